@@ -1,0 +1,40 @@
+# Shared build settings for every Velto target.
+
+set(VELTO_COMPILE_DEFINITIONS
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_URL_CAST_FROM_STRING
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_NO_KEYWORDS
+)
+
+function(velto_target_defaults target)
+    target_compile_definitions(${target} PRIVATE ${VELTO_COMPILE_DEFINITIONS})
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# velto_add_library(<name> SOURCES ... [LIBS ...])
+# A static library for one area of src/; its folder is on the include path of whoever links it.
+function(velto_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    velto_target_defaults(${name})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE <QtCore/QtCore>)
+endfunction()
+
+# velto_add_test(<name> SOURCES ... [LIBS ...])
+# A Qt Test executable run by CTest offscreen.
+function(velto_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    velto_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_compile_definitions(${name} PRIVATE
+        VELTO_TEST_SUPPORT_DIR="${PROJECT_SOURCE_DIR}/tests/support"
+        VELTO_BUILD_DIR="${PROJECT_BINARY_DIR}")
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=*.debug=false")
+endfunction()
