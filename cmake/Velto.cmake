@@ -13,12 +13,13 @@ function(velto_target_defaults target)
 endfunction()
 
 # velto_add_library(<name> SOURCES ... [LIBS ...])
-# A static library for one area of src/; its folder is on the include path of whoever links it.
+# A static library for one area. Includes are written from src/ (or tools/):
+# #include "platform/foundation/Decimal.h".
 function(velto_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     velto_target_defaults(${name})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     target_precompile_headers(${name} PRIVATE <QtCore/QtCore>)
 endfunction()
@@ -30,7 +31,7 @@ function(velto_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     velto_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(${name} PRIVATE
         VELTO_TEST_SUPPORT_DIR="${PROJECT_SOURCE_DIR}/tests/support"
         VELTO_BUILD_DIR="${PROJECT_BINARY_DIR}")
