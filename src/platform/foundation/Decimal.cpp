@@ -350,8 +350,8 @@ std::optional<Decimal> Decimal::divided(const Decimal &divisor, int places, Roun
     if (shift < 0) {
         UInt scaledDenominator;
         if (-shift > maxDigits || __builtin_mul_overflow(denominator, pow10(-shift), &scaledDenominator))
-            return Decimal(*fromMagnitude(roundsAway(0, numerator == 0 ? 0 : 1, 4, mode) ? 1 : 0, negative),
-                           places);
+            return Decimal(
+                *fromMagnitude(roundsAway(0, numerator == 0 ? 0 : 1, 4, mode) ? 1 : 0, negative), places);
         return Decimal(*fromMagnitude(divideRounded(numerator, scaledDenominator, mode), negative), places);
     }
     if (denominator > (~UInt(0)) / 10)

@@ -24,8 +24,7 @@ enum class RoundingMode {
 /// Values carry up to 38 significant digits and up to `maxScale` decimal places. Arithmetic
 /// that would need more digits rounds the finest places half-even (as decimal128 does); only
 /// a result whose integer part alone exceeds 38 digits throws std::overflow_error.
-class Decimal
-{
+class Decimal {
 public:
     static constexpr int maxScale = 28;
     /// Places kept by operator/ before trailing zeros are dropped.
@@ -52,8 +51,8 @@ public:
 
     Decimal rounded(int places, RoundingMode mode = RoundingMode::HalfUp) const;
     /// This divided by `divisor`, rounded to `places` decimal places; nothing for a zero divisor.
-    std::optional<Decimal> divided(const Decimal &divisor, int places,
-                                   RoundingMode mode = RoundingMode::HalfUp) const;
+    std::optional<Decimal> divided(
+        const Decimal &divisor, int places, RoundingMode mode = RoundingMode::HalfUp) const;
 
     bool isZero() const { return m_mantissa == 0; }
     bool isNegative() const { return m_mantissa < 0; }
@@ -74,10 +73,7 @@ public:
 
     /// Compares values: 1.5 == 1.50.
     bool operator==(const Decimal &other) const { return compare(other) == 0; }
-    std::strong_ordering operator<=>(const Decimal &other) const
-    {
-        return compare(other) <=> 0;
-    }
+    std::strong_ordering operator<=>(const Decimal &other) const { return compare(other) <=> 0; }
 
 private:
     using Int = __int128;

@@ -19,8 +19,7 @@ Decimal dec(const QString &text)
 }
 } // namespace
 
-class DecimalTest : public QObject
-{
+class DecimalTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -43,7 +42,8 @@ private Q_SLOTS:
         QTest::addRow("zero huge exponent") << u"0e99999"_s << u"0"_s;
         QTest::addRow("38 digits") << u"12345678901234567890123456789012345678"_s
                                    << u"12345678901234567890123456789012345678"_s;
-        QTest::addRow("28 places") << u"0.0000000000000000000000000001"_s << u"0.0000000000000000000000000001"_s;
+        QTest::addRow("28 places") << u"0.0000000000000000000000000001"_s
+                                   << u"0.0000000000000000000000000001"_s;
         QTest::addRow("29th place rounds half-even down")
             << u"0.00000000000000000000000000025"_s << u"0.0000000000000000000000000002"_s;
         QTest::addRow("29th place rounds half-even up")
@@ -64,8 +64,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         for (const char *bad : {"", "-", "+", ".", "abc", "1.2.3", "1,5", " 1", "1 ", "1e", "1e+", "0x10",
-                                "NaN", "inf", "--1", "1-", "1.5€", "123456789012345678901234567890123456789",
-                                "1e38"})
+                 "NaN", "inf", "--1", "1-", "1.5€", "123456789012345678901234567890123456789", "1e38"})
             QTest::addRow("%s", bad) << QString::fromUtf8(bad);
     }
     void rejectsBadText()
@@ -91,9 +90,11 @@ private Q_SLOTS:
         QTest::addRow("huge sum") << u"99999999999999999999999999999999999998"_s << u"+"_s << u"1"_s
                                   << u"99999999999999999999999999999999999999"_s;
         QTest::addRow("fine places give way on overflow")
-            << u"1234567890123456"_s << u"+"_s << u"0.0000000000000000000000000005"_s << u"1234567890123456"_s;
+            << u"1234567890123456"_s << u"+"_s << u"0.0000000000000000000000000005"_s
+            << u"1234567890123456"_s;
         QTest::addRow("product past 28 places rounds")
-            << u"0.00000000000001"_s << u"*"_s << u"0.000000000000015"_s << u"0.0000000000000000000000000002"_s;
+            << u"0.00000000000001"_s << u"*"_s << u"0.000000000000015"_s
+            << u"0.0000000000000000000000000002"_s;
         QTest::addRow("large quotient keeps fewer places")
             << u"10000000000000000000000000000000"_s << u"/"_s << u"3"_s
             << u"3333333333333333333333333333333.3333333"_s;
@@ -203,7 +204,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         for (const char *value : {"0.1", "0.07", "1234567.89", "1234567890.12345", "-42.5", "0", "19.99",
-                                  "123456789012345", "-0.001", "1234567890123456"})
+                 "123456789012345", "-0.001", "1234567890123456"})
             QTest::addRow("%s", value) << QString::fromLatin1(value);
     }
     void jsonRoundTrip()
@@ -211,7 +212,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const Decimal value = dec(text);
         // Through real JSON text both ways, as the wire carries it.
-        const QJsonArray array{value.toJsonNumber(), value.toJsonString()};
+        const QJsonArray array {value.toJsonNumber(), value.toJsonString()};
         const QByteArray json = QJsonDocument(array).toJson(QJsonDocument::Compact);
         QVERIFY2(json.startsWith("[" + text.toLatin1() + ","), json.constData());
         const QJsonArray back = QJsonDocument::fromJson(json).array();

@@ -12,8 +12,7 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 }
 } // namespace
 
-class Iso8601Test : public QObject
-{
+class Iso8601Test : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -63,10 +62,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         for (const char *bad : {"", "2026-01-02", "2026-01-02T03:04", "2026-13-02T03:04:05Z",
-                                "2026-02-30T03:04:05Z", "2026-01-02T24:00:00Z", "2026-01-02T03:60:05Z",
-                                "2026-01-02T03:04:05.Z", "2026-01-02T03:04:05+2:00", "2026-01-02T03:04:05 Z",
-                                "2026-01-02T03:04:05Zjunk", "2026/01/02T03:04:05Z", "26-01-02T03:04:05Z",
-                                "2026-01-02X03:04:05Z", "2026-01-02T03:04:05+25:00", "not a date"})
+                 "2026-02-30T03:04:05Z", "2026-01-02T24:00:00Z", "2026-01-02T03:60:05Z",
+                 "2026-01-02T03:04:05.Z", "2026-01-02T03:04:05+2:00", "2026-01-02T03:04:05 Z",
+                 "2026-01-02T03:04:05Zjunk", "2026/01/02T03:04:05Z", "26-01-02T03:04:05Z",
+                 "2026-01-02X03:04:05Z", "2026-01-02T03:04:05+25:00", "not a date"})
             QTest::addRow("%s", bad) << QString::fromLatin1(bad);
     }
     void rejects()

@@ -4,8 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-class UuidTextTest : public QObject
-{
+class UuidTextTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -42,10 +41,7 @@ private Q_SLOTS:
             QCOMPARE(*id, QUuid(u"0f8fad5b-d9cb-469f-a165-70867728950e"_s));
     }
 
-    void nilIsAValidId()
-    {
-        QCOMPARE(UuidText::parse(u"00000000-0000-0000-0000-000000000000"_s), QUuid());
-    }
+    void nilIsAValidId() { QCOMPARE(UuidText::parse(u"00000000-0000-0000-0000-000000000000"_s), QUuid()); }
 };
 
 QTEST_GUILESS_MAIN(UuidTextTest)
