@@ -94,7 +94,6 @@ private:
     int compare(const Decimal &other) const;
     Decimal trimmed() const;
     friend size_t qHash(const Decimal &value, size_t seed) noexcept;
-    friend class DecimalArithmetic;
 
     Int m_mantissa = 0;
     qint8 m_scale = 0;
