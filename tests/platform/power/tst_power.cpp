@@ -138,6 +138,7 @@ private Q_SLOTS:
         QSignalSpy woke(&events, &PowerEvents::didWake);
         m_logind->prepareForSleep(false);
         QTRY_COMPARE(woke.size(), 1);
+        QTest::qWait(50);
         QCOMPARE(slept.size(), 0);
     }
 
