@@ -30,7 +30,9 @@ private Q_SLOTS:
             QSKIP("Xvfb is not installed, so there is no X server to ask");
         QProcess server;
         // -displayfd 1: the server picks a free display and writes its number to stdout.
-        server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s});
+        // -noreset: each query's client is the only one, and a server that resets when its
+        // last client leaves refuses the next query for a moment.
+        server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
         QVERIFY(server.waitForStarted());
         QTRY_VERIFY(server.canReadLine());
         const QByteArray display = ':' + server.readLine().trimmed();
@@ -44,6 +46,32 @@ private Q_SLOTS:
         const std::optional<double> later = source.secondsSinceLastInput();
         QVERIFY(later);
         QVERIFY2(*later >= *first + 0.2, qPrintable(u"%1 then %2"_s.arg(*first).arg(*later)));
+
+        // The session's own display, except in a Wayland session, where the X server sees
+        // only part of the input.
+        const QByteArray savedDisplay = qgetenv("DISPLAY");
+        const QByteArray savedSessionType = qgetenv("XDG_SESSION_TYPE");
+        const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+        qputenv("DISPLAY", display);
+        qunsetenv("WAYLAND_DISPLAY");
+        qputenv("XDG_SESSION_TYPE", "x11");
+        const bool x11SessionAnswers = X11IdleTimeSource().secondsSinceLastInput().has_value();
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        const bool waylandSessionAnswers = X11IdleTimeSource().secondsSinceLastInput().has_value();
+        qputenv("XDG_SESSION_TYPE", "tty");
+        qputenv("WAYLAND_DISPLAY", "wayland-0");
+        const bool waylandDisplayAnswers = X11IdleTimeSource().secondsSinceLastInput().has_value();
+        for (const auto &[name, value] :
+            {std::pair {"DISPLAY", savedDisplay}, std::pair {"XDG_SESSION_TYPE", savedSessionType},
+                std::pair {"WAYLAND_DISPLAY", savedWayland}}) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+        QVERIFY(x11SessionAnswers);
+        QVERIFY(!waylandSessionAnswers);
+        QVERIFY(!waylandDisplayAnswers);
 
         server.terminate();
         QVERIFY(server.waitForFinished());
