@@ -90,6 +90,7 @@ void DesktopNotificationCenter::removePendingRequests(const QStringList &identif
 void DesktopNotificationCenter::removeDeliveredNotifications(const QStringList &identifiers)
 {
     for (const QString &identifier : identifiers) {
+        ++m_deliveredRemovals[identifier];
         if (const auto found = m_delivered.constFind(identifier); found != m_delivered.constEnd()) {
             m_presenter->close(found.value());
             m_delivered.erase(found);
@@ -142,11 +143,17 @@ void DesktopNotificationCenter::fire(const QString &identifier)
 void DesktopNotificationCenter::present(const UserNotificationRequest &request, AddCompletion completion)
 {
     const QString identifier = request.identifier;
+    const quint64 removals = m_deliveredRemovals.value(identifier);
     m_presenter->show(request, m_delivered.value(identifier),
-        [self = QPointer(this), identifier, completion = std::move(completion)](
+        [self = QPointer(this), identifier, removals, completion = std::move(completion)](
             quint32 presentedId, const QString &error) {
-            if (self && error.isEmpty())
-                self->m_delivered.insert(identifier, presentedId);
+            if (self && error.isEmpty()) {
+                // Removed while the desktop was still putting it up: take it down again.
+                if (self->m_deliveredRemovals.value(identifier) != removals)
+                    self->m_presenter->close(presentedId);
+                else
+                    self->m_delivered.insert(identifier, presentedId);
+            }
             if (!completion)
                 return;
             if (error.isEmpty())

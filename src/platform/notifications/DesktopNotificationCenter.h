@@ -48,4 +48,7 @@ private:
     QList<Pending> m_pending;
     /// Shown notifications still on the desktop: identifier -> the desktop's number.
     QHash<QString, quint32> m_delivered;
+    /// How often each identifier was removed from the delivered ones, so a notification that
+    /// was still being shown at the time is recognised when it arrives.
+    QHash<QString, quint64> m_deliveredRemovals;
 };

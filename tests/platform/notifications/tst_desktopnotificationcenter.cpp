@@ -29,14 +29,20 @@ public:
     QList<quint32> closedIds;
     QString showError;
     QString availabilityError;
+    /// Keeps show() answers back until the test releases them.
+    bool holdAnswers = false;
+    QList<std::function<void()>> heldAnswers;
 
     void show(const UserNotificationRequest &request, quint32 replacesId, ShowCompletion completion) override
     {
         shown.append({request, replacesId});
         // A server keeps the number of the notification it replaces.
         const quint32 id = !showError.isEmpty() ? 0 : replacesId ? replacesId : ++m_lastId;
-        QMetaObject::invokeMethod(
-            this, [completion, id, error = showError] { completion(id, error); }, Qt::QueuedConnection);
+        auto answer = [completion, id, error = showError] { completion(id, error); };
+        if (holdAnswers)
+            heldAnswers.append(answer);
+        else
+            QMetaObject::invokeMethod(this, answer, Qt::QueuedConnection);
     }
     void close(quint32 presentedId) override { closedIds.append(presentedId); }
     void checkAvailable(std::function<void(const QString &)> completion) override
@@ -190,6 +196,29 @@ private Q_SLOTS:
         QCOMPARE(presenter.closedIds, QList<quint32> {1});
         QVERIFY(center.deliveredIdentifiers().isEmpty());
         center.removeDeliveredNotifications({u"long-running-timer"_s});
+        QCOMPARE(presenter.closedIds.size(), 1);
+    }
+
+    void removingWhileTheDesktopIsShowingItTakesItDown()
+    {
+        ManualClock clock(start);
+        RecordingPresenter presenter;
+        DesktopNotificationCenter center(&clock, &presenter, file());
+        presenter.holdAnswers = true;
+        center.add(request(u"long-running-timer"_s, 60));
+        clock.advance(60 * 1000);
+        QTRY_COMPARE(presenter.shown.size(), 1);
+        // The timer stops before the desktop has answered.
+        center.removePendingRequests({u"long-running-timer"_s});
+        center.removeDeliveredNotifications({u"long-running-timer"_s});
+        QVERIFY(presenter.closedIds.isEmpty());
+        presenter.heldAnswers.takeFirst()();
+        QCOMPARE(presenter.closedIds, QList<quint32> {1});
+        QVERIFY(center.deliveredIdentifiers().isEmpty());
+
+        presenter.holdAnswers = false;
+        center.add(request(u"long-running-timer"_s, std::nullopt));
+        QTRY_COMPARE(center.deliveredIdentifiers(), QStringList {u"long-running-timer"_s});
         QCOMPARE(presenter.closedIds.size(), 1);
     }
 
