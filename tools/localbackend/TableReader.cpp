@@ -50,6 +50,16 @@ TableReader::Relationship TableReader::resolve(const TableSchema &from, const Se
                                   u"Could not find a relationship between '%1' and '%2' in the schema cache"_s.arg(
                                       from.name, item.relation));
     }
+    if (candidates.size() > 1 && !item.hint.isEmpty()) {
+        // A table joined to itself: a hint naming one of its own columns means the row it points at.
+        QList<Relationship> toOne;
+        for (const Relationship &r : candidates) {
+            if (r.toOne && r.localColumn == item.hint)
+                toOne.append(r);
+        }
+        if (toOne.size() == 1)
+            candidates = toOne;
+    }
     if (candidates.size() > 1) {
         throw ApiError::postgrest(300, u"PGRST201"_s,
                                   u"Could not embed because more than one relationship was found for '%1' and '%2'"_s.arg(

@@ -20,10 +20,6 @@ class TableReader
 public:
     TableReader(Database &db, const SchemaRegistry &schema, const AuthContext &context);
 
-    struct Page
-    {
-        QList<QJsonObject> rows; // full rows, every column
-    };
     /// Full rows matching `filter` that the caller may read, in order, with limit and offset.
     QList<QJsonObject> fetch(const TableSchema &table, const QList<SelectItem> &select, const SqlFragment &filter,
                              const QString &orderBy, std::optional<qint64> limit, qint64 offset);

@@ -60,6 +60,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     out << "SUPABASE_URL=" << backend.url().toString() << "\n";
+    out << "SUPABASE_ANON_KEY=" << QString::fromUtf8(settings.anonKey) << "\n";
     if (parser.isSet(demo)) {
         QString password = parser.value(demoPassword);
         if (password.isEmpty())
