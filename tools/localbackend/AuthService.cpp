@@ -4,6 +4,7 @@
 #include "localbackend/Database.h"
 #include "localbackend/Mailbox.h"
 #include "localbackend/PasswordHasher.h"
+#include "localbackend/SecretCompare.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -158,7 +159,7 @@ std::optional<AuthContext> AuthService::contextForToken(const QByteArray &token,
 AuthContext AuthService::authenticate(const HttpRequest &request, Protocol protocol)
 {
     const QByteArray token = bearer(request);
-    if (token.isEmpty() || token == m_settings.anonKey)
+    if (token.isEmpty() || secretsEqual(token, m_settings.anonKey))
         return {};
     QString reason;
     if (auto context = contextForToken(token, &reason))

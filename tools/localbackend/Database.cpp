@@ -1,5 +1,7 @@
 #include "localbackend/Database.h"
 
+#include "localbackend/ColumnCodec.h"
+
 #include <QDateTime>
 #include <QUuid>
 
@@ -19,7 +21,10 @@ void genRandomUuid(sqlite3_context *ctx, int, sqlite3_value **)
 
 void nowUtc(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    const QByteArray now = QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'+00:00'"_s).toUtf8();
+    // Same spelling as stored timestamps, so that text order stays time order.
+    const QByteArray now = ColumnCodec::normalizeTimestamp(
+                               QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s))
+                               .toUtf8();
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 

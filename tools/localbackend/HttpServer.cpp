@@ -200,6 +200,8 @@ bool HttpConnection::parseHead(qsizetype headEnd)
         QMetaObject::invokeMethod(this, &HttpConnection::readIncoming, Qt::QueuedConnection);
         return false;
     }
+    if (m_request.header("expect").toLower() == "100-continue" && m_expectedBody > 0)
+        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "localbackend/PasswordHasher.h"
 
+#include "localbackend/SecretCompare.h"
+
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
@@ -34,11 +36,7 @@ bool PasswordHasher::verify(const QString &password, const QString &stored)
     const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
     if (iterations <= 0 || expected.isEmpty())
         return false;
-    const QByteArray actual = derive(password, salt, iterations);
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < expected.size() && i < actual.size(); ++i)
-        diff |= static_cast<unsigned char>(expected.at(i) ^ actual.at(i));
-    return diff == 0 && actual.size() == expected.size();
+    return secretsEqual(derive(password, salt, iterations), expected);
 }
 
 } // namespace localbackend

@@ -4,6 +4,7 @@
 #include "localbackend/ColumnCodec.h"
 #include "localbackend/Database.h"
 #include "localbackend/RowAccessPolicy.h"
+#include "localbackend/SecretCompare.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,7 +71,7 @@ void RealtimeHub::accept()
         socket->setParent(this);
         const QUrl url = socket->requestUrl();
         const QByteArray key = QUrlQuery(url).queryItemValue(u"apikey"_s, QUrl::FullyDecoded).toUtf8();
-        if (url.path() != u"/realtime/v1/websocket"_s || key.isEmpty() || key != m_settings.anonKey) {
+        if (url.path() != u"/realtime/v1/websocket"_s || !secretsEqual(key, m_settings.anonKey)) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, u"Invalid API key or path"_s);
             socket->deleteLater();
             continue;
@@ -243,11 +244,15 @@ void RealtimeHub::publish(const ChangeList &changes)
                 QJsonArray columns;
                 for (const ColumnInfo &c : table->columns)
                     columns.append(QJsonObject{{u"name"_s, c.name}, {u"type"_s, c.type}});
+                // The service sends type/record/old_record; client libraries present them as
+                // eventType/new/old. Both spellings are sent so either reading works.
                 const QJsonObject data{{u"schema"_s, u"public"_s},
                                        {u"table"_s, change.table},
                                        {u"commit_timestamp"_s, change.commitTimestamp},
-                                       {u"eventType"_s, change.type},
                                        {u"type"_s, change.type},
+                                       {u"record"_s, change.newRow},
+                                       {u"old_record"_s, change.oldRow},
+                                       {u"eventType"_s, change.type},
                                        {u"new"_s, change.newRow},
                                        {u"old"_s, change.oldRow},
                                        {u"columns"_s, columns},

@@ -6,6 +6,7 @@
 #include "localbackend/FunctionRegistry.h"
 #include "localbackend/RestHandler.h"
 #include "localbackend/RpcRegistry.h"
+#include "localbackend/SecretCompare.h"
 #include "localbackend/StorageHandler.h"
 
 #include <QLoggingCategory>
@@ -17,16 +18,6 @@ namespace localbackend {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
-    return diff == 0;
-}
 
 /// Routes reached from a browser, where no apikey header can be set.
 bool isOpenRoute(const HttpRequest &request)
@@ -61,7 +52,7 @@ bool Router::apiKeyValid(const HttpRequest &request) const
     QByteArray key = request.header("apikey");
     if (key.isEmpty())
         key = request.queryValue(u"apikey"_s).toUtf8();
-    return !key.isEmpty() && constantTimeEquals(key, m_settings.anonKey);
+    return secretsEqual(key, m_settings.anonKey);
 }
 
 void Router::route(const HttpRequest &request, HttpResponder responder)

@@ -1,5 +1,7 @@
 #include "localbackend/TokenSigner.h"
 
+#include "localbackend/SecretCompare.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
@@ -11,16 +13,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr auto base64url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
-
-bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
-    return diff == 0;
-}
 
 } // namespace
 
@@ -58,7 +50,7 @@ TokenSigner::Check TokenSigner::verify(const QByteArray &token, QJsonObject *cla
         return Check::BadSignature;
     const QByteArray expected = QMessageAuthenticationCode::hash(parts.at(0) + '.' + parts.at(1), m_secret,
                                                                  QCryptographicHash::Sha256);
-    if (!constantTimeEquals(expected, *signature))
+    if (!secretsEqual(expected, *signature))
         return Check::BadSignature;
     const QJsonObject body = payloadDoc.object();
     const QJsonValue exp = body.value(u"exp"_s);

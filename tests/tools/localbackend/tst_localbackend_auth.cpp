@@ -1,5 +1,6 @@
 #include "LocalBackendFixture.h"
 
+#include "localbackend/DemoSeeder.h"
 #include "localbackend/TokenSigner.h"
 
 #include <QCryptographicHash>
@@ -25,6 +26,9 @@ private Q_SLOTS:
     void oneTimeCodeFromTheMailbox();
     void oauthCodeNeedsTheMatchingVerifier();
     void updatesUserMetadata();
+    void signUpWithConfirmationCode();
+    void demoAccountSignsIn();
+    void requestRateIsLimited();
 };
 
 void LocalBackendAuthTest::signUpSignInAndRefreshRotate()
@@ -236,6 +240,56 @@ void LocalBackendAuthTest::updatesUserMetadata()
     QCOMPARE(updated.object().value(u"user_metadata"_s).toObject().value(u"full_name"_s).toString(), u"Meta Person"_s);
     QCOMPARE(f.get(u"/auth/v1/user"_s, token).object().value(u"user_metadata"_s).toObject().value(u"full_name"_s).toString(),
              u"Meta Person"_s);
+}
+
+void LocalBackendAuthTest::signUpWithConfirmationCode()
+{
+    LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
+    settings.requireEmailConfirmation = true;
+    LocalBackendFixture f(settings);
+    const Reply signedUp = f.post(u"/auth/v1/signup"_s, QJsonObject{{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
+    QCOMPARE(signedUp.status, 200);
+    QVERIFY(!signedUp.object().contains(u"access_token"_s));
+    const Reply early = f.post(u"/auth/v1/token?grant_type=password"_s,
+                               QJsonObject{{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
+    QCOMPARE(early.status, 400);
+    QCOMPARE(early.object().value(u"error_code"_s).toString(), u"email_not_confirmed"_s);
+
+    const QString code = f.backend().mailbox().latestCode(u"conf@example.com"_s);
+    const Reply verified = f.post(u"/auth/v1/verify"_s,
+                                  QJsonObject{{u"type"_s, u"signup"_s}, {u"email"_s, u"conf@example.com"_s}, {u"token"_s, code}});
+    QCOMPARE(verified.status, 200);
+    QCOMPARE(f.post(u"/auth/v1/token?grant_type=password"_s,
+                    QJsonObject{{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}}).status,
+             200);
+}
+
+void LocalBackendAuthTest::demoAccountSignsIn()
+{
+    LocalBackendFixture f;
+    const QString userId = DemoSeeder::seed(f.backend(), u"demo@example.com"_s, u"demo-password"_s);
+    QCOMPARE(DemoSeeder::seed(f.backend(), u"demo@example.com"_s, u"demo-password"_s), userId);
+    const Reply signIn = f.post(u"/auth/v1/token?grant_type=password"_s,
+                                QJsonObject{{u"email"_s, u"demo@example.com"_s}, {u"password"_s, u"demo-password"_s}});
+    QCOMPARE(signIn.status, 200);
+    const QString token = signIn.object().value(u"access_token"_s).toString();
+    const QJsonArray workspaces = f.get(u"/rest/v1/workspaces?select=name,workspace_members(role)"_s, token).array();
+    QCOMPARE(workspaces.size(), 1);
+    QCOMPARE(workspaces.first().toObject().value(u"workspace_members"_s).toArray().first().toObject().value(u"role"_s).toString(),
+             u"owner"_s);
+}
+
+void LocalBackendAuthTest::requestRateIsLimited()
+{
+    LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
+    settings.requestsPerSecond = 1;
+    settings.requestBurst = 3;
+    LocalBackendFixture f(settings);
+    QList<int> statuses;
+    for (int i = 0; i < 5; ++i)
+        statuses.append(f.get(u"/rest/v1/notes"_s, {}).status);
+    QCOMPARE(statuses.mid(0, 3), (QList<int>{200, 200, 200}));
+    QCOMPARE(statuses.last(), 429);
 }
 
 QTEST_GUILESS_MAIN(LocalBackendAuthTest)

@@ -132,6 +132,8 @@ void LocalBackendRealtimeTest::deliversChangesOnlyToReaders()
     QCOMPARE(data.value(u"table"_s).toString(), u"notes"_s);
     QCOMPARE(data.value(u"schema"_s).toString(), u"public"_s);
     QCOMPARE(data.value(u"new"_s).toObject().value(u"title"_s).toString(), u"Live"_s);
+    QCOMPARE(data.value(u"record"_s).toObject().value(u"title"_s).toString(), u"Live"_s);
+    QCOMPARE(data.value(u"type"_s).toString(), u"INSERT"_s);
     QVERIFY(!data.value(u"commit_timestamp"_s).toString().isEmpty());
     QVERIFY(!data.value(u"columns"_s).toArray().isEmpty());
 
