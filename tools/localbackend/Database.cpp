@@ -124,6 +124,9 @@ void Database::open(const QString &path)
 
 void Database::close()
 {
+    for (void *stmt : std::as_const(m_statements))
+        sqlite3_finalize(static_cast<sqlite3_stmt *>(stmt));
+    m_statements.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -131,17 +134,36 @@ void Database::close()
     m_inTransaction = false;
 }
 
-SqlRows Database::query(const QString &sql, const QVariantList &params)
+void *Database::statement(const QString &sql)
 {
+    constexpr qsizetype maxCached = 256;
+    if (void *cached = m_statements.value(sql))
+        return cached;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
         fail(m_db);
-    struct Finalizer
+    if (m_statements.size() >= maxCached) {
+        for (void *old : std::as_const(m_statements))
+            sqlite3_finalize(static_cast<sqlite3_stmt *>(old));
+        m_statements.clear();
+    }
+    m_statements.insert(sql, stmt);
+    return stmt;
+}
+
+SqlRows Database::query(const QString &sql, const QVariantList &params)
+{
+    auto *stmt = static_cast<sqlite3_stmt *>(statement(sql));
+    struct Reset
     {
         sqlite3_stmt *stmt;
-        ~Finalizer() { sqlite3_finalize(stmt); }
-    } finalizer{stmt};
+        ~Reset()
+        {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    } reset{stmt};
 
     if (sqlite3_bind_parameter_count(stmt) != params.size())
         throw SqlException{SQLITE_RANGE, u"parameter count mismatch"_s};

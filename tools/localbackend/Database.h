@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -55,7 +56,11 @@ public:
     qint64 lastInsertRowId() const;
 
 private:
+    void *statement(const QString &sql);
+
     sqlite3 *m_db = nullptr;
+    /// Prepared statements by SQL text: bulk writes repeat the same few statements.
+    QHash<QString, void *> m_statements;
     QByteArray m_currentUser;
     bool m_inTransaction = false;
 };

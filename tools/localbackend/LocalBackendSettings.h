@@ -21,6 +21,7 @@ struct LocalBackendSettings
     int authCodeSeconds = 300;
     bool requireEmailConfirmation = false;
 
+    int maxRows = 1000; // rows a read returns at most, as the hosted service caps them
     qint64 maxRequestBytes = 8 * 1024 * 1024;
     qint64 avatarMaxBytes = 2 * 1024 * 1024;
     int requestsPerSecond = 1000; // sustained rate per client address

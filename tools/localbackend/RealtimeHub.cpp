@@ -70,7 +70,9 @@ void RealtimeHub::accept()
     while (QWebSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         const QUrl url = socket->requestUrl();
-        const QByteArray key = QUrlQuery(url).queryItemValue(u"apikey"_s, QUrl::FullyDecoded).toUtf8();
+        QByteArray key = QUrlQuery(url).queryItemValue(u"apikey"_s, QUrl::FullyDecoded).toUtf8();
+        if (key.isEmpty())
+            key = socket->request().rawHeader("apikey");
         if (url.path() != u"/realtime/v1/websocket"_s || !secretsEqual(key, m_settings.anonKey)) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated, u"Invalid API key or path"_s);
             socket->deleteLater();

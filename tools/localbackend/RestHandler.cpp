@@ -100,9 +100,10 @@ HttpResponse rowsResponse(int status, const QJsonArray &rows, bool single)
 
 } // namespace
 
-RestHandler::RestHandler(Database &db, const SchemaRegistry &schema, ChangeSink onCommit)
+RestHandler::RestHandler(Database &db, const SchemaRegistry &schema, int maxRows, ChangeSink onCommit)
     : m_db(db)
     , m_schema(schema)
+    , m_maxRows(maxRows)
     , m_onCommit(std::move(onCommit))
 {
 }
@@ -126,7 +127,8 @@ HttpResponse RestHandler::read(const HttpRequest &request, const TableSchema &ta
 {
     const PostgrestQuery query = PostgrestQuery::parse(request.queryItems(), table);
     const Preferences prefer = Preferences::parse(request.header("prefer"));
-    const Range range = rangeOf(request, query);
+    Range range = rangeOf(request, query);
+    range.limit = qMin<qint64>(range.limit.value_or(m_maxRows), m_maxRows);
     TableReader reader(m_db, m_schema, context);
     reader.checkSelect(table, query.select);
     const SqlFragment filter = SqlBuilder::where(query.where, table);
@@ -191,8 +193,8 @@ HttpResponse RestHandler::write(const HttpRequest &request, const TableSchema &t
 
     ChangeList changes;
     int status = 200;
+    qsizetype affected = 0;
     const QJsonArray rows = inTransaction(m_db, [&] {
-        m_db.setCurrentUser(context.userId);
         TableWriter writer(m_db, m_schema, context, changes);
         QList<QJsonObject> written;
         if (request.method == "POST") {
@@ -208,6 +210,7 @@ HttpResponse RestHandler::write(const HttpRequest &request, const TableSchema &t
         } else {
             written = writer.remove(table, filter);
         }
+        affected = written.size();
         QJsonArray out;
         if (prefer.returning == u"representation"_s) {
             for (const QJsonObject &row : written)
@@ -216,18 +219,15 @@ HttpResponse RestHandler::write(const HttpRequest &request, const TableSchema &t
             if (single && out.size() != 1)
                 rowsResponse(200, out, true);
         }
-        m_db.setCurrentUser({});
         return out;
     });
-    m_db.setCurrentUser({});
     if (m_onCommit && !changes.isEmpty())
         m_onCommit(changes);
 
     HttpResponse response = prefer.returning == u"representation"_s
                                 ? rowsResponse(status, rows, single)
                                 : HttpResponse::empty(status == 201 ? 201 : 204);
-    if (prefer.countExact)
-        response.headers.append({"Content-Range", "*/" + QByteArray::number(changes.size())});
+    response.headers.append({"Content-Range", prefer.countExact ? "*/" + QByteArray::number(affected) : "*/*"});
     return response;
 }
 

@@ -17,7 +17,7 @@ class RestHandler
 public:
     using ChangeSink = std::function<void(const ChangeList &)>;
 
-    RestHandler(Database &db, const SchemaRegistry &schema, ChangeSink onCommit);
+    RestHandler(Database &db, const SchemaRegistry &schema, int maxRows, ChangeSink onCommit);
 
     HttpResponse handle(const HttpRequest &request, const AuthContext &context);
 
@@ -27,6 +27,7 @@ private:
 
     Database &m_db;
     const SchemaRegistry &m_schema;
+    int m_maxRows;
     ChangeSink m_onCommit;
 };
 

@@ -190,6 +190,32 @@ QList<qint64> TableWriter::update(const TableSchema &table, const QJsonObject &v
     return rowIds;
 }
 
+void TableWriter::recordCascade(const TableSchema &table, const QJsonObject &row, int depth)
+{
+    constexpr int maxDepth = 8;
+    if (depth > maxDepth)
+        return;
+    for (const ForeignKey &fk : m_schema.referencing(table.name)) {
+        const bool cascade = fk.onDelete == u"CASCADE"_s;
+        const TableSchema *child = m_schema.table(fk.table);
+        if (!child || (!cascade && fk.onDelete != u"SET NULL"_s))
+            continue;
+        const QVariant key = ColumnCodec::fromJson(*table.column(fk.refColumn), row.value(fk.refColumn));
+        const QList<QJsonObject> children = TableReader::toJson(
+            *child, m_db.query(u"SELECT * FROM "_s + quoted(child->name) + u" WHERE "_s + quoted(fk.column) + u" = ?"_s, {key}));
+        for (const QJsonObject &childRow : children) {
+            if (cascade) {
+                recordCascade(*child, childRow, depth + 1);
+                record(*child, u"DELETE"_s, {}, childRow);
+            } else {
+                QJsonObject nulled = childRow;
+                nulled.insert(fk.column, QJsonValue::Null);
+                record(*child, u"UPDATE"_s, nulled, childRow);
+            }
+        }
+    }
+}
+
 QList<QJsonObject> TableWriter::remove(const TableSchema &table, const SqlFragment &filter)
 {
     QList<QJsonObject> removed;
@@ -204,6 +230,7 @@ QList<QJsonObject> TableWriter::remove(const TableSchema &table, const SqlFragme
             if (!children.rows.isEmpty())
                 throw ConstraintErrors::stillReferenced(fk, oldRow.value(fk.refColumn).toVariant().toString());
         }
+        recordCascade(table, oldRow, 0);
         run(table, {u"DELETE FROM "_s + quoted(table.name) + u" WHERE rowid = ?"_s, {rowId}}, oldRow);
         removed.append(oldRow);
         record(table, u"DELETE"_s, {}, oldRow);

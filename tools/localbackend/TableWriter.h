@@ -35,6 +35,8 @@ private:
     void checkWritable(const TableSchema &table, qint64 rowId);
     QList<QPair<qint64, QJsonObject>> writableRows(const TableSchema &table, const SqlFragment &filter);
     QPair<qint64, QJsonObject> run(const TableSchema &table, const SqlFragment &statement, const QJsonObject &row);
+    /// Rows that the database deletes or nulls along with a deleted row, recorded for realtime.
+    void recordCascade(const TableSchema &table, const QJsonObject &row, int depth);
     void record(const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow);
 
     Database &m_db;

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void signUpWithConfirmationCode();
     void demoAccountSignsIn();
     void requestRateIsLimited();
+    void idTokenFromTheProviderStandIn();
 };
 
 void LocalBackendAuthTest::signUpSignInAndRefreshRotate()
@@ -290,6 +291,31 @@ void LocalBackendAuthTest::requestRateIsLimited()
         statuses.append(f.get(u"/rest/v1/notes"_s, {}).status);
     QCOMPARE(statuses.mid(0, 3), (QList<int>{200, 200, 200}));
     QCOMPARE(statuses.last(), 429);
+}
+
+void LocalBackendAuthTest::idTokenFromTheProviderStandIn()
+{
+    LocalBackendFixture f;
+    const QByteArray nonce = "raw-nonce-123";
+    const QJsonObject claims{{u"iss"_s, u"localbackend-provider"_s},
+                             {u"sub"_s, u"provider-user-1"_s},
+                             {u"email"_s, u"apple@example.com"_s},
+                             {u"nonce"_s, QString::fromLatin1(QCryptographicHash::hash(nonce, QCryptographicHash::Sha256).toHex())},
+                             {u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600}};
+    const QString idToken = QString::fromLatin1(TokenSigner(f.backend().settings().jwtSecret).sign(claims));
+    const Reply wrongNonce = f.post(u"/auth/v1/token?grant_type=id_token"_s,
+                                    QJsonObject{{u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken}, {u"nonce"_s, u"other"_s}});
+    QCOMPARE(wrongNonce.status, 400);
+    const Reply signedIn = f.post(u"/auth/v1/token?grant_type=id_token"_s,
+                                  QJsonObject{{u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken},
+                                              {u"nonce"_s, QString::fromLatin1(nonce)}});
+    QCOMPARE(signedIn.status, 200);
+    QCOMPARE(signedIn.object().value(u"user"_s).toObject().value(u"email"_s).toString(), u"apple@example.com"_s);
+    const QString forged = QString::fromLatin1(TokenSigner("someone-elses-provider-secret-0000000").sign(claims));
+    QCOMPARE(f.post(u"/auth/v1/token?grant_type=id_token"_s,
+                    QJsonObject{{u"provider"_s, u"apple"_s}, {u"id_token"_s, forged}, {u"nonce"_s, QString::fromLatin1(nonce)}})
+                 .status,
+             400);
 }
 
 QTEST_GUILESS_MAIN(LocalBackendAuthTest)

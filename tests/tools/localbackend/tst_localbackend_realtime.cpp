@@ -101,6 +101,7 @@ private Q_SLOTS:
     void deliversChangesOnlyToReaders();
     void filterSelectsRows();
     void refusesBadKeysAndTokens();
+    void cascadedDeletesAreBroadcast();
 };
 
 void LocalBackendRealtimeTest::deliversChangesOnlyToReaders()
@@ -191,6 +192,26 @@ void LocalBackendRealtimeTest::refusesBadKeysAndTokens()
     const QJsonObject refused = client.join(u"realtime:x"_s, u"forged.token.value"_s);
     QCOMPARE(refused.value(u"payload"_s).toObject().value(u"status"_s).toString(), u"error"_s);
     client.sync();
+}
+
+void LocalBackendRealtimeTest::cascadedDeletesAreBroadcast()
+{
+    LocalBackendFixture f;
+    const QJsonObject ann = f.signUp(u"ann@example.com"_s);
+    const QString token = LocalBackendFixture::accessToken(ann);
+    const QString workspace = f.createWorkspace(ann, u"Studio"_s);
+    f.post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"In studio"_s}, {u"workspace_id"_s, workspace}}, token);
+    ChannelClient client(f);
+    client.join(u"realtime:cascade"_s, token);
+
+    QCOMPARE(f.send("DELETE", u"/rest/v1/workspaces?id=eq."_s + workspace, {}, {}, token).status, 204);
+    const QJsonObject deleted = client.waitFor([](const QJsonObject &m) {
+        return m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"eventType"_s).toString() == u"DELETE"_s;
+    });
+    QCOMPARE(deleted.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"old"_s).toObject()
+                 .value(u"title"_s).toString(),
+             u"In studio"_s);
+    QCOMPARE(f.rowCount(u"notes"_s), 0);
 }
 
 QTEST_GUILESS_MAIN(LocalBackendRealtimeTest)

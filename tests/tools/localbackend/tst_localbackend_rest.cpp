@@ -20,6 +20,7 @@ private Q_SLOTS:
     void strictParseErrors_data();
     void strictParseErrors();
     void countRangeAndSingleObject();
+    void readsAreCappedAtMaxRows();
     void upsertMergesAndIgnores();
     void updateAndDeleteReturnRows();
     void constraintViolationsNameTheConstraint();
@@ -173,6 +174,23 @@ void LocalBackendRestTest::countRangeAndSingleObject()
                                   {{"Accept", "application/vnd.pgrst.object+json"}, {"Prefer", "return=representation"}}, token);
     QCOMPARE(refused.status, 406);
     QCOMPARE(f->get(u"/rest/v1/notes?done=is.true"_s, token).array().size(), 0);
+}
+
+void LocalBackendRestTest::readsAreCappedAtMaxRows()
+{
+    LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
+    settings.maxRows = 3;
+    LocalBackendFixture capped(settings);
+    const QString session = LocalBackendFixture::accessToken(capped.signUp(u"cap@example.com"_s));
+    QJsonArray rows;
+    for (int i = 0; i < 5; ++i)
+        rows.append(QJsonObject{{u"title"_s, u"r%1"_s.arg(i)}, {u"position"_s, i}});
+    QCOMPARE(capped.post(u"/rest/v1/notes"_s, rows, session).status, 201);
+    const Reply first = capped.get(u"/rest/v1/notes?order=position"_s, session, {{"Prefer", "count=exact"}});
+    QCOMPARE(first.array().size(), 3);
+    QCOMPARE(first.header("content-range"), QByteArray("0-2/5"));
+    const Reply rest = capped.get(u"/rest/v1/notes?order=position&offset=3&limit=10"_s, session);
+    QCOMPARE(rest.array().size(), 2);
 }
 
 void LocalBackendRestTest::upsertMergesAndIgnores()
