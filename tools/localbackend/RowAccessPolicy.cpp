@@ -38,7 +38,9 @@ SqlFragment RowAccessPolicy::readable(const TableSchema &table, const AuthContex
     if (!rule.workspaceColumn.isEmpty()) {
         if (!rule.ownerColumn.isEmpty())
             f.sql += u" OR "_s;
+        f.sql += u'(';
         f.append(memberOf(rule.workspaceColumn, context.userId, {}));
+        f.sql += u')';
     }
     f.sql += u')';
     return f;
@@ -51,12 +53,22 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
     if (!context.isUser() || (!byOwner && rule.workspaceColumn.isEmpty()))
         return {u"0"_s, {}};
     SqlFragment f{u"("_s, {}};
-    if (byOwner)
-        f.append({quoted(rule.ownerColumn) + u" = ?"_s, {context.userId}});
+    if (byOwner) {
+        // An own row may name a workspace only if the user belongs to it.
+        f.append({u"("_s + quoted(rule.ownerColumn) + u" = ?"_s, {context.userId}});
+        if (!rule.workspaceColumn.isEmpty()) {
+            f.sql += u" AND ("_s + quoted(rule.workspaceColumn) + u" IS NULL OR "_s;
+            f.append(memberOf(rule.workspaceColumn, context.userId, {}));
+            f.sql += u')';
+        }
+        f.sql += u')';
+    }
     if (!rule.workspaceColumn.isEmpty()) {
         if (byOwner)
             f.sql += u" OR "_s;
+        f.sql += u'(';
         f.append(memberOf(rule.workspaceColumn, context.userId, rule.writeRoles));
+        f.sql += u')';
     }
     f.sql += u')';
     return f;

@@ -321,10 +321,13 @@ void LocalBackendRestTest::workspaceRolesLimitWrites()
     QCOMPARE(f->get(u"/rest/v1/workspace_members?role=eq.admin"_s, token).array().size(), 0);
     QCOMPARE(f->send("PATCH", u"/rest/v1/workspaces?id=eq."_s + workspace, R"({"name":"Renamed"})",
                      {{"Prefer", "return=representation"}}, token).array().size(), 1);
-    // Outsiders cannot write into the workspace.
-    QCOMPARE(f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Sneaky"_s}, {u"workspace_id"_s, workspace}}, outsider).status,
-             201); // their own row: owner column makes it theirs
-    QCOMPARE(f->get(u"/rest/v1/notes?title=eq.Sneaky"_s, member).array().size(), 1);
+    // Outsiders cannot write into the workspace, not even rows of their own.
+    const Reply sneaky = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Sneaky"_s}, {u"workspace_id"_s, workspace}}, outsider);
+    QCOMPARE(sneaky.status, 403);
+    QCOMPARE(sneaky.object().value(u"code"_s).toString(), u"42501"_s);
+    QCOMPARE(f->get(u"/rest/v1/notes?title=eq.Sneaky"_s, member).array().size(), 0);
+    // A member writes their own rows into it.
+    QCOMPARE(f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Mine"_s}, {u"workspace_id"_s, workspace}}, member).status, 201);
 }
 
 void LocalBackendRestTest::badInputLeavesDataUnchanged()
