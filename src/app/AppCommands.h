@@ -10,8 +10,7 @@ class VeltoApp;
 
 /// The application's menu commands. Most bring the main window forward and then, after a
 /// short delay that lets it appear, post the app-wide notification its screens answer.
-class AppCommands : public QObject
-{
+class AppCommands : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application object")

@@ -110,7 +110,7 @@ QQuickWindow *AppScenes::createWindow(const QString &identifier)
     const QString file = sceneFile(identifier);
     if (file.isEmpty())
         return nullptr;
-    QVariantMap properties{{u"app"_s, QVariant::fromValue(m_app)}};
+    QVariantMap properties {{u"app"_s, QVariant::fromValue(m_app)}};
     if (identifier == feedbackIdentifier)
         properties.insert(u"form"_s, QVariant::fromValue(new FeedbackFormModel(m_app->errorReporting())));
     if (identifier == updatesIdentifier)
@@ -120,8 +120,8 @@ QQuickWindow *AppScenes::createWindow(const QString &identifier)
     QObject *object = component.createWithInitialProperties(properties);
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
-        veltoError(lcScenes, "AppScenes") << "Could not build the window " << identifier << ": "
-                                          << component.errorString();
+        veltoError(lcScenes, "AppScenes")
+            << "Could not build the window " << identifier << ": " << component.errorString();
         delete object;
         return nullptr;
     }

@@ -13,8 +13,7 @@ class VeltoApp;
 /// The program's windows: the main window "main", the status item's popover, the feedback
 /// window "feedback", the settings window "settings" and the update check "updates".
 /// Each identifier has at most one window; opening it again shows the one that exists.
-class AppScenes : public QObject
-{
+class AppScenes : public QObject {
     Q_OBJECT
 public:
     static inline const QString mainIdentifier = QStringLiteral("main");

@@ -41,8 +41,8 @@ void FeedbackFormModel::setMessage(const QString &message)
 
 void FeedbackFormModel::send()
 {
-    const FeedbackOutcome outcome =
-        m_reporting->sendFeedback(feedbackKindFromRawValue(m_kind).value_or(FeedbackKind::Other), m_message, m_email);
+    const FeedbackOutcome outcome = m_reporting->sendFeedback(
+        feedbackKindFromRawValue(m_kind).value_or(FeedbackKind::Other), m_message, m_email);
     m_sent = outcome.sent;
     m_errorMessage = outcome.errorMessage;
     if (m_sent) {

@@ -7,8 +7,7 @@
 class ErrorReporting;
 
 /// The feedback form's state: kind, e-mail and message in, a thank-you or the failure out.
-class FeedbackFormModel : public QObject
-{
+class FeedbackFormModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created with its feedback window")

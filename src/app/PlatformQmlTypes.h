@@ -6,8 +6,7 @@
 
 // The platform layers know nothing of QML; the scenes name their types through these.
 
-struct UpdaterServiceForeign
-{
+struct UpdaterServiceForeign {
     Q_GADGET
     QML_FOREIGN(UpdaterService)
     QML_NAMED_ELEMENT(UpdaterService)

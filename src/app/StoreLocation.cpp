@@ -10,7 +10,8 @@ namespace StoreLocation {
 
 QString defaultStorePath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(u"default.store"_s);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(u"default.store"_s);
 }
 
 QStringList storeFilePaths(const QString &storePath)

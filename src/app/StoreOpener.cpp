@@ -26,7 +26,8 @@ ReportedError reported(const StoreError &error)
 
 } // namespace
 
-StoreOpener::StoreOpener(ErrorReporting *reporting, const Clock *clock, std::vector<const Entity *> modelTypes)
+StoreOpener::StoreOpener(
+    ErrorReporting *reporting, const Clock *clock, std::vector<const Entity *> modelTypes)
     : m_reporting(reporting)
     , m_clock(clock)
     , m_modelTypes(std::move(modelTypes))
@@ -52,8 +53,8 @@ StoreOpenResult StoreOpener::open(const QString &storePath) const
         return {openFile(storePath), std::nullopt};
     } catch (const StoreError &error) {
         m_reporting->captureFailure(reported(error), u"model_container_open_failed_recovering"_s);
-        veltoWarning(lcStoreOpener, "VeltoApp") << "ModelContainer creation failed: " << error.message()
-                                                << ". Resetting store.";
+        veltoWarning(lcStoreOpener, "VeltoApp")
+            << "ModelContainer creation failed: " << error.message() << ". Resetting store.";
     }
     const QString recoveryPath = StoreLocation::recoveryCopyPath(storePath, m_clock->now().toLocalTime());
     QDir().mkpath(QFileInfo(recoveryPath).absolutePath());

@@ -16,23 +16,20 @@ class QThread;
 class ErrorReporting;
 
 /// The container to use for this session, and the recovery copy when the store was reset to get it.
-struct StoreOpenResult
-{
+struct StoreOpenResult {
     std::unique_ptr<ModelContainer> container;
     std::optional<QString> backupPath;
 };
 
 /// What opening in the background gave: a result, or the error of the second attempt.
-struct StoreOpenOutcome
-{
+struct StoreOpenOutcome {
     StoreOpenResult result;
     std::optional<StoreError> error;
 };
 
 /// Opens the local store. A store that cannot be opened is moved aside under a recovery name
 /// and a fresh one is created in its place, once; the caller falls back to memory after that.
-class StoreOpener
-{
+class StoreOpener {
 public:
     StoreOpener(ErrorReporting *reporting, const Clock *clock, std::vector<const Entity *> modelTypes);
     /// Waits for an opening still running on the worker thread.

@@ -6,8 +6,7 @@ class QSocketNotifier;
 
 /// Turns SIGTERM, SIGINT and SIGHUP (log-out, Ctrl+C, a closed terminal) into a normal quit
 /// through the event loop, so the program ends as it does from its Quit command.
-class TerminationSignals : public QObject
-{
+class TerminationSignals : public QObject {
     Q_OBJECT
 public:
     explicit TerminationSignals(QObject *parent = nullptr);

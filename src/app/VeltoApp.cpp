@@ -36,10 +36,12 @@ const QString menuBarDisplayModeKey = u"menuBarDisplayMode"_s;
 const QString appAccentColorHexKey = u"appAccentColorHex"_s;
 } // namespace
 
-const QString VeltoApp::degradedPersistenceText =
-    u"Velto could not open or rebuild the local database, so this session is using a temporary recovery store. "
-    "Sign in to sync server data, avoid starting new timers in this session, and restart Velto after updating. "
-    "New local changes made before quitting this recovery session may not be saved."_s;
+const QString VeltoApp::degradedPersistenceText
+    = u"Velto could not open or rebuild the local database, so this session is using a temporary recovery "
+      u"store. "
+      "Sign in to sync server data, avoid starting new timers in this session, and restart Velto after "
+      "updating. "
+      "New local changes made before quitting this recovery session may not be saved."_s;
 
 void VeltoApp::configureApplication()
 {
@@ -59,8 +61,9 @@ void VeltoApp::configureApplication()
 VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
     : QObject(parent)
     , m_environment(std::move(environment))
-    , m_settings(m_environment.settingsFilePath.isEmpty() ? new Settings(this)
-                                                          : new Settings(m_environment.settingsFilePath, this))
+    , m_settings(m_environment.settingsFilePath.isEmpty()
+              ? new Settings(this)
+              : new Settings(m_environment.settingsFilePath, this))
     , m_notificationCenter(new NotificationCenter(this))
     , m_clock(new SystemClock(this))
     , m_errorReporting(new ErrorReporting(this))
@@ -119,7 +122,7 @@ UpdaterService *VeltoApp::updaterService()
 {
     if (!m_updaterService) {
         m_updaterService = new UpdaterService(UpdateFeed::feedUrlFromEnvironment(),
-                                              QVersionNumber::fromString(QCoreApplication::applicationVersion()), this);
+            QVersionNumber::fromString(QCoreApplication::applicationVersion()), this);
     }
     return m_updaterService;
 }
@@ -165,8 +168,8 @@ QCoro::Task<> VeltoApp::runStartup()
     StoreOpenOutcome outcome = co_await m_storeOpener->openInBackground(m_environment.storePath);
     if (!self)
         co_return;
-    std::unique_ptr<ModelContainer> container = outcome.error ? openFallbackStore(outcome.error->message())
-                                                              : std::move(outcome.result.container);
+    std::unique_ptr<ModelContainer> container
+        = outcome.error ? openFallbackStore(outcome.error->message()) : std::move(outcome.result.container);
     configureServices(std::move(container));
     // Automatic backups and the rescue from a recovery copy join here as they land.
     veltoLog(lcApp, "App") << "Velto started; pid=" << QCoreApplication::applicationPid();
@@ -184,8 +187,8 @@ std::unique_ptr<ModelContainer> VeltoApp::openFallbackStore(const QString &reaso
     try {
         return m_storeOpener->openInMemory();
     } catch (const StoreError &error) {
-        m_errorReporting->captureFailure({u"StoreError"_s, error.message()},
-                                         u"model_container_ephemeral_startup_failure"_s);
+        m_errorReporting->captureFailure(
+            {u"StoreError"_s, error.message()}, u"model_container_ephemeral_startup_failure"_s);
         // Without any store the program cannot run.
         qFatal("Failed to create fallback in-memory ModelContainer: %s", qPrintable(error.message()));
     }

@@ -26,13 +26,13 @@ class UpdaterService;
 /// The application object: owns the store's container and every service, runs the start-up
 /// task once and gives the scenes what they show. One per process, on the main thread.
 /// Services join it as their areas land; until then their places stay empty.
-class VeltoApp : public QObject
-{
+class VeltoApp : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The program entry creates the application object")
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
-    Q_PROPERTY(QString degradedPersistenceMessage READ degradedPersistenceMessage NOTIFY degradedPersistenceMessageChanged)
+    Q_PROPERTY(QString degradedPersistenceMessage READ degradedPersistenceMessage NOTIFY
+            degradedPersistenceMessageChanged)
     Q_PROPERTY(AppCommands *commands READ commands CONSTANT)
     Q_PROPERTY(QString appAccentColorHex READ appAccentColorHex NOTIFY appAccentColorHexChanged)
 

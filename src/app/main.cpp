@@ -28,7 +28,8 @@ int main(int argc, char *argv[])
     QObject::connect(&instance, &SingleInstance::urlReceived, &app, &VeltoApp::openUrl);
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, &VeltoApp::showMainWindow);
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &application, &QCoreApplication::quit);
+    QObject::connect(
+        &termination, &TerminationSignals::terminationRequested, &application, &QCoreApplication::quit);
 
     app.start();
     for (const QString &url : urls)

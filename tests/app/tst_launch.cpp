@@ -18,8 +18,7 @@ const QString programPath = QStringLiteral(VELTO_BUILD_DIR "/src/app/velto");
 
 } // namespace
 
-class LaunchTest : public QObject
-{
+class LaunchTest : public QObject {
     Q_OBJECT
 
 private:
@@ -50,11 +49,13 @@ private:
 
     static bool waitForOutput(QProcess &process, QByteArray &collected, const QByteArray &text)
     {
-        return QTest::qWaitFor([&] {
-            collected += process.readAllStandardOutput();
-            collected += process.readAllStandardError();
-            return collected.contains(text);
-        }, 10000);
+        return QTest::qWaitFor(
+            [&] {
+                collected += process.readAllStandardOutput();
+                collected += process.readAllStandardError();
+                return collected.contains(text);
+            },
+            10000);
     }
 
     static void quitBySignal(QProcess &process)
@@ -70,7 +71,8 @@ private Q_SLOTS:
     {
         m_home = std::make_unique<QTemporaryDir>();
         QDir().mkpath(m_home->filePath(u"run"_s));
-        QFile::setPermissions(m_home->filePath(u"run"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_home->filePath(u"run"_s),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     void startsOpensTheStoreAndQuitsCleanly()

@@ -43,22 +43,22 @@ QStringList reportedContexts(const QString &eventLogPath)
 
 } // namespace
 
-class StoreOpenerTest : public QObject
-{
+class StoreOpenerTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ErrorReporting> m_reporting;
     // 09:15:00 UTC; the recovery name uses the local time of this instant.
-    ManualClock m_clock{QDateTime(QDate(2026, 3, 4), QTime(9, 15, 0), Qt::UTC)};
+    ManualClock m_clock {QDateTime(QDate(2026, 3, 4), QTime(9, 15, 0), Qt::UTC)};
 
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
     QString eventLogPath() const { return path(u"logs/events.jsonl"_s); }
     StoreOpener opener() const { return StoreOpener(m_reporting.get(), &m_clock, {}); }
     QString expectedRecoveryName() const
     {
-        return u"recovery-backup-"_s + m_clock.now().toLocalTime().toString(u"yyyyMMdd-HHmmss"_s) + u".store"_s;
+        return u"recovery-backup-"_s + m_clock.now().toLocalTime().toString(u"yyyyMMdd-HHmmss"_s)
+            + u".store"_s;
     }
 
 private Q_SLOTS:
@@ -85,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(backup), damagedBytes);
         QVERIFY(!QFile::exists(backup + u"-wal"_s));
         QVERIFY(!QFile::exists(backup + u"-shm"_s));
-        QCOMPARE(reportedContexts(eventLogPath()), QStringList{u"model_container_open_failed_recovering"_s});
+        QCOMPARE(reportedContexts(eventLogPath()), QStringList {u"model_container_open_failed_recovering"_s});
 
         // The fresh store in the old place opens as it is from now on.
         result.container->mainContext().save(u"check"_s);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         writeFile(path(u"blocked"_s), "a file, not a folder");
         const QString store = path(u"blocked/default.store"_s);
         QVERIFY_THROWS_EXCEPTION(StoreError, opener().open(store));
-        QCOMPARE(reportedContexts(eventLogPath()), QStringList{u"model_container_open_failed_recovering"_s});
+        QCOMPARE(reportedContexts(eventLogPath()), QStringList {u"model_container_open_failed_recovering"_s});
         QCOMPARE(readFile(path(u"blocked"_s)), QByteArray("a file, not a folder"));
     }
 
@@ -131,11 +131,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("expected");
-        QTest::addRow("all three") << QStringList{u"a.store"_s, u"a.store-wal"_s, u"a.store-shm"_s}
-                                   << QStringList{u"b.store"_s, u"b.store-shm"_s, u"b.store-wal"_s};
-        QTest::addRow("no wal") << QStringList{u"a.store"_s, u"a.store-shm"_s}
-                                << QStringList{u"b.store"_s, u"b.store-shm"_s};
-        QTest::addRow("companions only") << QStringList{u"a.store-wal"_s} << QStringList{u"b.store-wal"_s};
+        QTest::addRow("all three") << QStringList {u"a.store"_s, u"a.store-wal"_s, u"a.store-shm"_s}
+                                   << QStringList {u"b.store"_s, u"b.store-shm"_s, u"b.store-wal"_s};
+        QTest::addRow("no wal") << QStringList {u"a.store"_s, u"a.store-shm"_s}
+                                << QStringList {u"b.store"_s, u"b.store-shm"_s};
+        QTest::addRow("companions only") << QStringList {u"a.store-wal"_s} << QStringList {u"b.store-wal"_s};
     }
 
     void movingTakesTheCompanionsThatExist()
@@ -167,7 +167,8 @@ private Q_SLOTS:
     {
         writeFile(path(u"blocked"_s), "a file");
         StoreOpener storeOpener(m_reporting.get(), &m_clock, {});
-        StoreOpenOutcome outcome = QCoro::waitFor(storeOpener.openInBackground(path(u"blocked/default.store"_s)));
+        StoreOpenOutcome outcome
+            = QCoro::waitFor(storeOpener.openInBackground(path(u"blocked/default.store"_s)));
         QVERIFY(outcome.error);
         QVERIFY(!outcome.result.container);
     }
@@ -176,9 +177,9 @@ private Q_SLOTS:
     {
         const QDateTime local(QDate(2026, 12, 1), QTime(23, 5, 9), Qt::LocalTime);
         QCOMPARE(StoreLocation::recoveryCopyPath(u"/data/Velto/default.store"_s, local),
-                 u"/data/Velto/recovery-backup-20261201-230509.store"_s);
+            u"/data/Velto/recovery-backup-20261201-230509.store"_s);
         QCOMPARE(StoreLocation::storeFilePaths(u"/d/x.store"_s),
-                 (QStringList{u"/d/x.store"_s, u"/d/x.store-wal"_s, u"/d/x.store-shm"_s}));
+            (QStringList {u"/d/x.store"_s, u"/d/x.store-wal"_s, u"/d/x.store-shm"_s}));
     }
 };
 

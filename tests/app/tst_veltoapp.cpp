@@ -37,8 +37,7 @@ QObject *recoveryAlert(VeltoApp &app)
 
 } // namespace
 
-class VeltoAppTest : public QObject
-{
+class VeltoAppTest : public QObject {
     Q_OBJECT
 
 private:
@@ -120,7 +119,9 @@ private Q_SLOTS:
         QCOMPARE(app.modelContainer()->thread(), QThread::currentThread());
         const QStringList copies = QDir(path(u"data"_s)).entryList({u"recovery-backup-*.store"_s});
         QCOMPARE(copies.size(), 1);
-        QVERIFY(QRegularExpression(u"^recovery-backup-\\d{8}-\\d{6}\\.store$"_s).match(copies.first()).hasMatch());
+        QVERIFY(QRegularExpression(u"^recovery-backup-\\d{8}-\\d{6}\\.store$"_s)
+                    .match(copies.first())
+                    .hasMatch());
         QCOMPARE(app.degradedPersistenceMessage(), QString());
         QVERIFY(!recoveryAlert(app)->property("visible").toBool());
     }
@@ -134,10 +135,10 @@ private Q_SLOTS:
         QTRY_VERIFY(app.isReady());
         QVERIFY(app.modelContainer()->configuration().inMemory);
         QCOMPARE(app.degradedPersistenceMessage(),
-                 u"Velto could not open or rebuild the local database, so this session is using a temporary "
-                 "recovery store. Sign in to sync server data, avoid starting new timers in this session, and "
-                 "restart Velto after updating. New local changes made before quitting this recovery session may "
-                 "not be saved."_s);
+            u"Velto could not open or rebuild the local database, so this session is using a temporary "
+            "recovery store. Sign in to sync server data, avoid starting new timers in this session, and "
+            "restart Velto after updating. New local changes made before quitting this recovery session may "
+            "not be saved."_s);
 
         QObject *alert = recoveryAlert(app);
         QTRY_VERIFY(alert->property("visible").toBool());
@@ -159,7 +160,8 @@ private Q_SLOTS:
         app.performStartup();
         QCoreApplication::processEvents();
         QCOMPARE(app.modelContainer(), container);
-        const QString startLine = u"[App] Velto started; pid="_s + QString::number(QCoreApplication::applicationPid());
+        const QString startLine
+            = u"[App] Velto started; pid="_s + QString::number(QCoreApplication::applicationPid());
         QCOMPARE(log.messages().count(startLine), 1);
     }
 
@@ -168,9 +170,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QString>("notification");
         QTest::addRow("new task") << QByteArray("newTask") << AppNotificationName::requestNewTask;
-        QTest::addRow("generate report") << QByteArray("generateReport") << AppNotificationName::requestAIReportGeneration;
-        QTest::addRow("view reports") << QByteArray("viewReports") << AppNotificationName::requestAIReportsView;
-        QTest::addRow("command palette") << QByteArray("showCommandPalette") << AppNotificationName::commandPalette;
+        QTest::addRow("generate report")
+            << QByteArray("generateReport") << AppNotificationName::requestAIReportGeneration;
+        QTest::addRow("view reports")
+            << QByteArray("viewReports") << AppNotificationName::requestAIReportsView;
+        QTest::addRow("command palette")
+            << QByteArray("showCommandPalette") << AppNotificationName::commandPalette;
         QTest::addRow("onboarding") << QByteArray("viewOnboarding") << AppNotificationName::requestOnboarding;
         QTest::addRow("what's new") << QByteArray("whatsNew") << AppNotificationName::requestWhatsNew;
     }
@@ -186,8 +191,8 @@ private Q_SLOTS:
         QVERIFY(!main->isVisible());
 
         int posted = 0;
-        NotificationObservation observation =
-            app.notificationCenter()->observe(notification, this, [&posted](const AppNotification &) { ++posted; });
+        NotificationObservation observation = app.notificationCenter()->observe(
+            notification, this, [&posted](const AppNotification &) { ++posted; });
         QVERIFY(QMetaObject::invokeMethod(app.commands(), command.constData()));
         QVERIFY(main->isVisible());
         QCOMPARE(app.scenes()->window(AppScenes::mainIdentifier), main);
@@ -213,7 +218,8 @@ private Q_SLOTS:
         message->setProperty("text", u"The timer stopped on its own"_s);
         QMetaObject::invokeMethod(send, "clicked");
         // The reporter is off under a test harness.
-        QCOMPARE(outcome->property("text").toString(), u"Feedback reporting is not configured for this build."_s);
+        QCOMPARE(
+            outcome->property("text").toString(), u"Feedback reporting is not configured for this build."_s);
         QVERIFY(outcome->isVisible());
     }
 
@@ -228,7 +234,8 @@ private Q_SLOTS:
         QQuickWindow *updates = app.scenes()->window(AppScenes::updatesIdentifier);
         QVERIFY(updates && updates->isVisible());
         auto *message = updates->findChild<QQuickItem *>(u"updateMessage"_s);
-        QCOMPARE(message->property("text").toString(), u"Software updates are not configured for this build."_s);
+        QCOMPARE(
+            message->property("text").toString(), u"Software updates are not configured for this build."_s);
     }
 
     void openedUrlsAreHandedOn()

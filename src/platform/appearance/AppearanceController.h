@@ -7,8 +7,7 @@ class Settings;
 
 /// Applies the light, dark or system appearance stored under "appearanceMode" to the whole
 /// application, so every window, the popover and the settings follow it.
-class AppearanceController : public QObject
-{
+class AppearanceController : public QObject {
     Q_OBJECT
     Q_PROPERTY(Appearance appearance READ appearance NOTIFY appearanceChanged)
 public:

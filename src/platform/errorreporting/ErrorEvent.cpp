@@ -8,22 +8,22 @@ namespace ErrorEvent {
 
 QJsonObject failure(const ReportedError &error)
 {
-    const QJsonObject exception{
+    const QJsonObject exception {
         {u"type"_s, error.type},
         {u"value"_s, error.description},
-        {u"mechanism"_s, QJsonObject{{u"type"_s, u"generic"_s}, {u"handled"_s, true}}},
+        {u"mechanism"_s, QJsonObject {{u"type"_s, u"generic"_s}, {u"handled"_s, true}}},
     };
-    return QJsonObject{
+    return QJsonObject {
         {u"level"_s, u"error"_s},
-        {u"exception"_s, QJsonObject{{u"values"_s, QJsonArray{exception}}}},
+        {u"exception"_s, QJsonObject {{u"values"_s, QJsonArray {exception}}}},
     };
 }
 
 QJsonObject message(const QString &text)
 {
-    return QJsonObject{
+    return QJsonObject {
         {u"level"_s, u"info"_s},
-        {u"message"_s, QJsonObject{{u"formatted"_s, text}}},
+        {u"message"_s, QJsonObject {{u"formatted"_s, text}}},
     };
 }
 

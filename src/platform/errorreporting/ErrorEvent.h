@@ -5,8 +5,7 @@
 #include <QString>
 
 /// A failure as the reporter sees it: the error's type name and its description.
-struct ReportedError
-{
+struct ReportedError {
     QString type;
     QString description;
 };

@@ -39,16 +39,19 @@ void ErrorReporting::start(const ErrorReportingConfig &config)
     }
     m_eventLog = std::make_unique<EventLog>(config.eventLogPath);
     if (config.endpoint.isEmpty()) {
-        qCInfo(lcErrorReporting) << "[ErrorReporting] No collector endpoint configured; events stay in the local log";
+        qCInfo(lcErrorReporting)
+            << "[ErrorReporting] No collector endpoint configured; events stay in the local log";
     } else if (!ErrorReportingConfig::isAcceptableEndpoint(config.endpoint)) {
-        qCWarning(lcErrorReporting) << "[ErrorReporting] Collector endpoint refused (needs https or loopback); events stay in the local log";
+        qCWarning(lcErrorReporting) << "[ErrorReporting] Collector endpoint refused (needs https or "
+                                       "loopback); events stay in the local log";
     } else {
         m_uploader = new EventUploader(config.endpoint, config.key, this);
     }
     m_enabled = true;
 }
 
-void ErrorReporting::captureFailure(const ReportedError &error, const QString &context, const FailureDetails &details)
+void ErrorReporting::captureFailure(
+    const ReportedError &error, const QString &context, const FailureDetails &details)
 {
     if (!isEnabled())
         return;
@@ -62,7 +65,8 @@ void ErrorReporting::addBreadcrumb(const QString &category, const QString &messa
     if (!isEnabled())
         return;
     QMutexLocker lock(&m_breadcrumbsMutex);
-    m_breadcrumbs.append(QJsonObject{{u"timestamp"_s, utcNow()}, {u"category"_s, category}, {u"message"_s, message}});
+    m_breadcrumbs.append(
+        QJsonObject {{u"timestamp"_s, utcNow()}, {u"category"_s, category}, {u"message"_s, message}});
     while (m_breadcrumbs.size() > maxBreadcrumbs)
         m_breadcrumbs.removeFirst();
 }
@@ -74,17 +78,18 @@ FeedbackOutcome ErrorReporting::sendFeedback(FeedbackKind kind, const QString &m
     const QString trimmedMessage = message.trimmed();
     if (trimmedMessage.isEmpty())
         return {false, {}, u"Please enter feedback before sending."_s};
-    const QString eventId = record(ErrorEvent::message(feedbackText(kind, trimmedMessage, email, m_releaseName)));
+    const QString eventId
+        = record(ErrorEvent::message(feedbackText(kind, trimmedMessage, email, m_releaseName)));
     return {true, eventId, {}};
 }
 
-QString ErrorReporting::feedbackText(FeedbackKind kind, const QString &trimmedMessage, const QString &email,
-                                     const QString &releaseName)
+QString ErrorReporting::feedbackText(
+    FeedbackKind kind, const QString &trimmedMessage, const QString &email, const QString &releaseName)
 {
     const QString trimmedEmail = email.trimmed();
     return u"User Feedback\nType: "_s + feedbackKindRawValue(kind) + u"\nEmail: "_s
-        + (trimmedEmail.isEmpty() ? u"Not provided"_s : trimmedEmail) + u"\nApp: "_s + releaseName + u"\nOS: "_s
-        + QSysInfo::prettyProductName() + u"\n\n"_s + trimmedMessage;
+        + (trimmedEmail.isEmpty() ? u"Not provided"_s : trimmedEmail) + u"\nApp: "_s + releaseName
+        + u"\nOS: "_s + QSysInfo::prettyProductName() + u"\n\n"_s + trimmedMessage;
 }
 
 QString ErrorReporting::record(QJsonObject event)
@@ -103,16 +108,20 @@ QString ErrorReporting::record(QJsonObject event)
             event.insert(u"breadcrumbs"_s, m_breadcrumbs);
     }
     QJsonObject contexts = event.value(u"contexts"_s).toObject();
-    contexts.insert(u"os"_s, QJsonObject{{u"name"_s, QSysInfo::productType()}, {u"version"_s, QSysInfo::productVersion()}});
+    contexts.insert(u"os"_s,
+        QJsonObject {{u"name"_s, QSysInfo::productType()}, {u"version"_s, QSysInfo::productVersion()}});
     event.insert(u"contexts"_s, contexts);
 
     if (!m_eventLog->append(event))
         qCWarning(lcErrorReporting) << "[ErrorReporting] Could not write the local event log";
     // The uploader and its network manager belong to this object's thread.
-    QMetaObject::invokeMethod(this, [this, event] {
-        if (m_uploader)
-            m_uploader->send(event);
-        Q_EMIT eventRecorded(event);
-    }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, event] {
+            if (m_uploader)
+                m_uploader->send(event);
+            Q_EMIT eventRecorded(event);
+        },
+        Qt::AutoConnection);
     return eventId;
 }

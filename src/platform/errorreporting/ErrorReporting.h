@@ -15,8 +15,7 @@ class EventLog;
 class EventUploader;
 
 /// The outcome of sending feedback: the event id, or the message the form shows.
-struct FeedbackOutcome
-{
+struct FeedbackOutcome {
     bool sent = false;
     QString eventId;
     QString errorMessage;
@@ -24,8 +23,7 @@ struct FeedbackOutcome
 
 /// Reports failures that lose or endanger data and forwards user feedback.
 /// Off unless started with a usable key; captures then do nothing.
-class ErrorReporting : public QObject
-{
+class ErrorReporting : public QObject {
     Q_OBJECT
 public:
     explicit ErrorReporting(QObject *parent = nullptr);
@@ -37,12 +35,13 @@ public:
     QString releaseName() const { return m_releaseName; }
 
     /// Safe from any thread: the store is opened on a worker thread.
-    void captureFailure(const ReportedError &error, const QString &context, const FailureDetails &details = {});
+    void captureFailure(
+        const ReportedError &error, const QString &context, const FailureDetails &details = {});
     void addBreadcrumb(const QString &category, const QString &message);
     FeedbackOutcome sendFeedback(FeedbackKind kind, const QString &message, const QString &email);
 
-    static QString feedbackText(FeedbackKind kind, const QString &trimmedMessage, const QString &email,
-                                const QString &releaseName);
+    static QString feedbackText(
+        FeedbackKind kind, const QString &trimmedMessage, const QString &email, const QString &releaseName);
 
 Q_SIGNALS:
     /// An event passed the filter and went to the local log (and to the collector when configured).
@@ -51,7 +50,7 @@ Q_SIGNALS:
 private:
     QString record(QJsonObject event);
 
-    std::atomic<bool> m_enabled{false};
+    std::atomic<bool> m_enabled {false};
     QString m_releaseName;
     std::unique_ptr<EventLog> m_eventLog;
     EventUploader *m_uploader = nullptr;

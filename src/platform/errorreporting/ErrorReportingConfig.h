@@ -4,8 +4,7 @@
 #include <QUrl>
 
 /// Where and under which key error reports go; reporting stays off without a usable key.
-struct ErrorReportingConfig
-{
+struct ErrorReportingConfig {
     QString key;
     /// Events are sent here only when set; otherwise they stay in the local event log.
     QUrl endpoint;

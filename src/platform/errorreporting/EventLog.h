@@ -5,8 +5,7 @@
 #include <QString>
 
 /// Appends report events to a local file, one JSON object per line; safe to call from any thread.
-class EventLog
-{
+class EventLog {
 public:
     explicit EventLog(QString path);
 

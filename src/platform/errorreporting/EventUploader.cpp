@@ -35,7 +35,8 @@ void EventUploader::send(const QJsonObject &event)
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const bool delivered = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
         if (!delivered)
-            qCWarning(lcEventUploader).noquote() << "[ErrorReporting] Event" << eventId << "not delivered; status" << status;
+            qCWarning(lcEventUploader).noquote()
+                << "[ErrorReporting] Event" << eventId << "not delivered; status" << status;
         Q_EMIT finished(eventId, delivered);
     });
 }

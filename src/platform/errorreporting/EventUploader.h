@@ -7,8 +7,7 @@
 class QNetworkAccessManager;
 
 /// Posts report events to the configured collector; lives on the main thread.
-class EventUploader : public QObject
-{
+class EventUploader : public QObject {
     Q_OBJECT
 public:
     EventUploader(QUrl endpoint, QString key, QObject *parent = nullptr);

@@ -27,5 +27,5 @@ std::optional<FeedbackKind> feedbackKindFromRawValue(const QString &raw)
 QStringList feedbackKindRawValues()
 {
     return {feedbackKindRawValue(FeedbackKind::Issue), feedbackKindRawValue(FeedbackKind::Suggestion),
-            feedbackKindRawValue(FeedbackKind::Other)};
+        feedbackKindRawValue(FeedbackKind::Other)};
 }

@@ -9,7 +9,7 @@ bool isPeerSameUser(qintptr socketDescriptor)
     if (socketDescriptor < 0)
         return false;
 #if defined(Q_OS_LINUX)
-    ucred credentials{};
+    ucred credentials {};
     socklen_t length = sizeof(credentials);
     if (getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;

@@ -67,7 +67,8 @@ SingleInstance::Role SingleInstance::claim(const QStringList &urls, int timeoutM
     QLocalServer::removeServer(m_serverName);
     if (listen())
         return Role::Primary;
-    qCWarning(lcSingleInstance) << "[SingleInstance] Could not listen for later launches:" << m_server->errorString();
+    qCWarning(lcSingleInstance) << "[SingleInstance] Could not listen for later launches:"
+                                << m_server->errorString();
     return Role::Unavailable;
 }
 
@@ -77,8 +78,8 @@ bool SingleInstance::handOver(const QStringList &urls, int timeoutMs)
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    const QByteArray payload =
-        QJsonDocument(QJsonObject{{u"urls"_s, QJsonArray::fromStringList(urls)}}).toJson(QJsonDocument::Compact);
+    const QByteArray payload = QJsonDocument(QJsonObject {{u"urls"_s, QJsonArray::fromStringList(urls)}})
+                                   .toJson(QJsonDocument::Compact);
     QByteArray message;
     QDataStream(&message, QIODevice::WriteOnly) << quint32(payload.size());
     message += payload;
@@ -131,7 +132,8 @@ void SingleInstance::readMessage(QLocalSocket *socket)
     quint32 length = 0;
     QDataStream(buffer) >> length;
     if (length > maxPayloadBytes) {
-        qCWarning(lcSingleInstance) << "[SingleInstance] Dropped an oversized hand-over of" << length << "bytes";
+        qCWarning(lcSingleInstance) << "[SingleInstance] Dropped an oversized hand-over of" << length
+                                    << "bytes";
         m_buffers.remove(socket);
         socket->abort();
         return;

@@ -10,12 +10,11 @@ class QLocalSocket;
 
 /// Keeps one running instance per user: a second launch hands its URLs to the running
 /// instance over a local socket that only the same user can reach, then exits.
-class SingleInstance : public QObject
-{
+class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role {
-        Primary,    ///< this process listens; later launches hand over to it
+        Primary, ///< this process listens; later launches hand over to it
         HandedOver, ///< another instance runs and took the URLs; this process should exit
         Unavailable ///< neither listening nor handing over worked; run alone
     };

@@ -26,7 +26,7 @@ StatusItem::StatusItem(QObject *parent)
     }
     m_tray = new QSystemTrayIcon(statusItemIcon(), this);
     connect(m_tray, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) { onTrayActivated(reason); });
+        [this](QSystemTrayIcon::ActivationReason reason) { onTrayActivated(reason); });
 }
 
 StatusItem::~StatusItem()

@@ -12,8 +12,7 @@ class QSystemTrayIcon;
 /// The program's place in the system tray: an icon whose click opens a frameless popover
 /// window anchored at it. Where there is no tray (offscreen, some desktops) there is no
 /// icon, and the popover still opens on request in the top-right corner of the screen.
-class StatusItem : public QObject
-{
+class StatusItem : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool presented READ isPresented WRITE setPresented NOTIFY presentedChanged)
     Q_PROPERTY(bool popoverActive READ isPopoverActive NOTIFY popoverActiveChanged)

@@ -20,7 +20,8 @@ bool isAcceptableFeedUrl(const QUrl &url)
         return false;
     if (url.scheme() == u"https"_s)
         return true;
-    return url.scheme() == u"http"_s && (url.host() == u"localhost"_s || QHostAddress(url.host()).isLoopback());
+    return url.scheme() == u"http"_s
+        && (url.host() == u"localhost"_s || QHostAddress(url.host()).isLoopback());
 }
 
 std::optional<UpdateFeedEntry> parse(const QByteArray &json)
@@ -31,7 +32,7 @@ std::optional<UpdateFeedEntry> parse(const QByteArray &json)
     // The page is opened in the browser on a click: nothing but a web page may come from the feed.
     if (version.isNull() || !page.isValid() || page.scheme() != u"https"_s || page.host().isEmpty())
         return std::nullopt;
-    return UpdateFeedEntry{version, page};
+    return UpdateFeedEntry {version, page};
 }
 
 } // namespace UpdateFeed

@@ -8,8 +8,7 @@
 #include <optional>
 
 /// The newest release a feed announces: its version and the page to get it from.
-struct UpdateFeedEntry
-{
+struct UpdateFeedEntry {
     QVersionNumber version;
     QUrl releasePage;
 };

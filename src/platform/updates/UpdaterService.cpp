@@ -60,10 +60,12 @@ void UpdaterService::checkForUpdates()
         }
         if (entry->version > m_currentVersion) {
             finish(State::UpdateAvailable,
-                   u"Velto %1 is available. You have %2."_s.arg(entry->version.toString(), m_currentVersion.toString()),
-                   entry->releasePage);
+                u"Velto %1 is available. You have %2."_s.arg(
+                    entry->version.toString(), m_currentVersion.toString()),
+                entry->releasePage);
         } else {
-            finish(State::UpToDate, u"Velto %1 is the newest version available."_s.arg(m_currentVersion.toString()));
+            finish(State::UpToDate,
+                u"Velto %1 is the newest version available."_s.arg(m_currentVersion.toString()));
         }
     });
 }

@@ -10,8 +10,7 @@ class QNetworkAccessManager;
 
 /// "Check for Updates…": asks the configured feed for the newest release and, when it is newer,
 /// offers to open its page. It never downloads or runs anything; off without a feed.
-class UpdaterService : public QObject
-{
+class UpdaterService : public QObject {
     Q_OBJECT
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString message READ message NOTIFY stateChanged)

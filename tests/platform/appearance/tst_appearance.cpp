@@ -8,8 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-class AppearanceTest : public QObject
-{
+class AppearanceTest : public QObject {
     Q_OBJECT
 
 private:
@@ -43,7 +42,8 @@ private Q_SLOTS:
 
         // Start from the opposite explicit appearance, so a missed application shows.
         AppearanceController appearance(&settings);
-        appearance.applyAppearanceMode(expected == AppearanceController::Appearance::Dark ? u"light"_s : u"dark"_s);
+        appearance.applyAppearanceMode(
+            expected == AppearanceController::Appearance::Dark ? u"light"_s : u"dark"_s);
         appearance.applyStoredAppearance();
         QVERIFY(appearance.appearance() != expected);
         QTRY_COMPARE(appearance.appearance(), expected);
@@ -68,7 +68,8 @@ private Q_SLOTS:
         Settings settings(m_dir.filePath(u"switch.ini"_s));
         AppearanceController appearance(&settings);
         appearance.applyAppearanceMode(u"dark"_s);
-        QCOMPARE(QGuiApplication::palette().color(QPalette::Base), AppearancePalettes::dark().color(QPalette::Base));
+        QCOMPARE(QGuiApplication::palette().color(QPalette::Base),
+            AppearancePalettes::dark().color(QPalette::Base));
         appearance.applyAppearanceMode(u"system"_s);
         QCOMPARE(QGuiApplication::palette().color(QPalette::Base), m_platformPalette.color(QPalette::Base));
         QCOMPARE(QGuiApplication::palette().color(QPalette::Text), m_platformPalette.color(QPalette::Text));

@@ -27,19 +27,19 @@ QList<QJsonObject> readEventLog(const QString &path)
 
 QJsonObject httpClientErrorEvent(int status, const QString &url)
 {
-    return QJsonObject{
-        {u"exception"_s, QJsonObject{{u"values"_s, QJsonArray{QJsonObject{
-                             {u"type"_s, u"HTTPClientError"_s},
-                             {u"mechanism"_s, QJsonObject{{u"type"_s, u"HTTPClientError"_s}}}}}}}},
-        {u"contexts"_s, QJsonObject{{u"response"_s, QJsonObject{{u"status_code"_s, status}}}}},
-        {u"request"_s, QJsonObject{{u"url"_s, url}}},
+    return QJsonObject {
+        {u"exception"_s,
+            QJsonObject {{u"values"_s,
+                QJsonArray {QJsonObject {{u"type"_s, u"HTTPClientError"_s},
+                    {u"mechanism"_s, QJsonObject {{u"type"_s, u"HTTPClientError"_s}}}}}}}},
+        {u"contexts"_s, QJsonObject {{u"response"_s, QJsonObject {{u"status_code"_s, status}}}}},
+        {u"request"_s, QJsonObject {{u"url"_s, url}}},
     };
 }
 
 } // namespace
 
-class ErrorReportingTest : public QObject
-{
+class ErrorReportingTest : public QObject {
     Q_OBJECT
 
 private:
@@ -94,15 +94,15 @@ private Q_SLOTS:
         ErrorReporting reporting;
         reporting.start(config(u"secret-key-value"_s));
         reporting.addBreadcrumb(u"integrations"_s, u"linear connected"_s);
-        reporting.captureFailure({u"RescueError"_s, u"could not read copy"_s}, u"rescue_unsynced_time_entries_failed"_s,
-                                 {{u"entries"_s, u"3"_s}});
+        reporting.captureFailure({u"RescueError"_s, u"could not read copy"_s},
+            u"rescue_unsynced_time_entries_failed"_s, {{u"entries"_s, u"3"_s}});
 
         const QList<QJsonObject> events = readEventLog(config({}).eventLogPath);
         QCOMPARE(events.size(), 1);
         const QJsonObject event = events.first();
         QCOMPARE(event[u"tags"_s][u"velto.context"_s].toString(), u"rescue_unsynced_time_entries_failed"_s);
         QCOMPARE(event[u"contexts"_s][u"velto"_s].toObject(),
-                 (QJsonObject{{u"context"_s, u"rescue_unsynced_time_entries_failed"_s}, {u"entries"_s, u"3"_s}}));
+            (QJsonObject {{u"context"_s, u"rescue_unsynced_time_entries_failed"_s}, {u"entries"_s, u"3"_s}}));
         QCOMPARE(event[u"exception"_s][u"values"_s][0][u"value"_s].toString(), u"could not read copy"_s);
         QCOMPARE(event[u"release"_s].toString(), u"com.fernlake.Velto@1.2.0+42"_s);
         QCOMPARE(event[u"environment"_s].toString(), u"direct"_s);
@@ -111,7 +111,8 @@ private Q_SLOTS:
         QFile log(config({}).eventLogPath);
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(!log.readAll().contains("secret-key-value"));
-        QCOMPARE(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+        QCOMPARE(log.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+            QFileDevice::Permissions());
     }
 
     void captureFromWorkerThreadIsRecorded()
@@ -120,7 +121,8 @@ private Q_SLOTS:
         reporting.start(config(u"key"_s));
         QSignalSpy recorded(&reporting, &ErrorReporting::eventRecorded);
         QThread *worker = QThread::create([&reporting] {
-            reporting.captureFailure({u"StoreError"_s, u"locked"_s}, u"model_container_open_failed_recovering"_s);
+            reporting.captureFailure(
+                {u"StoreError"_s, u"locked"_s}, u"model_container_open_failed_recovering"_s);
         });
         worker->start();
         QVERIFY(worker->wait(5000));
@@ -161,23 +163,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("event");
         QTest::addColumn<bool>("ignored");
-        QTest::addRow("auth 503") << httpClientErrorEvent(503, u"https://x.supabase.co/auth/v1/token"_s) << true;
+        QTest::addRow("auth 503") << httpClientErrorEvent(503, u"https://x.supabase.co/auth/v1/token"_s)
+                                  << true;
         QTest::addRow("work-management 500")
             << httpClientErrorEvent(500, u"https://x.supabase.co/functions/v1/work-management"_s) << true;
-        QTest::addRow("auth 404") << httpClientErrorEvent(404, u"https://x.supabase.co/auth/v1/token"_s) << false;
-        QTest::addRow("auth 499") << httpClientErrorEvent(499, u"https://x.supabase.co/auth/v1/token"_s) << false;
-        QTest::addRow("other endpoint 503") << httpClientErrorEvent(503, u"https://x.supabase.co/rest/v1/tasks"_s) << false;
+        QTest::addRow("auth 404") << httpClientErrorEvent(404, u"https://x.supabase.co/auth/v1/token"_s)
+                                  << false;
+        QTest::addRow("auth 499") << httpClientErrorEvent(499, u"https://x.supabase.co/auth/v1/token"_s)
+                                  << false;
+        QTest::addRow("other endpoint 503")
+            << httpClientErrorEvent(503, u"https://x.supabase.co/rest/v1/tasks"_s) << false;
         QJsonObject otherMechanism = httpClientErrorEvent(503, u"https://x.supabase.co/auth/v1/token"_s);
-        otherMechanism[u"exception"_s] = QJsonObject{{u"values"_s, QJsonArray{QJsonObject{
-                                             {u"mechanism"_s, QJsonObject{{u"type"_s, u"generic"_s}}}}}}};
+        otherMechanism[u"exception"_s] = QJsonObject {{u"values"_s,
+            QJsonArray {QJsonObject {{u"mechanism"_s, QJsonObject {{u"type"_s, u"generic"_s}}}}}}};
         QTest::addRow("other mechanism") << otherMechanism << false;
         QJsonObject textStatus = httpClientErrorEvent(503, u"https://x.supabase.co/auth/v1/token"_s);
-        textStatus[u"contexts"_s] = QJsonObject{{u"response"_s, QJsonObject{{u"status_code"_s, u"503"_s}}}};
+        textStatus[u"contexts"_s] = QJsonObject {{u"response"_s, QJsonObject {{u"status_code"_s, u"503"_s}}}};
         QTest::addRow("status as text") << textStatus << false;
         QJsonObject noRequest = httpClientErrorEvent(503, u"https://x.supabase.co/auth/v1/token"_s);
         noRequest.remove(u"request"_s);
         QTest::addRow("no request") << noRequest << false;
-        QTest::addRow("no exception") << QJsonObject{{u"message"_s, u"hi"_s}} << false;
+        QTest::addRow("no exception") << QJsonObject {{u"message"_s, u"hi"_s}} << false;
     }
 
     void ignoredServerErrors()
@@ -194,14 +200,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("emailLine");
-        QTest::addRow("reporting off") << QString() << u"It crashed"_s << QString()
-                                       << u"Feedback reporting is not configured for this build."_s << QString();
+        QTest::addRow("reporting off")
+            << QString() << u"It crashed"_s << QString()
+            << u"Feedback reporting is not configured for this build."_s << QString();
         QTest::addRow("blank message") << u"key"_s << u"  \n\t "_s << u"a@b.c"_s
                                        << u"Please enter feedback before sending."_s << QString();
-        QTest::addRow("blank e-mail") << u"key"_s << u"Great app"_s << u"   "_s << QString()
-                                      << u"Email: Not provided"_s;
-        QTest::addRow("e-mail trimmed") << u"key"_s << u"Great app"_s << u" a@b.c \n"_s << QString()
-                                        << u"Email: a@b.c"_s;
+        QTest::addRow("blank e-mail")
+            << u"key"_s << u"Great app"_s << u"   "_s << QString() << u"Email: Not provided"_s;
+        QTest::addRow("e-mail trimmed")
+            << u"key"_s << u"Great app"_s << u" a@b.c \n"_s << QString() << u"Email: a@b.c"_s;
     }
 
     void feedback()
@@ -223,7 +230,8 @@ private Q_SLOTS:
         QCOMPARE(events.first()[u"event_id"_s].toString(), outcome.eventId);
         QCOMPARE(events.first()[u"level"_s].toString(), u"info"_s);
         const QString text = events.first()[u"message"_s][u"formatted"_s].toString();
-        QVERIFY(text.startsWith(u"User Feedback\nType: Suggestion\n"_s + emailLine + u"\nApp: com.fernlake.Velto@1.2.0+42\nOS: "_s));
+        QVERIFY(text.startsWith(u"User Feedback\nType: Suggestion\n"_s + emailLine
+            + u"\nApp: com.fernlake.Velto@1.2.0+42\nOS: "_s));
         QVERIFY(text.endsWith(u"\n\nGreat app"_s));
     }
 
@@ -235,7 +243,7 @@ private Q_SLOTS:
 
     void feedbackKindsRoundTrip()
     {
-        QCOMPARE(feedbackKindRawValues(), (QStringList{u"Issue"_s, u"Suggestion"_s, u"Other"_s}));
+        QCOMPARE(feedbackKindRawValues(), (QStringList {u"Issue"_s, u"Suggestion"_s, u"Other"_s}));
         QCOMPARE(feedbackKindFromRawValue(u"Suggestion"_s), FeedbackKind::Suggestion);
         QCOMPARE(feedbackKindFromRawValue(u"issue"_s), std::nullopt);
     }

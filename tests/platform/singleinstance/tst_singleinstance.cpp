@@ -28,8 +28,7 @@ static int runSecondInstance(int argc, char *argv[])
     return 30;
 }
 
-class SingleInstanceTest : public QObject
-{
+class SingleInstanceTest : public QObject {
     Q_OBJECT
 
 private:
@@ -41,7 +40,7 @@ private:
     {
         QProcess second;
         second.start(QCoreApplication::applicationFilePath(),
-                     QStringList{u"--second-instance"_s, serverName()} + arguments);
+            QStringList {u"--second-instance"_s, serverName()} + arguments);
         // Keep our event loop turning: this process is the one being handed to.
         const bool finished = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 10000);
         return finished && second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
@@ -54,12 +53,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("expectedUrls");
-        QTest::addRow("timer link") << QStringList{u"velto://timer/start?taskId=7&note=a%20b"_s}
-                                    << QStringList{u"velto://timer/start?taskId=7&note=a%20b"_s};
+        QTest::addRow("timer link") << QStringList {u"velto://timer/start?taskId=7&note=a%20b"_s}
+                                    << QStringList {u"velto://timer/start?taskId=7&note=a%20b"_s};
         QTest::addRow("two links, other arguments dropped")
-            << QStringList{u"--verbose"_s, u"velto://timer/stop"_s, u"https://example.com/x"_s, u"/tmp/file.store"_s,
-                           u"velto://oauth-callback?code=abc"_s}
-            << QStringList{u"velto://timer/stop"_s, u"velto://oauth-callback?code=abc"_s};
+            << QStringList {u"--verbose"_s, u"velto://timer/stop"_s, u"https://example.com/x"_s,
+                   u"/tmp/file.store"_s, u"velto://oauth-callback?code=abc"_s}
+            << QStringList {u"velto://timer/stop"_s, u"velto://oauth-callback?code=abc"_s};
     }
 
     void secondLaunchHandsOverItsUrls()
@@ -102,10 +101,7 @@ private Q_SLOTS:
         QTRY_COMPARE(received.count(), 1);
     }
 
-    void firstLaunchBecomesPrimary()
-    {
-        QCOMPARE(launchSecond({u"velto://timer/stop"_s}), 10);
-    }
+    void firstLaunchBecomesPrimary() { QCOMPARE(launchSecond({u"velto://timer/stop"_s}), 10); }
 
     void foreignOrOversizedMessagesAreDropped()
     {

@@ -7,8 +7,7 @@
 #include <QWindow>
 #include <QtTest>
 
-class StatusItemTest : public QObject
-{
+class StatusItemTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:

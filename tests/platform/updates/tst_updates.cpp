@@ -8,8 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-class UpdatesTest : public QObject
-{
+class UpdatesTest : public QObject {
     Q_OBJECT
 
 public Q_SLOTS:
@@ -29,13 +28,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("feed");
         QTest::addColumn<UpdaterService::State>("state");
         QTest::addColumn<QString>("message");
-        const QByteArray newer = "{\"version\": \"1.10.0\", \"url\": \"https://velto.example/releases/1.10.0\"}";
+        const QByteArray newer
+            = "{\"version\": \"1.10.0\", \"url\": \"https://velto.example/releases/1.10.0\"}";
         QTest::addRow("newer") << 200 << newer << UpdaterService::State::UpdateAvailable
                                << u"Velto 1.10.0 is available. You have 1.9.2."_s;
-        QTest::addRow("same") << 200 << QByteArray("{\"version\": \"1.9.2\", \"url\": \"https://velto.example/r\"}")
-                              << UpdaterService::State::UpToDate << u"Velto 1.9.2 is the newest version available."_s;
-        QTest::addRow("older") << 200 << QByteArray("{\"version\": \"1.9.0\", \"url\": \"https://velto.example/r\"}")
-                               << UpdaterService::State::UpToDate << u"Velto 1.9.2 is the newest version available."_s;
+        QTest::addRow("same") << 200
+                              << QByteArray("{\"version\": \"1.9.2\", \"url\": \"https://velto.example/r\"}")
+                              << UpdaterService::State::UpToDate
+                              << u"Velto 1.9.2 is the newest version available."_s;
+        QTest::addRow("older") << 200
+                               << QByteArray("{\"version\": \"1.9.0\", \"url\": \"https://velto.example/r\"}")
+                               << UpdaterService::State::UpToDate
+                               << u"Velto 1.9.2 is the newest version available."_s;
         QTest::addRow("page not a web page")
             << 200 << QByteArray("{\"version\": \"2.0\", \"url\": \"file:///usr/bin/installer\"}")
             << UpdaterService::State::Failed << u"Velto could not check for updates. Try again later."_s;
@@ -65,8 +69,8 @@ private Q_SLOTS:
 
         updater.openReleasePage();
         const QList<QUrl> expectedOpened = state == UpdaterService::State::UpdateAvailable
-            ? QList<QUrl>{QUrl(u"https://velto.example/releases/1.10.0"_s)}
-            : QList<QUrl>{};
+            ? QList<QUrl> {QUrl(u"https://velto.example/releases/1.10.0"_s)}
+            : QList<QUrl> {};
         QCOMPARE(m_openedUrls, expectedOpened);
     }
 
