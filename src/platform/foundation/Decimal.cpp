@@ -126,11 +126,6 @@ QString format(Int mantissa, int scale, int places)
 
 } // namespace
 
-Decimal::Decimal(qint64 value)
-    : m_mantissa(value)
-{
-}
-
 std::optional<Decimal> Decimal::fromString(QStringView text)
 {
     qsizetype i = 0;

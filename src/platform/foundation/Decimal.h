@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <compare>
+#include <concepts>
 #include <optional>
 
 class QDebug;
@@ -31,7 +32,15 @@ public:
     static constexpr int defaultDivisionScale = 16;
 
     constexpr Decimal() = default;
-    Decimal(qint64 value); // NOLINT: implicit on purpose, so `hours * 5` and `x == 0` read naturally
+    /// Any integer, implicitly, so `hours * 5` and `total == 0` read naturally.
+    template <std::integral T>
+    requires(!std::same_as<T, bool>) Decimal(T value) // NOLINT(google-explicit-constructor)
+        : m_mantissa(value)
+    {
+    }
+    // A double already lost the exact value; go through fromJson() or fromString().
+    Decimal(double) = delete;
+    Decimal(float) = delete;
 
     /// "12", "-0.5", "+1234.5678", ".5", "1e3", "2.5E-2". No blanks, no thousands separators.
     /// More than maxScale places are rounded half-even; a value beyond 38 digits is rejected.
@@ -85,7 +94,6 @@ private:
     int compare(const Decimal &other) const;
     Decimal trimmed() const;
     friend size_t qHash(const Decimal &value, size_t seed) noexcept;
-    friend class DecimalArithmetic;
 
     Int m_mantissa = 0;
     qint8 m_scale = 0;

@@ -67,6 +67,11 @@ QString logFolder()
 #endif
 }
 
+QString defaultLogFile()
+{
+    return logFolder() + u"/Velto.log"_s;
+}
+
 QString formatLine(const QDateTime &instant, QtMsgType type, const char *category, const QString &message)
 {
     return Iso8601::withMilliseconds(instant) + u' ' + QLatin1StringView(levelName(type)) + u' '

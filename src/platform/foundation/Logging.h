@@ -33,6 +33,9 @@ namespace VeltoLogging {
 /// ~/.local/state); ~/Library/Logs/Velto on macOS.
 QString logFolder();
 
+/// "Velto.log" in logFolder().
+QString defaultLogFile();
+
 /// Sends every message of the process, with a UTC time stamp, level and category, to
 /// standard error and appended to `logFilePath` (its folder is created). A file past 10 MB
 /// is moved to "<name>.1" first, replacing the previous one.

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 class ModelObject;
@@ -48,12 +49,13 @@ public:
     class const_iterator
     {
     public:
-        using iterator_category = std::random_access_iterator_tag;
+        using iterator_category = std::forward_iterator_tag;
         using value_type = T *;
         using difference_type = std::ptrdiff_t;
         using pointer = T *const *;
         using reference = T *;
 
+        const_iterator() = default;
         explicit const_iterator(std::vector<ModelObject *>::const_iterator it) : m_it(it) {}
         T *operator*() const { return static_cast<T *>(*m_it); }
         const_iterator &operator++() { ++m_it; return *this; }

@@ -9,6 +9,10 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(RoundingMode)
 
+// Money never comes from a double by accident; integers convert freely.
+static_assert(!std::is_constructible_v<Decimal, double>);
+static_assert(std::is_convertible_v<int, Decimal> && std::is_convertible_v<qint64, Decimal>);
+
 namespace {
 Decimal dec(const QString &text)
 {

@@ -106,6 +106,9 @@ private Q_SLOTS:
             Settings settings(path());
             settings.setValue(u"idleThresholdMinutes"_s, 5);
         } // destroyed without an explicit sync, as at quit
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("idleThresholdMinutes=int:5"));
         Settings first(path());
         QCOMPARE(first.integer(u"idleThresholdMinutes"_s), 5);
 
