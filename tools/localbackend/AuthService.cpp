@@ -76,7 +76,8 @@ HttpResponse AuthService::handle(const HttpRequest &request)
         return currentUser(request);
     if (method == "GET" && endpoint == u"settings"_s)
         return jsonReply(200, QJsonObject{{u"external"_s, QJsonObject{{u"email"_s, true}, {u"google"_s, true},
-                                                                        {u"github"_s, true}}},
+                                                                        {u"github"_s, true},
+                                                                        {u"apple"_s, true}}},
                                           {u"mailer_autoconfirm"_s, !m_settings.requireEmailConfirmation}});
     if (method != "POST" && method != "PUT")
         throw ApiError::auth(404, u"not_found"_s, u"Not found"_s);
@@ -189,7 +190,7 @@ HttpResponse AuthService::signUp(const QJsonObject &body)
                                                body.value(u"data"_s).toObject(), u"email"_s,
                                                !m_settings.requireEmailConfirmation);
     if (m_settings.requireEmailConfirmation) {
-        mailCode(user, u"Confirm your signup"_s);
+        mailCode(user, u"signup"_s, u"Confirm your signup"_s);
         return jsonReply(200, user.toJson());
     }
     return jsonReply(200, issueSession(user, m_store.createSession(user.id)));
@@ -286,7 +287,7 @@ HttpResponse AuthService::idTokenGrant(const QJsonObject &body)
     return jsonReply(200, issueSession(*user, m_store.createSession(user->id)));
 }
 
-void AuthService::mailCode(const UserRecord &user, const QString &subject)
+void AuthService::mailCode(const UserRecord &user, const QString &purpose, const QString &subject)
 {
     const qint64 since = m_store.secondsSinceLastCode(user.id);
     if (since >= 0 && since < m_settings.oneTimeCodeResendSeconds) {
@@ -294,7 +295,7 @@ void AuthService::mailCode(const UserRecord &user, const QString &subject)
                              u"For security purposes, you can only request this after %1 seconds."_s.arg(
                                  m_settings.oneTimeCodeResendSeconds - since));
     }
-    const QString code = m_store.issueCode(user.id, m_settings.oneTimeCodeSeconds);
+    const QString code = m_store.issueCode(user.id, purpose, m_settings.oneTimeCodeSeconds);
     m_mailbox.deliver({user.email, subject, u"Your code is %1"_s.arg(code), code});
 }
 
@@ -307,7 +308,9 @@ HttpResponse AuthService::sendOtp(const QJsonObject &body)
             throw ApiError::auth(422, u"otp_disabled"_s, u"Signups not allowed for otp"_s);
         user = m_store.createUser(email, {}, body.value(u"data"_s).toObject(), u"email"_s, false);
     }
-    mailCode(*user, u"Your sign-in code"_s);
+    // As the hosted service does: a new address gets a sign-up code, a confirmed one a magic-link code.
+    const bool confirmed = !user->emailConfirmedAt.isEmpty();
+    mailCode(*user, confirmed ? u"magiclink"_s : u"signup"_s, confirmed ? u"Your sign-in code"_s : u"Confirm your signup"_s);
     return jsonReply(200, QJsonObject{});
 }
 
@@ -319,7 +322,9 @@ HttpResponse AuthService::verify(const QJsonObject &body)
     const QString email = validEmail(body);
     const QString code = body.value(u"token"_s).toString().trimmed();
     const auto user = m_store.userByEmail(email);
-    if (!user || code.isEmpty() || !m_store.consumeCode(user->id, code)) {
+    // "email" takes either kind of code; "signup" and "magiclink" only their own.
+    const QStringList purposes = type == u"email"_s ? QStringList{u"signup"_s, u"magiclink"_s} : QStringList{type};
+    if (!user || code.isEmpty() || !m_store.consumeCode(user->id, code, purposes)) {
         // Failed attempts are counted even though the request fails.
         m_db.commit();
         m_db.begin();
@@ -392,7 +397,7 @@ HttpResponse AuthService::authorize(const HttpRequest &request)
     // Stand-in for the provider's consent page: the person at the provider is the login_hint
     // address (or a fixed one), and the provider answers at once with a code.
     const QString provider = request.queryValue(u"provider"_s);
-    if (provider != u"google"_s && provider != u"github"_s)
+    if (provider != u"google"_s && provider != u"github"_s && provider != u"apple"_s)
         throw ApiError::auth(400, u"validation_failed"_s, u"Unsupported provider: provider is not enabled"_s);
     const QString redirectTo = request.queryValue(u"redirect_to"_s);
     if (!redirectAllowed(redirectTo))

@@ -57,7 +57,7 @@ private:
     HttpResponse logout(const HttpRequest &request);
     HttpResponse authorize(const HttpRequest &request);
 
-    void mailCode(const UserRecord &user, const QString &subject);
+    void mailCode(const UserRecord &user, const QString &purpose, const QString &subject);
     bool redirectAllowed(const QString &url) const;
 
     Database &m_db;

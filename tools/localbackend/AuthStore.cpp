@@ -93,7 +93,7 @@ void AuthStore::createTables(Database &db)
                   u" revoked INTEGER NOT NULL DEFAULT 0);"
                   u"CREATE TABLE IF NOT EXISTS auth_one_time_codes ("
                   u" id INTEGER PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
-                  u" code_hash TEXT NOT NULL, issued_at INTEGER NOT NULL, expires_at INTEGER NOT NULL,"
+                  u" purpose TEXT NOT NULL, code_hash TEXT NOT NULL, issued_at INTEGER NOT NULL, expires_at INTEGER NOT NULL,"
                   u" attempts INTEGER NOT NULL DEFAULT 0);"
                   u"CREATE TABLE IF NOT EXISTS auth_flow_states ("
                   u" code_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
@@ -205,13 +205,14 @@ AuthStore::RefreshOutcome AuthStore::useRefreshToken(const QString &token, QStri
     return RefreshOutcome::Rotated;
 }
 
-QString AuthStore::issueCode(const QString &userId, int lifetimeSeconds)
+QString AuthStore::issueCode(const QString &userId, const QString &purpose, int lifetimeSeconds)
 {
     const QString code = QString::number(QRandomGenerator::system()->bounded(1000000)).rightJustified(6, u'0');
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     m_db.query(u"DELETE FROM auth_one_time_codes WHERE user_id = ?"_s, {userId});
-    m_db.query(u"INSERT INTO auth_one_time_codes (user_id, code_hash, issued_at, expires_at) VALUES (?, ?, ?, ?)"_s,
-               {userId, hashed(userId + u':' + code), now, now + lifetimeSeconds});
+    m_db.query(u"INSERT INTO auth_one_time_codes (user_id, purpose, code_hash, issued_at, expires_at)"
+               u" VALUES (?, ?, ?, ?, ?)"_s,
+               {userId, purpose, hashed(userId + u':' + code), now, now + lifetimeSeconds});
     return code;
 }
 
@@ -223,14 +224,16 @@ qint64 AuthStore::secondsSinceLastCode(const QString &userId)
     return QDateTime::currentSecsSinceEpoch() - rows.rows.first().at(0).toLongLong();
 }
 
-bool AuthStore::consumeCode(const QString &userId, const QString &code)
+bool AuthStore::consumeCode(const QString &userId, const QString &code, const QStringList &purposes)
 {
-    constexpr int maxAttempts = 5;
+    constexpr int maxAttempts = 10;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const SqlRows rows = m_db.query(u"SELECT id, code_hash, expires_at, attempts FROM auth_one_time_codes"
+    const SqlRows rows = m_db.query(u"SELECT id, code_hash, expires_at, attempts, purpose FROM auth_one_time_codes"
                                     u" WHERE user_id = ?"_s,
                                     {userId});
     for (const QVariantList &row : rows.rows) {
+        if (!purposes.contains(row.at(4).toString()))
+            continue;
         if (row.at(2).toLongLong() < now || row.at(3).toInt() >= maxAttempts)
             continue;
         if (row.at(1).toString() == hashed(userId + u':' + code)) {

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -51,10 +52,12 @@ public:
     /// Revokes the token and returns its session; a revoked token ends its whole session.
     RefreshOutcome useRefreshToken(const QString &token, QString *sessionId, QString *userId);
 
-    QString issueCode(const QString &userId, int lifetimeSeconds);
+    /// purpose "signup" (confirms a new address) or "magiclink" (signs in a confirmed one).
+    QString issueCode(const QString &userId, const QString &purpose, int lifetimeSeconds);
     /// Seconds since the last code for this user was issued, or -1.
     qint64 secondsSinceLastCode(const QString &userId);
-    bool consumeCode(const QString &userId, const QString &code);
+    /// Uses up a code issued for one of `purposes`; a wrong code counts against the code's attempts.
+    bool consumeCode(const QString &userId, const QString &code, const QStringList &purposes);
 
     QString createFlowState(const QString &userId, const QString &challenge, const QString &method,
                             const QString &provider, int lifetimeSeconds);

@@ -76,6 +76,9 @@ void Router::route(const HttpRequest &request, HttpResponder responder)
     } catch (const SqlException &error) {
         qCWarning(lcLocalBackend) << "database error on" << request.method << request.path << error.message;
         responder.send(jsonReply(500, ApiError::postgrest(500, u"XX000"_s, u"internal database error"_s).body));
+    } catch (const std::exception &error) {
+        qCWarning(lcLocalBackend) << "failure on" << request.method << request.path << error.what();
+        responder.send(jsonReply(500, ApiError::postgrest(500, u"XX000"_s, u"internal error"_s).body));
     }
 }
 

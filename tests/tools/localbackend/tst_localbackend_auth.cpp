@@ -194,6 +194,16 @@ void LocalBackendAuthTest::oneTimeCodeFromTheMailbox()
     const Reply again = f.post(u"/auth/v1/verify"_s,
                                QJsonObject{{u"type"_s, u"email"_s}, {u"email"_s, u"new@example.com"_s}, {u"token"_s, code}});
     QCOMPARE(again.status, 403);
+
+    // A confirmed address gets a magic-link code: "signup" refuses it without using it up.
+    QCOMPARE(f.post(u"/auth/v1/otp"_s, QJsonObject{{u"email"_s, u"new@example.com"_s}}).status, 200);
+    const QString second = f.backend().mailbox().latestCode(u"new@example.com"_s);
+    const auto verifyAs = [&](const QString &type) {
+        return f.post(u"/auth/v1/verify"_s,
+                      QJsonObject{{u"type"_s, type}, {u"email"_s, u"new@example.com"_s}, {u"token"_s, second}}).status;
+    };
+    QCOMPARE(verifyAs(u"signup"_s), 403);
+    QCOMPARE(verifyAs(u"magiclink"_s), 200);
 }
 
 void LocalBackendAuthTest::oauthCodeNeedsTheMatchingVerifier()
