@@ -3,6 +3,7 @@
 #include "localbackend/AuthStore.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/LocalBackendSettings.h"
+#include "localbackend/OAuthStandIn.h"
 #include "localbackend/TokenSigner.h"
 
 #include <QJsonObject>
@@ -55,16 +56,15 @@ private:
     HttpResponse currentUser(const HttpRequest &request);
     HttpResponse updateUser(const HttpRequest &request, const QJsonObject &body);
     HttpResponse logout(const HttpRequest &request);
-    HttpResponse authorize(const HttpRequest &request);
 
     void mailCode(const UserRecord &user, const QString &purpose, const QString &subject);
-    bool redirectAllowed(const QString &url) const;
 
     Database &m_db;
     const LocalBackendSettings &m_settings;
     Mailbox &m_mailbox;
     AuthStore m_store;
     TokenSigner m_signer;
+    OAuthStandIn m_oauth;
 };
 
 } // namespace localbackend

@@ -240,6 +240,9 @@ void LocalBackendAuthTest::oauthCodeNeedsTheMatchingVerifier()
     const Reply openRedirect = f.send("GET", u"/auth/v1/authorize?provider=google&redirect_to=https%3A%2F%2Fevil.example"
                                              u"&code_challenge=abc&code_challenge_method=s256"_s);
     QCOMPARE(openRedirect.status, 400);
+    const Reply lookalike = f.send("GET", u"/auth/v1/authorize?provider=google&redirect_to=http%3A%2F%2Flocalhost.evil.example%2F"
+                                          u"&code_challenge=abc&code_challenge_method=s256"_s);
+    QCOMPARE(lookalike.status, 400);
 }
 
 void LocalBackendAuthTest::updatesUserMetadata()
