@@ -27,7 +27,8 @@ QJsonObject bodyObject(const HttpRequest &request)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw ApiError::auth(400, u"bad_json"_s, u"Could not parse request body as JSON: "_s + error.errorString());
+        throw ApiError::auth(
+            400, u"bad_json"_s, u"Could not parse request body as JSON: "_s + error.errorString());
     return doc.object();
 }
 
@@ -38,7 +39,8 @@ QString validEmail(const QJsonObject &body)
     if (email.isEmpty())
         throw ApiError::auth(400, u"validation_failed"_s, u"An email address is required"_s);
     if (!pattern.match(email).hasMatch() || email.size() > 255)
-        throw ApiError::auth(400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
+        throw ApiError::auth(
+            400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
     return email;
 }
 
@@ -70,10 +72,11 @@ HttpResponse AuthService::handle(const HttpRequest &request)
     if (method == "GET" && endpoint == u"user"_s)
         return currentUser(request);
     if (method == "GET" && endpoint == u"settings"_s)
-        return jsonReply(200, QJsonObject{{u"external"_s, QJsonObject{{u"email"_s, true}, {u"google"_s, true},
-                                                                        {u"github"_s, true},
-                                                                        {u"apple"_s, true}}},
-                                          {u"mailer_autoconfirm"_s, !m_settings.requireEmailConfirmation}});
+        return jsonReply(200,
+            QJsonObject {{u"external"_s,
+                             QJsonObject {{u"email"_s, true}, {u"google"_s, true}, {u"github"_s, true},
+                                 {u"apple"_s, true}}},
+                {u"mailer_autoconfirm"_s, !m_settings.requireEmailConfirmation}});
     if (method != "POST" && method != "PUT")
         throw ApiError::auth(404, u"not_found"_s, u"Not found"_s);
     const QJsonObject body = bodyObject(request);
@@ -111,26 +114,16 @@ QJsonObject AuthService::issueSession(const UserRecord &user, const QString &ses
     m_store.markSignedIn(user.id);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const qint64 expiresAt = now + m_settings.accessTokenSeconds;
-    const QJsonObject claims{{u"iss"_s, u"localbackend/auth/v1"_s},
-                             {u"aud"_s, u"authenticated"_s},
-                             {u"sub"_s, user.id},
-                             {u"email"_s, user.email},
-                             {u"phone"_s, u""_s},
-                             {u"role"_s, u"authenticated"_s},
-                             {u"aal"_s, u"aal1"_s},
-                             {u"session_id"_s, sessionId},
-                             {u"iat"_s, now},
-                             {u"exp"_s, expiresAt},
-                             {u"app_metadata"_s, user.appMetadata},
-                             {u"user_metadata"_s, user.userMetadata},
-                             {u"is_anonymous"_s, false}};
+    const QJsonObject claims {{u"iss"_s, u"localbackend/auth/v1"_s}, {u"aud"_s, u"authenticated"_s},
+        {u"sub"_s, user.id}, {u"email"_s, user.email}, {u"phone"_s, u""_s}, {u"role"_s, u"authenticated"_s},
+        {u"aal"_s, u"aal1"_s}, {u"session_id"_s, sessionId}, {u"iat"_s, now}, {u"exp"_s, expiresAt},
+        {u"app_metadata"_s, user.appMetadata}, {u"user_metadata"_s, user.userMetadata},
+        {u"is_anonymous"_s, false}};
     QJsonObject fresh = m_store.userById(user.id).value_or(user).toJson();
-    return QJsonObject{{u"access_token"_s, QString::fromLatin1(m_signer.sign(claims))},
-                       {u"token_type"_s, u"bearer"_s},
-                       {u"expires_in"_s, m_settings.accessTokenSeconds},
-                       {u"expires_at"_s, expiresAt},
-                       {u"refresh_token"_s, m_store.issueRefreshToken(sessionId)},
-                       {u"user"_s, fresh}};
+    return QJsonObject {{u"access_token"_s, QString::fromLatin1(m_signer.sign(claims))},
+        {u"token_type"_s, u"bearer"_s}, {u"expires_in"_s, m_settings.accessTokenSeconds},
+        {u"expires_at"_s, expiresAt}, {u"refresh_token"_s, m_store.issueRefreshToken(sessionId)},
+        {u"user"_s, fresh}};
 }
 
 std::optional<AuthContext> AuthService::contextForToken(const QByteArray &token, QString *reason)
@@ -142,8 +135,8 @@ std::optional<AuthContext> AuthService::contextForToken(const QByteArray &token,
             *reason = check == TokenSigner::Check::Expired ? u"JWT expired"_s : u"invalid JWT"_s;
         return std::nullopt;
     }
-    AuthContext context{claims.value(u"sub"_s).toString(), claims.value(u"email"_s).toString(),
-                        claims.value(u"session_id"_s).toString()};
+    AuthContext context {claims.value(u"sub"_s).toString(), claims.value(u"email"_s).toString(),
+        claims.value(u"session_id"_s).toString()};
     if (context.userId.isEmpty() || !m_store.sessionExists(context.sessionId)) {
         if (reason)
             *reason = u"JWT session has ended"_s;
@@ -181,9 +174,9 @@ HttpResponse AuthService::signUp(const QJsonObject &body)
         throw ApiError::auth(422, u"weak_password"_s, u"Password should be at least 6 characters."_s);
     if (m_store.userByEmail(email))
         throw ApiError::auth(422, u"user_already_exists"_s, u"User already registered"_s);
-    const UserRecord user = m_store.createUser(email, PasswordHasher::hash(password, m_settings.passwordIterations),
-                                               body.value(u"data"_s).toObject(), u"email"_s,
-                                               !m_settings.requireEmailConfirmation);
+    const UserRecord user
+        = m_store.createUser(email, PasswordHasher::hash(password, m_settings.passwordIterations),
+            body.value(u"data"_s).toObject(), u"email"_s, !m_settings.requireEmailConfirmation);
     if (m_settings.requireEmailConfirmation) {
         mailCode(user, u"signup"_s, u"Confirm your signup"_s);
         return jsonReply(200, user.toJson());
@@ -224,7 +217,8 @@ HttpResponse AuthService::refreshGrant(const QJsonObject &body)
     QString sessionId, userId;
     switch (m_store.useRefreshToken(token, &sessionId, &userId)) {
     case AuthStore::RefreshOutcome::Unknown:
-        throw ApiError::auth(400, u"refresh_token_not_found"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
+        throw ApiError::auth(
+            400, u"refresh_token_not_found"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
     case AuthStore::RefreshOutcome::AlreadyUsed:
         // The session just ended must stay ended, so this is committed before answering.
         m_db.commit();
@@ -256,8 +250,8 @@ void AuthService::mailCode(const UserRecord &user, const QString &purpose, const
     const qint64 since = m_store.secondsSinceLastCode(user.id);
     if (since >= 0 && since < m_settings.oneTimeCodeResendSeconds) {
         throw ApiError::auth(429, u"over_email_send_rate_limit"_s,
-                             u"For security purposes, you can only request this after %1 seconds."_s.arg(
-                                 m_settings.oneTimeCodeResendSeconds - since));
+            u"For security purposes, you can only request this after %1 seconds."_s.arg(
+                m_settings.oneTimeCodeResendSeconds - since));
     }
     const QString code = m_store.issueCode(user.id, purpose, m_settings.oneTimeCodeSeconds);
     m_mailbox.deliver({user.email, subject, u"Your code is %1"_s.arg(code), code});
@@ -274,8 +268,9 @@ HttpResponse AuthService::sendOtp(const QJsonObject &body)
     }
     // As the hosted service does: a new address gets a sign-up code, a confirmed one a magic-link code.
     const bool confirmed = !user->emailConfirmedAt.isEmpty();
-    mailCode(*user, confirmed ? u"magiclink"_s : u"signup"_s, confirmed ? u"Your sign-in code"_s : u"Confirm your signup"_s);
-    return jsonReply(200, QJsonObject{});
+    mailCode(*user, confirmed ? u"magiclink"_s : u"signup"_s,
+        confirmed ? u"Your sign-in code"_s : u"Confirm your signup"_s);
+    return jsonReply(200, QJsonObject {});
 }
 
 HttpResponse AuthService::verify(const QJsonObject &body)
@@ -287,7 +282,8 @@ HttpResponse AuthService::verify(const QJsonObject &body)
     const QString code = body.value(u"token"_s).toString().trimmed();
     const auto user = m_store.userByEmail(email);
     // "email" takes either kind of code; "signup" and "magiclink" only their own.
-    const QStringList purposes = type == u"email"_s ? QStringList{u"signup"_s, u"magiclink"_s} : QStringList{type};
+    const QStringList purposes
+        = type == u"email"_s ? QStringList {u"signup"_s, u"magiclink"_s} : QStringList {type};
     if (!user || code.isEmpty() || !m_store.consumeCode(user->id, code, purposes)) {
         // Failed attempts are counted even though the request fails.
         m_db.commit();
@@ -318,7 +314,8 @@ HttpResponse AuthService::updateUser(const HttpRequest &request, const QJsonObje
     if (!user)
         throw ApiError::auth(403, u"user_not_found"_s, u"User from sub claim in JWT does not exist"_s);
     if (body.contains(u"email"_s) && body.value(u"email"_s).toString().toLower() != user->email)
-        throw ApiError::auth(422, u"email_change_not_supported"_s, u"Changing the email address is not supported here"_s);
+        throw ApiError::auth(
+            422, u"email_change_not_supported"_s, u"Changing the email address is not supported here"_s);
     if (body.contains(u"password"_s)) {
         const QString password = body.value(u"password"_s).toString();
         if (password.size() < 6)

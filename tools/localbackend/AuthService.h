@@ -14,8 +14,7 @@ class Database;
 class Mailbox;
 
 /// Who a request acts for. An empty userId is the anon role.
-struct AuthContext
-{
+struct AuthContext {
     QString userId;
     QString email;
     QString sessionId;
@@ -24,8 +23,7 @@ struct AuthContext
 
 /// The /auth/v1 endpoints (GoTrue): sign-up, the token grants, one-time codes, the user,
 /// sign-out and an OAuth provider stand-in; and the check of every bearer token.
-class AuthService
-{
+class AuthService {
 public:
     enum class Protocol { Rest, Auth, Storage, Functions, Realtime };
 

@@ -10,8 +10,7 @@ namespace localbackend {
 
 class Database;
 
-struct UserRecord
-{
+struct UserRecord {
     QString id;
     QString email;
     QString passwordHash;
@@ -28,8 +27,7 @@ struct UserRecord
 
 /// Users, sessions, refresh tokens, one-time codes and PKCE flow states in the backend's SQLite file.
 /// Tokens and codes are stored only as SHA-256 hashes.
-class AuthStore
-{
+class AuthStore {
 public:
     explicit AuthStore(Database &db);
     static void createTables(Database &db);
@@ -37,7 +35,7 @@ public:
     std::optional<UserRecord> userByEmail(const QString &email);
     std::optional<UserRecord> userById(const QString &id);
     UserRecord createUser(const QString &email, const QString &passwordHash, const QJsonObject &metadata,
-                          const QString &provider, bool confirmed);
+        const QString &provider, bool confirmed);
     void confirmEmail(const QString &userId);
     void markSignedIn(const QString &userId);
     void saveProfile(const UserRecord &user);
@@ -60,9 +58,8 @@ public:
     bool consumeCode(const QString &userId, const QString &code, const QStringList &purposes);
 
     QString createFlowState(const QString &userId, const QString &challenge, const QString &method,
-                            const QString &provider, int lifetimeSeconds);
-    struct FlowState
-    {
+        const QString &provider, int lifetimeSeconds);
+    struct FlowState {
         QString userId;
         QString challenge;
         QString method;

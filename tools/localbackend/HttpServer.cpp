@@ -209,8 +209,9 @@ void HttpConnection::fail(int status, const QByteArray &message)
 {
     m_closeAfter = true;
     m_busy = true;
-    send(HttpResponse::json(status, "{\"code\":\"" + QByteArray::number(status) + "\",\"message\":\"" + message
-                                        + "\",\"details\":null,\"hint\":null}"));
+    send(HttpResponse::json(status,
+        "{\"code\":\"" + QByteArray::number(status) + "\",\"message\":\"" + message
+            + "\",\"details\":null,\"hint\":null}"));
 }
 
 QByteArray HttpConnection::headLines(int status, const QList<QPair<QByteArray, QByteArray>> &headers) const

@@ -11,7 +11,8 @@ namespace localbackend {
 
 using namespace Qt::StringLiterals;
 
-OAuthStandIn::OAuthStandIn(Database &db, AuthStore &store, const LocalBackendSettings &settings, const TokenSigner &signer)
+OAuthStandIn::OAuthStandIn(
+    Database &db, AuthStore &store, const LocalBackendSettings &settings, const TokenSigner &signer)
     : m_db(db)
     , m_store(store)
     , m_settings(settings)
@@ -23,12 +24,12 @@ bool OAuthStandIn::redirectAllowed(const QString &url) const
 {
     // A prefix ends at a boundary, so "http://localhost" does not admit "http://localhost.example.com".
     return std::any_of(m_settings.allowedRedirectPrefixes.cbegin(), m_settings.allowedRedirectPrefixes.cend(),
-                       [&](const QString &prefix) {
-                           if (!url.startsWith(prefix))
-                               return false;
-                           const QChar next = url.size() > prefix.size() ? url.at(prefix.size()) : QChar(u'/');
-                           return prefix.endsWith(u'/') || next == u'/' || next == u':' || next == u'?' || next == u'#';
-                       });
+        [&](const QString &prefix) {
+            if (!url.startsWith(prefix))
+                return false;
+            const QChar next = url.size() > prefix.size() ? url.at(prefix.size()) : QChar(u'/');
+            return prefix.endsWith(u'/') || next == u'/' || next == u':' || next == u'?' || next == u'#';
+        });
 }
 
 HttpResponse OAuthStandIn::authorize(const HttpRequest &request)
@@ -70,16 +71,19 @@ UserRecord OAuthStandIn::exchangeCode(const QJsonObject &body)
     const QString authCode = body.value(u"auth_code"_s).toString();
     const QString verifier = body.value(u"code_verifier"_s).toString();
     if (authCode.isEmpty() || verifier.isEmpty())
-        throw ApiError::auth(400, u"validation_failed"_s, u"invalid request: both auth code and code verifier should be non-empty"_s);
+        throw ApiError::auth(400, u"validation_failed"_s,
+            u"invalid request: both auth code and code verifier should be non-empty"_s);
     const auto state = m_store.flowState(authCode);
     if (!state)
-        throw ApiError::auth(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
+        throw ApiError::auth(
+            404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
     const QString computed = state->method == u"plain"_s
-                                 ? verifier
-                                 : QString::fromLatin1(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
-                                                           .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        ? verifier
+        : QString::fromLatin1(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
+                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     if (computed != state->challenge)
-        throw ApiError::auth(400, u"bad_code_verifier"_s, u"code challenge does not match previously saved code verifier"_s);
+        throw ApiError::auth(
+            400, u"bad_code_verifier"_s, u"code challenge does not match previously saved code verifier"_s);
     m_store.deleteFlowState(authCode);
     const auto user = m_store.userById(state->userId);
     if (!user)
@@ -96,7 +100,9 @@ UserRecord OAuthStandIn::verifyIdToken(const QJsonObject &body)
     const QString nonce = body.value(u"nonce"_s).toString();
     const QString expectedNonce = claims.value(u"nonce"_s).toString();
     if (!expectedNonce.isEmpty()
-        && expectedNonce != QString::fromLatin1(QCryptographicHash::hash(nonce.toUtf8(), QCryptographicHash::Sha256).toHex()))
+        && expectedNonce
+            != QString::fromLatin1(
+                QCryptographicHash::hash(nonce.toUtf8(), QCryptographicHash::Sha256).toHex()))
         throw ApiError::auth(400, u"bad_oauth_callback"_s, u"Nonces mismatch"_s);
     const QString email = claims.value(u"email"_s).toString().toLower();
     if (email.isEmpty())

@@ -14,10 +14,10 @@ class Database;
 /// Stands in for the identity providers: "google", "github" and "apple" answer the authorize
 /// request at once with a code for the login_hint address (PKCE), and ID tokens are taken
 /// when signed with this backend's own secret.
-class OAuthStandIn
-{
+class OAuthStandIn {
 public:
-    OAuthStandIn(Database &db, AuthStore &store, const LocalBackendSettings &settings, const TokenSigner &signer);
+    OAuthStandIn(
+        Database &db, AuthStore &store, const LocalBackendSettings &settings, const TokenSigner &signer);
 
     /// GET /auth/v1/authorize: a 303 to redirect_to with ?code=.
     HttpResponse authorize(const HttpRequest &request);
