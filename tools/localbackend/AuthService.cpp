@@ -51,6 +51,8 @@ QByteArray bearer(const HttpRequest &request)
         return header.mid(7).trimmed();
     return {};
 }
+const QString sessionEnded = u"JWT session has ended"_s;
+
 } // namespace
 
 AuthService::AuthService(Database &db, const LocalBackendSettings &settings, Mailbox &mailbox)
@@ -139,7 +141,7 @@ std::optional<AuthContext> AuthService::contextForToken(const QByteArray &token,
         claims.value(u"session_id"_s).toString()};
     if (context.userId.isEmpty() || !m_store.sessionExists(context.sessionId)) {
         if (reason)
-            *reason = u"JWT session has ended"_s;
+            *reason = sessionEnded;
         return std::nullopt;
     }
     return context;
@@ -158,7 +160,9 @@ AuthContext AuthService::authenticate(const HttpRequest &request, Protocol proto
     case Protocol::Rest:
         throw ApiError::postgrest(401, expired ? u"PGRST303"_s : u"PGRST301"_s, reason);
     case Protocol::Auth:
-        throw ApiError::auth(expired ? 403 : 401, u"bad_jwt"_s, u"invalid JWT: "_s + reason);
+        if (reason == sessionEnded)
+            throw ApiError::auth(403, u"session_not_found"_s, u"Session from session_id claim in JWT does not exist"_s);
+        throw ApiError::auth(403, u"bad_jwt"_s, u"invalid JWT: unable to parse or verify signature, "_s + reason);
     case Protocol::Storage:
         throw ApiError::storage(401, u"Unauthorized"_s, reason);
     default:

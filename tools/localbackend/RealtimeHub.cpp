@@ -67,8 +67,11 @@ void RealtimeHub::closeAll()
 
 void RealtimeHub::accept()
 {
+    constexpr quint64 maxMessageBytes = 1024 * 1024;
     while (QWebSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
+        socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
+        socket->setMaxAllowedIncomingFrameSize(maxMessageBytes);
         const QUrl url = socket->requestUrl();
         QByteArray key = QUrlQuery(url).queryItemValue(u"apikey"_s, QUrl::FullyDecoded).toUtf8();
         if (key.isEmpty())

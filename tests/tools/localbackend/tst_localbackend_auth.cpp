@@ -59,7 +59,9 @@ void LocalBackendAuthTest::signUpSignInAndRefreshRotate()
         = f.post(u"/auth/v1/token?grant_type=refresh_token"_s, QJsonObject {{u"refresh_token"_s, refresh}});
     QCOMPARE(reused.status, 400);
     QCOMPARE(reused.object().value(u"error_code"_s).toString(), u"refresh_token_already_used"_s);
-    QCOMPARE(f.get(u"/auth/v1/user"_s, rotated.object().value(u"access_token"_s).toString()).status, 401);
+    const Reply ended = f.get(u"/auth/v1/user"_s, rotated.object().value(u"access_token"_s).toString());
+    QCOMPARE(ended.status, 403);
+    QCOMPARE(ended.object().value(u"error_code"_s).toString(), u"session_not_found"_s);
 
     // Passwords are stored salted and derived, never as given.
     const QString stored = f.backend()
@@ -141,7 +143,7 @@ void LocalBackendAuthTest::rejectsBadTokens()
     QCOMPARE(rest.object().value(u"code"_s).toString(), restCode);
     QVERIFY(rest.object().contains(u"hint"_s));
     const Reply user = f.get(u"/auth/v1/user"_s, QString::fromLatin1(token));
-    QVERIFY(user.status == 401 || user.status == 403);
+    QCOMPARE(user.status, 403);
     QCOMPARE(user.object().value(u"error_code"_s).toString(), u"bad_jwt"_s);
 }
 
