@@ -161,8 +161,10 @@ AuthContext AuthService::authenticate(const HttpRequest &request, Protocol proto
         throw ApiError::postgrest(401, expired ? u"PGRST303"_s : u"PGRST301"_s, reason);
     case Protocol::Auth:
         if (reason == sessionEnded)
-            throw ApiError::auth(403, u"session_not_found"_s, u"Session from session_id claim in JWT does not exist"_s);
-        throw ApiError::auth(403, u"bad_jwt"_s, u"invalid JWT: unable to parse or verify signature, "_s + reason);
+            throw ApiError::auth(
+                403, u"session_not_found"_s, u"Session from session_id claim in JWT does not exist"_s);
+        throw ApiError::auth(
+            403, u"bad_jwt"_s, u"invalid JWT: unable to parse or verify signature, "_s + reason);
     case Protocol::Storage:
         throw ApiError::storage(401, u"Unauthorized"_s, reason);
     default:

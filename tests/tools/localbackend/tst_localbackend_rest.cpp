@@ -403,7 +403,7 @@ void LocalBackendRestTest::badInputLeavesDataUnchanged()
         QJsonArray {QJsonObject {{u"title"_s, u"A"_s}}, QJsonObject {{u"position"_s, 1}}}, token);
     QCOMPARE(mismatched.status, 400);
 
-    const Reply unknownTable = f->post(u"/rest/v1/nope"_s, QJsonObject{{u"title"_s, u"X"_s}}, token);
+    const Reply unknownTable = f->post(u"/rest/v1/nope"_s, QJsonObject {{u"title"_s, u"X"_s}}, token);
     QCOMPARE(unknownTable.status, 404);
     QCOMPARE(unknownTable.object().value(u"code"_s).toString(), u"PGRST205"_s);
 
