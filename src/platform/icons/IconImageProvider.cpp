@@ -23,13 +23,16 @@ QUrl IconImageProvider::source(const QString &name, IconWeight weight, const QCo
 {
     const QString colour = QString::number(foreground.rgba(), 16).rightJustified(8, u'0');
     const QString encodedName = QString::fromLatin1(QUrl::toPercentEncoding(name));
-    return QUrl(u"image://"_s + providerId + u'/' + iconWeightName(weight) + u'/' + colour + u'/' + encodedName);
+    return QUrl(
+        u"image://"_s + providerId + u'/' + iconWeightName(weight) + u'/' + colour + u'/' + encodedName);
 }
 
 QImage IconImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     const int requestedEdge = std::min(requestedSize.width(), requestedSize.height());
-    const int edge = requestedEdge > 0 ? requestedEdge : std::max({requestedSize.width(), requestedSize.height(), defaultEdge});
+    const int edge = requestedEdge > 0
+        ? requestedEdge
+        : std::max({requestedSize.width(), requestedSize.height(), defaultEdge});
     if (size)
         *size = QSize(edge, edge);
 

@@ -6,8 +6,7 @@
 #include <QUrl>
 
 /// Serves the icon set to QML images under "image://velto-icon/<weight>/<AARRGGBB>/<name>".
-class IconImageProvider : public QQuickImageProvider
-{
+class IconImageProvider : public QQuickImageProvider {
 public:
     static inline const QString providerId = QStringLiteral("velto-icon");
 

@@ -25,7 +25,8 @@ QRectF fittedRect(QSizeF artwork, int edge)
     if (artwork.isEmpty())
         return QRectF(0, 0, edge, edge);
     const QSizeF fitted = artwork.scaled(edge, edge, Qt::KeepAspectRatio);
-    return QRectF((edge - fitted.width()) / 2.0, (edge - fitted.height()) / 2.0, fitted.width(), fitted.height());
+    return QRectF(
+        (edge - fitted.width()) / 2.0, (edge - fitted.height()) / 2.0, fitted.width(), fitted.height());
 }
 
 } // namespace
@@ -52,8 +53,8 @@ QImage IconSet::image(const QString &name, IconWeight weight, int edge, const QC
     // A name with a path separator could reach artwork outside the set's folder.
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.')
         || !contains(name, weight)) {
-        veltoWarning(lcIcons, "IconSet") << "Unknown icon \"" << name << "\" in weight " << iconWeightName(weight)
-                                         << ", drawn empty";
+        veltoWarning(lcIcons, "IconSet")
+            << "Unknown icon \"" << name << "\" in weight " << iconWeightName(weight) << ", drawn empty";
         return image;
     }
     QSvgRenderer renderer(artworkPath(name, weight));

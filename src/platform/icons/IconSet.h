@@ -8,8 +8,7 @@
 
 /// The icon set: SVG artwork looked up by name and weight, drawn as a tinted template.
 /// Stateless after construction, so any thread may draw with it.
-class IconSet
-{
+class IconSet {
 public:
     /// The artwork bundled with the program: "<root>/<weight>/<name>.svg".
     static QString bundledRoot();

@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array weights{IconWeight::Regular, IconWeight::Duotone, IconWeight::Fill, IconWeight::Bold};
+constexpr std::array weights {IconWeight::Regular, IconWeight::Duotone, IconWeight::Fill, IconWeight::Bold};
 
 } // namespace
 

@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array allWeights{IconWeight::Regular, IconWeight::Duotone, IconWeight::Fill, IconWeight::Bold};
+constexpr std::array allWeights {
+    IconWeight::Regular, IconWeight::Duotone, IconWeight::Fill, IconWeight::Bold};
 
 bool isTransparent(const QImage &image)
 {
@@ -36,15 +37,15 @@ QRect coveredRect(const QImage &image)
 
 } // namespace
 
-class TestIconSet : public QObject
-{
+class TestIconSet : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void bundledSetHoldsTheProgramsIconsInEveryWeight()
     {
         const IconSet icons;
-        for (const QString &name : {u"play"_s, u"pause"_s, u"timer"_s, u"x-circle"_s, u"magnifying-glass"_s}) {
+        for (const QString &name :
+            {u"play"_s, u"pause"_s, u"timer"_s, u"x-circle"_s, u"magnifying-glass"_s}) {
             for (IconWeight weight : allWeights)
                 QVERIFY2(icons.contains(name, weight), qPrintable(name + u' ' + iconWeightName(weight)));
         }
@@ -90,7 +91,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("root");
         QTest::addColumn<QString>("name");
         QTest::addColumn<IconWeight>("weight");
-        QTest::addRow("red and blue artwork") << QStringLiteral(ICON_ARTWORK_DIR) << u"two-colours"_s << IconWeight::Regular;
+        QTest::addRow("red and blue artwork")
+            << QStringLiteral(ICON_ARTWORK_DIR) << u"two-colours"_s << IconWeight::Regular;
         QTest::addRow("duotone") << IconSet::bundledRoot() << u"timer"_s << IconWeight::Duotone;
         QTest::addRow("fill") << IconSet::bundledRoot() << u"play"_s << IconWeight::Fill;
     }
@@ -101,7 +103,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(IconWeight, weight);
         const QColor foreground(40, 160, 90);
-        const QImage image = IconSet(root).image(name, weight, 40, foreground).convertToFormat(QImage::Format_ARGB32);
+        const QImage image
+            = IconSet(root).image(name, weight, 40, foreground).convertToFormat(QImage::Format_ARGB32);
         int opaque = 0;
         int partial = 0;
         for (int y = 0; y < image.height(); ++y) {
@@ -166,7 +169,8 @@ private Q_SLOTS:
         const QImage image = provider.requestImage(u"heavy/ffff0000/play"_s, &size, QSize(16, 16));
         QCOMPARE(size, QSize(16, 16));
         QVERIFY(isTransparent(image));
-        QVERIFY(log.contains(u"[IconImageProvider] Malformed icon request \"heavy/ffff0000/play\", drawn empty"_s));
+        QVERIFY(log.contains(
+            u"[IconImageProvider] Malformed icon request \"heavy/ffff0000/play\", drawn empty"_s));
     }
 };
 

@@ -7,8 +7,7 @@
 
 namespace {
 
-struct Hsl
-{
+struct Hsl {
     double hue = 0;
     double saturation = 0;
     double lightness = 0;
@@ -73,7 +72,7 @@ RgbComponents toRgb(const Hsl &hsl)
     const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
     const double p = 2 * l - q;
     return {hueToComponent(p, q, hsl.hue + 1.0 / 3), hueToComponent(p, q, hsl.hue),
-            hueToComponent(p, q, hsl.hue - 1.0 / 3)};
+        hueToComponent(p, q, hsl.hue - 1.0 / 3)};
 }
 
 double luminance(const RgbComponents &rgb)
@@ -98,7 +97,8 @@ std::optional<RgbComponents> HexColor::rgbComponents(QStringView hex)
     if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), isHexDigit))
         return std::nullopt;
     const uint value = digits.toUInt(nullptr, 16);
-    return RgbComponents{((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
+    return RgbComponents {
+        ((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
 }
 
 QColor HexColor::fromHex(QStringView hex, const QColor &accent)
@@ -109,7 +109,8 @@ QColor HexColor::fromHex(QStringView hex, const QColor &accent)
 
 double HexColor::relativeLuminance(double red, double green, double blue)
 {
-    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto linear
+        = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
 }
 

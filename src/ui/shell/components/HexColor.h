@@ -6,8 +6,7 @@
 #include <optional>
 
 /// Gamma-encoded sRGB components, each in 0...1.
-struct RgbComponents
-{
+struct RgbComponents {
     double red = 0;
     double green = 0;
     double blue = 0;
@@ -16,8 +15,7 @@ struct RgbComponents
 
 /// Colours stored as "#RRGGBB" text and the text colours that stay readable on or beside them.
 /// Pure functions; the platform accent colour is passed in by the caller.
-class HexColor
-{
+class HexColor {
 public:
     enum class ColorScheme { Light, Dark };
 

@@ -30,7 +30,7 @@ QVariant HexColorFunctions::rgbComponents(const QString &hex) const
     const std::optional<RgbComponents> rgb = HexColor::rgbComponents(hex);
     if (!rgb)
         return QVariant::fromValue(nullptr);
-    return QVariantList{rgb->red, rgb->green, rgb->blue};
+    return QVariantList {rgb->red, rgb->green, rgb->blue};
 }
 
 double HexColorFunctions::relativeLuminance(double red, double green, double blue) const

@@ -7,8 +7,7 @@
 
 /// HexColor's functions for QML, as the singleton `HexColor`. Where text is not a colour,
 /// the platform accent is the application palette's highlight colour at the time of the call.
-class HexColorFunctions : public QObject
-{
+class HexColorFunctions : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(HexColor)
     QML_SINGLETON

@@ -21,6 +21,7 @@ QUrl IconSources::url(const QString &icon, int weight, const QColor &foreground)
 {
     if (icon.isEmpty())
         return {};
-    const auto known = VeltoIconWeight::Weight(std::clamp(weight, int(VeltoIconWeight::Regular), int(VeltoIconWeight::Bold)));
+    const auto known = VeltoIconWeight::Weight(
+        std::clamp(weight, int(VeltoIconWeight::Regular), int(VeltoIconWeight::Bold)));
     return IconImageProvider::source(icon, VeltoIconWeight::iconWeight(known), foreground);
 }

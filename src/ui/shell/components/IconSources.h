@@ -10,8 +10,7 @@ class QJSEngine;
 
 /// Image sources of the icon set for VeltoPhIcon. Created once per QML engine, it installs the
 /// "velto-icon" image provider on that engine, so any engine that shows an icon can draw it.
-class IconSources : public QObject
-{
+class IconSources : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -26,5 +25,6 @@ public:
     static void installImageProvider(QQmlEngine *engine);
 
 private:
-    using QObject::QObject;
+    // Private, so QML makes it through create() and the provider is installed.
+    IconSources() = default;
 };

@@ -23,8 +23,7 @@ QByteArray describe(const QColor &color)
 
 } // namespace
 
-class TestHexColor : public QObject
-{
+class TestHexColor : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -56,7 +55,7 @@ private Q_SLOTS:
         const std::optional<RgbComponents> rgb = HexColor::rgbComponents(text);
         QCOMPARE(rgb.has_value(), valid);
         if (valid) {
-            QCOMPARE(*rgb, (RgbComponents{1.0, 149 / 255.0, 0.0}));
+            QCOMPARE(*rgb, (RgbComponents {1.0, 149 / 255.0, 0.0}));
             QCOMPARE(HexColor::fromHex(text, accent), QColor(255, 149, 0));
             QCOMPARE(HexColor::readableTextColor(text), QColor(Qt::black));
         } else {
