@@ -19,8 +19,6 @@ void IconSources::installImageProvider(QQmlEngine *engine)
 
 QUrl IconSources::url(const QString &icon, int weight, const QColor &foreground) const
 {
-    if (icon.isEmpty())
-        return {};
     const auto known = VeltoIconWeight::Weight(
         std::clamp(weight, int(VeltoIconWeight::Regular), int(VeltoIconWeight::Bold)));
     return IconImageProvider::source(icon, VeltoIconWeight::iconWeight(known), foreground);

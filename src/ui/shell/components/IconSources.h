@@ -17,8 +17,7 @@ class IconSources : public QObject {
 public:
     static IconSources *create(QQmlEngine *engine, QJSEngine *);
 
-    /// The source of `icon` in `weight` (a VeltoIconWeight) tinted with `foreground`; empty for
-    /// an empty name.
+    /// The source of `icon` in `weight` (a VeltoIconWeight) tinted with `foreground`.
     Q_INVOKABLE QUrl url(const QString &icon, int weight, const QColor &foreground) const;
 
     /// Installs the provider unless the engine has one already.
