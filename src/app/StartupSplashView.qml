@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls
+
+// Shown while the local store opens and the services are wired.
+Rectangle {
+    color: palette.window
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: true
+    }
+}
