@@ -42,6 +42,7 @@ QPalette paletteWithText(const QColor &windowText, const QColor &window)
 std::unique_ptr<QQuickView> showView(const QByteArray &qml)
 {
     auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(u"qrc:/qt/qml"_s);
     QQmlComponent component(view->engine());
     component.setData(imports + qml, QUrl(u"file:///view/View.qml"_s));
     if (!QTest::qWaitFor([&component] { return !component.isLoading(); }) || component.isError()) {
