@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/foundation/CancellationToken.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+
+#include <chrono>
+
+class Clock;
+
+/// Coroutine waits that end early on cancellation. Each answers true when the full wait
+/// passed and false when it was cancelled (or its clock went away).
+namespace Waits {
+
+/// Waits `duration` of real time.
+QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, CancellationToken token);
+
+/// Waits until `clock`'s monotonic time has moved on by `duration`; with a ManualClock that
+/// happens when the test advances it.
+QCoro::Task<bool> sleepFor(const Clock *clock, std::chrono::milliseconds duration, CancellationToken token);
+
+/// Waits until `clock` shows `instant` or later. QTimer counts monotonic time, which stops
+/// while the computer sleeps, so the wall clock is read again at least every `recheck`:
+/// a wait across a sleep ends soon after waking rather than a whole sleep late.
+QCoro::Task<bool> waitUntil(const Clock *clock, QDateTime instant, CancellationToken token,
+    std::chrono::milliseconds recheck = std::chrono::seconds(1));
+
+} // namespace Waits

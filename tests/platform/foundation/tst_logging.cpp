@@ -1,0 +1,73 @@
+#include "platform/foundation/Logging.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcSample, "com.fernlake.Velto.Sample")
+
+class LoggingTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void linesComeOutExactlyAsWritten()
+    {
+        LogCapture capture;
+        const QString channel = u"time-entries:all:ABC"_s;
+        veltoLog(lcSample, "TimeEntrySync") << "🔌 Subscribing to realtime: channel=" << channel;
+        veltoError(lcSample, "TimerEngine") << "Fetched " << 3 << " flags for workspace " << u"W"_s;
+        QCOMPARE(capture.messages(),
+            (QStringList {u"[TimeEntrySync] 🔌 Subscribing to realtime: channel=time-entries:all:ABC"_s,
+                u"[TimerEngine] Fetched 3 flags for workspace W"_s}));
+        QCOMPARE(capture.lines().at(0).category, u"com.fernlake.Velto.Sample"_s);
+        QCOMPARE(capture.lines().at(0).type, QtInfoMsg);
+        QCOMPARE(capture.lines().at(1).type, QtCriticalMsg);
+    }
+
+    void disabledCategoryWritesNothing()
+    {
+        LogCapture capture;
+        QLoggingCategory::setFilterRules(u"com.fernlake.Velto.Sample.info=false"_s);
+        int evaluated = 0;
+        veltoLog(lcSample, "Sample") << "count=" << ++evaluated;
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(capture.messages().isEmpty());
+        QCOMPARE(evaluated, 0); // arguments are not even evaluated
+    }
+
+    void handlerWritesTimestampedLinesToFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"logs/Velto.log"_s);
+        VeltoLogging::installMessageHandler(path);
+        veltoLog(lcSample, "App") << "Velto started; pid=" << 42;
+        qInstallMessageHandler(nullptr);
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString line = QString::fromUtf8(file.readAll()).trimmed();
+        QVERIFY2(line.endsWith(u" INFO com.fernlake.Velto.Sample: [App] Velto started; pid=42"_s),
+            qPrintable(line));
+        QCOMPARE(line.indexOf(u'Z'), 23); // "2026-12-16T03:54:05.123Z ..."
+    }
+
+    void formatsLines()
+    {
+        const QDateTime at(QDate(2026, 12, 16), QTime(3, 54, 5, 123), Qt::UTC);
+        QCOMPARE(VeltoLogging::formatLine(at, QtWarningMsg, "com.fernlake.Velto.Sync", u"[X] y"_s),
+            u"2026-12-16T03:54:05.123Z WARNING com.fernlake.Velto.Sync: [X] y"_s);
+    }
+
+    void logFolderFollowsXdgState()
+    {
+        qputenv("XDG_STATE_HOME", "/tmp/state-home");
+        QCOMPARE(VeltoLogging::logFolder(), u"/tmp/state-home/Velto"_s);
+        qunsetenv("XDG_STATE_HOME");
+        QVERIFY(VeltoLogging::logFolder().endsWith(u"/.local/state/Velto"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(LoggingTest)
+#include "tst_logging.moc"
