@@ -10,7 +10,7 @@
 #include <QJsonDocument>
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
+#include "platform/supabase/NextEmission.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,7 +72,7 @@ QCoro::Task<RealtimeChannel::JoinOutcome> RealtimeChannel::joinOnce()
         sendJoin(); // otherwise socketOpened() sends it
     QDeadlineTimer deadline(m_client->options().timeout);
     while (!m_joinReplied && !deadline.hasExpired()) {
-        co_await qCoro(this, &RealtimeChannel::joinSettled, std::chrono::milliseconds(deadline.remainingTime()));
+        co_await NextEmission(this, &RealtimeChannel::joinSettled, std::chrono::milliseconds(deadline.remainingTime()));
         if (!self)
             co_return JoinOutcome::TimedOut;
     }
@@ -152,7 +152,7 @@ QCoro::Task<> RealtimeChannel::unsubscribe()
                                       {u"payload"_s, QJsonObject()},
                                       {u"ref"_s, m_leaveRef},
                                       {u"join_ref"_s, m_joinRef}})) {
-        co_await qCoro(this, &RealtimeChannel::leaveSettled, m_client->options().timeout);
+        co_await NextEmission(this, &RealtimeChannel::leaveSettled, m_client->options().timeout);
     }
     if (!self)
         co_return;

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QUrlQuery>
 
-#include <QCoro/QCoroSignal>
+#include "platform/supabase/NextEmission.h"
 
 using namespace Qt::StringLiterals;
 
@@ -129,7 +129,7 @@ QCoro::Task<> SupabaseAuth::ensureLoaded()
     if (m_loaded)
         co_return;
     if (m_loading) {
-        co_await qCoro(this, &SupabaseAuth::storeLoaded);
+        co_await NextEmission(this, &SupabaseAuth::storeLoaded);
         co_return;
     }
     m_loading = true;
@@ -292,7 +292,7 @@ QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
     co_await ensureLoaded();
     if (m_refreshing) {
         // One renewal at a time: the service rotates refresh tokens, a second use would fail.
-        co_await qCoro(this, &SupabaseAuth::refreshFinished);
+        co_await NextEmission(this, &SupabaseAuth::refreshFinished);
         if (m_lastRefreshError || !m_session)
             throw notAuthenticated(m_lastRefreshError.value_or(u"Auth session missing"_s));
         const AuthSession renewed = *m_session;

@@ -9,7 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <QCoro/QCoroSignal>
+#include "platform/supabase/NextEmission.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,8 +60,8 @@ QByteArray FunctionLineStream::header(const QByteArray &name) const
 QCoro::Task<> FunctionLineStream::waitForHead()
 {
     while (m_reply && !m_finished && !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        const auto signal = co_await qCoro(this, &FunctionLineStream::changed, m_idleTimeout);
-        if (!signal) {
+        const bool signalled = co_await NextEmission(this, &FunctionLineStream::changed, m_idleTimeout);
+        if (!signalled) {
             m_timedOut = true;
             m_reply->abort();
             throw SupabaseError(SupabaseError::Kind::Timeout, u"The function did not answer in time"_s, m_reply->url());
@@ -72,7 +72,7 @@ QCoro::Task<> FunctionLineStream::waitForHead()
     const int code = status();
     if (code >= 400) {
         while (!m_finished) {
-            if (!(co_await qCoro(this, &FunctionLineStream::changed, m_idleTimeout)))
+            if (!(co_await NextEmission(this, &FunctionLineStream::changed, m_idleTimeout)))
                 break;
         }
         throw SupabaseError::fromHttpResponse(code, m_reply->url(), m_reply->readAll());
@@ -99,8 +99,8 @@ QCoro::Task<std::optional<QString>> FunctionLineStream::nextLine()
                 co_return std::nullopt;
             co_return QString::fromUtf8(std::exchange(m_buffer, QByteArray()));
         }
-        const auto signal = co_await qCoro(this, &FunctionLineStream::changed, m_idleTimeout);
-        if (!signal) {
+        const bool signalled = co_await NextEmission(this, &FunctionLineStream::changed, m_idleTimeout);
+        if (!signalled) {
             m_timedOut = true;
             const QUrl url = m_reply->url();
             m_reply->abort();

@@ -140,7 +140,9 @@ private Q_SLOTS:
         QVERIFY(ignored.isEmpty());
         QCOMPARE(awaitBlocking(m_ann->from(u"e2e_tasks"_s).select().eq(u"id"_s, id).single().executeObject()).value(u"note"_s).toString(), u"merged"_s);
 
-        const QJsonArray deleted = awaitBlocking(m_ann->from(u"e2e_tasks"_s).remove().eq(u"id"_s, id).select().executeArray());
+        // The program writes UUIDs in upper case; the service compares them as UUIDs.
+        QCOMPARE(awaitBlocking(m_ann->from(u"e2e_tasks"_s).select().eq(u"id"_s, QUuid::fromString(id)).executeArray()).size(), 1);
+        const QJsonArray deleted = awaitBlocking(m_ann->from(u"e2e_tasks"_s).remove().eq(u"id"_s, QUuid::fromString(id)).select().executeArray());
         QCOMPARE(deleted.size(), 1);
         QVERIFY(!awaitBlocking(m_ann->from(u"e2e_tasks"_s).select().eq(u"id"_s, id).maybeSingle().executeMaybe()));
     }
