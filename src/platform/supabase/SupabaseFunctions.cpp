@@ -128,7 +128,7 @@ QCoro::Task<HttpRequest> SupabaseFunctions::buildRequest(const QString &name, co
     if (!options.rawBody.isEmpty()) {
         request.body = options.rawBody;
         request.setHeader("Content-Type", options.contentType.isEmpty() ? "application/octet-stream" : options.contentType);
-    } else if (!options.body.isUndefined()) {
+    } else if (!options.body.isUndefined() && !options.body.isNull()) {
         request.body = SupabaseJson::serialize(options.body);
         request.setHeader("Content-Type", options.contentType.isEmpty() ? "application/json" : options.contentType);
     }

@@ -17,8 +17,8 @@ class SupabaseClient;
 
 struct FunctionInvokeOptions {
     QByteArray method = "POST";
-    /// A JSON body; ignored when rawBody is set.
-    QJsonValue body;
+    /// A JSON body (none when undefined or null); ignored when rawBody is set.
+    QJsonValue body = QJsonValue(QJsonValue::Undefined);
     QByteArray rawBody;
     QByteArray contentType;
     /// Added after ours, replacing any of the same name (an Authorization of the caller wins).
