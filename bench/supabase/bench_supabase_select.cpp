@@ -35,8 +35,7 @@ struct BenchRow {
     QDateTime startedAt;
 };
 
-template<typename T>
-T await(QCoro::Task<T> &&task)
+template <typename T> T await(QCoro::Task<T> &&task)
 {
     QEventLoop loop;
     std::optional<T> result;
@@ -77,18 +76,18 @@ struct Fixture {
         signUp.url = QUrl(backend->url().toString() + u"/auth/v1/signup"_s);
         signUp.setHeader("apikey", "bench-anon-key");
         signUp.setHeader("Content-Type", "application/json");
-        signUp.body = SupabaseJson::serialize(QJsonObject{{u"email"_s, u"bench@example.com"_s}, {u"password"_s, u"password1"_s}});
+        signUp.body = SupabaseJson::serialize(
+            QJsonObject {{u"email"_s, u"bench@example.com"_s}, {u"password"_s, u"password1"_s}});
         await(client->transport().sendChecked(signUp));
         await(client->auth().signInWithPassword(u"bench@example.com"_s, u"password1"_s));
 
         QJsonArray rows;
         const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
         for (int i = 0; i < rowCount; ++i) {
-            rows.append(QJsonObject{{u"name"_s, u"Task %1"_s.arg(i)},
-                                    {u"note"_s, i % 3 ? QJsonValue(u"note %1"_s.arg(i)) : QJsonValue(QJsonValue::Null)},
-                                    {u"seconds"_s, i * 7},
-                                    {u"is_billable"_s, i % 2 == 0},
-                                    {u"started_at"_s, Iso8601::withMillisecondsNoZone(start.addSecs(i * 60))}});
+            rows.append(QJsonObject {{u"name"_s, u"Task %1"_s.arg(i)},
+                {u"note"_s, i % 3 ? QJsonValue(u"note %1"_s.arg(i)) : QJsonValue(QJsonValue::Null)},
+                {u"seconds"_s, i * 7}, {u"is_billable"_s, i % 2 == 0},
+                {u"started_at"_s, Iso8601::withMillisecondsNoZone(start.addSecs(i * 60))}});
         }
         await(client->from(u"bench_rows"_s).insert(rows).execute());
     }
@@ -98,15 +97,16 @@ Fixture *fixture = nullptr;
 
 std::vector<BenchRow> selectThroughClient()
 {
-    const QJsonArray rows = await(fixture->client->from(u"bench_rows"_s).select().limit(rowCount).executeArray());
+    const QJsonArray rows
+        = await(fixture->client->from(u"bench_rows"_s).select().limit(rowCount).executeArray());
     std::vector<BenchRow> decoded;
     decoded.reserve(rows.size());
     for (const QJsonValue &value : rows) {
         const QJsonObject row = value.toObject();
-        decoded.push_back(BenchRow{QUuid::fromString(row.value("id"_L1).toString()), row.value("name"_L1).toString(),
-                                   row.value("note"_L1).toString(), row.value("seconds"_L1).toInteger(),
-                                   row.value("is_billable"_L1).toBool(),
-                                   Iso8601::parse(row.value("started_at"_L1).toString()).value_or(QDateTime())});
+        decoded.push_back(BenchRow {QUuid::fromString(row.value("id"_L1).toString()),
+            row.value("name"_L1).toString(), row.value("note"_L1).toString(),
+            row.value("seconds"_L1).toInteger(), row.value("is_billable"_L1).toBool(),
+            Iso8601::parse(row.value("started_at"_L1).toString()).value_or(QDateTime())});
     }
     return decoded;
 }
@@ -120,15 +120,16 @@ QString columnText(sqlite3_stmt *statement, int column)
 std::vector<BenchRow> readStraightFromSqlite(sqlite3 *db)
 {
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, name, note, seconds, is_billable, started_at FROM bench_rows LIMIT 10000", -1,
-                       &statement, nullptr);
+    sqlite3_prepare_v2(db,
+        "SELECT id, name, note, seconds, is_billable, started_at FROM bench_rows LIMIT 10000", -1, &statement,
+        nullptr);
     std::vector<BenchRow> decoded;
     decoded.reserve(rowCount);
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        decoded.push_back(BenchRow{QUuid::fromString(columnText(statement, 0)), columnText(statement, 1),
-                                   columnText(statement, 2), sqlite3_column_int64(statement, 3),
-                                   sqlite3_column_int(statement, 4) != 0,
-                                   Iso8601::parse(columnText(statement, 5)).value_or(QDateTime())});
+        decoded.push_back(BenchRow {QUuid::fromString(columnText(statement, 0)), columnText(statement, 1),
+            columnText(statement, 2), sqlite3_column_int64(statement, 3),
+            sqlite3_column_int(statement, 4) != 0,
+            Iso8601::parse(columnText(statement, 5)).value_or(QDateTime())});
     }
     sqlite3_finalize(statement);
     return decoded;
@@ -161,8 +162,7 @@ BENCHMARK(BM_SelectThroughClient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStraightFromSqlite)->Unit(benchmark::kMillisecond);
 
 /// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
+class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -188,7 +188,8 @@ int main(int argc, char **argv)
     const double client = reporter.seconds["BM_SelectThroughClient"];
     const double sqlite = reporter.seconds["BM_ReadStraightFromSqlite"];
     if (client > 0 && sqlite > 0)
-        std::printf("client select and decode / bare SQLite read of %d rows: %.1f x\n", rowCount, client / sqlite);
+        std::printf(
+            "client select and decode / bare SQLite read of %d rows: %.1f x\n", rowCount, client / sqlite);
     benchmark::Shutdown();
     return 0;
 }

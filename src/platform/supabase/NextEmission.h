@@ -10,16 +10,18 @@
 /// Awaits the next emission of a signal, or the time-out; co_await yields true for the signal.
 /// Unlike qCoro(signal), a second emission after the awaiter is gone touches nothing: the
 /// coroutine resumes once, from the event loop, never inside the emitter.
-class NextEmission
-{
+class NextEmission {
 public:
-    template<typename Object, typename Signal>
-    NextEmission(Object *object, Signal signal, std::chrono::milliseconds timeout = std::chrono::milliseconds(-1))
+    template <typename Object, typename Signal>
+    NextEmission(
+        Object *object, Signal signal, std::chrono::milliseconds timeout = std::chrono::milliseconds(-1))
         : m_state(std::make_shared<State>())
     {
         std::weak_ptr<State> weak = m_state;
-        m_state->connections[0] = QObject::connect(object, signal, object, [weak](auto &&...) { finish(weak, true); });
-        m_state->connections[1] = QObject::connect(object, &QObject::destroyed, [weak] { finish(weak, false); });
+        m_state->connections[0]
+            = QObject::connect(object, signal, object, [weak](auto &&...) { finish(weak, true); });
+        m_state->connections[1]
+            = QObject::connect(object, &QObject::destroyed, [weak] { finish(weak, false); });
         if (timeout.count() >= 0) {
             m_state->timer = std::make_unique<QTimer>();
             m_state->timer->setSingleShot(true);

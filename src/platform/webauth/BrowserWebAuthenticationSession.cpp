@@ -9,11 +9,13 @@
 
 BrowserWebAuthenticationSession::BrowserWebAuthenticationSession(QObject *parent, UrlOpener opener)
     : QObject(parent)
-    , m_opener(opener ? std::move(opener) : UrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }))
+    , m_opener(opener ? std::move(opener)
+                      : UrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }))
 {
 }
 
-QCoro::Task<QUrl> BrowserWebAuthenticationSession::authenticate(const QUrl &url, const QString &callbackScheme)
+QCoro::Task<QUrl> BrowserWebAuthenticationSession::authenticate(
+    const QUrl &url, const QString &callbackScheme)
 {
     if (m_waitingScheme)
         throw WebAuthenticationError(WebAuthenticationError::Kind::AlreadyRunning);

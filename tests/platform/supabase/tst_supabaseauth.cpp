@@ -47,8 +47,7 @@ SupabaseError errorOf(QCoro::Task<AuthSession> &&task)
 Q_DECLARE_METATYPE(std::optional<AuthSession>)
 
 /// Every sign-in flow, the kept session, renewal and sign-out against the local backend.
-class SupabaseAuthTest : public QObject
-{
+class SupabaseAuthTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SupabaseTestBackend> m_backend;
@@ -70,23 +69,20 @@ private Q_SLOTS:
 
     void init()
     {
-        m_backend = std::make_unique<SupabaseTestBackend>([](localbackend::LocalBackendSettings &settings) {
-            settings.accessTokenSeconds = 4;
-        });
+        m_backend = std::make_unique<SupabaseTestBackend>(
+            [](localbackend::LocalBackendSettings &settings) { settings.accessTokenSeconds = 4; });
         m_store = std::make_shared<InMemorySessionStore>();
     }
 
-    void cleanup()
-    {
-        m_backend.reset();
-    }
+    void cleanup() { m_backend.reset(); }
 
     void passwordSignInKeepsTheSession()
     {
         m_backend->signUp(u"ann@example.com"_s);
         auto client = clientWithStore();
         QSignalSpy events(&client->auth(), &SupabaseAuth::authStateChanged);
-        const AuthSession session = awaitBlocking(client->auth().signInWithPassword(u"ann@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
+        const AuthSession session = awaitBlocking(client->auth().signInWithPassword(
+            u"ann@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
         QCOMPARE(session.user.email, u"ann@example.com"_s);
         QCOMPARE(events.first().at(0).value<AuthEvent>(), AuthEvent::SignedIn);
         const QJsonObject stored = QJsonDocument::fromJson(m_store->value(u"supabase.auth.token"_s)).object();
@@ -97,9 +93,11 @@ private Q_SLOTS:
         QCOMPARE(awaitBlocking(restarted->auth().session()).user.id, session.user.id);
         QVERIFY(restartedEvents.isEmpty()); // no initial-session event from the stored one
 
-        const SupabaseError wrong = errorOf(client->auth().signInWithPassword(u"ann@example.com"_s, u"not-it"_s));
+        const SupabaseError wrong
+            = errorOf(client->auth().signInWithPassword(u"ann@example.com"_s, u"not-it"_s));
         QCOMPARE(wrong.kind(), SupabaseError::Kind::Http);
-        QVERIFY2(wrong.description().toLower().contains(u"invalid login credentials"_s), qPrintable(wrong.description()));
+        QVERIFY2(wrong.description().toLower().contains(u"invalid login credentials"_s),
+            qPrintable(wrong.description()));
     }
 
     void oneTimeCodes_data()
@@ -123,9 +121,11 @@ private Q_SLOTS:
         awaitBlocking(client->auth().signInWithOtp(email, true));
         const QString code = m_backend->backend().mailbox().latestCode(email);
         QVERIFY(!code.isEmpty());
-        const SupabaseError wrongCode = errorOf(client->auth().verifyOtp(email, u"000000"_s == code ? u"111111"_s : u"000000"_s, SupabaseAuth::OtpType(type)));
+        const SupabaseError wrongCode = errorOf(client->auth().verifyOtp(
+            email, u"000000"_s == code ? u"111111"_s : u"000000"_s, SupabaseAuth::OtpType(type)));
         QCOMPARE(wrongCode.status(), 403);
-        const AuthSession session = awaitBlocking(client->auth().verifyOtp(email, code, SupabaseAuth::OtpType(type)));
+        const AuthSession session
+            = awaitBlocking(client->auth().verifyOtp(email, code, SupabaseAuth::OtpType(type)));
         QCOMPARE(session.user.email, email);
         QVERIFY(client->auth().currentSession());
     }
@@ -134,31 +134,39 @@ private Q_SLOTS:
     {
         auto client = m_backend->client();
         HttpRedirectWebAuthenticationSession browser(client->network());
-        const QList<QPair<QString, QString>> hint{{u"login_hint"_s, u"gia@example.com"_s}};
-        const AuthSession session = awaitBlocking(client->auth().signInWithOAuth(u"github"_s, callbackUrl, browser, {}, hint));
+        const QList<QPair<QString, QString>> hint {{u"login_hint"_s, u"gia@example.com"_s}};
+        const AuthSession session
+            = awaitBlocking(client->auth().signInWithOAuth(u"github"_s, callbackUrl, browser, {}, hint));
         QCOMPARE(session.user.email, u"gia@example.com"_s);
 
         // A code fetched for one verifier, exchanged after a newer sign-in replaced it.
-        const QUrl first = awaitBlocking(browser.authenticate(client->auth().authorizeUrl(u"google"_s, callbackUrl, {}, hint), u"velto"_s));
-        const QUrl second = awaitBlocking(browser.authenticate(client->auth().authorizeUrl(u"google"_s, callbackUrl, {}, hint), u"velto"_s));
+        const QUrl first = awaitBlocking(browser.authenticate(
+            client->auth().authorizeUrl(u"google"_s, callbackUrl, {}, hint), u"velto"_s));
+        const QUrl second = awaitBlocking(browser.authenticate(
+            client->auth().authorizeUrl(u"google"_s, callbackUrl, {}, hint), u"velto"_s));
         const SupabaseError mismatched = errorOf(client->auth().exchangeCodeForSession(first));
         QCOMPARE(mismatched.kind(), SupabaseError::Kind::Http);
         QCOMPARE(mismatched.code(), u"bad_code_verifier"_s);
 
         // The verifier is spent: neither the replaced nor the current callback is sent again.
-        QCOMPARE(errorOf(client->auth().exchangeCodeForSession(second)).kind(), SupabaseError::Kind::InvalidRequest);
+        QCOMPARE(errorOf(client->auth().exchangeCodeForSession(second)).kind(),
+            SupabaseError::Kind::InvalidRequest);
         auto stranger = m_backend->client();
-        QCOMPARE(errorOf(stranger->auth().exchangeCodeForSession(QUrl(u"velto://oauth-callback?code=planted"_s))).kind(),
-                 SupabaseError::Kind::InvalidRequest);
+        QCOMPARE(
+            errorOf(stranger->auth().exchangeCodeForSession(QUrl(u"velto://oauth-callback?code=planted"_s)))
+                .kind(),
+            SupabaseError::Kind::InvalidRequest);
     }
 
     void callbacksWithoutAUsableCodeAreRefused_data()
     {
         QTest::addColumn<QUrl>("callback");
-        QTest::addRow("tokens in the fragment") << QUrl(u"velto://oauth-callback#access_token=a&refresh_token=b&expires_in=3600"_s);
+        QTest::addRow("tokens in the fragment")
+            << QUrl(u"velto://oauth-callback#access_token=a&refresh_token=b&expires_in=3600"_s);
         QTest::addRow("another target") << QUrl(u"velto://work-management-callback?code=abc"_s);
         QTest::addRow("no code") << QUrl(u"velto://oauth-callback"_s);
-        QTest::addRow("provider error") << QUrl(u"velto://oauth-callback?error=access_denied&error_description=User%20cancelled"_s);
+        QTest::addRow("provider error")
+            << QUrl(u"velto://oauth-callback?error=access_denied&error_description=User%20cancelled"_s);
     }
 
     void callbacksWithoutAUsableCodeAreRefused()
@@ -167,7 +175,8 @@ private Q_SLOTS:
         auto client = m_backend->client();
         client->auth().authorizeUrl(u"google"_s, callbackUrl);
         const SupabaseError error = errorOf(client->auth().exchangeCodeForSession(callback));
-        QVERIFY(error.kind() == SupabaseError::Kind::InvalidRequest || error.kind() == SupabaseError::Kind::NotAuthenticated);
+        QVERIFY(error.kind() == SupabaseError::Kind::InvalidRequest
+            || error.kind() == SupabaseError::Kind::NotAuthenticated);
         QVERIFY(!client->auth().currentSession());
     }
 
@@ -176,10 +185,12 @@ private Q_SLOTS:
         auto client = m_backend->client();
         const QString nonce = AuthCrypto::randomNonce();
         const QString idToken = QString::fromLatin1(m_backend->backend().auth().signer().sign(
-            QJsonObject{{u"email"_s, u"ida@example.com"_s}, {u"nonce"_s, AuthCrypto::hashedNonce(nonce)},
-                        {u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600}}));
-        QCOMPARE(errorOf(client->auth().signInWithIdToken(u"apple"_s, idToken, u"another-nonce"_s)).status(), 400);
-        const AuthSession session = awaitBlocking(client->auth().signInWithIdToken(u"apple"_s, idToken, nonce));
+            QJsonObject {{u"email"_s, u"ida@example.com"_s}, {u"nonce"_s, AuthCrypto::hashedNonce(nonce)},
+                {u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600}}));
+        QCOMPARE(
+            errorOf(client->auth().signInWithIdToken(u"apple"_s, idToken, u"another-nonce"_s)).status(), 400);
+        const AuthSession session
+            = awaitBlocking(client->auth().signInWithIdToken(u"apple"_s, idToken, nonce));
         QCOMPARE(session.user.email, u"ida@example.com"_s);
     }
 
@@ -187,11 +198,12 @@ private Q_SLOTS:
     {
         auto client = m_backend->signedInClient(u"meta@example.com"_s);
         QSignalSpy events(&client->auth(), &SupabaseAuth::authStateChanged);
-        awaitBlocking(client->auth().updateUser(
-            UserAttributes{{}, {}, QJsonObject{{u"full_name"_s, u"Meta Person"_s}, {u"avatar_url"_s, u"https://cdn.example/a.png"_s}}}));
+        awaitBlocking(client->auth().updateUser(UserAttributes {{}, {},
+            QJsonObject {
+                {u"full_name"_s, u"Meta Person"_s}, {u"avatar_url"_s, u"https://cdn.example/a.png"_s}}}));
         // The service merges metadata, so only a null that is sent clears the address.
-        const AuthUser updated = awaitBlocking(client->auth().updateUser(
-            UserAttributes{{}, {}, QJsonObject{{u"full_name"_s, u"Meta Person"_s}, {u"avatar_url"_s, QJsonValue::Null}}}));
+        const AuthUser updated = awaitBlocking(client->auth().updateUser(UserAttributes {
+            {}, {}, QJsonObject {{u"full_name"_s, u"Meta Person"_s}, {u"avatar_url"_s, QJsonValue::Null}}}));
         QCOMPARE(updated.userMetadata.value(u"full_name"_s).toString(), u"Meta Person"_s);
         QVERIFY(updated.userMetadata.value(u"avatar_url"_s).toString().isEmpty());
         QCOMPARE(events.first().at(0).value<AuthEvent>(), AuthEvent::UserUpdated);
@@ -204,21 +216,32 @@ private Q_SLOTS:
         m_backend->signUp(u"ren@example.com"_s);
         auto client = clientWithStore();
         QSignalSpy events(&client->auth(), &SupabaseAuth::authStateChanged);
-        const AuthSession first = awaitBlocking(client->auth().signInWithPassword(u"ren@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
+        const AuthSession first = awaitBlocking(client->auth().signInWithPassword(
+            u"ren@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
         const auto renewed = awaitEvent(events, AuthEvent::TokenRefreshed, 8000);
         QVERIFY(renewed);
         QVERIFY(renewed->accessToken != first.accessToken);
-        QCOMPARE(QJsonDocument::fromJson(m_store->value(u"supabase.auth.token"_s)).object().value(u"refresh_token"_s).toString(),
-                 renewed->refreshToken);
+        QCOMPARE(QJsonDocument::fromJson(m_store->value(u"supabase.auth.token"_s))
+                     .object()
+                     .value(u"refresh_token"_s)
+                     .toString(),
+            renewed->refreshToken);
         QTest::qWait(4500); // the first token has expired by now
-        QVERIFY(awaitBlocking(client->from(u"e2e_tasks"_s).insert(QJsonObject{{u"name"_s, u"after renewal"_s}}).select().executeArray()).size() == 1);
+        QVERIFY(awaitBlocking(client->from(u"e2e_tasks"_s)
+                                  .insert(QJsonObject {{u"name"_s, u"after renewal"_s}})
+                                  .select()
+                                  .executeArray())
+                    .size()
+            == 1);
 
         HttpRequest stale = client->from(u"e2e_tasks"_s).select().buildRequest(client->restUrl());
         stale.setHeader("apikey", SupabaseTestBackend::anonKey);
         stale.setHeader("Authorization", "Bearer " + first.accessToken.toUtf8());
         const HttpResponse refused = awaitBlocking(client->transport().send(stale));
         QCOMPARE(refused.status, 401);
-        QVERIFY(SupabaseError::fromHttpResponse(refused.status, refused.url, refused.body).description().contains(u"expired"_s));
+        QVERIFY(SupabaseError::fromHttpResponse(refused.status, refused.url, refused.body)
+                    .description()
+                    .contains(u"expired"_s));
     }
 
     void signOutEndsSessionsByScope()

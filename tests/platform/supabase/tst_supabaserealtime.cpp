@@ -35,8 +35,7 @@ std::optional<PostgresChange> nextChange(RealtimeChangeStream &stream, int timeo
 
 /// Row changes over the realtime socket: delivery by owner, leaving, refusal, and keeping
 /// the subscription through token renewal and a backend restart.
-class SupabaseRealtimeTest : public QObject
-{
+class SupabaseRealtimeTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SupabaseTestBackend> m_backend;
@@ -49,8 +48,9 @@ class SupabaseRealtimeTest : public QObject
     Subscription subscribe(SupabaseClient &client, const QString &ownerId)
     {
         RealtimeChannel *channel = client.realtime().channel(u"time-entries:all:"_s + ownerId);
-        const PostgresChangeFilter filter = PostgresChangeFilter{PostgresChangeFilter::Event::All, u"public"_s, u"e2e_entries"_s, {}}
-                                                .where(u"user_id"_s, PostgresChangeFilter::Operator::Eq, ownerId);
+        const PostgresChangeFilter filter = PostgresChangeFilter {PostgresChangeFilter::Event::All,
+            u"public"_s, u"e2e_entries"_s,
+            {}}.where(u"user_id"_s, PostgresChangeFilter::Operator::Eq, ownerId);
         auto stream = channel->onPostgresChanges(filter);
         awaitBlocking(channel->subscribe());
         return {channel, stream};
@@ -58,23 +58,18 @@ class SupabaseRealtimeTest : public QObject
 
     static QJsonObject insertEntry(SupabaseClient &client, const QString &note)
     {
-        return awaitBlocking(client.from(u"e2e_entries"_s)
-                                 .insert(QJsonObject{{u"started_at"_s, u"2024-03-05T06:07:08.900"_s}, {u"note"_s, note}})
-                                 .select()
-                                 .single()
-                                 .executeObject());
+        return awaitBlocking(
+            client.from(u"e2e_entries"_s)
+                .insert(QJsonObject {{u"started_at"_s, u"2024-03-05T06:07:08.900"_s}, {u"note"_s, note}})
+                .select()
+                .single()
+                .executeObject());
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_backend = std::make_unique<SupabaseTestBackend>();
-    }
+    void init() { m_backend = std::make_unique<SupabaseTestBackend>(); }
 
-    void cleanup()
-    {
-        m_backend.reset();
-    }
+    void cleanup() { m_backend.reset(); }
 
     void deliversOwnChangesOnly()
     {
@@ -92,12 +87,16 @@ private Q_SLOTS:
         QCOMPARE(inserted->record.value(u"id"_s).toString(), row.value(u"id"_s).toString());
         QCOMPARE(inserted->record.value(u"note"_s).toString(), u"first"_s);
 
-        awaitBlocking(ann->from(u"e2e_entries"_s).update(QJsonObject{{u"note"_s, u"second"_s}}).eq(u"id"_s, row.value(u"id"_s).toString()).execute());
+        awaitBlocking(ann->from(u"e2e_entries"_s)
+                          .update(QJsonObject {{u"note"_s, u"second"_s}})
+                          .eq(u"id"_s, row.value(u"id"_s).toString())
+                          .execute());
         const auto updated = nextChange(*annSeesAnn.stream);
         QCOMPARE(updated->kind, PostgresChange::Kind::Update);
         QCOMPARE(updated->record.value(u"note"_s).toString(), u"second"_s);
 
-        awaitBlocking(ann->from(u"e2e_entries"_s).remove().eq(u"id"_s, row.value(u"id"_s).toString()).execute());
+        awaitBlocking(
+            ann->from(u"e2e_entries"_s).remove().eq(u"id"_s, row.value(u"id"_s).toString()).execute());
         const auto deleted = nextChange(*annSeesAnn.stream);
         QCOMPARE(deleted->kind, PostgresChange::Kind::Delete);
         QCOMPARE(deleted->oldRecord.value(u"id"_s).toString(), row.value(u"id"_s).toString());
@@ -113,7 +112,8 @@ private Q_SLOTS:
         auto ann = m_backend->signedInClient(u"ann@example.com"_s);
         const Subscription subscription = subscribe(*ann, userId(*ann).toUpper());
         insertEntry(*ann, u"upper"_s);
-        QEXPECT_FAIL("", "the local backend compares realtime filter values as case-sensitive text", Continue);
+        QEXPECT_FAIL(
+            "", "the local backend compares realtime filter values as case-sensitive text", Continue);
         QVERIFY(nextChange(*subscription.stream, 1000));
     }
 
@@ -134,7 +134,8 @@ private Q_SLOTS:
         auto client = m_backend->client();
         client->realtime().setAccessToken(u"eyJhbGciOiJub25lIn0.eyJzdWIiOiJ4In0."_s);
         RealtimeChannel *channel = client->realtime().channel(u"forged"_s);
-        channel->onPostgresChanges(PostgresChangeFilter{PostgresChangeFilter::Event::All, u"public"_s, u"e2e_entries"_s, {}});
+        channel->onPostgresChanges(
+            PostgresChangeFilter {PostgresChangeFilter::Event::All, u"public"_s, u"e2e_entries"_s, {}});
         try {
             awaitBlocking(channel->subscribe());
             QFAIL("a forged token must not join");
@@ -161,9 +162,8 @@ private Q_SLOTS:
 
     void keepsDeliveringAcrossTokenRenewal()
     {
-        m_backend = std::make_unique<SupabaseTestBackend>([](localbackend::LocalBackendSettings &settings) {
-            settings.accessTokenSeconds = 3;
-        });
+        m_backend = std::make_unique<SupabaseTestBackend>(
+            [](localbackend::LocalBackendSettings &settings) { settings.accessTokenSeconds = 3; });
         auto ann = m_backend->signedInClient(u"ann@example.com"_s);
         const QString firstToken = ann->auth().currentSession()->accessToken;
         const Subscription subscription = subscribe(*ann, userId(*ann));
