@@ -16,8 +16,8 @@ bool isIdentifier(const QString &name)
 
 } // namespace
 
-Entity::Entity(QString name, std::function<std::shared_ptr<ModelObject>()> create, std::vector<AttributeDescription> attributes,
-               std::vector<RelationshipDescription> relationships)
+Entity::Entity(QString name, std::function<std::shared_ptr<ModelObject>()> create,
+    std::vector<AttributeDescription> attributes, std::vector<RelationshipDescription> relationships)
     : m_name(std::move(name))
     , m_create(std::move(create))
     , m_attributes(std::move(attributes))
@@ -46,13 +46,15 @@ const RelationshipDescription *Entity::inverseOf(int relationshipIndex) const
             for (const RelationshipDescription &other : target.relationships()) {
                 if (&other.target() != this || other.isToMany == own.isToMany)
                     continue;
-                const bool matches = own.isToMany ? other.name == own.inverseName : other.inverseName == own.name;
+                const bool matches
+                    = own.isToMany ? other.name == own.inverseName : other.inverseName == own.name;
                 if (matches) {
                     m_inverses[i] = &other;
                     break;
                 }
             }
-            Q_ASSERT_X(!own.isToMany || m_inverses[i], "Entity", "a to-many relationship needs a to-one inverse on its target");
+            Q_ASSERT_X(!own.isToMany || m_inverses[i], "Entity",
+                "a to-many relationship needs a to-one inverse on its target");
         }
         m_inversesResolved = true;
     }
@@ -63,8 +65,9 @@ int Entity::relationshipIndexOf(ModelObject &object, const void *slot) const
 {
     for (int i = 0; i < int(m_relationships.size()); ++i) {
         const RelationshipDescription &relationship = m_relationships[size_t(i)];
-        const void *candidate = relationship.isToMany ? static_cast<const void *>(&relationship.toMany(object))
-                                                      : static_cast<const void *>(&relationship.toOne(object));
+        const void *candidate = relationship.isToMany
+            ? static_cast<const void *>(&relationship.toMany(object))
+            : static_cast<const void *>(&relationship.toOne(object));
         if (candidate == slot)
             return i;
     }
@@ -87,7 +90,7 @@ Row Entity::encode(const ModelObject &object) const
     return row;
 }
 
-void Entity::decodeAttributes(ModelObject &object, Row &&row) const
+void Entity::decodeAttributes(ModelObject &object, Row &row) const
 {
     object.m_id = ColumnTraits<QUuid>::decode(std::move(row[0])).value_or(QUuid());
     for (size_t i = 0; i < m_attributes.size(); ++i)

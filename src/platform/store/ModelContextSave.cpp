@@ -53,7 +53,8 @@ void ModelContext::save(const QString &reason)
         for (ModelObject *object : m_removed) {
             if (object->m_state & ModelObject::Inserted)
                 continue;
-            writeRow(m_container->deleteStatement(object->entity()), {ColumnTraits<QUuid>::encode(object->m_id)});
+            writeRow(
+                m_container->deleteStatement(object->entity()), {ColumnTraits<QUuid>::encode(object->m_id)});
             rowsFor(saved, object->entity()).deleted.push_back(object->m_id);
         }
         db.exec(u"COMMIT"_s);
@@ -116,10 +117,8 @@ void ModelContext::rollback()
         if (object->m_snapshot) {
             Row row = std::move(*object->m_snapshot);
             object->m_snapshot.reset();
-            collectLinks(object->entity(), *object, row, links);
-            object->entity().decodeAttributes(*object, std::move(row));
-            for (int index : object->entity().toOneIndices())
-                RelationshipLinker::link(*object, index, nullptr);
+            collectLinks(object->entity(), *object, row, links, true);
+            object->entity().decodeAttributes(*object, row);
         }
         object->m_state = 0;
     }
@@ -171,10 +170,8 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
                 store->byId.insert(id, object);
             }
             Row copy = row;
-            collectLinks(entity, *object, copy, links);
-            entity.decodeAttributes(*object, std::move(copy));
-            for (int index : entity.toOneIndices())
-                RelationshipLinker::link(*object, index, nullptr);
+            collectLinks(entity, *object, copy, links, true);
+            entity.decodeAttributes(*object, copy);
         }
     }
 
@@ -199,6 +196,6 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
     resolveLinks(links);
     compact();
 
-    const ModelChange change{ModelChange::Origin::Merge, reason, entityNames, objectIds};
+    const ModelChange change {ModelChange::Origin::Merge, reason, entityNames, objectIds};
     Q_EMIT changed(change);
 }

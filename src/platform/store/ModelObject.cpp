@@ -79,8 +79,6 @@ void ModelObject::removeFromToMany(ToManySlot &slot, ModelObject *member)
     ToOneSlot &back = inverse->toOne(*member);
     if (back.target() == this)
         member->setToOne(back, nullptr);
-    if (!m_context) {
-        auto &members = const_cast<std::vector<ModelObject *> &>(slot.members());
-        std::erase(members, member);
-    }
+    if (!m_context)
+        RelationshipLinker::removeMemberOnly(*this, index, member);
 }
