@@ -112,13 +112,13 @@ void ModelContainer::openStore()
     m_db.open(m_configuration.path, mode);
     try {
         if (mode == Mode::ReadWrite) {
+            sqlite3_busy_timeout(m_db.handle(), 2000);
             // The first statement that reads the file: a damaged file fails here.
             SqliteStatement journal
                 = m_db.prepare(u"PRAGMA journal_mode = WAL"_s, StoreError::Kind::NotADatabase);
             journal.step(StoreError::Kind::NotADatabase);
             // FULL makes each commit durable across power loss, not only across a crash of the program.
             m_db.exec(u"PRAGMA synchronous = FULL"_s, StoreError::Kind::NotADatabase);
-            sqlite3_busy_timeout(m_db.handle(), 2000);
         } else if (mode == Mode::ReadOnly) {
             m_db.exec(u"PRAGMA query_only = 1"_s, StoreError::Kind::NotADatabase);
         }

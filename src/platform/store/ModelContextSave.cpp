@@ -5,6 +5,8 @@
 #include "platform/store/RelationshipLinker.h"
 #include "platform/store/StoreLogging.h"
 
+#include <QThread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,6 +33,7 @@ void writeRow(SqliteStatement &statement, const Row &row)
 
 void ModelContext::save(const QString &reason)
 {
+    Q_ASSERT_X(QThread::currentThread() == thread(), "ModelContext::save", "the store lives on the main thread");
     if (!m_container)
         throw StoreError(StoreError::Kind::WriteFailed, u"the store is closed"_s);
     if (!hasChanges())
@@ -85,9 +88,9 @@ void ModelContext::save(const QString &reason)
     compact();
     qCInfo(lcStore) << "saved" << written << "objects:" << reason;
     const ModelChange change = takeChange(ModelChange::Origin::Save, reason);
+    // Other contexts first: a listener below may save again, and its rows must reach them after these.
+    m_container->broadcastSave(this, saved, reason);
     Q_EMIT changed(change);
-    if (m_container)
-        m_container->broadcastSave(this, saved, reason);
 }
 
 void ModelContext::rollback()

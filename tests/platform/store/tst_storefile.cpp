@@ -364,6 +364,10 @@ void StoreFileTest::damagedFilesFailToOpenAndAreReleased()
         QVERIFY(!error.message().isEmpty());
     }
     // Closed again: the caller can move the file aside and start a fresh one there.
+#ifdef Q_OS_LINUX
+    for (const QFileInfo &fd : QDir(u"/proc/self/fd"_s).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        QVERIFY2(!fd.symLinkTarget().startsWith(path), qPrintable(fd.symLinkTarget()));
+#endif
     const QString aside = path + u".aside"_s;
     QVERIFY(QFile::rename(path, aside));
     QFile::remove(path + u"-wal"_s);
