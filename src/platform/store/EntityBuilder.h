@@ -23,7 +23,8 @@ template <typename V> struct AttributeOptions {
 ///         .toMany(u"timeEntries"_s, &TaskItem::m_timeEntries, u"task"_s, DeleteRule::Cascade)
 ///         .build();
 ///
-/// The `id` attribute is implicit. Declaration order is column order. T needs a default constructor: loading uses it.
+/// The `id` attribute is implicit. Declaration order is column order. T needs a default constructor: loading
+/// uses it.
 template <typename T> class EntityBuilder {
 public:
     explicit EntityBuilder(QString name)

@@ -33,7 +33,8 @@ void writeRow(SqliteStatement &statement, const Row &row)
 
 void ModelContext::save(const QString &reason)
 {
-    Q_ASSERT_X(QThread::currentThread() == thread(), "ModelContext::save", "the store lives on the main thread");
+    Q_ASSERT_X(
+        QThread::currentThread() == thread(), "ModelContext::save", "the store lives on the main thread");
     if (!m_container)
         throw StoreError(StoreError::Kind::WriteFailed, u"the store is closed"_s);
     if (!hasChanges())
@@ -46,19 +47,20 @@ void ModelContext::save(const QString &reason)
     // IMMEDIATE takes the write lock now, so no later statement fails busy halfway.
     db.exec(u"BEGIN IMMEDIATE"_s);
     try {
-        for (ModelObject *object : m_pending) {
-            if (object->m_state & ModelObject::Deleted)
-                continue;
-            Row row = object->entity().encode(*object);
-            writeRow(m_container->upsertStatement(object->entity()), row);
-            rowsFor(saved, object->entity()).upserted.push_back(std::move(row));
-        }
+        // Deletions first: a new object may reuse a deleted one's id or unique value.
         for (ModelObject *object : m_removed) {
             if (object->m_state & ModelObject::Inserted)
                 continue;
             writeRow(
                 m_container->deleteStatement(object->entity()), {ColumnTraits<QUuid>::encode(object->m_id)});
             rowsFor(saved, object->entity()).deleted.push_back(object->m_id);
+        }
+        for (ModelObject *object : m_pending) {
+            if (object->m_state & ModelObject::Deleted)
+                continue;
+            Row row = object->entity().encode(*object);
+            writeRow(m_container->upsertStatement(object->entity()), row);
+            rowsFor(saved, object->entity()).upserted.push_back(std::move(row));
         }
         db.exec(u"COMMIT"_s);
     } catch (const StoreError &error) {
@@ -139,14 +141,33 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
     QSet<QString> entityNames;
     QSet<QUuid> objectIds;
     std::vector<PendingLink> links;
-    const auto pendingDeletion = [this](const QUuid &id) -> ModelObject * {
+    const auto pendingDeletion = [this](const Entity &entity, const QUuid &id) -> ModelObject * {
         for (ModelObject *object : m_removed) {
-            if (object->m_id == id)
+            if (object->m_id == id && &object->entity() == &entity)
                 return object;
         }
         return nullptr;
     };
 
+    // Deletions first, as the save wrote them.
+    std::vector<ModelObject *> gone;
+    for (const SavedRows &rows : saved) {
+        for (const QUuid &id : rows.deleted) {
+            entityNames.insert(rows.entity->name());
+            objectIds.insert(id);
+            ModelObject *object = findObject(*rows.entity, id);
+            if (!object)
+                object = pendingDeletion(*rows.entity, id);
+            if (!object || (object->m_state & ModelObject::Inserted))
+                continue;
+            unlinkQuietly(*object);
+            std::erase(m_pending, object);
+            std::erase(m_removed, object);
+            detach(*object);
+            object->m_context = nullptr;
+            gone.push_back(object);
+        }
+    }
     for (const SavedRows &rows : saved) {
         const Entity &entity = *rows.entity;
         EntityObjects *store = storeFor(entity);
@@ -158,7 +179,7 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
             objectIds.insert(id);
             ModelObject *object = store->byId.value(id);
             if (!object)
-                object = pendingDeletion(id);
+                object = pendingDeletion(entity, id);
             if (object && (object->m_state & ModelObject::Inserted))
                 continue; // this context's own insert updates the row when it saves
             if (object && object->m_snapshot) {
@@ -178,23 +199,6 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
         }
     }
 
-    std::vector<ModelObject *> gone;
-    for (const SavedRows &rows : saved) {
-        for (const QUuid &id : rows.deleted) {
-            objectIds.insert(id);
-            ModelObject *object = findObject(*rows.entity, id);
-            if (!object)
-                object = pendingDeletion(id);
-            if (!object)
-                continue;
-            unlinkQuietly(*object);
-            std::erase(m_pending, object);
-            std::erase(m_removed, object);
-            detach(*object);
-            object->m_context = nullptr;
-            gone.push_back(object);
-        }
-    }
     clearOneWayReferences(gone, false);
     resolveLinks(links);
     compact();

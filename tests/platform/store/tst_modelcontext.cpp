@@ -333,6 +333,17 @@ void ModelContextTest::insertingAnExistingIdUpdatesTheStoredObject()
     QCOMPARE(context.fetchCount<Entry>(), 1);
     context.save(u"upsert"_s);
 
+    // Deleted and inserted again under the same id in one save: the new object is what stays.
+    auto watcher = container->makeContext();
+    context.remove(original);
+    auto replacement = std::make_shared<Entry>();
+    replacement->setId(incoming->id());
+    replacement->setNote(u"replacement"_s);
+    QCOMPARE(context.insert(replacement), replacement.get());
+    context.save(u"replace"_s);
+    QCOMPARE(container->makeContext()->find<Entry>(replacement->id())->note(), u"replacement"_s);
+    QCOMPARE(watcher->find<Entry>(replacement->id())->note(), u"replacement"_s);
+
     // Two contexts insert the same new id before either saves: the second save updates the first's row.
     const QUuid shared = QUuid::createUuid();
     auto other = container->makeContext();

@@ -365,7 +365,8 @@ void StoreFileTest::damagedFilesFailToOpenAndAreReleased()
     }
     // Closed again: the caller can move the file aside and start a fresh one there.
 #ifdef Q_OS_LINUX
-    for (const QFileInfo &fd : QDir(u"/proc/self/fd"_s).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+    for (const QFileInfo &fd :
+        QDir(u"/proc/self/fd"_s).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         QVERIFY2(!fd.symLinkTarget().startsWith(path), qPrintable(fd.symLinkTarget()));
 #endif
     const QString aside = path + u".aside"_s;
