@@ -5,6 +5,7 @@
 #include "platform/store/StoreLogging.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -18,6 +19,14 @@ namespace {
 // Copies `source` into a fresh single-file database at `destinationPath`, replacing it only when complete.
 void backupConnection(sqlite3 *source, const QString &destinationPath)
 {
+    // Replacing the file a connection reads from would destroy the store being copied.
+    const char *sourceFile = sqlite3_db_filename(source, "main");
+    if (sourceFile && *sourceFile
+        && QFileInfo(QString::fromUtf8(sourceFile)).canonicalFilePath()
+            == QFileInfo(destinationPath).canonicalFilePath()) {
+        throw StoreError(
+            StoreError::Kind::BackupFailed, u"%1 is the store being copied"_s.arg(destinationPath));
+    }
     const QString partialPath = destinationPath + u".partial"_s;
     QFile::remove(partialPath);
     SqliteConnection destination;

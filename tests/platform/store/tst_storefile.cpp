@@ -300,6 +300,7 @@ void StoreFileTest::backupIsAConsistentCopy()
 
     container->backupTo(copy);
     QVERIFY(!QFile::exists(copy + u"-wal"_s));
+    QVERIFY_THROWS_EXCEPTION(StoreError, container->backupTo(path));
     auto opened = ModelContainer::open(StoreConfiguration::readOnlyFile(copy), testModelTypes());
     const std::vector<Task *> tasks = opened->mainContext().fetch<Task>();
     QCOMPARE(tasks.size(), 1u);
