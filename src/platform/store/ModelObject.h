@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <type_traits>
 
 class Entity;
 class ModelContext;
@@ -34,7 +35,7 @@ protected:
     explicit ModelObject(const Entity &entity);
 
     /// For setters: compares, then records the change so save writes it and rollback undoes it.
-    template <typename V> void assign(V &field, const V &value)
+    template <typename V> void assign(V &field, const std::type_identity_t<V> &value)
     {
         if (field == value)
             return;
