@@ -6,6 +6,7 @@
 #include "platform/store/ModelRef.h"
 #include "platform/store/StoreError.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -131,6 +132,7 @@ private Q_SLOTS:
     void secondContextSeesSaves();
     void unsavedEditsInAnotherContextSurviveAMerge();
     void handlesExpireWhenTheObjectGoes();
+    void randomEditsKeepMemoryAndFileInStep();
 };
 
 void ModelContextTest::fetch_data()
@@ -491,6 +493,102 @@ void ModelContextTest::handlesExpireWhenTheObjectGoes()
         QVERIFY(orphan);
     }
     QVERIFY(!orphan);
+}
+
+// Both ends of every relationship agree, in memory.
+bool inversesAgree(ModelContext &context)
+{
+    for (Project *project : context.fetch<Project>()) {
+        if (project->client() && !project->client()->projects().contains(project))
+            return false;
+        for (Task *task : project->tasks())
+            if (task->project() != project || task->isDeleted())
+                return false;
+    }
+    for (Task *task : context.fetch<Task>()) {
+        if (task->project() && !task->project()->tasks().contains(task))
+            return false;
+        for (Entry *entry : task->entries())
+            if (entry->task() != task || entry->isDeleted())
+                return false;
+    }
+    for (Entry *entry : context.fetch<Entry>())
+        if (entry->task() && (entry->task()->isDeleted() || !entry->task()->entries().contains(entry)))
+            return false;
+    for (Signal *signal : context.fetch<Signal>())
+        if ((signal->task() && signal->task()->isDeleted())
+            || (signal->entry() && signal->entry()->isDeleted()))
+            return false;
+    return true;
+}
+
+void ModelContextTest::randomEditsKeepMemoryAndFileInStep()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    auto watcher = container->makeContext();
+    QRandomGenerator random(20240611);
+    const auto pick = [&random](const auto &objects) {
+        return objects.empty() ? nullptr : objects[random.bounded(int(objects.size()))];
+    };
+    int counter = 0;
+    for (int step = 0; step < 600; ++step) {
+        const QString name = QString::number(++counter);
+        switch (random.bounded(9)) {
+        case 0:
+            make<Client>(context, u"c"_s + name);
+            break;
+        case 1:
+            make<Project>(context, u"p"_s + name)->setClient(pick(context.fetch<Client>()));
+            break;
+        case 2:
+            make<Task>(context, u"t"_s + name)->setProject(pick(context.fetch<Project>()));
+            break;
+        case 3:
+            make<Entry>(context, u"e"_s + name)->setTask(pick(context.fetch<Task>()));
+            break;
+        case 4:
+            if (Entry *entry = pick(context.fetch<Entry>()))
+                entry->setTask(pick(context.fetch<Task>()));
+            break;
+        case 5:
+            if (Signal *signal = make<Signal>(context, u"s"_s + name)) {
+                signal->setTask(pick(context.fetch<Task>()));
+                signal->setEntry(pick(context.fetch<Entry>()));
+            }
+            break;
+        case 6: {
+            const int type = random.bounded(4);
+            ModelObject *victim = type == 0 ? static_cast<ModelObject *>(pick(context.fetch<Client>()))
+                : type == 1                 ? static_cast<ModelObject *>(pick(context.fetch<Project>()))
+                : type == 2                 ? static_cast<ModelObject *>(pick(context.fetch<Task>()))
+                                            : static_cast<ModelObject *>(pick(context.fetch<Entry>()));
+            if (victim)
+                context.remove(victim);
+            break;
+        }
+        case 7:
+            context.save(u"step"_s);
+            QVERIFY(inversesAgree(*watcher));
+            watcher->rollback(); // its own unsaved edits, made below
+            QCOMPARE(contents(*container->makeContext()), contents(context));
+            QCOMPARE(contents(*watcher), contents(context));
+            QVERIFY(inversesAgree(*watcher));
+            break;
+        case 8:
+            // The other context edits without saving, so merges meet objects with unsaved changes.
+            if (Signal *signal = pick(watcher->fetch<Signal>()))
+                signal->setReason(signal->reason() + u"*"_s);
+            if (Entry *entry = pick(watcher->fetch<Entry>()))
+                entry->setNote(entry->note() + u"*"_s);
+            if (random.bounded(3) == 0) {
+                context.rollback();
+                QCOMPARE(contents(context), contents(*container->makeContext()));
+            }
+            break;
+        }
+        QVERIFY2(inversesAgree(context), qPrintable(u"step %1"_s.arg(step)));
+    }
 }
 
 QTEST_GUILESS_MAIN(ModelContextTest)
