@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace localbackend {
+
+class LocalBackend;
+
+/// The demo account and workspace the run command signs in with.
+namespace DemoSeeder {
+
+/// Creates the account (confirmed) and its workspace, unless they exist. Returns the user id.
+QString seed(LocalBackend &backend, const QString &email, const QString &password);
+
+} // namespace DemoSeeder
+
+} // namespace localbackend

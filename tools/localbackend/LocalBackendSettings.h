@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace localbackend {
+
+/// Everything the backend is started with. The keys have no built-in values:
+/// a backend without an anon key or JWT secret refuses to start.
+struct LocalBackendSettings {
+    QString dataPath = QStringLiteral(":memory:");
+    QByteArray anonKey;
+    QByteArray jwtSecret;
+
+    int accessTokenSeconds = 3600;
+    int passwordIterations = 100000;
+    int oneTimeCodeSeconds = 3600;
+    int oneTimeCodeResendSeconds = 60;
+    int authCodeSeconds = 300;
+    bool requireEmailConfirmation = false;
+
+    int maxRows = 1000; // rows a read returns at most, as the hosted service caps them
+    qint64 maxRequestBytes = 8 * 1024 * 1024;
+    qint64 avatarMaxBytes = 2 * 1024 * 1024;
+    int requestsPerSecond = 1000; // sustained rate per client address
+    int requestBurst = 20000;
+
+    /// Schema files served besides the built-in ones (tests add their own tables).
+    QStringList extraSchemaFiles;
+    /// OAuth redirects go only to addresses starting with one of these.
+    QStringList allowedRedirectPrefixes {
+        QStringLiteral("velto://"), QStringLiteral("http://127.0.0.1"), QStringLiteral("http://localhost")};
+};
+
+} // namespace localbackend

@@ -1,0 +1,272 @@
+#include "localbackend/RealtimeHub.h"
+
+#include "localbackend/AuthService.h"
+#include "localbackend/ColumnCodec.h"
+#include "localbackend/Database.h"
+#include "localbackend/RowAccessPolicy.h"
+#include "localbackend/SecretCompare.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace localbackend {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList filterOperators {u"eq"_s, u"neq"_s, u"lt"_s, u"lte"_s, u"gt"_s, u"gte"_s, u"in"_s};
+
+QString textOf(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isBool())
+        return value.toBool() ? u"true"_s : u"false"_s;
+    if (value.isNull() || value.isUndefined())
+        return {};
+    return value.toVariant().toString();
+}
+
+int compareValues(const QJsonValue &left, const QString &right)
+{
+    if (left.isDouble()) {
+        const double r = right.toDouble();
+        return left.toDouble() < r ? -1 : (left.toDouble() > r ? 1 : 0);
+    }
+    return QString::compare(textOf(left), right);
+}
+
+} // namespace
+
+RealtimeHub::RealtimeHub(Database &db, const SchemaRegistry &schema, AuthService &auth,
+    const LocalBackendSettings &settings, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_schema(schema)
+    , m_auth(auth)
+    , m_settings(settings)
+    , m_server(new QWebSocketServer(u"velto-localbackend"_s, QWebSocketServer::NonSecureMode, this))
+{
+    connect(m_server, &QWebSocketServer::newConnection, this, &RealtimeHub::accept);
+}
+
+void RealtimeHub::closeAll()
+{
+    const auto sockets = m_clients.keys();
+    m_clients.clear();
+    for (QWebSocket *socket : sockets) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+void RealtimeHub::accept()
+{
+    constexpr quint64 maxMessageBytes = 1024 * 1024;
+    while (QWebSocket *socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
+        socket->setMaxAllowedIncomingFrameSize(maxMessageBytes);
+        const QUrl url = socket->requestUrl();
+        QByteArray key = QUrlQuery(url).queryItemValue(u"apikey"_s, QUrl::FullyDecoded).toUtf8();
+        if (key.isEmpty())
+            key = socket->request().rawHeader("apikey");
+        if (url.path() != u"/realtime/v1/websocket"_s || !secretsEqual(key, m_settings.anonKey)) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, u"Invalid API key or path"_s);
+            socket->deleteLater();
+            continue;
+        }
+        m_clients.insert(socket, Client {});
+        connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, socket](const QString &text) { receive(socket, text); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            m_clients.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void RealtimeHub::send(QWebSocket *socket, const QString &topic, const QString &event,
+    const QJsonObject &payload, const QJsonValue &ref, const QJsonValue &joinRef)
+{
+    const QJsonObject message {{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, payload},
+        {u"ref"_s, ref}, {u"join_ref"_s, joinRef}};
+    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+}
+
+void RealtimeHub::reply(
+    QWebSocket *socket, const QJsonObject &message, const QString &status, const QJsonObject &response)
+{
+    send(socket, message.value(u"topic"_s).toString(), u"phx_reply"_s,
+        QJsonObject {{u"status"_s, status}, {u"response"_s, response}}, message.value(u"ref"_s),
+        message.value(u"join_ref"_s).isUndefined() ? QJsonValue(QJsonValue::Null)
+                                                   : message.value(u"join_ref"_s));
+}
+
+void RealtimeHub::receive(QWebSocket *socket, const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    if (!doc.isObject())
+        return;
+    const QJsonObject message = doc.object();
+    const QString topic = message.value(u"topic"_s).toString();
+    const QString event = message.value(u"event"_s).toString();
+    Client &client = m_clients[socket];
+    if (topic == u"phoenix"_s && event == u"heartbeat"_s) {
+        reply(socket, message, u"ok"_s, {});
+    } else if (event == u"phx_join"_s) {
+        join(socket, message);
+    } else if (!client.channels.contains(topic)) {
+        reply(socket, message, u"error"_s, {{u"reason"_s, u"unmatched topic"_s}});
+    } else if (event == u"phx_leave"_s) {
+        const QString joinRef = client.channels.value(topic).joinRef;
+        client.channels.remove(topic);
+        reply(socket, message, u"ok"_s, {});
+        send(socket, topic, u"phx_close"_s, {}, joinRef, joinRef);
+    } else if (event == u"access_token"_s) {
+        const QByteArray token
+            = message.value(u"payload"_s).toObject().value(u"access_token"_s).toString().toUtf8();
+        QString reason;
+        if (token == m_settings.anonKey || m_auth.contextForToken(token, &reason)) {
+            client.channels[topic].accessToken = token;
+        } else {
+            send(socket, topic, u"system"_s,
+                {{u"status"_s, u"error"_s}, {u"extension"_s, u"system"_s}, {u"message"_s, reason},
+                    {u"channel"_s, topic.section(u':', 1)}},
+                QJsonValue::Null);
+        }
+    } else {
+        reply(socket, message, u"ok"_s, {});
+    }
+}
+
+RealtimeHub::Binding RealtimeHub::parseBinding(const QJsonObject &config, QString *error)
+{
+    Binding b;
+    b.event = config.value(u"event"_s).toString(u"*"_s).toUpper();
+    b.schema = config.value(u"schema"_s).toString(u"public"_s);
+    b.table = config.value(u"table"_s).toString();
+    b.filter = config.value(u"filter"_s).toString();
+    if (b.event != u"*"_s && b.event != u"INSERT"_s && b.event != u"UPDATE"_s && b.event != u"DELETE"_s)
+        *error = u"invalid event \"%1\""_s.arg(b.event);
+    else if (b.schema != u"public"_s || !m_schema.table(b.table))
+        *error = u"Unable to subscribe to changes: no table \"%1.%2\""_s.arg(b.schema, b.table);
+    if (!error->isEmpty() || b.filter.isEmpty())
+        return b;
+    // "column=op.value"
+    const qsizetype eq = b.filter.indexOf(u'=');
+    const QString expression = b.filter.mid(eq + 1);
+    b.filterColumn = b.filter.left(eq);
+    b.filterOp = expression.section(u'.', 0, 0);
+    const QString value = expression.section(u'.', 1);
+    if (eq <= 0 || !m_schema.table(b.table)->column(b.filterColumn)
+        || !filterOperators.contains(b.filterOp)) {
+        *error = u"invalid filter \"%1\""_s.arg(b.filter);
+        return b;
+    }
+    if (b.filterOp == u"in"_s)
+        b.filterValues = QString(value).remove(u'(').remove(u')').split(u',');
+    else
+        b.filterValues = {value};
+    return b;
+}
+
+void RealtimeHub::join(QWebSocket *socket, const QJsonObject &message)
+{
+    const QString topic = message.value(u"topic"_s).toString();
+    const QJsonObject payload = message.value(u"payload"_s).toObject();
+    const QByteArray token = payload.value(u"access_token"_s).toString().toUtf8();
+    QString reason;
+    if (!token.isEmpty() && token != m_settings.anonKey && !m_auth.contextForToken(token, &reason)) {
+        reply(socket, message, u"error"_s, {{u"reason"_s, reason}});
+        return;
+    }
+    Channel channel;
+    channel.topic = topic;
+    channel.joinRef = message.value(u"join_ref"_s).toString(message.value(u"ref"_s).toString());
+    channel.accessToken = token;
+    QJsonArray accepted;
+    for (const QJsonValue &value :
+        payload.value(u"config"_s).toObject().value(u"postgres_changes"_s).toArray()) {
+        QString error;
+        Binding binding = parseBinding(value.toObject(), &error);
+        if (!error.isEmpty()) {
+            reply(socket, message, u"error"_s, {{u"reason"_s, error}});
+            return;
+        }
+        binding.id = m_nextBindingId++;
+        accepted.append(QJsonObject {{u"id"_s, binding.id}, {u"event"_s, binding.event},
+            {u"schema"_s, binding.schema}, {u"table"_s, binding.table}, {u"filter"_s, binding.filter}});
+        channel.bindings.append(binding);
+    }
+    m_clients[socket].channels.insert(topic, channel);
+    reply(socket, message, u"ok"_s, {{u"postgres_changes"_s, accepted}});
+    if (!channel.bindings.isEmpty()) {
+        send(socket, topic, u"system"_s,
+            {{u"status"_s, u"ok"_s}, {u"extension"_s, u"postgres_changes"_s},
+                {u"message"_s, u"Subscribed to PostgreSQL"_s}, {u"channel"_s, topic.section(u':', 1)}},
+            QJsonValue::Null, channel.joinRef);
+    }
+}
+
+bool RealtimeHub::matches(const Binding &binding, const ChangeEvent &change) const
+{
+    if (binding.table != change.table || (binding.event != u"*"_s && binding.event != change.type))
+        return false;
+    if (binding.filterColumn.isEmpty())
+        return true;
+    const QJsonObject &row = change.type == u"DELETE"_s ? change.oldRow : change.newRow;
+    const QJsonValue value = row.value(binding.filterColumn);
+    if (value.isNull() || value.isUndefined())
+        return false;
+    const QString &op = binding.filterOp;
+    if (op == u"in"_s)
+        return binding.filterValues.contains(textOf(value));
+    const int c = compareValues(value, binding.filterValues.first());
+    return (op == u"eq"_s && c == 0) || (op == u"neq"_s && c != 0) || (op == u"lt"_s && c < 0)
+        || (op == u"lte"_s && c <= 0) || (op == u"gt"_s && c > 0) || (op == u"gte"_s && c >= 0);
+}
+
+void RealtimeHub::publish(const ChangeList &changes)
+{
+    for (auto client = m_clients.begin(); client != m_clients.end(); ++client) {
+        for (const Channel &channel : std::as_const(client->channels)) {
+            if (channel.bindings.isEmpty() || channel.accessToken.isEmpty())
+                continue;
+            // The token is checked again at each delivery: an expired or signed-out one receives nothing.
+            const auto context = m_auth.contextForToken(channel.accessToken);
+            if (!context)
+                continue;
+            for (const ChangeEvent &change : changes) {
+                QJsonArray ids;
+                for (const Binding &binding : channel.bindings) {
+                    if (matches(binding, change))
+                        ids.append(binding.id);
+                }
+                const TableSchema *table = m_schema.table(change.table);
+                const QJsonObject &row = change.type == u"DELETE"_s ? change.oldRow : change.newRow;
+                if (ids.isEmpty() || !table || !RowAccessPolicy::canRead(m_db, *table, row, context->userId))
+                    continue;
+                QJsonArray columns;
+                for (const ColumnInfo &c : table->columns)
+                    columns.append(QJsonObject {{u"name"_s, c.name}, {u"type"_s, c.type}});
+                // The service sends type/record/old_record; client libraries present them as
+                // eventType/new/old. Both spellings are sent so either reading works.
+                const QJsonObject data {{u"schema"_s, u"public"_s}, {u"table"_s, change.table},
+                    {u"commit_timestamp"_s, change.commitTimestamp}, {u"type"_s, change.type},
+                    {u"record"_s, change.newRow}, {u"old_record"_s, change.oldRow},
+                    {u"eventType"_s, change.type}, {u"new"_s, change.newRow}, {u"old"_s, change.oldRow},
+                    {u"columns"_s, columns}, {u"errors"_s, QJsonValue::Null}};
+                send(client.key(), channel.topic, u"postgres_changes"_s, {{u"data"_s, data}, {u"ids"_s, ids}},
+                    QJsonValue::Null, channel.joinRef);
+            }
+        }
+    }
+}
+
+} // namespace localbackend

@@ -1,0 +1,173 @@
+#include "localbackend/SchemaLoader.h"
+
+#include "localbackend/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace localbackend {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ColumnKind kindOf(const QString &declared)
+{
+    const QString type = declared.trimmed().toLower();
+    if (type.endsWith(u"[]"_s))
+        return ColumnKind::Array;
+    if (type == u"uuid"_s)
+        return ColumnKind::Uuid;
+    if (type == u"boolean"_s || type == u"bool"_s)
+        return ColumnKind::Boolean;
+    if (type == u"integer"_s || type == u"int"_s || type == u"int4"_s || type == u"bigint"_s
+        || type == u"int8"_s || type == u"smallint"_s)
+        return ColumnKind::Integer;
+    if (type.startsWith(u"numeric"_s) || type.startsWith(u"decimal"_s) || type == u"real"_s
+        || type == u"double precision"_s || type == u"float8"_s)
+        return ColumnKind::Numeric;
+    if (type.startsWith(u"timestamp"_s))
+        return ColumnKind::Timestamp;
+    if (type == u"date"_s)
+        return ColumnKind::Date;
+    if (type == u"jsonb"_s || type == u"json"_s)
+        return ColumnKind::Json;
+    return ColumnKind::Text;
+}
+
+AccessRule parseAccess(const QString &script)
+{
+    AccessRule rule;
+    static const QRegularExpression line(u"^--\\s*access:(.*)$"_s, QRegularExpression::MultilineOption);
+    const auto match = line.match(script);
+    if (!match.hasMatch())
+        return rule;
+    const QStringList words = match.captured(1).split(u' ', Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        const QString key = word.section(u'=', 0, 0);
+        const QString value = word.section(u'=', 1);
+        if (key == u"owner"_s)
+            rule.ownerColumn = value;
+        else if (key == u"owner_read_only"_s)
+            rule.ownerReadOnly = true;
+        else if (key == u"workspace"_s)
+            rule.workspaceColumn = value;
+        else if (key == u"write_roles"_s)
+            rule.writeRoles = value.split(u',', Qt::SkipEmptyParts);
+        else
+            throw SqlException {0, u"unknown access key in schema: "_s + word};
+    }
+    return rule;
+}
+
+} // namespace
+
+QStringList SchemaLoader::builtinSchemaFiles()
+{
+    QStringList files;
+    const QDir dir(u":/localbackend/schema"_s);
+    for (const QString &name : dir.entryList({u"*.sql"_s}, QDir::Files, QDir::Name))
+        files.append(dir.filePath(name));
+    return files;
+}
+
+void SchemaLoader::load(Database &db, const QStringList &files, SchemaRegistry &registry)
+{
+    static const QRegularExpression createTable(
+        u"CREATE\\s+TABLE\\s+(\\w+)"_s, QRegularExpression::CaseInsensitiveOption);
+    for (const QString &path : files) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw SqlException {0, u"cannot read schema file "_s + path};
+        const QString script = QString::fromUtf8(file.readAll());
+        const auto match = createTable.match(script);
+        if (!match.hasMatch())
+            throw SqlException {0, u"no CREATE TABLE in schema file "_s + path};
+        const QString table = match.captured(1);
+        const bool exists
+            = !db.query(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s, {table})
+                   .rows.isEmpty();
+        if (!exists)
+            inTransaction(db, [&] { db.execScript(script); });
+        TableSchema schema = introspect(db, table);
+        schema.access = parseAccess(script);
+        registry.add(schema);
+    }
+}
+
+TableSchema SchemaLoader::introspect(Database &db, const QString &table)
+{
+    TableSchema schema;
+    schema.name = table;
+    QList<QPair<int, QString>> primary;
+    // Table names come from our own schema files, never from a request.
+    const SqlRows columns
+        = db.query(u"SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"_s, {table});
+    for (const QVariantList &row : columns.rows) {
+        ColumnInfo c;
+        c.name = row.at(0).toString();
+        c.type = row.at(1).toString().toLower();
+        c.kind = kindOf(c.type);
+        c.notNull = row.at(2).toInt() != 0;
+        c.hasDefault = !row.at(3).isNull();
+        if (row.at(4).toInt() > 0)
+            primary.append({row.at(4).toInt(), c.name});
+        schema.columns.append(c);
+    }
+    std::sort(primary.begin(), primary.end());
+    for (const auto &p : primary)
+        schema.primaryKey.append(p.second);
+
+    const SqlRows keys = db.query(
+        u"SELECT \"from\", \"table\", \"to\", on_delete FROM pragma_foreign_key_list(?)"_s, {table});
+    for (const QVariantList &row : keys.rows) {
+        ForeignKey fk;
+        fk.table = table;
+        fk.column = row.at(0).toString();
+        fk.refTable = row.at(1).toString();
+        fk.refColumn = row.at(2).isNull() ? u"id"_s : row.at(2).toString();
+        fk.onDelete = row.at(3).toString().toUpper();
+        fk.name = table + u'_' + fk.column + u"_fkey"_s;
+        schema.foreignKeys.append(fk);
+    }
+
+    const SqlRows indexes = db.query(
+        u"SELECT il.name, il.origin, m.sql FROM pragma_index_list(?) AS il"
+        u" LEFT JOIN sqlite_master AS m ON m.type = 'index' AND m.name = il.name WHERE il.\"unique\" = 1"_s,
+        {table});
+    for (const QVariantList &row : indexes.rows) {
+        UniqueIndex index;
+        const QString origin = row.at(1).toString();
+        index.name = origin == u"pk"_s ? table + u"_pkey"_s : row.at(0).toString();
+        const SqlRows parts
+            = db.query(u"SELECT name FROM pragma_index_info(?) ORDER BY seqno"_s, {row.at(0)});
+        bool hasExpression = false;
+        for (const QVariantList &part : parts.rows) {
+            if (part.at(0).isNull())
+                hasExpression = true;
+            else
+                index.columns.append(part.at(0).toString());
+        }
+        const QString sql = row.at(2).toString();
+        const int open = sql.indexOf(u'(');
+        if (open >= 0)
+            index.expression = sql.mid(open + 1, sql.lastIndexOf(u')') - open - 1).trimmed();
+        if (hasExpression)
+            index.columns.clear();
+        else if (index.expression.isEmpty())
+            index.expression = index.columns.join(u", "_s);
+        if (origin == u"u"_s && index.name.startsWith(u"sqlite_autoindex"_s))
+            index.name = table + u'_' + index.columns.join(u'_') + u"_key"_s;
+        schema.uniques.append(index);
+    }
+    if (!schema.primaryKey.isEmpty()
+        && std::none_of(schema.uniques.cbegin(), schema.uniques.cend(),
+            [&](const UniqueIndex &u) { return u.name == table + u"_pkey"_s; })) {
+        // A single INTEGER PRIMARY KEY is the rowid and has no index of its own.
+        schema.uniques.append({table + u"_pkey"_s, schema.primaryKey, schema.primaryKey.join(u", "_s)});
+    }
+    return schema;
+}
+
+} // namespace localbackend

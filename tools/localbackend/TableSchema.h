@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace localbackend {
+
+enum class ColumnKind { Text, Uuid, Integer, Numeric, Boolean, Timestamp, Date, Json, Array };
+
+struct ColumnInfo {
+    QString name;
+    QString type; // as declared, Postgres spelling: uuid, timestamptz, numeric, jsonb, text[] …
+    ColumnKind kind = ColumnKind::Text;
+    bool notNull = false;
+    bool hasDefault = false;
+};
+
+/// Named as Postgres names them: <table>_<column>_fkey.
+struct ForeignKey {
+    QString name;
+    QString table;
+    QString column;
+    QString refTable;
+    QString refColumn;
+    QString onDelete; // "CASCADE", "SET NULL", "NO ACTION", "RESTRICT"
+};
+
+struct UniqueIndex {
+    QString name;
+    QStringList columns; // empty for an expression index
+    QString expression; // e.g. "workspace_id, lower(name)"
+};
+
+/// Who may see and change rows: the row's owner, members of the row's workspace.
+struct AccessRule {
+    QString ownerColumn; // rows whose column equals the signed-in user
+    bool ownerReadOnly = false; // the owner column grants reading only
+    QString workspaceColumn; // rows of workspaces the user belongs to
+    QStringList writeRoles; // member roles that may write workspace rows; empty = any member
+};
+
+struct TableSchema {
+    QString name;
+    QList<ColumnInfo> columns;
+    QStringList primaryKey;
+    QList<ForeignKey> foreignKeys;
+    QList<UniqueIndex> uniques;
+    AccessRule access;
+
+    const ColumnInfo *column(const QString &columnName) const;
+    QStringList columnNames() const;
+};
+
+/// The tables served under /rest/v1, as loaded from the schema files.
+class SchemaRegistry {
+public:
+    void add(const TableSchema &table) { m_tables.insert(table.name, table); }
+    const TableSchema *table(const QString &name) const;
+    /// Foreign keys of other tables that point at `name`.
+    QList<ForeignKey> referencing(const QString &name) const;
+    QStringList tableNames() const { return m_tables.keys(); }
+    void clear() { m_tables.clear(); }
+
+private:
+    QHash<QString, TableSchema> m_tables;
+};
+
+} // namespace localbackend

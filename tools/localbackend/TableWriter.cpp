@@ -1,0 +1,255 @@
+#include "localbackend/TableWriter.h"
+
+#include "localbackend/ApiError.h"
+#include "localbackend/ColumnCodec.h"
+#include "localbackend/ConstraintErrors.h"
+#include "localbackend/Database.h"
+#include "localbackend/RowAccessPolicy.h"
+#include "localbackend/TableReader.h"
+
+#include <QDateTime>
+
+namespace localbackend {
+
+using namespace Qt::StringLiterals;
+
+TableWriter::TableWriter(
+    Database &db, const SchemaRegistry &schema, const AuthContext &context, ChangeList &changes)
+    : m_db(db)
+    , m_schema(schema)
+    , m_context(context)
+    , m_changes(changes)
+{
+}
+
+QVariantMap TableWriter::convert(const TableSchema &table, const QJsonObject &row) const
+{
+    QVariantMap values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const ColumnInfo *column = table.column(it.key());
+        if (!column)
+            throw ApiError::postgrest(400, u"PGRST204"_s,
+                u"Could not find the '%1' column of '%2' in the schema cache"_s.arg(it.key(), table.name));
+        values.insert(column->name, ColumnCodec::fromJson(*column, it.value()));
+    }
+    return values;
+}
+
+void TableWriter::checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row)
+{
+    // SQLite names no constraint in its error, so references are checked first to name the one that fails.
+    for (const ForeignKey &fk : table.foreignKeys) {
+        const QVariant value = values.value(fk.column);
+        if (!values.contains(fk.column) || value.isNull())
+            continue;
+        const SqlRows found = m_db.query(u"SELECT 1 FROM "_s + quoted(fk.refTable) + u" WHERE "_s
+                + quoted(fk.refColumn) + u" = ? LIMIT 1"_s,
+            {value});
+        if (found.rows.isEmpty())
+            throw ConstraintErrors::missingReference(fk, row.value(fk.column).toVariant().toString());
+    }
+}
+
+void TableWriter::checkWritable(const TableSchema &table, qint64 rowId)
+{
+    const SqlFragment access = RowAccessPolicy::writable(table, m_context);
+    const SqlRows rows
+        = m_db.query(u"SELECT 1 FROM "_s + quoted(table.name) + u" WHERE rowid = ? AND "_s + access.sql,
+            QVariantList {rowId} + access.params);
+    if (rows.rows.isEmpty())
+        throw ConstraintErrors::rowSecurity(table, m_context.isUser());
+}
+
+QList<QPair<qint64, QJsonObject>> TableWriter::writableRows(
+    const TableSchema &table, const SqlFragment &filter)
+{
+    const SqlFragment access = RowAccessPolicy::writable(table, m_context);
+    const SqlRows rows = m_db.query(u"SELECT rowid AS _rowid_, * FROM "_s + quoted(table.name) + u" WHERE "_s
+            + access.sql + u" AND ("_s + filter.sql + u") ORDER BY rowid"_s,
+        access.params + filter.params);
+    const QList<QJsonObject> json = TableReader::toJson(table, rows);
+    QList<QPair<qint64, QJsonObject>> result;
+    for (qsizetype i = 0; i < rows.rows.size(); ++i)
+        result.append({rows.rows.at(i).first().toLongLong(), json.at(i)});
+    return result;
+}
+
+QPair<qint64, QJsonObject> TableWriter::run(
+    const TableSchema &table, const SqlFragment &statement, const QJsonObject &row)
+{
+    try {
+        const SqlRows rows
+            = m_db.query(statement.sql + u" RETURNING rowid AS _rowid_, *"_s, statement.params);
+        if (rows.rows.isEmpty())
+            return {-1, {}};
+        return {rows.rows.first().first().toLongLong(), TableReader::toJson(table, rows).first()};
+    } catch (const SqlException &error) {
+        throw ConstraintErrors::fromSql(error, table, row);
+    }
+}
+
+void TableWriter::record(
+    const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow)
+{
+    m_changes.append({table.name, type, newRow, oldRow,
+        QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
+}
+
+QList<qint64> TableWriter::insert(
+    const TableSchema &table, const QList<QJsonObject> &rows, Conflict conflict, QStringList conflictColumns)
+{
+    if (conflictColumns.isEmpty())
+        conflictColumns = table.primaryKey;
+    QList<qint64> rowIds;
+    for (const QJsonObject &row : rows) {
+        const QVariantMap values = convert(table, row);
+        checkReferences(table, values, row);
+
+        QJsonObject oldRow;
+        bool exists = false;
+        if (conflict != Conflict::Fail
+            && std::all_of(conflictColumns.cbegin(), conflictColumns.cend(),
+                [&](const QString &c) { return values.contains(c); })) {
+            SqlFragment match {u"1"_s, {}};
+            for (const QString &c : conflictColumns) {
+                match.sql += u" AND "_s + quoted(c) + u" = ?"_s;
+                match.params.append(values.value(c));
+            }
+            const SqlRows existing = m_db.query(
+                u"SELECT rowid AS _rowid_, * FROM "_s + quoted(table.name) + u" WHERE "_s + match.sql,
+                match.params);
+            if (!existing.rows.isEmpty()) {
+                exists = true;
+                if (conflict == Conflict::Ignore)
+                    continue;
+                // Merging into a row the caller may not change is refused, not silently skipped.
+                checkWritable(table, existing.rows.first().first().toLongLong());
+                oldRow = TableReader::toJson(table, existing).first();
+            }
+        }
+
+        SqlFragment statement;
+        if (values.isEmpty()) {
+            statement.sql = u"INSERT INTO "_s + quoted(table.name) + u" DEFAULT VALUES"_s;
+        } else {
+            QStringList columns, marks;
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                columns.append(quoted(it.key()));
+                marks.append(u"?"_s);
+                statement.params.append(it.value());
+            }
+            statement.sql = u"INSERT INTO "_s + quoted(table.name) + u" ("_s + columns.join(u", "_s)
+                + u") VALUES ("_s + marks.join(u", "_s) + u')';
+            if (conflict != Conflict::Fail) {
+                QStringList targets;
+                for (const QString &c : conflictColumns)
+                    targets.append(quoted(c));
+                statement.sql += u" ON CONFLICT ("_s + targets.join(u", "_s) + u')';
+                QStringList sets;
+                for (auto it = values.begin(); it != values.end(); ++it) {
+                    if (!conflictColumns.contains(it.key()))
+                        sets.append(quoted(it.key()) + u" = excluded."_s + quoted(it.key()));
+                }
+                if (conflict == Conflict::Ignore || sets.isEmpty())
+                    statement.sql += u" DO NOTHING"_s;
+                else
+                    statement.sql += u" DO UPDATE SET "_s + sets.join(u", "_s);
+            }
+        }
+        const auto [rowId, newRow] = run(table, statement, row);
+        if (rowId < 0)
+            continue;
+        checkWritable(table, rowId);
+        rowIds.append(rowId);
+        record(table, exists ? u"UPDATE"_s : u"INSERT"_s, newRow, oldRow);
+    }
+    return rowIds;
+}
+
+QList<qint64> TableWriter::update(
+    const TableSchema &table, const QJsonObject &values, const SqlFragment &filter)
+{
+    const QVariantMap converted = convert(table, values);
+    checkReferences(table, converted, values);
+    QList<qint64> rowIds;
+    const auto targets = writableRows(table, filter);
+    if (converted.isEmpty()) {
+        for (const auto &target : targets)
+            rowIds.append(target.first);
+        return rowIds;
+    }
+    SqlFragment set {u"UPDATE "_s + quoted(table.name) + u" SET "_s, {}};
+    QStringList assignments;
+    for (auto it = converted.begin(); it != converted.end(); ++it) {
+        assignments.append(quoted(it.key()) + u" = ?"_s);
+        set.params.append(it.value());
+    }
+    set.sql += assignments.join(u", "_s) + u" WHERE rowid = ?"_s;
+    for (const auto &[rowId, oldRow] : targets) {
+        SqlFragment statement = set;
+        statement.params.append(rowId);
+        QJsonObject merged = oldRow;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            merged.insert(it.key(), it.value());
+        const auto [id, newRow] = run(table, statement, merged);
+        checkWritable(table, id);
+        rowIds.append(id);
+        record(table, u"UPDATE"_s, newRow, oldRow);
+    }
+    return rowIds;
+}
+
+void TableWriter::recordCascade(const TableSchema &table, const QJsonObject &row, int depth)
+{
+    constexpr int maxDepth = 8;
+    if (depth > maxDepth)
+        return;
+    for (const ForeignKey &fk : m_schema.referencing(table.name)) {
+        const bool cascade = fk.onDelete == u"CASCADE"_s;
+        const TableSchema *child = m_schema.table(fk.table);
+        if (!child || (!cascade && fk.onDelete != u"SET NULL"_s))
+            continue;
+        const QVariant key = ColumnCodec::fromJson(*table.column(fk.refColumn), row.value(fk.refColumn));
+        const QList<QJsonObject> children = TableReader::toJson(*child,
+            m_db.query(
+                u"SELECT * FROM "_s + quoted(child->name) + u" WHERE "_s + quoted(fk.column) + u" = ?"_s,
+                {key}));
+        for (const QJsonObject &childRow : children) {
+            if (cascade) {
+                recordCascade(*child, childRow, depth + 1);
+                record(*child, u"DELETE"_s, {}, childRow);
+            } else {
+                QJsonObject nulled = childRow;
+                nulled.insert(fk.column, QJsonValue::Null);
+                record(*child, u"UPDATE"_s, nulled, childRow);
+            }
+        }
+    }
+}
+
+QList<QJsonObject> TableWriter::remove(const TableSchema &table, const SqlFragment &filter)
+{
+    QList<QJsonObject> removed;
+    for (const auto &[rowId, oldRow] : writableRows(table, filter)) {
+        for (const ForeignKey &fk : m_schema.referencing(table.name)) {
+            if (fk.onDelete == u"CASCADE"_s || fk.onDelete == u"SET NULL"_s
+                || fk.onDelete == u"SET DEFAULT"_s)
+                continue;
+            const QVariant key
+                = ColumnCodec::fromJson(*table.column(fk.refColumn), oldRow.value(fk.refColumn));
+            const SqlRows children = m_db.query(
+                u"SELECT 1 FROM "_s + quoted(fk.table) + u" WHERE "_s + quoted(fk.column) + u" = ? LIMIT 1"_s,
+                {key});
+            if (!children.rows.isEmpty())
+                throw ConstraintErrors::stillReferenced(
+                    fk, oldRow.value(fk.refColumn).toVariant().toString());
+        }
+        recordCascade(table, oldRow, 0);
+        run(table, {u"DELETE FROM "_s + quoted(table.name) + u" WHERE rowid = ?"_s, {rowId}}, oldRow);
+        removed.append(oldRow);
+        record(table, u"DELETE"_s, {}, oldRow);
+    }
+    return removed;
+}
+
+} // namespace localbackend
