@@ -4,6 +4,7 @@
 #include "platform/store/ModelObject.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -24,13 +25,19 @@ Entity::Entity(QString name, std::function<std::shared_ptr<ModelObject>()> creat
     , m_relationships(std::move(relationships))
 {
     Q_ASSERT(isIdentifier(m_name));
+    QSet<QString> names {QStringLiteral("id")}; // the implicit identity column
     for (const AttributeDescription &attribute : m_attributes) {
         Q_ASSERT(isIdentifier(attribute.name));
         Q_ASSERT(attribute.formerName.isEmpty() || isIdentifier(attribute.formerName));
-        Q_UNUSED(attribute);
+        Q_ASSERT_X(
+            !names.contains(attribute.name), "Entity", "attribute names must be unique and not \"id\"");
+        names.insert(attribute.name);
     }
     for (int i = 0; i < int(m_relationships.size()); ++i) {
         Q_ASSERT(isIdentifier(m_relationships[size_t(i)].name));
+        Q_ASSERT_X(
+            !names.contains(m_relationships[size_t(i)].name), "Entity", "relationship names must be unique");
+        names.insert(m_relationships[size_t(i)].name);
         if (!m_relationships[size_t(i)].isToMany)
             m_toOneIndices.push_back(i);
     }
