@@ -112,7 +112,7 @@ QQuickWindow *AppScenes::createWindow(const QString &identifier)
         return nullptr;
     QVariantMap properties {{u"app"_s, QVariant::fromValue(m_app)}};
     if (identifier == feedbackIdentifier)
-        properties.insert(u"form"_s, QVariant::fromValue(new FeedbackFormModel(m_app->errorReporting())));
+        properties.insert(u"form"_s, QVariant::fromValue(new FeedbackFormModel(m_app->errorReporting(), this)));
     if (identifier == updatesIdentifier)
         properties.insert(u"updater"_s, QVariant::fromValue(m_app->updaterService()));
 

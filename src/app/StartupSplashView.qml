@@ -3,6 +3,7 @@ import QtQuick.Controls
 
 // Shown while the local store opens and the services are wired.
 Rectangle {
+    objectName: "startupSplash"
     color: palette.window
 
     BusyIndicator {

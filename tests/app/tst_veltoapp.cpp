@@ -82,6 +82,7 @@ private Q_SLOTS:
         QTRY_COMPARE(startupFinished.count(), 1);
         QVERIFY(!app.isReady());
         QVERIFY(!QFile::exists(path(u"data/default.store"_s)));
+        QVERIFY(main->findChild<QQuickItem *>(u"startupSplash"_s));
     }
 
     void firstLaunchReadsDefaultsWithoutWritingThem()
@@ -117,6 +118,9 @@ private Q_SLOTS:
         QTRY_VERIFY(app.isReady());
         QVERIFY(!app.modelContainer()->configuration().inMemory);
         QCOMPARE(app.modelContainer()->thread(), QThread::currentThread());
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        QTRY_VERIFY(main->findChild<QQuickItem *>(u"mainWindowView"_s));
+        QVERIFY(!main->findChild<QQuickItem *>(u"startupSplash"_s));
         const QStringList copies = QDir(path(u"data"_s)).entryList({u"recovery-backup-*.store"_s});
         QCOMPARE(copies.size(), 1);
         QVERIFY(QRegularExpression(u"^recovery-backup-\\d{8}-\\d{6}\\.store$"_s)

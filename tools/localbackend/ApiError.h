@@ -9,15 +9,14 @@
 namespace localbackend {
 
 /// An error answered to the client: an HTTP status and the JSON body of the protocol that failed.
-struct ApiError
-{
+struct ApiError {
     int status = 500;
     QJsonObject body;
     QList<QPair<QByteArray, QByteArray>> headers;
 
     /// PostgREST shape: {code, message, details, hint}.
     static ApiError postgrest(int status, const QString &code, const QString &message,
-                              const QString &details = {}, const QString &hint = {});
+        const QString &details = {}, const QString &hint = {});
     /// GoTrue shape: {code, error_code, msg} plus the older {error, error_description}.
     static ApiError auth(int status, const QString &errorCode, const QString &message);
     /// Storage shape: {statusCode, error, message}.

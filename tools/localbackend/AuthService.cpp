@@ -27,7 +27,8 @@ QJsonObject bodyObject(const HttpRequest &request)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        throw ApiError::auth(400, u"bad_json"_s, u"Could not parse request body as JSON: "_s + error.errorString());
+        throw ApiError::auth(
+            400, u"bad_json"_s, u"Could not parse request body as JSON: "_s + error.errorString());
     return doc.object();
 }
 
@@ -38,7 +39,8 @@ QString validEmail(const QJsonObject &body)
     if (email.isEmpty())
         throw ApiError::auth(400, u"validation_failed"_s, u"An email address is required"_s);
     if (!pattern.match(email).hasMatch() || email.size() > 255)
-        throw ApiError::auth(400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
+        throw ApiError::auth(
+            400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
     return email;
 }
 
@@ -49,11 +51,7 @@ QByteArray bearer(const HttpRequest &request)
         return header.mid(7).trimmed();
     return {};
 }
-
-HttpResponse redirect(const QString &location)
-{
-    return {303, {{"Location", location.toUtf8()}}, {}};
-}
+const QString sessionEnded = u"JWT session has ended"_s;
 
 } // namespace
 
@@ -63,6 +61,7 @@ AuthService::AuthService(Database &db, const LocalBackendSettings &settings, Mai
     , m_mailbox(mailbox)
     , m_store(db)
     , m_signer(settings.jwtSecret)
+    , m_oauth(db, m_store, settings, m_signer)
 {
 }
 
@@ -71,13 +70,15 @@ HttpResponse AuthService::handle(const HttpRequest &request)
     const QString endpoint = request.path.mid(QStringLiteral("/auth/v1/").size());
     const QByteArray &method = request.method;
     if (method == "GET" && endpoint == u"authorize"_s)
-        return authorize(request);
+        return m_oauth.authorize(request);
     if (method == "GET" && endpoint == u"user"_s)
         return currentUser(request);
     if (method == "GET" && endpoint == u"settings"_s)
-        return jsonReply(200, QJsonObject{{u"external"_s, QJsonObject{{u"email"_s, true}, {u"google"_s, true},
-                                                                        {u"github"_s, true}}},
-                                          {u"mailer_autoconfirm"_s, !m_settings.requireEmailConfirmation}});
+        return jsonReply(200,
+            QJsonObject {{u"external"_s,
+                             QJsonObject {{u"email"_s, true}, {u"google"_s, true}, {u"github"_s, true},
+                                 {u"apple"_s, true}}},
+                {u"mailer_autoconfirm"_s, !m_settings.requireEmailConfirmation}});
     if (method != "POST" && method != "PUT")
         throw ApiError::auth(404, u"not_found"_s, u"Not found"_s);
     const QJsonObject body = bodyObject(request);
@@ -115,26 +116,16 @@ QJsonObject AuthService::issueSession(const UserRecord &user, const QString &ses
     m_store.markSignedIn(user.id);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const qint64 expiresAt = now + m_settings.accessTokenSeconds;
-    const QJsonObject claims{{u"iss"_s, u"localbackend/auth/v1"_s},
-                             {u"aud"_s, u"authenticated"_s},
-                             {u"sub"_s, user.id},
-                             {u"email"_s, user.email},
-                             {u"phone"_s, u""_s},
-                             {u"role"_s, u"authenticated"_s},
-                             {u"aal"_s, u"aal1"_s},
-                             {u"session_id"_s, sessionId},
-                             {u"iat"_s, now},
-                             {u"exp"_s, expiresAt},
-                             {u"app_metadata"_s, user.appMetadata},
-                             {u"user_metadata"_s, user.userMetadata},
-                             {u"is_anonymous"_s, false}};
+    const QJsonObject claims {{u"iss"_s, u"localbackend/auth/v1"_s}, {u"aud"_s, u"authenticated"_s},
+        {u"sub"_s, user.id}, {u"email"_s, user.email}, {u"phone"_s, u""_s}, {u"role"_s, u"authenticated"_s},
+        {u"aal"_s, u"aal1"_s}, {u"session_id"_s, sessionId}, {u"iat"_s, now}, {u"exp"_s, expiresAt},
+        {u"app_metadata"_s, user.appMetadata}, {u"user_metadata"_s, user.userMetadata},
+        {u"is_anonymous"_s, false}};
     QJsonObject fresh = m_store.userById(user.id).value_or(user).toJson();
-    return QJsonObject{{u"access_token"_s, QString::fromLatin1(m_signer.sign(claims))},
-                       {u"token_type"_s, u"bearer"_s},
-                       {u"expires_in"_s, m_settings.accessTokenSeconds},
-                       {u"expires_at"_s, expiresAt},
-                       {u"refresh_token"_s, m_store.issueRefreshToken(sessionId)},
-                       {u"user"_s, fresh}};
+    return QJsonObject {{u"access_token"_s, QString::fromLatin1(m_signer.sign(claims))},
+        {u"token_type"_s, u"bearer"_s}, {u"expires_in"_s, m_settings.accessTokenSeconds},
+        {u"expires_at"_s, expiresAt}, {u"refresh_token"_s, m_store.issueRefreshToken(sessionId)},
+        {u"user"_s, fresh}};
 }
 
 std::optional<AuthContext> AuthService::contextForToken(const QByteArray &token, QString *reason)
@@ -146,11 +137,11 @@ std::optional<AuthContext> AuthService::contextForToken(const QByteArray &token,
             *reason = check == TokenSigner::Check::Expired ? u"JWT expired"_s : u"invalid JWT"_s;
         return std::nullopt;
     }
-    AuthContext context{claims.value(u"sub"_s).toString(), claims.value(u"email"_s).toString(),
-                        claims.value(u"session_id"_s).toString()};
+    AuthContext context {claims.value(u"sub"_s).toString(), claims.value(u"email"_s).toString(),
+        claims.value(u"session_id"_s).toString()};
     if (context.userId.isEmpty() || !m_store.sessionExists(context.sessionId)) {
         if (reason)
-            *reason = u"JWT session has ended"_s;
+            *reason = sessionEnded;
         return std::nullopt;
     }
     return context;
@@ -169,7 +160,11 @@ AuthContext AuthService::authenticate(const HttpRequest &request, Protocol proto
     case Protocol::Rest:
         throw ApiError::postgrest(401, expired ? u"PGRST303"_s : u"PGRST301"_s, reason);
     case Protocol::Auth:
-        throw ApiError::auth(expired ? 403 : 401, u"bad_jwt"_s, u"invalid JWT: "_s + reason);
+        if (reason == sessionEnded)
+            throw ApiError::auth(
+                403, u"session_not_found"_s, u"Session from session_id claim in JWT does not exist"_s);
+        throw ApiError::auth(
+            403, u"bad_jwt"_s, u"invalid JWT: unable to parse or verify signature, "_s + reason);
     case Protocol::Storage:
         throw ApiError::storage(401, u"Unauthorized"_s, reason);
     default:
@@ -185,11 +180,11 @@ HttpResponse AuthService::signUp(const QJsonObject &body)
         throw ApiError::auth(422, u"weak_password"_s, u"Password should be at least 6 characters."_s);
     if (m_store.userByEmail(email))
         throw ApiError::auth(422, u"user_already_exists"_s, u"User already registered"_s);
-    const UserRecord user = m_store.createUser(email, PasswordHasher::hash(password, m_settings.passwordIterations),
-                                               body.value(u"data"_s).toObject(), u"email"_s,
-                                               !m_settings.requireEmailConfirmation);
+    const UserRecord user
+        = m_store.createUser(email, PasswordHasher::hash(password, m_settings.passwordIterations),
+            body.value(u"data"_s).toObject(), u"email"_s, !m_settings.requireEmailConfirmation);
     if (m_settings.requireEmailConfirmation) {
-        mailCode(user, u"Confirm your signup"_s);
+        mailCode(user, u"signup"_s, u"Confirm your signup"_s);
         return jsonReply(200, user.toJson());
     }
     return jsonReply(200, issueSession(user, m_store.createSession(user.id)));
@@ -228,7 +223,8 @@ HttpResponse AuthService::refreshGrant(const QJsonObject &body)
     QString sessionId, userId;
     switch (m_store.useRefreshToken(token, &sessionId, &userId)) {
     case AuthStore::RefreshOutcome::Unknown:
-        throw ApiError::auth(400, u"refresh_token_not_found"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
+        throw ApiError::auth(
+            400, u"refresh_token_not_found"_s, u"Invalid Refresh Token: Refresh Token Not Found"_s);
     case AuthStore::RefreshOutcome::AlreadyUsed:
         // The session just ended must stay ended, so this is committed before answering.
         m_db.commit();
@@ -245,56 +241,25 @@ HttpResponse AuthService::refreshGrant(const QJsonObject &body)
 
 HttpResponse AuthService::pkceGrant(const QJsonObject &body)
 {
-    const QString authCode = body.value(u"auth_code"_s).toString();
-    const QString verifier = body.value(u"code_verifier"_s).toString();
-    if (authCode.isEmpty() || verifier.isEmpty())
-        throw ApiError::auth(400, u"validation_failed"_s, u"invalid request: both auth code and code verifier should be non-empty"_s);
-    const auto state = m_store.flowState(authCode);
-    if (!state)
-        throw ApiError::auth(404, u"flow_state_not_found"_s, u"invalid flow state, no valid flow state found"_s);
-    const QString computed = state->method == u"plain"_s
-                                 ? verifier
-                                 : QString::fromLatin1(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)
-                                                           .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    if (computed != state->challenge)
-        throw ApiError::auth(400, u"bad_code_verifier"_s, u"code challenge does not match previously saved code verifier"_s);
-    m_store.deleteFlowState(authCode);
-    const auto user = m_store.userById(state->userId);
-    if (!user)
-        throw ApiError::auth(400, u"user_not_found"_s, u"User not found"_s);
-    return jsonReply(200, issueSession(*user, m_store.createSession(user->id)));
+    const UserRecord user = m_oauth.exchangeCode(body);
+    return jsonReply(200, issueSession(user, m_store.createSession(user.id)));
 }
 
 HttpResponse AuthService::idTokenGrant(const QJsonObject &body)
 {
-    // The stand-in identity provider signs its ID tokens with this backend's own secret.
-    QJsonObject claims;
-    if (m_signer.verify(body.value(u"id_token"_s).toString().toUtf8(), &claims) != TokenSigner::Check::Valid)
-        throw ApiError::auth(400, u"bad_oauth_callback"_s, u"Bad ID token"_s);
-    const QString nonce = body.value(u"nonce"_s).toString();
-    const QString expectedNonce = claims.value(u"nonce"_s).toString();
-    if (!expectedNonce.isEmpty()
-        && expectedNonce != QString::fromLatin1(QCryptographicHash::hash(nonce.toUtf8(), QCryptographicHash::Sha256).toHex()))
-        throw ApiError::auth(400, u"bad_oauth_callback"_s, u"Nonces mismatch"_s);
-    const QString email = claims.value(u"email"_s).toString().toLower();
-    if (email.isEmpty())
-        throw ApiError::auth(400, u"bad_oauth_callback"_s, u"ID token carries no email"_s);
-    const QString provider = body.value(u"provider"_s).toString();
-    auto user = m_store.userByEmail(email);
-    if (!user)
-        user = m_store.createUser(email, {}, {}, provider, true);
-    return jsonReply(200, issueSession(*user, m_store.createSession(user->id)));
+    const UserRecord user = m_oauth.verifyIdToken(body);
+    return jsonReply(200, issueSession(user, m_store.createSession(user.id)));
 }
 
-void AuthService::mailCode(const UserRecord &user, const QString &subject)
+void AuthService::mailCode(const UserRecord &user, const QString &purpose, const QString &subject)
 {
     const qint64 since = m_store.secondsSinceLastCode(user.id);
     if (since >= 0 && since < m_settings.oneTimeCodeResendSeconds) {
         throw ApiError::auth(429, u"over_email_send_rate_limit"_s,
-                             u"For security purposes, you can only request this after %1 seconds."_s.arg(
-                                 m_settings.oneTimeCodeResendSeconds - since));
+            u"For security purposes, you can only request this after %1 seconds."_s.arg(
+                m_settings.oneTimeCodeResendSeconds - since));
     }
-    const QString code = m_store.issueCode(user.id, m_settings.oneTimeCodeSeconds);
+    const QString code = m_store.issueCode(user.id, purpose, m_settings.oneTimeCodeSeconds);
     m_mailbox.deliver({user.email, subject, u"Your code is %1"_s.arg(code), code});
 }
 
@@ -307,8 +272,11 @@ HttpResponse AuthService::sendOtp(const QJsonObject &body)
             throw ApiError::auth(422, u"otp_disabled"_s, u"Signups not allowed for otp"_s);
         user = m_store.createUser(email, {}, body.value(u"data"_s).toObject(), u"email"_s, false);
     }
-    mailCode(*user, u"Your sign-in code"_s);
-    return jsonReply(200, QJsonObject{});
+    // As the hosted service does: a new address gets a sign-up code, a confirmed one a magic-link code.
+    const bool confirmed = !user->emailConfirmedAt.isEmpty();
+    mailCode(*user, confirmed ? u"magiclink"_s : u"signup"_s,
+        confirmed ? u"Your sign-in code"_s : u"Confirm your signup"_s);
+    return jsonReply(200, QJsonObject {});
 }
 
 HttpResponse AuthService::verify(const QJsonObject &body)
@@ -319,7 +287,10 @@ HttpResponse AuthService::verify(const QJsonObject &body)
     const QString email = validEmail(body);
     const QString code = body.value(u"token"_s).toString().trimmed();
     const auto user = m_store.userByEmail(email);
-    if (!user || code.isEmpty() || !m_store.consumeCode(user->id, code)) {
+    // "email" takes either kind of code; "signup" and "magiclink" only their own.
+    const QStringList purposes
+        = type == u"email"_s ? QStringList {u"signup"_s, u"magiclink"_s} : QStringList {type};
+    if (!user || code.isEmpty() || !m_store.consumeCode(user->id, code, purposes)) {
         // Failed attempts are counted even though the request fails.
         m_db.commit();
         m_db.begin();
@@ -349,7 +320,8 @@ HttpResponse AuthService::updateUser(const HttpRequest &request, const QJsonObje
     if (!user)
         throw ApiError::auth(403, u"user_not_found"_s, u"User from sub claim in JWT does not exist"_s);
     if (body.contains(u"email"_s) && body.value(u"email"_s).toString().toLower() != user->email)
-        throw ApiError::auth(422, u"email_change_not_supported"_s, u"Changing the email address is not supported here"_s);
+        throw ApiError::auth(
+            422, u"email_change_not_supported"_s, u"Changing the email address is not supported here"_s);
     if (body.contains(u"password"_s)) {
         const QString password = body.value(u"password"_s).toString();
         if (password.size() < 6)
@@ -379,46 +351,6 @@ HttpResponse AuthService::logout(const HttpRequest &request)
         throw ApiError::auth(400, u"validation_failed"_s, u"Unsupported logout scope \"%1\""_s.arg(scope));
     m_store.endSessions(context.userId, context.sessionId, scope);
     return HttpResponse::empty(204);
-}
-
-bool AuthService::redirectAllowed(const QString &url) const
-{
-    return std::any_of(m_settings.allowedRedirectPrefixes.cbegin(), m_settings.allowedRedirectPrefixes.cend(),
-                       [&](const QString &prefix) { return url.startsWith(prefix); });
-}
-
-HttpResponse AuthService::authorize(const HttpRequest &request)
-{
-    // Stand-in for the provider's consent page: the person at the provider is the login_hint
-    // address (or a fixed one), and the provider answers at once with a code.
-    const QString provider = request.queryValue(u"provider"_s);
-    if (provider != u"google"_s && provider != u"github"_s)
-        throw ApiError::auth(400, u"validation_failed"_s, u"Unsupported provider: provider is not enabled"_s);
-    const QString redirectTo = request.queryValue(u"redirect_to"_s);
-    if (!redirectAllowed(redirectTo))
-        throw ApiError::auth(400, u"validation_failed"_s, u"redirect_to is not an allowed address"_s);
-    const QString challenge = request.queryValue(u"code_challenge"_s);
-    QString method = request.queryValue(u"code_challenge_method"_s).toLower();
-    if (challenge.isEmpty())
-        throw ApiError::auth(400, u"validation_failed"_s, u"PKCE flow requires code_challenge"_s);
-    if (method.isEmpty())
-        method = u"plain"_s;
-    if (method != u"s256"_s && method != u"plain"_s)
-        throw ApiError::auth(400, u"validation_failed"_s, u"code challenge method not supported"_s);
-    QString email = request.queryValue(u"login_hint"_s).trimmed().toLower();
-    if (email.isEmpty())
-        email = provider + u".user@localbackend.test"_s;
-    const QString authCode = inTransaction(m_db, [&] {
-        auto user = m_store.userByEmail(email);
-        if (!user)
-            user = m_store.createUser(email, {}, {}, provider, true);
-        return m_store.createFlowState(user->id, challenge, method, provider, m_settings.authCodeSeconds);
-    });
-    QUrl target(redirectTo);
-    QUrlQuery query(target);
-    query.addQueryItem(u"code"_s, authCode);
-    target.setQuery(query);
-    return redirect(target.toString(QUrl::FullyEncoded));
 }
 
 } // namespace localbackend

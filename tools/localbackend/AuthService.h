@@ -3,6 +3,7 @@
 #include "localbackend/AuthStore.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/LocalBackendSettings.h"
+#include "localbackend/OAuthStandIn.h"
 #include "localbackend/TokenSigner.h"
 
 #include <QJsonObject>
@@ -13,8 +14,7 @@ class Database;
 class Mailbox;
 
 /// Who a request acts for. An empty userId is the anon role.
-struct AuthContext
-{
+struct AuthContext {
     QString userId;
     QString email;
     QString sessionId;
@@ -23,8 +23,7 @@ struct AuthContext
 
 /// The /auth/v1 endpoints (GoTrue): sign-up, the token grants, one-time codes, the user,
 /// sign-out and an OAuth provider stand-in; and the check of every bearer token.
-class AuthService
-{
+class AuthService {
 public:
     enum class Protocol { Rest, Auth, Storage, Functions, Realtime };
 
@@ -55,16 +54,15 @@ private:
     HttpResponse currentUser(const HttpRequest &request);
     HttpResponse updateUser(const HttpRequest &request, const QJsonObject &body);
     HttpResponse logout(const HttpRequest &request);
-    HttpResponse authorize(const HttpRequest &request);
 
-    void mailCode(const UserRecord &user, const QString &subject);
-    bool redirectAllowed(const QString &url) const;
+    void mailCode(const UserRecord &user, const QString &purpose, const QString &subject);
 
     Database &m_db;
     const LocalBackendSettings &m_settings;
     Mailbox &m_mailbox;
     AuthStore m_store;
     TokenSigner m_signer;
+    OAuthStandIn m_oauth;
 };
 
 } // namespace localbackend

@@ -30,8 +30,9 @@ QString compact(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-const QString userColumns = u"id, email, password_hash, email_confirmed_at, last_sign_in_at, created_at, updated_at,"
-                            u" user_metadata, app_metadata"_s;
+const QString userColumns
+    = u"id, email, password_hash, email_confirmed_at, last_sign_in_at, created_at, updated_at,"
+      u" user_metadata, app_metadata"_s;
 
 UserRecord userFromRow(const QVariantList &row)
 {
@@ -57,20 +58,11 @@ QJsonValue textOrNull(const QString &text)
 
 QJsonObject UserRecord::toJson() const
 {
-    return QJsonObject{{u"id"_s, id},
-                       {u"aud"_s, u"authenticated"_s},
-                       {u"role"_s, u"authenticated"_s},
-                       {u"email"_s, email},
-                       {u"phone"_s, u""_s},
-                       {u"email_confirmed_at"_s, textOrNull(emailConfirmedAt)},
-                       {u"confirmed_at"_s, textOrNull(emailConfirmedAt)},
-                       {u"last_sign_in_at"_s, textOrNull(lastSignInAt)},
-                       {u"app_metadata"_s, appMetadata},
-                       {u"user_metadata"_s, userMetadata},
-                       {u"identities"_s, QJsonArray()},
-                       {u"created_at"_s, createdAt},
-                       {u"updated_at"_s, updatedAt},
-                       {u"is_anonymous"_s, false}};
+    return QJsonObject {{u"id"_s, id}, {u"aud"_s, u"authenticated"_s}, {u"role"_s, u"authenticated"_s},
+        {u"email"_s, email}, {u"phone"_s, u""_s}, {u"email_confirmed_at"_s, textOrNull(emailConfirmedAt)},
+        {u"confirmed_at"_s, textOrNull(emailConfirmedAt)}, {u"last_sign_in_at"_s, textOrNull(lastSignInAt)},
+        {u"app_metadata"_s, appMetadata}, {u"user_metadata"_s, userMetadata}, {u"identities"_s, QJsonArray()},
+        {u"created_at"_s, createdAt}, {u"updated_at"_s, updatedAt}, {u"is_anonymous"_s, false}};
 }
 
 AuthStore::AuthStore(Database &db)
@@ -80,33 +72,37 @@ AuthStore::AuthStore(Database &db)
 
 void AuthStore::createTables(Database &db)
 {
-    db.execScript(u"CREATE TABLE IF NOT EXISTS auth_users ("
-                  u" id TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE COLLATE NOCASE, password_hash TEXT,"
-                  u" email_confirmed_at TEXT, last_sign_in_at TEXT, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,"
-                  u" user_metadata TEXT NOT NULL DEFAULT '{}', app_metadata TEXT NOT NULL DEFAULT '{}');"
-                  u"CREATE TABLE IF NOT EXISTS auth_sessions ("
-                  u" id TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
-                  u" created_at TEXT NOT NULL);"
-                  u"CREATE TABLE IF NOT EXISTS auth_refresh_tokens ("
-                  u" token_hash TEXT PRIMARY KEY,"
-                  u" session_id TEXT NOT NULL REFERENCES auth_sessions(id) ON DELETE CASCADE,"
-                  u" revoked INTEGER NOT NULL DEFAULT 0);"
-                  u"CREATE TABLE IF NOT EXISTS auth_one_time_codes ("
-                  u" id INTEGER PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
-                  u" code_hash TEXT NOT NULL, issued_at INTEGER NOT NULL, expires_at INTEGER NOT NULL,"
-                  u" attempts INTEGER NOT NULL DEFAULT 0);"
-                  u"CREATE TABLE IF NOT EXISTS auth_flow_states ("
-                  u" code_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
-                  u" challenge TEXT NOT NULL, method TEXT NOT NULL, provider TEXT NOT NULL, expires_at INTEGER NOT NULL);"
-                  u"CREATE TABLE IF NOT EXISTS storage_objects ("
-                  u" bucket TEXT NOT NULL, path TEXT NOT NULL, owner TEXT, content_type TEXT NOT NULL,"
-                  u" data BLOB NOT NULL, id TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,"
-                  u" PRIMARY KEY (bucket, path));"_s);
+    db.execScript(
+        u"CREATE TABLE IF NOT EXISTS auth_users ("
+        u" id TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE COLLATE NOCASE, password_hash TEXT,"
+        u" email_confirmed_at TEXT, last_sign_in_at TEXT, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,"
+        u" user_metadata TEXT NOT NULL DEFAULT '{}', app_metadata TEXT NOT NULL DEFAULT '{}');"
+        u"CREATE TABLE IF NOT EXISTS auth_sessions ("
+        u" id TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
+        u" created_at TEXT NOT NULL);"
+        u"CREATE TABLE IF NOT EXISTS auth_refresh_tokens ("
+        u" token_hash TEXT PRIMARY KEY,"
+        u" session_id TEXT NOT NULL REFERENCES auth_sessions(id) ON DELETE CASCADE,"
+        u" revoked INTEGER NOT NULL DEFAULT 0);"
+        u"CREATE TABLE IF NOT EXISTS auth_one_time_codes ("
+        u" id INTEGER PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
+        u" purpose TEXT NOT NULL, code_hash TEXT NOT NULL, issued_at INTEGER NOT NULL, expires_at INTEGER "
+        u"NOT NULL,"
+        u" attempts INTEGER NOT NULL DEFAULT 0);"
+        u"CREATE TABLE IF NOT EXISTS auth_flow_states ("
+        u" code_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
+        u" challenge TEXT NOT NULL, method TEXT NOT NULL, provider TEXT NOT NULL, expires_at INTEGER NOT "
+        u"NULL);"
+        u"CREATE TABLE IF NOT EXISTS storage_objects ("
+        u" bucket TEXT NOT NULL, path TEXT NOT NULL, owner TEXT, content_type TEXT NOT NULL,"
+        u" data BLOB NOT NULL, id TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,"
+        u" PRIMARY KEY (bucket, path));"_s);
 }
 
 std::optional<UserRecord> AuthStore::userByEmail(const QString &email)
 {
-    const SqlRows rows = m_db.query(u"SELECT "_s + userColumns + u" FROM auth_users WHERE email = ?"_s, {email});
+    const SqlRows rows
+        = m_db.query(u"SELECT "_s + userColumns + u" FROM auth_users WHERE email = ?"_s, {email});
     if (rows.rows.isEmpty())
         return std::nullopt;
     return userFromRow(rows.rows.first());
@@ -120,8 +116,8 @@ std::optional<UserRecord> AuthStore::userById(const QString &id)
     return userFromRow(rows.rows.first());
 }
 
-UserRecord AuthStore::createUser(const QString &email, const QString &passwordHash, const QJsonObject &metadata,
-                                 const QString &provider, bool confirmed)
+UserRecord AuthStore::createUser(const QString &email, const QString &passwordHash,
+    const QJsonObject &metadata, const QString &provider, bool confirmed)
 {
     UserRecord user;
     user.id = QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
@@ -130,19 +126,20 @@ UserRecord AuthStore::createUser(const QString &email, const QString &passwordHa
     user.createdAt = user.updatedAt = nowText();
     user.emailConfirmedAt = confirmed ? user.createdAt : QString();
     user.userMetadata = metadata;
-    user.appMetadata = QJsonObject{{u"provider"_s, provider}, {u"providers"_s, QJsonArray{provider}}};
-    m_db.query(u"INSERT INTO auth_users (id, email, password_hash, email_confirmed_at, created_at, updated_at,"
-               u" user_metadata, app_metadata) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-               {user.id, user.email, passwordHash.isEmpty() ? QVariant() : QVariant(passwordHash),
-                confirmed ? QVariant(user.createdAt) : QVariant(), user.createdAt, user.updatedAt,
-                compact(user.userMetadata), compact(user.appMetadata)});
+    user.appMetadata = QJsonObject {{u"provider"_s, provider}, {u"providers"_s, QJsonArray {provider}}};
+    m_db.query(
+        u"INSERT INTO auth_users (id, email, password_hash, email_confirmed_at, created_at, updated_at,"
+        u" user_metadata, app_metadata) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        {user.id, user.email, passwordHash.isEmpty() ? QVariant() : QVariant(passwordHash),
+            confirmed ? QVariant(user.createdAt) : QVariant(), user.createdAt, user.updatedAt,
+            compact(user.userMetadata), compact(user.appMetadata)});
     return user;
 }
 
 void AuthStore::confirmEmail(const QString &userId)
 {
     m_db.query(u"UPDATE auth_users SET email_confirmed_at = coalesce(email_confirmed_at, ?) WHERE id = ?"_s,
-               {nowText(), userId});
+        {nowText(), userId});
 }
 
 void AuthStore::markSignedIn(const QString &userId)
@@ -153,14 +150,15 @@ void AuthStore::markSignedIn(const QString &userId)
 void AuthStore::saveProfile(const UserRecord &user)
 {
     m_db.query(u"UPDATE auth_users SET password_hash = ?, user_metadata = ?, updated_at = ? WHERE id = ?"_s,
-               {user.passwordHash.isEmpty() ? QVariant() : QVariant(user.passwordHash), compact(user.userMetadata),
-                nowText(), user.id});
+        {user.passwordHash.isEmpty() ? QVariant() : QVariant(user.passwordHash), compact(user.userMetadata),
+            nowText(), user.id});
 }
 
 QString AuthStore::createSession(const QString &userId)
 {
     const QString id = QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
-    m_db.query(u"INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)"_s, {id, userId, nowText()});
+    m_db.query(
+        u"INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)"_s, {id, userId, nowText()});
     return id;
 }
 
@@ -182,15 +180,18 @@ void AuthStore::endSessions(const QString &userId, const QString &sessionId, con
 QString AuthStore::issueRefreshToken(const QString &sessionId)
 {
     const QString token = randomToken(24);
-    m_db.query(u"INSERT INTO auth_refresh_tokens (token_hash, session_id) VALUES (?, ?)"_s, {hashed(token), sessionId});
+    m_db.query(u"INSERT INTO auth_refresh_tokens (token_hash, session_id) VALUES (?, ?)"_s,
+        {hashed(token), sessionId});
     return token;
 }
 
-AuthStore::RefreshOutcome AuthStore::useRefreshToken(const QString &token, QString *sessionId, QString *userId)
+AuthStore::RefreshOutcome AuthStore::useRefreshToken(
+    const QString &token, QString *sessionId, QString *userId)
 {
-    const SqlRows rows = m_db.query(u"SELECT t.session_id, t.revoked, s.user_id FROM auth_refresh_tokens AS t"
-                                    u" JOIN auth_sessions AS s ON s.id = t.session_id WHERE t.token_hash = ?"_s,
-                                    {hashed(token)});
+    const SqlRows rows
+        = m_db.query(u"SELECT t.session_id, t.revoked, s.user_id FROM auth_refresh_tokens AS t"
+                     u" JOIN auth_sessions AS s ON s.id = t.session_id WHERE t.token_hash = ?"_s,
+            {hashed(token)});
     if (rows.rows.isEmpty())
         return RefreshOutcome::Unknown;
     const QVariantList row = rows.rows.first();
@@ -205,32 +206,38 @@ AuthStore::RefreshOutcome AuthStore::useRefreshToken(const QString &token, QStri
     return RefreshOutcome::Rotated;
 }
 
-QString AuthStore::issueCode(const QString &userId, int lifetimeSeconds)
+QString AuthStore::issueCode(const QString &userId, const QString &purpose, int lifetimeSeconds)
 {
-    const QString code = QString::number(QRandomGenerator::system()->bounded(1000000)).rightJustified(6, u'0');
+    const QString code
+        = QString::number(QRandomGenerator::system()->bounded(1000000)).rightJustified(6, u'0');
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     m_db.query(u"DELETE FROM auth_one_time_codes WHERE user_id = ?"_s, {userId});
-    m_db.query(u"INSERT INTO auth_one_time_codes (user_id, code_hash, issued_at, expires_at) VALUES (?, ?, ?, ?)"_s,
-               {userId, hashed(userId + u':' + code), now, now + lifetimeSeconds});
+    m_db.query(u"INSERT INTO auth_one_time_codes (user_id, purpose, code_hash, issued_at, expires_at)"
+               u" VALUES (?, ?, ?, ?, ?)"_s,
+        {userId, purpose, hashed(userId + u':' + code), now, now + lifetimeSeconds});
     return code;
 }
 
 qint64 AuthStore::secondsSinceLastCode(const QString &userId)
 {
-    const SqlRows rows = m_db.query(u"SELECT max(issued_at) FROM auth_one_time_codes WHERE user_id = ?"_s, {userId});
+    const SqlRows rows
+        = m_db.query(u"SELECT max(issued_at) FROM auth_one_time_codes WHERE user_id = ?"_s, {userId});
     if (rows.rows.isEmpty() || rows.rows.first().at(0).isNull())
         return -1;
     return QDateTime::currentSecsSinceEpoch() - rows.rows.first().at(0).toLongLong();
 }
 
-bool AuthStore::consumeCode(const QString &userId, const QString &code)
+bool AuthStore::consumeCode(const QString &userId, const QString &code, const QStringList &purposes)
 {
-    constexpr int maxAttempts = 5;
+    constexpr int maxAttempts = 10;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const SqlRows rows = m_db.query(u"SELECT id, code_hash, expires_at, attempts FROM auth_one_time_codes"
-                                    u" WHERE user_id = ?"_s,
-                                    {userId});
+    const SqlRows rows
+        = m_db.query(u"SELECT id, code_hash, expires_at, attempts, purpose FROM auth_one_time_codes"
+                     u" WHERE user_id = ?"_s,
+            {userId});
     for (const QVariantList &row : rows.rows) {
+        if (!purposes.contains(row.at(4).toString()))
+            continue;
         if (row.at(2).toLongLong() < now || row.at(3).toInt() >= maxAttempts)
             continue;
         if (row.at(1).toString() == hashed(userId + u':' + code)) {
@@ -243,13 +250,13 @@ bool AuthStore::consumeCode(const QString &userId, const QString &code)
 }
 
 QString AuthStore::createFlowState(const QString &userId, const QString &challenge, const QString &method,
-                                   const QString &provider, int lifetimeSeconds)
+    const QString &provider, int lifetimeSeconds)
 {
     const QString code = QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
     m_db.query(u"INSERT INTO auth_flow_states (code_hash, user_id, challenge, method, provider, expires_at)"
                u" VALUES (?, ?, ?, ?, ?, ?)"_s,
-               {hashed(code), userId, challenge, method, provider,
-                QDateTime::currentSecsSinceEpoch() + lifetimeSeconds});
+        {hashed(code), userId, challenge, method, provider,
+            QDateTime::currentSecsSinceEpoch() + lifetimeSeconds});
     return code;
 }
 
@@ -257,11 +264,11 @@ std::optional<AuthStore::FlowState> AuthStore::flowState(const QString &authCode
 {
     const SqlRows rows = m_db.query(u"SELECT user_id, challenge, method, provider FROM auth_flow_states"
                                     u" WHERE code_hash = ? AND expires_at >= ?"_s,
-                                    {hashed(authCode), QDateTime::currentSecsSinceEpoch()});
+        {hashed(authCode), QDateTime::currentSecsSinceEpoch()});
     if (rows.rows.isEmpty())
         return std::nullopt;
     const QVariantList row = rows.rows.first();
-    return FlowState{row.at(0).toString(), row.at(1).toString(), row.at(2).toString(), row.at(3).toString()};
+    return FlowState {row.at(0).toString(), row.at(1).toString(), row.at(2).toString(), row.at(3).toString()};
 }
 
 void AuthStore::deleteFlowState(const QString &authCode)

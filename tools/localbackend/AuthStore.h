@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -9,8 +10,7 @@ namespace localbackend {
 
 class Database;
 
-struct UserRecord
-{
+struct UserRecord {
     QString id;
     QString email;
     QString passwordHash;
@@ -27,8 +27,7 @@ struct UserRecord
 
 /// Users, sessions, refresh tokens, one-time codes and PKCE flow states in the backend's SQLite file.
 /// Tokens and codes are stored only as SHA-256 hashes.
-class AuthStore
-{
+class AuthStore {
 public:
     explicit AuthStore(Database &db);
     static void createTables(Database &db);
@@ -36,7 +35,7 @@ public:
     std::optional<UserRecord> userByEmail(const QString &email);
     std::optional<UserRecord> userById(const QString &id);
     UserRecord createUser(const QString &email, const QString &passwordHash, const QJsonObject &metadata,
-                          const QString &provider, bool confirmed);
+        const QString &provider, bool confirmed);
     void confirmEmail(const QString &userId);
     void markSignedIn(const QString &userId);
     void saveProfile(const UserRecord &user);
@@ -51,15 +50,16 @@ public:
     /// Revokes the token and returns its session; a revoked token ends its whole session.
     RefreshOutcome useRefreshToken(const QString &token, QString *sessionId, QString *userId);
 
-    QString issueCode(const QString &userId, int lifetimeSeconds);
+    /// purpose "signup" (confirms a new address) or "magiclink" (signs in a confirmed one).
+    QString issueCode(const QString &userId, const QString &purpose, int lifetimeSeconds);
     /// Seconds since the last code for this user was issued, or -1.
     qint64 secondsSinceLastCode(const QString &userId);
-    bool consumeCode(const QString &userId, const QString &code);
+    /// Uses up a code issued for one of `purposes`; a wrong code counts against the code's attempts.
+    bool consumeCode(const QString &userId, const QString &code, const QStringList &purposes);
 
     QString createFlowState(const QString &userId, const QString &challenge, const QString &method,
-                            const QString &provider, int lifetimeSeconds);
-    struct FlowState
-    {
+        const QString &provider, int lifetimeSeconds);
+    struct FlowState {
         QString userId;
         QString challenge;
         QString method;

@@ -7,8 +7,7 @@
 namespace localbackend {
 
 /// One committed row change, as realtime broadcasts it.
-struct ChangeEvent
-{
+struct ChangeEvent {
     QString table;
     QString type; // "INSERT", "UPDATE", "DELETE"
     QJsonObject newRow;

@@ -18,8 +18,8 @@ namespace {
 
 [[noreturn]] void invalid(const ColumnInfo &column, const QString &text)
 {
-    throw ApiError::postgrest(400, u"22P02"_s,
-                              u"invalid input syntax for type %1: \"%2\""_s.arg(column.type, text.left(200)));
+    throw ApiError::postgrest(
+        400, u"22P02"_s, u"invalid input syntax for type %1: \"%2\""_s.arg(column.type, text.left(200)));
 }
 
 QString jsonText(const QJsonValue &value)
@@ -30,7 +30,9 @@ QString jsonText(const QJsonValue &value)
         return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
     if (value.isArray())
         return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    return QString::fromUtf8(QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
 }
 
 } // namespace
@@ -58,7 +60,8 @@ QString ColumnCodec::normalizeTimestamp(const QString &text)
     QString fraction = m.captured(5).left(6);
     while (fraction.endsWith(u'0'))
         fraction.chop(1);
-    return utc.toString(u"yyyy-MM-ddTHH:mm:ss"_s) + (fraction.isEmpty() ? QString() : u'.' + fraction) + u"+00:00"_s;
+    return utc.toString(u"yyyy-MM-ddTHH:mm:ss"_s) + (fraction.isEmpty() ? QString() : u'.' + fraction)
+        + u"+00:00"_s;
 }
 
 QVariant ColumnCodec::fromJson(const ColumnInfo &column, const QJsonValue &value)

@@ -52,13 +52,14 @@ ApiError uniqueViolation(const SqlException &error, const TableSchema &table, co
     } else if (found) {
         details = u"Key (%1) already exists."_s.arg(found->expression);
     }
-    return ApiError::postgrest(409, u"23505"_s, u"duplicate key value violates unique constraint \"%1\""_s.arg(name),
-                               details);
+    return ApiError::postgrest(
+        409, u"23505"_s, u"duplicate key value violates unique constraint \"%1\""_s.arg(name), details);
 }
 
 } // namespace
 
-ApiError ConstraintErrors::fromSql(const SqlException &error, const TableSchema &table, const QJsonObject &row)
+ApiError ConstraintErrors::fromSql(
+    const SqlException &error, const TableSchema &table, const QJsonObject &row)
 {
     switch (error.extendedCode) {
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -67,8 +68,8 @@ ApiError ConstraintErrors::fromSql(const SqlException &error, const TableSchema 
     case SQLITE_CONSTRAINT_NOTNULL: {
         const QString column = error.message.section(u'.', -1).trimmed();
         return ApiError::postgrest(400, u"23502"_s,
-                                   u"null value in column \"%1\" of relation \"%2\" violates not-null constraint"_s.arg(
-                                       column, table.name));
+            u"null value in column \"%1\" of relation \"%2\" violates not-null constraint"_s.arg(
+                column, table.name));
     }
     case SQLITE_CONSTRAINT_CHECK: {
         QString name = error.message.section(u':', 1).trimmed();
@@ -76,15 +77,15 @@ ApiError ConstraintErrors::fromSql(const SqlException &error, const TableSchema 
         if (!plainName.match(name).hasMatch())
             name = table.name + u"_check"_s;
         return ApiError::postgrest(400, u"23514"_s,
-                                   u"new row for relation \"%1\" violates check constraint \"%2\""_s.arg(table.name, name));
+            u"new row for relation \"%1\" violates check constraint \"%2\""_s.arg(table.name, name));
     }
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return ApiError::postgrest(409, u"23503"_s,
-                                   u"insert or update on table \"%1\" violates a foreign key constraint"_s.arg(table.name));
+            u"insert or update on table \"%1\" violates a foreign key constraint"_s.arg(table.name));
     default:
         if (error.message.contains(u"ON CONFLICT clause does not match"_s))
             return ApiError::postgrest(400, u"42P10"_s,
-                                       u"there is no unique or exclusion constraint matching the ON CONFLICT specification"_s);
+                u"there is no unique or exclusion constraint matching the ON CONFLICT specification"_s);
         return ApiError::postgrest(500, u"XX000"_s, u"internal error"_s, error.message);
     }
 }
@@ -92,22 +93,22 @@ ApiError ConstraintErrors::fromSql(const SqlException &error, const TableSchema 
 ApiError ConstraintErrors::missingReference(const ForeignKey &key, const QString &value)
 {
     return ApiError::postgrest(409, u"23503"_s,
-                               u"insert or update on table \"%1\" violates foreign key constraint \"%2\""_s.arg(key.table, key.name),
-                               u"Key (%1)=(%2) is not present in table \"%3\"."_s.arg(key.column, value, key.refTable));
+        u"insert or update on table \"%1\" violates foreign key constraint \"%2\""_s.arg(key.table, key.name),
+        u"Key (%1)=(%2) is not present in table \"%3\"."_s.arg(key.column, value, key.refTable));
 }
 
 ApiError ConstraintErrors::stillReferenced(const ForeignKey &key, const QString &value)
 {
-    return ApiError::postgrest(
-        409, u"23503"_s,
-        u"update or delete on table \"%1\" violates foreign key constraint \"%2\" on table \"%3\""_s.arg(key.refTable, key.name, key.table),
+    return ApiError::postgrest(409, u"23503"_s,
+        u"update or delete on table \"%1\" violates foreign key constraint \"%2\" on table \"%3\""_s.arg(
+            key.refTable, key.name, key.table),
         u"Key (%1)=(%2) is still referenced from table \"%3\"."_s.arg(key.refColumn, value, key.table));
 }
 
 ApiError ConstraintErrors::rowSecurity(const TableSchema &table, bool signedIn)
 {
     return ApiError::postgrest(signedIn ? 403 : 401, u"42501"_s,
-                               u"new row violates row-level security policy for table \"%1\""_s.arg(table.name));
+        u"new row violates row-level security policy for table \"%1\""_s.arg(table.name));
 }
 
 } // namespace localbackend

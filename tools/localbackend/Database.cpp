@@ -23,7 +23,7 @@ void nowUtc(sqlite3_context *ctx, int, sqlite3_value **)
 {
     // Same spelling as stored timestamps, so that text order stays time order.
     const QByteArray now = ColumnCodec::normalizeTimestamp(
-                               QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s))
+        QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s))
                                .toUtf8();
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
@@ -34,12 +34,13 @@ void authUid(sqlite3_context *ctx, int, sqlite3_value **)
     if (db->currentUser().isEmpty())
         sqlite3_result_null(ctx);
     else
-        sqlite3_result_text(ctx, db->currentUser().constData(), int(db->currentUser().size()), SQLITE_TRANSIENT);
+        sqlite3_result_text(
+            ctx, db->currentUser().constData(), int(db->currentUser().size()), SQLITE_TRANSIENT);
 }
 
 [[noreturn]] void fail(sqlite3 *db)
 {
-    throw SqlException{sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))};
+    throw SqlException {sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))};
 }
 
 void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value)
@@ -64,7 +65,8 @@ void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value)
         break;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_blob64(
+            stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
         break;
     }
     default: {
@@ -73,7 +75,8 @@ void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value)
             break;
         }
         const QByteArray text = value.toString().toUtf8();
-        rc = sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(
+            stmt, index, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     }
     if (rc != SQLITE_OK)
@@ -89,9 +92,10 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
         return sqlite3_column_double(stmt, column);
     case SQLITE_TEXT:
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
-                                 sqlite3_column_bytes(stmt, column));
+            sqlite3_column_bytes(stmt, column));
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column));
+        return QByteArray(
+            static_cast<const char *>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column));
     default:
         return QVariant();
     }
@@ -108,13 +112,15 @@ void Database::open(const QString &path)
 {
     close();
     const QByteArray name = path == u":memory:"_s ? QByteArray(":memory:") : path.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+    if (sqlite3_open_v2(name.constData(), &m_db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
-        SqlException error{sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
+        SqlException error {sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
         close();
         throw error;
     }
-    sqlite3_create_function(m_db, "gen_random_uuid", 0, SQLITE_UTF8, nullptr, genRandomUuid, nullptr, nullptr);
+    sqlite3_create_function(
+        m_db, "gen_random_uuid", 0, SQLITE_UTF8, nullptr, genRandomUuid, nullptr, nullptr);
     sqlite3_create_function(m_db, "now", 0, SQLITE_UTF8, nullptr, nowUtc, nullptr, nullptr);
     sqlite3_create_function(m_db, "auth_uid", 0, SQLITE_UTF8, this, authUid, nullptr, nullptr);
     // LIKE keeps Postgres' case sensitivity; ilike lowers both sides instead.
@@ -141,7 +147,9 @@ void *Database::statement(const QString &sql)
         return cached;
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v3(
+            m_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+        != SQLITE_OK)
         fail(m_db);
     if (m_statements.size() >= maxCached) {
         for (void *old : std::as_const(m_statements))
@@ -155,18 +163,17 @@ void *Database::statement(const QString &sql)
 SqlRows Database::query(const QString &sql, const QVariantList &params)
 {
     auto *stmt = static_cast<sqlite3_stmt *>(statement(sql));
-    struct Reset
-    {
+    struct Reset {
         sqlite3_stmt *stmt;
         ~Reset()
         {
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
         }
-    } reset{stmt};
+    } reset {stmt};
 
     if (sqlite3_bind_parameter_count(stmt) != params.size())
-        throw SqlException{SQLITE_RANGE, u"parameter count mismatch"_s};
+        throw SqlException {SQLITE_RANGE, u"parameter count mismatch"_s};
     for (int i = 0; i < params.size(); ++i)
         bind(m_db, stmt, i + 1, params.at(i));
 
@@ -193,7 +200,7 @@ void Database::execScript(const QString &sql)
 {
     char *message = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        SqlException error{sqlite3_extended_errcode(m_db), QString::fromUtf8(message)};
+        SqlException error {sqlite3_extended_errcode(m_db), QString::fromUtf8(message)};
         sqlite3_free(message);
         throw error;
     }

@@ -13,22 +13,19 @@ struct sqlite3;
 namespace localbackend {
 
 /// A failed SQLite statement; `extendedCode` tells constraint kinds apart.
-struct SqlException
-{
+struct SqlException {
     int extendedCode = 0;
     QString message;
 };
 
-struct SqlRows
-{
+struct SqlRows {
     QStringList columns;
     QList<QVariantList> rows;
 };
 
 /// One SQLite connection with the functions the schema files use
 /// (gen_random_uuid(), now(), auth_uid()). Every statement is parameterised.
-class Database
-{
+class Database {
 public:
     Database() = default;
     ~Database();
@@ -66,8 +63,7 @@ private:
 };
 
 /// Runs a body inside BEGIN IMMEDIATE … COMMIT; any exception rolls back, so no write is half done.
-template<typename Body>
-auto inTransaction(Database &db, Body &&body)
+template <typename Body> auto inTransaction(Database &db, Body &&body)
 {
     db.begin();
     try {

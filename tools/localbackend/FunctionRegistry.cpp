@@ -29,7 +29,7 @@ void FunctionRegistry::handle(const HttpRequest &request, const AuthContext &con
             throw ApiError::gateway(400, u"Invalid JSON body"_s, error.errorString());
         body = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
     }
-    FunctionCall call{m_db, m_schema, request, context, body};
+    FunctionCall call {m_db, m_schema, request, context, body};
     it.value()(call, responder);
 }
 

@@ -13,8 +13,7 @@ namespace localbackend {
 
 class Database;
 
-struct FunctionCall
-{
+struct FunctionCall {
     Database &db;
     const SchemaRegistry &schema;
     const HttpRequest &request;
@@ -25,8 +24,7 @@ struct FunctionCall
 /// /functions/v1/<name>: deterministic stand-ins for the edge functions. A function is one
 /// registration: add(name, handler). The handler answers through the responder, at once
 /// (send) or streamed (beginStream/writeChunk/endStream).
-class FunctionRegistry
-{
+class FunctionRegistry {
 public:
     using Handler = std::function<void(FunctionCall &call, HttpResponder responder)>;
 

@@ -9,10 +9,9 @@
 
 namespace localbackend {
 
-struct HttpRequest
-{
+struct HttpRequest {
     QByteArray method;
-    QString path;   // percent-decoded path without the query
+    QString path; // percent-decoded path without the query
     QByteArray rawQuery;
     QList<QPair<QByteArray, QByteArray>> headers; // names lower-cased
     QByteArray body;
@@ -24,8 +23,7 @@ struct HttpRequest
     QString queryValue(const QString &key) const;
 };
 
-struct HttpResponse
-{
+struct HttpResponse {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;

@@ -9,8 +9,20 @@ namespace localbackend {
 using namespace Qt::StringLiterals;
 
 namespace {
+
 constexpr qsizetype maxHeadBytes = 64 * 1024;
+
+bool isWebSocketUpgrade(const QByteArray &head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    return std::any_of(lines.cbegin() + 1, lines.cend(), [](const QByteArray &line) {
+        const qsizetype colon = line.indexOf(':');
+        return colon > 0 && line.left(colon).trimmed().toLower() == "upgrade"
+            && line.mid(colon + 1).trimmed().toLower() == "websocket";
+    });
 }
+
+} // namespace
 
 HttpResponder::HttpResponder(HttpConnection *connection)
     : m_connection(connection)
@@ -112,7 +124,7 @@ void HttpConnection::readIncoming()
             return;
         }
         m_upgradeChecked = true;
-        if (peeked.left(end).toLower().contains("\r\nupgrade: websocket")) {
+        if (isWebSocketUpgrade(peeked.left(end))) {
             disconnect(m_socket, nullptr, this, nullptr);
             QTcpSocket *socket = m_socket;
             m_socket = nullptr;
@@ -209,8 +221,9 @@ void HttpConnection::fail(int status, const QByteArray &message)
 {
     m_closeAfter = true;
     m_busy = true;
-    send(HttpResponse::json(status, "{\"code\":\"" + QByteArray::number(status) + "\",\"message\":\"" + message
-                                        + "\",\"details\":null,\"hint\":null}"));
+    send(HttpResponse::json(status,
+        "{\"code\":\"" + QByteArray::number(status) + "\",\"message\":\"" + message
+            + "\",\"details\":null,\"hint\":null}"));
 }
 
 QByteArray HttpConnection::headLines(int status, const QList<QPair<QByteArray, QByteArray>> &headers) const

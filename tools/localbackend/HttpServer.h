@@ -16,8 +16,7 @@ namespace localbackend {
 class HttpConnection;
 
 /// Lets a handler answer later or in pieces (server-sent events, chunked lines).
-class HttpResponder
-{
+class HttpResponder {
 public:
     explicit HttpResponder(HttpConnection *connection);
     void send(const HttpResponse &response);
@@ -34,8 +33,7 @@ using RequestHandler = std::function<void(const HttpRequest &, HttpResponder)>;
 
 /// HTTP/1.1 on loopback: keep-alive, Content-Length bodies with a size limit,
 /// chunked responses; a websocket upgrade is handed to QWebSocketServer untouched.
-class HttpServer : public QObject
-{
+class HttpServer : public QObject {
     Q_OBJECT
 public:
     HttpServer(QWebSocketServer *webSockets, QObject *parent = nullptr);
@@ -59,8 +57,7 @@ private:
     qint64 m_maxBodyBytes = 8 * 1024 * 1024;
 };
 
-class HttpConnection : public QObject
-{
+class HttpConnection : public QObject {
     Q_OBJECT
 public:
     HttpConnection(QTcpSocket *socket, HttpServer *server);
@@ -84,7 +81,7 @@ private:
     qint64 m_expectedBody = -1; // -1 while reading the head
     qint64 m_discardBytes = 0;
     bool m_upgradeChecked = false;
-    bool m_busy = false;        // a response is pending; further requests wait
+    bool m_busy = false; // a response is pending; further requests wait
     bool m_closeAfter = false;
 };
 

@@ -11,7 +11,8 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
     , m_settings(std::move(settings))
     , m_auth(m_db, m_settings, m_mailbox)
     , m_realtime(m_db, m_schema, m_auth, m_settings)
-    , m_rest(m_db, m_schema, m_settings.maxRows, [this](const ChangeList &changes) { m_realtime.publish(changes); })
+    , m_rest(m_db, m_schema, m_settings.maxRows,
+          [this](const ChangeList &changes) { m_realtime.publish(changes); })
     , m_rpc(m_db, m_schema, [this](const ChangeList &changes) { m_realtime.publish(changes); })
     , m_functions(m_db, m_schema)
     , m_storage(m_db, m_settings)
@@ -19,7 +20,8 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
     , m_http(m_realtime.server())
 {
     m_http.setMaxBodyBytes(m_settings.maxRequestBytes);
-    m_http.setHandler([this](const HttpRequest &request, HttpResponder responder) { m_router.route(request, responder); });
+    m_http.setHandler(
+        [this](const HttpRequest &request, HttpResponder responder) { m_router.route(request, responder); });
     registerBuiltinRpcs(m_rpc);
     registerBuiltinFunctions(m_functions);
 }

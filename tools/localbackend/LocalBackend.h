@@ -20,8 +20,7 @@ namespace localbackend {
 
 /// The local backend: auth, REST, RPC, functions, realtime and storage on one loopback port.
 /// Tests run it in-process: listen(0), port(), stop(), listen(samePort) again on the same data.
-class LocalBackend : public QObject
-{
+class LocalBackend : public QObject {
     Q_OBJECT
 public:
     explicit LocalBackend(LocalBackendSettings settings, QObject *parent = nullptr);

@@ -8,8 +8,7 @@ namespace localbackend {
 
 /// Everything the backend is started with. The keys have no built-in values:
 /// a backend without an anon key or JWT secret refuses to start.
-struct LocalBackendSettings
-{
+struct LocalBackendSettings {
     QString dataPath = QStringLiteral(":memory:");
     QByteArray anonKey;
     QByteArray jwtSecret;
@@ -30,8 +29,8 @@ struct LocalBackendSettings
     /// Schema files served besides the built-in ones (tests add their own tables).
     QStringList extraSchemaFiles;
     /// OAuth redirects go only to addresses starting with one of these.
-    QStringList allowedRedirectPrefixes{QStringLiteral("velto://"), QStringLiteral("http://127.0.0.1"),
-                                        QStringLiteral("http://localhost")};
+    QStringList allowedRedirectPrefixes {
+        QStringLiteral("velto://"), QStringLiteral("http://127.0.0.1"), QStringLiteral("http://localhost")};
 };
 
 } // namespace localbackend

@@ -6,8 +6,7 @@
 
 namespace localbackend {
 
-struct MailMessage
-{
+struct MailMessage {
     QString to;
     QString subject;
     QString body;
@@ -15,8 +14,7 @@ struct MailMessage
 };
 
 /// Where the backend "sends" e-mail: kept in memory for tests, printed by the executable.
-class Mailbox : public QObject
-{
+class Mailbox : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -13,7 +13,8 @@ namespace {
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
 }
 
 } // namespace
@@ -23,7 +24,7 @@ QString PasswordHasher::hash(const QString &password, int iterations)
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), salt.size() / 4);
     return u"pbkdf2-sha256$%1$%2$%3"_s.arg(QString::number(iterations), QString::fromLatin1(salt.toBase64()),
-                                           QString::fromLatin1(derive(password, salt, iterations).toBase64()));
+        QString::fromLatin1(derive(password, salt, iterations).toBase64()));
 }
 
 bool PasswordHasher::verify(const QString &password, const QString &stored)

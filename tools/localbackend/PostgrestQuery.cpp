@@ -9,13 +9,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList operators{u"eq"_s, u"neq"_s, u"gt"_s, u"gte"_s, u"lt"_s, u"lte"_s,
-                            u"like"_s, u"ilike"_s, u"in"_s, u"is"_s};
+const QStringList operators {
+    u"eq"_s, u"neq"_s, u"gt"_s, u"gte"_s, u"lt"_s, u"lte"_s, u"like"_s, u"ilike"_s, u"in"_s, u"is"_s};
 
 [[noreturn]] void parseError(const QString &what, const QString &text, const QString &details)
 {
-    throw ApiError::postgrest(400, u"PGRST100"_s, u"failed to parse %1 (%2)"_s.arg(what, text),
-                              details);
+    throw ApiError::postgrest(400, u"PGRST100"_s, u"failed to parse %1 (%2)"_s.arg(what, text), details);
 }
 
 /// Splits at commas outside parentheses and double quotes.
@@ -75,7 +74,8 @@ FilterNode parseLogicItem(const QString &item)
 {
     QString rest = item.trimmed();
     bool negate = false;
-    if (rest.startsWith(u"not."_s) && (rest.mid(4).startsWith(u"and("_s) || rest.mid(4).startsWith(u"or("_s))) {
+    if (rest.startsWith(u"not."_s)
+        && (rest.mid(4).startsWith(u"and("_s) || rest.mid(4).startsWith(u"or("_s))) {
         negate = true;
         rest = rest.mid(4);
     }
@@ -128,7 +128,9 @@ QList<OrderItem> parseOrder(const QString &text)
                 item.nullsFirst = w == u"nullsfirst"_s;
                 nullsGiven = true;
             } else
-                parseError(u"order"_s, part, u"unexpected \"%1\" expecting \"asc\", \"desc\", \"nullsfirst\" or \"nullslast\""_s.arg(w));
+                parseError(u"order"_s, part,
+                    u"unexpected \"%1\" expecting \"asc\", \"desc\", \"nullsfirst\" or \"nullslast\""_s.arg(
+                        w));
         }
         if (!nullsGiven)
             item.nullsFirst = item.descending; // Postgres: NULLs are the largest values
@@ -155,7 +157,8 @@ FilterNode PostgrestQuery::parseFilter(const QString &column, const QString &exp
     node.op = dot < 0 ? rest : rest.left(dot);
     if (!operators.contains(node.op) || dot < 0)
         parseError(u"filter"_s, expression,
-                   u"unexpected \"%1\" expecting \"not\" or operator (eq, neq, gt, gte, lt, lte, like, ilike, in, is)"_s.arg(node.op));
+            u"unexpected \"%1\" expecting \"not\" or operator (eq, neq, gt, gte, lt, lte, like, ilike, in, is)"_s
+                .arg(node.op));
     node.value = rest.mid(dot + 1);
     if (node.op == u"in"_s) {
         if (!node.value.startsWith(u'(') || !node.value.endsWith(u')'))
@@ -166,9 +169,10 @@ FilterNode PostgrestQuery::parseFilter(const QString &column, const QString &exp
                 node.list.append(unquote(v));
         }
     } else if (node.op == u"is"_s) {
-        static const QStringList allowed{u"null"_s, u"not_null"_s, u"true"_s, u"false"_s, u"unknown"_s};
+        static const QStringList allowed {u"null"_s, u"not_null"_s, u"true"_s, u"false"_s, u"unknown"_s};
         if (!allowed.contains(node.value.toLower()))
-            parseError(u"filter"_s, expression, u"unexpected \"%1\" expecting null, not_null, true, false or unknown"_s.arg(node.value));
+            parseError(u"filter"_s, expression,
+                u"unexpected \"%1\" expecting null, not_null, true, false or unknown"_s.arg(node.value));
         node.value = node.value.toLower();
     } else {
         node.value = unquote(node.value);

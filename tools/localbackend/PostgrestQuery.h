@@ -11,8 +11,7 @@ namespace localbackend {
 
 struct TableSchema;
 
-struct FilterNode
-{
+struct FilterNode {
     enum class Kind { Leaf, And, Or };
     Kind kind = Kind::And;
     bool negate = false;
@@ -24,19 +23,17 @@ struct FilterNode
     QList<FilterNode> children;
 };
 
-struct SelectItem
-{
-    QString alias;    // output key; empty = the column or relation name
-    QString column;   // "*" for every column
+struct SelectItem {
+    QString alias; // output key; empty = the column or relation name
+    QString column; // "*" for every column
     bool embed = false;
     QString relation; // embedded table
-    QString hint;     // foreign key name or column after "!"
+    QString hint; // foreign key name or column after "!"
     bool inner = false;
     QList<SelectItem> children;
 };
 
-struct OrderItem
-{
+struct OrderItem {
     QString column;
     bool descending = false;
     bool nullsFirst = false;
@@ -44,10 +41,9 @@ struct OrderItem
 
 /// The query string of a PostgREST request, parsed strictly: unknown operators,
 /// modifiers or (for the requested table) columns are a 400.
-struct PostgrestQuery
-{
+struct PostgrestQuery {
     QList<SelectItem> select; // empty means "*"
-    FilterNode where;         // an And node
+    FilterNode where; // an And node
     QList<OrderItem> order;
     std::optional<qint64> limit;
     qint64 offset = 0;

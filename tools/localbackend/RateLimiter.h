@@ -7,15 +7,13 @@
 namespace localbackend {
 
 /// A token bucket per client address.
-class RateLimiter
-{
+class RateLimiter {
 public:
     RateLimiter(int perSecond, int burst);
     bool allow(const QString &client);
 
 private:
-    struct Bucket
-    {
+    struct Bucket {
         double tokens = 0;
         qint64 lastMs = 0;
     };

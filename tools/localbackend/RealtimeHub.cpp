@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList filterOperators{u"eq"_s, u"neq"_s, u"lt"_s, u"lte"_s, u"gt"_s, u"gte"_s, u"in"_s};
+const QStringList filterOperators {u"eq"_s, u"neq"_s, u"lt"_s, u"lte"_s, u"gt"_s, u"gte"_s, u"in"_s};
 
 QString textOf(const QJsonValue &value)
 {
@@ -43,7 +43,7 @@ int compareValues(const QJsonValue &left, const QString &right)
 } // namespace
 
 RealtimeHub::RealtimeHub(Database &db, const SchemaRegistry &schema, AuthService &auth,
-                         const LocalBackendSettings &settings, QObject *parent)
+    const LocalBackendSettings &settings, QObject *parent)
     : QObject(parent)
     , m_db(db)
     , m_schema(schema)
@@ -67,8 +67,11 @@ void RealtimeHub::closeAll()
 
 void RealtimeHub::accept()
 {
+    constexpr quint64 maxMessageBytes = 1024 * 1024;
     while (QWebSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
+        socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
+        socket->setMaxAllowedIncomingFrameSize(maxMessageBytes);
         const QUrl url = socket->requestUrl();
         QByteArray key = QUrlQuery(url).queryItemValue(u"apikey"_s, QUrl::FullyDecoded).toUtf8();
         if (key.isEmpty())
@@ -78,8 +81,9 @@ void RealtimeHub::accept()
             socket->deleteLater();
             continue;
         }
-        m_clients.insert(socket, Client{});
-        connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) { receive(socket, text); });
+        m_clients.insert(socket, Client {});
+        connect(socket, &QWebSocket::textMessageReceived, this,
+            [this, socket](const QString &text) { receive(socket, text); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             m_clients.remove(socket);
             socket->deleteLater();
@@ -87,19 +91,21 @@ void RealtimeHub::accept()
     }
 }
 
-void RealtimeHub::send(QWebSocket *socket, const QString &topic, const QString &event, const QJsonObject &payload,
-                       const QJsonValue &ref, const QJsonValue &joinRef)
+void RealtimeHub::send(QWebSocket *socket, const QString &topic, const QString &event,
+    const QJsonObject &payload, const QJsonValue &ref, const QJsonValue &joinRef)
 {
-    const QJsonObject message{{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, payload},
-                              {u"ref"_s, ref}, {u"join_ref"_s, joinRef}};
+    const QJsonObject message {{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, payload},
+        {u"ref"_s, ref}, {u"join_ref"_s, joinRef}};
     socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
-void RealtimeHub::reply(QWebSocket *socket, const QJsonObject &message, const QString &status, const QJsonObject &response)
+void RealtimeHub::reply(
+    QWebSocket *socket, const QJsonObject &message, const QString &status, const QJsonObject &response)
 {
     send(socket, message.value(u"topic"_s).toString(), u"phx_reply"_s,
-         QJsonObject{{u"status"_s, status}, {u"response"_s, response}}, message.value(u"ref"_s),
-         message.value(u"join_ref"_s).isUndefined() ? QJsonValue(QJsonValue::Null) : message.value(u"join_ref"_s));
+        QJsonObject {{u"status"_s, status}, {u"response"_s, response}}, message.value(u"ref"_s),
+        message.value(u"join_ref"_s).isUndefined() ? QJsonValue(QJsonValue::Null)
+                                                   : message.value(u"join_ref"_s));
 }
 
 void RealtimeHub::receive(QWebSocket *socket, const QString &text)
@@ -123,15 +129,16 @@ void RealtimeHub::receive(QWebSocket *socket, const QString &text)
         reply(socket, message, u"ok"_s, {});
         send(socket, topic, u"phx_close"_s, {}, joinRef, joinRef);
     } else if (event == u"access_token"_s) {
-        const QByteArray token = message.value(u"payload"_s).toObject().value(u"access_token"_s).toString().toUtf8();
+        const QByteArray token
+            = message.value(u"payload"_s).toObject().value(u"access_token"_s).toString().toUtf8();
         QString reason;
         if (token == m_settings.anonKey || m_auth.contextForToken(token, &reason)) {
             client.channels[topic].accessToken = token;
         } else {
             send(socket, topic, u"system"_s,
-                 {{u"status"_s, u"error"_s}, {u"extension"_s, u"system"_s}, {u"message"_s, reason},
-                  {u"channel"_s, topic.section(u':', 1)}},
-                 QJsonValue::Null);
+                {{u"status"_s, u"error"_s}, {u"extension"_s, u"system"_s}, {u"message"_s, reason},
+                    {u"channel"_s, topic.section(u':', 1)}},
+                QJsonValue::Null);
         }
     } else {
         reply(socket, message, u"ok"_s, {});
@@ -157,7 +164,8 @@ RealtimeHub::Binding RealtimeHub::parseBinding(const QJsonObject &config, QStrin
     b.filterColumn = b.filter.left(eq);
     b.filterOp = expression.section(u'.', 0, 0);
     const QString value = expression.section(u'.', 1);
-    if (eq <= 0 || !m_schema.table(b.table)->column(b.filterColumn) || !filterOperators.contains(b.filterOp)) {
+    if (eq <= 0 || !m_schema.table(b.table)->column(b.filterColumn)
+        || !filterOperators.contains(b.filterOp)) {
         *error = u"invalid filter \"%1\""_s.arg(b.filter);
         return b;
     }
@@ -183,7 +191,8 @@ void RealtimeHub::join(QWebSocket *socket, const QJsonObject &message)
     channel.joinRef = message.value(u"join_ref"_s).toString(message.value(u"ref"_s).toString());
     channel.accessToken = token;
     QJsonArray accepted;
-    for (const QJsonValue &value : payload.value(u"config"_s).toObject().value(u"postgres_changes"_s).toArray()) {
+    for (const QJsonValue &value :
+        payload.value(u"config"_s).toObject().value(u"postgres_changes"_s).toArray()) {
         QString error;
         Binding binding = parseBinding(value.toObject(), &error);
         if (!error.isEmpty()) {
@@ -191,17 +200,17 @@ void RealtimeHub::join(QWebSocket *socket, const QJsonObject &message)
             return;
         }
         binding.id = m_nextBindingId++;
-        accepted.append(QJsonObject{{u"id"_s, binding.id}, {u"event"_s, binding.event}, {u"schema"_s, binding.schema},
-                                    {u"table"_s, binding.table}, {u"filter"_s, binding.filter}});
+        accepted.append(QJsonObject {{u"id"_s, binding.id}, {u"event"_s, binding.event},
+            {u"schema"_s, binding.schema}, {u"table"_s, binding.table}, {u"filter"_s, binding.filter}});
         channel.bindings.append(binding);
     }
     m_clients[socket].channels.insert(topic, channel);
     reply(socket, message, u"ok"_s, {{u"postgres_changes"_s, accepted}});
     if (!channel.bindings.isEmpty()) {
         send(socket, topic, u"system"_s,
-             {{u"status"_s, u"ok"_s}, {u"extension"_s, u"postgres_changes"_s},
-              {u"message"_s, u"Subscribed to PostgreSQL"_s}, {u"channel"_s, topic.section(u':', 1)}},
-             QJsonValue::Null, channel.joinRef);
+            {{u"status"_s, u"ok"_s}, {u"extension"_s, u"postgres_changes"_s},
+                {u"message"_s, u"Subscribed to PostgreSQL"_s}, {u"channel"_s, topic.section(u':', 1)}},
+            QJsonValue::Null, channel.joinRef);
     }
 }
 
@@ -220,7 +229,7 @@ bool RealtimeHub::matches(const Binding &binding, const ChangeEvent &change) con
         return binding.filterValues.contains(textOf(value));
     const int c = compareValues(value, binding.filterValues.first());
     return (op == u"eq"_s && c == 0) || (op == u"neq"_s && c != 0) || (op == u"lt"_s && c < 0)
-           || (op == u"lte"_s && c <= 0) || (op == u"gt"_s && c > 0) || (op == u"gte"_s && c >= 0);
+        || (op == u"lte"_s && c <= 0) || (op == u"gt"_s && c > 0) || (op == u"gte"_s && c >= 0);
 }
 
 void RealtimeHub::publish(const ChangeList &changes)
@@ -245,22 +254,16 @@ void RealtimeHub::publish(const ChangeList &changes)
                     continue;
                 QJsonArray columns;
                 for (const ColumnInfo &c : table->columns)
-                    columns.append(QJsonObject{{u"name"_s, c.name}, {u"type"_s, c.type}});
+                    columns.append(QJsonObject {{u"name"_s, c.name}, {u"type"_s, c.type}});
                 // The service sends type/record/old_record; client libraries present them as
                 // eventType/new/old. Both spellings are sent so either reading works.
-                const QJsonObject data{{u"schema"_s, u"public"_s},
-                                       {u"table"_s, change.table},
-                                       {u"commit_timestamp"_s, change.commitTimestamp},
-                                       {u"type"_s, change.type},
-                                       {u"record"_s, change.newRow},
-                                       {u"old_record"_s, change.oldRow},
-                                       {u"eventType"_s, change.type},
-                                       {u"new"_s, change.newRow},
-                                       {u"old"_s, change.oldRow},
-                                       {u"columns"_s, columns},
-                                       {u"errors"_s, QJsonValue::Null}};
+                const QJsonObject data {{u"schema"_s, u"public"_s}, {u"table"_s, change.table},
+                    {u"commit_timestamp"_s, change.commitTimestamp}, {u"type"_s, change.type},
+                    {u"record"_s, change.newRow}, {u"old_record"_s, change.oldRow},
+                    {u"eventType"_s, change.type}, {u"new"_s, change.newRow}, {u"old"_s, change.oldRow},
+                    {u"columns"_s, columns}, {u"errors"_s, QJsonValue::Null}};
                 send(client.key(), channel.topic, u"postgres_changes"_s, {{u"data"_s, data}, {u"ids"_s, ids}},
-                     QJsonValue::Null, channel.joinRef);
+                    QJsonValue::Null, channel.joinRef);
             }
         }
     }

@@ -50,15 +50,14 @@ bool wantsSingleObject(const HttpRequest &request)
 
 namespace {
 
-struct Range
-{
+struct Range {
     std::optional<qint64> limit;
     qint64 offset = 0;
 };
 
 Range rangeOf(const HttpRequest &request, const PostgrestQuery &query)
 {
-    Range range{query.limit, query.offset};
+    Range range {query.limit, query.offset};
     const QByteArray header = request.header("range");
     if (header.isEmpty())
         return range;
@@ -80,8 +79,9 @@ Range rangeOf(const HttpRequest &request, const PostgrestQuery &query)
 
 QByteArray contentRange(qint64 offset, qsizetype returned, std::optional<qint64> total)
 {
-    const QByteArray span = returned > 0 ? QByteArray::number(offset) + '-' + QByteArray::number(offset + returned - 1)
-                                         : QByteArray("*");
+    const QByteArray span = returned > 0
+        ? QByteArray::number(offset) + '-' + QByteArray::number(offset + returned - 1)
+        : QByteArray("*");
     return span + '/' + (total ? QByteArray::number(*total) : QByteArray("*"));
 }
 
@@ -89,8 +89,9 @@ HttpResponse rowsResponse(int status, const QJsonArray &rows, bool single)
 {
     if (single) {
         if (rows.size() != 1)
-            throw ApiError::postgrest(406, u"PGRST116"_s, u"JSON object requested, multiple (or no) rows returned"_s,
-                                      u"The result contains %1 rows"_s.arg(rows.size()));
+            throw ApiError::postgrest(406, u"PGRST116"_s,
+                u"JSON object requested, multiple (or no) rows returned"_s,
+                u"The result contains %1 rows"_s.arg(rows.size()));
         HttpResponse response = jsonReply(status, rows.first());
         response.headers = {{"Content-Type", "application/vnd.pgrst.object+json; charset=utf-8"}};
         return response;
@@ -113,17 +114,19 @@ HttpResponse RestHandler::handle(const HttpRequest &request, const AuthContext &
     const QString name = request.path.mid(QStringLiteral("/rest/v1/").size());
     const TableSchema *table = m_schema.table(name);
     if (!table) {
-        throw ApiError::postgrest(404, u"PGRST205"_s,
-                                  u"Could not find the table 'public.%1' in the schema cache"_s.arg(name));
+        throw ApiError::postgrest(
+            404, u"PGRST205"_s, u"Could not find the table 'public.%1' in the schema cache"_s.arg(name));
     }
     if (request.method == "GET" || request.method == "HEAD")
         return read(request, *table, context);
     if (request.method == "POST" || request.method == "PATCH" || request.method == "DELETE")
         return write(request, *table, context);
-    throw ApiError::postgrest(405, u"PGRST117"_s, u"Unsupported HTTP method: "_s + QString::fromLatin1(request.method));
+    throw ApiError::postgrest(
+        405, u"PGRST117"_s, u"Unsupported HTTP method: "_s + QString::fromLatin1(request.method));
 }
 
-HttpResponse RestHandler::read(const HttpRequest &request, const TableSchema &table, const AuthContext &context)
+HttpResponse RestHandler::read(
+    const HttpRequest &request, const TableSchema &table, const AuthContext &context)
 {
     const PostgrestQuery query = PostgrestQuery::parse(request.queryItems(), table);
     const Preferences prefer = Preferences::parse(request.header("prefer"));
@@ -134,7 +137,8 @@ HttpResponse RestHandler::read(const HttpRequest &request, const TableSchema &ta
     const SqlFragment filter = SqlBuilder::where(query.where, table);
     const QString order = SqlBuilder::orderBy(query.order, table);
 
-    const QList<QJsonObject> rows = reader.fetch(table, query.select, filter, order, range.limit, range.offset);
+    const QList<QJsonObject> rows
+        = reader.fetch(table, query.select, filter, order, range.limit, range.offset);
     QJsonArray out;
     for (const QJsonObject &row : rows)
         out.append(reader.project(table, row, query.select));
@@ -148,7 +152,8 @@ HttpResponse RestHandler::read(const HttpRequest &request, const TableSchema &ta
     return response;
 }
 
-HttpResponse RestHandler::write(const HttpRequest &request, const TableSchema &table, const AuthContext &context)
+HttpResponse RestHandler::write(
+    const HttpRequest &request, const TableSchema &table, const AuthContext &context)
 {
     const PostgrestQuery query = PostgrestQuery::parse(request.queryItems(), table);
     const Preferences prefer = Preferences::parse(request.header("prefer"));
@@ -164,10 +169,12 @@ HttpResponse RestHandler::write(const HttpRequest &request, const TableSchema &t
             payload.append(body.toObject());
         } else {
             if (request.method == "PATCH")
-                throw ApiError::postgrest(400, u"PGRST102"_s, u"Empty or invalid json"_s, u"PATCH takes one object"_s);
+                throw ApiError::postgrest(
+                    400, u"PGRST102"_s, u"Empty or invalid json"_s, u"PATCH takes one object"_s);
             for (const QJsonValue &v : body.toArray()) {
                 if (!v.isObject())
-                    throw ApiError::postgrest(400, u"PGRST102"_s, u"Empty or invalid json"_s, u"expected an array of objects"_s);
+                    throw ApiError::postgrest(
+                        400, u"PGRST102"_s, u"Empty or invalid json"_s, u"expected an array of objects"_s);
                 payload.append(v.toObject());
             }
         }
@@ -225,9 +232,10 @@ HttpResponse RestHandler::write(const HttpRequest &request, const TableSchema &t
         m_onCommit(changes);
 
     HttpResponse response = prefer.returning == u"representation"_s
-                                ? rowsResponse(status, rows, single)
-                                : HttpResponse::empty(status == 201 ? 201 : 204);
-    response.headers.append({"Content-Range", prefer.countExact ? "*/" + QByteArray::number(affected) : "*/*"});
+        ? rowsResponse(status, rows, single)
+        : HttpResponse::empty(status == 201 ? 201 : 204);
+    response.headers.append(
+        {"Content-Range", prefer.countExact ? "*/" + QByteArray::number(affected) : "*/*"});
     return response;
 }
 

@@ -12,8 +12,7 @@ namespace localbackend {
 class Database;
 
 /// /rest/v1/<table>: PostgREST reads and writes over the schema's tables, one transaction per request.
-class RestHandler
-{
+class RestHandler {
 public:
     using ChangeSink = std::function<void(const ChangeList &)>;
 
@@ -32,8 +31,7 @@ private:
 };
 
 /// The Prefer header's tokens: return=, count=, resolution=, missing=.
-struct Preferences
-{
+struct Preferences {
     QString returning = QStringLiteral("minimal");
     bool countExact = false;
     QString resolution;

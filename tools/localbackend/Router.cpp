@@ -23,12 +23,12 @@ namespace {
 bool isOpenRoute(const HttpRequest &request)
 {
     return (request.method == "GET" || request.method == "HEAD")
-           && (request.path == u"/auth/v1/authorize"_s || request.path.startsWith(u"/storage/v1/object/public/"_s));
+        && (request.path == u"/auth/v1/authorize"_s
+            || request.path.startsWith(u"/storage/v1/object/public/"_s));
 }
 
 /// Clears the user that auth_uid() returns however the request ends.
-struct CurrentUser
-{
+struct CurrentUser {
     Database &db;
     CurrentUser(Database &database, const QString &userId)
         : db(database)
@@ -61,10 +61,11 @@ void Router::route(const HttpRequest &request, HttpResponder responder)
         if (!m_limiter.allow(request.peer.toString()))
             throw ApiError::gateway(429, u"API rate limit exceeded"_s);
         if (!isOpenRoute(request)) {
-            const bool given = !request.header("apikey").isEmpty() || !request.queryValue(u"apikey"_s).isEmpty();
+            const bool given
+                = !request.header("apikey").isEmpty() || !request.queryValue(u"apikey"_s).isEmpty();
             if (!given)
                 throw ApiError::gateway(401, u"No API key found in request"_s,
-                                        u"No `apikey` request header or url param was found."_s);
+                    u"No `apikey` request header or url param was found."_s);
             if (!apiKeyValid(request))
                 throw ApiError::gateway(401, u"Invalid API key"_s, u"Double check your `anon` API key."_s);
         }
@@ -75,7 +76,11 @@ void Router::route(const HttpRequest &request, HttpResponder responder)
         responder.send(response);
     } catch (const SqlException &error) {
         qCWarning(lcLocalBackend) << "database error on" << request.method << request.path << error.message;
-        responder.send(jsonReply(500, ApiError::postgrest(500, u"XX000"_s, u"internal database error"_s).body));
+        responder.send(
+            jsonReply(500, ApiError::postgrest(500, u"XX000"_s, u"internal database error"_s).body));
+    } catch (const std::exception &error) {
+        qCWarning(lcLocalBackend) << "failure on" << request.method << request.path << error.what();
+        responder.send(jsonReply(500, ApiError::postgrest(500, u"XX000"_s, u"internal error"_s).body));
     }
 }
 
@@ -97,8 +102,8 @@ void Router::dispatch(const HttpRequest &request, HttpResponder &responder)
         m_services.functions.handle(request, context, responder);
     } else if (path.startsWith(u"/storage/v1/"_s)) {
         const AuthContext context = path.startsWith(u"/storage/v1/object/public/"_s)
-                                        ? AuthContext()
-                                        : m_services.auth.authenticate(request, AuthService::Protocol::Storage);
+            ? AuthContext()
+            : m_services.auth.authenticate(request, AuthService::Protocol::Storage);
         responder.send(m_services.storage.handle(request, context));
     } else {
         throw ApiError::gateway(404, u"no Route matched with those values"_s);

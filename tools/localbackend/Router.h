@@ -15,11 +15,9 @@ class StorageHandler;
 
 /// Checks the apikey and the request rate, sends each request to its service,
 /// and turns every failure into a JSON error in that service's shape.
-class Router
-{
+class Router {
 public:
-    struct Services
-    {
+    struct Services {
         Database &db;
         AuthService &auth;
         RestHandler &rest;

@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 SqlFragment RowAccessPolicy::memberOf(const QString &column, const QString &userId, const QStringList &roles)
 {
-    SqlFragment f{quoted(column) + u" IN (SELECT workspace_id FROM workspace_members WHERE user_id = ?"_s, {userId}};
+    SqlFragment f {
+        quoted(column) + u" IN (SELECT workspace_id FROM workspace_members WHERE user_id = ?"_s, {userId}};
     if (!roles.isEmpty()) {
         f.sql += u" AND role IN ("_s;
         for (qsizetype i = 0; i < roles.size(); ++i) {
@@ -32,7 +33,7 @@ SqlFragment RowAccessPolicy::readable(const TableSchema &table, const AuthContex
     const AccessRule &rule = table.access;
     if (!context.isUser() || (rule.ownerColumn.isEmpty() && rule.workspaceColumn.isEmpty()))
         return {u"0"_s, {}};
-    SqlFragment f{u"("_s, {}};
+    SqlFragment f {u"("_s, {}};
     if (!rule.ownerColumn.isEmpty())
         f.append({quoted(rule.ownerColumn) + u" = ?"_s, {context.userId}});
     if (!rule.workspaceColumn.isEmpty()) {
@@ -52,7 +53,7 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
     const bool byOwner = !rule.ownerColumn.isEmpty() && !rule.ownerReadOnly;
     if (!context.isUser() || (!byOwner && rule.workspaceColumn.isEmpty()))
         return {u"0"_s, {}};
-    SqlFragment f{u"("_s, {}};
+    SqlFragment f {u"("_s, {}};
     if (byOwner) {
         // An own row may name a workspace only if the user belongs to it.
         f.append({u"("_s + quoted(rule.ownerColumn) + u" = ?"_s, {context.userId}});
@@ -74,7 +75,8 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
     return f;
 }
 
-bool RowAccessPolicy::canRead(Database &db, const TableSchema &table, const QJsonObject &row, const QString &userId)
+bool RowAccessPolicy::canRead(
+    Database &db, const TableSchema &table, const QJsonObject &row, const QString &userId)
 {
     AuthContext context;
     context.userId = userId;
@@ -85,7 +87,8 @@ bool RowAccessPolicy::canRead(Database &db, const TableSchema &table, const QJso
         if (name.isEmpty() || columns.contains(name))
             continue;
         columns.append(quoted(name));
-        values.append(row.value(name).isNull() ? QVariant() : QVariant(row.value(name).toVariant().toString()));
+        values.append(
+            row.value(name).isNull() ? QVariant() : QVariant(row.value(name).toVariant().toString()));
     }
     if (columns.isEmpty())
         return false;
@@ -93,8 +96,8 @@ bool RowAccessPolicy::canRead(Database &db, const TableSchema &table, const QJso
     for (qsizetype i = 0; i < columns.size(); ++i)
         select += (i ? u", ? AS "_s : u"? AS "_s) + columns.at(i);
     const SqlFragment condition = readable(table, context);
-    const SqlRows rows = db.query(u"SELECT 1 FROM (SELECT "_s + select + u") WHERE "_s + condition.sql,
-                                  values + condition.params);
+    const SqlRows rows = db.query(
+        u"SELECT 1 FROM (SELECT "_s + select + u") WHERE "_s + condition.sql, values + condition.params);
     return !rows.rows.isEmpty();
 }
 

@@ -17,8 +17,7 @@ class Database;
 
 /// What a remote procedure runs with: its arguments and the caller, inside the request's transaction.
 /// Writes go through writer() so that they reach realtime like REST writes do.
-struct RpcCall
-{
+struct RpcCall {
     Database &db;
     const SchemaRegistry &schema;
     const AuthContext &context;
@@ -30,10 +29,10 @@ struct RpcCall
 
 /// /rest/v1/rpc/<name>. A procedure is one registration: add(name, handler).
 /// A parameter that names a user (p_user_id, p_owner_id) must be the signed-in user.
-class RpcRegistry
-{
+class RpcRegistry {
 public:
-    /// Returns the JSON result; an undefined value answers 204. Throw ApiError to fail (the transaction rolls back).
+    /// Returns the JSON result; an undefined value answers 204. Throw ApiError to fail (the transaction rolls
+    /// back).
     using Handler = std::function<QJsonValue(RpcCall &call)>;
     using ChangeSink = std::function<void(const ChangeList &)>;
 

@@ -21,8 +21,8 @@ ColumnKind kindOf(const QString &declared)
         return ColumnKind::Uuid;
     if (type == u"boolean"_s || type == u"bool"_s)
         return ColumnKind::Boolean;
-    if (type == u"integer"_s || type == u"int"_s || type == u"int4"_s || type == u"bigint"_s || type == u"int8"_s
-        || type == u"smallint"_s)
+    if (type == u"integer"_s || type == u"int"_s || type == u"int4"_s || type == u"bigint"_s
+        || type == u"int8"_s || type == u"smallint"_s)
         return ColumnKind::Integer;
     if (type.startsWith(u"numeric"_s) || type.startsWith(u"decimal"_s) || type == u"real"_s
         || type == u"double precision"_s || type == u"float8"_s)
@@ -56,7 +56,7 @@ AccessRule parseAccess(const QString &script)
         else if (key == u"write_roles"_s)
             rule.writeRoles = value.split(u',', Qt::SkipEmptyParts);
         else
-            throw SqlException{0, u"unknown access key in schema: "_s + word};
+            throw SqlException {0, u"unknown access key in schema: "_s + word};
     }
     return rule;
 }
@@ -74,18 +74,20 @@ QStringList SchemaLoader::builtinSchemaFiles()
 
 void SchemaLoader::load(Database &db, const QStringList &files, SchemaRegistry &registry)
 {
-    static const QRegularExpression createTable(u"CREATE\\s+TABLE\\s+(\\w+)"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createTable(
+        u"CREATE\\s+TABLE\\s+(\\w+)"_s, QRegularExpression::CaseInsensitiveOption);
     for (const QString &path : files) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw SqlException{0, u"cannot read schema file "_s + path};
+            throw SqlException {0, u"cannot read schema file "_s + path};
         const QString script = QString::fromUtf8(file.readAll());
         const auto match = createTable.match(script);
         if (!match.hasMatch())
-            throw SqlException{0, u"no CREATE TABLE in schema file "_s + path};
+            throw SqlException {0, u"no CREATE TABLE in schema file "_s + path};
         const QString table = match.captured(1);
-        const bool exists = !db.query(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s, {table})
-                                 .rows.isEmpty();
+        const bool exists
+            = !db.query(u"SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"_s, {table})
+                   .rows.isEmpty();
         if (!exists)
             inTransaction(db, [&] { db.execScript(script); });
         TableSchema schema = introspect(db, table);
@@ -100,7 +102,8 @@ TableSchema SchemaLoader::introspect(Database &db, const QString &table)
     schema.name = table;
     QList<QPair<int, QString>> primary;
     // Table names come from our own schema files, never from a request.
-    const SqlRows columns = db.query(u"SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"_s, {table});
+    const SqlRows columns
+        = db.query(u"SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"_s, {table});
     for (const QVariantList &row : columns.rows) {
         ColumnInfo c;
         c.name = row.at(0).toString();
@@ -116,7 +119,8 @@ TableSchema SchemaLoader::introspect(Database &db, const QString &table)
     for (const auto &p : primary)
         schema.primaryKey.append(p.second);
 
-    const SqlRows keys = db.query(u"SELECT \"from\", \"table\", \"to\", on_delete FROM pragma_foreign_key_list(?)"_s, {table});
+    const SqlRows keys = db.query(
+        u"SELECT \"from\", \"table\", \"to\", on_delete FROM pragma_foreign_key_list(?)"_s, {table});
     for (const QVariantList &row : keys.rows) {
         ForeignKey fk;
         fk.table = table;
@@ -136,7 +140,8 @@ TableSchema SchemaLoader::introspect(Database &db, const QString &table)
         UniqueIndex index;
         const QString origin = row.at(1).toString();
         index.name = origin == u"pk"_s ? table + u"_pkey"_s : row.at(0).toString();
-        const SqlRows parts = db.query(u"SELECT name FROM pragma_index_info(?) ORDER BY seqno"_s, {row.at(0)});
+        const SqlRows parts
+            = db.query(u"SELECT name FROM pragma_index_info(?) ORDER BY seqno"_s, {row.at(0)});
         bool hasExpression = false;
         for (const QVariantList &part : parts.rows) {
             if (part.at(0).isNull())
@@ -158,7 +163,7 @@ TableSchema SchemaLoader::introspect(Database &db, const QString &table)
     }
     if (!schema.primaryKey.isEmpty()
         && std::none_of(schema.uniques.cbegin(), schema.uniques.cend(),
-                        [&](const UniqueIndex &u) { return u.name == table + u"_pkey"_s; })) {
+            [&](const UniqueIndex &u) { return u.name == table + u"_pkey"_s; })) {
         // A single INTEGER PRIMARY KEY is the rowid and has no index of its own.
         schema.uniques.append({table + u"_pkey"_s, schema.primaryKey, schema.primaryKey.join(u", "_s)});
     }

@@ -11,8 +11,7 @@ class Database;
 /// Creates the tables of the schema files that the database lacks and reads back
 /// their columns, keys and indexes. One file declares one table; its access rule
 /// sits in a comment line: "-- access: owner=user_id workspace=workspace_id write_roles=owner,admin".
-class SchemaLoader
-{
+class SchemaLoader {
 public:
     /// The files built into the backend, in name order.
     static QStringList builtinSchemaFiles();

@@ -20,10 +20,11 @@ SqlFragment leaf(const FilterNode &node, const TableSchema &table)
     PostgrestQuery::checkColumn(table, node.column);
     const ColumnInfo &column = *table.column(node.column);
     const QString col = quoted(column.name);
-    static const QHash<QString, QString> comparisons{{u"eq"_s, u"="_s},  {u"neq"_s, u"<>"_s}, {u"gt"_s, u">"_s},
-                                                     {u"gte"_s, u">="_s}, {u"lt"_s, u"<"_s},  {u"lte"_s, u"<="_s}};
+    static const QHash<QString, QString> comparisons {{u"eq"_s, u"="_s}, {u"neq"_s, u"<>"_s},
+        {u"gt"_s, u">"_s}, {u"gte"_s, u">="_s}, {u"lt"_s, u"<"_s}, {u"lte"_s, u"<="_s}};
     if (comparisons.contains(node.op))
-        return {col + u' ' + comparisons.value(node.op) + u" ?"_s, {ColumnCodec::fromText(column, node.value)}};
+        return {
+            col + u' ' + comparisons.value(node.op) + u" ?"_s, {ColumnCodec::fromText(column, node.value)}};
     if (node.op == u"like"_s)
         return {col + u" LIKE ? ESCAPE '\\'"_s, {likePattern(node.value)}};
     if (node.op == u"ilike"_s)
@@ -31,7 +32,7 @@ SqlFragment leaf(const FilterNode &node, const TableSchema &table)
     if (node.op == u"in"_s) {
         if (node.list.isEmpty())
             return {u"0"_s, {}};
-        SqlFragment f{col + u" IN ("_s, {}};
+        SqlFragment f {col + u" IN ("_s, {}};
         for (qsizetype i = 0; i < node.list.size(); ++i) {
             f.sql += i ? u", ?"_s : u"?"_s;
             f.params.append(ColumnCodec::fromText(column, node.list.at(i)));
@@ -45,7 +46,8 @@ SqlFragment leaf(const FilterNode &node, const TableSchema &table)
     if (node.value == u"not_null"_s)
         return {col + u" IS NOT NULL"_s, {}};
     if (column.kind != ColumnKind::Boolean)
-        throw ApiError::postgrest(400, u"42804"_s, u"argument of IS %1 must be type boolean, not type %2"_s.arg(node.value.toUpper(), column.type));
+        throw ApiError::postgrest(400, u"42804"_s,
+            u"argument of IS %1 must be type boolean, not type %2"_s.arg(node.value.toUpper(), column.type));
     return {col + (node.value == u"true"_s ? u" IS 1"_s : u" IS 0"_s), {}};
 }
 
@@ -83,7 +85,7 @@ QString SqlBuilder::orderBy(const QList<OrderItem> &order, const TableSchema &ta
     for (const OrderItem &item : order) {
         PostgrestQuery::checkColumn(table, item.column);
         terms.append(quoted(item.column) + (item.descending ? u" DESC"_s : u" ASC"_s)
-                     + (item.nullsFirst ? u" NULLS FIRST"_s : u" NULLS LAST"_s));
+            + (item.nullsFirst ? u" NULLS FIRST"_s : u" NULLS LAST"_s));
     }
     return u" ORDER BY "_s + terms.join(u", "_s) + u", rowid"_s;
 }

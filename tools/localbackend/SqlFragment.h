@@ -6,8 +6,7 @@
 namespace localbackend {
 
 /// A piece of SQL with its bound values; request values only ever travel as parameters.
-struct SqlFragment
-{
+struct SqlFragment {
     QString sql;
     QVariantList params;
 

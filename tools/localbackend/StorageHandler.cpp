@@ -22,9 +22,8 @@ QString checkedPath(const QString &path)
 {
     static const QRegularExpression allowed(u"^[A-Za-z0-9_\\-.!*'()@ &$=;:+,?/]+$"_s);
     const QStringList segments = path.split(u'/');
-    const bool badSegment = std::any_of(segments.cbegin(), segments.cend(), [](const QString &s) {
-        return s.isEmpty() || s == u"."_s || s == u".."_s;
-    });
+    const bool badSegment = std::any_of(segments.cbegin(), segments.cend(),
+        [](const QString &s) { return s.isEmpty() || s == u"."_s || s == u".."_s; });
     if (path.isEmpty() || path.size() > 1024 || badSegment || !allowed.match(path).hasMatch())
         throw ApiError::storage(400, u"InvalidKey"_s, u"Invalid key: "_s + path.left(200));
     return path;
@@ -39,8 +38,7 @@ QString objectPath(const QString &rest)
     return rest.section(u'/', 1);
 }
 
-struct Upload
-{
+struct Upload {
     QByteArray data;
     QByteArray contentType;
 };
@@ -122,46 +120,51 @@ HttpResponse StorageHandler::handle(const HttpRequest &request, const AuthContex
     throw ApiError::storage(405, u"InvalidRequest"_s, u"Method not allowed"_s);
 }
 
-HttpResponse StorageHandler::upload(const HttpRequest &request, const AuthContext &context, const QString &path,
-                                    bool update)
+HttpResponse StorageHandler::upload(
+    const HttpRequest &request, const AuthContext &context, const QString &path, bool update)
 {
     if (!context.isUser())
         throw ApiError::storage(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
     const Upload file = uploadedFile(request);
     if (file.data.size() > m_settings.avatarMaxBytes)
-        throw ApiError::storage(413, u"Payload too large"_s, u"The object exceeded the maximum allowed size"_s);
+        throw ApiError::storage(
+            413, u"Payload too large"_s, u"The object exceeded the maximum allowed size"_s);
     const bool upsert = update || request.header("x-upsert").toLower() == "true";
     const QString id = inTransaction(m_db, [&] {
-        const SqlRows existing = m_db.query(u"SELECT owner, id FROM storage_objects WHERE bucket = ? AND path = ?"_s,
-                                            {bucket, path});
+        const SqlRows existing = m_db.query(
+            u"SELECT owner, id FROM storage_objects WHERE bucket = ? AND path = ?"_s, {bucket, path});
         if (!existing.rows.isEmpty()) {
             if (!upsert)
                 throw ApiError::storage(409, u"Duplicate"_s, u"The resource already exists"_s);
             if (existing.rows.first().at(0).toString() != context.userId)
-                throw ApiError::storage(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
-            m_db.query(u"UPDATE storage_objects SET data = ?, content_type = ?, updated_at = ? WHERE bucket = ? AND path = ?"_s,
-                       {file.data, QString::fromLatin1(file.contentType), nowText(), bucket, path});
+                throw ApiError::storage(
+                    403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
+            m_db.query(
+                u"UPDATE storage_objects SET data = ?, content_type = ?, updated_at = ? WHERE bucket = ? AND path = ?"_s,
+                {file.data, QString::fromLatin1(file.contentType), nowText(), bucket, path});
             return existing.rows.first().at(1).toString();
         }
         if (update)
             throw ApiError::storage(404, u"not_found"_s, u"Object not found"_s);
         const QString newId = QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
-        m_db.query(u"INSERT INTO storage_objects (bucket, path, owner, content_type, data, id, created_at, updated_at)"
+        m_db.query(u"INSERT INTO storage_objects (bucket, path, owner, content_type, data, id, created_at, "
+                   u"updated_at)"
                    u" VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                   {bucket, path, context.userId, QString::fromLatin1(file.contentType), file.data, newId, nowText(),
-                    nowText()});
+            {bucket, path, context.userId, QString::fromLatin1(file.contentType), file.data, newId, nowText(),
+                nowText()});
         return newId;
     });
-    return jsonReply(200, QJsonObject{{u"Key"_s, bucket + u'/' + path}, {u"Id"_s, id}});
+    return jsonReply(200, QJsonObject {{u"Key"_s, bucket + u'/' + path}, {u"Id"_s, id}});
 }
 
 HttpResponse StorageHandler::download(const QString &path)
 {
-    const SqlRows rows = m_db.query(u"SELECT data, content_type FROM storage_objects WHERE bucket = ? AND path = ?"_s,
-                                    {bucket, path});
+    const SqlRows rows = m_db.query(
+        u"SELECT data, content_type FROM storage_objects WHERE bucket = ? AND path = ?"_s, {bucket, path});
     if (rows.rows.isEmpty())
         throw ApiError::storage(404, u"not_found"_s, u"Object not found"_s);
-    return {200, {{"Content-Type", rows.rows.first().at(1).toString().toLatin1()}}, rows.rows.first().at(0).toByteArray()};
+    return {200, {{"Content-Type", rows.rows.first().at(1).toString().toLatin1()}},
+        rows.rows.first().at(0).toByteArray()};
 }
 
 HttpResponse StorageHandler::removeOne(const AuthContext &context, const QString &path)
@@ -169,12 +172,13 @@ HttpResponse StorageHandler::removeOne(const AuthContext &context, const QString
     if (!context.isUser())
         throw ApiError::storage(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
     inTransaction(m_db, [&] {
-        const SqlRows rows = m_db.query(u"SELECT owner FROM storage_objects WHERE bucket = ? AND path = ?"_s, {bucket, path});
+        const SqlRows rows = m_db.query(
+            u"SELECT owner FROM storage_objects WHERE bucket = ? AND path = ?"_s, {bucket, path});
         if (rows.rows.isEmpty() || rows.rows.first().at(0).toString() != context.userId)
             throw ApiError::storage(404, u"not_found"_s, u"Object not found"_s);
         m_db.query(u"DELETE FROM storage_objects WHERE bucket = ? AND path = ?"_s, {bucket, path});
     });
-    return jsonReply(200, QJsonObject{{u"message"_s, u"Successfully deleted"_s}});
+    return jsonReply(200, QJsonObject {{u"message"_s, u"Successfully deleted"_s}});
 }
 
 HttpResponse StorageHandler::removeMany(const HttpRequest &request, const AuthContext &context)
@@ -188,16 +192,14 @@ HttpResponse StorageHandler::removeMany(const HttpRequest &request, const AuthCo
     inTransaction(m_db, [&] {
         for (const QJsonValue &value : doc.object().value(u"prefixes"_s).toArray()) {
             const QString path = checkedPath(value.toString());
-            const SqlRows rows = m_db.query(u"DELETE FROM storage_objects WHERE bucket = ? AND path = ? AND owner = ?"
-                                            u" RETURNING id, created_at, updated_at"_s,
-                                            {bucket, path, context.userId});
+            const SqlRows rows
+                = m_db.query(u"DELETE FROM storage_objects WHERE bucket = ? AND path = ? AND owner = ?"
+                             u" RETURNING id, created_at, updated_at"_s,
+                    {bucket, path, context.userId});
             for (const QVariantList &row : rows.rows) {
-                removed.append(QJsonObject{{u"name"_s, path},
-                                           {u"bucket_id"_s, bucket},
-                                           {u"id"_s, row.at(0).toString()},
-                                           {u"owner"_s, context.userId},
-                                           {u"created_at"_s, row.at(1).toString()},
-                                           {u"updated_at"_s, row.at(2).toString()}});
+                removed.append(QJsonObject {{u"name"_s, path}, {u"bucket_id"_s, bucket},
+                    {u"id"_s, row.at(0).toString()}, {u"owner"_s, context.userId},
+                    {u"created_at"_s, row.at(1).toString()}, {u"updated_at"_s, row.at(2).toString()}});
             }
         }
     });

@@ -37,18 +37,20 @@ TableReader::Relationship TableReader::resolve(const TableSchema &from, const Se
     QList<Relationship> candidates;
     if (target) {
         for (const ForeignKey &fk : from.foreignKeys) {
-            if (fk.refTable == target->name && (item.hint.isEmpty() || item.hint == fk.name || item.hint == fk.column))
+            if (fk.refTable == target->name
+                && (item.hint.isEmpty() || item.hint == fk.name || item.hint == fk.column))
                 candidates.append({target, true, fk.column, fk.refColumn});
         }
         for (const ForeignKey &fk : target->foreignKeys) {
-            if (fk.refTable == from.name && (item.hint.isEmpty() || item.hint == fk.name || item.hint == fk.column))
+            if (fk.refTable == from.name
+                && (item.hint.isEmpty() || item.hint == fk.name || item.hint == fk.column))
                 candidates.append({target, false, fk.refColumn, fk.column});
         }
     }
     if (candidates.isEmpty()) {
         throw ApiError::postgrest(400, u"PGRST200"_s,
-                                  u"Could not find a relationship between '%1' and '%2' in the schema cache"_s.arg(
-                                      from.name, item.relation));
+            u"Could not find a relationship between '%1' and '%2' in the schema cache"_s.arg(
+                from.name, item.relation));
     }
     if (candidates.size() > 1 && !item.hint.isEmpty()) {
         // A table joined to itself: a hint naming one of its own columns means the row it points at.
@@ -62,9 +64,10 @@ TableReader::Relationship TableReader::resolve(const TableSchema &from, const Se
     }
     if (candidates.size() > 1) {
         throw ApiError::postgrest(300, u"PGRST201"_s,
-                                  u"Could not embed because more than one relationship was found for '%1' and '%2'"_s.arg(
-                                      from.name, item.relation),
-                                  {}, u"Try changing '%1' to one of the foreign keys, e.g. '%1!<foreign key>'"_s.arg(item.relation));
+            u"Could not embed because more than one relationship was found for '%1' and '%2'"_s.arg(
+                from.name, item.relation),
+            {},
+            u"Try changing '%1' to one of the foreign keys, e.g. '%1!<foreign key>'"_s.arg(item.relation));
     }
     return candidates.first();
 }
@@ -84,40 +87,40 @@ void TableReader::checkSelect(const TableSchema &table, const QList<SelectItem> 
 
 SqlFragment TableReader::innerJoins(const TableSchema &table, const QList<SelectItem> &select)
 {
-    SqlFragment f{u"1"_s, {}};
+    SqlFragment f {u"1"_s, {}};
     for (const SelectItem &item : select) {
         if (!item.embed || !item.inner)
             continue;
         const Relationship relation = resolve(table, item);
         const SqlFragment access = RowAccessPolicy::readable(*relation.target, m_context);
         f.sql += u" AND EXISTS (SELECT 1 FROM "_s + quoted(relation.target->name) + u" AS r WHERE r."_s
-                 + quoted(relation.remoteColumn) + u" = "_s + quoted(table.name) + u'.' + quoted(relation.localColumn)
-                 + u" AND "_s + access.sql + u')';
+            + quoted(relation.remoteColumn) + u" = "_s + quoted(table.name) + u'.'
+            + quoted(relation.localColumn) + u" AND "_s + access.sql + u')';
         f.params += access.params;
     }
     return f;
 }
 
 QList<QJsonObject> TableReader::fetch(const TableSchema &table, const QList<SelectItem> &select,
-                                      const SqlFragment &filter, const QString &orderBy, std::optional<qint64> limit,
-                                      qint64 offset)
+    const SqlFragment &filter, const QString &orderBy, std::optional<qint64> limit, qint64 offset)
 {
     const SqlFragment access = RowAccessPolicy::readable(table, m_context);
     const SqlFragment inner = innerJoins(table, select);
-    QString sql = u"SELECT * FROM "_s + quoted(table.name) + u" WHERE "_s + access.sql + u" AND ("_s + filter.sql
-                  + u") AND "_s + inner.sql + orderBy + u" LIMIT ? OFFSET ?"_s;
-    const QVariantList params = access.params + filter.params + inner.params
-                                + QVariantList{limit.value_or(-1), offset};
+    QString sql = u"SELECT * FROM "_s + quoted(table.name) + u" WHERE "_s + access.sql + u" AND ("_s
+        + filter.sql + u") AND "_s + inner.sql + orderBy + u" LIMIT ? OFFSET ?"_s;
+    const QVariantList params
+        = access.params + filter.params + inner.params + QVariantList {limit.value_or(-1), offset};
     return toJson(table, m_db.query(sql, params));
 }
 
-qint64 TableReader::count(const TableSchema &table, const QList<SelectItem> &select, const SqlFragment &filter)
+qint64 TableReader::count(
+    const TableSchema &table, const QList<SelectItem> &select, const SqlFragment &filter)
 {
     const SqlFragment access = RowAccessPolicy::readable(table, m_context);
     const SqlFragment inner = innerJoins(table, select);
-    const SqlRows rows = m_db.query(u"SELECT count(*) FROM "_s + quoted(table.name) + u" WHERE "_s + access.sql
-                                        + u" AND ("_s + filter.sql + u") AND "_s + inner.sql,
-                                    access.params + filter.params + inner.params);
+    const SqlRows rows = m_db.query(u"SELECT count(*) FROM "_s + quoted(table.name) + u" WHERE "_s
+            + access.sql + u" AND ("_s + filter.sql + u") AND "_s + inner.sql,
+        access.params + filter.params + inner.params);
     return rows.rows.first().first().toLongLong();
 }
 
@@ -125,11 +128,13 @@ QList<QJsonObject> TableReader::byRowIds(const TableSchema &table, const QList<q
 {
     QList<QJsonObject> rows;
     for (qint64 id : rowIds)
-        rows += toJson(table, m_db.query(u"SELECT * FROM "_s + quoted(table.name) + u" WHERE rowid = ?"_s, {id}));
+        rows += toJson(
+            table, m_db.query(u"SELECT * FROM "_s + quoted(table.name) + u" WHERE rowid = ?"_s, {id}));
     return rows;
 }
 
-QJsonObject TableReader::project(const TableSchema &table, const QJsonObject &row, const QList<SelectItem> &select)
+QJsonObject TableReader::project(
+    const TableSchema &table, const QJsonObject &row, const QList<SelectItem> &select)
 {
     if (select.isEmpty())
         return row;
@@ -152,13 +157,14 @@ QJsonObject TableReader::project(const TableSchema &table, const QJsonObject &ro
             continue;
         }
         const ColumnInfo *remote = relation.target->column(relation.remoteColumn);
-        const SqlFragment filter{quoted(relation.remoteColumn) + u" = ?"_s,
-                                 {ColumnCodec::fromJson(*remote, localValue)}};
-        const QList<QJsonObject> related = fetch(*relation.target, item.children, filter,
-                                                 u" ORDER BY rowid"_s, std::nullopt, 0);
+        const SqlFragment filter {
+            quoted(relation.remoteColumn) + u" = ?"_s, {ColumnCodec::fromJson(*remote, localValue)}};
+        const QList<QJsonObject> related
+            = fetch(*relation.target, item.children, filter, u" ORDER BY rowid"_s, std::nullopt, 0);
         if (relation.toOne) {
-            out.insert(key, related.isEmpty() ? QJsonValue(QJsonValue::Null)
-                                              : QJsonValue(project(*relation.target, related.first(), item.children)));
+            out.insert(key,
+                related.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                  : QJsonValue(project(*relation.target, related.first(), item.children)));
         } else {
             QJsonArray array;
             for (const QJsonObject &r : related)

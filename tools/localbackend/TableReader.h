@@ -15,14 +15,13 @@ struct SqlRows;
 
 /// Reads rows the caller may see and shapes them as PostgREST does: the selected
 /// columns under their aliases, with embedded rows of related tables.
-class TableReader
-{
+class TableReader {
 public:
     TableReader(Database &db, const SchemaRegistry &schema, const AuthContext &context);
 
     /// Full rows matching `filter` that the caller may read, in order, with limit and offset.
-    QList<QJsonObject> fetch(const TableSchema &table, const QList<SelectItem> &select, const SqlFragment &filter,
-                             const QString &orderBy, std::optional<qint64> limit, qint64 offset);
+    QList<QJsonObject> fetch(const TableSchema &table, const QList<SelectItem> &select,
+        const SqlFragment &filter, const QString &orderBy, std::optional<qint64> limit, qint64 offset);
     qint64 count(const TableSchema &table, const QList<SelectItem> &select, const SqlFragment &filter);
     /// Rows by rowid, readable or not (for the representation of rows just written).
     QList<QJsonObject> byRowIds(const TableSchema &table, const QList<qint64> &rowIds);
@@ -34,8 +33,7 @@ public:
     void checkSelect(const TableSchema &table, const QList<SelectItem> &select);
 
 private:
-    struct Relationship
-    {
+    struct Relationship {
         const TableSchema *target = nullptr;
         bool toOne = false;
         QString localColumn;

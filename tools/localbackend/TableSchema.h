@@ -9,8 +9,7 @@ namespace localbackend {
 
 enum class ColumnKind { Text, Uuid, Integer, Numeric, Boolean, Timestamp, Date, Json, Array };
 
-struct ColumnInfo
-{
+struct ColumnInfo {
     QString name;
     QString type; // as declared, Postgres spelling: uuid, timestamptz, numeric, jsonb, text[] …
     ColumnKind kind = ColumnKind::Text;
@@ -19,8 +18,7 @@ struct ColumnInfo
 };
 
 /// Named as Postgres names them: <table>_<column>_fkey.
-struct ForeignKey
-{
+struct ForeignKey {
     QString name;
     QString table;
     QString column;
@@ -29,24 +27,21 @@ struct ForeignKey
     QString onDelete; // "CASCADE", "SET NULL", "NO ACTION", "RESTRICT"
 };
 
-struct UniqueIndex
-{
+struct UniqueIndex {
     QString name;
-    QStringList columns;  // empty for an expression index
-    QString expression;   // e.g. "workspace_id, lower(name)"
+    QStringList columns; // empty for an expression index
+    QString expression; // e.g. "workspace_id, lower(name)"
 };
 
 /// Who may see and change rows: the row's owner, members of the row's workspace.
-struct AccessRule
-{
-    QString ownerColumn;       // rows whose column equals the signed-in user
+struct AccessRule {
+    QString ownerColumn; // rows whose column equals the signed-in user
     bool ownerReadOnly = false; // the owner column grants reading only
-    QString workspaceColumn;   // rows of workspaces the user belongs to
-    QStringList writeRoles;    // member roles that may write workspace rows; empty = any member
+    QString workspaceColumn; // rows of workspaces the user belongs to
+    QStringList writeRoles; // member roles that may write workspace rows; empty = any member
 };
 
-struct TableSchema
-{
+struct TableSchema {
     QString name;
     QList<ColumnInfo> columns;
     QStringList primaryKey;
@@ -59,8 +54,7 @@ struct TableSchema
 };
 
 /// The tables served under /rest/v1, as loaded from the schema files.
-class SchemaRegistry
-{
+class SchemaRegistry {
 public:
     void add(const TableSchema &table) { m_tables.insert(table.name, table); }
     const TableSchema *table(const QString &name) const;

@@ -13,7 +13,8 @@ namespace localbackend {
 
 using namespace Qt::StringLiterals;
 
-TableWriter::TableWriter(Database &db, const SchemaRegistry &schema, const AuthContext &context, ChangeList &changes)
+TableWriter::TableWriter(
+    Database &db, const SchemaRegistry &schema, const AuthContext &context, ChangeList &changes)
     : m_db(db)
     , m_schema(schema)
     , m_context(context)
@@ -28,7 +29,7 @@ QVariantMap TableWriter::convert(const TableSchema &table, const QJsonObject &ro
         const ColumnInfo *column = table.column(it.key());
         if (!column)
             throw ApiError::postgrest(400, u"PGRST204"_s,
-                                      u"Could not find the '%1' column of '%2' in the schema cache"_s.arg(it.key(), table.name));
+                u"Could not find the '%1' column of '%2' in the schema cache"_s.arg(it.key(), table.name));
         values.insert(column->name, ColumnCodec::fromJson(*column, it.value()));
     }
     return values;
@@ -41,9 +42,9 @@ void TableWriter::checkReferences(const TableSchema &table, const QVariantMap &v
         const QVariant value = values.value(fk.column);
         if (!values.contains(fk.column) || value.isNull())
             continue;
-        const SqlRows found = m_db.query(u"SELECT 1 FROM "_s + quoted(fk.refTable) + u" WHERE "_s + quoted(fk.refColumn)
-                                             + u" = ? LIMIT 1"_s,
-                                         {value});
+        const SqlRows found = m_db.query(u"SELECT 1 FROM "_s + quoted(fk.refTable) + u" WHERE "_s
+                + quoted(fk.refColumn) + u" = ? LIMIT 1"_s,
+            {value});
         if (found.rows.isEmpty())
             throw ConstraintErrors::missingReference(fk, row.value(fk.column).toVariant().toString());
     }
@@ -52,18 +53,20 @@ void TableWriter::checkReferences(const TableSchema &table, const QVariantMap &v
 void TableWriter::checkWritable(const TableSchema &table, qint64 rowId)
 {
     const SqlFragment access = RowAccessPolicy::writable(table, m_context);
-    const SqlRows rows = m_db.query(u"SELECT 1 FROM "_s + quoted(table.name) + u" WHERE rowid = ? AND "_s + access.sql,
-                                    QVariantList{rowId} + access.params);
+    const SqlRows rows
+        = m_db.query(u"SELECT 1 FROM "_s + quoted(table.name) + u" WHERE rowid = ? AND "_s + access.sql,
+            QVariantList {rowId} + access.params);
     if (rows.rows.isEmpty())
         throw ConstraintErrors::rowSecurity(table, m_context.isUser());
 }
 
-QList<QPair<qint64, QJsonObject>> TableWriter::writableRows(const TableSchema &table, const SqlFragment &filter)
+QList<QPair<qint64, QJsonObject>> TableWriter::writableRows(
+    const TableSchema &table, const SqlFragment &filter)
 {
     const SqlFragment access = RowAccessPolicy::writable(table, m_context);
     const SqlRows rows = m_db.query(u"SELECT rowid AS _rowid_, * FROM "_s + quoted(table.name) + u" WHERE "_s
-                                        + access.sql + u" AND ("_s + filter.sql + u") ORDER BY rowid"_s,
-                                    access.params + filter.params);
+            + access.sql + u" AND ("_s + filter.sql + u") ORDER BY rowid"_s,
+        access.params + filter.params);
     const QList<QJsonObject> json = TableReader::toJson(table, rows);
     QList<QPair<qint64, QJsonObject>> result;
     for (qsizetype i = 0; i < rows.rows.size(); ++i)
@@ -71,10 +74,12 @@ QList<QPair<qint64, QJsonObject>> TableWriter::writableRows(const TableSchema &t
     return result;
 }
 
-QPair<qint64, QJsonObject> TableWriter::run(const TableSchema &table, const SqlFragment &statement, const QJsonObject &row)
+QPair<qint64, QJsonObject> TableWriter::run(
+    const TableSchema &table, const SqlFragment &statement, const QJsonObject &row)
 {
     try {
-        const SqlRows rows = m_db.query(statement.sql + u" RETURNING rowid AS _rowid_, *"_s, statement.params);
+        const SqlRows rows
+            = m_db.query(statement.sql + u" RETURNING rowid AS _rowid_, *"_s, statement.params);
         if (rows.rows.isEmpty())
             return {-1, {}};
         return {rows.rows.first().first().toLongLong(), TableReader::toJson(table, rows).first()};
@@ -83,14 +88,15 @@ QPair<qint64, QJsonObject> TableWriter::run(const TableSchema &table, const SqlF
     }
 }
 
-void TableWriter::record(const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow)
+void TableWriter::record(
+    const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow)
 {
     m_changes.append({table.name, type, newRow, oldRow,
-                      QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
+        QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
 }
 
-QList<qint64> TableWriter::insert(const TableSchema &table, const QList<QJsonObject> &rows, Conflict conflict,
-                                  QStringList conflictColumns)
+QList<qint64> TableWriter::insert(
+    const TableSchema &table, const QList<QJsonObject> &rows, Conflict conflict, QStringList conflictColumns)
 {
     if (conflictColumns.isEmpty())
         conflictColumns = table.primaryKey;
@@ -102,14 +108,16 @@ QList<qint64> TableWriter::insert(const TableSchema &table, const QList<QJsonObj
         QJsonObject oldRow;
         bool exists = false;
         if (conflict != Conflict::Fail
-            && std::all_of(conflictColumns.cbegin(), conflictColumns.cend(), [&](const QString &c) { return values.contains(c); })) {
-            SqlFragment match{u"1"_s, {}};
+            && std::all_of(conflictColumns.cbegin(), conflictColumns.cend(),
+                [&](const QString &c) { return values.contains(c); })) {
+            SqlFragment match {u"1"_s, {}};
             for (const QString &c : conflictColumns) {
                 match.sql += u" AND "_s + quoted(c) + u" = ?"_s;
                 match.params.append(values.value(c));
             }
-            const SqlRows existing = m_db.query(u"SELECT rowid AS _rowid_, * FROM "_s + quoted(table.name) + u" WHERE "_s + match.sql,
-                                                match.params);
+            const SqlRows existing = m_db.query(
+                u"SELECT rowid AS _rowid_, * FROM "_s + quoted(table.name) + u" WHERE "_s + match.sql,
+                match.params);
             if (!existing.rows.isEmpty()) {
                 exists = true;
                 if (conflict == Conflict::Ignore)
@@ -130,8 +138,8 @@ QList<qint64> TableWriter::insert(const TableSchema &table, const QList<QJsonObj
                 marks.append(u"?"_s);
                 statement.params.append(it.value());
             }
-            statement.sql = u"INSERT INTO "_s + quoted(table.name) + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s
-                            + marks.join(u", "_s) + u')';
+            statement.sql = u"INSERT INTO "_s + quoted(table.name) + u" ("_s + columns.join(u", "_s)
+                + u") VALUES ("_s + marks.join(u", "_s) + u')';
             if (conflict != Conflict::Fail) {
                 QStringList targets;
                 for (const QString &c : conflictColumns)
@@ -158,7 +166,8 @@ QList<qint64> TableWriter::insert(const TableSchema &table, const QList<QJsonObj
     return rowIds;
 }
 
-QList<qint64> TableWriter::update(const TableSchema &table, const QJsonObject &values, const SqlFragment &filter)
+QList<qint64> TableWriter::update(
+    const TableSchema &table, const QJsonObject &values, const SqlFragment &filter)
 {
     const QVariantMap converted = convert(table, values);
     checkReferences(table, converted, values);
@@ -169,7 +178,7 @@ QList<qint64> TableWriter::update(const TableSchema &table, const QJsonObject &v
             rowIds.append(target.first);
         return rowIds;
     }
-    SqlFragment set{u"UPDATE "_s + quoted(table.name) + u" SET "_s, {}};
+    SqlFragment set {u"UPDATE "_s + quoted(table.name) + u" SET "_s, {}};
     QStringList assignments;
     for (auto it = converted.begin(); it != converted.end(); ++it) {
         assignments.append(quoted(it.key()) + u" = ?"_s);
@@ -201,8 +210,10 @@ void TableWriter::recordCascade(const TableSchema &table, const QJsonObject &row
         if (!child || (!cascade && fk.onDelete != u"SET NULL"_s))
             continue;
         const QVariant key = ColumnCodec::fromJson(*table.column(fk.refColumn), row.value(fk.refColumn));
-        const QList<QJsonObject> children = TableReader::toJson(
-            *child, m_db.query(u"SELECT * FROM "_s + quoted(child->name) + u" WHERE "_s + quoted(fk.column) + u" = ?"_s, {key}));
+        const QList<QJsonObject> children = TableReader::toJson(*child,
+            m_db.query(
+                u"SELECT * FROM "_s + quoted(child->name) + u" WHERE "_s + quoted(fk.column) + u" = ?"_s,
+                {key}));
         for (const QJsonObject &childRow : children) {
             if (cascade) {
                 recordCascade(*child, childRow, depth + 1);
@@ -221,14 +232,17 @@ QList<QJsonObject> TableWriter::remove(const TableSchema &table, const SqlFragme
     QList<QJsonObject> removed;
     for (const auto &[rowId, oldRow] : writableRows(table, filter)) {
         for (const ForeignKey &fk : m_schema.referencing(table.name)) {
-            if (fk.onDelete == u"CASCADE"_s || fk.onDelete == u"SET NULL"_s || fk.onDelete == u"SET DEFAULT"_s)
+            if (fk.onDelete == u"CASCADE"_s || fk.onDelete == u"SET NULL"_s
+                || fk.onDelete == u"SET DEFAULT"_s)
                 continue;
-            const QVariant key = ColumnCodec::fromJson(*table.column(fk.refColumn), oldRow.value(fk.refColumn));
-            const SqlRows children = m_db.query(u"SELECT 1 FROM "_s + quoted(fk.table) + u" WHERE "_s + quoted(fk.column)
-                                                    + u" = ? LIMIT 1"_s,
-                                                {key});
+            const QVariant key
+                = ColumnCodec::fromJson(*table.column(fk.refColumn), oldRow.value(fk.refColumn));
+            const SqlRows children = m_db.query(
+                u"SELECT 1 FROM "_s + quoted(fk.table) + u" WHERE "_s + quoted(fk.column) + u" = ? LIMIT 1"_s,
+                {key});
             if (!children.rows.isEmpty())
-                throw ConstraintErrors::stillReferenced(fk, oldRow.value(fk.refColumn).toVariant().toString());
+                throw ConstraintErrors::stillReferenced(
+                    fk, oldRow.value(fk.refColumn).toVariant().toString());
         }
         recordCascade(table, oldRow, 0);
         run(table, {u"DELETE FROM "_s + quoted(table.name) + u" WHERE rowid = ?"_s, {rowId}}, oldRow);

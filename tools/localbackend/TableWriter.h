@@ -15,16 +15,15 @@ class Database;
 /// Inserts, upserts, updates and deletes rows for a caller, within the caller's transaction:
 /// checks columns, types, references and row access, maps constraint failures to Postgres
 /// errors, and records each change for realtime. Used by REST and by remote procedures.
-class TableWriter
-{
+class TableWriter {
 public:
     enum class Conflict { Fail, Merge, Ignore };
 
     TableWriter(Database &db, const SchemaRegistry &schema, const AuthContext &context, ChangeList &changes);
 
     /// Returns the rowids of the rows inserted or merged.
-    QList<qint64> insert(const TableSchema &table, const QList<QJsonObject> &rows, Conflict conflict = Conflict::Fail,
-                         QStringList conflictColumns = {});
+    QList<qint64> insert(const TableSchema &table, const QList<QJsonObject> &rows,
+        Conflict conflict = Conflict::Fail, QStringList conflictColumns = {});
     QList<qint64> update(const TableSchema &table, const QJsonObject &values, const SqlFragment &filter);
     /// Returns the deleted rows.
     QList<QJsonObject> remove(const TableSchema &table, const SqlFragment &filter);
@@ -34,10 +33,12 @@ private:
     void checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row);
     void checkWritable(const TableSchema &table, qint64 rowId);
     QList<QPair<qint64, QJsonObject>> writableRows(const TableSchema &table, const SqlFragment &filter);
-    QPair<qint64, QJsonObject> run(const TableSchema &table, const SqlFragment &statement, const QJsonObject &row);
+    QPair<qint64, QJsonObject> run(
+        const TableSchema &table, const SqlFragment &statement, const QJsonObject &row);
     /// Rows that the database deletes or nulls along with a deleted row, recorded for realtime.
     void recordCascade(const TableSchema &table, const QJsonObject &row, int depth);
-    void record(const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow);
+    void record(
+        const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow);
 
     Database &m_db;
     const SchemaRegistry &m_schema;

@@ -23,12 +23,13 @@ TokenSigner::TokenSigner(QByteArray secret)
 
 QByteArray TokenSigner::sign(const QJsonObject &claims) const
 {
-    const QByteArray header = QJsonDocument(QJsonObject{{u"alg"_s, u"HS256"_s}, {u"typ"_s, u"JWT"_s}})
+    const QByteArray header = QJsonDocument(QJsonObject {{u"alg"_s, u"HS256"_s}, {u"typ"_s, u"JWT"_s}})
                                   .toJson(QJsonDocument::Compact)
                                   .toBase64(base64url);
     const QByteArray payload = QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(base64url);
     const QByteArray signingInput = header + '.' + payload;
-    const QByteArray signature = QMessageAuthenticationCode::hash(signingInput, m_secret, QCryptographicHash::Sha256);
+    const QByteArray signature
+        = QMessageAuthenticationCode::hash(signingInput, m_secret, QCryptographicHash::Sha256);
     return signingInput + '.' + signature.toBase64(base64url);
 }
 
@@ -48,8 +49,8 @@ TokenSigner::Check TokenSigner::verify(const QByteArray &token, QJsonObject *cla
         return Check::Malformed;
     if (headerDoc.object().value(u"alg"_s).toString() != u"HS256"_s)
         return Check::BadSignature;
-    const QByteArray expected = QMessageAuthenticationCode::hash(parts.at(0) + '.' + parts.at(1), m_secret,
-                                                                 QCryptographicHash::Sha256);
+    const QByteArray expected = QMessageAuthenticationCode::hash(
+        parts.at(0) + '.' + parts.at(1), m_secret, QCryptographicHash::Sha256);
     if (!secretsEqual(expected, *signature))
         return Check::BadSignature;
     const QJsonObject body = payloadDoc.object();

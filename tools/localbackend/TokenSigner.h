@@ -7,8 +7,7 @@
 namespace localbackend {
 
 /// Signs and checks JWTs (HS256) with the secret from the backend's settings.
-class TokenSigner
-{
+class TokenSigner {
 public:
     enum class Check { Valid, Malformed, BadSignature, Expired };
 

@@ -15,19 +15,22 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"velto-localbackend"_s);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Serves auth, REST, RPC, functions, realtime and storage on 127.0.0.1."_s);
+    parser.setApplicationDescription(
+        u"Serves auth, REST, RPC, functions, realtime and storage on 127.0.0.1."_s);
     parser.addHelpOption();
-    const QCommandLineOption port(u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"port"_s, u"54321"_s);
+    const QCommandLineOption port(
+        u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"port"_s, u"54321"_s);
     const QCommandLineOption data(u"data"_s, u"SQLite data file, or :memory:."_s, u"file"_s, u":memory:"_s);
-    const QCommandLineOption anonKey(u"anon-key"_s, u"The anon API key (or VELTO_LOCALBACKEND_ANON_KEY)."_s, u"key"_s);
+    const QCommandLineOption anonKey(
+        u"anon-key"_s, u"The anon API key (or VELTO_LOCALBACKEND_ANON_KEY)."_s, u"key"_s);
     const QCommandLineOption jwtSecret(u"jwt-secret"_s,
-                                       u"Secret that signs access tokens, 32+ characters (or VELTO_LOCALBACKEND_JWT_SECRET)."_s,
-                                       u"secret"_s);
+        u"Secret that signs access tokens, 32+ characters (or VELTO_LOCALBACKEND_JWT_SECRET)."_s,
+        u"secret"_s);
     const QCommandLineOption demo(u"demo"_s, u"Create the demo account and workspace."_s);
-    const QCommandLineOption demoEmail(u"demo-email"_s, u"E-mail of the demo account."_s, u"email"_s,
-                                       u"demo@velto.local"_s);
-    const QCommandLineOption demoPassword(u"demo-password"_s, u"Password of the demo account (random if absent)."_s,
-                                          u"password"_s);
+    const QCommandLineOption demoEmail(
+        u"demo-email"_s, u"E-mail of the demo account."_s, u"email"_s, u"demo@velto.local"_s);
+    const QCommandLineOption demoPassword(
+        u"demo-password"_s, u"Password of the demo account (random if absent)."_s, u"password"_s);
     parser.addOptions({port, data, anonKey, jwtSecret, demo, demoEmail, demoPassword});
     parser.process(app);
 
@@ -35,7 +38,8 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     LocalBackendSettings settings;
     settings.dataPath = parser.value(data);
-    settings.anonKey = parser.isSet(anonKey) ? parser.value(anonKey).toUtf8() : qgetenv("VELTO_LOCALBACKEND_ANON_KEY");
+    settings.anonKey
+        = parser.isSet(anonKey) ? parser.value(anonKey).toUtf8() : qgetenv("VELTO_LOCALBACKEND_ANON_KEY");
     settings.jwtSecret = parser.isSet(jwtSecret) ? parser.value(jwtSecret).toUtf8()
                                                  : qgetenv("VELTO_LOCALBACKEND_JWT_SECRET");
     if (settings.anonKey.isEmpty() || settings.jwtSecret.isEmpty()) {

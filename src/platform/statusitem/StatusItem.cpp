@@ -74,7 +74,6 @@ void StatusItem::setPresented(bool presented)
         if (presented) {
             placePopover();
             m_popover->show();
-            m_popover->raise();
             m_popover->requestActivate();
         } else {
             m_popover->hide();

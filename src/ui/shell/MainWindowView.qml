@@ -3,6 +3,7 @@ import QtQuick.Controls
 
 // The main window's root view; the sidebar and its sections arrive with the main window area.
 Rectangle {
+    objectName: "mainWindowView"
     implicitWidth: 900
     implicitHeight: 560
     color: palette.window

@@ -46,7 +46,7 @@ LocalBackendFixture::LocalBackendFixture(LocalBackendSettings settings)
 }
 
 Reply LocalBackendFixture::send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body,
-                                const QList<QPair<QByteArray, QByteArray>> &headers, const QString &token)
+    const QList<QPair<QByteArray, QByteArray>> &headers, const QString &token)
 {
     QNetworkRequest request(QUrl(m_backend->url().toString() + pathAndQuery));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -62,7 +62,8 @@ Reply LocalBackendFixture::send(const QByteArray &method, const QString &pathAnd
             request.setRawHeader(h.first, h.second);
     }
     // HEAD goes through head(): a custom HEAD verb would wait for a body.
-    QNetworkReply *reply = method == "HEAD" ? m_network.head(request) : m_network.sendCustomRequest(request, method, body);
+    QNetworkReply *reply
+        = method == "HEAD" ? m_network.head(request) : m_network.sendCustomRequest(request, method, body);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished() && !finished.wait(10000))
         qWarning() << "no answer to" << method << pathAndQuery;
@@ -75,14 +76,14 @@ Reply LocalBackendFixture::send(const QByteArray &method, const QString &pathAnd
     return result;
 }
 
-Reply LocalBackendFixture::get(const QString &pathAndQuery, const QString &token,
-                               const QList<QPair<QByteArray, QByteArray>> &headers)
+Reply LocalBackendFixture::get(
+    const QString &pathAndQuery, const QString &token, const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     return send("GET", pathAndQuery, {}, headers, token);
 }
 
 Reply LocalBackendFixture::post(const QString &pathAndQuery, const QJsonValue &body, const QString &token,
-                                const QList<QPair<QByteArray, QByteArray>> &headers)
+    const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     const QByteArray bytes = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
                                             : QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
@@ -91,7 +92,8 @@ Reply LocalBackendFixture::post(const QString &pathAndQuery, const QJsonValue &b
 
 QJsonObject LocalBackendFixture::signUp(const QString &email, const QString &password)
 {
-    const Reply reply = post(u"/auth/v1/signup"_s, QJsonObject{{u"email"_s, email}, {u"password"_s, password}});
+    const Reply reply
+        = post(u"/auth/v1/signup"_s, QJsonObject {{u"email"_s, email}, {u"password"_s, password}});
     if (reply.status != 200)
         qWarning() << "sign-up failed" << reply.status << reply.body;
     return reply.object();
@@ -109,12 +111,12 @@ QString LocalBackendFixture::userId(const QJsonObject &session)
 
 QString LocalBackendFixture::createWorkspace(const QJsonObject &session, const QString &name)
 {
-    const Reply created = post(u"/rest/v1/workspaces"_s, QJsonObject{{u"name"_s, name}}, accessToken(session),
-                               {{"Prefer", "return=representation"}});
+    const Reply created = post(u"/rest/v1/workspaces"_s, QJsonObject {{u"name"_s, name}},
+        accessToken(session), {{"Prefer", "return=representation"}});
     const QString id = created.array().first().toObject().value(u"id"_s).toString();
     post(u"/rest/v1/workspace_members"_s,
-         QJsonObject{{u"workspace_id"_s, id}, {u"user_id"_s, userId(session)}, {u"role"_s, u"owner"_s}},
-         accessToken(session));
+        QJsonObject {{u"workspace_id"_s, id}, {u"user_id"_s, userId(session)}, {u"role"_s, u"owner"_s}},
+        accessToken(session));
     return id;
 }
 

@@ -9,8 +9,7 @@
 #include <memory>
 
 /// An HTTP answer read in full.
-struct Reply
-{
+struct Reply {
     int status = 0;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -21,8 +20,7 @@ struct Reply
 };
 
 /// A local backend on a free port with the test table, and a client that waits for each answer.
-class LocalBackendFixture
-{
+class LocalBackendFixture {
 public:
     static constexpr const char *anonKey = "test-anon-key";
     static localbackend::LocalBackendSettings defaultSettings();
@@ -32,10 +30,11 @@ public:
     localbackend::LocalBackend &backend() { return *m_backend; }
 
     Reply send(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
-               const QList<QPair<QByteArray, QByteArray>> &headers = {}, const QString &token = {});
-    Reply get(const QString &pathAndQuery, const QString &token, const QList<QPair<QByteArray, QByteArray>> &headers = {});
+        const QList<QPair<QByteArray, QByteArray>> &headers = {}, const QString &token = {});
+    Reply get(const QString &pathAndQuery, const QString &token,
+        const QList<QPair<QByteArray, QByteArray>> &headers = {});
     Reply post(const QString &pathAndQuery, const QJsonValue &body, const QString &token = {},
-               const QList<QPair<QByteArray, QByteArray>> &headers = {});
+        const QList<QPair<QByteArray, QByteArray>> &headers = {});
 
     /// Signs up (confirmed at once) and returns the session.
     QJsonObject signUp(const QString &email, const QString &password = QStringLiteral("password1"));

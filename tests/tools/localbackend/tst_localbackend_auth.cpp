@@ -12,8 +12,7 @@
 using namespace Qt::StringLiterals;
 using namespace localbackend;
 
-class LocalBackendAuthTest : public QObject
-{
+class LocalBackendAuthTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -41,7 +40,7 @@ void LocalBackendAuthTest::signUpSignInAndRefreshRotate()
     QCOMPARE(signedUp.value(u"user"_s).toObject().value(u"email"_s).toString(), u"ann@example.com"_s);
 
     const Reply signIn = f.post(u"/auth/v1/token?grant_type=password"_s,
-                                QJsonObject{{u"email"_s, u"Ann@Example.com"_s}, {u"password"_s, u"correct horse"_s}});
+        QJsonObject {{u"email"_s, u"Ann@Example.com"_s}, {u"password"_s, u"correct horse"_s}});
     QCOMPARE(signIn.status, 200);
     const QString refresh = signIn.object().value(u"refresh_token"_s).toString();
 
@@ -49,19 +48,28 @@ void LocalBackendAuthTest::signUpSignInAndRefreshRotate()
     QCOMPARE(user.status, 200);
     QCOMPARE(user.object().value(u"id"_s).toString(), LocalBackendFixture::userId(signedUp));
 
-    const Reply rotated = f.post(u"/auth/v1/token?grant_type=refresh_token"_s, QJsonObject{{u"refresh_token"_s, refresh}});
+    const Reply rotated
+        = f.post(u"/auth/v1/token?grant_type=refresh_token"_s, QJsonObject {{u"refresh_token"_s, refresh}});
     QCOMPARE(rotated.status, 200);
     QVERIFY(rotated.object().value(u"refresh_token"_s).toString() != refresh);
     QCOMPARE(f.get(u"/auth/v1/user"_s, rotated.object().value(u"access_token"_s).toString()).status, 200);
 
     // A refresh token works once; reusing it ends the session it belonged to.
-    const Reply reused = f.post(u"/auth/v1/token?grant_type=refresh_token"_s, QJsonObject{{u"refresh_token"_s, refresh}});
+    const Reply reused
+        = f.post(u"/auth/v1/token?grant_type=refresh_token"_s, QJsonObject {{u"refresh_token"_s, refresh}});
     QCOMPARE(reused.status, 400);
     QCOMPARE(reused.object().value(u"error_code"_s).toString(), u"refresh_token_already_used"_s);
-    QCOMPARE(f.get(u"/auth/v1/user"_s, rotated.object().value(u"access_token"_s).toString()).status, 401);
+    const Reply ended = f.get(u"/auth/v1/user"_s, rotated.object().value(u"access_token"_s).toString());
+    QCOMPARE(ended.status, 403);
+    QCOMPARE(ended.object().value(u"error_code"_s).toString(), u"session_not_found"_s);
 
     // Passwords are stored salted and derived, never as given.
-    const QString stored = f.backend().database().query(u"SELECT password_hash FROM auth_users"_s).rows.first().first().toString();
+    const QString stored = f.backend()
+                               .database()
+                               .query(u"SELECT password_hash FROM auth_users"_s)
+                               .rows.first()
+                               .first()
+                               .toString();
     QVERIFY(stored.startsWith(u"pbkdf2-sha256$"_s));
     QVERIFY(!stored.contains(u"correct horse"_s));
 }
@@ -71,20 +79,23 @@ void LocalBackendAuthTest::rejectsBadCredentialsAndDuplicates()
     LocalBackendFixture f;
     f.signUp(u"bob@example.com"_s);
     const Reply wrong = f.post(u"/auth/v1/token?grant_type=password"_s,
-                               QJsonObject{{u"email"_s, u"bob@example.com"_s}, {u"password"_s, u"nope-nope"_s}});
+        QJsonObject {{u"email"_s, u"bob@example.com"_s}, {u"password"_s, u"nope-nope"_s}});
     QCOMPARE(wrong.status, 400);
     QCOMPARE(wrong.object().value(u"error_code"_s).toString(), u"invalid_credentials"_s);
     QCOMPARE(wrong.object().value(u"msg"_s).toString(), u"Invalid login credentials"_s);
     const Reply unknown = f.post(u"/auth/v1/token?grant_type=password"_s,
-                                 QJsonObject{{u"email"_s, u"nobody@example.com"_s}, {u"password"_s, u"nope-nope"_s}});
+        QJsonObject {{u"email"_s, u"nobody@example.com"_s}, {u"password"_s, u"nope-nope"_s}});
     QCOMPARE(unknown.body, wrong.body);
 
-    const Reply duplicate = f.post(u"/auth/v1/signup"_s, QJsonObject{{u"email"_s, u"BOB@example.com"_s}, {u"password"_s, u"password2"_s}});
+    const Reply duplicate = f.post(u"/auth/v1/signup"_s,
+        QJsonObject {{u"email"_s, u"BOB@example.com"_s}, {u"password"_s, u"password2"_s}});
     QCOMPARE(duplicate.status, 422);
     QCOMPARE(duplicate.object().value(u"error_code"_s).toString(), u"user_already_exists"_s);
-    const Reply weak = f.post(u"/auth/v1/signup"_s, QJsonObject{{u"email"_s, u"c@example.com"_s}, {u"password"_s, u"123"_s}});
+    const Reply weak = f.post(
+        u"/auth/v1/signup"_s, QJsonObject {{u"email"_s, u"c@example.com"_s}, {u"password"_s, u"123"_s}});
     QCOMPARE(weak.status, 422);
-    const Reply badEmail = f.post(u"/auth/v1/signup"_s, QJsonObject{{u"email"_s, u"not-an-email"_s}, {u"password"_s, u"password1"_s}});
+    const Reply badEmail = f.post(
+        u"/auth/v1/signup"_s, QJsonObject {{u"email"_s, u"not-an-email"_s}, {u"password"_s, u"password1"_s}});
     QCOMPARE(badEmail.status, 400);
     const Reply malformed = f.send("POST", u"/auth/v1/signup"_s, "{\"email\":");
     QCOMPARE(malformed.status, 400);
@@ -107,10 +118,11 @@ void LocalBackendAuthTest::rejectsBadTokens()
     QFETCH(QString, restCode);
     LocalBackendFixture f;
     const QJsonObject session = f.signUp(u"eve@example.com"_s);
-    const QString sessionId = f.backend().database().query(u"SELECT id FROM auth_sessions"_s).rows.first().first().toString();
+    const QString sessionId
+        = f.backend().database().query(u"SELECT id FROM auth_sessions"_s).rows.first().first().toString();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    QJsonObject claims{{u"sub"_s, LocalBackendFixture::userId(session)}, {u"role"_s, u"authenticated"_s},
-                       {u"session_id"_s, sessionId}, {u"exp"_s, now + 3600}};
+    QJsonObject claims {{u"sub"_s, LocalBackendFixture::userId(session)}, {u"role"_s, u"authenticated"_s},
+        {u"session_id"_s, sessionId}, {u"exp"_s, now + 3600}};
     QByteArray token;
     if (kind == u"expired"_s) {
         claims.insert(u"exp"_s, now - 10);
@@ -118,8 +130,11 @@ void LocalBackendAuthTest::rejectsBadTokens()
     } else if (kind == u"forged"_s) {
         token = TokenSigner("another-secret-of-sufficient-length-000").sign(claims);
     } else if (kind == u"none"_s) {
-        const auto b64 = [](const QByteArray &b) { return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); };
-        token = b64(R"({"alg":"none","typ":"JWT"})") + '.' + b64(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.';
+        const auto b64 = [](const QByteArray &b) {
+            return b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        };
+        token = b64(R"({"alg":"none","typ":"JWT"})") + '.'
+            + b64(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.';
     } else {
         token = "not.a.token";
     }
@@ -128,7 +143,7 @@ void LocalBackendAuthTest::rejectsBadTokens()
     QCOMPARE(rest.object().value(u"code"_s).toString(), restCode);
     QVERIFY(rest.object().contains(u"hint"_s));
     const Reply user = f.get(u"/auth/v1/user"_s, QString::fromLatin1(token));
-    QVERIFY(user.status == 401 || user.status == 403);
+    QCOMPARE(user.status, 403);
     QCOMPARE(user.object().value(u"error_code"_s).toString(), u"bad_jwt"_s);
 }
 
@@ -152,7 +167,7 @@ void LocalBackendAuthTest::signOutEndsTheSession()
     LocalBackendFixture f;
     const QJsonObject first = f.signUp(u"sam@example.com"_s);
     const Reply second = f.post(u"/auth/v1/token?grant_type=password"_s,
-                                QJsonObject{{u"email"_s, u"sam@example.com"_s}, {u"password"_s, u"password1"_s}});
+        QJsonObject {{u"email"_s, u"sam@example.com"_s}, {u"password"_s, u"password1"_s}});
     const QString firstToken = LocalBackendFixture::accessToken(first);
     const QString secondToken = second.object().value(u"access_token"_s).toString();
 
@@ -160,7 +175,7 @@ void LocalBackendAuthTest::signOutEndsTheSession()
     QCOMPARE(f.get(u"/rest/v1/notes"_s, firstToken).status, 401);
     QCOMPARE(f.get(u"/rest/v1/notes"_s, secondToken).status, 200);
     const Reply refresh = f.post(u"/auth/v1/token?grant_type=refresh_token"_s,
-                                 QJsonObject{{u"refresh_token"_s, first.value(u"refresh_token"_s)}});
+        QJsonObject {{u"refresh_token"_s, first.value(u"refresh_token"_s)}});
     QCOMPARE(refresh.status, 400);
 
     QCOMPARE(f.send("POST", u"/auth/v1/logout?scope=global"_s, {}, {}, secondToken).status, 204);
@@ -170,41 +185,60 @@ void LocalBackendAuthTest::signOutEndsTheSession()
 void LocalBackendAuthTest::oneTimeCodeFromTheMailbox()
 {
     LocalBackendFixture f;
-    const Reply refused = f.post(u"/auth/v1/otp"_s, QJsonObject{{u"email"_s, u"new@example.com"_s}, {u"create_user"_s, false}});
+    const Reply refused = f.post(
+        u"/auth/v1/otp"_s, QJsonObject {{u"email"_s, u"new@example.com"_s}, {u"create_user"_s, false}});
     QCOMPARE(refused.status, 422);
     QVERIFY(f.backend().mailbox().messages().isEmpty());
 
-    QCOMPARE(f.post(u"/auth/v1/otp"_s, QJsonObject{{u"email"_s, u"new@example.com"_s}, {u"create_user"_s, true}}).status, 200);
+    QCOMPARE(
+        f.post(u"/auth/v1/otp"_s, QJsonObject {{u"email"_s, u"new@example.com"_s}, {u"create_user"_s, true}})
+            .status,
+        200);
     const QString code = f.backend().mailbox().latestCode(u"new@example.com"_s);
     QCOMPARE(code.size(), 6);
 
     const QString wrongCode = code == u"000000"_s ? u"111111"_s : u"000000"_s;
     const Reply wrong = f.post(u"/auth/v1/verify"_s,
-                               QJsonObject{{u"type"_s, u"email"_s}, {u"email"_s, u"new@example.com"_s}, {u"token"_s, wrongCode}});
+        QJsonObject {{u"type"_s, u"email"_s}, {u"email"_s, u"new@example.com"_s}, {u"token"_s, wrongCode}});
     QCOMPARE(wrong.status, 403);
     QCOMPARE(wrong.object().value(u"error_code"_s).toString(), u"otp_expired"_s);
 
     const Reply verified = f.post(u"/auth/v1/verify"_s,
-                                  QJsonObject{{u"type"_s, u"email"_s}, {u"email"_s, u"new@example.com"_s}, {u"token"_s, code}});
+        QJsonObject {{u"type"_s, u"email"_s}, {u"email"_s, u"new@example.com"_s}, {u"token"_s, code}});
     QCOMPARE(verified.status, 200);
     QVERIFY(!verified.object().value(u"access_token"_s).toString().isEmpty());
     QVERIFY(!verified.object().value(u"user"_s).toObject().value(u"email_confirmed_at"_s).isNull());
 
     // Codes are single-use.
     const Reply again = f.post(u"/auth/v1/verify"_s,
-                               QJsonObject{{u"type"_s, u"email"_s}, {u"email"_s, u"new@example.com"_s}, {u"token"_s, code}});
+        QJsonObject {{u"type"_s, u"email"_s}, {u"email"_s, u"new@example.com"_s}, {u"token"_s, code}});
     QCOMPARE(again.status, 403);
+
+    // A confirmed address gets a magic-link code: "signup" refuses it without using it up.
+    QCOMPARE(f.post(u"/auth/v1/otp"_s, QJsonObject {{u"email"_s, u"new@example.com"_s}}).status, 200);
+    const QString second = f.backend().mailbox().latestCode(u"new@example.com"_s);
+    const auto verifyAs = [&](const QString &type) {
+        return f
+            .post(u"/auth/v1/verify"_s,
+                QJsonObject {{u"type"_s, type}, {u"email"_s, u"new@example.com"_s}, {u"token"_s, second}})
+            .status;
+    };
+    QCOMPARE(verifyAs(u"signup"_s), 403);
+    QCOMPARE(verifyAs(u"magiclink"_s), 200);
 }
 
 void LocalBackendAuthTest::oauthCodeNeedsTheMatchingVerifier()
 {
     LocalBackendFixture f;
     const QByteArray verifier = "a-long-random-code-verifier-0123456789-abcdefghijkl";
-    const QByteArray challenge = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
-                                     .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    const Reply redirect = f.send("GET", u"/auth/v1/authorize?provider=github&redirect_to=velto%3A%2F%2Foauth-callback"
-                                         u"&code_challenge="_s + QString::fromLatin1(challenge) + u"&code_challenge_method=s256"_s,
-                                  {}, {{"apikey", {}}});
+    const QByteArray challenge
+        = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+              .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const Reply redirect = f.send("GET",
+        u"/auth/v1/authorize?provider=github&redirect_to=velto%3A%2F%2Foauth-callback"
+        u"&code_challenge="_s
+            + QString::fromLatin1(challenge) + u"&code_challenge_method=s256"_s,
+        {}, {{"apikey", {}}});
     QCOMPARE(redirect.status, 303);
     const QUrl location(QString::fromUtf8(redirect.header("location")));
     QCOMPARE(location.scheme(), u"velto"_s);
@@ -213,34 +247,53 @@ void LocalBackendAuthTest::oauthCodeNeedsTheMatchingVerifier()
     QVERIFY(!code.isEmpty());
 
     const Reply wrong = f.post(u"/auth/v1/token?grant_type=pkce"_s,
-                               QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, u"some-other-verifier-value-xyz"_s}});
+        QJsonObject {{u"auth_code"_s, code}, {u"code_verifier"_s, u"some-other-verifier-value-xyz"_s}});
     QCOMPARE(wrong.status, 400);
     QCOMPARE(wrong.object().value(u"error_code"_s).toString(), u"bad_code_verifier"_s);
 
     const Reply right = f.post(u"/auth/v1/token?grant_type=pkce"_s,
-                               QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}});
+        QJsonObject {{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}});
     QCOMPARE(right.status, 200);
-    QCOMPARE(right.object().value(u"user"_s).toObject().value(u"app_metadata"_s).toObject().value(u"provider"_s).toString(),
-             u"github"_s);
+    QCOMPARE(right.object()
+                 .value(u"user"_s)
+                 .toObject()
+                 .value(u"app_metadata"_s)
+                 .toObject()
+                 .value(u"provider"_s)
+                 .toString(),
+        u"github"_s);
     // The code is spent.
     QCOMPARE(f.post(u"/auth/v1/token?grant_type=pkce"_s,
-                    QJsonObject{{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}}).status,
-             404);
+                  QJsonObject {{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}})
+                 .status,
+        404);
 
-    const Reply openRedirect = f.send("GET", u"/auth/v1/authorize?provider=google&redirect_to=https%3A%2F%2Fevil.example"
-                                             u"&code_challenge=abc&code_challenge_method=s256"_s);
+    const Reply openRedirect = f.send("GET",
+        u"/auth/v1/authorize?provider=google&redirect_to=https%3A%2F%2Fevil.example"
+        u"&code_challenge=abc&code_challenge_method=s256"_s);
     QCOMPARE(openRedirect.status, 400);
+    const Reply lookalike = f.send("GET",
+        u"/auth/v1/authorize?provider=google&redirect_to=http%3A%2F%2Flocalhost.evil.example%2F"
+        u"&code_challenge=abc&code_challenge_method=s256"_s);
+    QCOMPARE(lookalike.status, 400);
 }
 
 void LocalBackendAuthTest::updatesUserMetadata()
 {
     LocalBackendFixture f;
     const QString token = LocalBackendFixture::accessToken(f.signUp(u"meta@example.com"_s));
-    const Reply updated = f.send("PUT", u"/auth/v1/user"_s, R"({"data":{"full_name":"Meta Person"}})", {}, token);
+    const Reply updated
+        = f.send("PUT", u"/auth/v1/user"_s, R"({"data":{"full_name":"Meta Person"}})", {}, token);
     QCOMPARE(updated.status, 200);
-    QCOMPARE(updated.object().value(u"user_metadata"_s).toObject().value(u"full_name"_s).toString(), u"Meta Person"_s);
-    QCOMPARE(f.get(u"/auth/v1/user"_s, token).object().value(u"user_metadata"_s).toObject().value(u"full_name"_s).toString(),
-             u"Meta Person"_s);
+    QCOMPARE(updated.object().value(u"user_metadata"_s).toObject().value(u"full_name"_s).toString(),
+        u"Meta Person"_s);
+    QCOMPARE(f.get(u"/auth/v1/user"_s, token)
+                 .object()
+                 .value(u"user_metadata"_s)
+                 .toObject()
+                 .value(u"full_name"_s)
+                 .toString(),
+        u"Meta Person"_s);
 }
 
 void LocalBackendAuthTest::signUpWithConfirmationCode()
@@ -248,21 +301,23 @@ void LocalBackendAuthTest::signUpWithConfirmationCode()
     LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
     settings.requireEmailConfirmation = true;
     LocalBackendFixture f(settings);
-    const Reply signedUp = f.post(u"/auth/v1/signup"_s, QJsonObject{{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
+    const Reply signedUp = f.post(u"/auth/v1/signup"_s,
+        QJsonObject {{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
     QCOMPARE(signedUp.status, 200);
     QVERIFY(!signedUp.object().contains(u"access_token"_s));
     const Reply early = f.post(u"/auth/v1/token?grant_type=password"_s,
-                               QJsonObject{{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
+        QJsonObject {{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
     QCOMPARE(early.status, 400);
     QCOMPARE(early.object().value(u"error_code"_s).toString(), u"email_not_confirmed"_s);
 
     const QString code = f.backend().mailbox().latestCode(u"conf@example.com"_s);
     const Reply verified = f.post(u"/auth/v1/verify"_s,
-                                  QJsonObject{{u"type"_s, u"signup"_s}, {u"email"_s, u"conf@example.com"_s}, {u"token"_s, code}});
+        QJsonObject {{u"type"_s, u"signup"_s}, {u"email"_s, u"conf@example.com"_s}, {u"token"_s, code}});
     QCOMPARE(verified.status, 200);
     QCOMPARE(f.post(u"/auth/v1/token?grant_type=password"_s,
-                    QJsonObject{{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}}).status,
-             200);
+                  QJsonObject {{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}})
+                 .status,
+        200);
 }
 
 void LocalBackendAuthTest::demoAccountSignsIn()
@@ -271,13 +326,21 @@ void LocalBackendAuthTest::demoAccountSignsIn()
     const QString userId = DemoSeeder::seed(f.backend(), u"demo@example.com"_s, u"demo-password"_s);
     QCOMPARE(DemoSeeder::seed(f.backend(), u"demo@example.com"_s, u"demo-password"_s), userId);
     const Reply signIn = f.post(u"/auth/v1/token?grant_type=password"_s,
-                                QJsonObject{{u"email"_s, u"demo@example.com"_s}, {u"password"_s, u"demo-password"_s}});
+        QJsonObject {{u"email"_s, u"demo@example.com"_s}, {u"password"_s, u"demo-password"_s}});
     QCOMPARE(signIn.status, 200);
     const QString token = signIn.object().value(u"access_token"_s).toString();
-    const QJsonArray workspaces = f.get(u"/rest/v1/workspaces?select=name,workspace_members(role)"_s, token).array();
+    const QJsonArray workspaces
+        = f.get(u"/rest/v1/workspaces?select=name,workspace_members(role)"_s, token).array();
     QCOMPARE(workspaces.size(), 1);
-    QCOMPARE(workspaces.first().toObject().value(u"workspace_members"_s).toArray().first().toObject().value(u"role"_s).toString(),
-             u"owner"_s);
+    QCOMPARE(workspaces.first()
+                 .toObject()
+                 .value(u"workspace_members"_s)
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value(u"role"_s)
+                 .toString(),
+        u"owner"_s);
 }
 
 void LocalBackendAuthTest::requestRateIsLimited()
@@ -289,7 +352,7 @@ void LocalBackendAuthTest::requestRateIsLimited()
     QList<int> statuses;
     for (int i = 0; i < 5; ++i)
         statuses.append(f.get(u"/rest/v1/notes"_s, {}).status);
-    QCOMPARE(statuses.mid(0, 3), (QList<int>{200, 200, 200}));
+    QCOMPARE(statuses.mid(0, 3), (QList<int> {200, 200, 200}));
     QCOMPARE(statuses.last(), 429);
 }
 
@@ -297,25 +360,28 @@ void LocalBackendAuthTest::idTokenFromTheProviderStandIn()
 {
     LocalBackendFixture f;
     const QByteArray nonce = "raw-nonce-123";
-    const QJsonObject claims{{u"iss"_s, u"localbackend-provider"_s},
-                             {u"sub"_s, u"provider-user-1"_s},
-                             {u"email"_s, u"apple@example.com"_s},
-                             {u"nonce"_s, QString::fromLatin1(QCryptographicHash::hash(nonce, QCryptographicHash::Sha256).toHex())},
-                             {u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600}};
+    const QJsonObject claims {{u"iss"_s, u"localbackend-provider"_s}, {u"sub"_s, u"provider-user-1"_s},
+        {u"email"_s, u"apple@example.com"_s},
+        {u"nonce"_s,
+            QString::fromLatin1(QCryptographicHash::hash(nonce, QCryptographicHash::Sha256).toHex())},
+        {u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600}};
     const QString idToken = QString::fromLatin1(TokenSigner(f.backend().settings().jwtSecret).sign(claims));
     const Reply wrongNonce = f.post(u"/auth/v1/token?grant_type=id_token"_s,
-                                    QJsonObject{{u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken}, {u"nonce"_s, u"other"_s}});
+        QJsonObject {{u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken}, {u"nonce"_s, u"other"_s}});
     QCOMPARE(wrongNonce.status, 400);
     const Reply signedIn = f.post(u"/auth/v1/token?grant_type=id_token"_s,
-                                  QJsonObject{{u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken},
-                                              {u"nonce"_s, QString::fromLatin1(nonce)}});
+        QJsonObject {
+            {u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken}, {u"nonce"_s, QString::fromLatin1(nonce)}});
     QCOMPARE(signedIn.status, 200);
-    QCOMPARE(signedIn.object().value(u"user"_s).toObject().value(u"email"_s).toString(), u"apple@example.com"_s);
-    const QString forged = QString::fromLatin1(TokenSigner("someone-elses-provider-secret-0000000").sign(claims));
+    QCOMPARE(
+        signedIn.object().value(u"user"_s).toObject().value(u"email"_s).toString(), u"apple@example.com"_s);
+    const QString forged
+        = QString::fromLatin1(TokenSigner("someone-elses-provider-secret-0000000").sign(claims));
     QCOMPARE(f.post(u"/auth/v1/token?grant_type=id_token"_s,
-                    QJsonObject{{u"provider"_s, u"apple"_s}, {u"id_token"_s, forged}, {u"nonce"_s, QString::fromLatin1(nonce)}})
+                  QJsonObject {{u"provider"_s, u"apple"_s}, {u"id_token"_s, forged},
+                      {u"nonce"_s, QString::fromLatin1(nonce)}})
                  .status,
-             400);
+        400);
 }
 
 QTEST_GUILESS_MAIN(LocalBackendAuthTest)

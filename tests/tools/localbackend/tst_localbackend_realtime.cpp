@@ -9,8 +9,7 @@ using namespace Qt::StringLiterals;
 using namespace localbackend;
 
 /// A Phoenix channel client that keeps every message it receives.
-class ChannelClient
-{
+class ChannelClient {
 public:
     ChannelClient(LocalBackendFixture &f, const QByteArray &apiKey = LocalBackendFixture::anonKey)
     {
@@ -19,8 +18,9 @@ public:
         });
         QSignalSpy connected(&socket, &QWebSocket::connected);
         QSignalSpy disconnected(&socket, &QWebSocket::disconnected);
-        socket.open(QUrl(u"ws://127.0.0.1:%1/realtime/v1/websocket?apikey=%2&vsn=1.0.0"_s.arg(f.backend().port())
-                             .arg(QString::fromLatin1(apiKey))));
+        socket.open(
+            QUrl(u"ws://127.0.0.1:%1/realtime/v1/websocket?apikey=%2&vsn=1.0.0"_s.arg(f.backend().port())
+                     .arg(QString::fromLatin1(apiKey))));
         connected.wait(5000);
         if (!connected.isEmpty())
             disconnected.wait(200); // a refused key closes at once
@@ -30,10 +30,9 @@ public:
     void push(const QString &topic, const QString &event, const QJsonObject &payload)
     {
         const QString ref = QString::number(++m_ref);
-        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{{u"topic"_s, topic}, {u"event"_s, event},
-                                                                          {u"payload"_s, payload}, {u"ref"_s, ref},
-                                                                          {u"join_ref"_s, ref}})
-                                                     .toJson(QJsonDocument::Compact)));
+        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(
+            QJsonObject {{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, payload}, {u"ref"_s, ref},
+                {u"join_ref"_s, ref}}).toJson(QJsonDocument::Compact)));
         lastRef = ref;
     }
 
@@ -60,11 +59,12 @@ public:
 
     QJsonObject join(const QString &topic, const QString &token, const QString &filter = {})
     {
-        QJsonObject binding{{u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, u"notes"_s}};
+        QJsonObject binding {{u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, u"notes"_s}};
         if (!filter.isEmpty())
             binding.insert(u"filter"_s, filter);
         push(topic, u"phx_join"_s,
-             {{u"config"_s, QJsonObject{{u"postgres_changes"_s, QJsonArray{binding}}}}, {u"access_token"_s, token}});
+            {{u"config"_s, QJsonObject {{u"postgres_changes"_s, QJsonArray {binding}}}},
+                {u"access_token"_s, token}});
         return replyTo(lastRef);
     }
 
@@ -94,8 +94,7 @@ private:
     int m_ref = 0;
 };
 
-class LocalBackendRealtimeTest : public QObject
-{
+class LocalBackendRealtimeTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void deliversChangesOnlyToReaders();
@@ -113,21 +112,30 @@ void LocalBackendRealtimeTest::deliversChangesOnlyToReaders()
     QVERIFY(annClient.open && bobClient.open);
     const QJsonObject joined = annClient.join(u"realtime:notes-ann"_s, LocalBackendFixture::accessToken(ann));
     QCOMPARE(joined.value(u"payload"_s).toObject().value(u"status"_s).toString(), u"ok"_s);
-    const QJsonArray bindings = joined.value(u"payload"_s).toObject().value(u"response"_s).toObject()
-                                    .value(u"postgres_changes"_s).toArray();
+    const QJsonArray bindings = joined.value(u"payload"_s)
+                                    .toObject()
+                                    .value(u"response"_s)
+                                    .toObject()
+                                    .value(u"postgres_changes"_s)
+                                    .toArray();
     QCOMPARE(bindings.size(), 1);
     const qint64 bindingId = bindings.first().toObject().value(u"id"_s).toInteger();
     QCOMPARE(bobClient.join(u"realtime:notes-bob"_s, LocalBackendFixture::accessToken(bob))
-                 .value(u"payload"_s).toObject().value(u"status"_s).toString(),
-             u"ok"_s);
+                 .value(u"payload"_s)
+                 .toObject()
+                 .value(u"status"_s)
+                 .toString(),
+        u"ok"_s);
 
-    QCOMPARE(f.post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Live"_s}}, LocalBackendFixture::accessToken(ann)).status, 201);
-    const QJsonObject change = annClient.waitFor([](const QJsonObject &m) {
-        return m.value(u"event"_s).toString() == u"postgres_changes"_s;
-    });
+    QCOMPARE(f.post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Live"_s}},
+                  LocalBackendFixture::accessToken(ann))
+                 .status,
+        201);
+    const QJsonObject change = annClient.waitFor(
+        [](const QJsonObject &m) { return m.value(u"event"_s).toString() == u"postgres_changes"_s; });
     QCOMPARE(change.value(u"topic"_s).toString(), u"realtime:notes-ann"_s);
     const QJsonObject payload = change.value(u"payload"_s).toObject();
-    QCOMPARE(payload.value(u"ids"_s).toArray(), QJsonArray{bindingId});
+    QCOMPARE(payload.value(u"ids"_s).toArray(), QJsonArray {bindingId});
     const QJsonObject data = payload.value(u"data"_s).toObject();
     QCOMPARE(data.value(u"eventType"_s).toString(), u"INSERT"_s);
     QCOMPARE(data.value(u"table"_s).toString(), u"notes"_s);
@@ -145,17 +153,24 @@ void LocalBackendRealtimeTest::deliversChangesOnlyToReaders()
     const QString token = LocalBackendFixture::accessToken(ann);
     f.send("DELETE", u"/rest/v1/notes?title=eq.Live"_s, {}, {}, token);
     const QJsonObject deleted = annClient.waitFor([](const QJsonObject &m) {
-        return m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"eventType"_s).toString() == u"DELETE"_s;
+        return m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"eventType"_s).toString()
+            == u"DELETE"_s;
     });
-    QCOMPARE(deleted.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"old"_s).toObject()
-                 .value(u"title"_s).toString(),
-             u"Live"_s);
+    QCOMPARE(deleted.value(u"payload"_s)
+                 .toObject()
+                 .value(u"data"_s)
+                 .toObject()
+                 .value(u"old"_s)
+                 .toObject()
+                 .value(u"title"_s)
+                 .toString(),
+        u"Live"_s);
 
     // After leaving, nothing more arrives.
     annClient.push(u"realtime:notes-ann"_s, u"phx_leave"_s, {});
     QVERIFY(!annClient.replyTo(annClient.lastRef).isEmpty());
     const qsizetype before = annClient.changes().size();
-    f.post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Later"_s}}, token);
+    f.post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Later"_s}}, token);
     annClient.sync();
     QCOMPARE(annClient.changes().size(), before);
 }
@@ -165,17 +180,29 @@ void LocalBackendRealtimeTest::filterSelectsRows()
     LocalBackendFixture f;
     const QString token = LocalBackendFixture::accessToken(f.signUp(u"ann@example.com"_s));
     ChannelClient client(f);
-    QCOMPARE(client.join(u"realtime:pos"_s, token, u"position=gte.5"_s).value(u"payload"_s).toObject()
-                 .value(u"status"_s).toString(),
-             u"ok"_s);
-    f.post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"low"_s}, {u"position"_s, 1}}, token);
-    f.post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"high"_s}, {u"position"_s, 9}}, token);
-    client.waitFor([](const QJsonObject &m) { return m.value(u"event"_s).toString() == u"postgres_changes"_s; });
+    QCOMPARE(client.join(u"realtime:pos"_s, token, u"position=gte.5"_s)
+                 .value(u"payload"_s)
+                 .toObject()
+                 .value(u"status"_s)
+                 .toString(),
+        u"ok"_s);
+    f.post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"low"_s}, {u"position"_s, 1}}, token);
+    f.post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"high"_s}, {u"position"_s, 9}}, token);
+    client.waitFor(
+        [](const QJsonObject &m) { return m.value(u"event"_s).toString() == u"postgres_changes"_s; });
     client.sync();
     QCOMPARE(client.changes().size(), 1);
-    QCOMPARE(client.changes().first().value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"new"_s).toObject()
-                 .value(u"title"_s).toString(),
-             u"high"_s);
+    QCOMPARE(client.changes()
+                 .first()
+                 .value(u"payload"_s)
+                 .toObject()
+                 .value(u"data"_s)
+                 .toObject()
+                 .value(u"new"_s)
+                 .toObject()
+                 .value(u"title"_s)
+                 .toString(),
+        u"high"_s);
 
     const QJsonObject badFilter = client.join(u"realtime:bad"_s, token, u"nope=eq.1"_s);
     QCOMPARE(badFilter.value(u"payload"_s).toObject().value(u"status"_s).toString(), u"error"_s);
@@ -200,17 +227,25 @@ void LocalBackendRealtimeTest::cascadedDeletesAreBroadcast()
     const QJsonObject ann = f.signUp(u"ann@example.com"_s);
     const QString token = LocalBackendFixture::accessToken(ann);
     const QString workspace = f.createWorkspace(ann, u"Studio"_s);
-    f.post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"In studio"_s}, {u"workspace_id"_s, workspace}}, token);
+    f.post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"In studio"_s}, {u"workspace_id"_s, workspace}},
+        token);
     ChannelClient client(f);
     client.join(u"realtime:cascade"_s, token);
 
     QCOMPARE(f.send("DELETE", u"/rest/v1/workspaces?id=eq."_s + workspace, {}, {}, token).status, 204);
     const QJsonObject deleted = client.waitFor([](const QJsonObject &m) {
-        return m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"eventType"_s).toString() == u"DELETE"_s;
+        return m.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"eventType"_s).toString()
+            == u"DELETE"_s;
     });
-    QCOMPARE(deleted.value(u"payload"_s).toObject().value(u"data"_s).toObject().value(u"old"_s).toObject()
-                 .value(u"title"_s).toString(),
-             u"In studio"_s);
+    QCOMPARE(deleted.value(u"payload"_s)
+                 .toObject()
+                 .value(u"data"_s)
+                 .toObject()
+                 .value(u"old"_s)
+                 .toObject()
+                 .value(u"title"_s)
+                 .toString(),
+        u"In studio"_s);
     QCOMPARE(f.rowCount(u"notes"_s), 0);
 }
 

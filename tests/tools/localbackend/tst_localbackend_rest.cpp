@@ -8,8 +8,7 @@
 using namespace Qt::StringLiterals;
 using namespace localbackend;
 
-class LocalBackendRestTest : public QObject
-{
+class LocalBackendRestTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -52,47 +51,54 @@ void LocalBackendRestTest::filters_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("expected"); // titles, in order
 
-    QTest::newRow("eq") << u"title=eq.Beta"_s << QStringList{u"Beta"_s};
-    QTest::newRow("neq leaves out nulls too") << u"position=neq.2"_s << QStringList{u"Alpha"_s, u"Gamma"_s};
-    QTest::newRow("gt on integers, not text") << u"position=gt.9&order=position"_s << QStringList{u"Gamma"_s};
-    QTest::newRow("gte lte") << u"position=gte.2&position=lte.10&order=position"_s << QStringList{u"Beta"_s, u"Gamma"_s};
-    QTest::newRow("lt on numeric") << u"amount=lt.20"_s << QStringList{u"Alpha"_s};
-    QTest::newRow("in with quotes") << u"title=in.(Alpha,\"Gamma\")&order=title"_s << QStringList{u"Alpha"_s, u"Gamma"_s};
-    QTest::newRow("is null") << u"position=is.null"_s << QStringList{u"delta"_s};
+    QTest::newRow("eq") << u"title=eq.Beta"_s << QStringList {u"Beta"_s};
+    QTest::newRow("neq leaves out nulls too") << u"position=neq.2"_s << QStringList {u"Alpha"_s, u"Gamma"_s};
+    QTest::newRow("gt on integers, not text")
+        << u"position=gt.9&order=position"_s << QStringList {u"Gamma"_s};
+    QTest::newRow("gte lte") << u"position=gte.2&position=lte.10&order=position"_s
+                             << QStringList {u"Beta"_s, u"Gamma"_s};
+    QTest::newRow("lt on numeric") << u"amount=lt.20"_s << QStringList {u"Alpha"_s};
+    QTest::newRow("in with quotes") << u"title=in.(Alpha,\"Gamma\")&order=title"_s
+                                    << QStringList {u"Alpha"_s, u"Gamma"_s};
+    QTest::newRow("is null") << u"position=is.null"_s << QStringList {u"delta"_s};
     QTest::newRow("not is null") << u"position=not.is.null&order=title"_s
-                                 << QStringList{u"Alpha"_s, u"Beta"_s, u"Gamma"_s};
-    QTest::newRow("is true") << u"done=is.true"_s << QStringList{u"Beta"_s};
-    QTest::newRow("eq false") << u"done=eq.false&order=title"_s << QStringList{u"Alpha"_s, u"Gamma"_s, u"delta"_s};
-    QTest::newRow("like is case-sensitive") << u"title=like.*a&order=title"_s
-                                            << QStringList{u"Alpha"_s, u"Beta"_s, u"Gamma"_s, u"delta"_s};
-    QTest::newRow("like prefix") << u"title=like.G*"_s << QStringList{u"Gamma"_s};
-    QTest::newRow("ilike") << u"title=ilike.D*"_s << QStringList{u"delta"_s};
-    QTest::newRow("or group") << u"or=(position.eq.1,title.eq.delta)&order=title"_s << QStringList{u"Alpha"_s, u"delta"_s};
-    QTest::newRow("or with nested and") << u"or=(and(done.is.true,position.eq.2),title.eq.Gamma)&order=title"_s
-                                        << QStringList{u"Beta"_s, u"Gamma"_s};
+                                 << QStringList {u"Alpha"_s, u"Beta"_s, u"Gamma"_s};
+    QTest::newRow("is true") << u"done=is.true"_s << QStringList {u"Beta"_s};
+    QTest::newRow("eq false") << u"done=eq.false&order=title"_s
+                              << QStringList {u"Alpha"_s, u"Gamma"_s, u"delta"_s};
+    QTest::newRow("like is case-sensitive")
+        << u"title=like.*a&order=title"_s << QStringList {u"Alpha"_s, u"Beta"_s, u"Gamma"_s, u"delta"_s};
+    QTest::newRow("like prefix") << u"title=like.G*"_s << QStringList {u"Gamma"_s};
+    QTest::newRow("ilike") << u"title=ilike.D*"_s << QStringList {u"delta"_s};
+    QTest::newRow("or group") << u"or=(position.eq.1,title.eq.delta)&order=title"_s
+                              << QStringList {u"Alpha"_s, u"delta"_s};
+    QTest::newRow("or with nested and")
+        << u"or=(and(done.is.true,position.eq.2),title.eq.Gamma)&order=title"_s
+        << QStringList {u"Beta"_s, u"Gamma"_s};
     QTest::newRow("not.or") << u"not.or=(title.eq.Alpha,title.eq.Beta)&order=title"_s
-                            << QStringList{u"Gamma"_s, u"delta"_s};
-    QTest::newRow("timestamps in any offset") << u"due_at=gt.2024-03-01T11:30:00%2B01:00"_s << QStringList{u"Beta"_s};
-    QTest::newRow("order desc nullsfirst") << u"order=position.desc.nullsfirst"_s
-                                           << QStringList{u"delta"_s, u"Gamma"_s, u"Beta"_s, u"Alpha"_s};
-    QTest::newRow("order asc puts nulls last") << u"order=position.asc"_s
-                                               << QStringList{u"Alpha"_s, u"Beta"_s, u"Gamma"_s, u"delta"_s};
-    QTest::newRow("limit offset") << u"order=title&limit=2&offset=1"_s << QStringList{u"Beta"_s, u"Gamma"_s};
+                            << QStringList {u"Gamma"_s, u"delta"_s};
+    QTest::newRow("timestamps in any offset")
+        << u"due_at=gt.2024-03-01T11:30:00%2B01:00"_s << QStringList {u"Beta"_s};
+    QTest::newRow("order desc nullsfirst")
+        << u"order=position.desc.nullsfirst"_s << QStringList {u"delta"_s, u"Gamma"_s, u"Beta"_s, u"Alpha"_s};
+    QTest::newRow("order asc puts nulls last")
+        << u"order=position.asc"_s << QStringList {u"Alpha"_s, u"Beta"_s, u"Gamma"_s, u"delta"_s};
+    QTest::newRow("limit offset") << u"order=title&limit=2&offset=1"_s << QStringList {u"Beta"_s, u"Gamma"_s};
 }
 
 void LocalBackendRestTest::filters()
 {
     QFETCH(QString, query);
     QFETCH(QStringList, expected);
-    const QJsonArray rows{
-        QJsonObject{{u"title"_s, u"Alpha"_s}, {u"position"_s, 1}, {u"amount"_s, 10.5}, {u"done"_s, false},
-                    {u"due_at"_s, u"2024-03-01T09:00:00Z"_s}},
-        QJsonObject{{u"title"_s, u"Beta"_s}, {u"position"_s, 2}, {u"amount"_s, 20}, {u"done"_s, true},
-                    {u"due_at"_s, u"2024-03-01T12:00:00.250+00:00"_s}},
-        QJsonObject{{u"title"_s, u"Gamma"_s}, {u"position"_s, 10}, {u"amount"_s, 30}, {u"done"_s, false},
-                    {u"due_at"_s, QJsonValue::Null}},
-        QJsonObject{{u"title"_s, u"delta"_s}, {u"position"_s, QJsonValue::Null}, {u"amount"_s, QJsonValue::Null},
-                    {u"done"_s, false}, {u"due_at"_s, QJsonValue::Null}},
+    const QJsonArray rows {
+        QJsonObject {{u"title"_s, u"Alpha"_s}, {u"position"_s, 1}, {u"amount"_s, 10.5}, {u"done"_s, false},
+            {u"due_at"_s, u"2024-03-01T09:00:00Z"_s}},
+        QJsonObject {{u"title"_s, u"Beta"_s}, {u"position"_s, 2}, {u"amount"_s, 20}, {u"done"_s, true},
+            {u"due_at"_s, u"2024-03-01T12:00:00.250+00:00"_s}},
+        QJsonObject {{u"title"_s, u"Gamma"_s}, {u"position"_s, 10}, {u"amount"_s, 30}, {u"done"_s, false},
+            {u"due_at"_s, QJsonValue::Null}},
+        QJsonObject {{u"title"_s, u"delta"_s}, {u"position"_s, QJsonValue::Null},
+            {u"amount"_s, QJsonValue::Null}, {u"done"_s, false}, {u"due_at"_s, QJsonValue::Null}},
     };
     QCOMPARE(f->post(u"/rest/v1/notes"_s, rows, token).status, 201);
     const Reply reply = f->get(u"/rest/v1/notes?select=title&"_s + query, token);
@@ -144,11 +150,11 @@ void LocalBackendRestTest::countRangeAndSingleObject()
 {
     QJsonArray rows;
     for (int i = 0; i < 5; ++i)
-        rows.append(QJsonObject{{u"title"_s, u"n%1"_s.arg(i)}, {u"position"_s, i}});
+        rows.append(QJsonObject {{u"title"_s, u"n%1"_s.arg(i)}, {u"position"_s, i}});
     QCOMPARE(f->post(u"/rest/v1/notes"_s, rows, token).status, 201);
 
     const Reply page = f->get(u"/rest/v1/notes?select=position&order=position"_s, token,
-                              {{"Range", "1-2"}, {"Prefer", "count=exact"}});
+        {{"Range", "1-2"}, {"Prefer", "count=exact"}});
     QCOMPARE(page.status, 206);
     QCOMPARE(page.header("content-range"), QByteArray("1-2/5"));
     QCOMPARE(page.array().size(), 2);
@@ -158,10 +164,11 @@ void LocalBackendRestTest::countRangeAndSingleObject()
     QCOMPARE(all.status, 200);
     QCOMPARE(all.header("content-range"), QByteArray("0-4/5"));
 
-    const Reply head = f->send("HEAD", u"/rest/v1/notes?position=gt.2"_s, {}, {{"Prefer", "count=exact"}}, token);
+    const Reply head
+        = f->send("HEAD", u"/rest/v1/notes?position=gt.2"_s, {}, {{"Prefer", "count=exact"}}, token);
     QCOMPARE(head.header("content-range"), QByteArray("0-1/2"));
 
-    const QList<QPair<QByteArray, QByteArray>> single{{"Accept", "application/vnd.pgrst.object+json"}};
+    const QList<QPair<QByteArray, QByteArray>> single {{"Accept", "application/vnd.pgrst.object+json"}};
     const Reply one = f->get(u"/rest/v1/notes?position=eq.3"_s, token, single);
     QCOMPARE(one.status, 200);
     QCOMPARE(one.object().value(u"title"_s).toString(), u"n3"_s);
@@ -171,7 +178,7 @@ void LocalBackendRestTest::countRangeAndSingleObject()
 
     // A singular write that would touch several rows is refused and rolled back.
     const Reply refused = f->send("PATCH", u"/rest/v1/notes?position=lt.3"_s, R"({"done":true})",
-                                  {{"Accept", "application/vnd.pgrst.object+json"}, {"Prefer", "return=representation"}}, token);
+        {{"Accept", "application/vnd.pgrst.object+json"}, {"Prefer", "return=representation"}}, token);
     QCOMPARE(refused.status, 406);
     QCOMPARE(f->get(u"/rest/v1/notes?done=is.true"_s, token).array().size(), 0);
 }
@@ -184,7 +191,7 @@ void LocalBackendRestTest::readsAreCappedAtMaxRows()
     const QString session = LocalBackendFixture::accessToken(capped.signUp(u"cap@example.com"_s));
     QJsonArray rows;
     for (int i = 0; i < 5; ++i)
-        rows.append(QJsonObject{{u"title"_s, u"r%1"_s.arg(i)}, {u"position"_s, i}});
+        rows.append(QJsonObject {{u"title"_s, u"r%1"_s.arg(i)}, {u"position"_s, i}});
     QCOMPARE(capped.post(u"/rest/v1/notes"_s, rows, session).status, 201);
     const Reply first = capped.get(u"/rest/v1/notes?order=position"_s, session, {{"Prefer", "count=exact"}});
     QCOMPARE(first.array().size(), 3);
@@ -195,40 +202,54 @@ void LocalBackendRestTest::readsAreCappedAtMaxRows()
 
 void LocalBackendRestTest::upsertMergesAndIgnores()
 {
-    const Reply created = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"One"_s}, {u"position"_s, 1}}, token,
-                                  {{"Prefer", "return=representation"}});
+    const Reply created
+        = f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"One"_s}, {u"position"_s, 1}}, token,
+            {{"Prefer", "return=representation"}});
     QCOMPARE(created.status, 201);
     const QString id = created.array().first().toObject().value(u"id"_s).toString();
 
-    const QJsonArray batch{QJsonObject{{u"id"_s, id}, {u"title"_s, u"One"_s}, {u"position"_s, 7}},
-                           QJsonObject{{u"id"_s, u"5a1c8f9e-0000-4000-8000-000000000002"_s}, {u"title"_s, u"Two"_s},
-                                       {u"position"_s, 2}}};
+    const QJsonArray batch {QJsonObject {{u"id"_s, id}, {u"title"_s, u"One"_s}, {u"position"_s, 7}},
+        QJsonObject {{u"id"_s, u"5a1c8f9e-0000-4000-8000-000000000002"_s}, {u"title"_s, u"Two"_s},
+            {u"position"_s, 2}}};
     const Reply merged = f->post(u"/rest/v1/notes?on_conflict=id"_s, batch, token,
-                                 {{"Prefer", "resolution=merge-duplicates,return=representation"}});
+        {{"Prefer", "resolution=merge-duplicates,return=representation"}});
     QCOMPARE(merged.status, 201);
     QCOMPARE(merged.array().size(), 2);
-    QCOMPARE(f->get(u"/rest/v1/notes?id=eq."_s + id, token).array().first().toObject().value(u"position"_s).toInt(), 7);
+    QCOMPARE(f->get(u"/rest/v1/notes?id=eq."_s + id, token)
+                 .array()
+                 .first()
+                 .toObject()
+                 .value(u"position"_s)
+                 .toInt(),
+        7);
 
     const Reply ignored = f->post(u"/rest/v1/notes"_s,
-                                  QJsonObject{{u"id"_s, id}, {u"title"_s, u"One"_s}, {u"position"_s, 99}}, token,
-                                  {{"Prefer", "resolution=ignore-duplicates,return=representation"}});
+        QJsonObject {{u"id"_s, id}, {u"title"_s, u"One"_s}, {u"position"_s, 99}}, token,
+        {{"Prefer", "resolution=ignore-duplicates,return=representation"}});
     QCOMPARE(ignored.status, 201);
     QCOMPARE(ignored.array().size(), 0);
-    QCOMPARE(f->get(u"/rest/v1/notes?id=eq."_s + id, token).array().first().toObject().value(u"position"_s).toInt(), 7);
+    QCOMPARE(f->get(u"/rest/v1/notes?id=eq."_s + id, token)
+                 .array()
+                 .first()
+                 .toObject()
+                 .value(u"position"_s)
+                 .toInt(),
+        7);
     QCOMPARE(f->rowCount(u"notes"_s), 2);
 }
 
 void LocalBackendRestTest::updateAndDeleteReturnRows()
 {
-    f->post(u"/rest/v1/notes"_s, QJsonArray{QJsonObject{{u"title"_s, u"a"_s}}, QJsonObject{{u"title"_s, u"b"_s}}}, token);
+    f->post(u"/rest/v1/notes"_s,
+        QJsonArray {QJsonObject {{u"title"_s, u"a"_s}}, QJsonObject {{u"title"_s, u"b"_s}}}, token);
     const Reply minimal = f->send("PATCH", u"/rest/v1/notes?title=eq.a"_s, R"({"position":5})", {}, token);
     QCOMPARE(minimal.status, 204);
     const Reply updated = f->send("PATCH", u"/rest/v1/notes?title=eq.b"_s, R"({"position":6,"tags":["x",1]})",
-                                  {{"Prefer", "return=representation"}}, token);
+        {{"Prefer", "return=representation"}}, token);
     QCOMPARE(updated.status, 200);
-    QCOMPARE(updated.array().first().toObject().value(u"tags"_s).toArray(), (QJsonArray{u"x"_s, 1}));
-    const Reply removed = f->send("DELETE", u"/rest/v1/notes?position=eq.5"_s, {},
-                                  {{"Prefer", "return=representation"}}, token);
+    QCOMPARE(updated.array().first().toObject().value(u"tags"_s).toArray(), (QJsonArray {u"x"_s, 1}));
+    const Reply removed = f->send(
+        "DELETE", u"/rest/v1/notes?position=eq.5"_s, {}, {{"Prefer", "return=representation"}}, token);
     QCOMPARE(removed.status, 200);
     QCOMPARE(removed.array().first().toObject().value(u"title"_s).toString(), u"a"_s);
     QCOMPARE(f->rowCount(u"notes"_s), 1);
@@ -236,30 +257,37 @@ void LocalBackendRestTest::updateAndDeleteReturnRows()
 
 void LocalBackendRestTest::constraintViolationsNameTheConstraint()
 {
-    QCOMPARE(f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Unique"_s}}, token).status, 201);
-    const Reply duplicate = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"UNIQUE"_s}}, token);
+    QCOMPARE(f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Unique"_s}}, token).status, 201);
+    const Reply duplicate = f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"UNIQUE"_s}}, token);
     QCOMPARE(duplicate.status, 409);
     QCOMPARE(duplicate.object().value(u"code"_s).toString(), u"23505"_s);
     QCOMPARE(duplicate.object().value(u"message"_s).toString(),
-             u"duplicate key value violates unique constraint \"idx_notes_user_title_lower\""_s);
+        u"duplicate key value violates unique constraint \"idx_notes_user_title_lower\""_s);
 
     const Reply missingParent = f->post(u"/rest/v1/notes"_s,
-                                        QJsonObject{{u"title"_s, u"Child"_s},
-                                                    {u"parent_id"_s, u"5a1c8f9e-0000-4000-8000-0000000000ff"_s}},
-                                        token);
+        QJsonObject {{u"title"_s, u"Child"_s}, {u"parent_id"_s, u"5a1c8f9e-0000-4000-8000-0000000000ff"_s}},
+        token);
     QCOMPARE(missingParent.status, 409);
     QCOMPARE(missingParent.object().value(u"code"_s).toString(), u"23503"_s);
     QCOMPARE(missingParent.object().value(u"message"_s).toString(),
-             u"insert or update on table \"notes\" violates foreign key constraint \"notes_parent_id_fkey\""_s);
+        u"insert or update on table \"notes\" violates foreign key constraint \"notes_parent_id_fkey\""_s);
 
-    const QString parent = f->get(u"/rest/v1/notes?title=eq.Unique"_s, token).array().first().toObject().value(u"id"_s).toString();
-    QCOMPARE(f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Child"_s}, {u"parent_id"_s, parent}}, token).status, 201);
+    const QString parent = f->get(u"/rest/v1/notes?title=eq.Unique"_s, token)
+                               .array()
+                               .first()
+                               .toObject()
+                               .value(u"id"_s)
+                               .toString();
+    QCOMPARE(
+        f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Child"_s}, {u"parent_id"_s, parent}}, token)
+            .status,
+        201);
     const Reply stillUsed = f->send("DELETE", u"/rest/v1/notes?id=eq."_s + parent, {}, {}, token);
     QCOMPARE(stillUsed.status, 409);
     QCOMPARE(stillUsed.object().value(u"code"_s).toString(), u"23503"_s);
     QVERIFY(stillUsed.object().value(u"message"_s).toString().contains(u"\"notes_parent_id_fkey\""_s));
 
-    const Reply notNull = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"position"_s, 1}}, token);
+    const Reply notNull = f->post(u"/rest/v1/notes"_s, QJsonObject {{u"position"_s, 1}}, token);
     QCOMPARE(notNull.status, 400);
     QCOMPARE(notNull.object().value(u"code"_s).toString(), u"23502"_s);
     QCOMPARE(f->rowCount(u"notes"_s), 2);
@@ -267,21 +295,24 @@ void LocalBackendRestTest::constraintViolationsNameTheConstraint()
 
 void LocalBackendRestTest::otherUsersRowsAreInvisibleAndUntouchable()
 {
-    const Reply mine = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Private"_s}}, token,
-                               {{"Prefer", "return=representation"}});
+    const Reply mine = f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Private"_s}}, token,
+        {{"Prefer", "return=representation"}});
     const QString id = mine.array().first().toObject().value(u"id"_s).toString();
     const QString ownerId = mine.array().first().toObject().value(u"user_id"_s).toString();
     const QString intruder = LocalBackendFixture::accessToken(f->signUp(u"intruder@example.com"_s));
 
     QCOMPARE(f->get(u"/rest/v1/notes"_s, intruder).array().size(), 0);
-    QCOMPARE(f->send("PATCH", u"/rest/v1/notes?id=eq."_s + id, R"({"title":"Hacked"})", {}, intruder).status, 204);
+    QCOMPARE(
+        f->send("PATCH", u"/rest/v1/notes?id=eq."_s + id, R"({"title":"Hacked"})", {}, intruder).status, 204);
     QCOMPARE(f->send("DELETE", u"/rest/v1/notes?id=eq."_s + id, {}, {}, intruder).status, 204);
     // Writing a row in someone else's name, or taking over their row by upsert, is refused.
-    const Reply forged = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Forged"_s}, {u"user_id"_s, ownerId}}, intruder);
+    const Reply forged = f->post(
+        u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Forged"_s}, {u"user_id"_s, ownerId}}, intruder);
     QCOMPARE(forged.status, 403);
     QCOMPARE(forged.object().value(u"code"_s).toString(), u"42501"_s);
-    const Reply takeover = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"id"_s, id}, {u"title"_s, u"Mine now"_s}}, intruder,
-                                   {{"Prefer", "resolution=merge-duplicates"}});
+    const Reply takeover
+        = f->post(u"/rest/v1/notes"_s, QJsonObject {{u"id"_s, id}, {u"title"_s, u"Mine now"_s}}, intruder,
+            {{"Prefer", "resolution=merge-duplicates"}});
     QCOMPARE(takeover.status, 403);
 
     const QJsonArray stillThere = f->get(u"/rest/v1/notes"_s, token).array();
@@ -292,21 +323,25 @@ void LocalBackendRestTest::otherUsersRowsAreInvisibleAndUntouchable()
 
 void LocalBackendRestTest::workspaceRolesLimitWrites()
 {
-    const QJsonObject ownerSession = f->post(u"/auth/v1/token?grant_type=password"_s,
-                                             QJsonObject{{u"email"_s, u"owner@example.com"_s}, {u"password"_s, u"password1"_s}})
-                                         .object();
+    const QJsonObject ownerSession
+        = f->post(u"/auth/v1/token?grant_type=password"_s,
+               QJsonObject {{u"email"_s, u"owner@example.com"_s}, {u"password"_s, u"password1"_s}})
+              .object();
     const QString workspace = f->createWorkspace(ownerSession, u"Studio"_s);
     const QJsonObject memberSession = f->signUp(u"member@example.com"_s);
     const QString member = LocalBackendFixture::accessToken(memberSession);
     const QString outsider = LocalBackendFixture::accessToken(f->signUp(u"outsider@example.com"_s));
 
     // Only the owner or an admin adds members; nobody adds themselves.
-    const QJsonObject membership{{u"workspace_id"_s, workspace}, {u"user_id"_s, LocalBackendFixture::userId(memberSession)},
-                                 {u"role"_s, u"member"_s}};
+    const QJsonObject membership {{u"workspace_id"_s, workspace},
+        {u"user_id"_s, LocalBackendFixture::userId(memberSession)}, {u"role"_s, u"member"_s}};
     QCOMPARE(f->post(u"/rest/v1/workspace_members"_s, membership, member).status, 403);
     QCOMPARE(f->post(u"/rest/v1/workspace_members"_s, membership, token).status, 201);
 
-    QCOMPARE(f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Shared"_s}, {u"workspace_id"_s, workspace}}, token).status, 201);
+    QCOMPARE(f->post(u"/rest/v1/notes"_s,
+                  QJsonObject {{u"title"_s, u"Shared"_s}, {u"workspace_id"_s, workspace}}, token)
+                 .status,
+        201);
     QCOMPARE(f->get(u"/rest/v1/notes"_s, member).array().size(), 1);
     QCOMPARE(f->get(u"/rest/v1/notes"_s, outsider).array().size(), 0);
     QCOMPARE(f->get(u"/rest/v1/workspace_members"_s, member).array().size(), 2);
@@ -315,44 +350,62 @@ void LocalBackendRestTest::workspaceRolesLimitWrites()
     // A member cannot rename the workspace or promote themselves; the owner can rename it.
     f->send("PATCH", u"/rest/v1/workspaces?id=eq."_s + workspace, R"({"name":"Taken"})", {}, member);
     f->send("PATCH", u"/rest/v1/workspace_members?user_id=eq."_s + LocalBackendFixture::userId(memberSession),
-            R"({"role":"admin"})", {}, member);
-    QCOMPARE(f->get(u"/rest/v1/workspaces?id=eq."_s + workspace, token).array().first().toObject().value(u"name"_s).toString(),
-             u"Studio"_s);
+        R"({"role":"admin"})", {}, member);
+    QCOMPARE(f->get(u"/rest/v1/workspaces?id=eq."_s + workspace, token)
+                 .array()
+                 .first()
+                 .toObject()
+                 .value(u"name"_s)
+                 .toString(),
+        u"Studio"_s);
     QCOMPARE(f->get(u"/rest/v1/workspace_members?role=eq.admin"_s, token).array().size(), 0);
     QCOMPARE(f->send("PATCH", u"/rest/v1/workspaces?id=eq."_s + workspace, R"({"name":"Renamed"})",
-                     {{"Prefer", "return=representation"}}, token).array().size(), 1);
+                  {{"Prefer", "return=representation"}}, token)
+                 .array()
+                 .size(),
+        1);
     // Outsiders cannot write into the workspace, not even rows of their own.
-    const Reply sneaky = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Sneaky"_s}, {u"workspace_id"_s, workspace}}, outsider);
+    const Reply sneaky = f->post(u"/rest/v1/notes"_s,
+        QJsonObject {{u"title"_s, u"Sneaky"_s}, {u"workspace_id"_s, workspace}}, outsider);
     QCOMPARE(sneaky.status, 403);
     QCOMPARE(sneaky.object().value(u"code"_s).toString(), u"42501"_s);
     QCOMPARE(f->get(u"/rest/v1/notes?title=eq.Sneaky"_s, member).array().size(), 0);
     // A member writes their own rows into it.
-    QCOMPARE(f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Mine"_s}, {u"workspace_id"_s, workspace}}, member).status, 201);
+    QCOMPARE(f->post(u"/rest/v1/notes"_s,
+                  QJsonObject {{u"title"_s, u"Mine"_s}, {u"workspace_id"_s, workspace}}, member)
+                 .status,
+        201);
 }
 
 void LocalBackendRestTest::badInputLeavesDataUnchanged()
 {
-    QCOMPARE(f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Keep"_s}}, token).status, 201);
+    QCOMPARE(f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Keep"_s}}, token).status, 201);
 
     const Reply malformed = f->send("POST", u"/rest/v1/notes"_s, "{\"title\": ", {}, token);
     QCOMPARE(malformed.status, 400);
     QCOMPARE(malformed.object().value(u"code"_s).toString(), u"PGRST102"_s);
 
-    const Reply unknownColumn = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"X"_s}, {u"colour"_s, u"red"_s}}, token);
+    const Reply unknownColumn
+        = f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"X"_s}, {u"colour"_s, u"red"_s}}, token);
     QCOMPARE(unknownColumn.status, 400);
     QCOMPARE(unknownColumn.object().value(u"code"_s).toString(), u"PGRST204"_s);
 
-    const Reply wrongType = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"X"_s}, {u"position"_s, u"ten"_s}}, token);
+    const Reply wrongType
+        = f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"X"_s}, {u"position"_s, u"ten"_s}}, token);
     QCOMPARE(wrongType.status, 400);
     QCOMPARE(wrongType.object().value(u"code"_s).toString(), u"22P02"_s);
 
     // One bad row in a batch writes none of it.
-    const QJsonArray batch{QJsonObject{{u"title"_s, u"Fine"_s}}, QJsonObject{{u"title"_s, u"keep"_s}}};
+    const QJsonArray batch {QJsonObject {{u"title"_s, u"Fine"_s}}, QJsonObject {{u"title"_s, u"keep"_s}}};
     QCOMPARE(f->post(u"/rest/v1/notes"_s, batch, token).status, 409);
 
     const Reply mismatched = f->post(u"/rest/v1/notes"_s,
-                                     QJsonArray{QJsonObject{{u"title"_s, u"A"_s}}, QJsonObject{{u"position"_s, 1}}}, token);
+        QJsonArray {QJsonObject {{u"title"_s, u"A"_s}}, QJsonObject {{u"position"_s, 1}}}, token);
     QCOMPARE(mismatched.status, 400);
+
+    const Reply unknownTable = f->post(u"/rest/v1/nope"_s, QJsonObject {{u"title"_s, u"X"_s}}, token);
+    QCOMPARE(unknownTable.status, 404);
+    QCOMPARE(unknownTable.object().value(u"code"_s).toString(), u"PGRST205"_s);
 
     const QByteArray huge(f->backend().settings().maxRequestBytes + 1, 'x');
     const Reply oversized = f->send("POST", u"/rest/v1/notes"_s, huge, {}, token);
@@ -364,39 +417,45 @@ void LocalBackendRestTest::badInputLeavesDataUnchanged()
 
 void LocalBackendRestTest::embedsRelatedRows()
 {
-    const Reply parent = f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Parent"_s}}, token,
-                                 {{"Prefer", "return=representation"}});
+    const Reply parent = f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Parent"_s}}, token,
+        {{"Prefer", "return=representation"}});
     const QString parentId = parent.array().first().toObject().value(u"id"_s).toString();
-    f->post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Child"_s}, {u"parent_id"_s, parentId}}, token);
+    f->post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Child"_s}, {u"parent_id"_s, parentId}}, token);
 
-    const Reply child = f->get(u"/rest/v1/notes?select=title,up:notes!parent_id(title)&title=eq.Child"_s, token);
+    const Reply child
+        = f->get(u"/rest/v1/notes?select=title,up:notes!parent_id(title)&title=eq.Child"_s, token);
     QCOMPARE(child.status, 200);
-    QCOMPARE(child.array().first().toObject().value(u"up"_s).toObject().value(u"title"_s).toString(), u"Parent"_s);
+    QCOMPARE(
+        child.array().first().toObject().value(u"up"_s).toObject().value(u"title"_s).toString(), u"Parent"_s);
 }
 
 void LocalBackendRestTest::rpcRegistryChecksTheUserParameter()
 {
     f->backend().rpcs().add(u"add_note"_s, [](RpcCall &call) -> QJsonValue {
         TableWriter writer(call.db, call.schema, call.context, call.changes);
-        writer.insert(call.table(u"notes"_s), {QJsonObject{{u"title"_s, call.params.value(u"p_title"_s)}}});
+        writer.insert(call.table(u"notes"_s), {QJsonObject {{u"title"_s, call.params.value(u"p_title"_s)}}});
         return QJsonValue(call.params.value(u"p_user_id"_s).toString());
     });
     const QString ownerId = f->get(u"/auth/v1/user"_s, token).object().value(u"id"_s).toString();
-    const Reply ok = f->post(u"/rest/v1/rpc/add_note"_s, QJsonObject{{u"p_user_id"_s, ownerId}, {u"p_title"_s, u"Via RPC"_s}}, token);
+    const Reply ok = f->post(u"/rest/v1/rpc/add_note"_s,
+        QJsonObject {{u"p_user_id"_s, ownerId}, {u"p_title"_s, u"Via RPC"_s}}, token);
     QCOMPARE(ok.status, 200);
     QCOMPARE(f->rowCount(u"notes"_s), 1);
 
     const QString other = LocalBackendFixture::accessToken(f->signUp(u"other@example.com"_s));
-    const Reply refused = f->post(u"/rest/v1/rpc/add_note"_s, QJsonObject{{u"p_user_id"_s, ownerId}, {u"p_title"_s, u"X"_s}}, other);
+    const Reply refused = f->post(
+        u"/rest/v1/rpc/add_note"_s, QJsonObject {{u"p_user_id"_s, ownerId}, {u"p_title"_s, u"X"_s}}, other);
     QCOMPARE(refused.status, 403);
     QCOMPARE(refused.object().value(u"code"_s).toString(), u"42501"_s);
 
     // A failing procedure leaves nothing behind.
-    const Reply failed = f->post(u"/rest/v1/rpc/add_note"_s, QJsonObject{{u"p_user_id"_s, ownerId}, {u"p_title"_s, u"via rpc"_s}}, token);
+    const Reply failed = f->post(u"/rest/v1/rpc/add_note"_s,
+        QJsonObject {{u"p_user_id"_s, ownerId}, {u"p_title"_s, u"via rpc"_s}}, token);
     QCOMPARE(failed.status, 409);
     QCOMPARE(f->rowCount(u"notes"_s), 1);
 
-    QCOMPARE(f->post(u"/rest/v1/rpc/missing"_s, QJsonObject{}, token).object().value(u"code"_s).toString(), u"PGRST202"_s);
+    QCOMPARE(f->post(u"/rest/v1/rpc/missing"_s, QJsonObject {}, token).object().value(u"code"_s).toString(),
+        u"PGRST202"_s);
 }
 
 void LocalBackendRestTest::restartKeepsTheDataFile()
@@ -406,7 +465,8 @@ void LocalBackendRestTest::restartKeepsTheDataFile()
     settings.dataPath = dir.filePath(u"backend.sqlite"_s);
     LocalBackendFixture fileBacked(settings);
     const QString session = LocalBackendFixture::accessToken(fileBacked.signUp(u"keep@example.com"_s));
-    QCOMPARE(fileBacked.post(u"/rest/v1/notes"_s, QJsonObject{{u"title"_s, u"Survives"_s}}, session).status, 201);
+    QCOMPARE(
+        fileBacked.post(u"/rest/v1/notes"_s, QJsonObject {{u"title"_s, u"Survives"_s}}, session).status, 201);
 
     const quint16 port = fileBacked.backend().port();
     fileBacked.backend().stop();

@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 using namespace localbackend;
 
 /// Storage and edge functions: the two services that answer with more than JSON rows.
-class LocalBackendStorageTest : public QObject
-{
+class LocalBackendStorageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void uploadReadReplaceDelete();
@@ -23,21 +22,30 @@ void LocalBackendStorageTest::uploadReadReplaceDelete()
     const QString bob = LocalBackendFixture::accessToken(f.signUp(u"bob@example.com"_s));
     const QByteArray png("\x89PNG fake image bytes", 20);
 
-    const Reply uploaded = f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, png,
-                                  {{"Content-Type", "image/png"}}, ann);
+    const Reply uploaded = f.send(
+        "POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, png, {{"Content-Type", "image/png"}}, ann);
     QCOMPARE(uploaded.status, 200);
     QCOMPARE(uploaded.object().value(u"Key"_s).toString(), u"avatars/ann/avatar.png"_s);
 
     // Public read needs no key or token.
-    const Reply read = f.send("GET", u"/storage/v1/object/public/avatars/ann/avatar.png"_s, {}, {{"apikey", {}}});
+    const Reply read
+        = f.send("GET", u"/storage/v1/object/public/avatars/ann/avatar.png"_s, {}, {{"apikey", {}}});
     QCOMPARE(read.status, 200);
     QCOMPARE(read.body, png);
     QCOMPARE(read.header("content-type"), QByteArray("image/png"));
 
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "again", {{"Content-Type", "image/png"}}, ann).status,
-             409);
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "bob's", {{"x-upsert", "true"}}, bob).status, 403);
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "new", {{"x-upsert", "true"}}, ann).status, 200);
+    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "again",
+                  {{"Content-Type", "image/png"}}, ann)
+                 .status,
+        409);
+    QCOMPARE(
+        f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "bob's", {{"x-upsert", "true"}}, bob)
+            .status,
+        403);
+    QCOMPARE(
+        f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "new", {{"x-upsert", "true"}}, ann)
+            .status,
+        200);
     QCOMPARE(f.send("GET", u"/storage/v1/object/public/avatars/ann/avatar.png"_s).body, QByteArray("new"));
 
     QCOMPARE(f.send("DELETE", u"/storage/v1/object/avatars/ann/avatar.png"_s, {}, {}, bob).status, 404);
@@ -52,13 +60,18 @@ void LocalBackendStorageTest::uploadLimits()
     LocalBackendFixture f(settings);
     const QString ann = LocalBackendFixture::accessToken(f.signUp(u"ann@example.com"_s));
 
-    const Reply tooBig = f.send("POST", u"/storage/v1/object/avatars/big.png"_s, QByteArray(1001, 'x'), {}, ann);
+    const Reply tooBig
+        = f.send("POST", u"/storage/v1/object/avatars/big.png"_s, QByteArray(1001, 'x'), {}, ann);
     QCOMPARE(tooBig.status, 413);
-    QCOMPARE(tooBig.object().value(u"message"_s).toString(), u"The object exceeded the maximum allowed size"_s);
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/small.png"_s, QByteArray(1000, 'x'), {}, ann).status, 200);
+    QCOMPARE(
+        tooBig.object().value(u"message"_s).toString(), u"The object exceeded the maximum allowed size"_s);
+    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/small.png"_s, QByteArray(1000, 'x'), {}, ann).status,
+        200);
 
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/anon.png"_s, "x", {}, QString::fromLatin1(LocalBackendFixture::anonKey)).status,
-             403);
+    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/anon.png"_s, "x", {},
+                  QString::fromLatin1(LocalBackendFixture::anonKey))
+                 .status,
+        403);
     QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/ann/%3Cscript%3E.png"_s, "x", {}, ann).status, 400);
     QCOMPARE(f.send("POST", u"/storage/v1/object/other-bucket/a.png"_s, "x", {}, ann).status, 404);
 }
@@ -67,7 +80,8 @@ void LocalBackendStorageTest::functionsAnswerAndStream()
 {
     LocalBackendFixture f;
     f.backend().functions().add(u"echo"_s, [](FunctionCall &call, HttpResponder responder) {
-        responder.send(jsonReply(200, QJsonObject{{u"user"_s, call.context.userId}, {u"body"_s, call.body}}));
+        responder.send(
+            jsonReply(200, QJsonObject {{u"user"_s, call.context.userId}, {u"body"_s, call.body}}));
     });
     f.backend().functions().add(u"count"_s, [](FunctionCall &, HttpResponder responder) {
         responder.beginStream(200, {{"Content-Type", "text/event-stream"}});
@@ -76,19 +90,23 @@ void LocalBackendStorageTest::functionsAnswerAndStream()
         responder.endStream();
     });
     const QJsonObject session = f.signUp(u"ann@example.com"_s);
-    const Reply echo = f.post(u"/functions/v1/echo"_s, QJsonObject{{u"x"_s, 1}}, LocalBackendFixture::accessToken(session));
+    const Reply echo = f.post(
+        u"/functions/v1/echo"_s, QJsonObject {{u"x"_s, 1}}, LocalBackendFixture::accessToken(session));
     QCOMPARE(echo.status, 200);
     QCOMPARE(echo.object().value(u"user"_s).toString(), LocalBackendFixture::userId(session));
     QCOMPARE(echo.object().value(u"body"_s).toObject().value(u"x"_s).toInt(), 1);
 
-    const Reply streamed = f.post(u"/functions/v1/count"_s, QJsonObject{}, LocalBackendFixture::accessToken(session));
+    const Reply streamed
+        = f.post(u"/functions/v1/count"_s, QJsonObject {}, LocalBackendFixture::accessToken(session));
     QCOMPARE(streamed.status, 200);
     QCOMPARE(streamed.body, QByteArray("data: 1\n\ndata: 2\n\ndata: 3\n\n"));
     // The connection is still usable after a chunked answer.
-    QCOMPARE(f.post(u"/functions/v1/echo"_s, QJsonObject{}, LocalBackendFixture::accessToken(session)).status, 200);
+    QCOMPARE(
+        f.post(u"/functions/v1/echo"_s, QJsonObject {}, LocalBackendFixture::accessToken(session)).status,
+        200);
 
-    QCOMPARE(f.post(u"/functions/v1/missing"_s, QJsonObject{}).status, 404);
-    QCOMPARE(f.post(u"/functions/v1/echo"_s, QJsonObject{}, u"bad.token.here"_s).status, 401);
+    QCOMPARE(f.post(u"/functions/v1/missing"_s, QJsonObject {}).status, 404);
+    QCOMPARE(f.post(u"/functions/v1/echo"_s, QJsonObject {}, u"bad.token.here"_s).status, 401);
 }
 
 QTEST_GUILESS_MAIN(LocalBackendStorageTest)

@@ -3,8 +3,6 @@
 namespace localbackend {
 
 // Each edge function the program calls gets a file under functions/ and one line here.
-void registerBuiltinFunctions(FunctionRegistry &)
-{
-}
+void registerBuiltinFunctions(FunctionRegistry &) { }
 
 } // namespace localbackend

@@ -3,8 +3,6 @@
 namespace localbackend {
 
 // Each procedure the program calls gets a file under rpc/ and one line here.
-void registerBuiltinRpcs(RpcRegistry &)
-{
-}
+void registerBuiltinRpcs(RpcRegistry &) { }
 
 } // namespace localbackend
