@@ -10,6 +10,7 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtqml-workerscript qml6-module-qttest
   libbenchmark-dev
+  libx11-dev libxss-dev dbus xvfb
 )
 
 missing=()

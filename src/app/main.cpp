@@ -1,7 +1,38 @@
+#include "app/AppEnvironment.h"
+#include "app/TerminationSignals.h"
+#include "app/VeltoApp.h"
+#include "platform/foundation/Logging.h"
+#include "platform/singleinstance/SingleInstance.h"
+
 #include <QApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication application(argc, argv);
+    VeltoApp::configureApplication();
+
+    // A later launch hands its velto URLs to the running program and ends here.
+    const QStringList urls = SingleInstance::urlArguments(application.arguments().mid(1), u"velto"_s);
+    SingleInstance instance(SingleInstance::defaultServerName(u"com.fernlake.Velto"_s), u"velto"_s);
+    if (instance.claim(urls) == SingleInstance::Role::HandedOver)
+        return 0;
+
+    VeltoLogging::installMessageHandler(VeltoLogging::logFolder() + u"/Velto.log"_s);
+    VeltoApp app(AppEnvironment::fromProcess());
+    QObject::connect(&instance, &SingleInstance::urlReceived, &app, &VeltoApp::openUrl);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, &VeltoApp::showMainWindow);
+    TerminationSignals termination;
+    QObject::connect(
+        &termination, &TerminationSignals::terminationRequested, &application, &QCoreApplication::quit);
+
+    app.start();
+    for (const QString &url : urls)
+        app.openUrl(QUrl(url, QUrl::StrictMode));
+    return application.exec();
 }

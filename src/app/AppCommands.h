@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+
+class VeltoApp;
+
+/// The application's menu commands. Most bring the main window forward and then, after a
+/// short delay that lets it appear, post the app-wide notification its screens answer.
+class AppCommands : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application object")
+public:
+    explicit AppCommands(VeltoApp *app);
+
+    Q_INVOKABLE void quit();
+    Q_INVOKABLE void newTask();
+    Q_INVOKABLE void generateReport();
+    Q_INVOKABLE void viewReports();
+    Q_INVOKABLE void showCommandPalette();
+    Q_INVOKABLE void sendFeedback();
+    Q_INVOKABLE void viewOnboarding();
+    Q_INVOKABLE void whatsNew();
+    Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void openSettings();
+
+private:
+    void showMainWindowThen(const QString &notification, std::chrono::milliseconds delay);
+    void postLater(const QString &notification, std::chrono::milliseconds delay);
+
+    VeltoApp *m_app;
+};

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import Velto.App
+
+MenuBar {
+    id: menuBar
+
+    required property AppCommands commands
+
+    Menu {
+        title: qsTr("Velto")
+
+        Action {
+            text: qsTr("Check for Updates…")
+            onTriggered: menuBar.commands.checkForUpdates()
+        }
+        MenuSeparator {}
+        Action {
+            text: qsTr("Settings…")
+            shortcut: "Ctrl+,"
+            onTriggered: menuBar.commands.openSettings()
+        }
+        MenuSeparator {}
+        Action {
+            text: qsTr("Quit Velto")
+            shortcut: "Ctrl+Q"
+            onTriggered: menuBar.commands.quit()
+        }
+    }
+    Menu {
+        title: qsTr("File")
+
+        Action {
+            text: qsTr("New Task")
+            shortcut: "Ctrl+N"
+            onTriggered: menuBar.commands.newTask()
+        }
+    }
+    Menu {
+        title: qsTr("Reports")
+
+        Action {
+            text: qsTr("Generate Report…")
+            shortcut: "Shift+Ctrl+R"
+            onTriggered: menuBar.commands.generateReport()
+        }
+        MenuSeparator {}
+        Action {
+            text: qsTr("View Reports")
+            shortcut: "Alt+Ctrl+R"
+            onTriggered: menuBar.commands.viewReports()
+        }
+    }
+    Menu {
+        title: qsTr("Navigate")
+
+        Action {
+            text: qsTr("Command Palette")
+            onTriggered: menuBar.commands.showCommandPalette()
+        }
+    }
+    Menu {
+        title: qsTr("Help")
+
+        Action {
+            text: qsTr("Send Feedback…")
+            onTriggered: menuBar.commands.sendFeedback()
+        }
+        MenuSeparator {}
+        Action {
+            text: qsTr("View Onboarding")
+            onTriggered: menuBar.commands.viewOnboarding()
+        }
+        Action {
+            text: qsTr("What's New")
+            onTriggered: menuBar.commands.whatsNew()
+        }
+    }
+}

@@ -1,0 +1,145 @@
+#include "app/AppScenes.h"
+
+#include "app/AppCommands.h"
+#include "app/FeedbackFormModel.h"
+#include "app/VeltoApp.h"
+#include "platform/foundation/Logging.h"
+#include "platform/statusitem/StatusItem.h"
+#include "platform/updates/UpdaterService.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcScenes, "com.fernlake.Velto.App")
+
+namespace {
+
+QString sceneFile(const QString &identifier)
+{
+    if (identifier == AppScenes::mainIdentifier)
+        return u"MainWindowScene.qml"_s;
+    if (identifier == AppScenes::feedbackIdentifier)
+        return u"FeedbackScene.qml"_s;
+    if (identifier == AppScenes::settingsIdentifier)
+        return u"SettingsScene.qml"_s;
+    if (identifier == AppScenes::updatesIdentifier)
+        return u"UpdateCheckScene.qml"_s;
+    if (identifier == AppScenes::menuBarExtraIdentifier)
+        return u"MenuBarExtraScene.qml"_s;
+    return {};
+}
+
+bool isShownMainWindow(QWindow *window, bool byTitle)
+{
+    if (!window->isVisible())
+        return false;
+    return byTitle ? window->title() == u"Velto"_s : window->objectName() == AppScenes::mainIdentifier;
+}
+
+} // namespace
+
+AppScenes::AppScenes(VeltoApp *app)
+    : QObject(app)
+    , m_app(app)
+    , m_engine(new QQmlEngine(this))
+{
+    m_engine->addImportPath(u"qrc:/qt/qml"_s);
+}
+
+AppScenes::~AppScenes()
+{
+    // Windows go before the engine that built them.
+    for (const QPointer<QQuickWindow> &window : std::as_const(m_windows))
+        delete window.data();
+    delete m_statusItemMenu;
+}
+
+void AppScenes::declare()
+{
+    openWindow(mainIdentifier);
+    StatusItem *statusItem = m_app->statusItem();
+    statusItem->setPopover(createWindow(menuBarExtraIdentifier));
+    statusItem->setToolTip(u"Velto"_s);
+    m_statusItemMenu = buildStatusItemMenu();
+    statusItem->setContextMenu(m_statusItemMenu);
+    statusItem->setVisible(true);
+}
+
+QQuickWindow *AppScenes::window(const QString &identifier) const
+{
+    return m_windows.value(identifier);
+}
+
+QQuickWindow *AppScenes::openWindow(const QString &identifier)
+{
+    QQuickWindow *window = m_windows.value(identifier);
+    if (!window)
+        window = createWindow(identifier);
+    if (!window)
+        return nullptr;
+    if (window->isVisible())
+        window->raise();
+    else
+        window->show();
+    window->requestActivate();
+    return window;
+}
+
+void AppScenes::showMainWindow()
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (bool byTitle : {false, true}) {
+        for (QWindow *window : windows) {
+            if (isShownMainWindow(window, byTitle)) {
+                window->raise();
+                window->requestActivate();
+                return;
+            }
+        }
+    }
+    openWindow(mainIdentifier);
+}
+
+QQuickWindow *AppScenes::createWindow(const QString &identifier)
+{
+    const QString file = sceneFile(identifier);
+    if (file.isEmpty())
+        return nullptr;
+    QVariantMap properties {{u"app"_s, QVariant::fromValue(m_app)}};
+    if (identifier == feedbackIdentifier)
+        properties.insert(u"form"_s, QVariant::fromValue(new FeedbackFormModel(m_app->errorReporting(), this)));
+    if (identifier == updatesIdentifier)
+        properties.insert(u"updater"_s, QVariant::fromValue(m_app->updaterService()));
+
+    QQmlComponent component(m_engine, QUrl(u"qrc:/qt/qml/Velto/App/"_s + file));
+    QObject *object = component.createWithInitialProperties(properties);
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        veltoError(lcScenes, "AppScenes")
+            << "Could not build the window " << identifier << ": " << component.errorString();
+        delete object;
+        return nullptr;
+    }
+    if (auto *form = properties.value(u"form"_s).value<FeedbackFormModel *>())
+        form->setParent(window);
+    m_windows.insert(identifier, window);
+    return window;
+}
+
+QMenu *AppScenes::buildStatusItemMenu()
+{
+    auto *menu = new QMenu();
+    AppCommands *commands = m_app->commands();
+    menu->addAction(tr("Open Velto"), m_app, &VeltoApp::showMainWindow);
+    menu->addAction(tr("Settings…"), commands, &AppCommands::openSettings);
+    menu->addAction(tr("Send Feedback…"), commands, &AppCommands::sendFeedback);
+    menu->addAction(tr("Check for Updates…"), commands, &AppCommands::checkForUpdates);
+    menu->addSeparator();
+    menu->addAction(tr("Quit Velto"), commands, &AppCommands::quit);
+    return menu;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QMenu;
+class QQmlEngine;
+class QQuickWindow;
+class VeltoApp;
+
+/// The program's windows: the main window "main", the status item's popover, the feedback
+/// window "feedback", the settings window "settings" and the update check "updates".
+/// Each identifier has at most one window; opening it again shows the one that exists.
+class AppScenes : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString mainIdentifier = QStringLiteral("main");
+    static inline const QString feedbackIdentifier = QStringLiteral("feedback");
+    static inline const QString settingsIdentifier = QStringLiteral("settings");
+    static inline const QString updatesIdentifier = QStringLiteral("updates");
+    static inline const QString menuBarExtraIdentifier = QStringLiteral("menuBarExtra");
+
+    explicit AppScenes(VeltoApp *app);
+    ~AppScenes() override;
+
+    /// Opens the main window and hands the popover to the status item.
+    void declare();
+
+    /// Shows the window with this identifier, creating it when there is none; null when it cannot be built.
+    QQuickWindow *openWindow(const QString &identifier);
+    /// The window with this identifier, shown or not; null when none was created.
+    QQuickWindow *window(const QString &identifier) const;
+
+    /// Brings the main window forward: the open "main" window, else an open window titled
+    /// "Velto", else the main window is opened.
+    void showMainWindow();
+
+    QQmlEngine *engine() const { return m_engine; }
+
+private:
+    QQuickWindow *createWindow(const QString &identifier);
+    QMenu *buildStatusItemMenu();
+
+    VeltoApp *m_app;
+    QQmlEngine *m_engine;
+    QHash<QString, QPointer<QQuickWindow>> m_windows;
+    QMenu *m_statusItemMenu = nullptr;
+};

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import Velto.App
+import Velto.Shell
+
+// The main window "main": a splash while the start-up task runs, then the main window view.
+ApplicationWindow {
+    id: window
+
+    required property VeltoApp app
+
+    objectName: "main"
+    title: "Velto"
+    width: 1000
+    height: 640
+
+    menuBar: AppMenuBar {
+        commands: window.app.commands
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: window.app.ready ? readyContent : placeholderContent
+    }
+
+    Component {
+        id: placeholderContent
+
+        StartupSplashView {
+            Component.onCompleted: window.app.performStartup()
+        }
+    }
+
+    Component {
+        id: readyContent
+
+        MainWindowView {}
+    }
+
+    Dialog {
+        objectName: "recoveryAlert"
+        title: qsTr("Velto opened in recovery mode")
+        anchors.centerIn: parent
+        width: Math.min(window.width - 80, 480)
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok
+        visible: window.app.ready && window.app.degradedPersistenceMessage.length > 0
+        onClosed: window.app.dismissRecoveryAlert()
+
+        Label {
+            width: parent.width
+            text: window.app.degradedPersistenceMessage
+            wrapMode: Text.WordWrap
+        }
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/store/Entity.h"
+
+#include <vector>
+
+/// The model types of the local store, in store order. Each area adds its types here, in
+/// this order, as it lands: Client, Project, TaskItem, TimeEntry, AIReport, AIReportTemplate,
+/// Invoice, InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings, ProjectEstimate,
+/// AIChatMessage, ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule,
+/// TaskSuggestionSignal.
+inline std::vector<const Entity *> storeModelTypes()
+{
+    return modelTypes<Client, Project, TaskItem, TimeEntry>();
+}

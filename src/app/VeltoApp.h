@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/AppEnvironment.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class AppCommands;
+class AppScenes;
+class AppearanceController;
+class Clock;
+class ErrorReporting;
+class ModelContainer;
+class NotificationCenter;
+class Settings;
+class StatusItem;
+class StoreOpener;
+class UpdaterService;
+
+/// The application object: owns the store's container and every service, runs the start-up
+/// task once and gives the scenes what they show. One per process, on the main thread.
+/// Services join it as their areas land; until then their places stay empty.
+class VeltoApp : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The program entry creates the application object")
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+    Q_PROPERTY(QString degradedPersistenceMessage READ degradedPersistenceMessage NOTIFY
+            degradedPersistenceMessageChanged)
+    Q_PROPERTY(AppCommands *commands READ commands CONSTANT)
+    Q_PROPERTY(QString appAccentColorHex READ appAccentColorHex NOTIFY appAccentColorHexChanged)
+
+public:
+    /// The text shown while the session runs on the temporary in-memory store.
+    static const QString degradedPersistenceText;
+
+    /// Names, version and window behaviour of the process; called once before the application object exists.
+    static void configureApplication();
+
+    explicit VeltoApp(AppEnvironment environment, QObject *parent = nullptr);
+    ~VeltoApp() override;
+
+    /// Declares the scenes: opens the main window and prepares the status item's popover.
+    void start();
+
+    /// Starts the start-up task (the main window's placeholder calls it each time it appears).
+    Q_INVOKABLE void performStartup();
+    Q_INVOKABLE void showMainWindow();
+    Q_INVOKABLE void dismissRecoveryAlert();
+    /// A URL the program was asked to open, at launch or from a later launch.
+    void openUrl(const QUrl &url);
+
+    /// The host shows its real content once the wiring has stored the container.
+    bool isReady() const { return m_modelContainer != nullptr; }
+    ModelContainer *modelContainer() const { return m_modelContainer.get(); }
+    QString degradedPersistenceMessage() const { return m_degradedPersistenceMessage; }
+    bool isMenuPresented() const;
+
+    QString displayModeRaw() const;
+    QString appearanceMode() const;
+    QString appAccentColorHex() const;
+
+    Settings *settings() const { return m_settings; }
+    NotificationCenter *notificationCenter() const { return m_notificationCenter; }
+    ErrorReporting *errorReporting() const { return m_errorReporting; }
+    AppearanceController *appearance() const { return m_appearance; }
+    StatusItem *statusItem() const { return m_statusItem; }
+    AppScenes *scenes() const { return m_scenes; }
+    AppCommands *commands() const { return m_commands; }
+    /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
+    UpdaterService *updaterService();
+
+Q_SIGNALS:
+    void readyChanged();
+    void degradedPersistenceMessageChanged();
+    void appAccentColorHexChanged();
+    /// Every URL the program is asked to open; deep links and sign-in callbacks listen here.
+    void urlReceived(const QUrl &url);
+    /// The start-up task ended (it ends at once under a test harness or when already done).
+    void startupFinished();
+
+private:
+    QCoro::Task<> runStartup();
+    std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
+    void configureServices(std::unique_ptr<ModelContainer> container);
+
+    AppEnvironment m_environment;
+    Settings *m_settings;
+    NotificationCenter *m_notificationCenter;
+    Clock *m_clock;
+    ErrorReporting *m_errorReporting;
+    AppearanceController *m_appearance;
+    StatusItem *m_statusItem;
+    std::unique_ptr<StoreOpener> m_storeOpener;
+    AppScenes *m_scenes;
+    AppCommands *m_commands;
+    QPointer<UpdaterService> m_updaterService;
+
+    std::unique_ptr<ModelContainer> m_modelContainer;
+    QString m_degradedPersistenceMessage;
+    bool m_startupRunning = false;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+class QLocalServer;
+class QLocalSocket;
+
+/// Keeps one running instance per user: a second launch hands its URLs to the running
+/// instance over a local socket that only the same user can reach, then exits.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Role {
+        Primary, ///< this process listens; later launches hand over to it
+        HandedOver, ///< another instance runs and took the URLs; this process should exit
+        Unavailable ///< neither listening nor handing over worked; run alone
+    };
+    Q_ENUM(Role)
+
+    /// @p serverName is a socket path (or a name Qt places in its own folder); @p urlScheme
+    /// is the only scheme passed on, compared without regard to case as URL schemes are.
+    SingleInstance(QString serverName, QString urlScheme, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    /// A socket in the user's runtime folder, which only that user can enter.
+    static QString defaultServerName(const QString &applicationId);
+
+    /// The arguments that are URLs of @p urlScheme, in order.
+    static QStringList urlArguments(const QStringList &arguments, const QString &urlScheme);
+
+    Role claim(const QStringList &urls, int timeoutMs = 2000);
+
+Q_SIGNALS:
+    void urlReceived(const QUrl &url);
+    /// A second launch without a URL: the user wants to see the program.
+    void activationRequested();
+
+private:
+    bool handOver(const QStringList &urls, int timeoutMs);
+    bool listen();
+    void acceptConnections();
+    void readMessage(QLocalSocket *socket);
+    void deliver(const QByteArray &payload);
+
+    QString m_serverName;
+    QString m_urlScheme;
+    QLocalServer *m_server = nullptr;
+    QHash<QLocalSocket *, QByteArray> m_buffers;
+};

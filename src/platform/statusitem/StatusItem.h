@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QMenu;
+class QSystemTrayIcon;
+#include <QWindow>
+
+/// The program's place in the system tray: an icon whose click opens a frameless popover
+/// window anchored at it. Where there is no tray (offscreen, some desktops) there is no
+/// icon, and the popover still opens on request in the top-right corner of the screen.
+class StatusItem : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool presented READ isPresented WRITE setPresented NOTIFY presentedChanged)
+    Q_PROPERTY(bool popoverActive READ isPopoverActive NOTIFY popoverActiveChanged)
+    Q_PROPERTY(bool trayAvailable READ isTrayAvailable CONSTANT)
+public:
+    explicit StatusItem(QObject *parent = nullptr);
+    ~StatusItem() override;
+
+    /// The window shown while presented; it is made frameless and placed by this item.
+    void setPopover(QWindow *popover);
+    QWindow *popover() const { return m_popover; }
+    void setToolTip(const QString &toolTip);
+    void setContextMenu(QMenu *menu);
+    void setVisible(bool visible);
+
+    bool isTrayAvailable() const { return m_tray != nullptr; }
+    bool isPresented() const { return m_presented; }
+    void setPresented(bool presented);
+    /// Whether the popover has the keyboard focus; follows the window, not the presented state.
+    bool isPopoverActive() const { return m_popoverActive; }
+
+Q_SIGNALS:
+    void presentedChanged(bool presented);
+    void popoverActiveChanged(bool active);
+
+private:
+    void onTrayActivated(int reason);
+    void onPopoverActiveChanged();
+    void onPopoverVisibleChanged(bool visible);
+    QRect anchorRect() const;
+    void placePopover();
+
+    QSystemTrayIcon *m_tray = nullptr;
+    QPointer<QWindow> m_popover;
+    QRect m_clickAnchor;
+    bool m_presented = false;
+    bool m_popoverActive = false;
+    // A click on the icon first takes the focus from the popover, closing it; the click
+    // that follows must not open it again.
+    QElapsedTimer m_sinceFocusClose;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/store/SchemaMigrator.h"
+#include "platform/store/SqliteConnection.h"
+
+#include <QObject>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class Entity;
+class ModelContext;
+
+/// Where and how a container opens its store.
+struct StoreConfiguration {
+    QString path; ///< the SQLite file; its "-wal" and "-shm" companions sit beside it
+    bool inMemory = false;
+    bool readOnly = false;
+
+    static StoreConfiguration file(const QString &path) { return {path, false, false}; }
+    static StoreConfiguration readOnlyFile(const QString &path) { return {path, false, true}; }
+    static StoreConfiguration memory() { return {{}, true, false}; }
+};
+
+/// Rows written by one save, handed to the container's other contexts.
+struct SavedRows {
+    const Entity *entity = nullptr;
+    std::vector<Row> upserted;
+    std::vector<QUuid> deleted;
+};
+
+/// Owns one store file (in WAL mode) or an in-memory store, its schema for a list of model types,
+/// the main context and the connection every context writes through. Main thread only.
+class ModelContainer : public QObject {
+    Q_OBJECT
+
+public:
+    /// Opens or creates the store and loads the main context. Throws StoreError when the file cannot be
+    /// opened, is not a store, or holds a schema these declarations cannot read; the file is closed by then.
+    static std::unique_ptr<ModelContainer> open(
+        const StoreConfiguration &configuration, const std::vector<const Entity *> &entities);
+
+    /// Writes a consistent copy of a store file (live or not) through SQLite's backup API, never a raw file
+    /// copy. The copy is a single file (no "-wal"), replaced only once complete. Throws StoreError.
+    static void copyStore(const QString &sourcePath, const QString &destinationPath);
+
+    ~ModelContainer() override;
+
+    ModelContext &mainContext() { return *m_mainContext; }
+    /// A further context over the same store, loaded now; it must not outlive the container.
+    std::unique_ptr<ModelContext> makeContext();
+
+    /// A consistent copy of this store, including changes still in the "-wal" file. Throws StoreError.
+    void backupTo(const QString &destinationPath) const;
+
+    const StoreConfiguration &configuration() const { return m_configuration; }
+    bool isReadOnly() const { return m_configuration.readOnly; }
+    const std::vector<const Entity *> &entities() const { return m_entities; }
+
+private:
+    friend class ModelContext;
+
+    ModelContainer(const StoreConfiguration &configuration, const std::vector<const Entity *> &entities);
+    void openStore();
+    void checkRelationshipTargets() const;
+
+    SqliteConnection &connection() { return m_db; }
+    const std::vector<TableLayout> &layouts() const { return m_layouts; }
+    SqliteStatement &upsertStatement(const Entity &entity);
+    SqliteStatement &deleteStatement(const Entity &entity);
+    void addContext(ModelContext *context);
+    void removeContext(ModelContext *context);
+    void broadcastSave(ModelContext *origin, const std::vector<SavedRows> &saved, const QString &reason);
+
+    StoreConfiguration m_configuration;
+    std::vector<const Entity *> m_entities;
+    SqliteConnection m_db;
+    std::vector<TableLayout> m_layouts;
+    std::unordered_map<const Entity *, SqliteStatement> m_upserts;
+    std::unordered_map<const Entity *, SqliteStatement> m_deletes;
+    std::vector<ModelContext *> m_contexts;
+    std::unique_ptr<ModelContext> m_mainContext;
+};

@@ -1,0 +1,376 @@
+#include "platform/store/ModelContext.h"
+
+#include "platform/store/ColumnTraits.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/RelationshipLinker.h"
+#include "platform/store/StoreLogging.h"
+
+using namespace Qt::StringLiterals;
+
+ModelContext::ModelContext(ModelContainer &container)
+    : m_container(&container)
+{
+    for (const Entity *entity : container.entities()) {
+        m_objects[entity];
+        for (int index : entity->toOneIndices()) {
+            if (!entity->inverseOf(index))
+                m_oneWayReferrers[&entity->relationships()[size_t(index)].target()].emplace_back(
+                    entity, index);
+        }
+    }
+    load();
+    container.addContext(this);
+}
+
+ModelContext::~ModelContext()
+{
+    if (m_container)
+        m_container->removeContext(this);
+    // Objects kept alive elsewhere must not point back at a context that is gone.
+    for (auto &[entity, store] : m_objects) {
+        for (const auto &object : store.objects) {
+            object->m_context = nullptr;
+            object->m_state |= ModelObject::Detached;
+        }
+    }
+}
+
+void ModelContext::containerClosed()
+{
+    m_container = nullptr;
+}
+
+void ModelContext::load()
+{
+    std::vector<PendingLink> links;
+    SqliteConnection &db = m_container->connection();
+    for (const TableLayout &layout : m_container->layouts()) {
+        if (!layout.tableExists)
+            continue;
+        const Entity &entity = *layout.entity;
+        EntityObjects &store = m_objects[&entity];
+        std::vector<int> source(size_t(entity.columnCount()), -1);
+        int selected = 0;
+        for (int i = 0; i < entity.columnCount(); ++i) {
+            if (!layout.columns[i].isEmpty())
+                source[size_t(i)] = selected++;
+        }
+        // Sized up front: growing the object list and id index row by row is a large part of a big load.
+        SqliteStatement count = db.prepare(
+            u"SELECT count(*) FROM %1"_s.arg(quotedName(entity.name())), StoreError::Kind::NotADatabase);
+        count.step(StoreError::Kind::NotADatabase);
+        const qint64 rows = std::get<qint64>(count.column(0));
+        store.objects.reserve(size_t(rows));
+        store.byId.reserve(rows);
+        links.reserve(links.size() + size_t(rows) * entity.toOneIndices().size());
+
+        SqliteStatement select = db.prepare(layout.selectSql(), StoreError::Kind::NotADatabase);
+        Row row(size_t(entity.columnCount()));
+        while (select.step(StoreError::Kind::NotADatabase)) {
+            for (int i = 0; i < entity.columnCount(); ++i) {
+                if (source[size_t(i)] >= 0)
+                    row[size_t(i)] = select.column(source[size_t(i)]);
+                else if (i >= 1 && i <= int(entity.attributes().size()))
+                    row[size_t(i)] = entity.attributes()[size_t(i - 1)].defaultValue;
+                else
+                    row[size_t(i)] = SqlValue();
+            }
+            std::shared_ptr<ModelObject> object = entity.create();
+            collectLinks(entity, *object, row, links);
+            entity.decodeAttributes(*object, row);
+            if (object->m_id.isNull())
+                throw StoreError(StoreError::Kind::IncompatibleSchema,
+                    u"a row of %1 has no valid id"_s.arg(entity.name()));
+            object->m_context = this;
+            store.byId.insert(object->m_id, object.get());
+            store.objects.push_back(std::move(object));
+        }
+    }
+    resolveLinks(links);
+}
+
+void ModelContext::collectLinks(const Entity &entity, ModelObject &owner, const Row &row,
+    std::vector<PendingLink> &links, bool includeEmpty) const
+{
+    const int first = entity.firstRelationshipColumn();
+    const std::vector<int> &toOnes = entity.toOneIndices();
+    for (size_t r = 0; r < toOnes.size(); ++r) {
+        SqlValue value = row[size_t(first) + r];
+        const std::optional<QUuid> id = ColumnTraits<QUuid>::decode(std::move(value));
+        if (id || includeEmpty)
+            links.push_back({&owner, toOnes[r], id.value_or(QUuid())});
+    }
+}
+
+void ModelContext::resolveLinks(const std::vector<PendingLink> &links)
+{
+    for (const PendingLink &link : links) {
+        const RelationshipDescription &relationship
+            = link.owner->entity().relationships()[size_t(link.relationshipIndex)];
+        ModelObject *target
+            = link.targetId.isNull() ? nullptr : findObject(relationship.target(), link.targetId);
+        // Unchanged links stay where they are, so to-many lists keep their order.
+        if (relationship.toOne(*link.owner).target() != target)
+            RelationshipLinker::link(*link.owner, link.relationshipIndex, target);
+    }
+}
+
+ModelObject *ModelContext::insertObject(const std::shared_ptr<ModelObject> &object)
+{
+    if (!object)
+        return nullptr;
+    ModelObject &o = *object;
+    EntityObjects *store = storeFor(o.entity());
+    if (!store) {
+        Q_ASSERT_X(false, "ModelContext::insert", "the model type is not among the container's types");
+        return nullptr;
+    }
+    if (o.m_context == this) {
+        if (o.m_state & ModelObject::Deleted)
+            restoreDeleted(o);
+        return &o;
+    }
+    if (o.m_context) {
+        Q_ASSERT_X(false, "ModelContext::insert", "the object belongs to another context");
+        return nullptr;
+    }
+    if (o.m_id.isNull())
+        o.m_id = QUuid::createUuid();
+    if (ModelObject *existing = store->byId.value(o.m_id)) {
+        updateExisting(*existing, o);
+        return existing;
+    }
+    o.m_context = this;
+    o.m_state = ModelObject::Inserted;
+    o.m_snapshot.reset();
+    store->objects.push_back(object);
+    store->byId.insert(o.m_id, &o);
+    m_pending.push_back(&o);
+    noteTouched(o);
+
+    // Relationships set before the insert are linked both ways now, taking in related new objects.
+    const auto &relationships = o.entity().relationships();
+    for (int index = 0; index < int(relationships.size()); ++index) {
+        const RelationshipDescription &relationship = relationships[size_t(index)];
+        if (relationship.isToMany) {
+            const std::vector<ModelObject *> members = relationship.toMany(o).members();
+            for (ModelObject *member : members) {
+                if (member->m_context != this)
+                    adopt(*member);
+            }
+            continue;
+        }
+        ModelObject *target = relationship.toOne(o).target();
+        if (!target)
+            continue;
+        if (target->m_context != this && !adopt(*target)) {
+            RelationshipLinker::setTargetOnly(o, index, nullptr);
+            continue;
+        }
+        RelationshipLinker::ensureInInverse(o, index);
+        noteTouched(*target);
+    }
+    return &o;
+}
+
+bool ModelContext::adopt(ModelObject &object)
+{
+    std::shared_ptr<ModelObject> shared = object.weak_from_this().lock();
+    Q_ASSERT_X(shared, "ModelContext", "model objects are created with std::make_shared");
+    return shared && insertObject(shared) == &object;
+}
+
+void ModelContext::updateExisting(ModelObject &existing, ModelObject &incoming)
+{
+    existing.willChange();
+    Row values = existing.entity().encode(incoming);
+    existing.entity().decodeAttributes(existing, values);
+    existing.didChange();
+    const auto &relationships = existing.entity().relationships();
+    for (int index : existing.entity().toOneIndices()) {
+        const RelationshipDescription &relationship = relationships[size_t(index)];
+        existing.setToOne(relationship.toOne(existing), relationship.toOne(incoming).target());
+    }
+}
+
+void ModelContext::restoreDeleted(ModelObject &object)
+{
+    object.m_state &= ~ModelObject::Deleted;
+    storeFor(object.entity())->byId.insert(object.m_id, &object);
+    std::erase(m_removed, &object);
+    if (!(object.m_state & (ModelObject::Inserted | ModelObject::Changed))) {
+        object.m_state |= ModelObject::Changed;
+        m_pending.push_back(&object);
+    }
+    noteTouched(object);
+}
+
+void ModelContext::removeObjects(const std::vector<ModelObject *> &roots)
+{
+    std::vector<ModelObject *> doomed;
+    for (ModelObject *root : roots) {
+        if (root)
+            markDeleted(*root, doomed);
+    }
+    for (ModelObject *object : doomed)
+        unlinkDeleted(*object);
+    clearOneWayReferences(doomed, true);
+    for (ModelObject *object : doomed) {
+        m_removed.push_back(object);
+        noteTouched(*object);
+    }
+}
+
+void ModelContext::markDeleted(ModelObject &object, std::vector<ModelObject *> &doomed)
+{
+    if (object.m_context != this || (object.m_state & ModelObject::Deleted))
+        return;
+    if (!(object.m_state & ModelObject::Inserted) && !object.m_snapshot)
+        object.m_snapshot = std::make_unique<Row>(object.entity().encode(object));
+    object.m_state |= ModelObject::Deleted;
+    EntityObjects *store = storeFor(object.entity());
+    store->byId.remove(object.m_id);
+    store->needsCompaction = true;
+    doomed.push_back(&object);
+    for (const RelationshipDescription &relationship : object.entity().relationships()) {
+        if (relationship.deleteRule != DeleteRule::Cascade)
+            continue;
+        if (relationship.isToMany) {
+            const std::vector<ModelObject *> members = relationship.toMany(object).members();
+            for (ModelObject *member : members)
+                markDeleted(*member, doomed);
+        } else if (ModelObject *target = relationship.toOne(object).target()) {
+            markDeleted(*target, doomed);
+        }
+    }
+}
+
+void ModelContext::unlinkDeleted(ModelObject &object)
+{
+    const auto &relationships = object.entity().relationships();
+    for (int index = 0; index < int(relationships.size()); ++index) {
+        const RelationshipDescription &relationship = relationships[size_t(index)];
+        if (relationship.isToMany) {
+            const RelationshipDescription *inverse = object.entity().inverseOf(index);
+            const std::vector<ModelObject *> members = relationship.toMany(object).members();
+            for (ModelObject *member : members) {
+                // Survivors lose their reference, a change that save writes; doomed members just let go.
+                if (member->m_state & ModelObject::Deleted)
+                    continue;
+                member->setToOne(inverse->toOne(*member), nullptr);
+            }
+            RelationshipLinker::clearToMany(object, index);
+        } else if (ModelObject *target = relationship.toOne(object).target()) {
+            RelationshipLinker::link(object, index, nullptr);
+            noteTouched(*target);
+        }
+    }
+}
+
+void ModelContext::clearOneWayReferences(const std::vector<ModelObject *> &doomed, bool recordChanges)
+{
+    QSet<const Entity *> targets;
+    for (const ModelObject *object : doomed)
+        targets.insert(&object->entity());
+    for (const Entity *target : targets) {
+        auto referrers = m_oneWayReferrers.find(target);
+        if (referrers == m_oneWayReferrers.end())
+            continue;
+        for (const auto &[ownerEntity, index] : referrers->second) {
+            const RelationshipDescription &relationship = ownerEntity->relationships()[size_t(index)];
+            for (const auto &owner : m_objects[ownerEntity].objects) {
+                ToOneSlot &slot = relationship.toOne(*owner);
+                if (!slot.target()
+                    || !(slot.target()->m_state & (ModelObject::Deleted | ModelObject::Detached)))
+                    continue;
+                if (recordChanges && !(owner->m_state & ModelObject::Deleted))
+                    owner->setToOne(slot, nullptr);
+                else
+                    RelationshipLinker::setTargetOnly(*owner, index, nullptr);
+            }
+        }
+    }
+}
+
+void ModelContext::unlinkQuietly(ModelObject &object)
+{
+    const auto &relationships = object.entity().relationships();
+    for (int index = 0; index < int(relationships.size()); ++index) {
+        if (relationships[size_t(index)].isToMany)
+            RelationshipLinker::clearToMany(object, index);
+        else
+            RelationshipLinker::link(object, index, nullptr);
+    }
+}
+
+void ModelContext::detach(ModelObject &object)
+{
+    EntityObjects *store = storeFor(object.entity());
+    if (store->byId.value(object.m_id) == &object)
+        store->byId.remove(object.m_id);
+    store->needsCompaction = true;
+    object.m_state = ModelObject::Deleted | ModelObject::Detached;
+    object.m_snapshot.reset();
+}
+
+void ModelContext::compact()
+{
+    for (auto &[entity, store] : m_objects) {
+        if (!store.needsCompaction)
+            continue;
+        // Erasing may free the last owner; nothing may point at these objects any more.
+        std::erase_if(store.objects, [](const std::shared_ptr<ModelObject> &object) {
+            return object->m_state & ModelObject::Deleted;
+        });
+        store.needsCompaction = false;
+    }
+}
+
+ModelChange ModelContext::takeChange(ModelChange::Origin origin, const QString &reason)
+{
+    ModelChange change {origin, reason, std::move(m_touchedEntities), std::move(m_touchedIds)};
+    m_touchedEntities.clear();
+    m_touchedIds.clear();
+    return change;
+}
+
+void ModelContext::noteChanged(ModelObject &object)
+{
+    if (!(object.m_state & (ModelObject::Inserted | ModelObject::Changed | ModelObject::Deleted))) {
+        object.m_state |= ModelObject::Changed;
+        m_pending.push_back(&object);
+    }
+    noteTouched(object);
+}
+
+void ModelContext::noteTouched(const ModelObject &object)
+{
+    m_touchedEntities.insert(object.entity().name());
+    m_touchedIds.insert(object.m_id);
+}
+
+const std::vector<std::shared_ptr<ModelObject>> &ModelContext::objectsOf(const Entity &entity) const
+{
+    static const std::vector<std::shared_ptr<ModelObject>> none;
+    auto it = m_objects.find(&entity);
+    Q_ASSERT_X(it != m_objects.end(), "ModelContext", "the model type is not among the container's types");
+    return it == m_objects.end() ? none : it->second.objects;
+}
+
+qsizetype ModelContext::liveCount(const Entity &entity) const
+{
+    auto it = m_objects.find(&entity);
+    return it == m_objects.end() ? 0 : it->second.byId.size();
+}
+
+ModelObject *ModelContext::findObject(const Entity &entity, const QUuid &id) const
+{
+    auto it = m_objects.find(&entity);
+    return it == m_objects.end() ? nullptr : it->second.byId.value(id);
+}
+
+ModelContext::EntityObjects *ModelContext::storeFor(const Entity &entity)
+{
+    auto it = m_objects.find(&entity);
+    return it == m_objects.end() ? nullptr : &it->second;
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "platform/store/Entity.h"
+#include "platform/store/FetchDescriptor.h"
+#include "platform/store/ModelChange.h"
+#include "platform/store/ModelObject.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <algorithm>
+#include <unordered_map>
+
+class ModelContainer;
+struct SavedRows;
+
+/// Owns the in-memory graph of one container's models and writes its changes back in one transaction.
+/// Another context's save is merged in as it commits: its rows replace saved values here (unsaved edits stay
+/// on top), its deletions win.
+class ModelContext : public QObject {
+    Q_OBJECT
+
+public:
+    ~ModelContext() override;
+
+    /// Null once the container has closed.
+    ModelContainer *container() const { return m_container; }
+
+    /// Takes ownership and returns the object to use: when an object with the same id is already here,
+    /// that one takes the new values (attributes and to-one relationships) and is returned instead.
+    template <typename T> T *insert(const std::shared_ptr<T> &object)
+    {
+        return static_cast<T *>(insertObject(object));
+    }
+
+    /// Deletes the object, applying the delete rules of its relationships; written at the next save.
+    void remove(ModelObject *object) { removeObjects({object}); }
+
+    /// Deletes every object of type T that matches; returns how many matched.
+    template <typename T> qsizetype removeAll(const std::function<bool(const T &)> &predicate)
+    {
+        std::vector<ModelObject *> matches;
+        for (T *object : fetch<T>({predicate, {}, {}, 0}))
+            matches.push_back(object);
+        removeObjects(matches);
+        return qsizetype(matches.size());
+    }
+
+    template <typename T> std::vector<T *> fetch(const FetchDescriptor<T> &descriptor = {}) const
+    {
+        std::vector<T *> result;
+        const bool stopEarly = descriptor.sortBy.empty() && descriptor.limit.has_value();
+        const size_t wanted = stopEarly ? size_t(descriptor.offset + *descriptor.limit) : 0;
+        for (const auto &object : objectsOf(T::entity())) {
+            if (object->m_state & ModelObject::Deleted)
+                continue;
+            T *typed = static_cast<T *>(object.get());
+            if (!descriptor.predicate || descriptor.predicate(*typed))
+                result.push_back(typed);
+            if (stopEarly && result.size() >= wanted)
+                break;
+        }
+        if (!descriptor.sortBy.empty()) {
+            std::stable_sort(result.begin(), result.end(), [&descriptor](const T *a, const T *b) {
+                for (const SortDescriptor<T> &sort : descriptor.sortBy) {
+                    if (const int order = sort.compare(*a, *b))
+                        return order < 0;
+                }
+                return false;
+            });
+        }
+        const size_t offset = std::min(result.size(), size_t(std::max<qsizetype>(0, descriptor.offset)));
+        result.erase(result.begin(), result.begin() + qsizetype(offset));
+        if (descriptor.limit && result.size() > size_t(*descriptor.limit))
+            result.resize(size_t(std::max<qsizetype>(0, *descriptor.limit)));
+        return result;
+    }
+
+    template <typename T> qsizetype fetchCount(const FetchDescriptor<T> &descriptor = {}) const
+    {
+        if (!descriptor.predicate && !descriptor.limit && descriptor.offset == 0)
+            return liveCount(T::entity());
+        return qsizetype(
+            fetch(FetchDescriptor<T> {descriptor.predicate, {}, descriptor.limit, descriptor.offset}).size());
+    }
+
+    /// The live object of type T with this id, through the id index; null when there is none.
+    template <typename T> T *find(const QUuid &id) const
+    {
+        return static_cast<T *>(findObject(T::entity(), id));
+    }
+
+    bool hasChanges() const { return !m_pending.empty() || !m_removed.empty(); }
+
+    /// Writes every insert, change and deletion in one transaction, then emits one `changed` signal.
+    /// Throws StoreError when it fails; the file is then as before and the changes stay unsaved here.
+    void save(const QString &reason);
+    /// Drops unsaved changes: inserted objects leave, deleted ones return, changed ones get their saved
+    /// values.
+    void rollback();
+
+Q_SIGNALS:
+    void changed(const ModelChange &change);
+
+private:
+    friend class ModelContainer;
+    friend class ModelObject;
+
+    struct EntityObjects {
+        std::vector<std::shared_ptr<ModelObject>> objects; ///< insertion order; deleted ones stay until save
+        QHash<QUuid, ModelObject *> byId; ///< live objects only
+        bool needsCompaction = false;
+    };
+    struct PendingLink {
+        ModelObject *owner;
+        int relationshipIndex;
+        QUuid targetId;
+    };
+
+    explicit ModelContext(ModelContainer &container);
+
+    void load();
+    void mergeSaved(const std::vector<SavedRows> &saved, const QString &reason);
+    void containerClosed();
+
+    ModelObject *insertObject(const std::shared_ptr<ModelObject> &object);
+    void removeObjects(const std::vector<ModelObject *> &roots);
+    bool adopt(ModelObject &object);
+    void updateExisting(ModelObject &existing, ModelObject &incoming);
+    void restoreDeleted(ModelObject &object);
+
+    void markDeleted(ModelObject &object, std::vector<ModelObject *> &doomed);
+    void unlinkDeleted(ModelObject &object);
+    void clearOneWayReferences(const std::vector<ModelObject *> &doomed, bool recordChanges);
+    void unlinkQuietly(ModelObject &object);
+    void detach(ModelObject &object);
+    /// Queues the row's to-one references; with `includeEmpty`, empty ones too, so links can be cleared.
+    void collectLinks(const Entity &entity, ModelObject &owner, const Row &row,
+        std::vector<PendingLink> &links, bool includeEmpty = false) const;
+    void resolveLinks(const std::vector<PendingLink> &links);
+    void compact();
+    ModelChange takeChange(ModelChange::Origin origin, const QString &reason);
+
+    void noteChanged(ModelObject &object);
+    void noteTouched(const ModelObject &object);
+
+    const std::vector<std::shared_ptr<ModelObject>> &objectsOf(const Entity &entity) const;
+    qsizetype liveCount(const Entity &entity) const;
+    ModelObject *findObject(const Entity &entity, const QUuid &id) const;
+    EntityObjects *storeFor(const Entity &entity);
+
+    ModelContainer *m_container;
+    std::unordered_map<const Entity *, EntityObjects> m_objects;
+    /// For each model type, the one-way to-one references that point at it: (owner type, relationship index).
+    std::unordered_map<const Entity *, std::vector<std::pair<const Entity *, int>>> m_oneWayReferrers;
+    std::vector<ModelObject *> m_pending; ///< inserted or changed since the last save
+    std::vector<ModelObject *> m_removed; ///< deleted since the last save
+    QSet<QString> m_touchedEntities;
+    QSet<QUuid> m_touchedIds;
+};

@@ -1,0 +1,208 @@
+// ModelContext: writing changes, dropping them, and taking in another context's saves.
+#include "platform/store/ColumnTraits.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/RelationshipLinker.h"
+#include "platform/store/StoreLogging.h"
+
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+SavedRows &rowsFor(std::vector<SavedRows> &saved, const Entity &entity)
+{
+    for (SavedRows &rows : saved) {
+        if (rows.entity == &entity)
+            return rows;
+    }
+    saved.push_back({&entity, {}, {}});
+    return saved.back();
+}
+
+void writeRow(SqliteStatement &statement, const Row &row)
+{
+    for (size_t i = 0; i < row.size(); ++i)
+        statement.bind(int(i) + 1, row[i]);
+    statement.step();
+    statement.reset();
+}
+
+} // namespace
+
+void ModelContext::save(const QString &reason)
+{
+    Q_ASSERT_X(
+        QThread::currentThread() == thread(), "ModelContext::save", "the store lives on the main thread");
+    if (!m_container)
+        throw StoreError(StoreError::Kind::WriteFailed, u"the store is closed"_s);
+    if (!hasChanges())
+        return;
+    if (m_container->isReadOnly())
+        throw StoreError(StoreError::Kind::ReadOnly, u"cannot save \"%1\""_s.arg(reason));
+
+    SqliteConnection &db = m_container->connection();
+    std::vector<SavedRows> saved;
+    // IMMEDIATE takes the write lock now, so no later statement fails busy halfway.
+    db.exec(u"BEGIN IMMEDIATE"_s);
+    try {
+        // Deletions first: a new object may reuse a deleted one's id or unique value.
+        for (ModelObject *object : m_removed) {
+            if (object->m_state & ModelObject::Inserted)
+                continue;
+            writeRow(
+                m_container->deleteStatement(object->entity()), {ColumnTraits<QUuid>::encode(object->m_id)});
+            rowsFor(saved, object->entity()).deleted.push_back(object->m_id);
+        }
+        for (ModelObject *object : m_pending) {
+            if (object->m_state & ModelObject::Deleted)
+                continue;
+            Row row = object->entity().encode(*object);
+            writeRow(m_container->upsertStatement(object->entity()), row);
+            rowsFor(saved, object->entity()).upserted.push_back(std::move(row));
+        }
+        db.exec(u"COMMIT"_s);
+    } catch (const StoreError &error) {
+        try {
+            db.exec(u"ROLLBACK"_s);
+        } catch (const StoreError &) {
+            // SQLite already rolled back after the failure.
+        }
+        qCWarning(lcStore) << "save failed:" << reason << error.message();
+        throw;
+    }
+
+    const qsizetype written = qsizetype(m_pending.size() + m_removed.size());
+    for (ModelObject *object : m_pending) {
+        if (!(object->m_state & ModelObject::Deleted)) {
+            object->m_state = 0;
+            object->m_snapshot.reset();
+        }
+    }
+    for (ModelObject *object : m_removed) {
+        object->m_state = ModelObject::Deleted | ModelObject::Detached;
+        object->m_context = nullptr;
+        object->m_snapshot.reset();
+    }
+    m_pending.clear();
+    m_removed.clear();
+    compact();
+    qCInfo(lcStore) << "saved" << written << "objects:" << reason;
+    const ModelChange change = takeChange(ModelChange::Origin::Save, reason);
+    // Other contexts first: a listener below may save again, and its rows must reach them after these.
+    m_container->broadcastSave(this, saved, reason);
+    Q_EMIT changed(change);
+}
+
+void ModelContext::rollback()
+{
+    if (!hasChanges())
+        return;
+    // Inserted objects leave first, so the restored references below cannot find them.
+    std::vector<ModelObject *> restored;
+    for (ModelObject *object : m_pending) {
+        if (object->m_state & ModelObject::Inserted) {
+            unlinkQuietly(*object);
+            detach(*object);
+            object->m_context = nullptr;
+        } else if (!(object->m_state & ModelObject::Deleted)) {
+            restored.push_back(object);
+        }
+    }
+    for (ModelObject *object : m_removed) {
+        if (object->m_state & ModelObject::Detached)
+            continue;
+        object->m_state &= ~ModelObject::Deleted;
+        storeFor(object->entity())->byId.insert(object->m_id, object);
+        restored.push_back(object);
+    }
+    std::vector<PendingLink> links;
+    for (ModelObject *object : restored) {
+        if (object->m_snapshot) {
+            Row row = std::move(*object->m_snapshot);
+            object->m_snapshot.reset();
+            collectLinks(object->entity(), *object, row, links, true);
+            object->entity().decodeAttributes(*object, row);
+        }
+        object->m_state = 0;
+    }
+    resolveLinks(links);
+    m_pending.clear();
+    m_removed.clear();
+    compact();
+    qCInfo(lcStore) << "rolled back unsaved changes";
+    const ModelChange change = takeChange(ModelChange::Origin::Rollback, {});
+    Q_EMIT changed(change);
+}
+
+void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString &reason)
+{
+    QSet<QString> entityNames;
+    QSet<QUuid> objectIds;
+    std::vector<PendingLink> links;
+    const auto pendingDeletion = [this](const Entity &entity, const QUuid &id) -> ModelObject * {
+        for (ModelObject *object : m_removed) {
+            if (object->m_id == id && &object->entity() == &entity)
+                return object;
+        }
+        return nullptr;
+    };
+
+    // Deletions first, as the save wrote them.
+    std::vector<ModelObject *> gone;
+    for (const SavedRows &rows : saved) {
+        for (const QUuid &id : rows.deleted) {
+            entityNames.insert(rows.entity->name());
+            objectIds.insert(id);
+            ModelObject *object = findObject(*rows.entity, id);
+            if (!object)
+                object = pendingDeletion(*rows.entity, id);
+            if (!object || (object->m_state & ModelObject::Inserted))
+                continue;
+            unlinkQuietly(*object);
+            std::erase(m_pending, object);
+            std::erase(m_removed, object);
+            detach(*object);
+            object->m_context = nullptr;
+            gone.push_back(object);
+        }
+    }
+    for (const SavedRows &rows : saved) {
+        const Entity &entity = *rows.entity;
+        EntityObjects *store = storeFor(entity);
+        if (!store)
+            continue;
+        entityNames.insert(entity.name());
+        for (const Row &row : rows.upserted) {
+            const QUuid id = ColumnTraits<QUuid>::decode(SqlValue(row[0])).value_or(QUuid());
+            objectIds.insert(id);
+            ModelObject *object = store->byId.value(id);
+            if (!object)
+                object = pendingDeletion(entity, id);
+            if (object && (object->m_state & ModelObject::Inserted))
+                continue; // this context's own insert updates the row when it saves
+            if (object && object->m_snapshot) {
+                *object->m_snapshot = row; // unsaved edits here win; rollback now returns to this row
+                continue;
+            }
+            if (!object) {
+                std::shared_ptr<ModelObject> created = entity.create();
+                object = created.get();
+                object->m_context = this;
+                store->objects.push_back(std::move(created));
+                store->byId.insert(id, object);
+            }
+            Row copy = row;
+            collectLinks(entity, *object, copy, links, true);
+            entity.decodeAttributes(*object, copy);
+        }
+    }
+
+    clearOneWayReferences(gone, false);
+    resolveLinks(links);
+    compact();
+
+    const ModelChange change {ModelChange::Origin::Merge, reason, entityNames, objectIds};
+    Q_EMIT changed(change);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/store/Relationships.h"
+#include "platform/store/SqlValue.h"
+
+#include <QUuid>
+
+#include <memory>
+#include <type_traits>
+
+class Entity;
+class ModelContext;
+
+/// The base of every stored model: identity, change tracking and relationship upkeep.
+/// Objects are created with std::make_shared and owned by their context once inserted.
+class ModelObject : public std::enable_shared_from_this<ModelObject> {
+public:
+    virtual ~ModelObject();
+    ModelObject(const ModelObject &) = delete;
+    ModelObject &operator=(const ModelObject &) = delete;
+
+    /// Unique per model type; a fresh one is given at insert when none was set.
+    QUuid id() const { return m_id; }
+    /// Only before the object is inserted: the id indexes it in its context.
+    void setId(const QUuid &id);
+
+    const Entity &entity() const { return *m_entity; }
+    ModelContext *context() const { return m_context; }
+    /// Removed from its context (saved or not) or dropped by a rollback.
+    bool isDeleted() const { return m_state & Deleted; }
+    /// Inserted, changed or deleted since the last save.
+    bool hasChanges() const { return m_state != 0 && !(m_state & Detached); }
+
+protected:
+    explicit ModelObject(const Entity &entity);
+
+    /// For setters: compares, then records the change so save writes it and rollback undoes it.
+    template <typename V> void assign(V &field, const std::type_identity_t<V> &value)
+    {
+        if (field == value)
+            return;
+        willChange();
+        field = value;
+        didChange();
+    }
+
+    /// Sets a to-one relationship and keeps its inverse list in step.
+    void setToOne(ToOneSlot &slot, ModelObject *target);
+    /// Adds to or removes from a to-many relationship by setting the member's inverse to-one.
+    void appendToMany(ToManySlot &slot, ModelObject *member);
+    void removeFromToMany(ToManySlot &slot, ModelObject *member);
+
+private:
+    friend class Entity;
+    friend class ModelContext;
+    friend class RelationshipLinker;
+
+    enum State : quint8 {
+        Inserted = 1, ///< not yet in the file
+        Changed = 2,
+        Deleted = 4,
+        Detached = 8, ///< no longer in any context
+    };
+
+    void willChange();
+    void didChange();
+
+    const Entity *m_entity;
+    ModelContext *m_context = nullptr;
+    QUuid m_id;
+    quint8 m_state = 0;
+    std::unique_ptr<Row> m_snapshot; ///< the saved values, kept from the first change until save or rollback
+};
+
+/// Base for a model class T: `class TaskItem : public Model<TaskItem>`, with `static const Entity
+/// &entity();`.
+template <typename T> class Model : public ModelObject {
+protected:
+    Model()
+        : ModelObject(T::entity())
+    {
+    }
+};

@@ -1,0 +1,3 @@
+#include "platform/store/StoreLogging.h"
+
+Q_LOGGING_CATEGORY(lcStore, "com.fernlake.Velto.Store")

@@ -1,0 +1,60 @@
+#include "ui/shell/components/HexColorFunctions.h"
+
+#include "ui/shell/components/HexColor.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+
+// Qt 6.4's palette has no accent role; highlight is the colour it draws accents with.
+QColor platformAccent()
+{
+    return QGuiApplication::palette().color(QPalette::Highlight);
+}
+
+} // namespace
+
+HexColorFunctions::HexColorFunctions(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QColor HexColorFunctions::fromHex(const QString &hex) const
+{
+    return HexColor::fromHex(hex, platformAccent());
+}
+
+QVariant HexColorFunctions::rgbComponents(const QString &hex) const
+{
+    const std::optional<RgbComponents> rgb = HexColor::rgbComponents(hex);
+    if (!rgb)
+        return QVariant::fromValue(nullptr);
+    return QVariantList {rgb->red, rgb->green, rgb->blue};
+}
+
+double HexColorFunctions::relativeLuminance(double red, double green, double blue) const
+{
+    return HexColor::relativeLuminance(red, green, blue);
+}
+
+QColor HexColorFunctions::readableTextColor(const QString &hex) const
+{
+    return HexColor::readableTextColor(hex);
+}
+
+QString HexColorFunctions::hexString(const QColor &color) const
+{
+    return HexColor::hexString(color);
+}
+
+QColor HexColorFunctions::legibleColorForHex(const QString &hex, ColorScheme scheme) const
+{
+    const auto schemeValue = scheme == Dark ? HexColor::ColorScheme::Dark : HexColor::ColorScheme::Light;
+    return HexColor::legibleColorForHex(hex, schemeValue, platformAccent());
+}
+
+QString HexColorFunctions::normalizedAccentHex(const QString &stored) const
+{
+    return HexColor::normalizedAccentHex(stored);
+}

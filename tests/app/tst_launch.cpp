@@ -1,0 +1,142 @@
+// Starts the built program as a user would, offscreen, in a home of its own.
+
+#include "platform/foundation/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString programPath = QStringLiteral(VELTO_BUILD_DIR "/src/app/velto");
+
+} // namespace
+
+class LaunchTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString home = m_home->path();
+        environment.insert(u"HOME"_s, home);
+        environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
+        environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
+        environment.insert(u"XDG_STATE_HOME"_s, home + u"/state"_s);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, home + u"/run"_s);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        environment.remove(u"VELTO_UNDER_TEST"_s);
+        environment.remove(u"VELTO_ERROR_REPORTING_KEY"_s);
+        environment.remove(u"VELTO_UPDATE_FEED_URL"_s);
+        return environment;
+    }
+
+    void startProgram(QProcess &process, const QStringList &arguments = {})
+    {
+        process.setProcessEnvironment(environment());
+        process.start(programPath, arguments);
+        QVERIFY2(process.waitForStarted(5000), qPrintable(process.errorString()));
+    }
+
+    static bool waitForOutput(QProcess &process, QByteArray &collected, const QByteArray &text)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                collected += process.readAllStandardOutput();
+                collected += process.readAllStandardError();
+                return collected.contains(text);
+            },
+            10000);
+    }
+
+    static void quitBySignal(QProcess &process)
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QDir().mkpath(m_home->filePath(u"run"_s));
+        QFile::setPermissions(m_home->filePath(u"run"_s),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void startsOpensTheStoreAndQuitsCleanly()
+    {
+        QProcess velto;
+        startProgram(velto);
+        QByteArray output;
+        const QByteArray startLine = "[App] Velto started; pid=" + QByteArray::number(velto.processId());
+        QVERIFY2(waitForOutput(velto, output, startLine), output.constData());
+        QVERIFY(QFile::exists(m_home->filePath(u"data/fernlake/Velto/default.store"_s)));
+
+        quitBySignal(velto);
+        output += velto.readAll();
+        QVERIFY2(!output.contains("WARNING") && !output.contains("CRITICAL"), output.constData());
+        // The hand-over socket goes with the program.
+        QVERIFY(QDir(m_home->filePath(u"run"_s)).isEmpty());
+    }
+
+    void secondLaunchHandsItsUrlToTheRunningProgram()
+    {
+        QProcess first;
+        startProgram(first);
+        QByteArray output;
+        QVERIFY2(waitForOutput(first, output, "[App] Velto started"), output.constData());
+
+        QProcess second;
+        startProgram(second, {u"velto://timer/stop"_s});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(!second.readAllStandardError().contains("Velto started"));
+
+        QVERIFY2(waitForOutput(first, output, "[VeltoApp] Opening URL velto://timer"), output.constData());
+        quitBySignal(first);
+    }
+
+    void appliesTheStoredAppearance_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("applying");
+        QTest::addColumn<QByteArray>("applied");
+        QTest::addRow("absent") << QString() << QByteArray("system") << QByteArray("none");
+        QTest::addRow("dark") << u"dark"_s << QByteArray("dark") << QByteArray("dark");
+        QTest::addRow("light") << u"light"_s << QByteArray("light") << QByteArray("light");
+        QTest::addRow("capitalised") << u"Dark"_s << QByteArray("Dark") << QByteArray("none");
+    }
+
+    void appliesTheStoredAppearance()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, applying);
+        QFETCH(QByteArray, applied);
+        if (!stored.isEmpty()) {
+            Settings settings(m_home->filePath(u"config/fernlake/Velto.ini"_s));
+            settings.setValue(u"appearanceMode"_s, stored);
+            settings.sync();
+        }
+        QProcess velto;
+        startProgram(velto);
+        QByteArray output;
+        QVERIFY2(waitForOutput(velto, output, "[Appearance] Applied: " + applied + "\n"), output.constData());
+        QVERIFY2(output.contains("[Appearance] Applying mode: " + applying + "\n"), output.constData());
+        quitBySignal(velto);
+    }
+};
+
+QTEST_GUILESS_MAIN(LaunchTest)
+#include "tst_launch.moc"

@@ -1,0 +1,595 @@
+// The in-memory graph: fetches, delete rules, inverses, upserts, rollback, other contexts and handles.
+#include "TestModels.h"
+
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/ModelRef.h"
+#include "platform/store/StoreError.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(FetchDescriptor<Task>)
+
+namespace {
+
+QDateTime day(int n)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(n) * 86'400'000, Qt::UTC);
+}
+
+std::unique_ptr<ModelContainer> openMemory()
+{
+    return ModelContainer::open(StoreConfiguration::memory(), testModelTypes());
+}
+
+template <typename T> T *make(ModelContext &context, const QString &name)
+{
+    auto object = std::make_shared<T>();
+    if constexpr (std::is_same_v<T, Entry>)
+        object->setNote(name);
+    else if constexpr (std::is_same_v<T, Signal>)
+        object->setReason(name);
+    else if constexpr (std::is_same_v<T, Tag>)
+        object->setCode(name);
+    else
+        object->setName(name);
+    return context.insert(object);
+}
+
+QStringList taskNames(const std::vector<Task *> &tasks)
+{
+    QStringList names;
+    for (const Task *task : tasks)
+        names << task->name();
+    return names;
+}
+
+// Every object's name, by type, in fetch order: what a context holds, in one comparable value.
+QStringList contents(ModelContext &context)
+{
+    QStringList all;
+    for (Client *client : context.fetch<Client>())
+        all << u"client "_s + client->name() + u" projects "_s + QString::number(client->projects().size());
+    for (Project *project : context.fetch<Project>())
+        all << u"project "_s + project->name() + u" of "_s
+                + (project->client() ? project->client()->name() : u"-"_s);
+    for (Task *task : context.fetch<Task>())
+        all << u"task "_s + task->name() + u" of "_s + (task->project() ? task->project()->name() : u"-"_s);
+    for (Entry *entry : context.fetch<Entry>())
+        all << u"entry "_s + entry->note() + u" of "_s + (entry->task() ? entry->task()->name() : u"-"_s);
+    for (Signal *signal : context.fetch<Signal>()) {
+        all << u"signal "_s + signal->reason() + u" to "_s
+                + (signal->task() ? signal->task()->name() : u"-"_s) + u"/"_s
+                + (signal->entry() ? signal->entry()->note() : u"-"_s);
+    }
+    return all;
+}
+
+/// client K: projects P1 (tasks T1 with entries E1 E2, T2 with E3) and P2 (T3 with E4);
+/// signal S1 refers to T1 and E1, S2 to T3.
+void buildTree(ModelContext &context)
+{
+    Client *k = make<Client>(context, u"K"_s);
+    Project *p1 = make<Project>(context, u"P1"_s);
+    Project *p2 = make<Project>(context, u"P2"_s);
+    p1->setClient(k);
+    k->addProject(p2);
+    Task *t1 = make<Task>(context, u"T1"_s);
+    Task *t2 = make<Task>(context, u"T2"_s);
+    Task *t3 = make<Task>(context, u"T3"_s);
+    t1->setProject(p1);
+    t2->setProject(p1);
+    t3->setProject(p2);
+    const std::pair<const char16_t *, Task *> entries[]
+        = {{u"E1", t1}, {u"E2", t1}, {u"E3", t2}, {u"E4", t3}};
+    for (const auto &[note, task] : entries)
+        make<Entry>(context, QString::fromUtf16(note))->setTask(task);
+    Signal *s1 = make<Signal>(context, u"S1"_s);
+    s1->setTask(t1);
+    s1->setEntry(context.fetch<Entry>().front());
+    make<Signal>(context, u"S2"_s)->setTask(t3);
+}
+
+ModelObject *byName(ModelContext &context, const QString &name)
+{
+    for (Client *o : context.fetch<Client>())
+        if (o->name() == name)
+            return o;
+    for (Project *o : context.fetch<Project>())
+        if (o->name() == name)
+            return o;
+    for (Task *o : context.fetch<Task>())
+        if (o->name() == name)
+            return o;
+    for (Entry *o : context.fetch<Entry>())
+        if (o->note() == name)
+            return o;
+    for (Signal *o : context.fetch<Signal>())
+        if (o->reason() == name)
+            return o;
+    return nullptr;
+}
+
+} // namespace
+
+class ModelContextTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fetch_data();
+    void fetch();
+    void deleteRules_data();
+    void deleteRules();
+    void removeAllDeletesByPredicate();
+    void settingEitherEndUpdatesTheOther();
+    void relationshipsSetBeforeInsertAreLinkedAtInsert();
+    void insertingAnExistingIdUpdatesTheStoredObject();
+    void rollbackRestoresTheSavedState();
+    void saveEmitsOneSignalNamingTheChangedTypes();
+    void secondContextSeesSaves();
+    void unsavedEditsInAnotherContextSurviveAMerge();
+    void handlesExpireWhenTheObjectGoes();
+    void randomEditsKeepMemoryAndFileInStep();
+};
+
+void ModelContextTest::fetch_data()
+{
+    QTest::addColumn<FetchDescriptor<Task>>("descriptor");
+    QTest::addColumn<QStringList>("expected");
+
+    using Sort = SortDescriptor<Task>;
+    const auto billable = [](const Task &t) { return t.isBillable(); };
+    QTest::addRow("everything, in insertion order")
+        << FetchDescriptor<Task> {} << QStringList {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
+    QTest::addRow("predicate on an attribute")
+        << FetchDescriptor<Task> {billable, {}, {}, 0} << QStringList {u"A"_s, u"C"_s, u"D"_s};
+    QTest::addRow("predicate through a relationship") << FetchDescriptor<Task> {
+        [](const Task &t) { return t.project() && t.project()->name() == u"P1"_s; }, {}, {},
+        0} << QStringList {u"A"_s, u"D"_s, u"E"_s};
+    QTest::addRow("equal keys keep insertion order") << FetchDescriptor<Task> {
+        {}, {Sort::by(&Task::lastUsedAt)}, {}, 0} << QStringList {u"B"_s, u"D"_s, u"A"_s, u"C"_s, u"E"_s};
+    QTest::addRow("reverse sort keeps insertion order of ties")
+        << FetchDescriptor<Task> {{}, {Sort::by(&Task::lastUsedAt, SortOrder::Reverse)}, {}, 0}
+        << QStringList {u"A"_s, u"C"_s, u"E"_s, u"D"_s, u"B"_s};
+    QTest::addRow("second key breaks ties") << FetchDescriptor<Task> {{},
+        {Sort::by(&Task::lastUsedAt, SortOrder::Reverse), Sort::by(&Task::name, SortOrder::Reverse)}, {}, 0}
+                                            << QStringList {u"E"_s, u"C"_s, u"A"_s, u"D"_s, u"B"_s};
+    QTest::addRow("absent optionals sort first") << FetchDescriptor<Task> {{},
+        {Sort::by(&Task::estimatedHours)}, {}, 0} << QStringList {u"B"_s, u"E"_s, u"C"_s, u"A"_s, u"D"_s};
+    QTest::addRow("sort by a related object's attribute") << FetchDescriptor<Task> {{},
+        {Sort::by([](const Task &t) { return t.project() ? t.project()->name() : QString(); })}, {},
+        0} << QStringList {u"C"_s, u"A"_s, u"D"_s, u"E"_s, u"B"_s};
+    QTest::addRow("limit") << FetchDescriptor<Task> {{}, {}, 2, 0} << QStringList {u"A"_s, u"B"_s};
+    QTest::addRow("offset and limit after the sort")
+        << FetchDescriptor<Task> {{}, {Sort::by(&Task::lastUsedAt)}, 2, 1} << QStringList {u"D"_s, u"A"_s};
+    QTest::addRow("offset past the end") << FetchDescriptor<Task> {{}, {}, {}, 10} << QStringList {};
+    QTest::addRow("limit zero") << FetchDescriptor<Task> {{}, {}, 0, 0} << QStringList {};
+    QTest::addRow("predicate, sort and limit")
+        << FetchDescriptor<Task> {billable, {Sort::by(&Task::estimatedHours, SortOrder::Reverse)}, 2, 0}
+        << QStringList {u"D"_s, u"A"_s};
+}
+
+void ModelContextTest::fetch()
+{
+    QFETCH(FetchDescriptor<Task>, descriptor);
+    QFETCH(QStringList, expected);
+
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    Project *p1 = make<Project>(context, u"P1"_s);
+    Project *p2 = make<Project>(context, u"P2"_s);
+    struct Row {
+        const char16_t *name;
+        bool billable;
+        int lastUsed;
+        std::optional<double> hours;
+        Project *project;
+    };
+    const Row rows[] = {
+        {u"A", true, 3, 2.0, p1},
+        {u"B", false, 1, {}, p2},
+        {u"C", true, 3, 1.0, nullptr},
+        {u"D", true, 2, 5.0, p1},
+        {u"E", false, 3, {}, p1},
+    };
+    for (const Row &row : rows) {
+        Task *task = make<Task>(context, QString::fromUtf16(row.name));
+        task->setBillable(row.billable);
+        task->setLastUsedAt(day(row.lastUsed));
+        task->setEstimatedHours(row.hours);
+        task->setProject(row.project);
+    }
+    // Saved and reloaded in a fresh context, so order and values come from the file too.
+    context.save(u"fixture"_s);
+    auto reloaded = container->makeContext();
+    for (ModelContext *each : {&context, reloaded.get()}) {
+        QCOMPARE(taskNames(each->fetch(descriptor)), expected);
+        QCOMPARE(each->fetchCount(descriptor), expected.size());
+    }
+}
+
+void ModelContextTest::deleteRules_data()
+{
+    QTest::addColumn<QString>("victim");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::addRow("a client takes its projects, tasks and entries")
+        << u"K"_s << QStringList {u"signal S1 to -/-"_s, u"signal S2 to -/-"_s};
+    QTest::addRow("a project takes its tasks and entries; the client stays")
+        << u"P1"_s
+        << QStringList {u"client K projects 1"_s, u"project P2 of K"_s, u"task T3 of P2"_s,
+               u"entry E4 of T3"_s, u"signal S1 to -/-"_s, u"signal S2 to T3/-"_s};
+    QTest::addRow("a task takes its entries; the project stays")
+        << u"T1"_s
+        << QStringList {u"client K projects 2"_s, u"project P1 of K"_s, u"project P2 of K"_s,
+               u"task T2 of P1"_s, u"task T3 of P2"_s, u"entry E3 of T2"_s, u"entry E4 of T3"_s,
+               u"signal S1 to -/-"_s, u"signal S2 to T3/-"_s};
+    QTest::addRow("an entry leaves its task; one-way references to it empty")
+        << u"E1"_s
+        << QStringList {u"client K projects 2"_s, u"project P1 of K"_s, u"project P2 of K"_s,
+               u"task T1 of P1"_s, u"task T2 of P1"_s, u"task T3 of P2"_s, u"entry E2 of T1"_s,
+               u"entry E3 of T2"_s, u"entry E4 of T3"_s, u"signal S1 to T1/-"_s, u"signal S2 to T3/-"_s};
+    QTest::addRow("a one-way reference deletes nothing it points to")
+        << u"S1"_s
+        << QStringList {u"client K projects 2"_s, u"project P1 of K"_s, u"project P2 of K"_s,
+               u"task T1 of P1"_s, u"task T2 of P1"_s, u"task T3 of P2"_s, u"entry E1 of T1"_s,
+               u"entry E2 of T1"_s, u"entry E3 of T2"_s, u"entry E4 of T3"_s, u"signal S2 to T3/-"_s};
+}
+
+void ModelContextTest::deleteRules()
+{
+    QFETCH(QString, victim);
+    QFETCH(QStringList, expected);
+
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    buildTree(context);
+    context.save(u"tree"_s);
+    context.remove(byName(context, victim));
+    QCOMPARE(contents(context), expected);
+    context.save(u"delete"_s);
+    QCOMPARE(contents(context), expected);
+    // What was written matches what the context shows.
+    QCOMPARE(contents(*container->makeContext()), expected);
+    if (Task *t1 = static_cast<Task *>(byName(context, u"T1"_s)))
+        QCOMPARE(t1->entries().size(), victim == u"E1"_s ? 1 : 2);
+}
+
+void ModelContextTest::removeAllDeletesByPredicate()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    buildTree(context);
+    const qsizetype removed
+        = context.removeAll<Entry>([](const Entry &e) { return e.task() && e.task()->name() == u"T1"_s; });
+    QCOMPARE(removed, 2);
+    context.save(u"prune"_s);
+    QCOMPARE(context.fetchCount<Entry>(), 2);
+    QCOMPARE(static_cast<Task *>(byName(context, u"T1"_s))->entries().size(), 0);
+}
+
+void ModelContextTest::settingEitherEndUpdatesTheOther()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    Client *a = make<Client>(context, u"A"_s);
+    Client *b = make<Client>(context, u"B"_s);
+    Project *p = make<Project>(context, u"P"_s);
+
+    p->setClient(a);
+    QCOMPARE(a->projects().toVector(), std::vector<Project *> {p});
+    b->addProject(p); // from the list end: moves it
+    QCOMPARE(p->client(), b);
+    QVERIFY(a->projects().isEmpty());
+    QCOMPARE(b->projects().toVector(), std::vector<Project *> {p});
+    p->setClient(nullptr);
+    QVERIFY(b->projects().isEmpty());
+    context.save(u"moves"_s);
+    QCOMPARE(contents(*container->makeContext()),
+        (QStringList {u"client A projects 0"_s, u"client B projects 0"_s, u"project P of -"_s}));
+}
+
+void ModelContextTest::relationshipsSetBeforeInsertAreLinkedAtInsert()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    Task *task = make<Task>(context, u"T"_s);
+
+    // Built the way an initialiser does, before the creator inserts it.
+    auto entry = std::make_shared<Entry>();
+    entry->setNote(u"E"_s);
+    entry->setTask(task);
+    QVERIFY(task->entries().isEmpty());
+    context.insert(entry);
+    QCOMPARE(task->entries().toVector(), std::vector<Entry *> {entry.get()});
+
+    // A new object set on an inserted one joins the context with it.
+    auto project = std::make_shared<Project>();
+    project->setName(u"new project"_s);
+    task->setProject(project.get());
+    QCOMPARE(project->context(), &context);
+    QCOMPARE(project->tasks().toVector(), std::vector<Task *> {task});
+    context.save(u"linked"_s);
+    QCOMPARE(contents(*container->makeContext()),
+        (QStringList {u"project new project of -"_s, u"task T of new project"_s, u"entry E of T"_s}));
+}
+
+void ModelContextTest::insertingAnExistingIdUpdatesTheStoredObject()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    Task *task = make<Task>(context, u"T"_s);
+    Entry *original = make<Entry>(context, u"original"_s);
+    context.save(u"seed"_s);
+
+    auto incoming = std::make_shared<Entry>();
+    incoming->setId(original->id());
+    incoming->setNote(u"from the server"_s);
+    incoming->setTask(task);
+    QCOMPARE(context.insert(incoming), original);
+    QCOMPARE(original->note(), u"from the server"_s);
+    QCOMPARE(original->task(), task);
+    QCOMPARE(context.fetchCount<Entry>(), 1);
+    context.save(u"upsert"_s);
+
+    // Deleted and inserted again under the same id in one save: the new object is what stays.
+    auto watcher = container->makeContext();
+    context.remove(original);
+    auto replacement = std::make_shared<Entry>();
+    replacement->setId(incoming->id());
+    replacement->setNote(u"replacement"_s);
+    QCOMPARE(context.insert(replacement), replacement.get());
+    context.save(u"replace"_s);
+    QCOMPARE(container->makeContext()->find<Entry>(replacement->id())->note(), u"replacement"_s);
+    QCOMPARE(watcher->find<Entry>(replacement->id())->note(), u"replacement"_s);
+
+    // Two contexts insert the same new id before either saves: the second save updates the first's row.
+    const QUuid shared = QUuid::createUuid();
+    auto other = container->makeContext();
+    for (auto [writer, note] :
+        {std::pair {&context, u"first writer"_s}, std::pair {other.get(), u"second writer"_s}}) {
+        auto entry = std::make_shared<Entry>();
+        entry->setId(shared);
+        entry->setNote(note);
+        writer->insert(entry);
+    }
+    context.save(u"first insert"_s);
+    other->save(u"second insert"_s);
+    auto fresh = container->makeContext();
+    QCOMPARE(fresh->fetchCount<Entry>(), 2);
+    QCOMPARE(fresh->find<Entry>(shared)->note(), u"second writer"_s);
+    QCOMPARE(context.find<Entry>(shared)->note(), u"second writer"_s); // merged into the first context
+}
+
+void ModelContextTest::rollbackRestoresTheSavedState()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    buildTree(context);
+    context.save(u"tree"_s);
+    const QStringList saved = contents(context);
+
+    Task *t1 = static_cast<Task *>(byName(context, u"T1"_s));
+    Task *t3 = static_cast<Task *>(byName(context, u"T3"_s));
+    t1->setName(u"renamed"_s);
+    t1->setBillable(false);
+    static_cast<Entry *>(byName(context, u"E4"_s))->setTask(t1);
+    make<Entry>(context, u"new"_s)->setTask(t3);
+    context.remove(byName(context, u"P1"_s)); // cascades; S1 loses its references
+    QVERIFY(contents(context) != saved);
+
+    QSignalSpy changed(&context, &ModelContext::changed);
+    context.rollback();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<ModelChange>().origin, ModelChange::Origin::Rollback);
+    QVERIFY(!context.hasChanges());
+    QCOMPARE(contents(context), saved);
+    QCOMPARE(t1->name(), u"T1"_s);
+    QVERIFY(t1->isBillable());
+    QCOMPARE(t1->entries().size(), 2);
+    QCOMPARE(t3->entries().size(), 1);
+    QCOMPARE(context.find<Task>(t1->id()), t1);
+    // Nothing left to write: a save now changes nothing in the file.
+    context.save(u"nothing"_s);
+    QCOMPARE(contents(*container->makeContext()), saved);
+}
+
+void ModelContextTest::saveEmitsOneSignalNamingTheChangedTypes()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    Task *task = make<Task>(context, u"T"_s);
+    context.save(u"seed"_s);
+
+    QSignalSpy changed(&context, &ModelContext::changed);
+    task->setName(u"T"_s); // the same value: no change
+    QVERIFY(!context.hasChanges());
+    Entry *entry = make<Entry>(context, u"E"_s);
+    entry->setTask(task);
+    make<Tag>(context, u"X"_s);
+    context.save(u"start timer"_s);
+    QCOMPARE(changed.count(), 1);
+    const auto change = changed.at(0).at(0).value<ModelChange>();
+    QCOMPARE(change.reason, u"start timer"_s);
+    QCOMPARE(change.entityNames, (QSet<QString> {u"Entry"_s, u"Task"_s, u"Tag"_s}));
+    QVERIFY(change.objectIds.contains(entry->id()));
+    QVERIFY(change.touches<Task>());
+    context.save(u"nothing to write"_s);
+    QCOMPARE(changed.count(), 1);
+}
+
+void ModelContextTest::secondContextSeesSaves()
+{
+    auto container = openMemory();
+    ModelContext &main = container->mainContext();
+    buildTree(main);
+    main.save(u"tree"_s);
+    auto second = container->makeContext();
+    QSignalSpy merged(second.get(), &ModelContext::changed);
+
+    static_cast<Task *>(byName(main, u"T2"_s))->setName(u"T2 renamed"_s);
+    make<Entry>(main, u"E5"_s)->setTask(static_cast<Task *>(byName(main, u"T3"_s)));
+    main.remove(byName(main, u"T1"_s));
+    main.save(u"edits"_s);
+
+    QCOMPARE(merged.count(), 1);
+    QCOMPARE(merged.at(0).at(0).value<ModelChange>().origin, ModelChange::Origin::Merge);
+    QCOMPARE(contents(*second), contents(main));
+    QCOMPARE(static_cast<Task *>(byName(*second, u"T3"_s))->entries().size(), 2);
+    QVERIFY(!second->hasChanges());
+}
+
+void ModelContextTest::unsavedEditsInAnotherContextSurviveAMerge()
+{
+    auto container = openMemory();
+    ModelContext &main = container->mainContext();
+    Task *task = make<Task>(main, u"T"_s);
+    main.save(u"seed"_s);
+    auto second = container->makeContext();
+    Task *mine = second->find<Task>(task->id());
+    mine->setBillable(false);
+
+    task->setName(u"saved elsewhere"_s);
+    main.save(u"rename"_s);
+    QVERIFY(!mine->isBillable());
+    QCOMPARE(mine->name(), u"T"_s);
+    second->rollback(); // back to the newest saved row
+    QCOMPARE(mine->name(), u"saved elsewhere"_s);
+    QVERIFY(mine->isBillable());
+}
+
+void ModelContextTest::handlesExpireWhenTheObjectGoes()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    Task *task = make<Task>(context, u"T"_s);
+    Task *unsaved = nullptr;
+    context.save(u"seed"_s);
+    ModelRef<Task> kept(task);
+    QCOMPARE(kept.get(), task);
+
+    context.remove(task);
+    QVERIFY(!kept.get());
+    context.rollback();
+    QCOMPARE(kept.get(), task);
+    context.remove(task);
+    context.save(u"delete"_s);
+    QVERIFY(!kept.get());
+
+    unsaved = make<Task>(context, u"U"_s);
+    ModelRef<Task> insertedHandle(unsaved);
+    QVERIFY(insertedHandle);
+    context.rollback();
+    QVERIFY(!insertedHandle);
+
+    ModelRef<Task> orphan;
+    {
+        auto other = container->makeContext();
+        make<Task>(*other, u"V"_s);
+        orphan = ModelRef<Task>(other->fetch<Task>().front());
+        QVERIFY(orphan);
+    }
+    QVERIFY(!orphan);
+}
+
+// Both ends of every relationship agree, in memory.
+bool inversesAgree(ModelContext &context)
+{
+    for (Project *project : context.fetch<Project>()) {
+        if (project->client() && !project->client()->projects().contains(project))
+            return false;
+        for (Task *task : project->tasks())
+            if (task->project() != project || task->isDeleted())
+                return false;
+    }
+    for (Task *task : context.fetch<Task>()) {
+        if (task->project() && !task->project()->tasks().contains(task))
+            return false;
+        for (Entry *entry : task->entries())
+            if (entry->task() != task || entry->isDeleted())
+                return false;
+    }
+    for (Entry *entry : context.fetch<Entry>())
+        if (entry->task() && (entry->task()->isDeleted() || !entry->task()->entries().contains(entry)))
+            return false;
+    for (Signal *signal : context.fetch<Signal>())
+        if ((signal->task() && signal->task()->isDeleted())
+            || (signal->entry() && signal->entry()->isDeleted()))
+            return false;
+    return true;
+}
+
+void ModelContextTest::randomEditsKeepMemoryAndFileInStep()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    auto watcher = container->makeContext();
+    QRandomGenerator random(20240611);
+    const auto pick = [&random](const auto &objects) {
+        return objects.empty() ? nullptr : objects[random.bounded(int(objects.size()))];
+    };
+    int counter = 0;
+    for (int step = 0; step < 600; ++step) {
+        const QString name = QString::number(++counter);
+        switch (random.bounded(9)) {
+        case 0:
+            make<Client>(context, u"c"_s + name);
+            break;
+        case 1:
+            make<Project>(context, u"p"_s + name)->setClient(pick(context.fetch<Client>()));
+            break;
+        case 2:
+            make<Task>(context, u"t"_s + name)->setProject(pick(context.fetch<Project>()));
+            break;
+        case 3:
+            make<Entry>(context, u"e"_s + name)->setTask(pick(context.fetch<Task>()));
+            break;
+        case 4:
+            if (Entry *entry = pick(context.fetch<Entry>()))
+                entry->setTask(pick(context.fetch<Task>()));
+            break;
+        case 5:
+            if (Signal *signal = make<Signal>(context, u"s"_s + name)) {
+                signal->setTask(pick(context.fetch<Task>()));
+                signal->setEntry(pick(context.fetch<Entry>()));
+            }
+            break;
+        case 6: {
+            const int type = random.bounded(4);
+            ModelObject *victim = type == 0 ? static_cast<ModelObject *>(pick(context.fetch<Client>()))
+                : type == 1                 ? static_cast<ModelObject *>(pick(context.fetch<Project>()))
+                : type == 2                 ? static_cast<ModelObject *>(pick(context.fetch<Task>()))
+                                            : static_cast<ModelObject *>(pick(context.fetch<Entry>()));
+            if (victim)
+                context.remove(victim);
+            break;
+        }
+        case 7:
+            context.save(u"step"_s);
+            QVERIFY(inversesAgree(*watcher));
+            watcher->rollback(); // its own unsaved edits, made below
+            QCOMPARE(contents(*container->makeContext()), contents(context));
+            QCOMPARE(contents(*watcher), contents(context));
+            QVERIFY(inversesAgree(*watcher));
+            break;
+        case 8:
+            // The other context edits without saving, so merges meet objects with unsaved changes.
+            if (Signal *signal = pick(watcher->fetch<Signal>()))
+                signal->setReason(signal->reason() + u"*"_s);
+            if (Entry *entry = pick(watcher->fetch<Entry>()))
+                entry->setNote(entry->note() + u"*"_s);
+            if (random.bounded(3) == 0) {
+                context.rollback();
+                QCOMPARE(contents(context), contents(*container->makeContext()));
+            }
+            break;
+        }
+        QVERIFY2(inversesAgree(context), qPrintable(u"step %1"_s.arg(step)));
+    }
+}
+
+QTEST_GUILESS_MAIN(ModelContextTest)
+#include "tst_modelcontext.moc"

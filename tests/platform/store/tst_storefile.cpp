@@ -1,0 +1,393 @@
+// The store on disk: round trips, durability, schema upgrades, copies and files it must refuse.
+#include "TestModels.h"
+
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/StoreError.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QUuid uid(int n)
+{
+    return QUuid(uint(0), 0, 0, 0, 0, 0, 0, 0, 0, 0, uchar(n));
+}
+
+QDateTime at(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+std::unique_ptr<ModelContainer> openFile(const QString &path)
+{
+    return ModelContainer::open(StoreConfiguration::file(path), testModelTypes());
+}
+
+// Reads one value straight from the file, past the store, to check what it wrote.
+QVariant rawValue(const QString &path, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    QVariant value;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW) {
+        switch (sqlite3_column_type(statement, 0)) {
+        case SQLITE_INTEGER:
+            value = qint64(sqlite3_column_int64(statement, 0));
+            break;
+        case SQLITE_TEXT:
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+            break;
+        default:
+            break;
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
+Task *insertTask(ModelContext &context, const QString &name)
+{
+    auto task = std::make_shared<Task>();
+    task->setName(name);
+    return context.insert(task);
+}
+
+} // namespace
+
+class StoreFileTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyAttributeTypeRoundTrips();
+    void optionalAttributesRoundTripAbsent();
+    void fileUsesWriteAheadLog();
+    void committedSavesSurviveACrash();
+    void olderStoreOpensWithNewerDeclarations();
+    void failedSaveLeavesFileAndChangesAsTheyWere();
+    void readOnlyContainerRefusesToSave();
+    void backupIsAConsistentCopy();
+    void damagedFilesFailToOpenAndAreReleased_data();
+    void damagedFilesFailToOpenAndAreReleased();
+    void inMemoryContainersAreSeparate();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void StoreFileTest::everyAttributeTypeRoundTrips()
+{
+    const QString path = m_dir.filePath(u"types.store"_s);
+    {
+        auto container = openFile(path);
+        ModelContext &context = container->mainContext();
+        Task *task = insertTask(context, u"Design — ünïcode"_s);
+        task->setBillable(false);
+        task->setLastUsedAt(at(1'700'000'000'123));
+        task->setEstimatedHours(2.75);
+        auto entry = std::make_shared<Entry>();
+        entry->setId(uid(7));
+        entry->setStartedAt(at(1'700'000'000'000));
+        entry->setEndedAt(at(1'700'003'600'999));
+        entry->setNote(u"line one\nline two"_s);
+        entry->setBillingStatusRaw(u"invoiced"_s);
+        entry->setDurationSeconds(3600.5);
+        entry->setUserId(uid(42));
+        entry->setNeedsSync(true);
+        entry->setSyncAttempts(3);
+        entry->setTask(task);
+        entry->setHourlyRate(Decimal::fromString(u"123456789.123456789"));
+        context.insert(entry);
+        context.save(u"round trip"_s);
+    }
+    auto container = openFile(path);
+    Entry *entry = container->mainContext().find<Entry>(uid(7));
+    QVERIFY(entry);
+    QCOMPARE(entry->startedAt(), at(1'700'000'000'000));
+    QCOMPARE(entry->startedAt().timeSpec(), Qt::UTC);
+    QCOMPARE(entry->endedAt(), std::optional(at(1'700'003'600'999)));
+    QCOMPARE(entry->note(), u"line one\nline two"_s);
+    QCOMPARE(entry->billingStatusRaw(), std::optional(u"invoiced"_s));
+    QCOMPARE(entry->durationSeconds(), std::optional(3600.5));
+    QCOMPARE(entry->userId(), std::optional(uid(42)));
+    QCOMPARE(entry->needsSync(), true);
+    QCOMPARE(entry->syncAttempts(), 3);
+    QCOMPARE(entry->hourlyRate()->toString(), u"123456789.123456789"_s);
+    QVERIFY(entry->task());
+    QCOMPARE(entry->task()->name(), u"Design — ünïcode"_s);
+    QCOMPARE(entry->task()->isBillable(), false);
+    QCOMPARE(entry->task()->lastUsedAt(), at(1'700'000'000'123));
+    QCOMPARE(entry->task()->estimatedHours(), std::optional(2.75));
+}
+
+void StoreFileTest::optionalAttributesRoundTripAbsent()
+{
+    const QString path = m_dir.filePath(u"absent.store"_s);
+    {
+        auto container = openFile(path);
+        auto entry = std::make_shared<Entry>();
+        entry->setId(uid(1));
+        entry->setEndedAt(at(5));
+        entry->setEndedAt(std::nullopt);
+        container->mainContext().insert(entry);
+        container->mainContext().save(u"absent"_s);
+    }
+    auto container = openFile(path);
+    Entry *entry = container->mainContext().find<Entry>(uid(1));
+    QVERIFY(entry);
+    QCOMPARE(entry->endedAt(), std::nullopt);
+    QCOMPARE(entry->billingStatusRaw(), std::nullopt);
+    QCOMPARE(entry->durationSeconds(), std::nullopt);
+    QCOMPARE(entry->userId(), std::nullopt);
+    QCOMPARE(entry->hourlyRate(), std::nullopt);
+    QVERIFY(!entry->startedAt().isValid());
+    QVERIFY(!entry->task());
+}
+
+void StoreFileTest::fileUsesWriteAheadLog()
+{
+    const QString path = m_dir.filePath(u"wal.store"_s);
+    auto container = openFile(path);
+    insertTask(container->mainContext(), u"a"_s);
+    container->mainContext().save(u"wal"_s);
+    QVERIFY(QFile::exists(path + u"-wal"_s));
+    QVERIFY(QFile::exists(path + u"-shm"_s));
+    QCOMPARE(rawValue(path, "PRAGMA journal_mode").toString(), u"wal"_s);
+}
+
+void StoreFileTest::committedSavesSurviveACrash()
+{
+    // A copy of the three files taken while the connection is open is what a crash leaves behind.
+    const QString path = m_dir.filePath(u"live.store"_s);
+    const QString crashed = m_dir.filePath(u"crashed.store"_s);
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    Task *first = insertTask(context, u"first save"_s);
+    context.save(u"first"_s);
+    first->setName(u"second save"_s);
+    insertTask(context, u"also second"_s);
+    context.save(u"second"_s);
+    insertTask(context, u"never saved"_s);
+
+    QVERIFY(QFile::exists(path + u"-wal"_s));
+    for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+        QVERIFY(QFile::copy(path + suffix, crashed + suffix));
+
+    auto reopened = openFile(crashed);
+    QStringList names;
+    for (Task *task : reopened->mainContext().fetch<Task>())
+        names << task->name();
+    QCOMPARE(names, (QStringList {u"second save"_s, u"also second"_s}));
+}
+
+void StoreFileTest::olderStoreOpensWithNewerDeclarations()
+{
+    const QString path = m_dir.filePath(u"v1.store"_s);
+    QVERIFY(QFile::copy(QStringLiteral(VELTO_TEST_SUPPORT_DIR "/store/store-v1.sqlite"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        auto container = openFile(path);
+        ModelContext &context = container->mainContext();
+        Entry *first = context.find<Entry>(uid(4));
+        Entry *running = context.find<Entry>(uid(5));
+        QVERIFY(first && running);
+        QCOMPARE(first->billingStatusRaw(), std::optional(u"invoiced"_s)); // read under its former name
+        QCOMPARE(running->billingStatusRaw(), std::nullopt);
+        QCOMPARE(first->needsSync(), false); // declared defaults for rows older than the attribute
+        QCOMPARE(first->syncAttempts(), 0);
+        QCOMPARE(running->endedAt(), std::nullopt);
+        QCOMPARE(running->userId(), std::optional(uid(9)));
+        QCOMPARE(first->task()->name(), u"Design"_s);
+        QCOMPARE(first->task()->entries().size(), 2);
+        Project *project = context.find<Project>(uid(2));
+        QCOMPARE(project->deliveryModeRaw(), u"ongoing"_s);
+        QCOMPARE(project->client()->name(), u"Acme"_s);
+        QCOMPARE(context.fetchCount<Tag>(), 0);
+
+        first->setBillingStatusRaw(u"paid"_s);
+        first->setSyncAttempts(2);
+        context.save(u"after upgrade"_s);
+    }
+    // The renamed attribute stays in its stored column; nothing was dropped or renamed.
+    QCOMPARE(rawValue(path, "SELECT billingStatus FROM Entry WHERE note = 'first'").toString(), u"paid"_s);
+    QCOMPARE(rawValue(path, "SELECT count(*) FROM pragma_table_info('Entry') WHERE name = 'billingStatusRaw'")
+                 .toLongLong(),
+        0);
+    QCOMPARE(rawValue(path, "SELECT deliveryModeRaw FROM Project").toString(), u"ongoing"_s);
+    auto container = openFile(path);
+    QCOMPARE(container->mainContext().find<Entry>(uid(4))->syncAttempts(), 2);
+    QCOMPARE(container->mainContext().find<Entry>(uid(4))->billingStatusRaw(), std::optional(u"paid"_s));
+}
+
+void StoreFileTest::failedSaveLeavesFileAndChangesAsTheyWere()
+{
+    const QString path = m_dir.filePath(u"failed.store"_s);
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    Task *task = insertTask(context, u"kept"_s);
+    context.save(u"before"_s);
+
+    task->setName(u"renamed in the failed save"_s);
+    for (const QString &code : {u"SAME"_s, u"SAME"_s}) {
+        auto tag = std::make_shared<Tag>();
+        tag->setCode(code);
+        context.insert(tag);
+    }
+    QSignalSpy changed(&context, &ModelContext::changed);
+    try {
+        context.save(u"duplicate codes"_s);
+        QFAIL("a unique violation must fail the save");
+    } catch (const StoreError &error) {
+        QCOMPARE(error.kind(), StoreError::Kind::UniqueViolation);
+        QVERIFY2(error.message().contains(u"Tag.code"_s), qPrintable(error.message()));
+    }
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(context.hasChanges());
+    QCOMPARE(task->name(), u"renamed in the failed save"_s);
+    QCOMPARE(rawValue(path, "SELECT name FROM Task").toString(), u"kept"_s);
+    QCOMPARE(rawValue(path, "SELECT count(*) FROM Tag").toLongLong(), 0);
+
+    // Fixing the cause lets the same changes through.
+    context.fetch<Tag>().back()->setCode(u"OTHER"_s);
+    context.save(u"fixed"_s);
+    QCOMPARE(rawValue(path, "SELECT name FROM Task").toString(), u"renamed in the failed save"_s);
+    QCOMPARE(rawValue(path, "SELECT count(*) FROM Tag").toLongLong(), 2);
+}
+
+void StoreFileTest::readOnlyContainerRefusesToSave()
+{
+    const QString path = m_dir.filePath(u"source.store"_s);
+    auto writer = openFile(path);
+    insertTask(writer->mainContext(), u"written"_s);
+    writer->mainContext().save(u"seed"_s);
+
+    // Only some of the types, as a recovery session reads an old store.
+    auto reader = ModelContainer::open(StoreConfiguration::readOnlyFile(path), modelTypes<Task, Tag>());
+    ModelContext &context = reader->mainContext();
+    QCOMPARE(context.fetch<Task>().size(), 1u);
+    QCOMPARE(context.fetch<Task>().front()->name(), u"written"_s);
+    context.fetch<Task>().front()->setName(u"changed"_s);
+    try {
+        context.save(u"not allowed"_s);
+        QFAIL("a read-only container must not save");
+    } catch (const StoreError &error) {
+        QCOMPARE(error.kind(), StoreError::Kind::ReadOnly);
+    }
+    QVERIFY(context.hasChanges());
+    QCOMPARE(rawValue(path, "SELECT name FROM Task").toString(), u"written"_s);
+}
+
+void StoreFileTest::backupIsAConsistentCopy()
+{
+    const QString path = m_dir.filePath(u"backed-up.store"_s);
+    const QString copy = m_dir.filePath(u"copy.store"_s);
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    Task *task = insertTask(context, u"in the wal"_s);
+    auto entry = std::make_shared<Entry>();
+    entry->setTask(task);
+    context.insert(entry);
+    context.save(u"seed"_s);
+    insertTask(context, u"unsaved, not copied"_s);
+
+    container->backupTo(copy);
+    QVERIFY(!QFile::exists(copy + u"-wal"_s));
+    QVERIFY_THROWS_EXCEPTION(StoreError, container->backupTo(path));
+    auto opened = ModelContainer::open(StoreConfiguration::readOnlyFile(copy), testModelTypes());
+    const std::vector<Task *> tasks = opened->mainContext().fetch<Task>();
+    QCOMPARE(tasks.size(), 1u);
+    QCOMPARE(tasks.front()->name(), u"in the wal"_s);
+    QCOMPARE(tasks.front()->entries().size(), 1);
+
+    // The same through the free copy, from the file alone, over an older copy.
+    const QString secondCopy = m_dir.filePath(u"second-copy.store"_s);
+    ModelContainer::copyStore(copy, secondCopy);
+    ModelContainer::copyStore(path, secondCopy);
+    auto reopened = ModelContainer::open(StoreConfiguration::readOnlyFile(secondCopy), testModelTypes());
+    QCOMPARE(reopened->mainContext().fetchCount<Entry>(), 1);
+}
+
+void StoreFileTest::damagedFilesFailToOpenAndAreReleased_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArray>("setupSql");
+    QTest::addColumn<StoreError::Kind>("expected");
+
+    QTest::addRow("text, not a database")
+        << QByteArray(4096, 'x') << QByteArray() << StoreError::Kind::NotADatabase;
+    QByteArray header("SQLite format 3");
+    header.append('\0');
+    header.append(QByteArray(4080, '\xff'));
+    QTest::addRow("damaged header") << header << QByteArray() << StoreError::Kind::NotADatabase;
+    QTest::addRow("written by a newer build")
+        << QByteArray() << QByteArray("PRAGMA user_version = 99") << StoreError::Kind::IncompatibleSchema;
+    QTest::addRow("table without an id") << QByteArray() << QByteArray("CREATE TABLE Task (name TEXT)")
+                                         << StoreError::Kind::IncompatibleSchema;
+    QTest::addRow("row with a damaged id")
+        << QByteArray()
+        << QByteArray("CREATE TABLE Task (id BLOB PRIMARY KEY NOT NULL, name TEXT); "
+                      "INSERT INTO Task VALUES ('not sixteen bytes', 'x')")
+        << StoreError::Kind::IncompatibleSchema;
+}
+
+void StoreFileTest::damagedFilesFailToOpenAndAreReleased()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QByteArray, setupSql);
+    QFETCH(StoreError::Kind, expected);
+
+    const QString path
+        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".store"_s);
+    if (!setupSql.isEmpty()) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, setupSql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    try {
+        openFile(path);
+        QFAIL("opening must fail");
+    } catch (const StoreError &error) {
+        QCOMPARE(error.kind(), expected);
+        QVERIFY(!error.message().isEmpty());
+    }
+    // Closed again: the caller can move the file aside and start a fresh one there.
+#ifdef Q_OS_LINUX
+    for (const QFileInfo &fd :
+        QDir(u"/proc/self/fd"_s).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        QVERIFY2(!fd.symLinkTarget().startsWith(path), qPrintable(fd.symLinkTarget()));
+#endif
+    const QString aside = path + u".aside"_s;
+    QVERIFY(QFile::rename(path, aside));
+    QFile::remove(path + u"-wal"_s);
+    QFile::remove(path + u"-shm"_s);
+    auto fresh = openFile(path);
+    QCOMPARE(fresh->mainContext().fetchCount<Task>(), 0);
+}
+
+void StoreFileTest::inMemoryContainersAreSeparate()
+{
+    auto first = ModelContainer::open(StoreConfiguration::memory(), testModelTypes());
+    auto second = ModelContainer::open(StoreConfiguration::memory(), testModelTypes());
+    insertTask(first->mainContext(), u"only in the first"_s);
+    first->mainContext().save(u"memory"_s);
+    QCOMPARE(first->makeContext()->fetchCount<Task>(), 1);
+    QCOMPARE(second->mainContext().fetchCount<Task>(), 0);
+    QCOMPARE(second->makeContext()->fetchCount<Task>(), 0);
+}
+
+QTEST_GUILESS_MAIN(StoreFileTest)
+#include "tst_storefile.moc"
