@@ -12,17 +12,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-localbackend::LocalBackendSettings settings()
+localbackend::LocalBackendSettings settings(const QTemporaryDir &dataDir)
 {
     localbackend::LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
     settings.extraSchemaFiles.clear();
+    settings.dataPath = dataDir.filePath(u"backend.sqlite"_s);
     return settings;
 }
 
 } // namespace
 
 TaxonomyTestBed::TaxonomyTestBed()
-    : m_backend(settings())
+    : m_backend(settings(m_dataDir))
 {
     m_annSession = m_backend.signUp(u"ann@example.com"_s);
     m_annId = QUuid::fromString(LocalBackendFixture::userId(m_annSession));

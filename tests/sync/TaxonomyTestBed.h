@@ -51,6 +51,7 @@ public:
     QJsonObject insertRow(const QString &table, const QJsonObject &row);
 
 private:
+    QTemporaryDir m_dataDir; ///< the backend's data survives a restart
     LocalBackendFixture m_backend;
     QJsonObject m_annSession;
     QUuid m_annId;
