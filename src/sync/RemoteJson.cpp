@@ -73,7 +73,8 @@ Decimal readDecimal(const QString &key, const QJsonValue &value)
 RemoteRowReader::RemoteRowReader(const QJsonValue &row)
 {
     if (!row.isObject())
-        throw RemoteDecodingError(u"Expected a row object but found %1"_s.arg(QLatin1StringView(typeName(row))));
+        throw RemoteDecodingError(
+            u"Expected a row object but found %1"_s.arg(QLatin1StringView(typeName(row))));
     m_row = row.toObject();
 }
 

@@ -82,6 +82,9 @@ void putOrNull(QJsonObject &object, const QString &key, const std::optional<T> &
     object.insert(key, value ? encode(*value) : QJsonValue(QJsonValue::Null));
 }
 
-inline QJsonValue text(const QString &value) { return value; }
+inline QJsonValue text(const QString &value)
+{
+    return value;
+}
 
 } // namespace RemotePayloadJson

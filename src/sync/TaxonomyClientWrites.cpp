@@ -38,11 +38,14 @@ bool TaxonomySyncService::isDuplicateClientNameError(const std::exception_ptr &e
     return description.contains(u"duplicate key value"_s) && description.contains(u"clients"_s);
 }
 
-QCoro::Task<std::optional<RemoteClient>> TaxonomySyncService::findRemoteClient(QString name, QUuid workspaceId)
+QCoro::Task<std::optional<RemoteClient>> TaxonomySyncService::findRemoteClient(
+    QString name, QUuid workspaceId)
 {
     const QString wanted = normalizedName(name);
-    const QJsonArray rows
-        = co_await m_client.from(u"clients"_s).select(u"*"_s).eq(u"workspace_id"_s, workspaceId).executeArray();
+    const QJsonArray rows = co_await m_client.from(u"clients"_s)
+                                .select(u"*"_s)
+                                .eq(u"workspace_id"_s, workspaceId)
+                                .executeArray();
     for (const RemoteClient &row : RemoteRowReader::rows<RemoteClient>(rows)) {
         if (normalizedName(row.name) == wanted)
             co_return row;
@@ -64,12 +67,16 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
         workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
     std::exception_ptr failure;
     try {
-        const QJsonObject inserted
-            = co_await m_client.from(u"clients"_s).insert(payload.toJson()).select(u"*"_s).single().executeObject();
+        const QJsonObject inserted = co_await m_client.from(u"clients"_s)
+                                         .insert(payload.toJson())
+                                         .select(u"*"_s)
+                                         .single()
+                                         .executeObject();
         const RemoteClient row = RemoteClient::fromJson(inserted);
         writeBackCreated(handle.get(), row);
         m_context.save(u"createClient"_s);
-        taxonomyLog() << "✅ createClient — client " << UuidText::upper(row.id) << " written and supabaseId persisted";
+        taxonomyLog() << "✅ createClient — client " << UuidText::upper(row.id)
+                      << " written and supabaseId persisted";
         co_return;
     } catch (...) {
         failure = std::current_exception();

@@ -176,7 +176,8 @@ qsizetype upsertTasks(ModelContext &context, const QList<RemoteTask> &rows, cons
     });
 }
 
-TaxonomyMergeCounts mergePulledTaxonomy(ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now)
+TaxonomyMergeCounts mergePulledTaxonomy(
+    ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now)
 {
     TaxonomyMergeCounts counts;
     counts.clients = upsertClients(context, rows.clients);

@@ -32,7 +32,8 @@ namespace TaxonomyMerge {
 /// parents of the same pull. A table whose merge or save fails is rolled back and the error thrown;
 /// the tables before it stay saved. Changes that were pending before the merge are saved first, so a
 /// rollback drops only the merge's own.
-TaxonomyMergeCounts mergePulledTaxonomy(ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now);
+TaxonomyMergeCounts mergePulledTaxonomy(
+    ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now);
 
 qsizetype upsertClients(ModelContext &context, const QList<RemoteClient> &rows);
 qsizetype upsertProjects(ModelContext &context, const QList<RemoteProject> &rows);

@@ -93,7 +93,8 @@ QCoro::Task<QUuid> TaxonomySyncService::ensureRemoteProjectId(TaskItem &task)
     co_return *id;
 }
 
-QCoro::Task<RemoteProject> TaxonomySyncService::insertProject(QJsonObject insert, QJsonObject update, QUuid id)
+QCoro::Task<RemoteProject> TaxonomySyncService::insertProject(
+    QJsonObject insert, QJsonObject update, QUuid id)
 {
     std::exception_ptr failure;
     try {
@@ -105,7 +106,8 @@ QCoro::Task<RemoteProject> TaxonomySyncService::insertProject(QJsonObject insert
     if (!isOwnRowAlreadyInserted(failure, u"projects"_s))
         std::rethrow_exception(failure);
     // Adopt the row and bring it up to the project's current values.
-    taxonomyLog() << "ℹ️  createProject — project " << UuidText::upper(id) << " is already on the server, adopting it";
+    taxonomyLog() << "ℹ️  createProject — project " << UuidText::upper(id)
+                  << " is already on the server, adopting it";
     co_return RemoteProject::fromJson(co_await m_client.from(u"projects"_s)
                                           .update(update)
                                           .eq(u"id"_s, id)

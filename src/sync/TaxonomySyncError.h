@@ -7,7 +7,7 @@
 
 /// An error that a sync failure carries: kept for diagnostic lines and the error reporter, never shown.
 struct CarriedError {
-    QString type;        ///< the C++ type of the failure, for the reporter
+    QString type; ///< the C++ type of the failure, for the reporter
     QString description; ///< its default text
     std::exception_ptr error;
 
@@ -20,10 +20,10 @@ struct CarriedError {
 class TaxonomySyncError : public std::exception {
 public:
     enum class Kind {
-        FetchFailed,            ///< the pull could not read the workspace's rows
-        PersistFailed,          ///< the pull could not merge or save the rows locally
-        WriteFailed,            ///< a write-through could not write a change or save afterwards
-        NotAuthenticated,       ///< no signed-in session, or no workspace to write to
+        FetchFailed, ///< the pull could not read the workspace's rows
+        PersistFailed, ///< the pull could not merge or save the rows locally
+        WriteFailed, ///< a write-through could not write a change or save afterwards
+        NotAuthenticated, ///< no signed-in session, or no workspace to write to
         MissingRemoteProjectId, ///< a parent is missing or still has no backend id
     };
 

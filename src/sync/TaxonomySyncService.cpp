@@ -127,7 +127,8 @@ QCoro::Task<TaxonomySyncResult> TaxonomySyncService::pull()
         failPull(TaxonomySyncError::notAuthenticated());
 
     if (!m_workspaceId)
-        failPull(TaxonomySyncError::fetchFailed(std::make_exception_ptr(TaxonomySyncError::notAuthenticated())));
+        failPull(
+            TaxonomySyncError::fetchFailed(std::make_exception_ptr(TaxonomySyncError::notAuthenticated())));
     const QUuid workspaceId = *m_workspaceId;
 
     PulledTaxonomy rows;
@@ -144,8 +145,8 @@ QCoro::Task<TaxonomySyncResult> TaxonomySyncService::pull()
     }
     if (fetchFailure)
         failPull(TaxonomySyncError::fetchFailed(fetchFailure));
-    taxonomyLog() << "📥 Fetched " << rows.clients.size() << " clients, " << rows.projects.size() << " projects, "
-                  << rows.tasks.size() << " tasks";
+    taxonomyLog() << "📥 Fetched " << rows.clients.size() << " clients, " << rows.projects.size()
+                  << " projects, " << rows.tasks.size() << " tasks";
 
     TaxonomyMergeCounts counts;
     try {
@@ -170,20 +171,22 @@ void TaxonomySyncService::finishPull()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            BackgroundTask::start(this, [](QPointer<TaxonomySyncService> self, CancellationToken) -> QCoro::Task<> {
-                if (!self)
-                    co_return;
-                try {
-                    co_await self->sync();
-                } catch (const TaxonomySyncError &) {
-                    // Recorded in lastError already.
-                }
-            });
+            BackgroundTask::start(
+                this, [](QPointer<TaxonomySyncService> self, CancellationToken) -> QCoro::Task<> {
+                    if (!self)
+                        co_return;
+                    try {
+                        co_await self->sync();
+                    } catch (const TaxonomySyncError &) {
+                        // Recorded in lastError already.
+                    }
+                });
         },
         Qt::QueuedConnection);
 }
 
-TaxonomySyncError TaxonomySyncService::writeFailure(const QString &operation, const std::exception_ptr &failure)
+TaxonomySyncError TaxonomySyncService::writeFailure(
+    const QString &operation, const std::exception_ptr &failure)
 {
     const TaxonomySyncError error = TaxonomySyncError::writeFailed(failure);
     setLastError(error);

@@ -103,8 +103,8 @@ private:
     [[noreturn]] void failPull(const TaxonomySyncError &error);
 
     QCoro::Task<AuthSession> requireSession();
-    QCoro::Task<> resolveDuplicateClient(TaxonomyRecordHandle<Client> handle, QString name, QUuid workspaceId,
-        std::exception_ptr conflict);
+    QCoro::Task<> resolveDuplicateClient(
+        TaxonomyRecordHandle<Client> handle, QString name, QUuid workspaceId, std::exception_ptr conflict);
     QCoro::Task<RemoteProject> insertProject(QJsonObject insert, QJsonObject update, QUuid id);
     QCoro::Task<RemoteTask> insertTask(QJsonObject insert, QJsonObject update, QUuid id);
 

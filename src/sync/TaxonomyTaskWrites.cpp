@@ -48,7 +48,8 @@ QCoro::Task<RemoteTask> TaxonomySyncService::insertTask(QJsonObject insert, QJso
     if (!isOwnRowAlreadyInserted(failure, u"tasks"_s))
         std::rethrow_exception(failure);
     // Adopt the row and bring it up to the task's current values.
-    taxonomyLog() << "ℹ️  createTask — task " << UuidText::upper(id) << " is already on the server, adopting it";
+    taxonomyLog() << "ℹ️  createTask — task " << UuidText::upper(id)
+                  << " is already on the server, adopting it";
     co_return RemoteTask::fromJson(co_await m_client.from(u"tasks"_s)
                                        .update(update)
                                        .eq(u"id"_s, id)
@@ -96,9 +97,9 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
     std::exception_ptr failure;
     try {
         const TaskItem &current = handle.get();
-        const RemoteTaskInsertPayload insert {taskId, *workspaceId, projectId, current.userId().value_or(session.user.id),
-            current.name(), current.note(), current.colorHex(), std::nullopt, current.isBillable(),
-            current.estimatedHours()};
+        const RemoteTaskInsertPayload insert {taskId, *workspaceId, projectId,
+            current.userId().value_or(session.user.id), current.name(), current.note(), current.colorHex(),
+            std::nullopt, current.isBillable(), current.estimatedHours()};
         const RemoteTaskUpdatePayload update = updatePayload(current, *workspaceId, projectId, m_clock.now());
         const RemoteTask row = co_await insertTask(insert.toJson(), update.toJson(), taskId);
         TaskItem &written = handle.get();
@@ -106,7 +107,8 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
         written.setCreatedAt(row.createdAt);
         written.setUpdatedAt(row.updatedAt);
         m_context.save(u"createTask"_s);
-        taxonomyLog() << "✅ createTask — task " << UuidText::upper(row.id) << " written and supabaseId persisted";
+        taxonomyLog() << "✅ createTask — task " << UuidText::upper(row.id)
+                      << " written and supabaseId persisted";
         co_return;
     } catch (...) {
         failure = std::current_exception();

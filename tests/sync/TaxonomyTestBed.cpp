@@ -36,7 +36,8 @@ std::unique_ptr<TaxonomyDevice> TaxonomyTestBed::device(const QString &email, co
     device->store = ModelContainer::open(
         storePath.isEmpty() ? StoreConfiguration::memory() : StoreConfiguration::file(storePath),
         modelTypes<Client, Project, TaskItem, TimeEntry>());
-    device->client = std::make_unique<SupabaseClient>(m_backend.backend().url(), QString::fromLatin1(LocalBackendFixture::anonKey));
+    device->client = std::make_unique<SupabaseClient>(
+        m_backend.backend().url(), QString::fromLatin1(LocalBackendFixture::anonKey));
     if (!email.isEmpty()) {
         if (email != u"ann@example.com"_s)
             m_backend.signUp(email);
@@ -53,7 +54,8 @@ QUuid TaxonomyTestBed::addColleague(const QString &email)
     const QJsonObject session = m_backend.signUp(email);
     const QString userId = LocalBackendFixture::userId(session);
     m_backend.post(u"/rest/v1/workspace_members"_s,
-        QJsonObject {{u"workspace_id"_s, UuidText::lower(m_workspaceId)}, {u"user_id"_s, userId}, {u"role"_s, u"member"_s}},
+        QJsonObject {{u"workspace_id"_s, UuidText::lower(m_workspaceId)}, {u"user_id"_s, userId},
+            {u"role"_s, u"member"_s}},
         LocalBackendFixture::accessToken(m_annSession));
     return QUuid::fromString(userId);
 }
@@ -65,7 +67,9 @@ QUuid TaxonomyTestBed::createWorkspace(const QString &name)
 
 QJsonArray TaxonomyTestBed::rows(const QString &table)
 {
-    return m_backend.get(u"/rest/v1/"_s + table + u"?select=*"_s, LocalBackendFixture::accessToken(m_annSession)).array();
+    return m_backend
+        .get(u"/rest/v1/"_s + table + u"?select=*"_s, LocalBackendFixture::accessToken(m_annSession))
+        .array();
 }
 
 QJsonObject TaxonomyTestBed::row(const QString &table, const QUuid &id)
@@ -79,8 +83,8 @@ QJsonObject TaxonomyTestBed::row(const QString &table, const QUuid &id)
 
 QJsonObject TaxonomyTestBed::insertRow(const QString &table, const QJsonObject &row)
 {
-    const Reply reply = m_backend.post(u"/rest/v1/"_s + table, row, LocalBackendFixture::accessToken(m_annSession),
-        {{"Prefer", "return=representation"}});
+    const Reply reply = m_backend.post(u"/rest/v1/"_s + table, row,
+        LocalBackendFixture::accessToken(m_annSession), {{"Prefer", "return=representation"}});
     if (reply.status != 201)
         qWarning() << "insert into" << table << "failed" << reply.status << reply.body;
     return reply.array().first().toObject();

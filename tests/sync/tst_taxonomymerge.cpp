@@ -44,7 +44,8 @@ RemoteClient clientRow(int id, const QString &name)
 
 RemoteProject projectRow(int id, int clientId, const QString &name)
 {
-    return {uid(id), workspace, name, u"#34C759"_s, std::nullopt, std::nullopt, uid(clientId), false, at(1), at(2)};
+    return {uid(id), workspace, name, u"#34C759"_s, std::nullopt, std::nullopt, uid(clientId), false, at(1),
+        at(2)};
 }
 
 RemoteTask taskRow(int id, int projectId, const QString &name)
@@ -76,24 +77,41 @@ template <typename T> T *byName(ModelContext &context, const QString &name)
     return only<T>(context, [&name](const T &object) { return object.name() == name; });
 }
 
-Client *localClient(ModelContext &context, std::optional<int> supabaseId, const QString &name, const QDateTime &updatedAt)
+Client *localClient(
+    ModelContext &context, std::optional<int> supabaseId, const QString &name, const QDateTime &updatedAt)
 {
-    return context.insert(Client::make({.supabaseId = supabaseId ? std::optional(uid(*supabaseId)) : std::nullopt,
-        .name = name, .email = u"old@example.com"_s, .colorHex = u"#FF0000"_s, .defaultRate = money("90"),
-        .updatedAt = updatedAt}));
+    return context.insert(
+        Client::make({.supabaseId = supabaseId ? std::optional(uid(*supabaseId)) : std::nullopt,
+            .name = name,
+            .email = u"old@example.com"_s,
+            .colorHex = u"#FF0000"_s,
+            .defaultRate = money("90"),
+            .updatedAt = updatedAt}));
 }
 
-Project *localProject(ModelContext &context, std::optional<int> supabaseId, const QString &name, Client *client = nullptr)
+Project *localProject(
+    ModelContext &context, std::optional<int> supabaseId, const QString &name, Client *client = nullptr)
 {
-    return context.insert(Project::make({.supabaseId = supabaseId ? std::optional(uid(*supabaseId)) : std::nullopt,
-        .name = name, .colorHex = u"#000000"_s, .updatedAt = at(3), .client = client}));
+    return context.insert(
+        Project::make({.supabaseId = supabaseId ? std::optional(uid(*supabaseId)) : std::nullopt,
+            .name = name,
+            .colorHex = u"#000000"_s,
+            .updatedAt = at(3),
+            .client = client}));
 }
 
-TaskItem *localTask(ModelContext &context, int supabaseId, const QString &name, const QDateTime &updatedAt, Project *project)
+TaskItem *localTask(
+    ModelContext &context, int supabaseId, const QString &name, const QDateTime &updatedAt, Project *project)
 {
-    return context.insert(TaskItem::make({.supabaseId = uid(supabaseId), .workspaceId = uid(901), .name = name,
-        .hourlyRate = money("50"), .stageName = u"Build"_s, .lastUsedAt = at(4), .createdAt = at(1, 6),
-        .updatedAt = updatedAt, .project = project}));
+    return context.insert(TaskItem::make({.supabaseId = uid(supabaseId),
+        .workspaceId = uid(901),
+        .name = name,
+        .hourlyRate = money("50"),
+        .stageName = u"Build"_s,
+        .lastUsedAt = at(4),
+        .createdAt = at(1, 6),
+        .updatedAt = updatedAt,
+        .project = project}));
 }
 
 struct MergeCase {
@@ -152,7 +170,9 @@ std::vector<MergeCase> mergeCases()
         [](ModelContext &context) { localProject(context, std::nullopt, u"Site"_s); },
         {{clientRow(1, u"Acme"_s)}, {projectRow(2, 1, u"Site"_s)}, {}}, {1, 1, 0},
         [](ModelContext &context) {
-            QCOMPARE(context.fetchCount<Project>({[](const Project &p) { return p.name() == u"Site"_s; }}), 2);
+            QCOMPARE(context.fetchCount<Project>(
+                         {[](const Project &p) { return p.name() == u"Site"_s; }, {}, {}, 0}),
+                2);
         }});
     cases.push_back({"tasks sharing a backend id: the latest update is merged",
         [](ModelContext &context) {
@@ -170,7 +190,9 @@ std::vector<MergeCase> mergeCases()
             QVERIFY(byName<TaskItem>(context, u"Merged equal"_s));
         }});
     cases.push_back({"task without a local project is skipped",
-        [](ModelContext &context) { localTask(context, 3, u"Kept"_s, at(3), localProject(context, 2, u"Site"_s)); },
+        [](ModelContext &context) {
+            localTask(context, 3, u"Kept"_s, at(3), localProject(context, 2, u"Site"_s));
+        },
         {{}, {}, {taskRow(3, 99, u"Moved"_s), taskRow(5, 99, u"Orphan"_s)}}, {0, 0, 0},
         [](ModelContext &context) {
             TaskItem *task = bySupabaseId<TaskItem>(context, 3);
@@ -179,7 +201,9 @@ std::vector<MergeCase> mergeCases()
             QCOMPARE(bySupabaseId<TaskItem>(context, 5), nullptr);
         }});
     cases.push_back({"project whose client is not here",
-        [](ModelContext &context) { localProject(context, 2, u"Linked"_s, localClient(context, 1, u"Acme"_s, at(3))); },
+        [](ModelContext &context) {
+            localProject(context, 2, u"Linked"_s, localClient(context, 1, u"Acme"_s, at(3)));
+        },
         {{}, {projectRow(2, 98, u"Linked"_s), projectRow(6, 98, u"New"_s)}, {}}, {0, 2, 0},
         [](ModelContext &context) {
             QCOMPARE(bySupabaseId<Project>(context, 2)->client(), nullptr); // link removed
@@ -193,13 +217,14 @@ std::vector<MergeCase> mergeCases()
         oddNew.deliveryModeRaw = u"Fixed_Scope"_s;
         RemoteProject fixed = projectRow(7, 1, u"Fixed"_s);
         fixed.deliveryModeRaw = u"fixed_scope"_s;
-        cases.push_back({"delivery mode text", [](ModelContext &context) { localProject(context, 2, u"Existing"_s); },
-            {{}, {odd, oddNew, fixed}, {}}, {0, 3, 0},
-            [](ModelContext &context) {
-                QCOMPARE(bySupabaseId<Project>(context, 2)->deliveryModeRaw(), u"Fixed_Scope"_s);
-                QCOMPARE(bySupabaseId<Project>(context, 6)->deliveryModeRaw(), u"ongoing"_s);
-                QCOMPARE(bySupabaseId<Project>(context, 7)->deliveryModeRaw(), u"fixed_scope"_s);
-            }});
+        cases.push_back(
+            {"delivery mode text", [](ModelContext &context) { localProject(context, 2, u"Existing"_s); },
+                {{}, {odd, oddNew, fixed}, {}}, {0, 3, 0},
+                [](ModelContext &context) {
+                    QCOMPARE(bySupabaseId<Project>(context, 2)->deliveryModeRaw(), u"Fixed_Scope"_s);
+                    QCOMPARE(bySupabaseId<Project>(context, 6)->deliveryModeRaw(), u"ongoing"_s);
+                    QCOMPARE(bySupabaseId<Project>(context, 7)->deliveryModeRaw(), u"fixed_scope"_s);
+                }});
     }
     {
         RemoteTask rated = taskRow(3, 2, u"Rated"_s);
@@ -208,7 +233,9 @@ std::vector<MergeCase> mergeCases()
         RemoteTask ratedNew = taskRow(4, 2, u"New rated"_s);
         ratedNew.hourlyRate = money("75");
         cases.push_back({"task update keeps local fields and never takes the rate",
-            [](ModelContext &context) { localTask(context, 3, u"Old"_s, at(3), localProject(context, 2, u"Site"_s)); },
+            [](ModelContext &context) {
+                localTask(context, 3, u"Old"_s, at(3), localProject(context, 2, u"Site"_s));
+            },
             {{}, {}, {rated, ratedNew}}, {0, 0, 2},
             [](ModelContext &context) {
                 TaskItem *task = bySupabaseId<TaskItem>(context, 3);
@@ -287,12 +314,15 @@ void TaxonomyMergeTest::failedSaveIsRolledBack()
         store->mainContext().save(u"create"_s);
     }
     // The store refuses projects, as a full disk or a damaged file would.
-    execSql(path, "CREATE TRIGGER refuse_projects BEFORE INSERT ON \"Project\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    execSql(path,
+        "CREATE TRIGGER refuse_projects BEFORE INSERT ON \"Project\" BEGIN SELECT RAISE(ABORT, 'refused'); "
+        "END");
 
     auto store = ModelContainer::open(StoreConfiguration::file(path), taxonomyModels());
     ModelContext &context = store->mainContext();
     Client *edited = localClient(context, std::nullopt, u"Pending edit"_s, at(3));
-    const PulledTaxonomy pulled {{clientRow(1, u"Acme"_s)}, {projectRow(2, 1, u"Site"_s)}, {taskRow(3, 2, u"Design"_s)}};
+    const PulledTaxonomy pulled {
+        {clientRow(1, u"Acme"_s)}, {projectRow(2, 1, u"Site"_s)}, {taskRow(3, 2, u"Design"_s)}};
     QVERIFY_THROWS_EXCEPTION(StoreError, TaxonomyMerge::mergePulledTaxonomy(context, pulled, mergedAt));
 
     // Clients were merged and saved before; the failed projects are gone from memory, and the edit that

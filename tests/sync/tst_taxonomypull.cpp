@@ -45,13 +45,15 @@ class TaxonomyPullTest : public QObject {
         const QString workspace = UuidText::upper(m_bed->workspaceId());
         const QJsonObject acme = m_bed->insertRow(u"clients"_s,
             {{u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}, {u"default_rate"_s, 120.5}});
-        m_bed->insertRow(u"clients"_s, {{u"workspace_id"_s, workspace}, {u"name"_s, u"Quiet"_s}, {u"is_archived"_s, true}});
+        m_bed->insertRow(u"clients"_s,
+            {{u"workspace_id"_s, workspace}, {u"name"_s, u"Quiet"_s}, {u"is_archived"_s, true}});
         const QJsonObject site = m_bed->insertRow(u"projects"_s,
             {{u"workspace_id"_s, workspace}, {u"client_id"_s, acme.value(u"id"_s)}, {u"name"_s, u"Site"_s},
                 {u"color_hex"_s, u"#34C759"_s}, {u"delivery_mode"_s, u"fixed_scope"_s}});
         for (const QString &name : {u"Design"_s, u"Build"_s})
-            m_bed->insertRow(u"tasks"_s, {{u"workspace_id"_s, workspace}, {u"project_id"_s, site.value(u"id"_s)},
-                                             {u"name"_s, name}, {u"user_id"_s, UuidText::upper(m_bed->annId())}});
+            m_bed->insertRow(u"tasks"_s,
+                {{u"workspace_id"_s, workspace}, {u"project_id"_s, site.value(u"id"_s)}, {u"name"_s, name},
+                    {u"user_id"_s, UuidText::upper(m_bed->annId())}});
     }
 
 private Q_SLOTS:
@@ -63,13 +65,14 @@ private Q_SLOTS:
         seedWorkspace();
         // Rows of another workspace stay out.
         const QUuid other = m_bed->createWorkspace(u"Other"_s);
-        m_bed->insertRow(u"clients"_s, {{u"workspace_id"_s, UuidText::upper(other)}, {u"name"_s, u"Elsewhere"_s}});
+        m_bed->insertRow(
+            u"clients"_s, {{u"workspace_id"_s, UuidText::upper(other)}, {u"name"_s, u"Elsewhere"_s}});
 
         auto ann = m_bed->device(u"ann@example.com"_s);
         int posted = 0;
         bool syncingWhenPosted = false;
-        const auto observation = ann->notifications.observe(AppNotificationName::taxonomyDidSync, &ann->notifications,
-            [&](const AppNotification &) {
+        const auto observation = ann->notifications.observe(
+            AppNotificationName::taxonomyDidSync, &ann->notifications, [&](const AppNotification &) {
                 ++posted;
                 syncingWhenPosted = ann->sync().isSyncing();
             });
@@ -87,7 +90,8 @@ private Q_SLOTS:
         QCOMPARE(ann->sync().lastError(), std::nullopt);
         QVERIFY(log.contains(u"[TaxonomySyncService] 🔄 Starting taxonomy sync"_s));
         QVERIFY(log.contains(u"[TaxonomySyncService] 📥 Fetched 2 clients, 1 projects, 2 tasks"_s));
-        QVERIFY(log.contains(u"[TaxonomySyncService] ✅ Sync complete — upserted 2 clients, 1 projects, 2 tasks"_s));
+        QVERIFY(log.contains(
+            u"[TaxonomySyncService] ✅ Sync complete — upserted 2 clients, 1 projects, 2 tasks"_s));
 
         ModelContext &context = ann->context();
         QCOMPARE(context.fetchCount<Client>(), 2);
@@ -108,8 +112,8 @@ private Q_SLOTS:
     {
         auto ann = m_bed->device(u"ann@example.com"_s);
         int posted = 0;
-        const auto observation = ann->notifications.observe(
-            AppNotificationName::taxonomyDidSync, &ann->notifications, [&](const AppNotification &) { ++posted; });
+        const auto observation = ann->notifications.observe(AppNotificationName::taxonomyDidSync,
+            &ann->notifications, [&](const AppNotification &) { ++posted; });
         const TaxonomySyncResult result = awaitBlocking(ann->sync().sync());
         QCOMPARE(result.projects, 0);
         QCOMPARE(result.tasks, 0);
@@ -134,9 +138,14 @@ private Q_SLOTS:
         QVERIFY(!ann->sync().needsFollowUpSync());
 
         const QString started = u"[TaxonomySyncService] 🔄 Starting taxonomy sync"_s;
-        QTRY_COMPARE(countOf(log.messages(), u"[TaxonomySyncService] ✅ Sync complete — upserted 2 clients, 1 projects, 2 tasks"_s), 2);
+        QTRY_COMPARE(
+            countOf(log.messages(),
+                u"[TaxonomySyncService] ✅ Sync complete — upserted 2 clients, 1 projects, 2 tasks"_s),
+            2);
         QCOMPARE(countOf(log.messages(), started), 2);
-        QCOMPARE(countOf(log.messages(), u"[TaxonomySyncService] ⚠️  Sync already in progress — queued follow-up sync"_s), 3);
+        QCOMPARE(countOf(log.messages(),
+                     u"[TaxonomySyncService] ⚠️  Sync already in progress — queued follow-up sync"_s),
+            3);
         QTest::qWait(50);
         QCOMPARE(countOf(log.messages(), started), 2);
     }
@@ -161,7 +170,8 @@ private Q_SLOTS:
         ann->sync().setWorkspaceId(std::nullopt);
         const TaxonomySyncError error = syncError(ann->sync());
         QCOMPARE(error.kind(), TaxonomySyncError::Kind::FetchFailed);
-        QCOMPARE(error.message(), u"We couldn’t load your workspace data. Please check your connection and try again."_s);
+        QCOMPARE(error.message(),
+            u"We couldn’t load your workspace data. Please check your connection and try again."_s);
         QVERIFY(error.carried()->description.contains(u"Cannot sync taxonomy: no authenticated session."_s));
         QCOMPARE(ann->sync().lastError()->kind(), TaxonomySyncError::Kind::FetchFailed);
     }
@@ -194,8 +204,10 @@ private Q_SLOTS:
         // A read-only store stands in for a disk that refuses writes.
         QTemporaryDir dir;
         const QString path = dir.filePath(u"ro.store"_s);
-        ModelContainer::open(StoreConfiguration::file(path), modelTypes<Client, Project, TaskItem, TimeEntry>());
-        auto readOnly = ModelContainer::open(StoreConfiguration::readOnlyFile(path), modelTypes<Client, Project, TaskItem, TimeEntry>());
+        ModelContainer::open(
+            StoreConfiguration::file(path), modelTypes<Client, Project, TaskItem, TimeEntry>());
+        auto readOnly = ModelContainer::open(
+            StoreConfiguration::readOnlyFile(path), modelTypes<Client, Project, TaskItem, TimeEntry>());
         TaxonomySyncService service(*ann->client, readOnly->mainContext(), ann->notifications, ann->clock);
         service.setWorkspaceId(m_bed->workspaceId());
         const TaxonomySyncError error = syncError(service);

@@ -53,16 +53,21 @@ class TaxonomyTaskWritesTest : public QObject {
     Project *newProject(ModelContext &context)
     {
         Client *client = context.insert(Client::make({.name = u"Acme"_s}));
-        Project *project = context.insert(Project::make({.name = u"Site"_s, .colorHex = u"#34C759"_s, .client = client}));
+        Project *project
+            = context.insert(Project::make({.name = u"Site"_s, .colorHex = u"#34C759"_s, .client = client}));
         context.save(u"editor"_s);
         return project;
     }
 
     TaskItem *newTask(ModelContext &context, Project *project, std::optional<QUuid> userId = std::nullopt)
     {
-        TaskItem *task = context.insert(TaskItem::make({.userId = userId, .name = u"Design"_s,
-            .note = u"Wireframes"_s, .colorHex = u"#FF2D55"_s, .hourlyRate = *Decimal::fromString(u"80"),
-            .estimatedHours = 6.5, .project = project}));
+        TaskItem *task = context.insert(TaskItem::make({.userId = userId,
+            .name = u"Design"_s,
+            .note = u"Wireframes"_s,
+            .colorHex = u"#FF2D55"_s,
+            .hourlyRate = *Decimal::fromString(u"80"),
+            .estimatedHours = 6.5,
+            .project = project}));
         context.save(u"new task"_s);
         return task;
     }
@@ -96,9 +101,11 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"estimated_hours"_s).toDouble(), 6.5);
         QVERIFY(row.value(u"hourly_rate"_s).isNull()); // never sent
         QCOMPARE(task->createdAt(), RemoteTask::fromJson(row).createdAt);
-        QCOMPARE(log.messages().first(), line(u"ℹ️  updateTask — task has no supabaseId, falling back to createTask"_s));
+        QCOMPARE(log.messages().first(),
+            line(u"ℹ️  updateTask — task has no supabaseId, falling back to createTask"_s));
         QCOMPARE(log.messages().last(),
-            line(u"✅ createTask — task "_s + UuidText::upper(task->id()) + u" written and supabaseId persisted"_s));
+            line(u"✅ createTask — task "_s + UuidText::upper(task->id())
+                + u" written and supabaseId persisted"_s));
         QCOMPARE(m_bed->rows(u"clients"_s).size(), 1);
         QCOMPARE(m_bed->rows(u"projects"_s).size(), 1);
     }
@@ -132,7 +139,8 @@ private Q_SLOTS:
         QVERIFY(row.value(u"color_hex"_s).isNull());
         QVERIFY(row.value(u"estimated_hours"_s).isNull());
         QCOMPARE(task->updatedAt(), bob->clock.now());
-        QVERIFY(log.contains(line(u"✅ updateTask — task "_s + UuidText::upper(annTask->id()) + u" updated remotely"_s)));
+        QVERIFY(log.contains(
+            line(u"✅ updateTask — task "_s + UuidText::upper(annTask->id()) + u" updated remotely"_s)));
     }
 
     void writeWorkspaceFallsBackToTheProject()
@@ -161,11 +169,13 @@ private Q_SLOTS:
         TaskItem *task = newTask(nobody->context(), newProject(nobody->context()));
         for (const bool update : {false, true}) {
             LogCapture log;
-            const auto error = failureOf(update ? nobody->sync().updateTask(*task) : nobody->sync().createTask(*task));
+            const auto error
+                = failureOf(update ? nobody->sync().updateTask(*task) : nobody->sync().createTask(*task));
             QCOMPARE(error->kind(), TaxonomySyncError::Kind::NotAuthenticated);
             QCOMPARE(nobody->sync().lastErrorMessage(), u"Cannot sync taxonomy: no authenticated session."_s);
-            QCOMPARE(log.messages().last(), line(update ? u"❌ updateTask — Cannot sync taxonomy: no authenticated session."_s
-                                                        : u"❌ createTask — Cannot sync taxonomy: no authenticated session."_s));
+            QCOMPARE(log.messages().last(),
+                line(update ? u"❌ updateTask — Cannot sync taxonomy: no authenticated session."_s
+                            : u"❌ createTask — Cannot sync taxonomy: no authenticated session."_s));
         }
         QCOMPARE(m_bed->rows(u"tasks"_s).size(), 0);
     }
@@ -207,7 +217,10 @@ private Q_SLOTS:
 
         // An update of a row the backend no longer has fails instead of passing for done.
         awaitBlocking(m_ann->sync().createProject(*newProject(m_ann->context())));
-        task->setProject(m_ann->context().fetch<Project>({[](const Project &p) { return p.supabaseId() == p.id(); }}).front());
+        task->setProject(
+            m_ann->context()
+                .fetch<Project>({[](const Project &p) { return p.supabaseId() == p.id(); }, {}, {}, 0})
+                .front());
         task->setSupabaseId(QUuid::createUuid());
         const QDateTime before = task->updatedAt();
         m_ann->sync().setErrorReporter({});
@@ -224,8 +237,10 @@ private Q_SLOTS:
         awaitBlocking(m_ann->sync().createProject(*project));
         TaskItem *task = newTask(m_ann->context(), project, m_bed->annId());
         // The earlier insert went through; only its local save was lost.
-        m_bed->insertRow(u"tasks"_s, {{u"id"_s, UuidText::upper(task->id())}, {u"workspace_id"_s, UuidText::upper(m_bed->workspaceId())},
-                                         {u"project_id"_s, UuidText::upper(project->id())}, {u"name"_s, u"Old name"_s}});
+        m_bed->insertRow(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(task->id())},
+                {u"workspace_id"_s, UuidText::upper(m_bed->workspaceId())},
+                {u"project_id"_s, UuidText::upper(project->id())}, {u"name"_s, u"Old name"_s}});
         awaitBlocking(m_ann->sync().createTask(*task));
         QCOMPARE(task->supabaseId(), task->id());
         QCOMPARE(m_bed->row(u"tasks"_s, task->id()).value(u"name"_s).toString(), u"Design"_s);

@@ -58,16 +58,18 @@ class TaxonomyWritesTest : public QObject {
 
     Client *newClient(const QString &name, ModelContext &context)
     {
-        Client *client = context.insert(Client::make({.name = name, .email = u"ops@acme.test"_s,
-            .colorHex = u"#FF9500"_s, .defaultRate = money("95.5")}));
+        Client *client = context.insert(Client::make({.name = name,
+            .email = u"ops@acme.test"_s,
+            .colorHex = u"#FF9500"_s,
+            .defaultRate = money("95.5")}));
         context.save(u"client editor"_s);
         return client;
     }
 
     Project *newProject(const QString &name, Client *client, ModelContext &context)
     {
-        Project *project = context.insert(Project::make({.name = name, .colorHex = u"#34C759"_s,
-            .defaultRate = money("110"), .client = client}));
+        Project *project = context.insert(Project::make(
+            {.name = name, .colorHex = u"#34C759"_s, .defaultRate = money("110"), .client = client}));
         context.save(u"project editor"_s);
         return project;
     }
@@ -120,7 +122,8 @@ private Q_SLOTS:
         QVERIFY(row.value(u"default_rate"_s).isNull());
         QCOMPARE(client->updatedAt(), m_ann->clock.now());
         QCOMPARE(RemoteClient::fromJson(row).updatedAt, m_ann->clock.now());
-        QVERIFY(log.contains(line(u"✅ updateClient — client "_s + UuidText::upper(*client->supabaseId()) + u" updated remotely"_s)));
+        QVERIFY(log.contains(line(u"✅ updateClient — client "_s + UuidText::upper(*client->supabaseId())
+            + u" updated remotely"_s)));
 
         // The next pull does not bring the old values back.
         awaitBlocking(m_ann->sync().sync());
@@ -134,14 +137,16 @@ private Q_SLOTS:
         LogCapture log;
         awaitBlocking(m_ann->sync().updateClient(*client));
         QVERIFY(client->supabaseId());
-        QCOMPARE(log.messages().first(), line(u"ℹ️  updateClient — client has no supabaseId, falling back to createClient"_s));
+        QCOMPARE(log.messages().first(),
+            line(u"ℹ️  updateClient — client has no supabaseId, falling back to createClient"_s));
         QCOMPARE(m_bed->rows(u"clients"_s).size(), 1);
     }
 
     void duplicateNameLinksToTheExistingClient()
     {
         const QJsonObject existing = m_bed->insertRow(u"clients"_s,
-            {{u"workspace_id"_s, UuidText::upper(m_bed->workspaceId())}, {u"name"_s, u"acme studio"_s}, {u"email"_s, u"a@b.test"_s}});
+            {{u"workspace_id"_s, UuidText::upper(m_bed->workspaceId())}, {u"name"_s, u"acme studio"_s},
+                {u"email"_s, u"a@b.test"_s}});
         Client *client = newClient(u"Acme Studio"_s, m_ann->context());
         LogCapture log;
         awaitBlocking(m_ann->sync().createClient(*client));
@@ -151,12 +156,15 @@ private Q_SLOTS:
         QCOMPARE(client->email(), u"ops@acme.test"_s); // stays local until the next update
         QCOMPARE(m_bed->row(u"clients"_s, existingId).value(u"email"_s).toString(), u"a@b.test"_s);
         QVERIFY(!m_ann->context().hasChanges());
-        QVERIFY(log.contains(line(u"✅ createClient — resolved duplicate by linking to existing remote client "_s + UuidText::upper(existingId))));
+        QVERIFY(
+            log.contains(line(u"✅ createClient — resolved duplicate by linking to existing remote client "_s
+                + UuidText::upper(existingId))));
         QCOMPARE(m_ann->sync().lastError(), std::nullopt);
         QCOMPARE(m_bed->rows(u"clients"_s).size(), 1);
 
         // Names compare trimmed and lower-cased, and nothing more.
-        const auto found = awaitBlocking(m_ann->sync().findRemoteClient(u"  Acme Studio \n"_s, m_bed->workspaceId()));
+        const auto found
+            = awaitBlocking(m_ann->sync().findRemoteClient(u"  Acme Studio \n"_s, m_bed->workspaceId()));
         QCOMPARE(found ? found->id : QUuid(), existingId);
         QVERIFY(!awaitBlocking(m_ann->sync().findRemoteClient(u"acme  studio"_s, m_bed->workspaceId())));
     }
@@ -209,12 +217,15 @@ private Q_SLOTS:
         QCOMPARE(project->supabaseId(), project->id());
         QCOMPARE(project->workspaceId(), m_bed->workspaceId());
         const QStringList expected {
-            line(u"ℹ️  ensureRemoteProjectId — project 'Site' has no supabaseId, attempting write-through sync"_s),
+            line(
+                u"ℹ️  ensureRemoteProjectId — project 'Site' has no supabaseId, attempting write-through sync"_s),
             line(u"ℹ️  ensureRemoteClientId — syncing client 'Acme' first"_s),
             line(u"ℹ️  updateClient — client has no supabaseId, falling back to createClient"_s),
-            line(u"✅ createClient — client "_s + UuidText::upper(*client->supabaseId()) + u" written and supabaseId persisted"_s),
+            line(u"✅ createClient — client "_s + UuidText::upper(*client->supabaseId())
+                + u" written and supabaseId persisted"_s),
             line(u"ℹ️  updateProject — project has no supabaseId, falling back to createProject"_s),
-            line(u"✅ createProject — project "_s + UuidText::upper(project->id()) + u" written and supabaseId persisted"_s),
+            line(u"✅ createProject — project "_s + UuidText::upper(project->id())
+                + u" written and supabaseId persisted"_s),
         };
         QStringList sync;
         for (const QString &message : log.messages())
@@ -231,7 +242,8 @@ private Q_SLOTS:
         Project *project = newProject(u"Loose"_s, nullptr, m_ann->context());
         auto error = failureOf(m_ann->sync().createProject(*project));
         QCOMPARE(error->kind(), TaxonomySyncError::Kind::MissingRemoteProjectId);
-        QCOMPARE(error->message(), u"We’re still syncing this project. Please wait a moment and try again."_s);
+        QCOMPARE(
+            error->message(), u"We’re still syncing this project. Please wait a moment and try again."_s);
         error = failureOf(m_ann->sync().updateProject(*project));
         QCOMPARE(error->kind(), TaxonomySyncError::Kind::MissingRemoteProjectId);
         QCOMPARE(m_ann->sync().lastError(), std::nullopt);
@@ -261,11 +273,13 @@ private Q_SLOTS:
         QVERIFY(row.value(u"default_rate"_s).isNull());
         QCOMPARE(row.value(u"delivery_mode"_s).toString(), u"ongoing"_s);
         QCOMPARE(project->deliveryModeRaw(), u"Fixed_Scope"_s);
-        QVERIFY(log.contains(line(u"✅ updateProject — project "_s + UuidText::upper(project->id()) + u" updated remotely"_s)));
+        QVERIFY(log.contains(
+            line(u"✅ updateProject — project "_s + UuidText::upper(project->id()) + u" updated remotely"_s)));
 
         project->setDeliveryMode(ProjectDeliveryMode::FixedScope);
         awaitBlocking(m_ann->sync().updateProject(*project));
-        QCOMPARE(m_bed->row(u"projects"_s, project->id()).value(u"delivery_mode"_s).toString(), u"fixed_scope"_s);
+        QCOMPARE(
+            m_bed->row(u"projects"_s, project->id()).value(u"delivery_mode"_s).toString(), u"fixed_scope"_s);
     }
 
     void createWhoseLocalSaveFailedSucceedsOnTheNextTry()
@@ -279,7 +293,9 @@ private Q_SLOTS:
         device.reset();
 
         // The insert reaches the backend but the local save of its id fails.
-        execSql(path, "CREATE TRIGGER refuse_links BEFORE UPDATE ON \"Project\" BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        execSql(path,
+            "CREATE TRIGGER refuse_links BEFORE UPDATE ON \"Project\" BEGIN SELECT RAISE(ABORT, 'disk "
+            "full'); END");
         device = m_bed->device(u"ann@example.com"_s, path);
         Project *project = device->context().find<Project>(projectId);
         auto error = failureOf(device->sync().createProject(*project));
@@ -300,7 +316,8 @@ private Q_SLOTS:
         QVERIFY(!device->context().hasChanges());
         QCOMPARE(m_bed->row(u"projects"_s, projectId).value(u"name"_s).toString(), u"Site renamed"_s);
         QCOMPARE(m_bed->rows(u"projects"_s).size(), 1);
-        QVERIFY(log.contains(line(u"✅ createProject — project "_s + UuidText::upper(projectId) + u" written and supabaseId persisted"_s)));
+        QVERIFY(log.contains(line(u"✅ createProject — project "_s + UuidText::upper(projectId)
+            + u" written and supabaseId persisted"_s)));
     }
 };
 
