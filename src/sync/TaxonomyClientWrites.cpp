@@ -61,12 +61,13 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
     const QUuid workspaceId = *m_workspaceId;
     co_await requireSession();
 
-    const Client &current = handle.get();
-    const QString name = current.name();
-    const RemoteClientInsertPayload payload {
-        workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
+    QString name;
     std::exception_ptr failure;
     try {
+        const Client &current = handle.get();
+        name = current.name();
+        const RemoteClientInsertPayload payload {
+            workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
         const QJsonObject inserted = co_await m_client.from(u"clients"_s)
                                          .insert(payload.toJson())
                                          .select(u"*"_s)
@@ -131,13 +132,14 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
     }
     co_await requireSession();
 
-    const Client &current = handle.get();
-    const QUuid supabaseId = current.supabaseId().value_or(QUuid());
-    const QDateTime now = m_clock.now();
-    const RemoteClientUpdatePayload payload {
-        current.name(), current.email(), current.defaultRate(), current.isArchived(), now};
+    QUuid supabaseId;
     std::exception_ptr failure;
     try {
+        const Client &current = handle.get();
+        supabaseId = current.supabaseId().value_or(QUuid());
+        const QDateTime now = m_clock.now();
+        const RemoteClientUpdatePayload payload {
+            current.name(), current.email(), current.defaultRate(), current.isArchived(), now};
         // The row comes back so that an update that matched nothing fails instead of passing for done.
         const QJsonObject updated = co_await m_client.from(u"clients"_s)
                                         .update(payload.toJson())

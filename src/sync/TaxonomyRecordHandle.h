@@ -13,13 +13,24 @@ public:
     {
     }
 
+    bool isAlive() const
+    {
+        const auto record = m_record.lock();
+        return record && !record->isDeleted();
+    }
+
     /// The record, or a thrown error when it was deleted while the write was under way.
     T &get() const
     {
-        const auto record = m_record.lock();
-        if (!record || record->isDeleted())
-            throw std::runtime_error("the record was deleted while it was being written");
-        return static_cast<T &>(*record);
+        if (!isAlive())
+            std::rethrow_exception(goneError());
+        return static_cast<T &>(*m_record.lock());
+    }
+
+    static std::exception_ptr goneError()
+    {
+        return std::make_exception_ptr(
+            std::runtime_error("the record was deleted while it was being written"));
     }
 
 private:

@@ -115,7 +115,8 @@ private:
     TaxonomySyncError writeFailure(const QString &operation, const std::exception_ptr &failure);
     /// As writeFailure, and hands the failure with its tags to the error reporter first.
     TaxonomySyncError reportedTaskWriteFailure(const QString &operation, const std::exception_ptr &failure,
-        const QUuid &workspaceId, const QUuid &projectId, const TaxonomyRecordHandle<TaskItem> &task);
+        const QUuid &workspaceId, const QUuid &projectId, const QUuid &taskId,
+        const TaxonomyRecordHandle<TaskItem> &task);
     void setLastError(std::optional<TaxonomySyncError> error);
     void setIsSyncing(bool syncing);
     void setNeedsFollowUpSync(bool needed);

@@ -85,6 +85,8 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
         throw *parentFailure;
     }
 
+    if (!handle.isAlive())
+        throw writeFailure(u"createTask"_s, handle.goneError());
     const std::optional<QUuid> workspaceId = writeWorkspace(handle.get(), m_workspaceId);
     if (!workspaceId) {
         setLastError(TaxonomySyncError::notAuthenticated());
@@ -113,7 +115,7 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
     } catch (...) {
         failure = std::current_exception();
     }
-    throw reportedTaskWriteFailure(u"createTask"_s, failure, *workspaceId, projectId, handle);
+    throw reportedTaskWriteFailure(u"createTask"_s, failure, *workspaceId, projectId, taskId, handle);
 }
 
 QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
@@ -127,6 +129,8 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
         taxonomyLog() << prefix << error.message();
         throw;
     }
+    if (!handle.isAlive())
+        throw writeFailure(u"updateTask"_s, handle.goneError());
     if (!handle.get().supabaseId()) {
         taxonomyLog() << "ℹ️  updateTask — task has no supabaseId, falling back to createTask";
         co_await createTask(handle.get());
@@ -148,12 +152,15 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
         throw *parentFailure;
     }
 
+    if (!handle.isAlive())
+        throw writeFailure(u"updateTask"_s, handle.goneError());
     const std::optional<QUuid> workspaceId = writeWorkspace(handle.get(), m_workspaceId);
     if (!workspaceId) {
         setLastError(TaxonomySyncError::notAuthenticated());
         taxonomyLog() << "❌ updateTask — missing workspaceId";
         throw TaxonomySyncError::notAuthenticated();
     }
+    const QUuid taskId = handle.get().id();
     const QDateTime now = m_clock.now();
     co_await m_client.auth().session();
 
@@ -179,23 +186,17 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
     } catch (...) {
         failure = std::current_exception();
     }
-    throw reportedTaskWriteFailure(u"updateTask"_s, failure, *workspaceId, projectId, handle);
+    throw reportedTaskWriteFailure(u"updateTask"_s, failure, *workspaceId, projectId, taskId, handle);
 }
 
 TaxonomySyncError TaxonomySyncService::reportedTaskWriteFailure(const QString &operation,
-    const std::exception_ptr &failure, const QUuid &workspaceId, const QUuid &projectId,
+    const std::exception_ptr &failure, const QUuid &workspaceId, const QUuid &projectId, const QUuid &taskId,
     const TaxonomyRecordHandle<TaskItem> &task)
 {
     const TaxonomySyncError error = TaxonomySyncError::writeFailed(failure);
     setLastError(error);
     if (m_errorReporter) {
-        QUuid taskId;
-        bool hasSupabaseId = false;
-        try {
-            taskId = task.get().id();
-            hasSupabaseId = task.get().supabaseId().has_value();
-        } catch (const std::runtime_error &) {
-        }
+        const bool hasSupabaseId = task.isAlive() && task.get().supabaseId().has_value();
         m_errorReporter(*error.carried(),
             {
                 {u"operation"_s, operation},

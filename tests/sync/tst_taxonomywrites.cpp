@@ -188,6 +188,17 @@ private Q_SLOTS:
         QCOMPARE(m_ann->sync().lastError(), error);
     }
 
+    void recordDeletedWhileItsWriteWaitsFailsCleanly()
+    {
+        Client *client = newClient(u"Acme"_s, m_ann->context());
+        auto running = m_ann->sync().createClient(*client);
+        m_ann->context().remove(client);
+        m_ann->context().save(u"client editor"_s);
+        const auto error = failureOf(std::move(running));
+        QCOMPARE(error->kind(), TaxonomySyncError::Kind::WriteFailed);
+        QCOMPARE(m_ann->context().fetchCount<Client>(), 0);
+    }
+
     void clientWritesWithoutSessionOrWorkspace()
     {
         auto nobody = m_bed->device(QString());
