@@ -1,34 +1,15 @@
 #include "TimeEntrySyncTestBackend.h"
 
-#include "localbackend/SchemaLoader.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
 
-#include <QFile>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool backendHasTasksTable()
-{
-    for (const QString &path : localbackend::SchemaLoader::builtinSchemaFiles()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("CREATE TABLE tasks "))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 TimeEntrySyncTestBackend::TimeEntrySyncTestBackend()
-    : m_server(std::make_unique<SupabaseTestBackend>([](localbackend::LocalBackendSettings &settings) {
-        if (!backendHasTasksTable())
-            settings.extraSchemaFiles.append(QStringLiteral(TIME_ENTRY_TEST_SCHEMA_DIR "/tasks.sql"));
-    }))
+    : m_server(std::make_unique<SupabaseTestBackend>())
     , m_store(ModelContainer::open(StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>()))
 {
 }
