@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 TimeEntrySyncTestBackend::TimeEntrySyncTestBackend()
     : m_server(std::make_unique<SupabaseTestBackend>())
-    , m_store(ModelContainer::open(StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>()))
+    , m_store(ModelContainer::open(
+          StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>()))
 {
 }
 
@@ -31,8 +32,8 @@ TimeEntrySyncTestBackend::Account TimeEntrySyncTestBackend::signIn(
     Account account;
     account.client = std::make_unique<SupabaseClient>(
         m_server->url(), QString::fromLatin1(SupabaseTestBackend::anonKey), std::move(options));
-    account.userId = awaitBlocking(account.client->auth().signInWithPassword(
-                                       email, QString::fromLatin1(SupabaseTestBackend::password)))
+    account.userId = awaitBlocking(
+        account.client->auth().signInWithPassword(email, QString::fromLatin1(SupabaseTestBackend::password)))
                          .user.id;
     return account;
 }

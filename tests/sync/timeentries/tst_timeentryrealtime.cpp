@@ -112,13 +112,15 @@ private Q_SLOTS:
         // Same scope: skipped, and the second handler is never called.
         int secondHandlerCalls = 0;
         LogCapture log;
-        m_sync->subscribeToRealtime(m_ann.userId, std::nullopt, [&secondHandlerCalls](RemoteTimeEntryChange) -> QCoro::Task<> {
-            ++secondHandlerCalls;
-            co_return;
-        });
+        m_sync->subscribeToRealtime(
+            m_ann.userId, std::nullopt, [&secondHandlerCalls](RemoteTimeEntryChange) -> QCoro::Task<> {
+                ++secondHandlerCalls;
+                co_return;
+            });
         QCOMPARE(m_sync->realtimeChannel(), first);
-        QVERIFY(log.contains(u"[TimeEntrySync] ℹ️ subscribeToRealtime: already subscribed for userId=%1 workspaceId=nil, skipping"_s.arg(
-            UuidText::upper(m_ann.userId).left(8))));
+        QVERIFY(log.contains(
+            u"[TimeEntrySync] ℹ️ subscribeToRealtime: already subscribed for userId=%1 workspaceId=nil, skipping"_s
+                .arg(UuidText::upper(m_ann.userId).left(8))));
 
         // A workspace: a new channel named after it, still carrying every workspace's rows.
         const QUuid studio = QUuid::createUuid();
@@ -127,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(m_sync->realtimeChannel()->topic(),
             u"realtime:time-entries:%1:%2"_s.arg(UuidText::upper(studio), UuidText::upper(m_ann.userId)));
         QTRY_VERIFY(m_sync->isRealtimeSubscribed());
-        TimeEntrySyncTestBackend::upsertRow(*m_annLaptop.client, annRow(QUuid::createUuid(), u"no workspace"_s));
+        TimeEntrySyncTestBackend::upsertRow(
+            *m_annLaptop.client, annRow(QUuid::createUuid(), u"no workspace"_s));
         QTRY_COMPARE(m_received.size(), 1);
         QCOMPARE(secondHandlerCalls, 0);
 
@@ -189,7 +192,8 @@ private Q_SLOTS:
         QVERIFY(log.contains(u"[TimeEntrySync] ❌ Realtime decode error: Invalid ISO8601 date: yesterday"_s));
         QVERIFY(m_sync->isRealtimeSubscribed());
         // A later confirmed join would clear it; a decode failure leaves the subscription up.
-        QCOMPARE(m_sync->lastError()->message(), u"Time entry realtime sync failed: Invalid ISO8601 date: yesterday"_s);
+        QCOMPARE(m_sync->lastError()->message(),
+            u"Time entry realtime sync failed: Invalid ISO8601 date: yesterday"_s);
     }
 };
 
