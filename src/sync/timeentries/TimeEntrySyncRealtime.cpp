@@ -12,6 +12,7 @@
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 
 #include <QJsonDocument>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -171,9 +172,26 @@ void TimeEntrySyncService::resubscribeIfDown()
 {
     if (!m_realtimeUserId || !m_realtimeHandler)
         return;
-    if (m_isRealtimeSubscribed && m_realtimeChannel
-        && m_realtimeChannel->state() == RealtimeChannel::State::Joined)
+    if (!m_isRealtimeSubscribed || !m_realtimeChannel) {
+        // The join failed or the server closed the channel: nothing else will join again.
+        resubscribeRealtime();
         return;
+    }
+    if (m_realtimeChannel->state() == RealtimeChannel::State::Joined || !m_client)
+        return;
+    // A channel dropped with its socket is rejoined by the client once the socket is back;
+    // it is replaced only when that has not happened within the client's own retries.
+    const RealtimeOptions &options = m_client->realtime().options();
+    const auto window = options.reconnectDelay + options.timeout * std::max(1, options.maxRetryAttempts);
+    QTimer::singleShot(window, this, [this, channel = m_realtimeChannel] {
+        if (m_isOnline && channel && channel == m_realtimeChannel
+            && channel->state() != RealtimeChannel::State::Joined)
+            resubscribeRealtime();
+    });
+}
+
+void TimeEntrySyncService::resubscribeRealtime()
+{
     veltoLog(lcTimeEntrySync, "TimeEntrySync") << "Resubscribing to realtime after the network came back";
     const std::optional<QUuid> userId = m_realtimeUserId;
     const std::optional<QUuid> workspaceId = m_realtimeWorkspaceId;

@@ -117,6 +117,8 @@ private:
     QCoro::Task<> applyPathUpdate(bool online);
     /// After an outage the subscription may have failed for good; a working one is kept.
     void resubscribeIfDown();
+    /// Leaves the channel and joins the same scope again with the same handler.
+    void resubscribeRealtime();
 
     /// One call of "upsert_time_entry"; the failure as an UnderlyingError, none on success.
     QCoro::Task<std::optional<UnderlyingError>> callUpsert(const QJsonObject &parameters);

@@ -51,7 +51,7 @@ private Q_SLOTS:
     void init()
     {
         m_backend = std::make_unique<TimeEntrySyncTestBackend>();
-        m_ann = m_backend->signIn(u"ann@example.com"_s, std::chrono::milliseconds(500));
+        m_ann = m_backend->signIn(u"ann@example.com"_s, std::chrono::seconds(2));
         m_annLaptop = m_backend->signIn(u"ann@example.com"_s);
         m_network = std::make_unique<ControllableNetworkReachability>(true);
         QSignalSpy firstReport(m_network.get(), &NetworkReachability::pathReported);
@@ -150,7 +150,7 @@ private Q_SLOTS:
         const quint16 port = m_backend->server().backend().port();
         m_backend->server().backend().stop();
         m_sync->subscribeToRealtime(m_ann.userId, std::nullopt, recorder());
-        QTRY_VERIFY_WITH_TIMEOUT(m_sync->lastError().has_value(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sync->lastError().has_value(), 10000);
         QCOMPARE(m_sync->lastError()->kind(), TimeEntrySyncError::Kind::RealtimeFailed);
         QVERIFY(!m_sync->isRealtimeSubscribed());
         m_network->report(false);
@@ -160,12 +160,20 @@ private Q_SLOTS:
         QVERIFY2(!m_sync->isRealtimeSubscribed(), "the client does not join again by itself");
 
         m_network->report(true);
-        QTRY_VERIFY_WITH_TIMEOUT(m_sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sync->isRealtimeSubscribed(), 10000);
         QVERIFY(!m_sync->lastError());
         const QUuid id = QUuid::createUuid();
         TimeEntrySyncTestBackend::upsertRow(*m_annLaptop.client, annRow(id, u"after the outage"_s));
         QTRY_COMPARE(m_received.size(), 1);
         QCOMPARE(m_received.first().id, id);
+
+        // A working subscription is kept through a short outage.
+        RealtimeChannel *working = m_sync->realtimeChannel();
+        m_network->report(false);
+        m_network->report(true);
+        QTest::qWait(100);
+        QCOMPARE(m_sync->realtimeChannel(), working);
+        QVERIFY(m_sync->isRealtimeSubscribed());
     }
 
     void undecodableChangeIsSkipped()
