@@ -113,17 +113,16 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
     UnderlyingError lastFailure;
     for (int attempt = 1;; ++attempt) {
         TimeEntry *entry = guard.get();
-        // Built from the entry's values now; kept to see afterwards whether it changed meanwhile.
-        const TimeEntryUpsertParameters::Map sent
-            = entry ? TimeEntryUpsertParameters::build(*entry, userId) : TimeEntryUpsertParameters::Map();
-        const QDateTime sentUpdatedAt = entry ? entry->updatedAt() : QDateTime();
-        const std::optional<QUuid> taskId = entry ? TimeEntryUpsertParameters::taskId(*entry) : std::nullopt;
-        const bool running = entry ? !entry->endedAt().has_value() : false;
         if (!entry) {
             lastFailure = {u"The time entry was deleted before it was pushed"_s,
                 u"The time entry was deleted before it was pushed"_s};
             break;
         }
+        // Built from the entry's values now; kept to see afterwards whether it changed meanwhile.
+        const TimeEntryUpsertParameters::Map sent = TimeEntryUpsertParameters::build(*entry, userId);
+        const QDateTime sentUpdatedAt = entry->updatedAt();
+        const std::optional<QUuid> taskId = TimeEntryUpsertParameters::taskId(*entry);
+        const bool running = !entry->endedAt().has_value();
 
         std::optional<UnderlyingError> failure = co_await callUpsert(TimeEntryUpsertParameters::toJson(sent));
         bool viaFallback = false;
