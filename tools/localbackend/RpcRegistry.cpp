@@ -5,7 +5,6 @@
 #include "localbackend/RestHandler.h"
 
 #include <QJsonArray>
-
 #include <QUuid>
 
 namespace localbackend {
@@ -57,9 +56,9 @@ HttpResponse RpcRegistry::handle(const HttpRequest &request, const AuthContext &
     }
     for (const QString &key : userParameters) {
         // Compared as uuids, as Postgres does: clients send ids in upper case.
+        const QUuid named = QUuid::fromString(params.value(key).toString());
         if (params.contains(key)
-            && (!context.isUser() || QUuid::fromString(params.value(key).toString()).isNull()
-                || QUuid::fromString(params.value(key).toString()) != QUuid::fromString(context.userId)))
+            && (!context.isUser() || named.isNull() || named != QUuid::fromString(context.userId)))
             throw ApiError::postgrest(context.isUser() ? 403 : 401, u"42501"_s,
                 u"permission denied: %1 must be the signed-in user"_s.arg(key));
     }
