@@ -11,8 +11,7 @@ using namespace Qt::StringLiterals;
 
 /// The launch-time restore of the kept session, and how the session follows the backend
 /// client's events afterwards (token refresh, revocation).
-class AuthRestoreTest : public QObject
-{
+class AuthRestoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
