@@ -235,6 +235,8 @@ void AuthController::clearCachedAvatarURL(const std::optional<QUuid> &userId)
 void AuthController::beginAuthOperation(
     const std::optional<QString> &message, const QString &context, double seconds)
 {
+    // A newer operation decides the state; a pending retry of an offline restore would not.
+    cancelRestoreRetry();
     // Wraps around rather than overflowing.
     m_authOperationGeneration = qint64(quint64(m_authOperationGeneration) + 1);
     Q_EMIT authOperationGenerationChanged();

@@ -230,7 +230,9 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
     if (meansNoSessionKept(failure)) {
         authLog() << u"No stored session: "_s << description;
         cancelRestoreRetry();
-        applySignedOutState();
+        // The stored user shown so far is gone; someone already signed out stays as they are.
+        if (m_authState.isSignedIn())
+            applySignedOutState();
         co_return;
     }
     authWarning() << u"⚠️  Session check failed again, retrying: "_s << description;
