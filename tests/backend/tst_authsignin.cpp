@@ -29,8 +29,15 @@ private Q_SLOTS:
         QCOMPARE(auth.authState().kind(), AuthState::Kind::SignedOut);
         QVERIFY(auth.hasAuthListener());
 
+        LogCapture log;
         h.signIn(u"studio@example.com"_s);
-        QTest::qWait(300);
+        // Both sequences end by applying the workspace.
+        const auto applied = [&log] {
+            return log.messages()
+                .filter(u"[AuthController] ✅ Role: owner in workspace studio's Workspace"_s)
+                .size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(applied(), 2, 10000);
 
         QCOMPARE(auth.authState().userIdText(), userId);
         QCOMPARE(h.count(u"SELECT count(*) FROM workspaces"_s), 1);
