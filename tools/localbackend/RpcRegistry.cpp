@@ -6,6 +6,8 @@
 
 #include <QJsonArray>
 
+#include <QUuid>
+
 namespace localbackend {
 
 using namespace Qt::StringLiterals;
@@ -54,7 +56,10 @@ HttpResponse RpcRegistry::handle(const HttpRequest &request, const AuthContext &
             405, u"PGRST101"_s, u"Only GET or POST requests are allowed for functions"_s);
     }
     for (const QString &key : userParameters) {
-        if (params.contains(key) && params.value(key).toString() != context.userId)
+        // Compared as uuids, as Postgres does: clients send ids in upper case.
+        if (params.contains(key)
+            && (!context.isUser() || QUuid::fromString(params.value(key).toString()).isNull()
+                || QUuid::fromString(params.value(key).toString()) != QUuid::fromString(context.userId)))
             throw ApiError::postgrest(context.isUser() ? 403 : 401, u"42501"_s,
                 u"permission denied: %1 must be the signed-in user"_s.arg(key));
     }
