@@ -18,12 +18,12 @@ class RealtimeChannel;
 
 /// The realtime socket: Phoenix channels (protocol 1.0.0) over one websocket, opened with the
 /// first subscription, kept alive by heartbeats and reopened after a drop.
-class RealtimeClient : public QObject
-{
+class RealtimeClient : public QObject {
     Q_OBJECT
 public:
     /// projectUrl is the http(s) address of the project.
-    RealtimeClient(const QUrl &projectUrl, QString apiKey, RealtimeOptions options = {}, QObject *parent = nullptr);
+    RealtimeClient(
+        const QUrl &projectUrl, QString apiKey, RealtimeOptions options = {}, QObject *parent = nullptr);
     ~RealtimeClient() override;
 
     /// A new channel on topic "realtime:<name>"; nothing is sent before it subscribes.
