@@ -80,13 +80,12 @@ QCoro::Task<> RealtimeClient::removeChannel(RealtimeChannel *channel)
 
 void RealtimeClient::removeAllChannels()
 {
+    // Closed, not deleted: their owners still hold them and remove them in their own time.
     const auto channels = m_channels;
     m_channels.clear();
     for (const auto &channel : channels) {
-        if (channel) {
+        if (channel)
             channel->close();
-            channel->deleteLater();
-        }
     }
     m_wantOpen = false;
     m_reconnectTimer.stop();

@@ -28,9 +28,10 @@ public:
 
     /// A new channel on topic "realtime:<name>"; nothing is sent before it subscribes.
     RealtimeChannel *channel(const QString &name);
-    /// Leaves the channel, ends its streams and forgets it; closes the socket with the last one.
+    /// Leaves the channel, ends its streams and deletes it; closes the socket with the last one.
     QCoro::Task<> removeChannel(RealtimeChannel *channel);
-    /// Ends every channel and closes the socket (the session was lost).
+    /// Ends every channel's streams and closes the socket (the session was lost). The channels
+    /// stay valid until removeChannel() or the client's end.
     void removeAllChannels();
 
     /// The token sent on join, and to joined channels whenever it changes.

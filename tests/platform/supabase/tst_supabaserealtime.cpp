@@ -183,6 +183,8 @@ private Q_SLOTS:
         awaitBlocking(ann->auth().signOut());
         QVERIFY(subscription.stream->isFinished());
         QVERIFY(ann->realtime().channels().isEmpty());
+        QCOMPARE(subscription.channel->state(), RealtimeChannel::State::Closed);
+        awaitBlocking(ann->realtime().removeChannel(subscription.channel)); // still safe to remove
     }
 };
 
