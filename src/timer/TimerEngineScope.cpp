@@ -198,8 +198,11 @@ QCoro::Task<> TimerEngine::reachabilityRestoreSync()
     }
     m_isReachabilityRestoreSyncRunning = true;
     const QPointer<TimerEngine> self(this);
-    const TimeEntry *entry = currentEntry();
-    co_await syncRemoteRunningEntry(entry ? std::optional<QUuid>(entry->id()) : std::nullopt);
+    // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
+    std::optional<QUuid> runningId;
+    if (const TimeEntry *entry = currentEntry())
+        runningId = entry->id();
+    co_await syncRemoteRunningEntry(runningId);
     // The upload of pending entries joins here with the upload work.
     if (self)
         co_await self->refreshServerTotals(false, reachabilityThrottleSeconds);
@@ -225,8 +228,11 @@ QCoro::Task<> TimerEngine::syncRemoteRunningEntry(std::optional<QUuid> localEntr
 QCoro::Task<> TimerEngine::refreshRemoteRunningEntry()
 {
     const QPointer<TimerEngine> self(this);
-    const TimeEntry *entry = currentEntry();
-    co_await syncRemoteRunningEntry(entry ? std::optional<QUuid>(entry->id()) : std::nullopt);
+    // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
+    std::optional<QUuid> runningId;
+    if (const TimeEntry *entry = currentEntry())
+        runningId = entry->id();
+    co_await syncRemoteRunningEntry(runningId);
     if (self)
         self->reconcileLiveActivity();
 }

@@ -3,6 +3,7 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
+#include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 #include "timer/TimerLogging.h"
 
@@ -157,6 +158,61 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!log.messages().filter(failure).isEmpty(), 10000);
         QVERIFY(entry->needsSync());
         QVERIFY(entry->lastSyncError());
+    }
+
+    void refetchBringsTheServerTotals()
+    {
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_ann.client, workspace);
+        engine().setCurrentWorkspaceId(workspace);
+        engine().start(*m_task);
+        TimeEntry *entry = engine().currentEntry();
+        m_f->advance(3600);
+        engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->needsSync(), 5000);
+        int refreshed = 0;
+        auto observation = m_f->notifications.observe(AppNotificationName::timerTotalsDidRefresh, &engine(),
+            [&](const AppNotification &) { ++refreshed; });
+
+        awaitBlocking(engine().refetchServerTotals());
+
+        QCOMPARE(engine().serverTodayTotal(), 3600.0);
+        QCOMPARE(engine().serverTodayEntryCount(), qint64(1));
+        QCOMPARE(engine().serverWeekTotal(), 3600.0);
+        QCOMPARE(engine().serverMonthTotal(), 3600.0);
+        QCOMPARE(engine().serverTotalsRefreshedAt(), m_f->clock.now());
+        QCOMPARE(refreshed, 1);
+
+        // A failed request leaves the totals as they were.
+        m_backend->server().backend().stop();
+        LogCapture log;
+        m_f->clock.advance(60'000);
+        awaitBlocking(engine().refetchServerTotals());
+        QCOMPARE(engine().serverTodayTotal(), 3600.0);
+        QCOMPARE(refreshed, 1);
+        QCOMPARE(log.messages().filter(u"refetchServerTotals failed: "_s).size(), 1);
+    }
+
+    void networkReturnRefreshesOnceAfterABurst()
+    {
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_ann.client, workspace);
+        engine().setCurrentWorkspaceId(workspace);
+        LogCapture log;
+        for (int i = 0; i < 3; ++i) {
+            m_network->report(false);
+            QTRY_VERIFY(!m_sync->isOnline());
+            m_network->report(true);
+            QTRY_VERIFY(m_sync->isOnline());
+            m_f->advance(1);
+        }
+        QVERIFY(log.messages().filter(u"refreshServerTotals: month="_s).isEmpty());
+
+        m_f->advance(1);
+        QTRY_COMPARE(log.messages().filter(u"refreshServerTotals: month="_s).size(), 1);
+        QVERIFY(engine().serverTotalsRefreshedAt() > TimerEngine::distantPast());
+        QTest::qWait(200);
+        QCOMPARE(log.messages().filter(u"refreshServerTotals: month="_s).size(), 1);
     }
 };
 
