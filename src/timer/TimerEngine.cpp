@@ -133,7 +133,11 @@ void TimerEngine::registerChangeObservers()
             scheduleTotalsRefresh();
         }));
     // Any save of the store, by any context, may change which entries wait for upload.
-    connect(&m_context, &ModelContext::changed, this, [this] { m_pendingSyncEntriesCache.reset(); });
+    connect(&m_context, &ModelContext::changed, this, [this] {
+        m_pendingSyncEntriesCache.reset();
+        if (!m_shownEntryId.isNull() && !currentEntry())
+            currentEntryDeleted();
+    });
 }
 
 // State
@@ -169,6 +173,17 @@ void TimerEngine::setCurrentEntry(TimeEntry *entry)
     if (currentEntry() == entry)
         return;
     m_currentEntry = ModelRef<TimeEntry>(entry);
+    m_shownEntryId = entry ? entry->id() : QUuid();
+    Q_EMIT currentEntryChanged();
+}
+
+void TimerEngine::currentEntryDeleted()
+{
+    // Deleted outside the engine (its task was deleted, or a save of another context): nothing runs
+    // any more, so nothing may be held for it.
+    m_shownEntryId = QUuid();
+    endActivityAndIdlePolling();
+    removeLongRunningAlert();
     Q_EMIT currentEntryChanged();
 }
 

@@ -229,6 +229,7 @@ private:
     QCoro::Task<> reachabilityRestoreSync();
 
     void setCurrentEntry(TimeEntry *entry);
+    void currentEntryDeleted();
     void setIdlePromptState(const std::optional<IdlePromptState> &state);
     void setLastStopped(TaskItem *task, double rawDuration, double finalDuration);
     void setHasFetchedInitialRemoteRunningEntry(bool fetched);
@@ -245,6 +246,8 @@ private:
     TimerActivityCapture *m_activityCapture = nullptr;
 
     ModelRef<TimeEntry> m_currentEntry;
+    /// The id of the entry last announced as current, to notice its deletion.
+    QUuid m_shownEntryId;
     ModelRef<TaskItem> m_lastStoppedTask;
     double m_lastStoppedRawDuration = 0;
     double m_lastStoppedFinalDuration = 0;

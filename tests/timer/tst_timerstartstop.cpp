@@ -33,6 +33,7 @@ private Q_SLOTS:
     void startClearsTheIdleQuestion();
     void toggleCarriesTheLatestFinishedNote();
     void toggleRightAfterAStartSwitches();
+    void deletingTheRunningTaskEndsTheRun();
 };
 
 void TimerStartStopTest::newEntryValues_data()
@@ -433,6 +434,26 @@ void TimerStartStopTest::toggleRightAfterAStartSwitches()
     QVERIFY(!f.context().find<TimeEntry>(firstId));
     QCOMPARE(f.saves.last(), u"swap timer"_s);
     QVERIFY(engine.isRunning());
+}
+
+void TimerStartStopTest::deletingTheRunningTaskEndsTheRun()
+{
+    TimerFixture f;
+    f.openStore();
+    TaskItem *task = f.addTask(u"A"_s);
+    TimerEngine &engine = f.makeEngine();
+    engine.start(*task);
+    QSignalSpy changed(&engine, &TimerEngine::currentEntryChanged);
+
+    f.context().remove(task);
+    f.context().save(u"delete task"_s);
+
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!engine.currentEntry());
+    QVERIFY(!engine.isRunning());
+    QCOMPARE(f.assertion.heldCount(), 0);
+    QVERIFY(!engine.isIdlePolling());
+    QVERIFY(!engine.stop(true));
 }
 
 QTEST_GUILESS_MAIN(TimerStartStopTest)
