@@ -12,6 +12,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <QUuid>
+
 namespace localbackend {
 
 using namespace Qt::StringLiterals;
@@ -173,6 +175,15 @@ RealtimeHub::Binding RealtimeHub::parseBinding(const QJsonObject &config, QStrin
         b.filterValues = QString(value).remove(u'(').remove(u')').split(u',');
     else
         b.filterValues = {value};
+    // Uuids compare as uuids, as the service does, whatever the letter case of the filter.
+    const ColumnInfo *column = m_schema.table(b.table)->column(b.filterColumn);
+    if (column->kind == ColumnKind::Uuid) {
+        for (QString &v : b.filterValues) {
+            const QUuid id = QUuid::fromString(v);
+            if (!id.isNull())
+                v = QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces));
+        }
+    }
     return b;
 }
 

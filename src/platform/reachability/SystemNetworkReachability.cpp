@@ -29,9 +29,10 @@ void SystemNetworkReachability::start()
     if (m_running)
         return;
     m_running = true;
-    if (QNetworkInformation::instance() || QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
-        m_connection = connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-            &SystemNetworkReachability::report);
+    if (QNetworkInformation::instance()
+        || QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
+        m_connection = connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged,
+            this, &SystemNetworkReachability::report);
     } else {
         qCInfo(lcReachability) << "no network information backend; the network counts as usable";
     }
@@ -49,6 +50,6 @@ void SystemNetworkReachability::report()
     if (!m_running)
         return;
     const auto *information = QNetworkInformation::instance();
-    Q_EMIT pathReported(
-        information ? isUsable(information->reachability()) : isUsable(QNetworkInformation::Reachability::Unknown));
+    Q_EMIT pathReported(information ? isUsable(information->reachability())
+                                    : isUsable(QNetworkInformation::Reachability::Unknown));
 }

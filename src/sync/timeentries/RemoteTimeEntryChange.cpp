@@ -12,7 +12,8 @@ RemoteTimeEntryIdentity RemoteTimeEntryIdentity::fromJson(const QJsonObject &jso
     return {RemoteJsonReader(json).uuid(u"id"_s)};
 }
 
-RemoteTimeEntryChange::RemoteTimeEntryChange(Kind kind, std::optional<RemoteTimeEntryRow> row, const QUuid &id)
+RemoteTimeEntryChange::RemoteTimeEntryChange(
+    Kind kind, std::optional<RemoteTimeEntryRow> row, const QUuid &id)
     : m_kind(kind)
     , m_row(std::move(row))
     , m_id(id)

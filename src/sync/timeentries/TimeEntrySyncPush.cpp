@@ -79,8 +79,8 @@ void TimeEntrySyncService::recordPushSuccess(TimeEntry *entry, const QDateTime &
     entry->setLastSyncError(std::nullopt);
     entry->setSyncAttempts(0);
     if (changedMeanwhile) {
-        veltoLog(lcTimeEntrySync, "TimeEntrySyncService") << "⏳ Entry " << UuidText::upper(entry->id())
-                                                          << " changed while it was pushed; it stays queued";
+        veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+            << "⏳ Entry " << UuidText::upper(entry->id()) << " changed while it was pushed; it stays queued";
     }
 }
 
@@ -92,7 +92,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
 
     if (!entryRef.userId()) {
         setLastError(TimeEntrySyncError::missingUserId());
-        veltoLog(lcTimeEntrySync, "TimeEntrySyncService") << "⚠️  Skipping entry " << entryText << " — no userId";
+        veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+            << "⚠️  Skipping entry " << entryText << " — no userId";
         throw TimeEntrySyncError::missingUserId();
     }
     const QUuid userId = *entryRef.userId();
@@ -100,8 +101,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
     if (entryRef.endedAt() && *entryRef.endedAt() <= entryRef.startedAt()) {
         veltoLog(lcTimeEntrySync, "TimeEntrySync")
             << "⚠️ Skipping zero/negative entry " << entryText << " — endedAt ("
-            << defaultDateText(*entryRef.endedAt()) << ") <= startedAt (" << defaultDateText(entryRef.startedAt())
-            << ")";
+            << defaultDateText(*entryRef.endedAt()) << ") <= startedAt ("
+            << defaultDateText(entryRef.startedAt()) << ")";
         entryRef.setNeedsSync(false);
         entryRef.setLastSyncError(skippedZeroDurationText);
         co_return;
@@ -113,9 +114,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
     for (int attempt = 1;; ++attempt) {
         TimeEntry *entry = guard.get();
         // Built from the entry's values now; kept to see afterwards whether it changed meanwhile.
-        const TimeEntryUpsertParameters::Map sent = entry
-            ? TimeEntryUpsertParameters::build(*entry, userId)
-            : TimeEntryUpsertParameters::Map();
+        const TimeEntryUpsertParameters::Map sent
+            = entry ? TimeEntryUpsertParameters::build(*entry, userId) : TimeEntryUpsertParameters::Map();
         const QDateTime sentUpdatedAt = entry ? entry->updatedAt() : QDateTime();
         const std::optional<QUuid> taskId = entry ? TimeEntryUpsertParameters::taskId(*entry) : std::nullopt;
         const bool running = entry ? !entry->endedAt().has_value() : false;
@@ -141,7 +141,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
 
         if (!failure) {
             const bool changedMeanwhile = entry
-                && (TimeEntryUpsertParameters::build(*entry, userId) != sent || entry->updatedAt() != sentUpdatedAt);
+                && (TimeEntryUpsertParameters::build(*entry, userId) != sent
+                    || entry->updatedAt() != sentUpdatedAt);
             recordPushSuccess(entry, QDateTime::currentDateTimeUtc(), changedMeanwhile);
             if (viaFallback) {
                 veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
@@ -149,8 +150,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
             } else {
                 veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
                     << "✅ Pushed " << (running ? "running" : "stopped") << " entry " << entryText
-                    << " via RPC on attempt " << attempt << " (task: " << (taskId ? UuidText::upper(*taskId) : u"nil"_s)
-                    << ")";
+                    << " via RPC on attempt " << attempt
+                    << " (task: " << (taskId ? UuidText::upper(*taskId) : u"nil"_s) << ")";
             }
             co_return;
         }
@@ -160,9 +161,9 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
             entry->setSyncAttempts(entry->syncAttempts() + 1);
             entry->setLastSyncError(failure->localizedDescription);
         }
-        veltoLog(lcTimeEntrySync, "TimeEntrySyncService") << "❌ Push failed for entry " << entryText << " (attempt "
-                                                          << attempt << "/" << maxAttempts
-                                                          << "): " << failure->description;
+        veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+            << "❌ Push failed for entry " << entryText << " (attempt " << attempt << "/" << maxAttempts
+            << "): " << failure->description;
         if (attempt >= maxAttempts || !m_isOnline)
             break;
         // A wait cut short still leads to the next attempt.
@@ -194,7 +195,8 @@ QCoro::Task<> TimeEntrySyncService::deleteRemoteEntry(const QUuid &entryId)
         failure = UnderlyingError::from(std::current_exception());
     }
     if (!failure) {
-        veltoLog(lcTimeEntrySync, "TimeEntrySyncService") << "✅ Deleted remote entry " << UuidText::upper(entryId);
+        veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+            << "✅ Deleted remote entry " << UuidText::upper(entryId);
         co_return;
     }
     if (self)

@@ -38,20 +38,22 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRunnin
     QList<RemoteTimeEntryRow> rows;
     std::optional<UnderlyingError> failure;
     try {
-        const QJsonArray json = co_await checked(m_client)
-                                    .from(table)
-                                    .select()
-                                    .eq(u"user_id"_s, userId)
-                                    .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
-                                    .order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
-                                    .limit(1)
-                                    .executeArray();
+        const QJsonArray json
+            = co_await checked(m_client)
+                  .from(table)
+                  .select()
+                  .eq(u"user_id"_s, userId)
+                  .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
+                  .order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+                  .limit(1)
+                  .executeArray();
         rows = RemoteTimeEntryRow::listFromJson(json);
     } catch (...) {
         failure = UnderlyingError::from(std::current_exception());
     }
     if (failure) {
-        veltoLog(lcTimeEntrySync, "TimeEntrySync") << "❌ fetchRunningEntry ERROR: " << failure->localizedDescription;
+        veltoLog(lcTimeEntrySync, "TimeEntrySync")
+            << "❌ fetchRunningEntry ERROR: " << failure->localizedDescription;
         if (self)
             setLastError(TimeEntrySyncError::realtimeFailed(*failure));
         throw TimeEntrySyncError::realtimeFailed(*failure);
@@ -63,7 +65,8 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRunnin
     }
     const RemoteTimeEntryRow &row = rows.first();
     veltoLog(lcTimeEntrySync, "TimeEntrySync")
-        << "fetchRunningEntry FOUND: id=" << shortId(row.id) << " task=" << (row.taskId ? shortId(*row.taskId) : u"nil"_s)
+        << "fetchRunningEntry FOUND: id=" << shortId(row.id)
+        << " task=" << (row.taskId ? shortId(*row.taskId) : u"nil"_s)
         << " startedAt=" << defaultDateText(row.startedAt)
         << " endedAt=" << (row.endedAt ? defaultDateText(*row.endedAt) : u"nil"_s);
     co_return row;
@@ -80,7 +83,8 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
         if (workspaceId)
             query = query.eq(u"workspace_id"_s, *workspaceId);
         const QJsonArray json
-            = co_await query.order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+            = co_await query
+                  .order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
                   .limit(limit)
                   .executeArray();
         rows = RemoteTimeEntryRow::listFromJson(json);
@@ -151,8 +155,9 @@ QCoro::Task<TimeTotals> TimeEntrySyncService::fetchTotals(const QUuid &userId, c
         veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchTotals decode error: " << error.description();
         throw;
     }
-    veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchTotals returned " << rows.size()
-                                               << " rows, total_seconds=" << (rows.isEmpty() ? -1 : rows.first().totalSeconds);
+    veltoLog(lcTimeEntrySync, "TimeEntrySync")
+        << "fetchTotals returned " << rows.size()
+        << " rows, total_seconds=" << (rows.isEmpty() ? -1 : rows.first().totalSeconds);
     if (rows.isEmpty()) {
         throw TimeEntrySyncError::realtimeFailed(
             {u"Error Domain=TimeEntrySync Code=-1 \"No totals returned\""_s, u"No totals returned"_s});

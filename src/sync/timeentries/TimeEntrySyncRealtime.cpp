@@ -20,14 +20,16 @@ namespace {
 QString describeEvent(const PostgresChange &change)
 {
     static const char *const kinds[] = {"INSERT", "UPDATE", "DELETE"};
-    const QJsonObject &record = change.kind == PostgresChange::Kind::Delete ? change.oldRecord : change.record;
+    const QJsonObject &record
+        = change.kind == PostgresChange::Kind::Delete ? change.oldRecord : change.record;
     return QString::fromLatin1(kinds[int(change.kind)]) + u' ' + change.schema + u'.' + change.table + u' '
         + QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
 
-QString TimeEntrySyncService::realtimeChannelName(const QUuid &userId, const std::optional<QUuid> &workspaceId)
+QString TimeEntrySyncService::realtimeChannelName(
+    const QUuid &userId, const std::optional<QUuid> &workspaceId)
 {
     return u"time-entries:"_s + (workspaceId ? UuidText::upper(*workspaceId) : u"all"_s) + u':'
         + UuidText::upper(userId);
@@ -37,7 +39,8 @@ void TimeEntrySyncService::subscribeToRealtime(
     const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId, ChangeHandler onChange)
 {
     if (!userId) {
-        veltoLog(lcTimeEntrySync, "TimeEntrySync") << "⚠️ subscribeToRealtime: userId is nil, unsubscribing";
+        veltoLog(lcTimeEntrySync, "TimeEntrySync")
+            << "⚠️ subscribeToRealtime: userId is nil, unsubscribing";
         unsubscribeFromRealtime();
         return;
     }
@@ -68,7 +71,8 @@ void TimeEntrySyncService::subscribeToRealtime(
     setRealtimeChannel(channel);
 
     setRealtimeTask(BackgroundTask::start(this,
-        [channel = QPointer<RealtimeChannel>(channel), stream, user = *userId, onChange = std::move(onChange)](
+        [channel = QPointer<RealtimeChannel>(channel), stream, user = *userId,
+            onChange = std::move(onChange)](
             QPointer<TimeEntrySyncService> self, CancellationToken token) -> QCoro::Task<> {
             return runRealtimeSubscription(self, channel, stream, user, onChange, token);
         }));
@@ -97,7 +101,8 @@ QCoro::Task<> TimeEntrySyncService::runRealtimeSubscription(QPointer<TimeEntrySy
         }
         co_return;
     }
-    veltoLog(lcTimeEntrySync, "TimeEntrySync") << "✅ Realtime subscription SUCCESS for userId=" << shortId(userId);
+    veltoLog(lcTimeEntrySync, "TimeEntrySync")
+        << "✅ Realtime subscription SUCCESS for userId=" << shortId(userId);
     // A subscription replaced during the join must not mark its successor as joined.
     if (token.isCancelled())
         co_return;
@@ -112,17 +117,20 @@ QCoro::Task<> TimeEntrySyncService::runRealtimeSubscription(QPointer<TimeEntrySy
             break;
         if (token.isCancelled())
             co_return;
-        veltoLog(lcTimeEntrySync, "TimeEntrySync") << "⚡️ Realtime action received: " << describeEvent(*event);
+        veltoLog(lcTimeEntrySync, "TimeEntrySync")
+            << "⚡️ Realtime action received: " << describeEvent(*event);
         std::optional<RemoteTimeEntryChange> change;
         try {
             change = RemoteTimeEntryChange::decode(*event);
         } catch (const RemoteDecodingError &error) {
             veltoLog(lcTimeEntrySync, "TimeEntrySync") << "❌ Realtime decode error: " << error.message();
             if (self)
-                self->setLastError(TimeEntrySyncError::realtimeFailed({error.description(), error.message()}));
+                self->setLastError(
+                    TimeEntrySyncError::realtimeFailed({error.description(), error.message()}));
             continue;
         }
-        veltoLog(lcTimeEntrySync, "TimeEntrySync") << "📨 Calling onChange with change: " << change->describe();
+        veltoLog(lcTimeEntrySync, "TimeEntrySync")
+            << "📨 Calling onChange with change: " << change->describe();
         try {
             co_await onChange(*change);
         } catch (const std::exception &error) {
@@ -133,7 +141,8 @@ QCoro::Task<> TimeEntrySyncService::runRealtimeSubscription(QPointer<TimeEntrySy
     // The server closed the channel: without this the service would count itself subscribed
     // and skip the next subscribe for the same scope.
     if (!token.isCancelled() && self) {
-        veltoLog(lcTimeEntrySync, "TimeEntrySync") << "Realtime channel closed for userId=" << shortId(userId);
+        veltoLog(lcTimeEntrySync, "TimeEntrySync")
+            << "Realtime channel closed for userId=" << shortId(userId);
         self->setRealtimeSubscribed(false);
     }
 }
@@ -148,7 +157,8 @@ void TimeEntrySyncService::unsubscribeFromRealtime()
     m_realtimeHandler = {};
     if (m_realtimeChannel && m_client) {
         BackgroundTask::start(m_client.data(),
-            [channel = m_realtimeChannel](QPointer<SupabaseClient> client, CancellationToken) -> QCoro::Task<> {
+            [channel = m_realtimeChannel](
+                QPointer<SupabaseClient> client, CancellationToken) -> QCoro::Task<> {
                 if (client && channel)
                     co_await client->realtime().removeChannel(channel);
             });
@@ -161,7 +171,8 @@ void TimeEntrySyncService::resubscribeIfDown()
 {
     if (!m_realtimeUserId || !m_realtimeHandler)
         return;
-    if (m_isRealtimeSubscribed && m_realtimeChannel && m_realtimeChannel->state() == RealtimeChannel::State::Joined)
+    if (m_isRealtimeSubscribed && m_realtimeChannel
+        && m_realtimeChannel->state() == RealtimeChannel::State::Joined)
         return;
     veltoLog(lcTimeEntrySync, "TimeEntrySync") << "Resubscribing to realtime after the network came back";
     const std::optional<QUuid> userId = m_realtimeUserId;

@@ -14,7 +14,8 @@ TimeEntrySyncService::TimeEntrySyncService(
     , m_reachability(reachability)
 {
     if (m_reachability) {
-        connect(m_reachability, &NetworkReachability::pathReported, this, &TimeEntrySyncService::handlePathUpdate);
+        connect(m_reachability, &NetworkReachability::pathReported, this,
+            &TimeEntrySyncService::handlePathUpdate);
         m_reachability->start();
     }
 }
@@ -30,7 +31,8 @@ TimeEntrySyncService::~TimeEntrySyncService()
         m_realtimeTask->cancel();
     if (m_client && m_realtimeChannel) {
         BackgroundTask::start(m_client.data(),
-            [channel = m_realtimeChannel](QPointer<SupabaseClient> client, CancellationToken) -> QCoro::Task<> {
+            [channel = m_realtimeChannel](
+                QPointer<SupabaseClient> client, CancellationToken) -> QCoro::Task<> {
                 if (client && channel)
                     co_await client->realtime().removeChannel(channel);
             });
@@ -103,7 +105,8 @@ void TimeEntrySyncService::setRealtimeScope(
 void TimeEntrySyncService::handlePathUpdate(bool online)
 {
     // Applied after the report's handler has returned, one task per report.
-    QMetaObject::invokeMethod(this, [this, online] { applyPathUpdate(online); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, online] { applyPathUpdate(online); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> TimeEntrySyncService::applyPathUpdate(bool online)

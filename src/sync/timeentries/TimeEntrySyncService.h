@@ -37,7 +37,8 @@ public:
     using ReachabilityHandler = std::function<QCoro::Task<>()>;
 
     /// Neither is owned; the reachability watch starts here and stops with the service.
-    TimeEntrySyncService(SupabaseClient *client, NetworkReachability *reachability, QObject *parent = nullptr);
+    TimeEntrySyncService(
+        SupabaseClient *client, NetworkReachability *reachability, QObject *parent = nullptr);
     ~TimeEntrySyncService() override;
 
     SupabaseClient *client() const { return m_client; }
@@ -78,8 +79,8 @@ public:
     QCoro::Task<std::optional<QUuid>> resolveWorkspaceId(const QUuid &userId);
     /// The server's totals from `startDate` (to `endDate` when given). Throws the backend or
     /// decoding error unchanged, or realtimeFailed ("No totals returned") for an empty answer.
-    QCoro::Task<TimeTotals> fetchTotals(const QUuid &userId, const QUuid &workspaceId, const QDateTime &startDate,
-        const std::optional<QDateTime> &endDate = std::nullopt);
+    QCoro::Task<TimeTotals> fetchTotals(const QUuid &userId, const QUuid &workspaceId,
+        const QDateTime &startDate, const std::optional<QDateTime> &endDate = std::nullopt);
 
     // Realtime
     /// Keeps one subscription to the user's row changes and awaits `onChange` for each, one at a

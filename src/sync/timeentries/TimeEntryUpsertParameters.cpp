@@ -49,8 +49,8 @@ std::optional<QUuid> TimeEntryUpsertParameters::taskId(const TimeEntry &entry)
 }
 
 TimeEntryUpsertParameters::Map TimeEntryUpsertParameters::build(const TimeEntry &entry, const QUuid &userId,
-    const QString &billingStatus, const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &projectId,
-    const std::optional<QUuid> &taskId)
+    const QString &billingStatus, const std::optional<QUuid> &workspaceId,
+    const std::optional<QUuid> &projectId, const std::optional<QUuid> &taskId)
 {
     Map p {
         {u"p_id"_s, UuidText::upper(entry.id())},

@@ -1,35 +1,17 @@
 #include "TimeEntrySyncTestBackend.h"
 
-#include "localbackend/SchemaLoader.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
 
-#include <QFile>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool backendHasTasksTable()
-{
-    for (const QString &path : localbackend::SchemaLoader::builtinSchemaFiles()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("CREATE TABLE tasks "))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 TimeEntrySyncTestBackend::TimeEntrySyncTestBackend()
-    : m_server(std::make_unique<SupabaseTestBackend>([](localbackend::LocalBackendSettings &settings) {
-        if (!backendHasTasksTable())
-            settings.extraSchemaFiles.append(QStringLiteral(TIME_ENTRY_TEST_SCHEMA_DIR "/tasks.sql"));
-    }))
-    , m_store(ModelContainer::open(StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>()))
+    : m_server(std::make_unique<SupabaseTestBackend>())
+    , m_store(ModelContainer::open(
+          StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>()))
 {
 }
 
@@ -50,8 +32,8 @@ TimeEntrySyncTestBackend::Account TimeEntrySyncTestBackend::signIn(
     Account account;
     account.client = std::make_unique<SupabaseClient>(
         m_server->url(), QString::fromLatin1(SupabaseTestBackend::anonKey), std::move(options));
-    account.userId = awaitBlocking(account.client->auth().signInWithPassword(
-                                       email, QString::fromLatin1(SupabaseTestBackend::password)))
+    account.userId = awaitBlocking(
+        account.client->auth().signInWithPassword(email, QString::fromLatin1(SupabaseTestBackend::password)))
                          .user.id;
     return account;
 }

@@ -79,16 +79,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("message");
-        QTest::addRow("is_billable null") << u"is_billable"_s << QJsonValue(QJsonValue::Null)
-                                          << u"No value for key \"is_billable\""_s;
-        QTest::addRow("created_at missing") << u"created_at"_s << QJsonValue(QJsonValue::Undefined)
-                                            << u"No value for key \"created_at\""_s;
+        QTest::addRow("is_billable null")
+            << u"is_billable"_s << QJsonValue(QJsonValue::Null) << u"No value for key \"is_billable\""_s;
+        QTest::addRow("created_at missing")
+            << u"created_at"_s << QJsonValue(QJsonValue::Undefined) << u"No value for key \"created_at\""_s;
         QTest::addRow("rounding with a fraction") << u"rounding_minutes"_s << QJsonValue(1.5)
                                                   << u"Expected an integer for key \"rounding_minutes\""_s;
-        QTest::addRow("id not a uuid") << u"id"_s << QJsonValue(u"42"_s)
-                                       << u"Invalid UUID string for key \"id\": 42"_s;
-        QTest::addRow("date without a time") << u"started_at"_s << QJsonValue(u"2025-03-04"_s)
-                                             << u"Invalid ISO8601 date: 2025-03-04"_s;
+        QTest::addRow("id not a uuid")
+            << u"id"_s << QJsonValue(u"42"_s) << u"Invalid UUID string for key \"id\": 42"_s;
+        QTest::addRow("date without a time")
+            << u"started_at"_s << QJsonValue(u"2025-03-04"_s) << u"Invalid ISO8601 date: 2025-03-04"_s;
     }
 
     void rowRefused()
@@ -108,7 +108,8 @@ private Q_SLOTS:
             QCOMPARE(error.message(), message);
         }
         // One bad row fails the whole answer.
-        QVERIFY_THROWS_EXCEPTION(RemoteDecodingError, RemoteTimeEntryRow::listFromJson(QJsonArray {serviceRow(), json}));
+        QVERIFY_THROWS_EXCEPTION(
+            RemoteDecodingError, RemoteTimeEntryRow::listFromJson(QJsonArray {serviceRow(), json}));
     }
 
     void absentOptionalsAndNullRate()
@@ -162,17 +163,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasRunning");
         QTest::addRow("revenue as text") << QByteArray(R"({"total_seconds": 3600, "revenue": "12.50"})")
                                          << qint64(3600) << u"12.5"_s << false;
-        QTest::addRow("revenue as a number") << QByteArray(R"({"revenue": 7.25, "has_running": true})") << qint64(0)
-                                             << u"7.25"_s << true;
-        QTest::addRow("revenue text that is no number") << QByteArray(R"({"revenue": "abc"})") << qint64(0)
-                                                        << u"0"_s << false;
-        QTest::addRow("revenue empty text") << QByteArray(R"({"revenue": ""})") << qint64(0) << u"0"_s << false;
-        QTest::addRow("revenue with a leading blank") << QByteArray(R"({"revenue": " 12"})") << qint64(0) << u"0"_s
-                                                      << false;
-        QTest::addRow("nulls read as zero") << QByteArray(R"({"revenue": null, "has_running": null, "total_seconds": null})")
-                                            << qint64(0) << u"0"_s << false;
+        QTest::addRow("revenue as a number")
+            << QByteArray(R"({"revenue": 7.25, "has_running": true})") << qint64(0) << u"7.25"_s << true;
+        QTest::addRow("revenue text that is no number")
+            << QByteArray(R"({"revenue": "abc"})") << qint64(0) << u"0"_s << false;
+        QTest::addRow("revenue empty text")
+            << QByteArray(R"({"revenue": ""})") << qint64(0) << u"0"_s << false;
+        QTest::addRow("revenue with a leading blank")
+            << QByteArray(R"({"revenue": " 12"})") << qint64(0) << u"0"_s << false;
+        QTest::addRow("nulls read as zero")
+            << QByteArray(R"({"revenue": null, "has_running": null, "total_seconds": null})") << qint64(0)
+            << u"0"_s << false;
         QTest::addRow("money beyond a double's digits stays exact")
-            << QByteArray(R"({"revenue": "12345678901234567.89"})") << qint64(0) << u"12345678901234567.89"_s << false;
+            << QByteArray(R"({"revenue": "12345678901234567.89"})") << qint64(0) << u"12345678901234567.89"_s
+            << false;
     }
 
     void totals()
@@ -202,7 +206,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         const QJsonDocument document = QJsonDocument::fromJson(json);
-        const QJsonValue value = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        const QJsonValue value
+            = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
         QVERIFY_THROWS_EXCEPTION(RemoteDecodingError, TimeTotals::listFromJson(value));
     }
 
@@ -212,12 +217,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         using Kind = TimeEntrySyncError::Kind;
         QTest::addRow("push") << int(Kind::PushFailed) << u"Failed to push time entry to Supabase: offline"_s;
-        QTest::addRow("delete") << int(Kind::DeleteFailed) << u"Failed to delete time entry from Supabase: offline"_s;
-        QTest::addRow("realtime") << int(Kind::RealtimeFailed) << u"Time entry realtime sync failed: offline"_s;
-        QTest::addRow("not authenticated") << int(Kind::NotAuthenticated)
-                                           << u"Cannot sync time entry: no authenticated session."_s;
-        QTest::addRow("missing user") << int(Kind::MissingUserId)
-                                      << u"Cannot sync time entry: entry has no userId."_s;
+        QTest::addRow("delete") << int(Kind::DeleteFailed)
+                                << u"Failed to delete time entry from Supabase: offline"_s;
+        QTest::addRow("realtime") << int(Kind::RealtimeFailed)
+                                  << u"Time entry realtime sync failed: offline"_s;
+        QTest::addRow("not authenticated")
+            << int(Kind::NotAuthenticated) << u"Cannot sync time entry: no authenticated session."_s;
+        QTest::addRow("missing user")
+            << int(Kind::MissingUserId) << u"Cannot sync time entry: entry has no userId."_s;
     }
 
     void errorMessages()
@@ -227,11 +234,16 @@ private Q_SLOTS:
         const UnderlyingError offline {u"Network: offline (http://127.0.0.1)"_s, u"offline"_s};
         const auto make = [&](TimeEntrySyncError::Kind k) {
             switch (k) {
-            case TimeEntrySyncError::Kind::PushFailed: return TimeEntrySyncError::pushFailed(offline);
-            case TimeEntrySyncError::Kind::DeleteFailed: return TimeEntrySyncError::deleteFailed(offline);
-            case TimeEntrySyncError::Kind::RealtimeFailed: return TimeEntrySyncError::realtimeFailed(offline);
-            case TimeEntrySyncError::Kind::NotAuthenticated: return TimeEntrySyncError::notAuthenticated();
-            case TimeEntrySyncError::Kind::MissingUserId: return TimeEntrySyncError::missingUserId();
+            case TimeEntrySyncError::Kind::PushFailed:
+                return TimeEntrySyncError::pushFailed(offline);
+            case TimeEntrySyncError::Kind::DeleteFailed:
+                return TimeEntrySyncError::deleteFailed(offline);
+            case TimeEntrySyncError::Kind::RealtimeFailed:
+                return TimeEntrySyncError::realtimeFailed(offline);
+            case TimeEntrySyncError::Kind::NotAuthenticated:
+                return TimeEntrySyncError::notAuthenticated();
+            case TimeEntrySyncError::Kind::MissingUserId:
+                return TimeEntrySyncError::missingUserId();
             }
             Q_UNREACHABLE();
         };
@@ -244,7 +256,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("rejected");
-        QTest::addRow("constraint name") << u"Http 409 23503"_s
+        QTest::addRow("constraint name")
+            << u"Http 409 23503"_s
             << u"insert or update on table \"time_entries\" violates foreign key constraint \"time_entries_task_id_fkey\""_s
             << true;
         QTest::addRow("words in mixed case") << u"FOREIGN KEY violation"_s << u"column TASK_ID"_s << true;

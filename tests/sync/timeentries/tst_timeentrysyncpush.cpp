@@ -81,8 +81,9 @@ private Q_SLOTS:
         QVERIFY(entry->lastSyncedAt());
         QCOMPARE(m_sync->lastPushedAt(), entry->lastSyncedAt());
         QVERIFY(!m_sync->lastError());
-        QVERIFY(log.contains(u"[TimeEntrySyncService] ✅ Pushed stopped entry %1 via RPC on attempt 1 (task: nil)"_s.arg(
-            UuidText::upper(entry->id()))));
+        QVERIFY(log.contains(
+            u"[TimeEntrySyncService] ✅ Pushed stopped entry %1 via RPC on attempt 1 (task: nil)"_s.arg(
+                UuidText::upper(entry->id()))));
 
         const std::optional<RemoteTimeEntryRow> row = serverRow(entry->id());
         QVERIFY(row);
@@ -183,8 +184,9 @@ private Q_SLOTS:
         QVERIFY(!entry->needsSync());
         QCOMPARE(entry->syncAttempts(), 0);
         QCOMPARE(entry->task(), task);
-        QVERIFY(log.contains(u"[TimeEntrySyncService] ✅ Pushed entry %1 via RPC without deleted remote task reference"_s.arg(
-            UuidText::upper(entry->id()))));
+        QVERIFY(log.contains(
+            u"[TimeEntrySyncService] ✅ Pushed entry %1 via RPC without deleted remote task reference"_s.arg(
+                UuidText::upper(entry->id()))));
         QCOMPARE(serverRow(entry->id())->taskId, std::nullopt);
     }
 
@@ -237,8 +239,11 @@ private Q_SLOTS:
 
         TimeEntrySyncTestBackend::Account bob = m_backend->signIn(u"bob@example.com"_s);
         TimeEntrySyncService bobSync(bob.client.get(), nullptr);
-        const auto copy = TimeEntry::make({.id = entry->id(), .startedAt = entry->startedAt(),
-            .endedAt = entry->endedAt(), .note = u"Bob's"_s, .userId = bob.userId});
+        const auto copy = TimeEntry::make({.id = entry->id(),
+            .startedAt = entry->startedAt(),
+            .endedAt = entry->endedAt(),
+            .note = u"Bob's"_s,
+            .userId = bob.userId});
         const TimeEntrySyncError error = syncErrorOf(bobSync.push(*copy));
         QCOMPARE(error.kind(), TimeEntrySyncError::Kind::PushFailed);
         // Nor may Bob claim to be Ann.
@@ -258,7 +263,8 @@ private Q_SLOTS:
         LogCapture log;
         awaitBlocking(m_sync->deleteRemoteEntry(entry->id()));
         QVERIFY(!serverRow(entry->id()));
-        QVERIFY(log.contains(u"[TimeEntrySyncService] ✅ Deleted remote entry "_s + UuidText::upper(entry->id())));
+        QVERIFY(
+            log.contains(u"[TimeEntrySyncService] ✅ Deleted remote entry "_s + UuidText::upper(entry->id())));
         // An id the server does not have: no failure.
         awaitBlocking(m_sync->deleteRemoteEntry(QUuid::createUuid()));
         QVERIFY(!m_sync->lastError());

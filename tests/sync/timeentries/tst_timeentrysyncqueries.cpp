@@ -67,17 +67,20 @@ private Q_SLOTS:
         // Bob's running row is not Ann's.
         TimeEntrySyncTestBackend::Account bob = m_backend->signIn(u"bob@example.com"_s);
         TimeEntrySyncTestBackend::upsertRow(*bob.client,
-            TimeEntrySyncTestBackend::rowParameters(QUuid::createUuid(), bob.userId, m_morning.addSecs(3 * 3600)));
+            TimeEntrySyncTestBackend::rowParameters(
+                QUuid::createUuid(), bob.userId, m_morning.addSecs(3 * 3600)));
 
         LogCapture log;
-        const std::optional<RemoteTimeEntryRow> running = awaitBlocking(m_sync->fetchRunningEntry(m_ann.userId));
+        const std::optional<RemoteTimeEntryRow> running
+            = awaitBlocking(m_sync->fetchRunningEntry(m_ann.userId));
         QVERIFY(running);
         QCOMPARE(running->id, newer);
         QCOMPARE(running->taskId, std::nullopt);
         QVERIFY(log.contains(u"[TimeEntrySync] fetchRunningEntry result: count=1"_s));
-        QVERIFY(log.contains(u"[TimeEntrySync] fetchRunningEntry FOUND: id=%1 task=nil startedAt=%2 endedAt=nil"_s.arg(
-            UuidText::upper(newer).left(8),
-            running->startedAt.toString(u"yyyy-MM-dd HH:mm:ss"_s) + u" +0000"_s)));
+        QVERIFY(log.contains(
+            u"[TimeEntrySync] fetchRunningEntry FOUND: id=%1 task=nil startedAt=%2 endedAt=nil"_s.arg(
+                UuidText::upper(newer).left(8),
+                running->startedAt.toString(u"yyyy-MM-dd HH:mm:ss"_s) + u" +0000"_s)));
         Q_UNUSED(older);
     }
 
@@ -159,7 +162,8 @@ private Q_SLOTS:
         addRow(240, 15); // another workspace
 
         LogCapture log;
-        const TimeTotals all = awaitBlocking(m_sync->fetchTotals(m_ann.userId, studio, m_morning.addSecs(-60)));
+        const TimeTotals all
+            = awaitBlocking(m_sync->fetchTotals(m_ann.userId, studio, m_morning.addSecs(-60)));
         QCOMPARE(all.totalSeconds, 5400);
         QCOMPARE(all.billableSeconds, 3600);
         QCOMPARE(all.revenue, Decimal::fromString(u"12.5"_s));
@@ -172,8 +176,8 @@ private Q_SLOTS:
         QVERIFY(params.first().contains(Iso8601::withMilliseconds(m_morning.addSecs(-60))));
         QVERIFY(log.contains(u"[TimeEntrySync] fetchTotals returned 1 rows, total_seconds=5400"_s));
 
-        const TimeTotals firstHour
-            = awaitBlocking(m_sync->fetchTotals(m_ann.userId, studio, m_morning.addSecs(-60), m_morning.addSecs(3600)));
+        const TimeTotals firstHour = awaitBlocking(
+            m_sync->fetchTotals(m_ann.userId, studio, m_morning.addSecs(-60), m_morning.addSecs(3600)));
         QCOMPARE(firstHour.entryCount, 1);
         QCOMPARE(firstHour.totalSeconds, 3600);
         QVERIFY(!m_sync->lastError());

@@ -81,15 +81,16 @@ private Q_SLOTS:
         stopped.values.endedAt = end;
         stopped.values.durationSeconds = 3600;
         stopped.values.roundingMinutes = 15;
-        QTest::addRow("stopped entry with duration and rounding") << stopped
+        QTest::addRow("stopped entry with duration and rounding")
+            << stopped
             << expected({{u"p_ended_at"_s, endText}, {u"p_duration_seconds"_s, u"3600.0"_s},
                    {u"p_rounding_minutes"_s, u"15"_s}});
 
         Case noDuration {baseValues()};
         noDuration.values.endedAt = end;
         noDuration.values.durationSeconds = 90.5;
-        QTest::addRow("stopped entry without rounding") << noDuration
-            << expected({{u"p_ended_at"_s, endText}, {u"p_duration_seconds"_s, u"90.5"_s}});
+        QTest::addRow("stopped entry without rounding")
+            << noDuration << expected({{u"p_ended_at"_s, endText}, {u"p_duration_seconds"_s, u"90.5"_s}});
 
         Case texts {baseValues()};
         texts.values.note = u"  "_s;
@@ -97,8 +98,8 @@ private Q_SLOTS:
         texts.values.categoryColorHex = u""_s;
         texts.values.categorySystemKeyRaw = u""_s;
         texts.values.categorySource = u""_s;
-        QTest::addRow("blank note kept, empty category texts left out") << texts
-            << expected({{u"p_note"_s, u"  "_s}});
+        QTest::addRow("blank note kept, empty category texts left out")
+            << texts << expected({{u"p_note"_s, u"  "_s}});
 
         Case category {baseValues()};
         category.values.note = u"Design review"_s;
@@ -109,7 +110,8 @@ private Q_SLOTS:
         category.values.categorySystemKeyRaw = u"meetings"_s;
         category.values.categoryConfidence = 0.85;
         category.values.categorySource = u"calendar"_s;
-        QTest::addRow("rate and category snapshot") << category
+        QTest::addRow("rate and category snapshot")
+            << category
             << expected({{u"p_note"_s, u"Design review"_s}, {u"p_hourly_rate"_s, u"85.5"_s},
                    {u"p_category_id"_s, u"E1E2E3E4-F1F2-A1A2-B1B2-C1C2C3C4C5C6"_s},
                    {u"p_category_name"_s, u"Meetings"_s}, {u"p_category_color_hex"_s, u"#FF9500"_s},
@@ -125,7 +127,8 @@ private Q_SLOTS:
         QTest::addRow("invoiced") << withBilling(u"invoiced"_s, true) << expected({}, u"invoiced"_s);
         QTest::addRow("paid") << withBilling(u"paid"_s, true) << expected({}, u"paid"_s);
         QTest::addRow("other letter case reads unbilled") << withBilling(u"Paid"_s, true) << expected({});
-        QTest::addRow("non-billable flag") << withBilling(u"unbilled"_s, false) << expected({}, u"unbilled"_s, false);
+        QTest::addRow("non-billable flag")
+            << withBilling(u"unbilled"_s, false) << expected({}, u"unbilled"_s, false);
         // The server has no "nonBillable": the flag carries it, or the row comes back billable.
         QTest::addRow("non-billable state on a billable flag is sent as not billable")
             << withBilling(u"nonBillable"_s, true) << expected({}, u"unbilled"_s, false);
@@ -133,8 +136,8 @@ private Q_SLOTS:
         Case ownTaskId {baseValues()};
         ownTaskId.values.taskSupabaseId = taskBackendId;
         ownTaskId.values.workspaceId = entryWorkspace;
-        QTest::addRow("no task: only the entry's own workspace, never its taskSupabaseId") << ownTaskId
-            << expected({{u"p_workspace_id"_s, u"A1A2A3A4-B1B2-C1C2-D1D2-E1E2E3E4E5E6"_s}});
+        QTest::addRow("no task: only the entry's own workspace, never its taskSupabaseId")
+            << ownTaskId << expected({{u"p_workspace_id"_s, u"A1A2A3A4-B1B2-C1C2-D1D2-E1E2E3E4E5E6"_s}});
 
         const Parameters taskIds {{u"p_workspace_id"_s, u"B1B2B3B4-C1C2-D1D2-E1E2-F1F2F3F4F5F6"_s},
             {u"p_project_id"_s, u"C1C2C3C4-D1D2-E1E2-F1F2-A1A2A3A4A5A6"_s},

@@ -29,11 +29,12 @@ const QStringList totalsParameters {u"p_user_id"_s, u"p_workspace_id"_s, u"p_sta
 [[noreturn]] void unknownSignature(const QString &name, const QJsonObject &params)
 {
     throw ApiError::postgrest(404, u"PGRST202"_s,
-        u"Could not find the function public.%1(%2) in the schema cache"_s.arg(name, params.keys().join(u", "_s)));
+        u"Could not find the function public.%1(%2) in the schema cache"_s.arg(
+            name, params.keys().join(u", "_s)));
 }
 
-void checkParameters(const QString &name, const QJsonObject &params, const QStringList &known,
-    const QStringList &required)
+void checkParameters(
+    const QString &name, const QJsonObject &params, const QStringList &known, const QStringList &required)
 {
     for (auto it = params.begin(); it != params.end(); ++it) {
         if (!known.contains(it.key()))
@@ -68,7 +69,8 @@ QJsonValue upsertTimeEntry(RpcCall &call)
         const ColumnInfo *column = table.column(parameter.mid(2));
         const QJsonValue value = call.params.value(parameter);
         if (value.isString())
-            row.insert(column->name, ColumnCodec::toJson(*column, ColumnCodec::fromText(*column, value.toString())));
+            row.insert(
+                column->name, ColumnCodec::toJson(*column, ColumnCodec::fromText(*column, value.toString())));
         else
             row.insert(column->name, QJsonValue::Null);
     }
@@ -80,10 +82,11 @@ QJsonValue upsertTimeEntry(RpcCall &call)
 
     // The function writes as the caller; a row of another user is never taken over, whatever
     // the caller's role in its workspace.
-    const SqlRows owner = call.db.query(
-        u"SELECT user_id FROM time_entries WHERE id = ?"_s, {row.value(u"id"_s).toString()});
+    const SqlRows owner
+        = call.db.query(u"SELECT user_id FROM time_entries WHERE id = ?"_s, {row.value(u"id"_s).toString()});
     if (!owner.rows.isEmpty() && owner.rows.first().first().toString() != userId)
-        throw ApiError::postgrest(403, u"42501"_s, u"permission denied: time entry belongs to another user"_s);
+        throw ApiError::postgrest(
+            403, u"42501"_s, u"permission denied: time entry belongs to another user"_s);
 
     TableWriter writer(call.db, call.schema, call.context, call.changes);
     writer.insert(table, {row}, TableWriter::Conflict::Merge, {u"id"_s});
@@ -94,7 +97,8 @@ QJsonValue getTimeTotals(RpcCall &call)
 {
     const QString name = u"get_time_totals"_s;
     const QString userId = caller(call);
-    checkParameters(name, call.params, totalsParameters, {u"p_user_id"_s, u"p_workspace_id"_s, u"p_start_date"_s});
+    checkParameters(
+        name, call.params, totalsParameters, {u"p_user_id"_s, u"p_workspace_id"_s, u"p_start_date"_s});
     const TableSchema &table = call.table(u"time_entries"_s);
     const auto text = [&](const QString &parameter, const QString &column) {
         return ColumnCodec::fromText(*table.column(column), call.params.value(parameter).toString());
@@ -102,7 +106,8 @@ QJsonValue getTimeTotals(RpcCall &call)
 
     QString sql = u"SELECT started_at, ended_at, duration_seconds, is_billable, hourly_rate, task_id"
                   u" FROM time_entries WHERE user_id = ? AND workspace_id = ? AND started_at >= ?"_s;
-    QVariantList params {userId, text(u"p_workspace_id"_s, u"workspace_id"_s), text(u"p_start_date"_s, u"started_at"_s)};
+    QVariantList params {
+        userId, text(u"p_workspace_id"_s, u"workspace_id"_s), text(u"p_start_date"_s, u"started_at"_s)};
     if (call.params.value(u"p_end_date"_s).isString()) {
         sql += u" AND started_at < ?"_s;
         params.append(text(u"p_end_date"_s, u"started_at"_s));
@@ -125,7 +130,8 @@ QJsonValue getTimeTotals(RpcCall &call)
         } else if (!r.at(2).isNull()) {
             seconds = std::max<qint64>(0, qRound64(r.at(2).toDouble()));
         } else {
-            seconds = std::max<qint64>(0, startedAt.secsTo(QDateTime::fromString(r.at(1).toString(), Qt::ISODateWithMs)));
+            seconds = std::max<qint64>(
+                0, startedAt.secsTo(QDateTime::fromString(r.at(1).toString(), Qt::ISODateWithMs)));
         }
         totalSeconds += seconds;
         if (r.at(3).toLongLong() != 0) {
@@ -138,7 +144,8 @@ QJsonValue getTimeTotals(RpcCall &call)
         days.insert(startedAt.toUTC().date().toString(Qt::ISODate));
     }
     // Postgres sends numeric as text: "12.50".
-    const QString revenue = u"%1.%2"_s.arg(revenueCents / 100).arg(revenueCents % 100, 2, 10, QLatin1Char('0'));
+    const QString revenue
+        = u"%1.%2"_s.arg(revenueCents / 100).arg(revenueCents % 100, 2, 10, QLatin1Char('0'));
     return QJsonArray {QJsonObject {
         {u"total_seconds"_s, totalSeconds},
         {u"billable_seconds"_s, billableSeconds},

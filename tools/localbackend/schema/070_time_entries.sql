@@ -1,6 +1,6 @@
 -- access: owner=user_id workspace=workspace_id write_roles=owner,admin
 -- Tracked intervals; the program writes them through upsert_time_entry. task_id refers to
--- tasks (schema/tasks.sql); project_id is kept as given.
+-- tasks (032_tasks.sql); project_id is kept as given.
 CREATE TABLE time_entries (
     id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
     user_id uuid NOT NULL DEFAULT (auth_uid()) REFERENCES auth_users(id) ON DELETE CASCADE,
