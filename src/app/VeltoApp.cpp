@@ -1,9 +1,12 @@
 #include "app/VeltoApp.h"
 
 #include "app/AppCommands.h"
+#include "app/AppServices.h"
 #include "app/AppScenes.h"
 #include "app/StoreModels.h"
 #include "app/StoreOpener.h"
+#include "backend/AuthController.h"
+#include "backend/SharedBackendClient.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/foundation/BackgroundTask.h"
@@ -13,6 +16,10 @@
 #include "platform/foundation/Settings.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "timer/TimerEngine.h"
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 
@@ -87,8 +94,14 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
 
 VeltoApp::~VeltoApp()
 {
-    // The windows bind to this object: they go first, while it is still whole.
+    // The windows bind to this object and its services: they go first, while all is whole.
     delete m_scenes;
+    delete m_services;
+}
+
+AuthController *VeltoApp::authController() const
+{
+    return m_services ? m_services->authController() : nullptr;
 }
 
 void VeltoApp::start()
@@ -145,6 +158,28 @@ void VeltoApp::openUrl(const QUrl &url)
     // The query may carry a sign-in code: only the scheme and host go to the log.
     veltoLog(lcApp, "VeltoApp") << "Opening URL " << url.scheme() << "://" << url.host();
     Q_EMIT urlReceived(url);
+    // Timer deep links and integration callbacks are claimed by their areas as they land;
+    // every other URL is a sign-in callback.
+    if (url.scheme() == u"velto"_s && url.host() == u"timer"_s)
+        return;
+    BackgroundTask::start(this, [url](QPointer<VeltoApp> self, CancellationToken) -> QCoro::Task<> {
+        if (self)
+            co_await self->handleSignInCallback(url);
+    });
+}
+
+QCoro::Task<> VeltoApp::handleSignInCallback(QUrl url)
+{
+    QPointer<VeltoApp> self(this);
+    try {
+        co_await sharedBackendClient()->auth().exchangeCodeForSession(url);
+    } catch (const std::exception &error) {
+        veltoWarning(lcApp, "VeltoApp") << "⚠️ Failed to load auth session from callback URL: " << error.what();
+    }
+    if (!self)
+        co_return;
+    if (AuthController *auth = authController())
+        co_await auth->refreshExternalSession();
 }
 
 void VeltoApp::performStartup()
@@ -196,8 +231,38 @@ std::unique_ptr<ModelContainer> VeltoApp::openFallbackStore(const QString &reaso
 
 void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
 {
-    // Services are created and wired here, in their fixed order, as their areas land.
     // Storing the container comes last: the scenes show their real content from then on.
+    AppServices::Shared shared;
+    shared.client = sharedBackendClient();
+    shared.settings = m_settings;
+    shared.clock = m_clock;
+    shared.notifications = m_notificationCenter;
+    shared.errorReporting = m_errorReporting;
+    m_services = new AppServices(container->mainContext(), shared, this);
+    connectSessionHandOvers();
     m_modelContainer = std::move(container);
     Q_EMIT readyChanged();
+    BackgroundTask::start(this, [](QPointer<VeltoApp> self, CancellationToken) -> QCoro::Task<> {
+        if (self)
+            co_await self->followUpSession();
+    });
+}
+
+void VeltoApp::connectSessionHandOvers()
+{
+    AuthController *auth = m_services->authController();
+    TimerEngine *timer = m_services->timerEngine();
+    // The timer follows the signed-in user and the current workspace.
+    connect(auth, &AuthController::authStateChanged, timer, [auth, timer] {
+        const QString userId = auth->userIdText();
+        timer->setCurrentUserId(userId.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid::fromString(userId)));
+    });
+    connect(auth, &AuthController::workspaceIdChanged, timer,
+        [auth, timer] { timer->setCurrentWorkspaceId(auth->workspaceId()); });
+}
+
+QCoro::Task<> VeltoApp::followUpSession()
+{
+    // The launch-time restore: the stored session, if any, comes back before anything else.
+    co_await m_services->authController()->restoreSession();
 }

@@ -12,6 +12,8 @@
 #include <memory>
 
 class AppCommands;
+class AppServices;
+class AuthController;
 class AppScenes;
 class AppearanceController;
 class Clock;
@@ -73,6 +75,9 @@ public:
     StatusItem *statusItem() const { return m_statusItem; }
     AppScenes *scenes() const { return m_scenes; }
     AppCommands *commands() const { return m_commands; }
+    /// The long-lived services; absent until the start-up task has wired them.
+    AppServices *services() const { return m_services; }
+    AuthController *authController() const;
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
     UpdaterService *updaterService();
 
@@ -89,6 +94,9 @@ private:
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
+    void connectSessionHandOvers();
+    QCoro::Task<> followUpSession();
+    QCoro::Task<> handleSignInCallback(QUrl url);
 
     AppEnvironment m_environment;
     Settings *m_settings;
@@ -103,6 +111,7 @@ private:
     QPointer<UpdaterService> m_updaterService;
 
     std::unique_ptr<ModelContainer> m_modelContainer;
+    AppServices *m_services = nullptr;
     QString m_degradedPersistenceMessage;
     bool m_startupRunning = false;
 };

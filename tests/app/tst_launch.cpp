@@ -86,7 +86,11 @@ private Q_SLOTS:
 
         quitBySignal(velto);
         output += velto.readAll();
-        QVERIFY2(!output.contains("WARNING") && !output.contains("CRITICAL"), output.constData());
+        // A test machine has no secret service, so reading the kept session warns; nothing else may.
+        QByteArrayList lines = output.split('\n');
+        lines.removeIf([](const QByteArray &line) { return line.contains("stored session unreadable"); });
+        const QByteArray checked = lines.join('\n');
+        QVERIFY2(!checked.contains("WARNING") && !checked.contains("CRITICAL"), checked.constData());
         // The hand-over socket goes with the program.
         QVERIFY(QDir(m_home->filePath(u"run"_s)).isEmpty());
     }

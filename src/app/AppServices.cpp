@@ -1,0 +1,66 @@
+#include "app/AppServices.h"
+
+#include "app/SessionTaxonomyPuller.h"
+#include "backend/AuthController.h"
+#include "platform/errorreporting/ErrorReporting.h"
+#include "platform/idle/X11IdleTimeSource.h"
+#include "platform/notifications/DesktopNotificationCenter.h"
+#include "platform/notifications/DesktopNotificationPresenter.h"
+#include "platform/notifications/PendingNotificationFile.h"
+#include "platform/power/LogindActivityAssertion.h"
+#include "platform/power/LogindPowerEvents.h"
+#include "platform/reachability/SystemNetworkReachability.h"
+#include "sync/TaxonomySyncService.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerEnvironment.h"
+#include "ui/shell/NotificationService.h"
+
+using namespace Qt::StringLiterals;
+
+AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *parent)
+    : QObject(parent)
+{
+    createPlatformLayers(shared);
+
+    m_timeEntrySync = new TimeEntrySyncService(shared.client, m_reachability, this);
+
+    TimerEnvironment timerEnvironment;
+    timerEnvironment.settings = shared.settings;
+    timerEnvironment.clock = shared.clock;
+    timerEnvironment.notifications = shared.notifications;
+    timerEnvironment.activityAssertion = m_activityAssertion;
+    timerEnvironment.idleTimeSource = m_idleTimeSource.get();
+    timerEnvironment.powerEvents = m_powerEvents;
+    timerEnvironment.notificationService = m_notificationService;
+    timerEnvironment.userNotifications = m_userNotifications;
+    m_timerEngine = new TimerEngine(context, timerEnvironment, this);
+    m_timerEngine->setTimeEntrySyncService(m_timeEntrySync);
+
+    m_taxonomySync = new TaxonomySyncService(*shared.client, context, *shared.notifications, *shared.clock, this);
+    ErrorReporting *reporting = shared.errorReporting;
+    m_taxonomySync->setErrorReporter([reporting](const CarriedError &error, const QMap<QString, QString> &tags) {
+        reporting->captureFailure({error.type, error.description}, u"taxonomy_task_write_failed"_s, tags);
+    });
+
+    m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomySync);
+    m_authController = new AuthController(shared.client, shared.settings, shared.clock, m_taxonomyPuller.get(), this);
+}
+
+AppServices::~AppServices()
+{
+    // The session goes first: it holds the puller, which holds the taxonomy sync.
+    delete m_authController;
+}
+
+void AppServices::createPlatformLayers(const Shared &shared)
+{
+    m_reachability = new SystemNetworkReachability(this);
+    m_idleTimeSource = std::make_unique<X11IdleTimeSource>();
+    m_powerEvents = new LogindPowerEvents(this);
+    m_activityAssertion = new LogindActivityAssertion(this);
+    auto *presenter = new DesktopNotificationPresenter(this);
+    m_userNotifications
+        = new DesktopNotificationCenter(shared.clock, presenter, PendingNotificationFile::defaultPath(), this);
+    m_notificationService = new NotificationService(m_userNotifications, shared.clock, this);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class ActivityAssertion;
+class AuthController;
+class Clock;
+class ErrorReporting;
+class IdleTimeSource;
+class ModelContext;
+class NetworkReachability;
+class NotificationCenter;
+class NotificationService;
+class PowerEvents;
+class SessionTaxonomyPuller;
+class Settings;
+class SupabaseClient;
+class TaxonomySyncService;
+class TimeEntrySyncService;
+class TimerEngine;
+class UserNotificationCenter;
+
+/// The long-lived services, created and wired once in their fixed order; they live until the
+/// program quits. Services of areas that have not landed yet have no place here.
+class AppServices : public QObject {
+    Q_OBJECT
+public:
+    struct Shared {
+        SupabaseClient *client = nullptr;
+        Settings *settings = nullptr;
+        const Clock *clock = nullptr;
+        NotificationCenter *notifications = nullptr;
+        ErrorReporting *errorReporting = nullptr;
+    };
+
+    AppServices(ModelContext &context, const Shared &shared, QObject *parent = nullptr);
+    ~AppServices() override;
+
+    TimeEntrySyncService *timeEntrySyncService() const { return m_timeEntrySync; }
+    TimerEngine *timerEngine() const { return m_timerEngine; }
+    TaxonomySyncService *taxonomySyncService() const { return m_taxonomySync; }
+    AuthController *authController() const { return m_authController; }
+
+private:
+    void createPlatformLayers(const Shared &shared);
+
+    // Platform layers the services work with.
+    NetworkReachability *m_reachability = nullptr;
+    std::unique_ptr<IdleTimeSource> m_idleTimeSource;
+    PowerEvents *m_powerEvents = nullptr;
+    ActivityAssertion *m_activityAssertion = nullptr;
+    UserNotificationCenter *m_userNotifications = nullptr;
+    NotificationService *m_notificationService = nullptr;
+
+    TimeEntrySyncService *m_timeEntrySync = nullptr;
+    TimerEngine *m_timerEngine = nullptr;
+    TaxonomySyncService *m_taxonomySync = nullptr;
+    std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
+    AuthController *m_authController = nullptr;
+};
