@@ -252,13 +252,14 @@ void VeltoApp::connectSessionHandOvers()
 {
     AuthController *auth = m_services->authController();
     TimerEngine *timer = m_services->timerEngine();
-    // The timer follows the signed-in user and the current workspace.
-    connect(auth, &AuthController::authStateChanged, timer, [auth, timer] {
+    // The timer follows the signed-in user and the current workspace, and with them the server.
+    const auto handOver = [auth, timer] {
         const QString userId = auth->userIdText();
-        timer->setCurrentUserId(userId.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid::fromString(userId)));
-    });
-    connect(auth, &AuthController::workspaceIdChanged, timer,
-        [auth, timer] { timer->setCurrentWorkspaceId(auth->workspaceId()); });
+        timer->startRealtimeSync(
+            userId.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid::fromString(userId)), auth->workspaceId());
+    };
+    connect(auth, &AuthController::authStateChanged, timer, handOver);
+    connect(auth, &AuthController::workspaceIdChanged, timer, handOver);
 }
 
 QCoro::Task<> VeltoApp::followUpSession()

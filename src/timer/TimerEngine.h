@@ -181,6 +181,30 @@ public:
     const QDateTime &serverTotalsRefreshedAt() const { return m_serverTotalsRefreshedAt; }
     bool isRefreshingServerTotals() const { return m_isRefreshingServerTotals; }
 
+    // Server rows and realtime
+    /// Hands the signed-in scope to the engine: clears state of another scope, follows the user's
+    /// realtime changes, pulls the recent rows and runs the start-up sync once per scope.
+    void startRealtimeSync(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
+    /// Whether the engine holds state of a scope other than this one.
+    bool shouldClearAuthScopedState(
+        const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId) const;
+    /// Applies one server change to the store and to the running entry; failures are logged.
+    QCoro::Task<> applyRemoteChange(RemoteTimeEntryChange change);
+    /// Pulls the user's newest rows and applies them oldest first, saving once at the end.
+    QCoro::Task<> fetchAndUpsertRecentEntries(
+        std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit);
+    /// Reconciles the local running entry (`localEntryId`) with the server's running row.
+    QCoro::Task<> syncRemoteRunningEntry(std::optional<QUuid> localEntryId);
+    /// Deletes an uploaded entry without pending changes that the server no longer has.
+    bool removeLocalEntryMissingFromServer(const QUuid &entryId);
+    /// Marks the entry for a new upload with `reason` as its sync message.
+    void preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason);
+    TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
+    BackgroundTask *realtimeStartupSyncTask() const { return m_realtimeStartupSyncTask; }
+    const std::optional<QString> &lastRealtimeStartupSyncKey() const { return m_lastRealtimeStartupSyncKey; }
+    const QDateTime &lastRealtimeStartupSyncAt() const { return m_lastRealtimeStartupSyncAt; }
+    bool isApplyingRemoteEntryBatch() const { return m_remoteEntryBatchDepth > 0; }
+
     /// Writes the store; a failure is logged with the reason and not passed on.
     void save(const QString &reason);
     /// The live-activity hook; this platform has none.
@@ -224,8 +248,7 @@ private:
     void stampCategorySnapshot(TimeEntry &entry);
     void removeLongRunningAlert();
 
-    // Reconciliation with the server: these land with the reconciliation work.
-    QCoro::Task<> syncRemoteRunningEntry(std::optional<QUuid> localEntryId);
+    // Reconciliation with the server
     QCoro::Task<> reachabilityRestoreSync();
 
     void setCurrentEntry(TimeEntry *entry);
@@ -277,4 +300,15 @@ private:
     QDateTime m_lastReachabilityRestoreSyncAt;
     std::optional<std::vector<ModelRef<TimeEntry>>> m_pendingSyncEntriesCache;
     std::vector<NotificationObservation> m_observations;
+
+    // Server rows and realtime
+    std::optional<QString> m_lastRealtimeStartupSyncKey;
+    QDateTime m_lastRealtimeStartupSyncAt = distantPast();
+    QPointer<BackgroundTask> m_realtimeStartupSyncTask;
+    /// Batches may overlap (the quick pull and the start-up pull): the last one to end saves.
+    int m_remoteEntryBatchDepth = 0;
+    bool m_remoteEntryBatchChanged = false;
+    void dropCurrentEntryForRemote();
+    static QCoro::Task<> runRealtimeStartupSync(QPointer<TimerEngine> self, CancellationToken token,
+        std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
 };

@@ -212,19 +212,6 @@ QCoro::Task<> TimerEngine::reachabilityRestoreSync()
     m_lastReachabilityRestoreSyncAt = now();
 }
 
-QCoro::Task<> TimerEngine::syncRemoteRunningEntry(std::optional<QUuid> localEntryId)
-{
-    Q_UNUSED(localEntryId);
-    if (!m_currentUserId || !m_syncService) {
-        qCCritical(lcTimerEngine).noquote()
-            << u"[syncRemoteRunningEntry] ⚠️ Missing userId or syncService, returning"_s;
-        co_return;
-    }
-    // The comparison with the server's running row lands with the reconciliation work; until then the
-    // local running entry stands and the upload keeps deferring running entries.
-    co_return;
-}
-
 QCoro::Task<> TimerEngine::refreshRemoteRunningEntry()
 {
     const QPointer<TimerEngine> self(this);

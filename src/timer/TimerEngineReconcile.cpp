@@ -1,0 +1,165 @@
+// The local running entry against the server's: adopt the server's running row, follow a stop made
+// elsewhere, and drop or keep an entry the server no longer has.
+#include "timer/TimerEngine.h"
+
+#include "models/TimeEntry.h"
+#include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/TimerFetch.h"
+#include "timer/TimerLogging.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString preservedAfterLookupMessage
+    = QStringLiteral("Server lookup returned no row; preserved locally");
+
+QString errorText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TimeEntrySyncError &syncError) {
+        return syncError.message();
+    } catch (const std::exception &other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+        return u"Unknown error"_s;
+    }
+}
+
+std::vector<TimeEntry *> entriesWithId(ModelContext &context, const QUuid &id)
+{
+    return context.fetch<TimeEntry>(
+        matching<TimeEntry>([&id](const TimeEntry &entry) { return entry.id() == id; }));
+}
+
+} // namespace
+
+QCoro::Task<> TimerEngine::syncRemoteRunningEntry(std::optional<QUuid> localEntryId)
+{
+    const QPointer<TimeEntrySyncService> service = m_syncService;
+    if (!m_currentUserId || !service) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"[syncRemoteRunningEntry] ⚠️ Missing userId or syncService, returning"_s;
+        co_return;
+    }
+    const QUuid userId = *m_currentUserId;
+    const QPointer<TimerEngine> self(this);
+    qCInfo(lcTimerEngine).noquote()
+        << u"[syncRemoteRunningEntry] 🔍 Fetching remote running entry for userId=%1"_s.arg(
+               TimerLogText::shortId(userId));
+
+    std::optional<RemoteTimeEntryRow> running;
+    std::exception_ptr failure;
+    try {
+        running = co_await service->fetchRunningEntry(userId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    if (failure) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"Failed to fetch remote running entry: %1"_s.arg(errorText(failure));
+    } else if (running) {
+        qCInfo(lcTimerEngine).noquote()
+            << u"[syncRemoteRunningEntry] ✅ Remote running entry found: id=%1 task=%2 startedAt=%3"_s.arg(
+                   TimerLogText::shortId(running->id),
+                   running->taskId ? TimerLogText::shortId(*running->taskId) : u"nil"_s,
+                   running->startedAt.toString(Qt::ISODateWithMs));
+        co_await applyRemoteChange(RemoteTimeEntryChange::upsert(*running));
+    } else {
+        qCCritical(lcTimerEngine).noquote()
+            << u"[syncRemoteRunningEntry] ⚠️ NO remote running entry found via running-filter query"_s;
+        if (!localEntryId) {
+            qCInfo(lcTimerEngine).noquote()
+                << u"[syncRemoteRunningEntry] ℹ️ No prior local running entry to reconcile against"_s;
+        } else {
+            const QUuid localId = *localEntryId;
+            std::optional<RemoteTimeEntryRow> direct;
+            std::exception_ptr lookupFailure;
+            try {
+                direct = co_await service->fetchEntry(localId);
+            } catch (...) {
+                lookupFailure = std::current_exception();
+            }
+            if (!self)
+                co_return;
+            if (lookupFailure) {
+                qCCritical(lcTimerEngine).noquote() << u"Direct entry lookup failed for %1: %2"_s.arg(
+                    TimerLogText::id(localId), errorText(lookupFailure));
+            } else if (direct) {
+                qCInfo(lcTimerEngine).noquote()
+                    << u"[syncRemoteRunningEntry] 🔍 Direct lookup of stale local entry %1 returned endedAt=%2"_s
+                           .arg(TimerLogText::shortId(localId),
+                               direct->endedAt ? direct->endedAt->toString(Qt::ISODateWithMs) : u"nil"_s);
+                co_await applyRemoteChange(RemoteTimeEntryChange::upsert(*direct));
+            } else if (removeLocalEntryMissingFromServer(localId)) {
+                qCInfo(lcTimerEngine).noquote()
+                    << u"[syncRemoteRunningEntry] 🗑️ Removed locally stale entry %1 after confirmed remote absence"_s
+                           .arg(TimerLogText::shortId(localId));
+            } else {
+                qCCritical(lcTimerEngine).noquote()
+                    << u"[syncRemoteRunningEntry] ⚠️ Local entry %1 missing on server; preserving locally and marking needsSync"_s
+                           .arg(TimerLogText::shortId(localId));
+                preserveLocalEntryForUpload(localId, preservedAfterLookupMessage);
+            }
+        }
+    }
+    if (!self)
+        co_return;
+    // The check ran, even when it failed: the upload of running entries waits only for that.
+    setHasFetchedInitialRemoteRunningEntry(true);
+    qCDebug(lcTimerEngine).noquote()
+        << u"[syncRemoteRunningEntry] ✅ hasFetchedInitialRemoteRunningEntry set to true"_s;
+}
+
+bool TimerEngine::removeLocalEntryMissingFromServer(const QUuid &entryId)
+{
+    std::vector<TimeEntry *> found;
+    try {
+        found = entriesWithId(m_context, entryId);
+    } catch (...) {
+        qCCritical(lcTimerEngine).noquote() << u"Failed to remove local entry missing from server: %1"_s.arg(
+            errorText(std::current_exception()));
+        return false;
+    }
+    if (found.empty())
+        return false;
+    TimeEntry *entry = found.front();
+    // Never uploaded, or holding changes the server has not seen: the server's silence proves nothing.
+    if (!entry->lastSyncedAt() || entry->needsSync())
+        return false;
+    if (currentEntry() == entry)
+        dropCurrentEntryForRemote();
+    m_context.remove(entry);
+    save(u"remove locally stale remote-deleted entry"_s);
+    postTimeEntriesChanged(now());
+    reconcileLiveActivity();
+    return true;
+}
+
+void TimerEngine::preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason)
+{
+    std::vector<TimeEntry *> found;
+    try {
+        found = entriesWithId(m_context, entryId);
+    } catch (...) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"Failed to mark local time entry for upload: %1"_s.arg(errorText(std::current_exception()));
+        return;
+    }
+    if (found.empty())
+        return;
+    TimeEntry *entry = found.front();
+    entry->setNeedsSync(true);
+    entry->setLastSyncedAt(std::nullopt);
+    entry->setLastSyncError(reason);
+    entry->setUpdatedAt(now());
+    save(u"preserve local time entry for upload"_s);
+    postTimeEntriesChanged(entry->startedAt());
+}

@@ -1,0 +1,271 @@
+// The engine against the local backend: reconciling the running entry with the server, the pulls
+// of recent rows, the hand-over of the signed-in scope, and two devices of one user.
+#include "TimeEntrySyncTestBackend.h"
+#include "TimerFixture.h"
+
+#include "platform/foundation/Logging.h"
+#include "timer/TimerLogging.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// One device of the user: its own client, network watch, sync service, store and engine.
+struct Device {
+    TimeEntrySyncTestBackend::Account account;
+    std::unique_ptr<ControllableNetworkReachability> network;
+    std::unique_ptr<TimeEntrySyncService> sync;
+    std::unique_ptr<TimerFixture> f;
+    TaskItem *task = nullptr;
+
+    TimerEngine &engine() { return *f->engine; }
+};
+
+} // namespace
+
+class TimerServerRowsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    std::unique_ptr<Device> m_desk;
+    std::unique_ptr<Device> m_laptop;
+
+    std::unique_ptr<Device> device()
+    {
+        auto d = std::make_unique<Device>();
+        d->account = m_backend->signIn(u"ann@example.com"_s);
+        d->network = std::make_unique<ControllableNetworkReachability>(true);
+        QSignalSpy firstReport(d->network.get(), &NetworkReachability::pathReported);
+        d->sync = std::make_unique<TimeEntrySyncService>(d->account.client.get(), d->network.get());
+        firstReport.wait(1000);
+        d->f = std::make_unique<TimerFixture>();
+        d->f->openStore();
+        d->task = d->f->addTask(u"Build"_s);
+        d->task->setSupabaseId(std::nullopt);
+        d->f->makeEngine().setTimeEntrySyncService(d->sync.get());
+        return d;
+    }
+
+    TimerEngine &engine() { return m_desk->engine(); }
+    QUuid user() const { return m_desk->account.userId; }
+
+    /// Starts a timer on the desk and waits for its first upload.
+    TimeEntry *startUploaded()
+    {
+        engine().start(*m_desk->task);
+        TimeEntry *entry = engine().currentEntry();
+        m_desk->f->advance(5);
+        for (int i = 0; i < 500 && engine().hasPendingStartSync(entry->id()); ++i)
+            QTest::qWait(10);
+        return entry;
+    }
+
+    /// Writes a row from the laptop, as another device of the user would.
+    void laptopWrites(const QUuid &id, const QDateTime &start, const std::optional<QDateTime> &end)
+    {
+        TimeEntrySyncTestBackend::upsertRow(
+            *m_laptop->account.client, TimeEntrySyncTestBackend::rowParameters(id, user(), start, end));
+    }
+
+    void reconcile(const std::optional<QUuid> &localId)
+    {
+        awaitBlocking(engine().syncRemoteRunningEntry(localId));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_backend = std::make_unique<TimeEntrySyncTestBackend>();
+        m_desk = device();
+        m_laptop = device();
+        m_desk->engine().setCurrentUserId(user());
+    }
+
+    void cleanup()
+    {
+        m_desk.reset();
+        m_laptop.reset();
+        m_backend.reset();
+    }
+
+    void reconcileWithoutUserDoesNothing()
+    {
+        engine().setCurrentUserId(std::nullopt);
+        LogCapture log;
+        reconcile(std::nullopt);
+        QVERIFY(log.contains(u"[syncRemoteRunningEntry] ⚠️ Missing userId or syncService, returning"_s));
+        QVERIFY(!engine().hasFetchedInitialRemoteRunningEntry());
+    }
+
+    void serverRunningRowIsAdopted()
+    {
+        const QUuid id = QUuid::createUuid();
+        laptopWrites(id, m_desk->f->clock.now().addSecs(-300), std::nullopt);
+        reconcile(std::nullopt);
+        QCOMPARE(engine().currentEntryId(), id);
+        QVERIFY(engine().isRunning());
+        QVERIFY(engine().hasFetchedInitialRemoteRunningEntry());
+    }
+
+    void localRunningEntryWithoutServerRunningRow_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("uploaded");
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("stopped elsewhere") << u"stopped"_s << true << false << u"stopped"_s;
+        QTest::newRow("gone, uploaded, nothing pending") << u"gone"_s << true << false << u"removed"_s;
+        QTest::newRow("gone, uploaded, change pending") << u"gone"_s << true << true << u"preserved"_s;
+        QTest::newRow("gone, never uploaded") << u"gone"_s << false << true << u"preserved"_s;
+    }
+
+    void localRunningEntryWithoutServerRunningRow()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, uploaded);
+        QFETCH(bool, pending);
+        QFETCH(QString, outcome);
+        TimeEntry *entry = nullptr;
+        if (uploaded) {
+            entry = startUploaded();
+        } else {
+            engine().start(*m_desk->task);
+            entry = engine().currentEntry();
+        }
+        const QUuid id = entry->id();
+        const QDateTime end = m_desk->f->clock.now().addSecs(600);
+        if (server == u"stopped"_s)
+            laptopWrites(id, entry->startedAt(), end);
+        else if (uploaded)
+            awaitBlocking(m_laptop->sync->deleteRemoteEntry(id));
+        entry->setNeedsSync(pending);
+
+        reconcile(id);
+
+        TimeEntry *stored = m_desk->f->context().find<TimeEntry>(id);
+        QVERIFY(engine().hasFetchedInitialRemoteRunningEntry());
+        if (outcome == u"stopped"_s) {
+            QCOMPARE(stored->endedAt(), std::optional(end));
+            QCOMPARE(engine().currentEntry(), nullptr);
+        } else if (outcome == u"removed"_s) {
+            QVERIFY(!stored);
+            QCOMPARE(engine().currentEntry(), nullptr);
+            QCOMPARE(m_desk->f->assertion.heldCount(), 0);
+        } else {
+            QVERIFY(stored && stored->isRunning());
+            QVERIFY(stored->needsSync());
+            QCOMPARE(stored->lastSyncedAt(), std::nullopt);
+            QCOMPARE(stored->lastSyncError(),
+                std::optional(u"Server lookup returned no row; preserved locally"_s));
+            QCOMPARE(engine().currentEntry(), stored);
+        }
+    }
+
+    void recentRowsAreAppliedAsOneBatch()
+    {
+        const QDateTime now = m_desk->f->clock.now();
+        const QUuid older = QUuid::createUuid();
+        const QUuid newer = QUuid::createUuid();
+        const QUuid stopped = QUuid::createUuid();
+        laptopWrites(older, now.addSecs(-3000), std::nullopt);
+        laptopWrites(newer, now.addSecs(-600), std::nullopt);
+        laptopWrites(stopped, now.addSecs(-7200), now.addSecs(-3600));
+        m_desk->f->saves.clear();
+
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(user(), std::nullopt, 500));
+
+        QCOMPARE(m_desk->f->entries().size(), size_t(3));
+        QCOMPARE(engine().currentEntryId(), newer);
+        QCOMPARE(m_desk->f->saves, QStringList {u"remote time entry batch upsert"_s});
+        QVERIFY(!engine().isApplyingRemoteEntryBatch());
+
+        // Nothing new: the pull applies the same rows again, nothing doubles.
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(user(), std::nullopt, 500));
+        QCOMPARE(m_desk->f->entries().size(), size_t(3));
+    }
+
+    void startupSyncRunsOncePerScope()
+    {
+        // The skip lines are debug lines, off in the test run.
+        const_cast<QLoggingCategory &>(lcTimerEngine()).setEnabled(QtDebugMsg, true);
+        LogCapture log;
+        engine().startRealtimeSync(user(), std::nullopt);
+        const QPointer<BackgroundTask> first = engine().realtimeStartupSyncTask();
+        QVERIFY(first);
+        engine().startRealtimeSync(user(), std::nullopt);
+        QCOMPARE(engine().realtimeStartupSyncTask(), first.data());
+        QVERIFY(log.contains(u"startRealtimeSync: startup sync already running; skipping duplicate"_s));
+        QCOMPARE(engine().lastRealtimeStartupSyncKey(),
+            std::optional(user().toString(QUuid::WithoutBraces).toUpper() + u":nil"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QVERIFY(engine().hasFetchedInitialRemoteRunningEntry());
+
+        m_desk->f->advance(29);
+        engine().startRealtimeSync(user(), std::nullopt);
+        QVERIFY(log.contains(
+            u"startRealtimeSync: startup sync recently completed for same auth scope; skipping"_s));
+        QVERIFY(!engine().realtimeStartupSyncTask());
+
+        m_desk->f->advance(1);
+        engine().startRealtimeSync(user(), std::nullopt);
+        QVERIFY(engine().realtimeStartupSyncTask());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+    }
+
+    void signOutClearsTheScope()
+    {
+        engine().startRealtimeSync(user(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        engine().start(*m_desk->task);
+        LogCapture log;
+
+        engine().startRealtimeSync(std::nullopt, std::nullopt);
+
+        QVERIFY(log.contains(u"Clearing auth-scoped timer state reason=signed out"_s));
+        QCOMPARE(engine().currentEntry(), nullptr);
+        QCOMPARE(engine().currentUserId(), std::nullopt);
+        QCOMPARE(engine().lastRealtimeStartupSyncKey(), std::nullopt);
+        QVERIFY(!m_desk->sync->isRealtimeSubscribed());
+        QCOMPARE(m_desk->f->entries().size(), size_t(1));
+    }
+
+    void twoDevicesFollowEachOther()
+    {
+        m_laptop->engine().setCurrentUserId(user());
+        m_laptop->f->clock.setNow(m_desk->f->clock.now());
+        engine().startRealtimeSync(user(), std::nullopt);
+        m_laptop->engine().startRealtimeSync(user(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_desk->sync->isRealtimeSubscribed() && m_laptop->sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !engine().realtimeStartupSyncTask() && !m_laptop->engine().realtimeStartupSyncTask(), 5000);
+
+        // Started on the desk: running on the laptop.
+        const QUuid id = startUploaded()->id();
+        QTRY_COMPARE_WITH_TIMEOUT(m_laptop->engine().currentEntryId(), id, 5000);
+        QVERIFY(m_laptop->engine().isRunning());
+
+        // Stopped on the laptop: stopped on the desk.
+        m_laptop->f->clock.setNow(m_desk->f->clock.now());
+        m_laptop->f->advance(120);
+        m_laptop->engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().isRunning(), 5000);
+        QCOMPARE(engine().currentEntry(), nullptr);
+
+        // One entry everywhere, ending at the same moment.
+        const std::vector<TimeEntry *> desk = m_desk->f->entries();
+        const std::vector<TimeEntry *> laptop = m_laptop->f->entries();
+        QCOMPARE(desk.size(), size_t(1));
+        QCOMPARE(laptop.size(), size_t(1));
+        QCOMPARE(desk.front()->id(), id);
+        QTRY_VERIFY_WITH_TIMEOUT(!laptop.front()->needsSync(), 5000);
+        QCOMPARE(desk.front()->endedAt(), laptop.front()->endedAt());
+        const QList<RemoteTimeEntryRow> rows
+            = awaitBlocking(m_desk->sync->fetchRecentEntries(user(), std::nullopt, 50));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.front().endedAt, laptop.front()->endedAt());
+    }
+};
+
+QTEST_GUILESS_MAIN(TimerServerRowsTest)
+#include "tst_timerserverrows.moc"
