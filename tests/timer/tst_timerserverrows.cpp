@@ -161,6 +161,24 @@ private Q_SLOTS:
         }
     }
 
+    void unreachableServerChangesNothing()
+    {
+        engine().start(*m_desk->task);
+        TimeEntry *entry = engine().currentEntry();
+        entry->setNeedsSync(false);
+        entry->setLastSyncedAt(m_desk->f->clock.now());
+        m_backend->server().backend().stop();
+        LogCapture log;
+
+        reconcile(entry->id());
+
+        QCOMPARE(engine().currentEntry(), entry);
+        QVERIFY(entry->isRunning());
+        QVERIFY(!entry->needsSync());
+        QCOMPARE(log.messages().filter(u"Failed to fetch remote running entry"_s).size(), 1);
+        QVERIFY(engine().hasFetchedInitialRemoteRunningEntry());
+    }
+
     void recentRowsAreAppliedAsOneBatch()
     {
         const QDateTime now = m_desk->f->clock.now();
