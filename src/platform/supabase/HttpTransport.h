@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    std::chrono::milliseconds timeout{60000};
+
+    void setHeader(const QByteArray &name, const QByteArray &value);
+    QByteArray header(const QByteArray &name) const;
+};
+
+struct HttpResponse {
+    int status = 0;
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const;
+    bool isSuccess() const { return status >= 200 && status < 300; }
+};
+
+/// Sends requests through the one network access manager; turns transport failures and
+/// time-outs into SupabaseError and leaves HTTP statuses to the caller.
+class HttpTransport
+{
+public:
+    explicit HttpTransport(QNetworkAccessManager *network);
+
+    /// Throws SupabaseError (Network, Timeout); never throws for an HTTP status.
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+    /// As send(), and throws SupabaseError::fromHttpResponse for a status of 400 or more.
+    QCoro::Task<HttpResponse> sendChecked(HttpRequest request);
+
+    /// Starts a request whose body the caller reads as it arrives. The reply is owned by
+    /// the caller.
+    QNetworkReply *start(const HttpRequest &request);
+
+    QNetworkAccessManager *network() const { return m_network; }
+
+private:
+    QNetworkAccessManager *m_network;
+};

@@ -1,0 +1,31 @@
+#include "platform/supabase/RealtimeChangeStream.h"
+
+#include <QCoro/QCoroSignal>
+
+QCoro::Task<std::optional<PostgresChange>> RealtimeChangeStream::next()
+{
+    while (m_pending.empty() && !m_finished)
+        co_await qCoro(this, &RealtimeChangeStream::changeArrived);
+    if (m_pending.empty())
+        co_return std::nullopt;
+    PostgresChange change = std::move(m_pending.front());
+    m_pending.pop_front();
+    co_return change;
+}
+
+void RealtimeChangeStream::push(const PostgresChange &change)
+{
+    if (m_finished)
+        return;
+    m_pending.push_back(change);
+    Q_EMIT changeArrived();
+}
+
+void RealtimeChangeStream::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    Q_EMIT changeArrived();
+    Q_EMIT finished();
+}

@@ -1,0 +1,77 @@
+#include "platform/supabase/SupabaseClient.h"
+
+#include "platform/supabase/PostgrestSyntax.h"
+#include "platform/supabase/RealtimeClient.h"
+#include "platform/supabase/SessionStore.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseFunctions.h"
+#include "platform/supabase/SupabaseJson.h"
+#include "platform/supabase/SupabaseStorage.h"
+
+#include <QNetworkAccessManager>
+
+using namespace Qt::StringLiterals;
+
+SupabaseClient::SupabaseClient(QUrl url, QString anonKey, SupabaseClientOptions options, QObject *parent)
+    : QObject(parent)
+    , m_url(std::move(url))
+    , m_anonKey(std::move(anonKey))
+    , m_network(options.network ? options.network : new QNetworkAccessManager(this))
+    , m_sessionStore(options.sessionStore ? options.sessionStore : std::make_shared<InMemorySessionStore>())
+    , m_transport(std::make_unique<HttpTransport>(m_network))
+{
+    const QUrl authUrl = QUrl::fromEncoded(m_url.toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery) + "/auth/v1",
+                                           QUrl::StrictMode);
+    m_auth = new SupabaseAuth(m_transport.get(), authUrl, m_anonKey, m_sessionStore.get(), options.storageKey, this);
+    m_realtime = new RealtimeClient(m_url, m_anonKey, options.realtime, this);
+    m_functions = std::make_unique<SupabaseFunctions>(this);
+    m_storage = std::make_unique<SupabaseStorage>(this);
+
+    connect(m_auth, &SupabaseAuth::authStateChanged, this,
+            [this](AuthEvent event, const std::optional<AuthSession> &session) {
+                if (event == AuthEvent::SignedOut) {
+                    m_realtime->removeAllChannels();
+                    m_realtime->setAccessToken({});
+                } else if (session) {
+                    m_realtime->setAccessToken(session->accessToken);
+                }
+            });
+}
+
+SupabaseClient::~SupabaseClient()
+{
+    // The realtime socket and the auth timers go before the transport they use.
+    delete m_realtime;
+    delete m_auth;
+}
+
+QUrl SupabaseClient::restUrl() const
+{
+    return QUrl::fromEncoded(m_url.toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery) + "/rest/v1", QUrl::StrictMode);
+}
+
+PostgrestQuery SupabaseClient::from(const QString &table)
+{
+    return PostgrestQuery(this, table);
+}
+
+QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(HttpRequest request)
+{
+    const QString bearer = co_await m_auth->bearerToken();
+    request.setHeader("apikey", m_anonKey.toUtf8());
+    request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
+    co_return co_await m_transport->sendChecked(std::move(request));
+}
+
+QCoro::Task<QJsonValue> SupabaseClient::rpc(const QString &name, const QJsonObject &params)
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl::fromEncoded(restUrl().toEncoded() + "/rpc/" + PostgrestSyntax::encodePathSegment(name),
+                                    QUrl::StrictMode);
+    request.setHeader("Content-Type", "application/json");
+    request.setHeader("Accept", "application/json");
+    request.body = SupabaseJson::serialize(params);
+    const HttpResponse response = co_await sendAuthorized(std::move(request));
+    co_return SupabaseJson::parseValue(response.body);
+}

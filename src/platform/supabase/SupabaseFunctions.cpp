@@ -1,0 +1,154 @@
+#include "platform/supabase/SupabaseFunctions.h"
+
+#include "platform/supabase/PostgrestSyntax.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "platform/supabase/SupabaseError.h"
+#include "platform/supabase/SupabaseJson.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <QCoro/QCoroSignal>
+
+using namespace Qt::StringLiterals;
+
+QByteArray FunctionResponse::header(const QByteArray &name) const
+{
+    for (const auto &header : headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return header.second;
+    }
+    return {};
+}
+
+QJsonValue FunctionResponse::json() const
+{
+    return SupabaseJson::parseValue(body);
+}
+
+FunctionLineStream::FunctionLineStream(QNetworkReply *reply, std::chrono::milliseconds idleTimeout)
+    : m_reply(reply)
+    , m_idleTimeout(idleTimeout)
+{
+    connect(reply, &QNetworkReply::readyRead, this, &FunctionLineStream::changed);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &FunctionLineStream::changed);
+    connect(reply, &QNetworkReply::finished, this, [this] {
+        m_finished = true;
+        Q_EMIT changed();
+    });
+}
+
+FunctionLineStream::~FunctionLineStream()
+{
+    if (m_reply) {
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+int FunctionLineStream::status() const
+{
+    return m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+}
+
+QByteArray FunctionLineStream::header(const QByteArray &name) const
+{
+    return m_reply ? m_reply->rawHeader(name) : QByteArray();
+}
+
+QCoro::Task<> FunctionLineStream::waitForHead()
+{
+    while (m_reply && !m_finished && !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        const auto signal = co_await qCoro(this, &FunctionLineStream::changed, m_idleTimeout);
+        if (!signal) {
+            m_timedOut = true;
+            m_reply->abort();
+            throw SupabaseError(SupabaseError::Kind::Timeout, u"The function did not answer in time"_s, m_reply->url());
+        }
+    }
+    if (!m_reply || !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        throw SupabaseError(SupabaseError::Kind::Network, u"Network error: "_s + (m_reply ? m_reply->errorString() : QString()));
+    const int code = status();
+    if (code >= 400) {
+        while (!m_finished) {
+            if (!(co_await qCoro(this, &FunctionLineStream::changed, m_idleTimeout)))
+                break;
+        }
+        throw SupabaseError::fromHttpResponse(code, m_reply->url(), m_reply->readAll());
+    }
+}
+
+QCoro::Task<std::optional<QString>> FunctionLineStream::nextLine()
+{
+    for (;;) {
+        if (m_reply)
+            m_buffer += m_reply->readAll();
+        const qsizetype newline = m_buffer.indexOf('\n');
+        if (newline >= 0) {
+            QByteArray line = m_buffer.left(newline);
+            m_buffer.remove(0, newline + 1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            co_return QString::fromUtf8(line);
+        }
+        if (m_finished || !m_reply) {
+            if (m_reply && m_reply->error() != QNetworkReply::NoError && m_reply->error() < QNetworkReply::ContentAccessDenied)
+                throw SupabaseError(SupabaseError::Kind::Network, u"Network error: "_s + m_reply->errorString(), m_reply->url());
+            if (m_buffer.isEmpty())
+                co_return std::nullopt;
+            co_return QString::fromUtf8(std::exchange(m_buffer, QByteArray()));
+        }
+        const auto signal = co_await qCoro(this, &FunctionLineStream::changed, m_idleTimeout);
+        if (!signal) {
+            m_timedOut = true;
+            const QUrl url = m_reply->url();
+            m_reply->abort();
+            throw SupabaseError(SupabaseError::Kind::Timeout, u"The function stream stayed silent too long"_s, url);
+        }
+    }
+}
+
+SupabaseFunctions::SupabaseFunctions(SupabaseClient *client)
+    : m_client(client)
+{
+}
+
+QCoro::Task<HttpRequest> SupabaseFunctions::buildRequest(const QString &name, const FunctionInvokeOptions &options)
+{
+    HttpRequest request;
+    request.method = options.method;
+    request.url = QUrl::fromEncoded(m_client->url().toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery) + "/functions/v1/"
+                                        + PostgrestSyntax::encodePathSegment(name),
+                                    QUrl::StrictMode);
+    request.timeout = options.timeout;
+    const QString bearer = co_await m_client->auth().bearerToken();
+    request.setHeader("apikey", m_client->anonKey().toUtf8());
+    request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
+    if (!options.rawBody.isEmpty()) {
+        request.body = options.rawBody;
+        request.setHeader("Content-Type", options.contentType.isEmpty() ? "application/octet-stream" : options.contentType);
+    } else if (!options.body.isUndefined()) {
+        request.body = SupabaseJson::serialize(options.body);
+        request.setHeader("Content-Type", options.contentType.isEmpty() ? "application/json" : options.contentType);
+    }
+    for (const auto &[header, value] : options.headers)
+        request.setHeader(header, value);
+    co_return request;
+}
+
+QCoro::Task<FunctionResponse> SupabaseFunctions::invoke(const QString &name, FunctionInvokeOptions options)
+{
+    HttpRequest request = co_await buildRequest(name, options);
+    const HttpResponse response = co_await m_client->transport().sendChecked(std::move(request));
+    co_return FunctionResponse{response.status, response.headers, response.body};
+}
+
+QCoro::Task<std::unique_ptr<FunctionLineStream>> SupabaseFunctions::invokeStreamed(const QString &name,
+                                                                                 FunctionInvokeOptions options)
+{
+    const HttpRequest request = co_await buildRequest(name, options);
+    auto stream = std::make_unique<FunctionLineStream>(m_client->transport().start(request), options.timeout);
+    co_await stream->waitForHead();
+    co_return stream;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/supabase/HttpTransport.h"
+
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkReply;
+class SupabaseClient;
+
+struct FunctionInvokeOptions {
+    QByteArray method = "POST";
+    /// A JSON body; ignored when rawBody is set.
+    QJsonValue body;
+    QByteArray rawBody;
+    QByteArray contentType;
+    /// Added after ours, replacing any of the same name (an Authorization of the caller wins).
+    QList<QPair<QByteArray, QByteArray>> headers;
+    /// The whole call; for a streamed call, the longest silence between two pieces of body.
+    std::chrono::milliseconds timeout{150000};
+};
+
+struct FunctionResponse {
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QByteArray header(const QByteArray &name) const;
+    QJsonValue json() const;
+};
+
+/// The body of a streamed reply, line by line (server-sent events or chunked JSON lines).
+class FunctionLineStream : public QObject
+{
+    Q_OBJECT
+public:
+    FunctionLineStream(QNetworkReply *reply, std::chrono::milliseconds idleTimeout);
+    ~FunctionLineStream() override;
+
+    int status() const;
+    QByteArray header(const QByteArray &name) const;
+    /// The next line without its line break; none at the end of the body. Throws
+    /// SupabaseError (Network, Timeout) when the connection fails or stays silent too long.
+    QCoro::Task<std::optional<QString>> nextLine();
+    /// Waits for the response head; throws for transport failures and error statuses.
+    QCoro::Task<> waitForHead();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_buffer;
+    bool m_finished = false;
+    bool m_timedOut = false;
+    std::chrono::milliseconds m_idleTimeout;
+};
+
+/// Edge functions: /functions/v1/<name>.
+class SupabaseFunctions
+{
+public:
+    explicit SupabaseFunctions(SupabaseClient *client);
+
+    /// Throws SupabaseError for transport failures and statuses of 400 or more.
+    QCoro::Task<FunctionResponse> invoke(const QString &name, FunctionInvokeOptions options = {});
+    QCoro::Task<std::unique_ptr<FunctionLineStream>> invokeStreamed(const QString &name, FunctionInvokeOptions options = {});
+
+private:
+    QCoro::Task<HttpRequest> buildRequest(const QString &name, const FunctionInvokeOptions &options);
+
+    SupabaseClient *m_client;
+};

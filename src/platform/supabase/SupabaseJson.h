@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+
+/// JSON text of any value, scalars at the top level included (the services answer RPCs
+/// with bare numbers and strings).
+namespace SupabaseJson {
+
+/// Undefined for empty text; throws SupabaseError (Decoding) for text that is not JSON.
+QJsonValue parseValue(const QByteArray &text);
+QByteArray serialize(const QJsonValue &value);
+
+} // namespace SupabaseJson

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSupabase)
+Q_DECLARE_LOGGING_CATEGORY(lcRealtime)
