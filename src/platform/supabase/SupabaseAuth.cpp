@@ -179,7 +179,8 @@ QCoro::Task<AuthSession> SupabaseAuth::verifyOtp(const QString &email, const QSt
     co_return co_await adoptSession(answer, AuthEvent::SignedIn);
 }
 
-QUrl SupabaseAuth::authorizeUrl(const QString &provider, const QUrl &redirectTo, const QStringList &scopes)
+QUrl SupabaseAuth::authorizeUrl(const QString &provider, const QUrl &redirectTo, const QStringList &scopes,
+                                const QList<QPair<QString, QString>> &queryParams)
 {
     const QString verifier = AuthCrypto::codeVerifier();
     m_pendingVerifier = PendingVerifier{verifier, redirectTo, QDateTime::currentDateTimeUtc()};
@@ -189,13 +190,15 @@ QUrl SupabaseAuth::authorizeUrl(const QString &provider, const QUrl &redirectTo,
         query.append({u"scopes"_s, scopes.join(u' ')});
     query.append({u"code_challenge"_s, AuthCrypto::codeChallenge(verifier)});
     query.append({u"code_challenge_method"_s, u"s256"_s});
+    query.append(queryParams);
     return request("GET", u"/authorize"_s, query, {}).url;
 }
 
 QCoro::Task<AuthSession> SupabaseAuth::signInWithOAuth(const QString &provider, const QUrl &redirectTo,
-                                                       WebAuthenticationSession &webSession, const QStringList &scopes)
+                                                       WebAuthenticationSession &webSession, const QStringList &scopes,
+                                                       const QList<QPair<QString, QString>> &queryParams)
 {
-    const QUrl url = authorizeUrl(provider, redirectTo, scopes);
+    const QUrl url = authorizeUrl(provider, redirectTo, scopes, queryParams);
     const QUrl callback = co_await webSession.authenticate(url, redirectTo.scheme());
     co_return co_await exchangeCodeForSession(callback);
 }
@@ -279,7 +282,9 @@ QCoro::Task<AuthSession> SupabaseAuth::session()
         throw notAuthenticated(u"Auth session missing"_s);
     if (m_session->needsRefresh(QDateTime::currentDateTimeUtc(), m_session->refreshMarginSeconds()))
         co_return co_await refreshSession();
-    co_return *m_session;
+    // A copy first: g++ 12 moves from the operand of co_return even when it is a member.
+    const AuthSession current = *m_session;
+    co_return current;
 }
 
 QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
@@ -290,7 +295,8 @@ QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
         co_await qCoro(this, &SupabaseAuth::refreshFinished);
         if (m_lastRefreshError || !m_session)
             throw notAuthenticated(m_lastRefreshError.value_or(u"Auth session missing"_s));
-        co_return *m_session;
+        const AuthSession renewed = *m_session;
+        co_return renewed;
     }
     if (!m_session)
         throw notAuthenticated(u"Auth session missing"_s);
@@ -355,8 +361,9 @@ void SupabaseAuth::scheduleRefresh()
 QCoro::Task<QString> SupabaseAuth::bearerToken()
 {
     co_await ensureLoaded();
+    const QString apiKey = m_apiKey;
     if (!m_session)
-        co_return m_apiKey;
+        co_return apiKey;
     try {
         const AuthSession current = co_await session();
         co_return current.accessToken;
@@ -364,7 +371,7 @@ QCoro::Task<QString> SupabaseAuth::bearerToken()
         if (error.kind() != SupabaseError::Kind::NotAuthenticated)
             throw;
     }
-    co_return m_apiKey;
+    co_return apiKey;
 }
 
 QCoro::Task<> SupabaseAuth::signOut(SignOutScope scope)

@@ -43,10 +43,13 @@ public:
 
     /// The provider's sign-in page, with a fresh PKCE challenge whose verifier stays in this
     /// process until the callback comes back (or the next sign-in replaces it).
-    QUrl authorizeUrl(const QString &provider, const QUrl &redirectTo, const QStringList &scopes = {});
+    /// queryParams go to the provider as they are (login_hint, prompt, …).
+    QUrl authorizeUrl(const QString &provider, const QUrl &redirectTo, const QStringList &scopes = {},
+                      const QList<QPair<QString, QString>> &queryParams = {});
     /// Opens authorizeUrl() through the web session and exchanges the code it returns.
     QCoro::Task<AuthSession> signInWithOAuth(const QString &provider, const QUrl &redirectTo,
-                                             WebAuthenticationSession &webSession, const QStringList &scopes = {});
+                                             WebAuthenticationSession &webSession, const QStringList &scopes = {},
+                                             const QList<QPair<QString, QString>> &queryParams = {});
     /// Exchanges the code of a sign-in callback. Refuses, without a request, a callback for
     /// which this process issued no verifier, one that does not match the redirect address,
     /// and one that carries tokens in its fragment.

@@ -1,0 +1,64 @@
+#include "SupabaseTestBackend.h"
+
+#include "AwaitBlocking.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseJson.h"
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+
+using namespace Qt::StringLiterals;
+
+SupabaseTestBackend::SupabaseTestBackend(const std::function<void(localbackend::LocalBackendSettings &)> &adjust)
+{
+    localbackend::LocalBackendSettings settings;
+    settings.dataPath = m_dir.filePath(u"backend.sqlite"_s);
+    settings.anonKey = anonKey;
+    settings.jwtSecret = "e2e-secret-that-is-long-enough-for-hs256";
+    settings.passwordIterations = 1000;
+    settings.oneTimeCodeResendSeconds = 0;
+    settings.extraSchemaFiles = {QStringLiteral(SUPABASE_TEST_SCHEMA_DIR "/e2e_tables.sql"),
+                                 QStringLiteral(SUPABASE_TEST_SCHEMA_DIR "/e2e_entries.sql")};
+    if (adjust)
+        adjust(settings);
+    m_backend = std::make_unique<localbackend::LocalBackend>(settings);
+    if (!m_backend->listen(0))
+        qFatal("local backend did not start: %s", qPrintable(m_backend->errorString()));
+}
+
+std::unique_ptr<SupabaseClient> SupabaseTestBackend::client(SupabaseClientOptions options)
+{
+    options.realtime.reconnectDelay = std::chrono::milliseconds(300);
+    options.realtime.heartbeatInterval = std::chrono::milliseconds(1000);
+    options.realtime.timeout = std::chrono::milliseconds(3000);
+    return std::make_unique<SupabaseClient>(url(), QString::fromLatin1(anonKey), std::move(options));
+}
+
+void SupabaseTestBackend::signUp(const QString &email)
+{
+    QNetworkAccessManager network;
+    HttpTransport transport(&network);
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(url().toString() + u"/auth/v1/signup"_s);
+    request.setHeader("apikey", anonKey);
+    request.setHeader("Content-Type", "application/json");
+    request.body = SupabaseJson::serialize(QJsonObject{{u"email"_s, email}, {u"password"_s, QString::fromLatin1(password)}});
+    awaitBlocking(transport.sendChecked(request));
+}
+
+std::unique_ptr<SupabaseClient> SupabaseTestBackend::signedInClient(const QString &email)
+{
+    signUp(email);
+    auto result = client();
+    awaitBlocking(result->auth().signInWithPassword(email, QString::fromLatin1(password)));
+    return result;
+}
+
+void SupabaseTestBackend::restart()
+{
+    const quint16 port = m_backend->port();
+    m_backend->stop();
+    if (!m_backend->listen(port))
+        qFatal("local backend did not restart: %s", qPrintable(m_backend->errorString()));
+}
