@@ -5,6 +5,7 @@
 #include "localbackend/RestHandler.h"
 
 #include <QJsonArray>
+#include <QUuid>
 
 namespace localbackend {
 
@@ -54,7 +55,10 @@ HttpResponse RpcRegistry::handle(const HttpRequest &request, const AuthContext &
             405, u"PGRST101"_s, u"Only GET or POST requests are allowed for functions"_s);
     }
     for (const QString &key : userParameters) {
-        if (params.contains(key) && params.value(key).toString() != context.userId)
+        // uuid parameters compare by value, as in Postgres: the program sends upper case.
+        if (params.contains(key)
+            && (!context.isUser()
+                || QUuid::fromString(params.value(key).toString()) != QUuid::fromString(context.userId)))
             throw ApiError::postgrest(context.isUser() ? 403 : 401, u"42501"_s,
                 u"permission denied: %1 must be the signed-in user"_s.arg(key));
     }

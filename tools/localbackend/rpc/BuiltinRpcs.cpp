@@ -1,8 +1,15 @@
 #include "localbackend/RpcRegistry.h"
 
+using namespace Qt::StringLiterals;
+
 namespace localbackend {
 
+QJsonValue getEnabledFeaturesForContext(RpcCall &call);
+
 // Each procedure the program calls gets a file under rpc/ and one line here.
-void registerBuiltinRpcs(RpcRegistry &) { }
+void registerBuiltinRpcs(RpcRegistry &registry)
+{
+    registry.add(u"get_enabled_features_for_context"_s, getEnabledFeaturesForContext);
+}
 
 } // namespace localbackend
