@@ -1,0 +1,253 @@
+#pragma once
+
+#include "backend/AppleIdCredential.h"
+#include "backend/AuthState.h"
+#include "backend/SessionFollowUps.h"
+#include "backend/UserRole.h"
+#include "backend/WorkspaceRecords.h"
+#include "platform/foundation/CancellationToken.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QVariantList>
+
+#include <QCoro/QCoroTask>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Clock;
+class Settings;
+class SupabaseClient;
+class WorkspaceDirectory;
+
+/// The one session object: who is signed in, their role and current workspace, every
+/// workspace they belong to, workspace set-up progress, and the data generation screens
+/// watch. Main thread only. Every setter notifies only when the value changes.
+class AuthController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(AuthState authState READ authState NOTIFY authStateChanged)
+    Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY authStateChanged)
+    Q_PROPERTY(QString userId READ userIdText NOTIFY authStateChanged)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY authStateChanged)
+    Q_PROPERTY(QString userDisplayName READ userDisplayName NOTIFY authStateChanged)
+    Q_PROPERTY(QUrl userAvatarURL READ userAvatarUrlOrEmpty NOTIFY authStateChanged)
+    Q_PROPERTY(QString userRole READ userRoleText NOTIFY userRoleChanged)
+    Q_PROPERTY(bool isOwnerOrAdmin READ isOwnerOrAdmin NOTIFY userRoleChanged)
+    Q_PROPERTY(QString workspaceId READ workspaceIdText NOTIFY workspaceIdChanged)
+    Q_PROPERTY(QString workspaceName READ workspaceNameText NOTIFY workspaceNameChanged)
+    Q_PROPERTY(QString workspaceDisplayName READ workspaceDisplayName NOTIFY workspaceNameChanged)
+    Q_PROPERTY(QUrl workspaceLogoURL READ workspaceLogoUrlOrEmpty NOTIFY workspaceLogoURLChanged)
+    Q_PROPERTY(QVariantList workspaceOptions READ workspaceOptionList NOTIFY workspaceOptionsChanged)
+    Q_PROPERTY(bool isSettingUpWorkspace READ isSettingUpWorkspace NOTIFY isSettingUpWorkspaceChanged)
+    Q_PROPERTY(QString workspaceSetupError READ workspaceSetupErrorText NOTIFY workspaceSetupErrorChanged)
+    Q_PROPERTY(qint64 dataGeneration READ dataGeneration NOTIFY dataGenerationChanged)
+    Q_PROPERTY(qint64 authOperationGeneration READ authOperationGeneration NOTIFY authOperationGenerationChanged)
+
+public:
+    inline static const QString selectedWorkspaceDefaultsKey = QStringLiteral("selectedWorkspaceId");
+    inline static const QString userAvatarURLDefaultsPrefix = QStringLiteral("userAvatarURL");
+
+    /// Time limits of the session's backend calls and watchdogs, in seconds.
+    struct Timing {
+        double restoreWatchdog = 12;
+        double restoreCall = 8;
+        double signInWatchdog = 20;
+        double signInCall = 20;
+        double refreshCall = 8;
+        double accountDeletion = 60;
+        /// First wait before a restore that met a network error or time-out is tried again;
+        /// doubles on each failure up to restoreRetryMaximum.
+        double restoreRetryFirst = 10;
+        double restoreRetryMaximum = 300;
+    };
+
+    /// `client`, `settings` and `clock` must outlive the controller; `taxonomy` may be null.
+    AuthController(SupabaseClient *client, Settings *settings, const Clock *clock,
+                   TaxonomyPuller *taxonomy = nullptr, QObject *parent = nullptr);
+    ~AuthController() override;
+
+    // Wiring
+    SupabaseClient *client() const { return m_client; }
+    TaxonomyPuller *taxonomySyncService() const { return m_taxonomy; }
+    void setTaxonomySyncService(TaxonomyPuller *taxonomy);
+    ReleaseFlagRefresher *releaseFlagService() const { return m_releaseFlags; }
+    /// Set once by the start-up wiring; not owned.
+    void setReleaseFlagService(ReleaseFlagRefresher *releaseFlags);
+    /// The build's configuration check; by default SupabaseConfig::configurationIssue on the
+    /// raw configured values. Tests replace it.
+    void setConfigurationCheck(std::function<std::optional<QString>()> check);
+    void setTiming(const Timing &timing) { m_timing = timing; }
+    /// Largest avatar or logo file accepted, in bytes.
+    static constexpr qint64 maximumImageBytes = 2 * 1024 * 1024;
+
+    // State
+    const AuthState &authState() const { return m_authState; }
+    bool isSignedIn() const { return m_authState.isSignedIn(); }
+    QString userIdText() const { return m_authState.userIdText(); }
+    QString userEmail() const { return m_authState.userEmail(); }
+    std::optional<UserRole> userRole() const { return m_userRole; }
+    QString userRoleText() const;
+    bool isOwnerOrAdmin() const { return m_userRole && UserRoles::isOwnerOrAdmin(*m_userRole); }
+    std::optional<QUuid> workspaceId() const { return m_workspaceId; }
+    QString workspaceIdText() const;
+    std::optional<QString> workspaceName() const { return m_workspaceName; }
+    QString workspaceNameText() const { return m_workspaceName.value_or(QString()); }
+    std::optional<QUrl> workspaceLogoURL() const { return m_workspaceLogoURL; }
+    QUrl workspaceLogoUrlOrEmpty() const { return m_workspaceLogoURL.value_or(QUrl()); }
+    const QList<WorkspaceOption> &workspaceOptions() const { return m_workspaceOptions; }
+    QVariantList workspaceOptionList() const;
+    bool isSettingUpWorkspace() const { return m_isSettingUpWorkspace; }
+    std::optional<QString> workspaceSetupError() const { return m_workspaceSetupError; }
+    QString workspaceSetupErrorText() const { return m_workspaceSetupError.value_or(QString()); }
+    qint64 dataGeneration() const { return m_dataGeneration; }
+    std::optional<QUuid> lastSignedInUserId() const { return m_lastSignedInUserId; }
+    qint64 authOperationGeneration() const { return m_authOperationGeneration; }
+    /// Whether the task following the backend's authentication events runs.
+    bool hasAuthListener() const { return m_listener != nullptr; }
+
+    // Derived values
+    /// "full_name", else "name" of the metadata (trimmed), else the e-mail's local part, else "Account".
+    QString userDisplayName() const;
+    /// The metadata's "avatar_url", "picture" or "photo_url", else the cached one; writes the cache.
+    std::optional<QUrl> userAvatarURL() const;
+    QUrl userAvatarUrlOrEmpty() const { return userAvatarURL().value_or(QUrl()); }
+    /// The workspace name trimmed, or "Workspace".
+    QString workspaceDisplayName() const;
+
+    // Timeouts and watchdog
+    /// Marks an operation as started: `authenticating`, and after `seconds` — if this is still
+    /// the latest operation and still `authenticating` — `error` with the message, or
+    /// `signedOut` without one.
+    void beginAuthOperation(const std::optional<QString> &message, const QString &context, double seconds);
+
+    // Session restore, events and refreshes
+    /// Adopts the session the backend client kept. Signs out only when no session is kept: a
+    /// network error or time-out keeps the stored user signed in and tries again later.
+    QCoro::Task<> restoreSession();
+    /// Replaces the task that follows the backend's authentication events.
+    void startAuthListener();
+    QCoro::Task<> refreshCurrentUser();
+    /// Adopts a session established outside the controller (web sign-in callback, e-mail code).
+    QCoro::Task<> refreshExternalSession();
+
+    // Workspaces
+    void notePriorSessionUser(const QUuid &userId);
+    QCoro::Task<> acceptPendingInvites();
+    QCoro::Task<> loadWorkspaceMembership(QUuid userId);
+    QCoro::Task<> retryWorkspaceSetup();
+    QCoro::Task<> reloadWorkspaceAccess();
+    QCoro::Task<> triggerTaxonomySync();
+    QCoro::Task<> refreshReleaseFlags();
+    /// Makes the option current; starts a release-flag refresh it does not wait for.
+    void applyWorkspace(const WorkspaceOption &option);
+    /// Switches to the listed workspace of that id and remembers it; unknown ids are ignored.
+    QCoro::Task<> switchWorkspace(WorkspaceOption option);
+
+    // Sign-in. Neither throws: the outcome is in authState.
+    QCoro::Task<> signInWithEmail(QString email, QString password);
+    /// `rawNonce` is the nonce whose SHA-256 the Apple request carried (AppleSignInNonce).
+    QCoro::Task<> signInWithApple(AppleIdCredential credential, std::optional<QString> rawNonce);
+
+    // Sign-out and account deletion
+    void applySignedOutState();
+    QCoro::Task<> signOut();
+    /// Throws AccountDeletionError or the backend client's SupabaseError (transport).
+    QCoro::Task<> deleteAccount();
+
+    // Avatar and workspace logo. Throw ProfileImageError or the backend client's error.
+    QCoro::Task<QUrl> uploadAvatar(QUrl fileUrl);
+    QCoro::Task<> removeAvatar();
+    QCoro::Task<QUrl> uploadWorkspaceLogo(QUrl fileUrl);
+    QCoro::Task<> removeWorkspaceLogo();
+    void clearCachedAvatarURL(const std::optional<QUuid> &userId);
+
+    // For QML: start an operation without waiting for it.
+    Q_INVOKABLE void requestSignInWithEmail(const QString &email, const QString &password);
+    Q_INVOKABLE void requestSwitchWorkspace(const QString &workspaceId);
+    Q_INVOKABLE void requestRetryWorkspaceSetup();
+    Q_INVOKABLE void requestReloadWorkspaceAccess();
+    Q_INVOKABLE void requestRefreshCurrentUser();
+    Q_INVOKABLE void requestRefreshExternalSession();
+    Q_INVOKABLE void requestSignOut();
+
+Q_SIGNALS:
+    void authStateChanged();
+    void userRoleChanged();
+    void workspaceIdChanged();
+    void workspaceNameChanged();
+    void workspaceLogoURLChanged();
+    void workspaceOptionsChanged();
+    void isSettingUpWorkspaceChanged();
+    void workspaceSetupErrorChanged();
+    void dataGenerationChanged();
+    void authOperationGenerationChanged();
+    void lastSignedInUserIdChanged();
+    /// A default workspace creation of this sign-in finished (for loads waiting on it).
+    void defaultWorkspaceCreationFinished();
+
+private:
+    class AuthListener;
+    struct DefaultWorkspaceAttempt;
+    enum class CreationPolicy;
+
+    void setAuthState(const AuthState &state);
+    void setUserRole(const std::optional<UserRole> &role);
+    void setWorkspaceId(const std::optional<QUuid> &id);
+    void setWorkspaceName(const std::optional<QString> &name);
+    void setWorkspaceLogoURL(const std::optional<QUrl> &url);
+    void setWorkspaceOptions(const QList<WorkspaceOption> &options);
+    void setIsSettingUpWorkspace(bool value);
+    void setWorkspaceSetupError(const std::optional<QString> &error);
+    void setLastSignedInUserId(const std::optional<QUuid> &id);
+    void clearWorkspace();
+
+    QCoro::Task<> runPostSignInSequence(QUuid userId);
+    /// Signs the user in locally: the id noted and stored, the retry of a restore ended.
+    void adoptUser(const AuthUser &user);
+    QCoro::Task<> retryRestore(CancellationToken token);
+    QCoro::Task<> handleAuthEvent(AuthEvent event, std::optional<AuthSession> session);
+    void stopAuthListener();
+    void scheduleRestoreRetry();
+    void cancelRestoreRetry();
+    QCoro::Task<> loadWorkspaceMembership(QUuid userId, CreationPolicy policy);
+    /// True when a first workspace exists now (created here or by a concurrent load).
+    QCoro::Task<bool> ensureDefaultWorkspace(QUuid userId, CreationPolicy policy);
+    void reportWorkspaceCreationFailure(const QString &description);
+    QCoro::Task<QUuid> createDefaultWorkspace(QUuid ownerId);
+    QCoro::Task<QUrl> uploadImage(QUrl fileUrl, QString folder, QString baseName);
+    void replaceOptionLogo(const QUuid &workspaceId, const std::optional<QUrl> &logo);
+    std::optional<QString> configurationProblem() const;
+
+    SupabaseClient *m_client;
+    Settings *m_settings;
+    QPointer<const Clock> m_clock;
+    TaxonomyPuller *m_taxonomy;
+    ReleaseFlagRefresher *m_releaseFlags = nullptr;
+    std::unique_ptr<WorkspaceDirectory> m_directory;
+    std::function<std::optional<QString>()> m_configurationCheck;
+    Timing m_timing;
+
+    AuthState m_authState;
+    std::optional<UserRole> m_userRole;
+    std::optional<QUuid> m_workspaceId;
+    std::optional<QString> m_workspaceName;
+    std::optional<QUrl> m_workspaceLogoURL;
+    QList<WorkspaceOption> m_workspaceOptions;
+    bool m_isSettingUpWorkspace = false;
+    std::optional<QString> m_workspaceSetupError;
+    qint64 m_dataGeneration = 0;
+    std::optional<QUuid> m_lastSignedInUserId;
+    qint64 m_authOperationGeneration = 0;
+
+    AuthListener *m_listener = nullptr;
+    std::optional<CancellationToken> m_restoreRetry;
+    double m_restoreRetryDelay = 0;
+    std::shared_ptr<DefaultWorkspaceAttempt> m_defaultWorkspaceAttempt;
+};

@@ -1,0 +1,277 @@
+// Session restore, the authentication-event listener, and the user and external-session refreshes.
+#include "backend/AuthController.h"
+
+#include "backend/AuthLogging.h"
+#include "backend/AuthTimeout.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "platform/supabase/SupabaseError.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Only an absent session means signed out; a network error or a time-out says nothing
+// about whether one is kept.
+bool meansNoSessionKept(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SupabaseError &e) {
+        return e.kind() == SupabaseError::Kind::NotAuthenticated;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString emailOrUnknown(const AuthUser &user)
+{
+    return user.email.isEmpty() ? u"unknown"_s : user.email;
+}
+
+} // namespace
+
+/// Follows the backend client's authentication events, one at a time, in order. Deleting it
+/// ends the listening; an event being handled runs to its end.
+class AuthController::AuthListener : public QObject
+{
+public:
+    explicit AuthListener(AuthController *controller)
+        : m_controller(controller)
+    {
+        connect(&controller->client()->auth(), &SupabaseAuth::authStateChanged, this,
+                [this](AuthEvent event, const std::optional<AuthSession> &session) {
+                    m_queue.push_back({event, session});
+                    if (!m_running)
+                        drain();
+                });
+    }
+
+private:
+    struct Item {
+        AuthEvent event;
+        std::optional<AuthSession> session;
+    };
+
+    QCoro::Task<> drain()
+    {
+        m_running = true;
+        QPointer<AuthListener> self = this;
+        while (self && !m_queue.empty()) {
+            const Item item = m_queue.front();
+            m_queue.pop_front();
+            QPointer<AuthController> controller = m_controller;
+            if (!controller)
+                co_return;
+            authLog() << u"🔄 Auth state change: "_s << authEventName(item.event);
+            co_await controller->handleAuthEvent(item.event, item.session);
+        }
+        if (self)
+            m_running = false;
+    }
+
+    QPointer<AuthController> m_controller;
+    std::deque<Item> m_queue;
+    bool m_running = false;
+};
+
+void AuthController::startAuthListener()
+{
+    stopAuthListener();
+    m_listener = new AuthListener(this);
+}
+
+void AuthController::stopAuthListener()
+{
+    delete std::exchange(m_listener, nullptr);
+}
+
+void AuthController::adoptUser(const AuthUser &user)
+{
+    cancelRestoreRetry();
+    setLastSignedInUserId(user.id);
+    setAuthState(AuthState::signedIn(user));
+}
+
+QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<AuthSession> session)
+{
+    QPointer<AuthController> self = this;
+    switch (event) {
+    case AuthEvent::SignedIn:
+        if (!session)
+            co_return;
+        if (m_lastSignedInUserId && *m_lastSignedInUserId != session->user.id) {
+            authLog() << u"🔄 User changed ("_s << UuidText::upper(*m_lastSignedInUserId) << u" → "_s
+                      << UuidText::upper(session->user.id)
+                      << u"); preserving local store and relying on scoped queries"_s;
+        }
+        adoptUser(session->user);
+        co_await runPostSignInSequence(session->user.id);
+        co_return;
+    case AuthEvent::TokenRefreshed:
+        if (!session)
+            co_return;
+        authLog() << u"🔄 Token refreshed for "_s << emailOrUnknown(session->user);
+        setAuthState(AuthState::signedIn(session->user));
+        co_return;
+    case AuthEvent::SignedOut:
+        authLog() << u"ℹ️  Session expired or revoked — signing out without purging local data"_s;
+        applySignedOutState();
+        co_return;
+    default:
+        co_return;
+    }
+}
+
+QCoro::Task<> AuthController::restoreSession()
+{
+    if (m_authState.isSignedIn())
+        co_return;
+    QPointer<AuthController> self = this;
+    cancelRestoreRetry();
+    startAuthListener();
+    beginAuthOperation(std::nullopt, u"session restore"_s, m_timing.restoreWatchdog);
+
+    SupabaseClient *client = m_client;
+    std::optional<AuthSession> session;
+    std::exception_ptr failure;
+    try {
+        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.restoreCall, u"session restore"_s,
+                                                        [client] { return client->auth().session(); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+
+    if (failure) {
+        const QString description = AuthErrors::description(failure);
+        const std::optional<AuthSession> stored = meansNoSessionKept(failure) ? std::nullopt
+                                                                              : m_client->auth().currentSession();
+        if (!stored) {
+            setAuthState(AuthState::signedOut());
+            authLog() << u"No stored session: "_s << description;
+            if (!meansNoSessionKept(failure))
+                scheduleRestoreRetry();
+            co_return;
+        }
+        // The backend could not be reached: the person stays signed in as the stored user
+        // and the session is checked again later.
+        notePriorSessionUser(stored->user.id);
+        setLastSignedInUserId(stored->user.id);
+        setAuthState(AuthState::signedIn(stored->user));
+        authWarning() << u"⚠️  Session check failed, keeping the stored session and retrying: "_s << description;
+        scheduleRestoreRetry();
+        co_return;
+    }
+
+    notePriorSessionUser(session->user.id);
+    adoptUser(session->user);
+    co_await runPostSignInSequence(session->user.id);
+}
+
+void AuthController::scheduleRestoreRetry()
+{
+    if (m_restoreRetry)
+        m_restoreRetry->cancel();
+    m_restoreRetryDelay = m_restoreRetryDelay <= 0 ? m_timing.restoreRetryFirst
+                                                   : std::min(m_restoreRetryDelay * 2, m_timing.restoreRetryMaximum);
+    const CancellationToken token;
+    m_restoreRetry = token;
+    [](QPointer<AuthController> self, QPointer<const Clock> clock, double seconds,
+       CancellationToken token) -> QCoro::Task<> {
+        if (!clock)
+            co_return;
+        const bool waited = co_await Waits::waitUntil(clock.data(), clock->now().addMSecs(qint64(seconds * 1000)), token);
+        if (!waited || !self || token.isCancelled())
+            co_return;
+        co_await self->retryRestore(token);
+    }(QPointer<AuthController>(this), m_clock, m_restoreRetryDelay, token);
+}
+
+void AuthController::cancelRestoreRetry()
+{
+    if (m_restoreRetry)
+        m_restoreRetry->cancel();
+    m_restoreRetry.reset();
+    m_restoreRetryDelay = 0;
+}
+
+QCoro::Task<> AuthController::retryRestore(CancellationToken token)
+{
+    QPointer<AuthController> self = this;
+    SupabaseClient *client = m_client;
+    std::optional<AuthSession> session;
+    std::exception_ptr failure;
+    try {
+        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.restoreCall, u"session restore"_s,
+                                                        [client] { return client->auth().session(); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || token.isCancelled())
+        co_return;
+    if (!failure) {
+        authLog() << u"✅ Stored session confirmed for "_s << emailOrUnknown(session->user);
+        notePriorSessionUser(session->user.id);
+        adoptUser(session->user);
+        co_await runPostSignInSequence(session->user.id);
+        co_return;
+    }
+    const QString description = AuthErrors::description(failure);
+    if (meansNoSessionKept(failure)) {
+        authLog() << u"No stored session: "_s << description;
+        cancelRestoreRetry();
+        applySignedOutState();
+        co_return;
+    }
+    authWarning() << u"⚠️  Session check failed again, retrying: "_s << description;
+    scheduleRestoreRetry();
+}
+
+QCoro::Task<> AuthController::refreshCurrentUser()
+{
+    if (!m_authState.isSignedIn())
+        co_return;
+    QPointer<AuthController> self = this;
+    const QUuid userId = *m_authState.userId();
+    SupabaseClient *client = m_client;
+    try {
+        const AuthUser user = co_await withAuthTimeout<AuthUser>(m_clock, m_timing.refreshCall, u"user refresh"_s,
+                                                                 [client] { return client->auth().user(); });
+        // A sign-out or another sign-in while the request ran wins over this answer.
+        if (self && m_authState.userId() == userId && user.id == userId)
+            setAuthState(AuthState::signedIn(user));
+    } catch (...) {
+        if (self)
+            authLog() << u"refreshCurrentUser failed: "_s << AuthErrors::description(std::current_exception());
+    }
+}
+
+QCoro::Task<> AuthController::refreshExternalSession()
+{
+    QPointer<AuthController> self = this;
+    startAuthListener();
+    SupabaseClient *client = m_client;
+    std::optional<AuthSession> session;
+    try {
+        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.refreshCall,
+                                                        u"external auth session refresh"_s,
+                                                        [client] { return client->auth().session(); });
+    } catch (...) {
+        if (self) {
+            authLog() << u"External auth session unavailable: "_s
+                      << AuthErrors::description(std::current_exception());
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (m_lastSignedInUserId && *m_lastSignedInUserId != session->user.id)
+        authLog() << u"🔄 User changed via external auth; preserving local store and relying on scoped queries"_s;
+    adoptUser(session->user);
+    co_await runPostSignInSequence(session->user.id);
+    if (self)
+        authLog() << u"External auth session loaded for %1"_s.arg(emailOrUnknown(session->user));
+}

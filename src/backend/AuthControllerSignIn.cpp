@@ -1,0 +1,142 @@
+// Password and Apple sign-in.
+#include "backend/AuthController.h"
+
+#include "backend/AuthLogging.h"
+#include "backend/AuthTimeout.h"
+#include "backend/SupabaseConfig.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString emailOrUnknown(const AuthUser &user)
+{
+    return user.email.isEmpty() ? u"unknown"_s : user.email;
+}
+
+// The identity token as text; none for absent, empty or non-UTF-8 bytes.
+std::optional<QString> identityTokenText(const AppleIdCredential &credential)
+{
+    if (!credential.identityToken || credential.identityToken->isEmpty())
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(*credential.identityToken);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
+{
+    if (email.isEmpty() || password.isEmpty()) {
+        setAuthState(AuthState::error(u"Email and password are required."_s));
+        co_return;
+    }
+    if (const std::optional<QString> problem = configurationProblem()) {
+        setAuthState(AuthState::error(
+            AuthErrors::signInErrorMessage(AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
+        co_return;
+    }
+    beginAuthOperation(u"Sign-in is taking longer than expected. Check your connection and try again."_s,
+                       u"email sign-in"_s, m_timing.signInWatchdog);
+
+    QPointer<AuthController> self = this;
+    SupabaseClient *client = m_client;
+    std::optional<AuthSession> session;
+    std::exception_ptr failure;
+    try {
+        session = co_await withAuthTimeout<AuthSession>(
+            m_clock, m_timing.signInCall, u"email sign-in"_s,
+            [client, email, password] { return client->auth().signInWithPassword(email, password); });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setAuthState(AuthState::error(AuthErrors::signInErrorMessage(AuthErrors::description(failure))));
+        authWarning() << u"❌ Sign-in failed: "_s << AuthErrors::fullDescription(failure);
+        co_return;
+    }
+
+    const AuthUser user = session->user;
+    notePriorSessionUser(user.id);
+    setLastSignedInUserId(user.id);
+    startAuthListener();
+    adoptUser(user);
+    co_await runPostSignInSequence(user.id);
+    if (self)
+        authLog() << u"✅ Signed in as "_s << emailOrUnknown(user);
+}
+
+QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std::optional<QString> rawNonce)
+{
+    const std::optional<QString> token = identityTokenText(credential);
+    if (!token) {
+        setAuthState(AuthState::error(u"Failed to get identity token from Apple"_s));
+        co_return;
+    }
+    // Without a nonce a token taken from another sign-in could be replayed here.
+    if (!rawNonce || rawNonce->isEmpty()) {
+        setAuthState(AuthState::error(u"Sign in with Apple could not be verified. Please try again."_s));
+        authWarning() << u"❌ Apple Sign-In refused: no nonce"_s;
+        co_return;
+    }
+    if (const std::optional<QString> problem = configurationProblem()) {
+        setAuthState(AuthState::error(
+            AuthErrors::signInErrorMessage(AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
+        co_return;
+    }
+    beginAuthOperation(u"Sign in with Apple is taking longer than expected. Check your connection and try again."_s,
+                       u"Apple sign-in"_s, m_timing.signInWatchdog);
+
+    QPointer<AuthController> self = this;
+    SupabaseClient *client = m_client;
+    std::optional<AuthSession> session;
+    std::exception_ptr failure;
+    try {
+        session = co_await withAuthTimeout<AuthSession>(
+            m_clock, m_timing.signInCall, u"Apple sign-in"_s, [client, token, rawNonce] {
+                return client->auth().signInWithIdToken(u"apple"_s, *token, rawNonce, std::nullopt);
+            });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        setAuthState(AuthState::error(AuthErrors::signInErrorMessage(AuthErrors::description(failure))));
+        authWarning() << u"❌ Apple Sign-In failed: "_s << AuthErrors::fullDescription(failure);
+        co_return;
+    }
+
+    const AuthUser user = session->user;
+    notePriorSessionUser(user.id);
+    setLastSignedInUserId(user.id);
+    startAuthListener();
+    adoptUser(user);
+
+    const QString fullName = credential.fullName ? credential.fullName->formatted().trimmed() : QString();
+    if (!fullName.isEmpty()) {
+        try {
+            UserAttributes attributes;
+            attributes.data = QJsonObject{{u"full_name"_s, fullName}};
+            const AuthUser updated = co_await client->auth().updateUser(attributes);
+            if (self && m_authState.userId() == updated.id)
+                setAuthState(AuthState::signedIn(updated));
+        } catch (...) {
+            // The name is a nicety; the sign-in stands without it.
+        }
+        if (!self)
+            co_return;
+    }
+    co_await runPostSignInSequence(user.id);
+    if (self)
+        authLog() << u"✅ Signed in with Apple: "_s << emailOrUnknown(user);
+}

@@ -1,0 +1,81 @@
+// Sign-out and account deletion.
+#include "backend/AuthController.h"
+
+#include "backend/AuthErrors.h"
+#include "backend/AuthLogging.h"
+#include "platform/foundation/Settings.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+
+using namespace Qt::StringLiterals;
+
+void AuthController::applySignedOutState()
+{
+    cancelRestoreRetry();
+    setAuthState(AuthState::signedOut());
+    clearWorkspace();
+    setWorkspaceOptions({});
+    setLastSignedInUserId(std::nullopt);
+    m_defaultWorkspaceAttempt.reset();
+    if (m_releaseFlags)
+        m_releaseFlags->reset();
+    m_settings->remove(selectedWorkspaceDefaultsKey);
+}
+
+QCoro::Task<> AuthController::signOut()
+{
+    // Before the backend call, so this sign-out's own event does not come back to us.
+    stopAuthListener();
+    QPointer<AuthController> self = this;
+    try {
+        co_await m_client->auth().signOut(SupabaseAuth::SignOutScope::Global);
+    } catch (...) {
+        if (self) {
+            authWarning() << u"⚠️  Sign-out API error (clearing local state anyway): "_s
+                          << AuthErrors::fullDescription(std::current_exception());
+        }
+    }
+    if (!self)
+        co_return;
+    applySignedOutState();
+    m_settings->remove(u"workspaceLogoPath"_s);
+    m_settings->remove(u"userAvatarPath"_s);
+    authLog() << u"ℹ️  Signed out"_s;
+}
+
+QCoro::Task<> AuthController::deleteAccount()
+{
+    QPointer<AuthController> self = this;
+    SupabaseClient *client = m_client;
+    std::optional<AuthSession> session;
+    try {
+        session = co_await client->auth().session();
+    } catch (...) {
+        session.reset();
+    }
+    if (!session)
+        throw AccountDeletionError::notAuthenticated();
+
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl::fromEncoded(client->url().toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery)
+                                        + "/functions/v1/delete-account",
+                                    QUrl::StrictMode);
+    request.timeout = std::chrono::milliseconds(qint64(m_timing.accountDeletion * 1000));
+    request.setHeader("Content-Type", "application/json");
+    request.setHeader("Authorization", "Bearer " + session->accessToken.toUtf8());
+    request.setHeader("X-Auth-Token", session->accessToken.toUtf8());
+    request.setHeader("apikey", client->anonKey().toUtf8());
+    request.body = "{}";
+    const HttpResponse response = co_await client->transport().send(std::move(request));
+    if (response.status <= 0)
+        throw AccountDeletionError::requestFailed(u"Invalid server response."_s);
+    if (response.isSuccess()) {
+        if (self)
+            co_await signOut();
+        co_return;
+    }
+    const std::optional<QString> message = AuthErrors::accountDeletionErrorMessage(response.body);
+    throw AccountDeletionError::requestFailed(
+        message.value_or(u"Account deletion failed with status %1."_s.arg(response.status)));
+}

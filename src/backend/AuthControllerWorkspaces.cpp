@@ -1,0 +1,326 @@
+// Membership, invitations, the first workspace, switching, and the follow-up syncs.
+#include "backend/AuthController.h"
+
+#include "backend/AuthErrors.h"
+#include "backend/AuthLogging.h"
+#include "backend/WorkspaceDirectory.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UuidText.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+
+using namespace Qt::StringLiterals;
+
+/// When a load that finds no membership may create the first workspace.
+enum class AuthController::CreationPolicy {
+    /// At most one creation per sign-in; a load after it that still finds none reports an error.
+    OncePerSignIn,
+    /// As OncePerSignIn, but a creation that failed (so nothing was made) may be tried again.
+    RetryAfterFailure,
+    Never,
+};
+
+/// The one creation of a first workspace allowed in a sign-in.
+struct AuthController::DefaultWorkspaceAttempt {
+    QUuid userId;
+    bool finished = false;
+    bool succeeded = false;
+    QString failure;
+};
+
+void AuthController::notePriorSessionUser(const QUuid &userId)
+{
+    if (!m_lastSignedInUserId || *m_lastSignedInUserId == userId)
+        return;
+    authLog() << u"🔄 Sign-in user differs from prior session ("_s << UuidText::upper(*m_lastSignedInUserId)
+              << u" → "_s << UuidText::upper(userId)
+              << u"); preserving local store and relying on user/workspace scoped queries"_s;
+}
+
+QCoro::Task<> AuthController::runPostSignInSequence(QUuid userId)
+{
+    QPointer<AuthController> self = this;
+    co_await acceptPendingInvites();
+    if (!self)
+        co_return;
+    co_await loadWorkspaceMembership(userId);
+    if (!self)
+        co_return;
+    co_await triggerTaxonomySync();
+    if (!self)
+        co_return;
+    co_await refreshReleaseFlags();
+}
+
+QCoro::Task<> AuthController::acceptPendingInvites()
+{
+    QPointer<AuthController> self = this;
+    QList<AcceptedWorkspaceInvite> accepted;
+    try {
+        accepted = co_await m_directory->acceptPendingInvites();
+    } catch (...) {
+        if (self)
+            authWarning() << u"⚠️  Pending invite acceptance skipped: "_s << AuthErrors::description(std::current_exception());
+        co_return;
+    }
+    if (!self || accepted.isEmpty())
+        co_return;
+    m_settings->setValue(selectedWorkspaceDefaultsKey, UuidText::upper(accepted.first().workspaceId));
+    authLog() << u"✅ Accepted "_s << accepted.size() << u" pending workspace invite(s)"_s;
+}
+
+QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId)
+{
+    co_await loadWorkspaceMembership(userId, CreationPolicy::OncePerSignIn);
+}
+
+QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPolicy policy)
+{
+    QPointer<AuthController> self = this;
+    QList<WorkspaceMembership> memberships;
+    try {
+        memberships = co_await m_directory->memberships(userId);
+    } catch (...) {
+        if (!self)
+            co_return;
+        const QString description = AuthErrors::description(std::current_exception());
+        setWorkspaceSetupError(u"Failed to load workspace membership: "_s + description);
+        authWarning() << u"⚠️  Failed to fetch membership (non-fatal): "_s << description;
+        co_return;
+    }
+    if (!self)
+        co_return;
+
+    if (memberships.isEmpty()) {
+        if (policy == CreationPolicy::Never) {
+            reportWorkspaceCreationFailure(u"The new workspace is not listed among your workspaces yet."_s);
+            co_return;
+        }
+        const bool created = co_await ensureDefaultWorkspace(userId, policy);
+        if (self && created)
+            co_await loadWorkspaceMembership(userId, CreationPolicy::Never);
+        co_return;
+    }
+
+    QList<QUuid> ids;
+    for (const WorkspaceMembership &membership : memberships)
+        ids.append(membership.workspaceId);
+    QHash<QUuid, WorkspaceRecord> records;
+    try {
+        const QList<WorkspaceRecord> rows = co_await m_directory->records(ids);
+        for (const WorkspaceRecord &record : rows)
+            records.insert(record.id, record);
+    } catch (...) {
+        if (self) {
+            authWarning() << u"⚠️  Failed to fetch workspace names (non-fatal): "_s
+                          << AuthErrors::description(std::current_exception());
+        }
+        records.clear();
+    }
+    if (!self)
+        co_return;
+
+    QList<WorkspaceOption> options;
+    for (const WorkspaceMembership &membership : memberships) {
+        WorkspaceOption option;
+        option.id = membership.workspaceId;
+        option.role = membership.role;
+        option.joinedAt = membership.joinedAt;
+        const auto record = records.constFind(membership.workspaceId);
+        option.name = record == records.cend() ? u"Workspace"_s : record->name;
+        if (record != records.cend() && record->logoURL) {
+            const QUrl logo(*record->logoURL, QUrl::StrictMode);
+            if (logo.isValid() && !record->logoURL->isEmpty())
+                option.logoURL = logo;
+        }
+        options.append(option);
+    }
+    setWorkspaceOptions(options);
+
+    WorkspaceOption chosen = options.first();
+    if (const std::optional<QString> stored = m_settings->text(selectedWorkspaceDefaultsKey)) {
+        if (const std::optional<QUuid> storedId = UuidText::parse(*stored)) {
+            for (const WorkspaceOption &option : options) {
+                if (option.id == *storedId) {
+                    chosen = option;
+                    break;
+                }
+            }
+        }
+    }
+    applyWorkspace(chosen);
+    authLog() << u"✅ Role: "_s << UserRoles::rawValue(chosen.role) << u" in workspace "_s << chosen.name;
+}
+
+QCoro::Task<bool> AuthController::ensureDefaultWorkspace(QUuid userId, CreationPolicy policy)
+{
+    QPointer<AuthController> self = this;
+    std::shared_ptr<DefaultWorkspaceAttempt> attempt = m_defaultWorkspaceAttempt;
+    if (attempt && attempt->userId == userId) {
+        // Another load of this sign-in is creating it: wait for that one instead of making a second.
+        while (!attempt->finished) {
+            co_await qCoro(this, &AuthController::defaultWorkspaceCreationFinished);
+            if (!self)
+                co_return false;
+        }
+        if (attempt->succeeded)
+            co_return true;
+        if (policy != CreationPolicy::RetryAfterFailure) {
+            reportWorkspaceCreationFailure(attempt->failure);
+            co_return false;
+        }
+    }
+
+    attempt = std::make_shared<DefaultWorkspaceAttempt>();
+    attempt->userId = userId;
+    m_defaultWorkspaceAttempt = attempt;
+    authWarning() << u"⚠️  No workspace membership found; creating default workspace"_s;
+    std::exception_ptr failure;
+    try {
+        co_await createDefaultWorkspace(userId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    attempt->finished = true;
+    attempt->succeeded = !failure;
+    if (failure)
+        attempt->failure = AuthErrors::description(failure);
+    if (!self)
+        co_return false;
+    Q_EMIT defaultWorkspaceCreationFinished();
+    if (failure) {
+        reportWorkspaceCreationFailure(attempt->failure);
+        co_return false;
+    }
+    co_return true;
+}
+
+void AuthController::reportWorkspaceCreationFailure(const QString &description)
+{
+    clearWorkspace();
+    setWorkspaceOptions({});
+    setWorkspaceSetupError(u"Failed to create your workspace: "_s + description);
+    authWarning() << u"⚠️  Failed to create default workspace: "_s << description;
+}
+
+QCoro::Task<QUuid> AuthController::createDefaultWorkspace(QUuid ownerId)
+{
+    QString base = u"Personal"_s;
+    if (const AuthUser *user = m_authState.user(); user && !user->email.isEmpty()) {
+        const qsizetype at = user->email.indexOf(u'@');
+        base = at < 0 ? user->email : user->email.left(at);
+    }
+    base = base.trimmed();
+    const QString name = base.isEmpty() ? u"Personal Workspace"_s : base + u"'s Workspace"_s;
+    QPointer<AuthController> self = this;
+    const QUuid id = co_await m_directory->createWorkspace(name, ownerId);
+    if (self) {
+        m_settings->setValue(selectedWorkspaceDefaultsKey, UuidText::upper(id));
+        authLog() << u"✅ Created default workspace "_s << UuidText::upper(id);
+    }
+    co_return id;
+}
+
+QCoro::Task<> AuthController::retryWorkspaceSetup()
+{
+    if (!m_authState.isSignedIn()) {
+        setWorkspaceSetupError(u"You need to be signed in before setting up a workspace."_s);
+        co_return;
+    }
+    if (m_workspaceId && !m_workspaceOptions.isEmpty())
+        co_return;
+    QPointer<AuthController> self = this;
+    setIsSettingUpWorkspace(true);
+    setWorkspaceSetupError(std::nullopt);
+    co_await loadWorkspaceMembership(*m_authState.userId(), CreationPolicy::RetryAfterFailure);
+    if (!self)
+        co_return;
+    if (!m_workspaceId) {
+        if (!m_workspaceSetupError)
+            setWorkspaceSetupError(u"Workspace setup did not complete. Please try again."_s);
+        setIsSettingUpWorkspace(false);
+        co_return;
+    }
+    co_await triggerTaxonomySync();
+    if (!self)
+        co_return;
+    co_await refreshReleaseFlags();
+    if (self)
+        setIsSettingUpWorkspace(false);
+}
+
+QCoro::Task<> AuthController::reloadWorkspaceAccess()
+{
+    if (!m_authState.isSignedIn())
+        co_return;
+    co_await runPostSignInSequence(*m_authState.userId());
+}
+
+QCoro::Task<> AuthController::triggerTaxonomySync()
+{
+    if (!m_taxonomy) {
+        authLog() << u"ℹ️  TaxonomySyncService not wired — skipping sync"_s;
+        co_return;
+    }
+    QPointer<AuthController> self = this;
+    try {
+        const TaxonomyPullCounts counts = co_await m_taxonomy->sync();
+        if (!self)
+            co_return;
+        ++m_dataGeneration;
+        Q_EMIT dataGenerationChanged();
+        authLog() << u"🔄 Taxonomy sync triggered — "_s << counts.projects << u" projects, "_s << counts.tasks
+                  << u" tasks"_s;
+    } catch (...) {
+        if (self)
+            authWarning() << u"⚠️  Taxonomy sync failed (non-fatal): "_s << AuthErrors::description(std::current_exception());
+    }
+}
+
+QCoro::Task<> AuthController::refreshReleaseFlags()
+{
+    if (!m_workspaceId) {
+        authLog() << u"ℹ️  No current workspace — skipping release-flag fetch"_s;
+        co_return;
+    }
+    if (!m_authState.isSignedIn()) {
+        authLog() << u"ℹ️  No current user — skipping release-flag fetch"_s;
+        co_return;
+    }
+    if (!m_releaseFlags) {
+        authLog() << u"ℹ️  ReleaseFlagService not wired — skipping release-flag fetch"_s;
+        co_return;
+    }
+    co_await m_releaseFlags->refresh(*m_workspaceId, *m_authState.userId());
+}
+
+void AuthController::applyWorkspace(const WorkspaceOption &option)
+{
+    setUserRole(option.role);
+    setWorkspaceId(option.id);
+    setWorkspaceName(option.name);
+    setWorkspaceLogoURL(option.logoURL);
+    if (m_taxonomy)
+        m_taxonomy->setWorkspaceId(option.id);
+    // Runs once the current work yields, and reads whatever workspace is current then.
+    [](QPointer<AuthController> self) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (self)
+            co_await self->refreshReleaseFlags();
+    }(QPointer<AuthController>(this));
+}
+
+QCoro::Task<> AuthController::switchWorkspace(WorkspaceOption option)
+{
+    const auto listed = std::find_if(m_workspaceOptions.cbegin(), m_workspaceOptions.cend(),
+                                     [&](const WorkspaceOption &entry) { return entry.id == option.id; });
+    if (listed == m_workspaceOptions.cend())
+        co_return;
+    QPointer<AuthController> self = this;
+    applyWorkspace(*listed);
+    m_settings->setValue(selectedWorkspaceDefaultsKey, UuidText::upper(option.id));
+    co_await triggerTaxonomySync();
+    if (self)
+        co_await refreshReleaseFlags();
+}
