@@ -2,6 +2,7 @@
 
 #include "backend/ReleaseFlagKey.h"
 #include "backend/ReleaseFlagRecords.h"
+#include "backend/SessionFollowUps.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -22,7 +23,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcReleaseFlags)
 /// Which rolled-out features are on for the current workspace and user. A feature the last
 /// successful answer did not name counts as on: before the first answer, after a failed fetch
 /// and after a reset every feature is shown.
-class ReleaseFlagService : public QObject
+class ReleaseFlagService : public QObject, public ReleaseFlagRefresher
 {
     Q_OBJECT
     Q_PROPERTY(QVariantMap flags READ flagsMap NOTIFY flagsChanged)
@@ -36,9 +37,9 @@ public:
     explicit ReleaseFlagService(SupabaseClient *client, const Clock *clock = nullptr, QObject *parent = nullptr);
 
     /// Fetches and stores the flags of that context. Never throws; a failure lands in lastError.
-    QCoro::Task<> refresh(QUuid workspaceId, QUuid userId);
+    QCoro::Task<> refresh(QUuid workspaceId, QUuid userId) override;
     /// Forgets everything. An answer still on its way is dropped when it arrives.
-    void reset();
+    void reset() override;
 
     bool isEnabled(ReleaseFlagKey key) const;
     /// For QML: the raw key text, e.g. "bulk_day_editor". Bind to `flags` as well so the view redraws.

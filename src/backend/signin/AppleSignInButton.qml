@@ -1,0 +1,12 @@
+import QtQuick
+
+// The Apple entry. Without an Apple ID credential on this platform it starts the web
+// sign-in with the provider "apple".
+OAuthButton {
+    icon: Qt.resolvedUrl("images/AppleLogo.svg")
+    label: "Sign in with Apple"
+    textColor: "white"
+    backgroundColor: "black"
+    borderColor: "transparent"
+    isSystemImage: true
+}
