@@ -19,8 +19,7 @@ namespace {
 
 class BenchEntry;
 
-class BenchTask : public Model<BenchTask>
-{
+class BenchTask : public Model<BenchTask> {
 public:
     static const Entity &entity();
     void setName(const QString &name) { assign(m_name, name); }
@@ -32,8 +31,7 @@ public:
 };
 
 // Shaped like a time entry: 20 stored attributes and a task.
-class BenchEntry : public Model<BenchEntry>
-{
+class BenchEntry : public Model<BenchEntry> {
 public:
     static const Entity &entity();
     void setTask(BenchTask *task) { setToOne(m_task, task); }
@@ -44,7 +42,7 @@ public:
     QString m_note;
     bool m_isBillable = true;
     std::optional<QString> m_billingStatusRaw;
-    std::optional<QString> m_hourlyRate;
+    std::optional<Decimal> m_hourlyRate;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     std::optional<double> m_durationSeconds;
@@ -64,41 +62,44 @@ public:
 
 const Entity &BenchTask::entity()
 {
-    static const Entity entity = EntityBuilder<BenchTask>(u"TaskItem"_s)
-                                     .attribute(u"name"_s, &BenchTask::m_name)
-                                     .attribute(u"colorHex"_s, &BenchTask::m_colorHex)
-                                     .attribute(u"isBillable"_s, &BenchTask::m_isBillable)
-                                     .attribute(u"lastUsedAt"_s, &BenchTask::m_lastUsedAt)
-                                     .toMany(u"timeEntries"_s, &BenchTask::m_entries, u"task"_s, DeleteRule::Cascade)
-                                     .build();
+    static const Entity entity
+        = EntityBuilder<BenchTask>(u"TaskItem"_s)
+              .attribute(u"name"_s, &BenchTask::m_name)
+              .attribute(u"colorHex"_s, &BenchTask::m_colorHex)
+              .attribute(u"isBillable"_s, &BenchTask::m_isBillable)
+              .attribute(u"lastUsedAt"_s, &BenchTask::m_lastUsedAt)
+              .toMany(u"timeEntries"_s, &BenchTask::m_entries, u"task"_s, DeleteRule::Cascade)
+              .build();
     return entity;
 }
 
 const Entity &BenchEntry::entity()
 {
-    static const Entity entity = EntityBuilder<BenchEntry>(u"TimeEntry"_s)
-                                     .attribute(u"startedAt"_s, &BenchEntry::m_startedAt)
-                                     .attribute(u"endedAt"_s, &BenchEntry::m_endedAt)
-                                     .attribute(u"note"_s, &BenchEntry::m_note)
-                                     .attribute(u"isBillable"_s, &BenchEntry::m_isBillable)
-                                     .attribute(u"billingStatusRaw"_s, &BenchEntry::m_billingStatusRaw, {.formerName = u"billingStatus"_s})
-                                     .attribute(u"hourlyRate"_s, &BenchEntry::m_hourlyRate)
-                                     .attribute(u"createdAt"_s, &BenchEntry::m_createdAt)
-                                     .attribute(u"updatedAt"_s, &BenchEntry::m_updatedAt)
-                                     .attribute(u"durationSeconds"_s, &BenchEntry::m_durationSeconds)
-                                     .attribute(u"roundingMinutes"_s, &BenchEntry::m_roundingMinutes)
-                                     .attribute(u"categoryId"_s, &BenchEntry::m_categoryId)
-                                     .attribute(u"categoryName"_s, &BenchEntry::m_categoryName)
-                                     .attribute(u"categoryColorHex"_s, &BenchEntry::m_categoryColorHex)
-                                     .attribute(u"taskSupabaseId"_s, &BenchEntry::m_taskSupabaseId)
-                                     .attribute(u"userId"_s, &BenchEntry::m_userId)
-                                     .attribute(u"workspaceId"_s, &BenchEntry::m_workspaceId)
-                                     .attribute(u"needsSync"_s, &BenchEntry::m_needsSync, {.defaultValue = false})
-                                     .attribute(u"lastSyncedAt"_s, &BenchEntry::m_lastSyncedAt)
-                                     .attribute(u"lastSyncError"_s, &BenchEntry::m_lastSyncError)
-                                     .attribute(u"syncAttempts"_s, &BenchEntry::m_syncAttempts, {.defaultValue = 0})
-                                     .toOne(u"task"_s, &BenchEntry::m_task)
-                                     .build();
+    static const Entity entity
+        = EntityBuilder<BenchEntry>(u"TimeEntry"_s)
+              .attribute(u"startedAt"_s, &BenchEntry::m_startedAt)
+              .attribute(u"endedAt"_s, &BenchEntry::m_endedAt)
+              .attribute(u"note"_s, &BenchEntry::m_note)
+              .attribute(u"isBillable"_s, &BenchEntry::m_isBillable)
+              .attribute(
+                  u"billingStatusRaw"_s, &BenchEntry::m_billingStatusRaw, {.formerName = u"billingStatus"_s})
+              .attribute(u"hourlyRate"_s, &BenchEntry::m_hourlyRate)
+              .attribute(u"createdAt"_s, &BenchEntry::m_createdAt)
+              .attribute(u"updatedAt"_s, &BenchEntry::m_updatedAt)
+              .attribute(u"durationSeconds"_s, &BenchEntry::m_durationSeconds)
+              .attribute(u"roundingMinutes"_s, &BenchEntry::m_roundingMinutes)
+              .attribute(u"categoryId"_s, &BenchEntry::m_categoryId)
+              .attribute(u"categoryName"_s, &BenchEntry::m_categoryName)
+              .attribute(u"categoryColorHex"_s, &BenchEntry::m_categoryColorHex)
+              .attribute(u"taskSupabaseId"_s, &BenchEntry::m_taskSupabaseId)
+              .attribute(u"userId"_s, &BenchEntry::m_userId)
+              .attribute(u"workspaceId"_s, &BenchEntry::m_workspaceId)
+              .attribute(u"needsSync"_s, &BenchEntry::m_needsSync, {.defaultValue = false})
+              .attribute(u"lastSyncedAt"_s, &BenchEntry::m_lastSyncedAt)
+              .attribute(u"lastSyncError"_s, &BenchEntry::m_lastSyncError)
+              .attribute(u"syncAttempts"_s, &BenchEntry::m_syncAttempts, {.defaultValue = 0})
+              .toOne(u"task"_s, &BenchEntry::m_task)
+              .build();
     return entity;
 }
 
@@ -132,7 +133,7 @@ void fill(const QString &path)
         entry->m_endedAt = start.addSecs(1800);
         entry->m_note = i % 3 ? u"Worked on the feature and reviewed the pull request"_s : QString();
         entry->m_billingStatusRaw = u"unbilled"_s;
-        entry->m_hourlyRate = u"85.50"_s;
+        entry->m_hourlyRate = Decimal::fromString(u"85.50");
         entry->m_createdAt = start;
         entry->m_updatedAt = start;
         entry->m_durationSeconds = 1800.0;
@@ -155,7 +156,8 @@ qint64 bareRead(const QString &path)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     qint64 checksum = 0;
-    for (const char *sql : {"SELECT * FROM \"TaskItem\" ORDER BY rowid", "SELECT * FROM \"TimeEntry\" ORDER BY rowid"}) {
+    for (const char *sql :
+        {"SELECT * FROM \"TaskItem\" ORDER BY rowid", "SELECT * FROM \"TimeEntry\" ORDER BY rowid"}) {
         sqlite3_stmt *statement = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
         const int columns = sqlite3_column_count(statement);
@@ -172,7 +174,8 @@ qint64 bareRead(const QString &path)
                     checksum += *sqlite3_column_text(statement, c) + sqlite3_column_bytes(statement, c);
                     break;
                 case SQLITE_BLOB:
-                    checksum += sqlite3_column_bytes(statement, c) + *static_cast<const char *>(sqlite3_column_blob(statement, c));
+                    checksum += sqlite3_column_bytes(statement, c)
+                        + *static_cast<const char *>(sqlite3_column_blob(statement, c));
                     break;
                 default:
                     break;
@@ -185,8 +188,7 @@ qint64 bareRead(const QString &path)
     return checksum;
 }
 
-template<typename Work>
-double bestMilliseconds(int rounds, Work work)
+template <typename Work> double bestMilliseconds(int rounds, Work work)
 {
     double best = 1e300;
     for (int i = 0; i < rounds; ++i) {
@@ -216,8 +218,10 @@ double bareSaveMilliseconds(const QString &path)
         if (c)
             updates += (c > 1 ? u", \""_s : u"\""_s) + name + u"\" = excluded.\""_s + name + u'"';
     }
-    const QByteArray sql =
-        (u"INSERT INTO \"TimeEntry\" (%1) VALUES (%2) ON CONFLICT(\"id\") DO UPDATE SET %3"_s.arg(names, placeholders, updates)).toUtf8();
+    const QByteArray sql
+        = (u"INSERT INTO \"TimeEntry\" (%1) VALUES (%2) ON CONFLICT(\"id\") DO UPDATE SET %3"_s.arg(
+               names, placeholders, updates))
+              .toUtf8();
     sqlite3_stmt *write = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &write, nullptr);
     double total = 0;
@@ -269,7 +273,8 @@ int main(int argc, char **argv)
     QElapsedTimer fillTimer;
     fillTimer.start();
     fill(path);
-    std::printf("filled %d entries and %d tasks in %.0f ms\n", entryCount, taskCount, double(fillTimer.elapsed()));
+    std::printf(
+        "filled %d entries and %d tasks in %.0f ms\n", entryCount, taskCount, double(fillTimer.elapsed()));
 
     qint64 checksum = 0;
     const double bare = bestMilliseconds(3, [&] { checksum += bareRead(path); });
@@ -278,12 +283,15 @@ int main(int argc, char **argv)
         container.reset();
         container = ModelContainer::open(StoreConfiguration::file(path), benchTypes());
     });
-    std::printf("open: %.1f ms, bare SQLite read: %.1f ms, ratio %.2f (budget: under 1000 ms and ratio 3.00)\n", open, bare, open / bare);
+    std::printf(
+        "open: %.1f ms, bare SQLite read: %.1f ms, ratio %.2f (budget: under 1000 ms and ratio 3.00)\n", open,
+        bare, open / bare);
 
     const double storeSave = storeSaveMilliseconds(container->mainContext());
     container.reset();
     const double bareSave = bareSaveMilliseconds(path);
-    std::printf("save of one changed entry: %.2f ms, bare SQLite write: %.2f ms, ratio %.2f (budget: under 5 ms)\n", storeSave, bareSave,
-                storeSave / bareSave);
+    std::printf(
+        "save of one changed entry: %.2f ms, bare SQLite write: %.2f ms, ratio %.2f (budget: under 5 ms)\n",
+        storeSave, bareSave, storeSave / bareSave);
     return checksum == 0 ? 1 : 0;
 }

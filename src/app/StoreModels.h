@@ -1,5 +1,9 @@
 #pragma once
 
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
 #include "platform/store/Entity.h"
 
 #include <vector>
@@ -11,5 +15,5 @@
 /// TaskSuggestionSignal.
 inline std::vector<const Entity *> storeModelTypes()
 {
-    return modelTypes<>();
+    return modelTypes<Client, Project, TaskItem, TimeEntry>();
 }

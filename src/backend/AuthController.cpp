@@ -176,9 +176,8 @@ QVariantList AuthController::workspaceOptionList() const
     return list;
 }
 
-QString AuthController::userDisplayName() const
+QString AuthController::displayNameFor(const AuthUser *user)
 {
-    const AuthUser *user = m_authState.user();
     if (!user)
         return u"Account"_s;
     for (const QString &key : {u"full_name"_s, u"name"_s}) {

@@ -114,7 +114,8 @@ public:
 
     // Derived values
     /// "full_name", else "name" of the metadata (trimmed), else the e-mail's local part, else "Account".
-    QString userDisplayName() const;
+    QString userDisplayName() const { return displayNameFor(m_authState.user()); }
+    static QString displayNameFor(const AuthUser *user);
     /// The metadata's "avatar_url", "picture" or "photo_url", else the cached one; writes the cache.
     std::optional<QUrl> userAvatarURL() const;
     QUrl userAvatarUrlOrEmpty() const { return userAvatarURL().value_or(QUrl()); }

@@ -18,7 +18,8 @@ namespace {
 bool parsesAsProjectURL(const QString &text)
 {
     const QUrl parsed(text, QUrl::StrictMode);
-    return parsed.isValid() && (parsed.scheme() == "https"_L1 || parsed.scheme() == "http"_L1) && !parsed.host().isEmpty();
+    return parsed.isValid() && (parsed.scheme() == "https"_L1 || parsed.scheme() == "http"_L1)
+        && !parsed.host().isEmpty();
 }
 
 void writeLine(const QByteArray &line, QByteArray *warnings)
@@ -40,7 +41,7 @@ Sources defaultSources()
     if (!configFolder.isEmpty())
         paths.append(configFolder + u"/Supabase.json"_s);
     paths.append(u":/config/Supabase.json"_s);
-    return Sources{paths, QProcessEnvironment::systemEnvironment()};
+    return Sources {paths, QProcessEnvironment::systemEnvironment()};
 }
 
 QString lookupValue(const QString &key, const Sources &sources)
@@ -84,7 +85,9 @@ QUrl resolveURL(const QString &raw, QByteArray *warnings)
 {
     if (!raw.isEmpty() && parsesAsProjectURL(raw))
         return QUrl(raw, QUrl::StrictMode);
-    writeLine(u"[SupabaseConfig] \u26A0\uFE0F  SUPABASE_URL missing or invalid \u2014 using placeholder"_s.toUtf8(), warnings);
+    writeLine(
+        u"[SupabaseConfig] \u26A0\uFE0F  SUPABASE_URL missing or invalid \u2014 using placeholder"_s.toUtf8(),
+        warnings);
     return QUrl(placeholderURLString);
 }
 
@@ -92,7 +95,8 @@ QString resolveAnonKey(const QString &raw, QByteArray *warnings)
 {
     if (!raw.isEmpty())
         return raw;
-    writeLine(u"[SupabaseConfig] \u26A0\uFE0F  SUPABASE_ANON_KEY missing \u2014 using placeholder"_s.toUtf8(), warnings);
+    writeLine(u"[SupabaseConfig] \u26A0\uFE0F  SUPABASE_ANON_KEY missing \u2014 using placeholder"_s.toUtf8(),
+        warnings);
     return placeholderAnonKey;
 }
 

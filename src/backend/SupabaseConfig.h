@@ -51,8 +51,7 @@ std::optional<QString> configurationIssue(const QString &addressText, const QStr
 } // namespace SupabaseConfig
 
 /// Raised by sign-in paths when the configuration check returns a message.
-class SupabaseConfigurationError : public std::exception
-{
+class SupabaseConfigurationError : public std::exception {
 public:
     explicit SupabaseConfigurationError(QString message);
     QString message() const { return m_message; }

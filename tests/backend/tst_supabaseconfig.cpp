@@ -7,8 +7,7 @@ using namespace Qt::StringLiterals;
 
 /// Where the project address and key come from, the fallback with its warning lines, and the
 /// check that tells the sign-in paths whether this build can sign in.
-class SupabaseConfigTest : public QObject
-{
+class SupabaseConfigTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
@@ -32,17 +31,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::addRow("resource wins") << QByteArray("{\"SUPABASE_URL\":\"https://a.supabase.co\"}")
                                        << u"https://env.supabase.co"_s << u"https://a.supabase.co"_s;
-        QTest::addRow("empty string in resource") << QByteArray("{\"SUPABASE_URL\":\"\"}") << u"https://env.supabase.co"_s
-                                                  << u"https://env.supabase.co"_s;
-        QTest::addRow("number in resource") << QByteArray("{\"SUPABASE_URL\":42}") << u"https://env.supabase.co"_s
-                                            << u"https://env.supabase.co"_s;
-        QTest::addRow("boolean in resource") << QByteArray("{\"SUPABASE_URL\":true}") << u"https://env.supabase.co"_s
-                                             << u"https://env.supabase.co"_s;
-        QTest::addRow("not a dictionary") << QByteArray("[\"https://a.supabase.co\"]") << u"https://env.supabase.co"_s
-                                          << u"https://env.supabase.co"_s;
-        QTest::addRow("unreadable text") << QByteArray("SUPABASE_URL=https://a") << u"https://env.supabase.co"_s
-                                         << u"https://env.supabase.co"_s;
-        QTest::addRow("no resource") << QByteArray() << u"https://env.supabase.co"_s << u"https://env.supabase.co"_s;
+        QTest::addRow("empty string in resource")
+            << QByteArray("{\"SUPABASE_URL\":\"\"}") << u"https://env.supabase.co"_s
+            << u"https://env.supabase.co"_s;
+        QTest::addRow("number in resource") << QByteArray("{\"SUPABASE_URL\":42}")
+                                            << u"https://env.supabase.co"_s << u"https://env.supabase.co"_s;
+        QTest::addRow("boolean in resource") << QByteArray("{\"SUPABASE_URL\":true}")
+                                             << u"https://env.supabase.co"_s << u"https://env.supabase.co"_s;
+        QTest::addRow("not a dictionary") << QByteArray("[\"https://a.supabase.co\"]")
+                                          << u"https://env.supabase.co"_s << u"https://env.supabase.co"_s;
+        QTest::addRow("unreadable text") << QByteArray("SUPABASE_URL=https://a")
+                                         << u"https://env.supabase.co"_s << u"https://env.supabase.co"_s;
+        QTest::addRow("no resource") << QByteArray() << u"https://env.supabase.co"_s
+                                     << u"https://env.supabase.co"_s;
         QTest::addRow("nowhere") << QByteArray() << QString() << QString();
         QTest::addRow("blanks kept") << QByteArray("{\"SUPABASE_URL\":\"  \"}") << QString() << u"  "_s;
     }
@@ -65,26 +66,30 @@ private Q_SLOTS:
     {
         SupabaseConfig::Sources sources;
         sources.resourcePaths = {writeResource("{\"SUPABASE_ANON_KEY\":\"from-config-folder\"}"),
-                                 writeResource("{\"SUPABASE_ANON_KEY\":\"bundled\"}")};
+            writeResource("{\"SUPABASE_ANON_KEY\":\"bundled\"}")};
         QCOMPARE(SupabaseConfig::lookupValue(u"SUPABASE_ANON_KEY"_s, sources), u"from-config-folder"_s);
     }
 
     void fallsBackToPlaceholdersWithWarnings()
     {
         QByteArray warnings;
-        QCOMPARE(SupabaseConfig::resolveURL(QString(), &warnings), QUrl(SupabaseConfig::placeholderURLString));
+        QCOMPARE(
+            SupabaseConfig::resolveURL(QString(), &warnings), QUrl(SupabaseConfig::placeholderURLString));
         QCOMPARE(SupabaseConfig::resolveAnonKey(QString(), &warnings), SupabaseConfig::placeholderAnonKey);
         QCOMPARE(QString::fromUtf8(warnings),
-                 u"[SupabaseConfig] \u26A0\uFE0F  SUPABASE_URL missing or invalid \u2014 using placeholder\n"
-                 u"[SupabaseConfig] \u26A0\uFE0F  SUPABASE_ANON_KEY missing \u2014 using placeholder\n"_s);
+            u"[SupabaseConfig] \u26A0\uFE0F  SUPABASE_URL missing or invalid \u2014 using placeholder\n"
+            u"[SupabaseConfig] \u26A0\uFE0F  SUPABASE_ANON_KEY missing \u2014 using placeholder\n"_s);
 
         warnings.clear();
-        QCOMPARE(SupabaseConfig::resolveURL(u"not a url"_s, &warnings), QUrl(SupabaseConfig::placeholderURLString));
+        QCOMPARE(SupabaseConfig::resolveURL(u"not a url"_s, &warnings),
+            QUrl(SupabaseConfig::placeholderURLString));
         QVERIFY(warnings.contains("SUPABASE_URL missing or invalid"));
 
         warnings.clear();
-        QCOMPARE(SupabaseConfig::resolveURL(u"https://abc.supabase.co"_s, &warnings), QUrl(u"https://abc.supabase.co"_s));
-        QCOMPARE(SupabaseConfig::resolveAnonKey(SupabaseConfig::placeholderAnonKey, &warnings), SupabaseConfig::placeholderAnonKey);
+        QCOMPARE(SupabaseConfig::resolveURL(u"https://abc.supabase.co"_s, &warnings),
+            QUrl(u"https://abc.supabase.co"_s));
+        QCOMPARE(SupabaseConfig::resolveAnonKey(SupabaseConfig::placeholderAnonKey, &warnings),
+            SupabaseConfig::placeholderAnonKey);
         QCOMPARE(SupabaseConfig::resolveAnonKey(u" key "_s, &warnings), u" key "_s); // untrimmed
         QVERIFY(warnings.isEmpty());
     }
@@ -103,18 +108,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("message"); // empty: can sign in
         const QString good = u"https://abc.supabase.co"_s;
-        QTest::addRow("both missing") << QString() << QString() << u"Velto is missing its Supabase URL. This build cannot sign in."_s;
-        QTest::addRow("blank address") << u" \n "_s << u"key"_s << u"Velto is missing its Supabase URL. This build cannot sign in."_s;
-        QTest::addRow("unparsable address") << u"https://exa mple"_s << u"key"_s
-                                            << u"Velto has an invalid Supabase URL. This build cannot sign in."_s;
-        QTest::addRow("relative address") << u"abc"_s << u"key"_s
-                                          << u"Velto has an invalid Supabase URL. This build cannot sign in."_s;
-        QTest::addRow("placeholder address, no key") << SupabaseConfig::placeholderURLString << QString()
-                                                     << u"Velto is using placeholder Supabase settings. This build cannot sign in."_s;
-        QTest::addRow("no key") << good << u"  "_s << u"Velto is missing its Supabase API key. This build cannot sign in."_s;
-        QTest::addRow("placeholder key") << good << SupabaseConfig::placeholderAnonKey
-                                         << u"Velto is using a placeholder Supabase API key. This build cannot sign in."_s;
-        QTest::addRow("placeholder key in another case is a key") << good << SupabaseConfig::placeholderAnonKey.toUpper() << QString();
+        QTest::addRow("both missing")
+            << QString() << QString() << u"Velto is missing its Supabase URL. This build cannot sign in."_s;
+        QTest::addRow("blank address")
+            << u" \n "_s << u"key"_s << u"Velto is missing its Supabase URL. This build cannot sign in."_s;
+        QTest::addRow("unparsable address")
+            << u"https://exa mple"_s << u"key"_s
+            << u"Velto has an invalid Supabase URL. This build cannot sign in."_s;
+        QTest::addRow("relative address")
+            << u"abc"_s << u"key"_s << u"Velto has an invalid Supabase URL. This build cannot sign in."_s;
+        QTest::addRow("placeholder address, no key")
+            << SupabaseConfig::placeholderURLString << QString()
+            << u"Velto is using placeholder Supabase settings. This build cannot sign in."_s;
+        QTest::addRow("no key") << good << u"  "_s
+                                << u"Velto is missing its Supabase API key. This build cannot sign in."_s;
+        QTest::addRow("placeholder key")
+            << good << SupabaseConfig::placeholderAnonKey
+            << u"Velto is using a placeholder Supabase API key. This build cannot sign in."_s;
+        QTest::addRow("placeholder key in another case is a key")
+            << good << SupabaseConfig::placeholderAnonKey.toUpper() << QString();
         QTest::addRow("blanks around both") << u"  "_s + good + u"\n"_s << u"\tkey "_s << QString();
         QTest::addRow("fine") << good << u"key"_s << QString();
     }

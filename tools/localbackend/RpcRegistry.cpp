@@ -55,7 +55,7 @@ HttpResponse RpcRegistry::handle(const HttpRequest &request, const AuthContext &
             405, u"PGRST101"_s, u"Only GET or POST requests are allowed for functions"_s);
     }
     for (const QString &key : userParameters) {
-        // uuid parameters compare by value, as in Postgres: the program sends upper case.
+        // Ids are compared as UUIDs: clients send them in either case.
         if (params.contains(key)
             && (!context.isUser()
                 || QUuid::fromString(params.value(key).toString()) != QUuid::fromString(context.userId)))

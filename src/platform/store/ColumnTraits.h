@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Decimal.h"
 #include "platform/store/SqlValue.h"
 
 #include <QDateTime>
@@ -7,18 +8,11 @@
 
 #include <optional>
 
-#if __has_include("platform/foundation/Decimal.h")
-#include "platform/foundation/Decimal.h"
-#define VELTO_STORE_HAS_DECIMAL 1
-#endif
-
 // How each attribute type is stored. A value of the wrong storage class reads as
 // absent, so a damaged cell never takes the whole open down.
-template<typename V>
-struct ColumnTraits;
+template <typename V> struct ColumnTraits;
 
-template<>
-struct ColumnTraits<QString> {
+template <> struct ColumnTraits<QString> {
     static constexpr const char *sqlType = "TEXT";
     static SqlValue encode(const QString &v) { return v; }
     static std::optional<QString> decode(SqlValue &&v)
@@ -29,8 +23,7 @@ struct ColumnTraits<QString> {
     }
 };
 
-template<>
-struct ColumnTraits<QByteArray> {
+template <> struct ColumnTraits<QByteArray> {
     static constexpr const char *sqlType = "BLOB";
     static SqlValue encode(const QByteArray &v) { return v; }
     static std::optional<QByteArray> decode(SqlValue &&v)
@@ -41,8 +34,7 @@ struct ColumnTraits<QByteArray> {
     }
 };
 
-template<>
-struct ColumnTraits<qint64> {
+template <> struct ColumnTraits<qint64> {
     static constexpr const char *sqlType = "INTEGER";
     static SqlValue encode(qint64 v) { return v; }
     static std::optional<qint64> decode(SqlValue &&v)
@@ -53,8 +45,7 @@ struct ColumnTraits<qint64> {
     }
 };
 
-template<>
-struct ColumnTraits<int> {
+template <> struct ColumnTraits<int> {
     static constexpr const char *sqlType = "INTEGER";
     static SqlValue encode(int v) { return qint64(v); }
     static std::optional<int> decode(SqlValue &&v)
@@ -65,8 +56,7 @@ struct ColumnTraits<int> {
     }
 };
 
-template<>
-struct ColumnTraits<bool> {
+template <> struct ColumnTraits<bool> {
     static constexpr const char *sqlType = "INTEGER";
     static SqlValue encode(bool v) { return qint64(v ? 1 : 0); }
     static std::optional<bool> decode(SqlValue &&v)
@@ -77,8 +67,7 @@ struct ColumnTraits<bool> {
     }
 };
 
-template<>
-struct ColumnTraits<double> {
+template <> struct ColumnTraits<double> {
     static constexpr const char *sqlType = "REAL";
     static SqlValue encode(double v) { return v; }
     static std::optional<double> decode(SqlValue &&v)
@@ -92,8 +81,7 @@ struct ColumnTraits<double> {
 };
 
 // Milliseconds since the epoch: an integer compares and loads faster than text.
-template<>
-struct ColumnTraits<QDateTime> {
+template <> struct ColumnTraits<QDateTime> {
     static constexpr const char *sqlType = "INTEGER";
     static SqlValue encode(const QDateTime &v)
     {
@@ -110,8 +98,7 @@ struct ColumnTraits<QDateTime> {
 };
 
 // The 16 raw bytes: half the size of the text form and no parsing at load.
-template<>
-struct ColumnTraits<QUuid> {
+template <> struct ColumnTraits<QUuid> {
     static constexpr const char *sqlType = "BLOB";
     static SqlValue encode(const QUuid &v)
     {
@@ -127,10 +114,8 @@ struct ColumnTraits<QUuid> {
     }
 };
 
-#ifdef VELTO_STORE_HAS_DECIMAL
 // Text keeps every digit; money never passes through a double.
-template<>
-struct ColumnTraits<Decimal> {
+template <> struct ColumnTraits<Decimal> {
     static constexpr const char *sqlType = "TEXT";
     static SqlValue encode(const Decimal &v) { return v.toString(); }
     static std::optional<Decimal> decode(SqlValue &&v)
@@ -140,10 +125,8 @@ struct ColumnTraits<Decimal> {
         return std::nullopt;
     }
 };
-#endif
 
-template<typename V>
-struct ColumnTraits<std::optional<V>> {
+template <typename V> struct ColumnTraits<std::optional<V>> {
     static constexpr const char *sqlType = ColumnTraits<V>::sqlType;
     static SqlValue encode(const std::optional<V> &v)
     {
@@ -157,7 +140,7 @@ struct ColumnTraits<std::optional<V>> {
     }
 };
 
-template<typename V>
-struct IsOptional : std::false_type {};
-template<typename V>
-struct IsOptional<std::optional<V>> : std::true_type {};
+template <typename V> struct IsOptional : std::false_type {
+};
+template <typename V> struct IsOptional<std::optional<V>> : std::true_type {
+};

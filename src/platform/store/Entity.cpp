@@ -4,6 +4,7 @@
 #include "platform/store/ModelObject.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -16,21 +17,27 @@ bool isIdentifier(const QString &name)
 
 } // namespace
 
-Entity::Entity(QString name, std::function<std::shared_ptr<ModelObject>()> create, std::vector<AttributeDescription> attributes,
-               std::vector<RelationshipDescription> relationships)
+Entity::Entity(QString name, std::function<std::shared_ptr<ModelObject>()> create,
+    std::vector<AttributeDescription> attributes, std::vector<RelationshipDescription> relationships)
     : m_name(std::move(name))
     , m_create(std::move(create))
     , m_attributes(std::move(attributes))
     , m_relationships(std::move(relationships))
 {
     Q_ASSERT(isIdentifier(m_name));
+    QSet<QString> names {QStringLiteral("id")}; // the implicit identity column
     for (const AttributeDescription &attribute : m_attributes) {
         Q_ASSERT(isIdentifier(attribute.name));
         Q_ASSERT(attribute.formerName.isEmpty() || isIdentifier(attribute.formerName));
-        Q_UNUSED(attribute);
+        Q_ASSERT_X(
+            !names.contains(attribute.name), "Entity", "attribute names must be unique and not \"id\"");
+        names.insert(attribute.name);
     }
     for (int i = 0; i < int(m_relationships.size()); ++i) {
         Q_ASSERT(isIdentifier(m_relationships[size_t(i)].name));
+        Q_ASSERT_X(
+            !names.contains(m_relationships[size_t(i)].name), "Entity", "relationship names must be unique");
+        names.insert(m_relationships[size_t(i)].name);
         if (!m_relationships[size_t(i)].isToMany)
             m_toOneIndices.push_back(i);
     }
@@ -46,13 +53,15 @@ const RelationshipDescription *Entity::inverseOf(int relationshipIndex) const
             for (const RelationshipDescription &other : target.relationships()) {
                 if (&other.target() != this || other.isToMany == own.isToMany)
                     continue;
-                const bool matches = own.isToMany ? other.name == own.inverseName : other.inverseName == own.name;
+                const bool matches
+                    = own.isToMany ? other.name == own.inverseName : other.inverseName == own.name;
                 if (matches) {
                     m_inverses[i] = &other;
                     break;
                 }
             }
-            Q_ASSERT_X(!own.isToMany || m_inverses[i], "Entity", "a to-many relationship needs a to-one inverse on its target");
+            Q_ASSERT_X(!own.isToMany || m_inverses[i], "Entity",
+                "a to-many relationship needs a to-one inverse on its target");
         }
         m_inversesResolved = true;
     }
@@ -63,8 +72,9 @@ int Entity::relationshipIndexOf(ModelObject &object, const void *slot) const
 {
     for (int i = 0; i < int(m_relationships.size()); ++i) {
         const RelationshipDescription &relationship = m_relationships[size_t(i)];
-        const void *candidate = relationship.isToMany ? static_cast<const void *>(&relationship.toMany(object))
-                                                      : static_cast<const void *>(&relationship.toOne(object));
+        const void *candidate = relationship.isToMany
+            ? static_cast<const void *>(&relationship.toMany(object))
+            : static_cast<const void *>(&relationship.toOne(object));
         if (candidate == slot)
             return i;
     }
@@ -87,7 +97,7 @@ Row Entity::encode(const ModelObject &object) const
     return row;
 }
 
-void Entity::decodeAttributes(ModelObject &object, Row &&row) const
+void Entity::decodeAttributes(ModelObject &object, Row &row) const
 {
     object.m_id = ColumnTraits<QUuid>::decode(std::move(row[0])).value_or(QUuid());
     for (size_t i = 0; i < m_attributes.size(); ++i)

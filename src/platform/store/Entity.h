@@ -39,11 +39,10 @@ struct RelationshipDescription {
 };
 
 /// The declaration of one model type: its table, attributes and relationships.
-class Entity
-{
+class Entity {
 public:
-    Entity(QString name, std::function<std::shared_ptr<ModelObject>()> create, std::vector<AttributeDescription> attributes,
-           std::vector<RelationshipDescription> relationships);
+    Entity(QString name, std::function<std::shared_ptr<ModelObject>()> create,
+        std::vector<AttributeDescription> attributes, std::vector<RelationshipDescription> relationships);
 
     const QString &name() const { return m_name; }
     const std::vector<AttributeDescription> &attributes() const { return m_attributes; }
@@ -62,8 +61,9 @@ public:
     int relationshipIndexOf(ModelObject &object, const void *slot) const;
 
     Row encode(const ModelObject &object) const;
-    /// Sets the id and attributes from a row; relationships are linked by the context.
-    void decodeAttributes(ModelObject &object, Row &&row) const;
+    /// Sets the id and attributes from a row, moving the values out of its cells; relationships are linked by
+    /// the context.
+    void decodeAttributes(ModelObject &object, Row &row) const;
 
 private:
     QString m_name;
@@ -75,8 +75,7 @@ private:
     mutable bool m_inversesResolved = false;
 };
 
-template<typename... T>
-std::vector<const Entity *> modelTypes()
+template <typename... T> std::vector<const Entity *> modelTypes()
 {
     return {&T::entity()...};
 }

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-/// Store options of one attribute: `{.defaultValue = u"ongoing"_s}`, `{.formerName = u"billingStatus"_s}`, `{.unique = true}`.
-template<typename V>
-struct AttributeOptions {
+/// Store options of one attribute: `{.defaultValue = u"ongoing"_s}`, `{.formerName = u"billingStatus"_s}`,
+/// `{.unique = true}`.
+template <typename V> struct AttributeOptions {
     /// Applies to rows stored before the attribute existed, and to a stored value that is missing.
     std::optional<V> defaultValue = std::nullopt;
     QString formerName = {};
@@ -23,17 +23,16 @@ struct AttributeOptions {
 ///         .toMany(u"timeEntries"_s, &TaskItem::m_timeEntries, u"task"_s, DeleteRule::Cascade)
 ///         .build();
 ///
-/// The `id` attribute is implicit. Declaration order is column order.
-template<typename T>
-class EntityBuilder
-{
+/// The `id` attribute is implicit. Declaration order is column order. T needs a default constructor: loading
+/// uses it.
+template <typename T> class EntityBuilder {
 public:
     explicit EntityBuilder(QString name)
         : m_name(std::move(name))
     {
     }
 
-    template<typename V>
+    template <typename V>
     EntityBuilder &attribute(QString name, V T::*member, AttributeOptions<V> options = {})
     {
         AttributeDescription attribute;
@@ -43,14 +42,16 @@ public:
         attribute.sqlType = ColumnTraits<V>::sqlType;
         if (options.defaultValue)
             attribute.defaultValue = ColumnTraits<V>::encode(*options.defaultValue);
-        attribute.encode = [member](const ModelObject &object) { return ColumnTraits<V>::encode(static_cast<const T &>(object).*member); };
+        attribute.encode = [member](const ModelObject &object) {
+            return ColumnTraits<V>::encode(static_cast<const T &>(object).*member);
+        };
         attribute.decode = [member, fallback = options.defaultValue](ModelObject &object, SqlValue &&value) {
             std::optional<V> decoded = ColumnTraits<V>::decode(std::move(value));
             V &field = static_cast<T &>(object).*member;
             if (decoded)
                 field = std::move(*decoded);
             else
-                field = fallback ? *fallback : V{};
+                field = fallback ? *fallback : V {};
         };
         m_attributes.push_back(std::move(attribute));
         return *this;
@@ -58,21 +59,23 @@ public:
 
     /// A to-one reference, stored as the target's id. It mirrors a to-many on the target when that one names
     /// it as its inverse; otherwise it is one-way and becomes empty when its target is deleted.
-    template<typename U>
+    template <typename U>
     EntityBuilder &toOne(QString name, ToOne<U> T::*member, DeleteRule rule = DeleteRule::Nullify)
     {
         RelationshipDescription relationship;
         relationship.name = std::move(name);
         relationship.deleteRule = rule;
         relationship.target = &U::entity;
-        relationship.toOne = [member](ModelObject &object) -> ToOneSlot & { return static_cast<T &>(object).*member; };
+        relationship.toOne
+            = [member](ModelObject &object) -> ToOneSlot & { return static_cast<T &>(object).*member; };
         m_relationships.push_back(std::move(relationship));
         return *this;
     }
 
     /// A to-many list, kept as the set of targets whose to-one `inverse` points here; not stored itself.
-    template<typename U>
-    EntityBuilder &toMany(QString name, ToMany<U> T::*member, QString inverse, DeleteRule rule = DeleteRule::Nullify)
+    template <typename U>
+    EntityBuilder &toMany(
+        QString name, ToMany<U> T::*member, QString inverse, DeleteRule rule = DeleteRule::Nullify)
     {
         RelationshipDescription relationship;
         relationship.name = std::move(name);
@@ -80,15 +83,17 @@ public:
         relationship.deleteRule = rule;
         relationship.target = &U::entity;
         relationship.inverseName = std::move(inverse);
-        relationship.toMany = [member](ModelObject &object) -> ToManySlot & { return static_cast<T &>(object).*member; };
+        relationship.toMany
+            = [member](ModelObject &object) -> ToManySlot & { return static_cast<T &>(object).*member; };
         m_relationships.push_back(std::move(relationship));
         return *this;
     }
 
     Entity build()
     {
-        return Entity(m_name, [] { return std::static_pointer_cast<ModelObject>(std::make_shared<T>()); }, std::move(m_attributes),
-                      std::move(m_relationships));
+        return Entity(
+            m_name, [] { return std::static_pointer_cast<ModelObject>(std::make_shared<T>()); },
+            std::move(m_attributes), std::move(m_relationships));
     }
 
 private:

@@ -7,8 +7,8 @@
 /// What one save, rollback or merge of another context's save changed: one signal per event.
 struct ModelChange {
     enum class Origin {
-        Save,     ///< this context saved
-        Merge,    ///< another context on the same container saved
+        Save, ///< this context saved
+        Merge, ///< another context on the same container saved
         Rollback, ///< this context dropped its unsaved changes
     };
 
@@ -19,9 +19,5 @@ struct ModelChange {
     /// Ids of the objects inserted, changed or deleted.
     QSet<QUuid> objectIds;
 
-    template<typename T>
-    bool touches() const
-    {
-        return entityNames.contains(T::entity().name());
-    }
+    template <typename T> bool touches() const { return entityNames.contains(T::entity().name()); }
 };

@@ -5,6 +5,7 @@
 #include "platform/store/StoreLogging.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -18,6 +19,14 @@ namespace {
 // Copies `source` into a fresh single-file database at `destinationPath`, replacing it only when complete.
 void backupConnection(sqlite3 *source, const QString &destinationPath)
 {
+    // Replacing the file a connection reads from would destroy the store being copied.
+    const char *sourceFile = sqlite3_db_filename(source, "main");
+    if (sourceFile && *sourceFile
+        && QFileInfo(QString::fromUtf8(sourceFile)).canonicalFilePath()
+            == QFileInfo(destinationPath).canonicalFilePath()) {
+        throw StoreError(
+            StoreError::Kind::BackupFailed, u"%1 is the store being copied"_s.arg(destinationPath));
+    }
     const QString partialPath = destinationPath + u".partial"_s;
     QFile::remove(partialPath);
     SqliteConnection destination;
@@ -28,8 +37,8 @@ void backupConnection(sqlite3 *source, const QString &destinationPath)
     }
     sqlite3_backup *backup = sqlite3_backup_init(destination.handle(), "main", source, "main");
     if (!backup) {
-        const StoreError error = SqliteConnection::errorFor(destination.handle(), sqlite3_errcode(destination.handle()),
-                                                            StoreError::Kind::BackupFailed);
+        const StoreError error = SqliteConnection::errorFor(
+            destination.handle(), sqlite3_errcode(destination.handle()), StoreError::Kind::BackupFailed);
         destination.close();
         QFile::remove(partialPath);
         throw StoreError(StoreError::Kind::BackupFailed, error.detail());
@@ -37,12 +46,14 @@ void backupConnection(sqlite3 *source, const QString &destinationPath)
     sqlite3_backup_step(backup, -1);
     const int code = sqlite3_backup_finish(backup);
     if (code != SQLITE_OK) {
-        const StoreError error = SqliteConnection::errorFor(destination.handle(), code, StoreError::Kind::BackupFailed);
+        const StoreError error
+            = SqliteConnection::errorFor(destination.handle(), code, StoreError::Kind::BackupFailed);
         destination.close();
         QFile::remove(partialPath);
         throw StoreError(StoreError::Kind::BackupFailed, error.detail());
     }
-    // The copy carries the source's WAL flag; a rollback-journal file stands alone and opens read-only anywhere.
+    // The copy carries the source's WAL flag; a rollback-journal file stands alone and opens read-only
+    // anywhere.
     try {
         destination.exec(u"PRAGMA journal_mode = DELETE"_s, StoreError::Kind::BackupFailed);
     } catch (const StoreError &) {
@@ -51,7 +62,9 @@ void backupConnection(sqlite3 *source, const QString &destinationPath)
         throw;
     }
     destination.close();
-    if (std::rename(QFile::encodeName(partialPath).constData(), QFile::encodeName(destinationPath).constData()) != 0) {
+    if (std::rename(
+            QFile::encodeName(partialPath).constData(), QFile::encodeName(destinationPath).constData())
+        != 0) {
         QFile::remove(partialPath);
         throw StoreError(StoreError::Kind::BackupFailed, u"cannot replace %1"_s.arg(destinationPath));
     }
@@ -59,7 +72,8 @@ void backupConnection(sqlite3 *source, const QString &destinationPath)
 
 } // namespace
 
-std::unique_ptr<ModelContainer> ModelContainer::open(const StoreConfiguration &configuration, const std::vector<const Entity *> &entities)
+std::unique_ptr<ModelContainer> ModelContainer::open(
+    const StoreConfiguration &configuration, const std::vector<const Entity *> &entities)
 {
     std::unique_ptr<ModelContainer> container(new ModelContainer(configuration, entities));
     container->openStore();
@@ -80,7 +94,8 @@ void ModelContainer::copyStore(const QString &sourcePath, const QString &destina
     backupConnection(source.handle(), destinationPath);
 }
 
-ModelContainer::ModelContainer(const StoreConfiguration &configuration, const std::vector<const Entity *> &entities)
+ModelContainer::ModelContainer(
+    const StoreConfiguration &configuration, const std::vector<const Entity *> &entities)
     : m_configuration(configuration)
     , m_entities(entities)
 {
@@ -98,18 +113,21 @@ void ModelContainer::openStore()
     if (!m_configuration.readOnly)
         checkRelationshipTargets();
     using Mode = SqliteConnection::Mode;
-    const Mode mode = m_configuration.inMemory ? Mode::InMemory : (m_configuration.readOnly ? Mode::ReadOnly : Mode::ReadWrite);
+    const Mode mode = m_configuration.inMemory
+        ? Mode::InMemory
+        : (m_configuration.readOnly ? Mode::ReadOnly : Mode::ReadWrite);
     if (mode == Mode::ReadOnly && !QFile::exists(m_configuration.path))
         throw StoreError(StoreError::Kind::CannotOpen, u"%1 does not exist"_s.arg(m_configuration.path));
     m_db.open(m_configuration.path, mode);
     try {
         if (mode == Mode::ReadWrite) {
+            sqlite3_busy_timeout(m_db.handle(), 2000);
             // The first statement that reads the file: a damaged file fails here.
-            SqliteStatement journal = m_db.prepare(u"PRAGMA journal_mode = WAL"_s, StoreError::Kind::NotADatabase);
+            SqliteStatement journal
+                = m_db.prepare(u"PRAGMA journal_mode = WAL"_s, StoreError::Kind::NotADatabase);
             journal.step(StoreError::Kind::NotADatabase);
             // FULL makes each commit durable across power loss, not only across a crash of the program.
             m_db.exec(u"PRAGMA synchronous = FULL"_s, StoreError::Kind::NotADatabase);
-            sqlite3_busy_timeout(m_db.handle(), 2000);
         } else if (mode == Mode::ReadOnly) {
             m_db.exec(u"PRAGMA query_only = 1"_s, StoreError::Kind::NotADatabase);
         }
@@ -127,8 +145,9 @@ void ModelContainer::checkRelationshipTargets() const
         for (const RelationshipDescription &relationship : entity->relationships()) {
             const Entity *target = &relationship.target();
             if (std::find(m_entities.begin(), m_entities.end(), target) == m_entities.end()) {
-                throw StoreError(StoreError::Kind::IncompatibleSchema, u"%1.%2 refers to %3, which is not among the store's model types"_s.arg(
-                                                                           entity->name(), relationship.name, target->name()));
+                throw StoreError(StoreError::Kind::IncompatibleSchema,
+                    u"%1.%2 refers to %3, which is not among the store's model types"_s.arg(
+                        entity->name(), relationship.name, target->name()));
             }
         }
     }
@@ -149,7 +168,8 @@ SqliteStatement &ModelContainer::upsertStatement(const Entity &entity)
 {
     auto it = m_upserts.find(&entity);
     if (it == m_upserts.end()) {
-        const auto layout = std::find_if(m_layouts.begin(), m_layouts.end(), [&](const TableLayout &l) { return l.entity == &entity; });
+        const auto layout = std::find_if(
+            m_layouts.begin(), m_layouts.end(), [&](const TableLayout &l) { return l.entity == &entity; });
         it = m_upserts.emplace(&entity, m_db.prepare(layout->upsertSql())).first;
     }
     return it->second;
@@ -159,7 +179,8 @@ SqliteStatement &ModelContainer::deleteStatement(const Entity &entity)
 {
     auto it = m_deletes.find(&entity);
     if (it == m_deletes.end()) {
-        const auto layout = std::find_if(m_layouts.begin(), m_layouts.end(), [&](const TableLayout &l) { return l.entity == &entity; });
+        const auto layout = std::find_if(
+            m_layouts.begin(), m_layouts.end(), [&](const TableLayout &l) { return l.entity == &entity; });
         it = m_deletes.emplace(&entity, m_db.prepare(layout->deleteSql())).first;
     }
     return it->second;
@@ -175,7 +196,8 @@ void ModelContainer::removeContext(ModelContext *context)
     std::erase(m_contexts, context);
 }
 
-void ModelContainer::broadcastSave(ModelContext *origin, const std::vector<SavedRows> &saved, const QString &reason)
+void ModelContainer::broadcastSave(
+    ModelContext *origin, const std::vector<SavedRows> &saved, const QString &reason)
 {
     const std::vector<ModelContext *> contexts = m_contexts;
     for (ModelContext *context : contexts) {

@@ -32,17 +32,17 @@ struct SavedRows {
 
 /// Owns one store file (in WAL mode) or an in-memory store, its schema for a list of model types,
 /// the main context and the connection every context writes through. Main thread only.
-class ModelContainer : public QObject
-{
+class ModelContainer : public QObject {
     Q_OBJECT
 
 public:
     /// Opens or creates the store and loads the main context. Throws StoreError when the file cannot be
     /// opened, is not a store, or holds a schema these declarations cannot read; the file is closed by then.
-    static std::unique_ptr<ModelContainer> open(const StoreConfiguration &configuration, const std::vector<const Entity *> &entities);
+    static std::unique_ptr<ModelContainer> open(
+        const StoreConfiguration &configuration, const std::vector<const Entity *> &entities);
 
-    /// Writes a consistent copy of a store file (live or not) through SQLite's backup API, never a raw file copy.
-    /// The copy is a single file (no "-wal"), replaced only once complete. Throws StoreError.
+    /// Writes a consistent copy of a store file (live or not) through SQLite's backup API, never a raw file
+    /// copy. The copy is a single file (no "-wal"), replaced only once complete. Throws StoreError.
     static void copyStore(const QString &sourcePath, const QString &destinationPath);
 
     ~ModelContainer() override;

@@ -14,7 +14,8 @@ ModelContext::ModelContext(ModelContainer &container)
         m_objects[entity];
         for (int index : entity->toOneIndices()) {
             if (!entity->inverseOf(index))
-                m_oneWayReferrers[&entity->relationships()[size_t(index)].target()].emplace_back(entity, index);
+                m_oneWayReferrers[&entity->relationships()[size_t(index)].target()].emplace_back(
+                    entity, index);
         }
     }
     load();
@@ -54,20 +55,32 @@ void ModelContext::load()
             if (!layout.columns[i].isEmpty())
                 source[size_t(i)] = selected++;
         }
+        // Sized up front: growing the object list and id index row by row is a large part of a big load.
+        SqliteStatement count = db.prepare(
+            u"SELECT count(*) FROM %1"_s.arg(quotedName(entity.name())), StoreError::Kind::NotADatabase);
+        count.step(StoreError::Kind::NotADatabase);
+        const qint64 rows = std::get<qint64>(count.column(0));
+        store.objects.reserve(size_t(rows));
+        store.byId.reserve(rows);
+        links.reserve(links.size() + size_t(rows) * entity.toOneIndices().size());
+
         SqliteStatement select = db.prepare(layout.selectSql(), StoreError::Kind::NotADatabase);
+        Row row(size_t(entity.columnCount()));
         while (select.step(StoreError::Kind::NotADatabase)) {
-            Row row(size_t(entity.columnCount()));
             for (int i = 0; i < entity.columnCount(); ++i) {
                 if (source[size_t(i)] >= 0)
                     row[size_t(i)] = select.column(source[size_t(i)]);
                 else if (i >= 1 && i <= int(entity.attributes().size()))
                     row[size_t(i)] = entity.attributes()[size_t(i - 1)].defaultValue;
+                else
+                    row[size_t(i)] = SqlValue();
             }
             std::shared_ptr<ModelObject> object = entity.create();
             collectLinks(entity, *object, row, links);
-            entity.decodeAttributes(*object, std::move(row));
+            entity.decodeAttributes(*object, row);
             if (object->m_id.isNull())
-                throw StoreError(StoreError::Kind::IncompatibleSchema, u"a row of %1 has no valid id"_s.arg(entity.name()));
+                throw StoreError(StoreError::Kind::IncompatibleSchema,
+                    u"a row of %1 has no valid id"_s.arg(entity.name()));
             object->m_context = this;
             store.byId.insert(object->m_id, object.get());
             store.objects.push_back(std::move(object));
@@ -76,22 +89,29 @@ void ModelContext::load()
     resolveLinks(links);
 }
 
-void ModelContext::collectLinks(const Entity &entity, ModelObject &owner, const Row &row, std::vector<PendingLink> &links) const
+void ModelContext::collectLinks(const Entity &entity, ModelObject &owner, const Row &row,
+    std::vector<PendingLink> &links, bool includeEmpty) const
 {
     const int first = entity.firstRelationshipColumn();
     const std::vector<int> &toOnes = entity.toOneIndices();
     for (size_t r = 0; r < toOnes.size(); ++r) {
         SqlValue value = row[size_t(first) + r];
-        if (auto id = ColumnTraits<QUuid>::decode(std::move(value)))
-            links.push_back({&owner, toOnes[r], *id});
+        const std::optional<QUuid> id = ColumnTraits<QUuid>::decode(std::move(value));
+        if (id || includeEmpty)
+            links.push_back({&owner, toOnes[r], id.value_or(QUuid())});
     }
 }
 
 void ModelContext::resolveLinks(const std::vector<PendingLink> &links)
 {
     for (const PendingLink &link : links) {
-        const Entity &target = link.owner->entity().relationships()[size_t(link.relationshipIndex)].target();
-        RelationshipLinker::link(*link.owner, link.relationshipIndex, findObject(target, link.targetId));
+        const RelationshipDescription &relationship
+            = link.owner->entity().relationships()[size_t(link.relationshipIndex)];
+        ModelObject *target
+            = link.targetId.isNull() ? nullptr : findObject(relationship.target(), link.targetId);
+        // Unchanged links stay where they are, so to-many lists keep their order.
+        if (relationship.toOne(*link.owner).target() != target)
+            RelationshipLinker::link(*link.owner, link.relationshipIndex, target);
     }
 }
 
@@ -163,7 +183,8 @@ bool ModelContext::adopt(ModelObject &object)
 void ModelContext::updateExisting(ModelObject &existing, ModelObject &incoming)
 {
     existing.willChange();
-    existing.entity().decodeAttributes(existing, existing.entity().encode(incoming));
+    Row values = existing.entity().encode(incoming);
+    existing.entity().decodeAttributes(existing, values);
     existing.didChange();
     const auto &relationships = existing.entity().relationships();
     for (int index : existing.entity().toOneIndices()) {
@@ -259,7 +280,8 @@ void ModelContext::clearOneWayReferences(const std::vector<ModelObject *> &doome
             const RelationshipDescription &relationship = ownerEntity->relationships()[size_t(index)];
             for (const auto &owner : m_objects[ownerEntity].objects) {
                 ToOneSlot &slot = relationship.toOne(*owner);
-                if (!slot.target() || !(slot.target()->m_state & (ModelObject::Deleted | ModelObject::Detached)))
+                if (!slot.target()
+                    || !(slot.target()->m_state & (ModelObject::Deleted | ModelObject::Detached)))
                     continue;
                 if (recordChanges && !(owner->m_state & ModelObject::Deleted))
                     owner->setToOne(slot, nullptr);
@@ -297,14 +319,16 @@ void ModelContext::compact()
         if (!store.needsCompaction)
             continue;
         // Erasing may free the last owner; nothing may point at these objects any more.
-        std::erase_if(store.objects, [](const std::shared_ptr<ModelObject> &object) { return object->m_state & ModelObject::Deleted; });
+        std::erase_if(store.objects, [](const std::shared_ptr<ModelObject> &object) {
+            return object->m_state & ModelObject::Deleted;
+        });
         store.needsCompaction = false;
     }
 }
 
 ModelChange ModelContext::takeChange(ModelChange::Origin origin, const QString &reason)
 {
-    ModelChange change{origin, reason, std::move(m_touchedEntities), std::move(m_touchedIds)};
+    ModelChange change {origin, reason, std::move(m_touchedEntities), std::move(m_touchedIds)};
     m_touchedEntities.clear();
     m_touchedIds.clear();
     return change;

@@ -15,10 +15,9 @@ class ModelContainer;
 struct SavedRows;
 
 /// Owns the in-memory graph of one container's models and writes its changes back in one transaction.
-/// Another context's save is merged in at once: its rows are applied here, except over objects with unsaved
-/// changes, whose saved values (what rollback returns to) are updated instead; its deletions win.
-class ModelContext : public QObject
-{
+/// Another context's save is merged in as it commits: its rows replace saved values here (unsaved edits stay
+/// on top), its deletions win.
+class ModelContext : public QObject {
     Q_OBJECT
 
 public:
@@ -29,8 +28,7 @@ public:
 
     /// Takes ownership and returns the object to use: when an object with the same id is already here,
     /// that one takes the new values (attributes and to-one relationships) and is returned instead.
-    template<typename T>
-    T *insert(const std::shared_ptr<T> &object)
+    template <typename T> T *insert(const std::shared_ptr<T> &object)
     {
         return static_cast<T *>(insertObject(object));
     }
@@ -39,8 +37,7 @@ public:
     void remove(ModelObject *object) { removeObjects({object}); }
 
     /// Deletes every object of type T that matches; returns how many matched.
-    template<typename T>
-    qsizetype removeAll(const std::function<bool(const T &)> &predicate)
+    template <typename T> qsizetype removeAll(const std::function<bool(const T &)> &predicate)
     {
         std::vector<ModelObject *> matches;
         for (T *object : fetch<T>({predicate, {}, {}, 0}))
@@ -49,8 +46,7 @@ public:
         return qsizetype(matches.size());
     }
 
-    template<typename T>
-    std::vector<T *> fetch(const FetchDescriptor<T> &descriptor = {}) const
+    template <typename T> std::vector<T *> fetch(const FetchDescriptor<T> &descriptor = {}) const
     {
         std::vector<T *> result;
         const bool stopEarly = descriptor.sortBy.empty() && descriptor.limit.has_value();
@@ -80,17 +76,16 @@ public:
         return result;
     }
 
-    template<typename T>
-    qsizetype fetchCount(const FetchDescriptor<T> &descriptor = {}) const
+    template <typename T> qsizetype fetchCount(const FetchDescriptor<T> &descriptor = {}) const
     {
         if (!descriptor.predicate && !descriptor.limit && descriptor.offset == 0)
             return liveCount(T::entity());
-        return qsizetype(fetch(FetchDescriptor<T>{descriptor.predicate, {}, descriptor.limit, descriptor.offset}).size());
+        return qsizetype(
+            fetch(FetchDescriptor<T> {descriptor.predicate, {}, descriptor.limit, descriptor.offset}).size());
     }
 
     /// The live object of type T with this id, through the id index; null when there is none.
-    template<typename T>
-    T *find(const QUuid &id) const
+    template <typename T> T *find(const QUuid &id) const
     {
         return static_cast<T *>(findObject(T::entity(), id));
     }
@@ -100,7 +95,8 @@ public:
     /// Writes every insert, change and deletion in one transaction, then emits one `changed` signal.
     /// Throws StoreError when it fails; the file is then as before and the changes stay unsaved here.
     void save(const QString &reason);
-    /// Drops unsaved changes: inserted objects leave, deleted ones return, changed ones get their saved values.
+    /// Drops unsaved changes: inserted objects leave, deleted ones return, changed ones get their saved
+    /// values.
     void rollback();
 
 Q_SIGNALS:
@@ -112,7 +108,7 @@ private:
 
     struct EntityObjects {
         std::vector<std::shared_ptr<ModelObject>> objects; ///< insertion order; deleted ones stay until save
-        QHash<QUuid, ModelObject *> byId;                  ///< live objects only
+        QHash<QUuid, ModelObject *> byId; ///< live objects only
         bool needsCompaction = false;
     };
     struct PendingLink {
@@ -138,7 +134,9 @@ private:
     void clearOneWayReferences(const std::vector<ModelObject *> &doomed, bool recordChanges);
     void unlinkQuietly(ModelObject &object);
     void detach(ModelObject &object);
-    void collectLinks(const Entity &entity, ModelObject &owner, const Row &row, std::vector<PendingLink> &links) const;
+    /// Queues the row's to-one references; with `includeEmpty`, empty ones too, so links can be cleared.
+    void collectLinks(const Entity &entity, ModelObject &owner, const Row &row,
+        std::vector<PendingLink> &links, bool includeEmpty = false) const;
     void resolveLinks(const std::vector<PendingLink> &links);
     void compact();
     ModelChange takeChange(ModelChange::Origin origin, const QString &reason);

@@ -5,6 +5,8 @@
 #include "platform/store/RelationshipLinker.h"
 #include "platform/store/StoreLogging.h"
 
+#include <QThread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,6 +33,8 @@ void writeRow(SqliteStatement &statement, const Row &row)
 
 void ModelContext::save(const QString &reason)
 {
+    Q_ASSERT_X(
+        QThread::currentThread() == thread(), "ModelContext::save", "the store lives on the main thread");
     if (!m_container)
         throw StoreError(StoreError::Kind::WriteFailed, u"the store is closed"_s);
     if (!hasChanges())
@@ -43,18 +47,20 @@ void ModelContext::save(const QString &reason)
     // IMMEDIATE takes the write lock now, so no later statement fails busy halfway.
     db.exec(u"BEGIN IMMEDIATE"_s);
     try {
+        // Deletions first: a new object may reuse a deleted one's id or unique value.
+        for (ModelObject *object : m_removed) {
+            if (object->m_state & ModelObject::Inserted)
+                continue;
+            writeRow(
+                m_container->deleteStatement(object->entity()), {ColumnTraits<QUuid>::encode(object->m_id)});
+            rowsFor(saved, object->entity()).deleted.push_back(object->m_id);
+        }
         for (ModelObject *object : m_pending) {
             if (object->m_state & ModelObject::Deleted)
                 continue;
             Row row = object->entity().encode(*object);
             writeRow(m_container->upsertStatement(object->entity()), row);
             rowsFor(saved, object->entity()).upserted.push_back(std::move(row));
-        }
-        for (ModelObject *object : m_removed) {
-            if (object->m_state & ModelObject::Inserted)
-                continue;
-            writeRow(m_container->deleteStatement(object->entity()), {ColumnTraits<QUuid>::encode(object->m_id)});
-            rowsFor(saved, object->entity()).deleted.push_back(object->m_id);
         }
         db.exec(u"COMMIT"_s);
     } catch (const StoreError &error) {
@@ -84,9 +90,9 @@ void ModelContext::save(const QString &reason)
     compact();
     qCInfo(lcStore) << "saved" << written << "objects:" << reason;
     const ModelChange change = takeChange(ModelChange::Origin::Save, reason);
+    // Other contexts first: a listener below may save again, and its rows must reach them after these.
+    m_container->broadcastSave(this, saved, reason);
     Q_EMIT changed(change);
-    if (m_container)
-        m_container->broadcastSave(this, saved, reason);
 }
 
 void ModelContext::rollback()
@@ -116,10 +122,8 @@ void ModelContext::rollback()
         if (object->m_snapshot) {
             Row row = std::move(*object->m_snapshot);
             object->m_snapshot.reset();
-            collectLinks(object->entity(), *object, row, links);
-            object->entity().decodeAttributes(*object, std::move(row));
-            for (int index : object->entity().toOneIndices())
-                RelationshipLinker::link(*object, index, nullptr);
+            collectLinks(object->entity(), *object, row, links, true);
+            object->entity().decodeAttributes(*object, row);
         }
         object->m_state = 0;
     }
@@ -137,14 +141,33 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
     QSet<QString> entityNames;
     QSet<QUuid> objectIds;
     std::vector<PendingLink> links;
-    const auto pendingDeletion = [this](const QUuid &id) -> ModelObject * {
+    const auto pendingDeletion = [this](const Entity &entity, const QUuid &id) -> ModelObject * {
         for (ModelObject *object : m_removed) {
-            if (object->m_id == id)
+            if (object->m_id == id && &object->entity() == &entity)
                 return object;
         }
         return nullptr;
     };
 
+    // Deletions first, as the save wrote them.
+    std::vector<ModelObject *> gone;
+    for (const SavedRows &rows : saved) {
+        for (const QUuid &id : rows.deleted) {
+            entityNames.insert(rows.entity->name());
+            objectIds.insert(id);
+            ModelObject *object = findObject(*rows.entity, id);
+            if (!object)
+                object = pendingDeletion(*rows.entity, id);
+            if (!object || (object->m_state & ModelObject::Inserted))
+                continue;
+            unlinkQuietly(*object);
+            std::erase(m_pending, object);
+            std::erase(m_removed, object);
+            detach(*object);
+            object->m_context = nullptr;
+            gone.push_back(object);
+        }
+    }
     for (const SavedRows &rows : saved) {
         const Entity &entity = *rows.entity;
         EntityObjects *store = storeFor(entity);
@@ -156,7 +179,7 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
             objectIds.insert(id);
             ModelObject *object = store->byId.value(id);
             if (!object)
-                object = pendingDeletion(id);
+                object = pendingDeletion(entity, id);
             if (object && (object->m_state & ModelObject::Inserted))
                 continue; // this context's own insert updates the row when it saves
             if (object && object->m_snapshot) {
@@ -171,34 +194,15 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
                 store->byId.insert(id, object);
             }
             Row copy = row;
-            collectLinks(entity, *object, copy, links);
-            entity.decodeAttributes(*object, std::move(copy));
-            for (int index : entity.toOneIndices())
-                RelationshipLinker::link(*object, index, nullptr);
+            collectLinks(entity, *object, copy, links, true);
+            entity.decodeAttributes(*object, copy);
         }
     }
 
-    std::vector<ModelObject *> gone;
-    for (const SavedRows &rows : saved) {
-        for (const QUuid &id : rows.deleted) {
-            objectIds.insert(id);
-            ModelObject *object = findObject(*rows.entity, id);
-            if (!object)
-                object = pendingDeletion(id);
-            if (!object)
-                continue;
-            unlinkQuietly(*object);
-            std::erase(m_pending, object);
-            std::erase(m_removed, object);
-            detach(*object);
-            object->m_context = nullptr;
-            gone.push_back(object);
-        }
-    }
     clearOneWayReferences(gone, false);
     resolveLinks(links);
     compact();
 
-    const ModelChange change{ModelChange::Origin::Merge, reason, entityNames, objectIds};
+    const ModelChange change {ModelChange::Origin::Merge, reason, entityNames, objectIds};
     Q_EMIT changed(change);
 }

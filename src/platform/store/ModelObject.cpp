@@ -3,6 +3,7 @@
 #include "platform/store/Entity.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/RelationshipLinker.h"
+#include "platform/store/StoreLogging.h"
 
 ModelObject::ModelObject(const Entity &entity)
     : m_entity(&entity)
@@ -36,7 +37,12 @@ void ModelObject::setToOne(ToOneSlot &slot, ModelObject *target)
     if (slot.target() == target)
         return;
     const int index = m_entity->relationshipIndexOf(*this, &slot);
-    if (!m_context) {
+    if (target && target->isDeleted()) {
+        // A deleted object is freed at the next save; a reference to it would dangle.
+        qCWarning(lcStore) << "ignored a reference to a deleted" << target->entity().name();
+        return;
+    }
+    if (!m_context || (m_state & Deleted)) {
         // Linked both ways when this object is inserted.
         RelationshipLinker::setTargetOnly(*this, index, target);
         return;
@@ -79,8 +85,6 @@ void ModelObject::removeFromToMany(ToManySlot &slot, ModelObject *member)
     ToOneSlot &back = inverse->toOne(*member);
     if (back.target() == this)
         member->setToOne(back, nullptr);
-    if (!m_context) {
-        auto &members = const_cast<std::vector<ModelObject *> &>(slot.members());
-        std::erase(members, member);
-    }
+    if (!m_context)
+        RelationshipLinker::removeMemberOnly(*this, index, member);
 }

@@ -6,14 +6,14 @@
 #include <QUuid>
 
 #include <memory>
+#include <type_traits>
 
 class Entity;
 class ModelContext;
 
 /// The base of every stored model: identity, change tracking and relationship upkeep.
 /// Objects are created with std::make_shared and owned by their context once inserted.
-class ModelObject : public std::enable_shared_from_this<ModelObject>
-{
+class ModelObject : public std::enable_shared_from_this<ModelObject> {
 public:
     virtual ~ModelObject();
     ModelObject(const ModelObject &) = delete;
@@ -35,8 +35,7 @@ protected:
     explicit ModelObject(const Entity &entity);
 
     /// For setters: compares, then records the change so save writes it and rollback undoes it.
-    template<typename V>
-    void assign(V &field, const V &value)
+    template <typename V> void assign(V &field, const std::type_identity_t<V> &value)
     {
         if (field == value)
             return;
@@ -73,10 +72,9 @@ private:
     std::unique_ptr<Row> m_snapshot; ///< the saved values, kept from the first change until save or rollback
 };
 
-/// Base for a model class T: `class TaskItem : public Model<TaskItem>`, with `static const Entity &entity();`.
-template<typename T>
-class Model : public ModelObject
-{
+/// Base for a model class T: `class TaskItem : public Model<TaskItem>`, with `static const Entity
+/// &entity();`.
+template <typename T> class Model : public ModelObject {
 protected:
     Model()
         : ModelObject(T::entity())

@@ -3,12 +3,10 @@
 #include "platform/store/ModelObject.h"
 
 /// A handle to a model object that is safe to keep across a co_await or a possible deletion:
-/// `get()` gives null once the object is deleted, rolled back out or its context is gone, never a dangling pointer.
-/// Check it after every resume: `if (TaskItem *task = ref.get()) ...`. (Keeping the id and calling
+/// `get()` gives null once the object is deleted, rolled back out or its context is gone, never a dangling
+/// pointer. Check it after every resume: `if (TaskItem *task = ref.get()) ...`. (Keeping the id and calling
 /// `ModelContext::find<T>(id)` is the other safe way.)
-template<typename T>
-class ModelRef
-{
+template <typename T> class ModelRef {
 public:
     ModelRef() = default;
     explicit ModelRef(T *object)

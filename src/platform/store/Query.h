@@ -6,9 +6,7 @@
 
 /// A live fetch: holds the objects matching its descriptor, evaluates again whenever its context saves,
 /// merges or rolls back, and shows them to QML as a list model with the roles added by `addRole`.
-template<typename T>
-class Query : public QueryModel
-{
+template <typename T> class Query : public QueryModel {
 public:
     explicit Query(ModelContext &context, FetchDescriptor<T> descriptor = {}, QObject *parent = nullptr)
         : QueryModel(context, T::entity(), parent)
@@ -23,7 +21,8 @@ public:
         refresh();
     }
 
-    /// Adds a role for delegates, read from the object: `addRole("name", [](const TaskItem &t) { return t.name(); })`.
+    /// Adds a role for delegates, read from the object: `addRole("name", [](const TaskItem &t) { return
+    /// t.name(); })`.
     int addRole(const QByteArray &name, std::function<QVariant(const T &)> read)
     {
         const int role = addRoleName(name);

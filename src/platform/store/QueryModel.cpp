@@ -7,7 +7,7 @@ QueryModel::QueryModel(ModelContext &context, const Entity &entity, QObject *par
     : QAbstractListModel(parent)
     , m_context(&context)
     , m_entity(&entity)
-    , m_roleNames{{IdRole, QByteArrayLiteral("objectId")}}
+    , m_roleNames {{IdRole, QByteArrayLiteral("objectId")}}
 {
     connect(&context, &ModelContext::changed, this, [this](const ModelChange &change) {
         // A predicate or a role may read related objects, so a change of another type can move or alter rows.
@@ -25,7 +25,9 @@ int QueryModel::rowCount(const QModelIndex &parent) const
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
-    Q_ASSERT(checkIndex(index, QAbstractItemModel::CheckIndexOption::IndexIsValid | QAbstractItemModel::CheckIndexOption::ParentIsInvalid));
+    Q_ASSERT(checkIndex(index,
+        QAbstractItemModel::CheckIndexOption::IndexIsValid
+            | QAbstractItemModel::CheckIndexOption::ParentIsInvalid));
     const ModelObject &object = *m_rows[size_t(index.row())];
     if (role == IdRole)
         return object.id().toString(QUuid::WithoutBraces);
@@ -49,7 +51,8 @@ void QueryModel::refresh()
     update(evaluate(), {}, true);
 }
 
-void QueryModel::update(std::vector<std::shared_ptr<ModelObject>> next, const QSet<QUuid> &changedIds, bool everyRowChanged)
+void QueryModel::update(
+    std::vector<std::shared_ptr<ModelObject>> next, const QSet<QUuid> &changedIds, bool everyRowChanged)
 {
     const size_t before = m_rows.size();
     removeMissing(next);
@@ -108,12 +111,13 @@ QSet<const ModelObject *> QueryModel::insertAndMove(const std::vector<std::share
     return inserted;
 }
 
-void QueryModel::reportChangedRows(const QSet<const ModelObject *> &inserted, const QSet<QUuid> &changedIds, bool everyRowChanged)
+void QueryModel::reportChangedRows(
+    const QSet<const ModelObject *> &inserted, const QSet<QUuid> &changedIds, bool everyRowChanged)
 {
     int first = -1;
     for (int row = 0; row <= int(m_rows.size()); ++row) {
         const bool changed = row < int(m_rows.size()) && !inserted.contains(m_rows[size_t(row)].get())
-                             && (everyRowChanged || changedIds.contains(m_rows[size_t(row)]->id()));
+            && (everyRowChanged || changedIds.contains(m_rows[size_t(row)]->id()));
         if (changed && first < 0)
             first = row;
         if (!changed && first >= 0) {

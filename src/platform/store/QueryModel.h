@@ -14,8 +14,7 @@ class ModelObject;
 
 /// The list model behind a live `Query<T>`: re-evaluates on each change of its context and tells views
 /// row by row (inserts, removals, moves, data changes), never with a reset.
-class QueryModel : public QAbstractListModel
-{
+class QueryModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
@@ -50,10 +49,12 @@ protected:
     int addRoleName(const QByteArray &name);
 
 private:
-    void update(std::vector<std::shared_ptr<ModelObject>> next, const QSet<QUuid> &changedIds, bool everyRowChanged);
+    void update(
+        std::vector<std::shared_ptr<ModelObject>> next, const QSet<QUuid> &changedIds, bool everyRowChanged);
     void removeMissing(const std::vector<std::shared_ptr<ModelObject>> &next);
     QSet<const ModelObject *> insertAndMove(const std::vector<std::shared_ptr<ModelObject>> &next);
-    void reportChangedRows(const QSet<const ModelObject *> &inserted, const QSet<QUuid> &changedIds, bool everyRowChanged);
+    void reportChangedRows(
+        const QSet<const ModelObject *> &inserted, const QSet<QUuid> &changedIds, bool everyRowChanged);
 
     QPointer<ModelContext> m_context;
     const Entity *m_entity;

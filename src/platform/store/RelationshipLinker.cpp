@@ -69,3 +69,8 @@ void RelationshipLinker::appendMemberOnly(ModelObject &owner, int relationshipIn
     if (std::find(members.begin(), members.end(), member) == members.end())
         members.push_back(member);
 }
+
+void RelationshipLinker::removeMemberOnly(ModelObject &owner, int relationshipIndex, ModelObject *member)
+{
+    eraseMember(owner.entity().relationships()[size_t(relationshipIndex)].toMany(owner).m_members, member);
+}

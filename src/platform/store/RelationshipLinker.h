@@ -4,16 +4,17 @@ class ModelObject;
 
 /// Moves objects between relationship ends without recording changes: the shared step of
 /// setters, loading, merging and rollback.
-class RelationshipLinker
-{
+class RelationshipLinker {
 public:
-    /// Points `owner`'s to-one at `target` and moves `owner` from the old target's inverse list to the new one's.
+    /// Points `owner`'s to-one at `target` and moves `owner` from the old target's inverse list to the new
+    /// one's.
     static void link(ModelObject &owner, int relationshipIndex, ModelObject *target);
     /// Adds `owner` to its to-one target's inverse list when it is not there yet (after an insert).
     static void ensureInInverse(ModelObject &owner, int relationshipIndex);
     /// Empties `slot`'s list of `owner` and clears the members' to-one ends, without recording changes.
     static void clearToMany(ModelObject &owner, int relationshipIndex);
-    /// Sets the raw pointer only: for objects not in a context.
+    /// One end only: for objects not in a context yet, linked both ways when inserted.
     static void setTargetOnly(ModelObject &owner, int relationshipIndex, ModelObject *target);
     static void appendMemberOnly(ModelObject &owner, int relationshipIndex, ModelObject *member);
+    static void removeMemberOnly(ModelObject &owner, int relationshipIndex, ModelObject *member);
 };

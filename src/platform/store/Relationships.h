@@ -8,9 +8,9 @@
 
 class ModelObject;
 
-/// The stored end of a to-one relationship; a model holds a `ToOne<T>` and sets it through `ModelObject::setToOne`.
-class ToOneSlot
-{
+/// The stored end of a to-one relationship; a model holds a `ToOne<T>` and sets it through
+/// `ModelObject::setToOne`.
+class ToOneSlot {
 public:
     ModelObject *target() const { return m_target; }
 
@@ -21,33 +21,30 @@ private:
 };
 
 /// The derived end of a to-many relationship: kept in step with the inverse to-one ends.
-class ToManySlot
-{
+class ToManySlot {
 public:
     const std::vector<ModelObject *> &members() const { return m_members; }
     qsizetype size() const { return qsizetype(m_members.size()); }
     bool isEmpty() const { return m_members.empty(); }
-    bool contains(const ModelObject *member) const { return std::find(m_members.begin(), m_members.end(), member) != m_members.end(); }
+    bool contains(const ModelObject *member) const
+    {
+        return std::find(m_members.begin(), m_members.end(), member) != m_members.end();
+    }
 
 private:
     friend class RelationshipLinker;
     std::vector<ModelObject *> m_members;
 };
 
-template<typename T>
-class ToOne : public ToOneSlot
-{
+template <typename T> class ToOne : public ToOneSlot {
 public:
     // T must be complete where this is called: define relationship getters in the model's .cpp.
     T *get() const { return static_cast<T *>(target()); }
 };
 
-template<typename T>
-class ToMany : public ToManySlot
-{
+template <typename T> class ToMany : public ToManySlot {
 public:
-    class const_iterator
-    {
+    class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
         using value_type = T *;
@@ -56,10 +53,22 @@ public:
         using reference = T *;
 
         const_iterator() = default;
-        explicit const_iterator(std::vector<ModelObject *>::const_iterator it) : m_it(it) {}
+        explicit const_iterator(std::vector<ModelObject *>::const_iterator it)
+            : m_it(it)
+        {
+        }
         T *operator*() const { return static_cast<T *>(*m_it); }
-        const_iterator &operator++() { ++m_it; return *this; }
-        const_iterator operator++(int) { auto copy = *this; ++m_it; return copy; }
+        const_iterator &operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            auto copy = *this;
+            ++m_it;
+            return copy;
+        }
         bool operator==(const const_iterator &other) const { return m_it == other.m_it; }
 
     private:

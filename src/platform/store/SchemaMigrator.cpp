@@ -20,7 +20,8 @@ std::vector<ColumnDeclaration> declaredColumns(const Entity &entity)
     std::vector<ColumnDeclaration> columns;
     columns.push_back({u"id"_s, {}, u"BLOB"_s, {}});
     for (const AttributeDescription &attribute : entity.attributes())
-        columns.push_back({attribute.name, attribute.formerName, QString::fromLatin1(attribute.sqlType), attribute.defaultValue});
+        columns.push_back({attribute.name, attribute.formerName, QString::fromLatin1(attribute.sqlType),
+            attribute.defaultValue});
     for (int index : entity.toOneIndices())
         columns.push_back({entity.relationships()[size_t(index)].name, {}, u"BLOB"_s, {}});
     return columns;
@@ -48,8 +49,8 @@ QString TableLayout::upsertSql() const
         if (column != u"id"_s)
             updates << u"%1 = excluded.%1"_s.arg(quotedName(column));
     }
-    QString sql = u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(\"id\") DO "_s.arg(quotedName(entity->name()), names.join(u", "_s),
-                                                                                    placeholders.join(u", "_s));
+    QString sql = u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(\"id\") DO "_s.arg(
+        quotedName(entity->name()), names.join(u", "_s), placeholders.join(u", "_s));
     sql += updates.isEmpty() ? u"NOTHING"_s : u"UPDATE SET "_s + updates.join(u", "_s);
     return sql;
 }
@@ -59,7 +60,8 @@ QString TableLayout::deleteSql() const
     return u"DELETE FROM %1 WHERE \"id\" = ?"_s.arg(quotedName(entity->name()));
 }
 
-std::vector<TableLayout> SchemaMigrator::prepare(SqliteConnection &db, const std::vector<const Entity *> &entities, bool writable)
+std::vector<TableLayout> SchemaMigrator::prepare(
+    SqliteConnection &db, const std::vector<const Entity *> &entities, bool writable)
 {
     // The first read of the file: a file that is not a database fails here.
     SqliteStatement version = db.prepare(u"PRAGMA user_version"_s, StoreError::Kind::NotADatabase);
@@ -68,7 +70,8 @@ std::vector<TableLayout> SchemaMigrator::prepare(SqliteConnection &db, const std
     version = {};
     if (storedVersion > formatVersion) {
         throw StoreError(StoreError::Kind::IncompatibleSchema,
-                         u"the file has store format %1, this build reads up to %2"_s.arg(storedVersion).arg(formatVersion));
+            u"the file has store format %1, this build reads up to %2"_s.arg(storedVersion)
+                .arg(formatVersion));
     }
 
     std::vector<TableLayout> layouts;
@@ -106,7 +109,7 @@ TableLayout SchemaMigrator::layoutFor(SqliteConnection &db, const Entity &entity
     layout.tableExists = !stored.isEmpty();
 
     if (!layout.tableExists && writable) {
-        QStringList definitions{u"\"id\" BLOB PRIMARY KEY NOT NULL"_s};
+        QStringList definitions {u"\"id\" BLOB PRIMARY KEY NOT NULL"_s};
         for (size_t i = 1; i < declared.size(); ++i)
             definitions << quotedName(declared[i].name) + u' ' + declared[i].sqlType;
         db.exec(u"CREATE TABLE %1 (%2)"_s.arg(table, definitions.join(u", "_s)));
@@ -116,16 +119,19 @@ TableLayout SchemaMigrator::layoutFor(SqliteConnection &db, const Entity &entity
             layout.columns << column.name;
     } else if (layout.tableExists) {
         if (!stored.contains(u"id"_s))
-            throw StoreError(StoreError::Kind::IncompatibleSchema, u"table %1 has no id column"_s.arg(entity.name()));
+            throw StoreError(
+                StoreError::Kind::IncompatibleSchema, u"table %1 has no id column"_s.arg(entity.name()));
         for (const ColumnDeclaration &column : declared) {
             if (stored.contains(column.name)) {
                 layout.columns << column.name;
             } else if (!column.formerName.isEmpty() && stored.contains(column.formerName)) {
                 layout.columns << column.formerName;
             } else if (writable) {
-                db.exec(u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(table, quotedName(column.name), column.sqlType));
+                db.exec(
+                    u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(table, quotedName(column.name), column.sqlType));
                 if (!isNull(column.defaultValue)) {
-                    SqliteStatement fill = db.prepare(u"UPDATE %1 SET %2 = ?"_s.arg(table, quotedName(column.name)));
+                    SqliteStatement fill
+                        = db.prepare(u"UPDATE %1 SET %2 = ?"_s.arg(table, quotedName(column.name)));
                     fill.bind(1, column.defaultValue);
                     fill.step();
                 }
@@ -145,9 +151,10 @@ TableLayout SchemaMigrator::layoutFor(SqliteConnection &db, const Entity &entity
             if (!entity.attributes()[i].unique)
                 continue;
             const QString column = layout.columns[qsizetype(i) + 1];
-            db.exec(u"CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)"_s.arg(quotedName(entity.name() + u"_"_s + column + u"_unique"_s),
-                                                                            table, quotedName(column)),
-                    StoreError::Kind::UniqueViolation);
+            db.exec(
+                u"CREATE UNIQUE INDEX IF NOT EXISTS %1 ON %2 (%3)"_s.arg(
+                    quotedName(entity.name() + u"_"_s + column + u"_unique"_s), table, quotedName(column)),
+                StoreError::Kind::UniqueViolation);
         }
     }
     return layout;
@@ -155,7 +162,8 @@ TableLayout SchemaMigrator::layoutFor(SqliteConnection &db, const Entity &entity
 
 QStringList SchemaMigrator::storedColumns(SqliteConnection &db, const QString &table)
 {
-    SqliteStatement info = db.prepare(u"SELECT name FROM pragma_table_info(?)"_s, StoreError::Kind::NotADatabase);
+    SqliteStatement info
+        = db.prepare(u"SELECT name FROM pragma_table_info(?)"_s, StoreError::Kind::NotADatabase);
     info.bind(1, table);
     QStringList columns;
     while (info.step(StoreError::Kind::NotADatabase))

@@ -12,7 +12,8 @@ class Entity;
 struct TableLayout {
     const Entity *entity = nullptr;
     bool tableExists = false;
-    /// The stored column of each row position (see Entity::encode); empty when the file lacks it (read-only only).
+    /// The stored column of each row position (see Entity::encode); empty when the file lacks it (read-only
+    /// only).
     QStringList columns;
 
     QString selectSql() const;
@@ -22,13 +23,13 @@ struct TableLayout {
 
 /// Matches the file's tables to the model declarations. A writable file gains the tables and columns it
 /// lacks, in one transaction; nothing is ever dropped or renamed.
-class SchemaMigrator
-{
+class SchemaMigrator {
 public:
     /// The store format this build writes; a file with a higher one was written by a newer build.
     static constexpr int formatVersion = 1;
 
-    static std::vector<TableLayout> prepare(SqliteConnection &db, const std::vector<const Entity *> &entities, bool writable);
+    static std::vector<TableLayout> prepare(
+        SqliteConnection &db, const std::vector<const Entity *> &entities, bool writable);
 
 private:
     static TableLayout layoutFor(SqliteConnection &db, const Entity &entity, bool writable);

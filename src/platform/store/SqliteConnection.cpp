@@ -141,7 +141,8 @@ SqliteStatement SqliteConnection::prepare(const QString &sql, StoreError::Kind f
 {
     sqlite3_stmt *statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int code = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    const int code = sqlite3_prepare_v3(
+        m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     if (code != SQLITE_OK)
         throw errorFor(m_db, code, failureKind);
     return SqliteStatement(m_db, statement);
@@ -168,7 +169,8 @@ StoreError SqliteConnection::errorFor(sqlite3 *db, int code, StoreError::Kind fa
     default:
         break;
     }
-    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    const QString detail
+        = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     return StoreError(kind, detail);
 }
 

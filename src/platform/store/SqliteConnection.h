@@ -7,8 +7,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 /// One prepared statement; values are always bound, never spliced into the text.
-class SqliteStatement
-{
+class SqliteStatement {
 public:
     SqliteStatement() = default;
     SqliteStatement(sqlite3 *db, sqlite3_stmt *statement);
@@ -18,7 +17,8 @@ public:
 
     /// `index` counts from 1, as SQLite does.
     void bind(int index, const SqlValue &value);
-    /// True while a row is ready; throws StoreError on failure, of `failureKind` unless SQLite names a better one.
+    /// True while a row is ready; throws StoreError on failure, of `failureKind` unless SQLite names a better
+    /// one.
     bool step(StoreError::Kind failureKind = StoreError::Kind::WriteFailed);
     SqlValue column(int index) const;
     int columnCount() const;
@@ -30,8 +30,7 @@ private:
 };
 
 /// The store's SQLite connection: open, close, statements and error translation.
-class SqliteConnection
-{
+class SqliteConnection {
 public:
     enum class Mode { ReadWrite, ReadOnly, InMemory };
 
@@ -48,7 +47,8 @@ public:
     void exec(const QString &sql, StoreError::Kind failureKind = StoreError::Kind::WriteFailed);
     SqliteStatement prepare(const QString &sql, StoreError::Kind failureKind = StoreError::Kind::WriteFailed);
 
-    /// The error for SQLite result `code`: its kind from the code where one fits, the text from the connection.
+    /// The error for SQLite result `code`: its kind from the code where one fits, the text from the
+    /// connection.
     static StoreError errorFor(sqlite3 *db, int code, StoreError::Kind fallback);
 
 private:

@@ -40,7 +40,7 @@ AuthSession AuthSession::fromJson(const QJsonObject &json, QDateTime receivedAt)
 
 QJsonObject AuthSession::toJson() const
 {
-    return QJsonObject{
+    return QJsonObject {
         {u"access_token"_s, accessToken},
         {u"token_type"_s, tokenType},
         {u"refresh_token"_s, refreshToken},
@@ -63,14 +63,22 @@ bool AuthSession::needsRefresh(const QDateTime &now, qint64 marginSeconds) const
 QString authEventName(AuthEvent event)
 {
     switch (event) {
-    case AuthEvent::InitialSession: return u"initialSession"_s;
-    case AuthEvent::SignedIn: return u"signedIn"_s;
-    case AuthEvent::SignedOut: return u"signedOut"_s;
-    case AuthEvent::TokenRefreshed: return u"tokenRefreshed"_s;
-    case AuthEvent::UserUpdated: return u"userUpdated"_s;
-    case AuthEvent::PasswordRecovery: return u"passwordRecovery"_s;
-    case AuthEvent::UserDeleted: return u"userDeleted"_s;
-    case AuthEvent::MfaChallengeVerified: return u"mfaChallengeVerified"_s;
+    case AuthEvent::InitialSession:
+        return u"initialSession"_s;
+    case AuthEvent::SignedIn:
+        return u"signedIn"_s;
+    case AuthEvent::SignedOut:
+        return u"signedOut"_s;
+    case AuthEvent::TokenRefreshed:
+        return u"tokenRefreshed"_s;
+    case AuthEvent::UserUpdated:
+        return u"userUpdated"_s;
+    case AuthEvent::PasswordRecovery:
+        return u"passwordRecovery"_s;
+    case AuthEvent::UserDeleted:
+        return u"userDeleted"_s;
+    case AuthEvent::MfaChallengeVerified:
+        return u"mfaChallengeVerified"_s;
     }
     return {};
 }

@@ -34,7 +34,8 @@ struct AuthSession {
 
     /// The token answer of the service, or our stored form. Throws SupabaseError (Decoding)
     /// without an access token, a refresh token or a user.
-    static AuthSession fromJson(const QJsonObject &json, QDateTime receivedAt = QDateTime::currentDateTimeUtc());
+    static AuthSession fromJson(
+        const QJsonObject &json, QDateTime receivedAt = QDateTime::currentDateTimeUtc());
     QJsonObject toJson() const;
 
     /// True when the access token has expired or will within margin seconds.
@@ -45,7 +46,16 @@ struct AuthSession {
 };
 
 /// The kinds of authentication event the client reports.
-enum class AuthEvent { InitialSession, SignedIn, SignedOut, TokenRefreshed, UserUpdated, PasswordRecovery, UserDeleted, MfaChallengeVerified };
+enum class AuthEvent {
+    InitialSession,
+    SignedIn,
+    SignedOut,
+    TokenRefreshed,
+    UserUpdated,
+    PasswordRecovery,
+    UserDeleted,
+    MfaChallengeVerified
+};
 
 QString authEventName(AuthEvent event);
 

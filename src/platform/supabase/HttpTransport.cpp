@@ -52,7 +52,8 @@ HttpTransport::HttpTransport(QNetworkAccessManager *network)
 QNetworkReply *HttpTransport::start(const HttpRequest &request)
 {
     QNetworkRequest networkRequest(request.url);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
     if (request.method == "GET" && request.body.isEmpty())
@@ -65,9 +66,8 @@ QNetworkReply *HttpTransport::start(const HttpRequest &request)
 QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
 {
     QPointer<QNetworkReply> reply = start(request);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(reply.data(), [](QNetworkReply *r) {
-        r->deleteLater();
-    });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
+        reply.data(), [](QNetworkReply *r) { r->deleteLater(); });
     auto timedOut = std::make_shared<bool>(false);
     QTimer timer;
     timer.setSingleShot(true);
@@ -84,7 +84,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     const QUrl url = request.url;
     if (*timedOut)
         throw SupabaseError(SupabaseError::Kind::Timeout,
-                            u"The request timed out after %1 s"_s.arg(request.timeout.count() / 1000.0), url);
+            u"The request timed out after %1 s"_s.arg(request.timeout.count() / 1000.0), url);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid()) {

@@ -17,7 +17,7 @@ struct HttpRequest {
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    std::chrono::milliseconds timeout{60000};
+    std::chrono::milliseconds timeout {60000};
 
     void setHeader(const QByteArray &name, const QByteArray &value);
     QByteArray header(const QByteArray &name) const;
@@ -35,8 +35,7 @@ struct HttpResponse {
 
 /// Sends requests through the one network access manager; turns transport failures and
 /// time-outs into SupabaseError and leaves HTTP statuses to the caller.
-class HttpTransport
-{
+class HttpTransport {
 public:
     explicit HttpTransport(QNetworkAccessManager *network);
 

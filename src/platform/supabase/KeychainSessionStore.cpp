@@ -4,7 +4,7 @@
 
 #include <qt6keychain/keychain.h>
 
-#include <QCoro/QCoroSignal>
+#include "platform/supabase/NextEmission.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +22,7 @@ QCoro::Task<> run(QKeychain::Job &job)
     QObject::connect(&job, &QKeychain::Job::finished, &job, [&finished] { finished = true; });
     job.start();
     if (!finished)
-        co_await qCoro(&job, &QKeychain::Job::finished);
+        co_await NextEmission(&job, &QKeychain::Job::finished);
 }
 
 } // namespace

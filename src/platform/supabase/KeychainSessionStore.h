@@ -3,8 +3,7 @@
 #include "platform/supabase/SessionStore.h"
 
 /// Keeps the session in the system keychain (libsecret on Linux), under one service name.
-class KeychainSessionStore : public SessionStore
-{
+class KeychainSessionStore : public SessionStore {
 public:
     explicit KeychainSessionStore(QString service = QStringLiteral("com.fernlake.Velto"));
 

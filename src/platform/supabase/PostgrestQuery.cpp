@@ -1,5 +1,6 @@
 #include "platform/supabase/PostgrestQuery.h"
 
+#include "platform/supabase/PostgrestExecution.h"
 #include "platform/supabase/PostgrestSyntax.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
@@ -15,16 +16,26 @@ QString operatorText(PostgrestCondition::Operator op)
 {
     using Op = PostgrestCondition::Operator;
     switch (op) {
-    case Op::Eq: return u"eq"_s;
-    case Op::Neq: return u"neq"_s;
-    case Op::Gt: return u"gt"_s;
-    case Op::Gte: return u"gte"_s;
-    case Op::Lt: return u"lt"_s;
-    case Op::Lte: return u"lte"_s;
-    case Op::Like: return u"like"_s;
-    case Op::Ilike: return u"ilike"_s;
-    case Op::In: return u"in"_s;
-    case Op::Is: return u"is"_s;
+    case Op::Eq:
+        return u"eq"_s;
+    case Op::Neq:
+        return u"neq"_s;
+    case Op::Gt:
+        return u"gt"_s;
+    case Op::Gte:
+        return u"gte"_s;
+    case Op::Lt:
+        return u"lt"_s;
+    case Op::Lte:
+        return u"lte"_s;
+    case Op::Like:
+        return u"like"_s;
+    case Op::Ilike:
+        return u"ilike"_s;
+    case Op::In:
+        return u"in"_s;
+    case Op::Is:
+        return u"is"_s;
     }
     return {};
 }
@@ -52,34 +63,20 @@ QString groupMember(const PostgrestCondition &condition)
     const QString prefix = condition.column + u'.' + (condition.negated ? u"not."_s : QString())
         + operatorText(condition.op) + u'.';
     switch (condition.op) {
-    case PostgrestCondition::Operator::In: return prefix + quotedList(condition.values);
-    case PostgrestCondition::Operator::Is: return prefix + condition.values.value(0);
-    default: return prefix + PostgrestSyntax::quoted(condition.values.value(0));
+    case PostgrestCondition::Operator::In:
+        return prefix + quotedList(condition.values);
+    case PostgrestCondition::Operator::Is:
+        return prefix + condition.values.value(0);
+    default:
+        return prefix + PostgrestSyntax::quoted(condition.values.value(0));
     }
-}
-
-std::optional<qint64> countFromContentRange(const QByteArray &contentRange)
-{
-    const qsizetype slash = contentRange.lastIndexOf('/');
-    if (slash < 0)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 total = contentRange.mid(slash + 1).trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(total) : std::nullopt;
-}
-
-SupabaseError notOneRow(const QUrl &url, qsizetype rows)
-{
-    return SupabaseError(SupabaseError::Kind::Http, u"JSON object requested, multiple (or no) rows returned"_s, url, 406)
-        .withCode(u"PGRST116"_s)
-        .withDetails(u"The result contains %1 rows"_s.arg(rows));
 }
 
 } // namespace
 
 PostgrestCondition PostgrestCondition::make(const QString &column, Operator op, const PostgrestValue &value)
 {
-    return PostgrestCondition{column, op, {value.text()}, false};
+    return PostgrestCondition {column, op, {value.text()}, false};
 }
 
 PostgrestCondition PostgrestCondition::in(const QString &column, const QList<PostgrestValue> &values)
@@ -87,13 +84,13 @@ PostgrestCondition PostgrestCondition::in(const QString &column, const QList<Pos
     QStringList texts;
     for (const auto &value : values)
         texts.append(value.text());
-    return PostgrestCondition{column, Operator::In, texts, false};
+    return PostgrestCondition {column, Operator::In, texts, false};
 }
 
 PostgrestCondition PostgrestCondition::is(const QString &column, IsValue value)
 {
     const QString text = value == IsValue::Null ? u"null"_s : value == IsValue::True ? u"true"_s : u"false"_s;
-    return PostgrestCondition{column, Operator::Is, {text}, false};
+    return PostgrestCondition {column, Operator::Is, {text}, false};
 }
 
 PostgrestCondition PostgrestCondition::negate() const
@@ -101,11 +98,6 @@ PostgrestCondition PostgrestCondition::negate() const
     PostgrestCondition copy = *this;
     copy.negated = !negated;
     return copy;
-}
-
-QJsonValue PostgrestResponse::json() const
-{
-    return SupabaseJson::parseValue(body);
 }
 
 PostgrestQuery::PostgrestQuery(SupabaseClient *client, QString table)
@@ -285,7 +277,8 @@ PostgrestQuery PostgrestQuery::update(const QJsonObject &values) const
     return copy;
 }
 
-PostgrestQuery PostgrestQuery::upsert(const QJsonValue &rows, const QStringList &onConflict, bool ignoreDuplicates) const
+PostgrestQuery PostgrestQuery::upsert(
+    const QJsonValue &rows, const QStringList &onConflict, bool ignoreDuplicates) const
 {
     PostgrestQuery copy = *this;
     copy.m_method = Method::Upsert;
@@ -324,31 +317,44 @@ HttpRequest PostgrestQuery::buildRequest(const QUrl &restUrl) const
     HttpRequest request;
     QUrl url = restUrl;
     url.setPath(url.path() + u'/' + QString::fromLatin1(PostgrestSyntax::encodePathSegment(m_table)));
-    url = QUrl::fromEncoded(url.toEncoded(QUrl::RemoveQuery) + (query.isEmpty() ? QByteArray() : '?' + PostgrestSyntax::encodeQuery(query)),
-                            QUrl::StrictMode);
+    url = QUrl::fromEncoded(url.toEncoded(QUrl::RemoveQuery)
+            + (query.isEmpty() ? QByteArray() : '?' + PostgrestSyntax::encodeQuery(query)),
+        QUrl::StrictMode);
     request.url = url;
     request.timeout = m_timeout;
 
     QStringList prefer;
     switch (m_method) {
-    case Method::Select: request.method = "GET"; break;
-    case Method::Insert: request.method = "POST"; break;
+    case Method::Select:
+        request.method = "GET";
+        break;
+    case Method::Insert:
+        request.method = "POST";
+        break;
     case Method::Upsert:
         request.method = "POST";
-        prefer.append(m_ignoreDuplicates ? u"resolution=ignore-duplicates"_s : u"resolution=merge-duplicates"_s);
+        prefer.append(
+            m_ignoreDuplicates ? u"resolution=ignore-duplicates"_s : u"resolution=merge-duplicates"_s);
         break;
-    case Method::Update: request.method = "PATCH"; break;
-    case Method::Delete: request.method = "DELETE"; break;
+    case Method::Update:
+        request.method = "PATCH";
+        break;
+    case Method::Delete:
+        request.method = "DELETE";
+        break;
     }
     if (m_method != Method::Select) {
-        const Returning returning = m_returning.value_or(m_select ? Returning::Representation : Returning::Minimal);
-        prefer.append(returning == Returning::Representation ? u"return=representation"_s : u"return=minimal"_s);
+        const Returning returning
+            = m_returning.value_or(m_select ? Returning::Representation : Returning::Minimal);
+        prefer.append(
+            returning == Returning::Representation ? u"return=representation"_s : u"return=minimal"_s);
     }
     if (m_countExact)
         prefer.append(u"count=exact"_s);
     if (!prefer.isEmpty())
         request.setHeader("Prefer", prefer.join(u',').toUtf8());
-    request.setHeader("Accept", m_cardinality == Cardinality::Single ? "application/vnd.pgrst.object+json" : "application/json");
+    request.setHeader("Accept",
+        m_cardinality == Cardinality::Single ? "application/vnd.pgrst.object+json" : "application/json");
     if (m_method == Method::Insert || m_method == Method::Upsert || m_method == Method::Update) {
         request.setHeader("Content-Type", "application/json");
         request.body = SupabaseJson::serialize(m_body);
@@ -360,71 +366,10 @@ void PostgrestQuery::validate() const
 {
     if (!m_invalidColumns.isEmpty())
         throw SupabaseError(SupabaseError::Kind::InvalidRequest,
-                            u"Invalid table, column or select list: "_s + m_invalidColumns.join(u", "_s));
+            u"Invalid table, column or select list: "_s + m_invalidColumns.join(u", "_s));
     if (!m_client)
         throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"The backend client no longer exists"_s);
 }
-
-namespace {
-
-QCoro::Task<PostgrestResponse> run(QPointer<SupabaseClient> client, HttpRequest request)
-{
-    const HttpResponse response = co_await client->sendAuthorized(std::move(request));
-    PostgrestResponse result;
-    result.status = response.status;
-    result.body = response.body;
-    result.count = countFromContentRange(response.header("Content-Range"));
-    co_return result;
-}
-
-QCoro::Task<QJsonArray> runArray(QPointer<SupabaseClient> client, HttpRequest request)
-{
-    const QUrl url = request.url;
-    const PostgrestResponse response = co_await run(client, std::move(request));
-    if (response.body.trimmed().isEmpty())
-        co_return QJsonArray();
-    const QJsonValue value = response.json();
-    if (!value.isArray())
-        throw SupabaseError(SupabaseError::Kind::Decoding, u"Expected a JSON array of rows"_s, url, response.status);
-    co_return value.toArray();
-}
-
-QCoro::Task<QJsonObject> runObject(QPointer<SupabaseClient> client, HttpRequest request)
-{
-    const QUrl url = request.url;
-    const PostgrestResponse response = co_await run(client, std::move(request));
-    const QJsonValue value = response.json();
-    if (value.isArray()) {
-        const QJsonArray rows = value.toArray();
-        if (rows.size() != 1)
-            throw notOneRow(url, rows.size());
-        co_return rows.first().toObject();
-    }
-    if (!value.isObject())
-        throw SupabaseError(SupabaseError::Kind::Decoding, u"Expected a JSON object"_s, url, response.status);
-    co_return value.toObject();
-}
-
-QCoro::Task<std::optional<QJsonObject>> runMaybe(QPointer<SupabaseClient> client, HttpRequest request)
-{
-    const QUrl url = request.url;
-    const PostgrestResponse response = co_await run(client, std::move(request));
-    if (response.body.trimmed().isEmpty())
-        co_return std::nullopt;
-    const QJsonValue value = response.json();
-    if (value.isObject())
-        co_return value.toObject();
-    if (!value.isArray())
-        throw SupabaseError(SupabaseError::Kind::Decoding, u"Expected a JSON array of rows"_s, url, response.status);
-    const QJsonArray rows = value.toArray();
-    if (rows.size() > 1)
-        throw notOneRow(url, rows.size());
-    if (rows.isEmpty())
-        co_return std::nullopt;
-    co_return rows.first().toObject();
-}
-
-} // namespace
 
 // The public functions are plain functions handing copies to coroutines, so a query built
 // as a temporary may be awaited later without dangling.
@@ -433,9 +378,12 @@ QCoro::Task<PostgrestResponse> PostgrestQuery::execute() const
     try {
         validate();
     } catch (const SupabaseError &error) {
-        return [](SupabaseError e) -> QCoro::Task<PostgrestResponse> { throw e; co_return {}; }(error);
+        return [](SupabaseError e) -> QCoro::Task<PostgrestResponse> {
+            throw e;
+            co_return {};
+        }(error);
     }
-    return run(m_client, buildRequest(m_client->restUrl()));
+    return PostgrestExecution::run(m_client, buildRequest(m_client->restUrl()));
 }
 
 QCoro::Task<QJsonArray> PostgrestQuery::executeArray() const
@@ -443,9 +391,12 @@ QCoro::Task<QJsonArray> PostgrestQuery::executeArray() const
     try {
         validate();
     } catch (const SupabaseError &error) {
-        return [](SupabaseError e) -> QCoro::Task<QJsonArray> { throw e; co_return {}; }(error);
+        return [](SupabaseError e) -> QCoro::Task<QJsonArray> {
+            throw e;
+            co_return {};
+        }(error);
     }
-    return runArray(m_client, buildRequest(m_client->restUrl()));
+    return PostgrestExecution::runArray(m_client, buildRequest(m_client->restUrl()));
 }
 
 QCoro::Task<QJsonObject> PostgrestQuery::executeObject() const
@@ -453,9 +404,12 @@ QCoro::Task<QJsonObject> PostgrestQuery::executeObject() const
     try {
         validate();
     } catch (const SupabaseError &error) {
-        return [](SupabaseError e) -> QCoro::Task<QJsonObject> { throw e; co_return {}; }(error);
+        return [](SupabaseError e) -> QCoro::Task<QJsonObject> {
+            throw e;
+            co_return {};
+        }(error);
     }
-    return runObject(m_client, buildRequest(m_client->restUrl()));
+    return PostgrestExecution::runObject(m_client, buildRequest(m_client->restUrl()));
 }
 
 QCoro::Task<std::optional<QJsonObject>> PostgrestQuery::executeMaybe() const
@@ -463,7 +417,10 @@ QCoro::Task<std::optional<QJsonObject>> PostgrestQuery::executeMaybe() const
     try {
         validate();
     } catch (const SupabaseError &error) {
-        return [](SupabaseError e) -> QCoro::Task<std::optional<QJsonObject>> { throw e; co_return {}; }(error);
+        return [](SupabaseError e) -> QCoro::Task<std::optional<QJsonObject>> {
+            throw e;
+            co_return {};
+        }(error);
     }
-    return runMaybe(m_client, buildRequest(m_client->restUrl()));
+    return PostgrestExecution::runMaybe(m_client, buildRequest(m_client->restUrl()));
 }

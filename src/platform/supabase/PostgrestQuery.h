@@ -17,14 +17,28 @@
 class SupabaseClient;
 
 /// A filter operand: text as written, UUIDs in the upper-case hyphenated form.
-class PostgrestValue
-{
+class PostgrestValue {
 public:
-    PostgrestValue(const QString &text) : m_text(text) {}
-    PostgrestValue(const QUuid &uuid) : m_text(uuid.toString(QUuid::WithoutBraces).toUpper()) {}
-    PostgrestValue(qint64 number) : m_text(QString::number(number)) {}
-    PostgrestValue(int number) : m_text(QString::number(number)) {}
-    PostgrestValue(bool flag) : m_text(flag ? QStringLiteral("true") : QStringLiteral("false")) {}
+    PostgrestValue(const QString &text)
+        : m_text(text)
+    {
+    }
+    PostgrestValue(const QUuid &uuid)
+        : m_text(uuid.toString(QUuid::WithoutBraces).toUpper())
+    {
+    }
+    PostgrestValue(qint64 number)
+        : m_text(QString::number(number))
+    {
+    }
+    PostgrestValue(int number)
+        : m_text(QString::number(number))
+    {
+    }
+    PostgrestValue(bool flag)
+        : m_text(flag ? QStringLiteral("true") : QStringLiteral("false"))
+    {
+    }
     const QString &text() const { return m_text; }
 
 private:
@@ -51,14 +65,13 @@ struct PostgrestResponse {
     int status = 0;
     QByteArray body;
     std::optional<qint64> count; ///< only when an exact count was asked for
-    QJsonValue json() const;     ///< any JSON value, scalars included; Undefined for an empty body
+    QJsonValue json() const; ///< any JSON value, scalars included; Undefined for an empty body
 };
 
 /// An immutable query on one table: each call returns a new query. Nothing is sent until
 /// one of the execute functions is awaited. Filter values are always percent-encoded and,
 /// inside lists and or-groups, quoted; they never become query syntax.
-class PostgrestQuery
-{
+class PostgrestQuery {
 public:
     enum class Order { Ascending, Descending };
     enum class Nulls { Default, First, Last };
@@ -82,7 +95,8 @@ public:
     /// Rows matching any of the conditions.
     PostgrestQuery orWhere(const QList<PostgrestCondition> &conditions) const;
 
-    PostgrestQuery order(const QString &column, Order order = Order::Ascending, Nulls nulls = Nulls::Default) const;
+    PostgrestQuery order(
+        const QString &column, Order order = Order::Ascending, Nulls nulls = Nulls::Default) const;
     PostgrestQuery limit(int count) const;
     /// Rows from..to, both inclusive, counted from 0.
     PostgrestQuery range(int from, int to) const;
@@ -96,7 +110,8 @@ public:
 
     PostgrestQuery insert(const QJsonValue &rows) const;
     PostgrestQuery update(const QJsonObject &values) const;
-    PostgrestQuery upsert(const QJsonValue &rows, const QStringList &onConflict = {}, bool ignoreDuplicates = false) const;
+    PostgrestQuery upsert(
+        const QJsonValue &rows, const QStringList &onConflict = {}, bool ignoreDuplicates = false) const;
     PostgrestQuery remove() const;
 
     /// The request this query sends, without the session headers.
@@ -129,5 +144,5 @@ private:
     QJsonValue m_body;
     QStringList m_onConflict;
     bool m_ignoreDuplicates = false;
-    std::chrono::milliseconds m_timeout{60000};
+    std::chrono::milliseconds m_timeout {60000};
 };

@@ -1,11 +1,11 @@
 #include "platform/supabase/RealtimeChangeStream.h"
 
-#include <QCoro/QCoroSignal>
+#include "platform/supabase/NextEmission.h"
 
 QCoro::Task<std::optional<PostgresChange>> RealtimeChangeStream::next()
 {
     while (m_pending.empty() && !m_finished)
-        co_await qCoro(this, &RealtimeChangeStream::changeArrived);
+        co_await NextEmission(this, &RealtimeChangeStream::changeArrived);
     if (m_pending.empty())
         co_return std::nullopt;
     PostgresChange change = std::move(m_pending.front());

@@ -10,8 +10,7 @@
 #include <optional>
 
 /// The changes one listener receives, in arrival order, until its channel is left.
-class RealtimeChangeStream : public QObject
-{
+class RealtimeChangeStream : public QObject {
     Q_OBJECT
 public:
     /// The next change; none once the channel was left and every change was taken.

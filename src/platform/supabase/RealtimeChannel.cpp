@@ -10,7 +10,7 @@
 #include <QJsonDocument>
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
+#include "platform/supabase/NextEmission.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +24,7 @@ RealtimeChannel::RealtimeChannel(QString topic, RealtimeClient *client)
 std::shared_ptr<RealtimeChangeStream> RealtimeChannel::onPostgresChanges(const PostgresChangeFilter &filter)
 {
     auto stream = std::make_shared<RealtimeChangeStream>();
-    m_bindings.push_back(Binding{filter, stream, std::nullopt});
+    m_bindings.push_back(Binding {filter, stream, std::nullopt});
     return stream;
 }
 
@@ -43,16 +43,16 @@ void RealtimeChannel::sendJoin()
     QJsonArray changes;
     for (const auto &binding : m_bindings)
         changes.append(binding.filter.toJson());
-    const QJsonObject config{
-        {u"broadcast"_s, QJsonObject{{u"ack"_s, false}, {u"self"_s, false}}},
-        {u"presence"_s, QJsonObject{{u"key"_s, QString()}}},
+    const QJsonObject config {
+        {u"broadcast"_s, QJsonObject {{u"ack"_s, false}, {u"self"_s, false}}},
+        {u"presence"_s, QJsonObject {{u"key"_s, QString()}}},
         {u"postgres_changes"_s, changes},
         {u"private"_s, false},
     };
-    m_client->push(QJsonObject{
+    m_client->push(QJsonObject {
         {u"topic"_s, m_topic},
         {u"event"_s, u"phx_join"_s},
-        {u"payload"_s, QJsonObject{{u"config"_s, config}, {u"access_token"_s, m_client->accessToken()}}},
+        {u"payload"_s, QJsonObject {{u"config"_s, config}, {u"access_token"_s, m_client->accessToken()}}},
         {u"ref"_s, m_joinRef},
         {u"join_ref"_s, m_joinRef},
     });
@@ -72,7 +72,8 @@ QCoro::Task<RealtimeChannel::JoinOutcome> RealtimeChannel::joinOnce()
         sendJoin(); // otherwise socketOpened() sends it
     QDeadlineTimer deadline(m_client->options().timeout);
     while (!m_joinReplied && !deadline.hasExpired()) {
-        co_await qCoro(this, &RealtimeChannel::joinSettled, std::chrono::milliseconds(deadline.remainingTime()));
+        co_await NextEmission(
+            this, &RealtimeChannel::joinSettled, std::chrono::milliseconds(deadline.remainingTime()));
         if (!self)
             co_return JoinOutcome::TimedOut;
     }
@@ -99,7 +100,8 @@ QCoro::Task<> RealtimeChannel::subscribe()
         }
         if (outcome == JoinOutcome::Refused) {
             setState(State::Errored);
-            throw SupabaseError(SupabaseError::Kind::Realtime, u"Realtime subscription refused: "_s + m_joinError.value_or(QString()));
+            throw SupabaseError(SupabaseError::Kind::Realtime,
+                u"Realtime subscription refused: "_s + m_joinError.value_or(QString()));
         }
         qCInfo(lcRealtime) << "join of" << m_topic << "timed out, attempt" << attempt << "of" << attempts;
     }
@@ -147,12 +149,9 @@ QCoro::Task<> RealtimeChannel::unsubscribe()
     setState(State::Leaving);
     m_leaveRef = m_client ? m_client->makeRef() : QString();
     if (wasActive && m_client
-        && m_client->push(QJsonObject{{u"topic"_s, m_topic},
-                                      {u"event"_s, u"phx_leave"_s},
-                                      {u"payload"_s, QJsonObject()},
-                                      {u"ref"_s, m_leaveRef},
-                                      {u"join_ref"_s, m_joinRef}})) {
-        co_await qCoro(this, &RealtimeChannel::leaveSettled, m_client->options().timeout);
+        && m_client->push(QJsonObject {{u"topic"_s, m_topic}, {u"event"_s, u"phx_leave"_s},
+            {u"payload"_s, QJsonObject()}, {u"ref"_s, m_leaveRef}, {u"join_ref"_s, m_joinRef}})) {
+        co_await NextEmission(this, &RealtimeChannel::leaveSettled, m_client->options().timeout);
     }
     if (!self)
         co_return;
@@ -190,11 +189,9 @@ void RealtimeChannel::sendAccessToken(const QString &token)
 {
     if (m_state != State::Joined || !m_client)
         return;
-    m_client->push(QJsonObject{{u"topic"_s, m_topic},
-                               {u"event"_s, u"access_token"_s},
-                               {u"payload"_s, QJsonObject{{u"access_token"_s, token}}},
-                               {u"ref"_s, m_client->makeRef()},
-                               {u"join_ref"_s, m_joinRef}});
+    m_client->push(QJsonObject {{u"topic"_s, m_topic}, {u"event"_s, u"access_token"_s},
+        {u"payload"_s, QJsonObject {{u"access_token"_s, token}}}, {u"ref"_s, m_client->makeRef()},
+        {u"join_ref"_s, m_joinRef}});
 }
 
 void RealtimeChannel::handleMessage(const QJsonObject &message)
@@ -215,7 +212,8 @@ void RealtimeChannel::handleMessage(const QJsonObject &message)
             const QJsonArray confirmed = response.value("postgres_changes"_L1).toArray();
             for (qsizetype i = 0; i < confirmed.size() && i < qsizetype(m_bindings.size()); ++i) {
                 const QJsonValue id = confirmed.at(i).toObject().value("id"_L1);
-                m_bindings[i].serverId = id.isUndefined() ? std::nullopt : std::optional<qint64>(id.toInteger());
+                m_bindings[i].serverId
+                    = id.isUndefined() ? std::nullopt : std::optional<qint64>(id.toInteger());
             }
             setState(State::Joined);
         } else {
@@ -244,15 +242,18 @@ void RealtimeChannel::handleMessage(const QJsonObject &message)
     if (event == "phx_error"_L1) {
         if (m_state == State::Joined) {
             setState(State::Errored);
-            QTimer::singleShot(m_client ? m_client->options().reconnectDelay : std::chrono::milliseconds(7000), this, [this] {
-                if (m_state == State::Errored && m_client && m_client->isConnected())
-                    rejoin();
-            });
+            QTimer::singleShot(
+                m_client ? m_client->options().reconnectDelay : std::chrono::milliseconds(7000), this,
+                [this] {
+                    if (m_state == State::Errored && m_client && m_client->isConnected())
+                        rejoin();
+                });
         }
         return;
     }
     if (event == "system"_L1 && payload.value("status"_L1).toString() == "error"_L1)
-        qCWarning(lcRealtime) << "channel" << m_topic << "reported:" << payload.value("message"_L1).toString();
+        qCWarning(lcRealtime) << "channel" << m_topic
+                              << "reported:" << payload.value("message"_L1).toString();
 }
 
 void RealtimeChannel::deliver(const QJsonObject &payload)

@@ -17,8 +17,7 @@ class RealtimeChangeStream;
 class RealtimeClient;
 
 /// One Phoenix channel with its row-change listeners.
-class RealtimeChannel : public QObject
-{
+class RealtimeChannel : public QObject {
     Q_OBJECT
 public:
     enum class State { Closed, Joining, Joined, Errored, Leaving };

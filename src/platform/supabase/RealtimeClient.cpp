@@ -9,17 +9,20 @@
 
 using namespace Qt::StringLiterals;
 
-RealtimeClient::RealtimeClient(const QUrl &projectUrl, QString apiKey, RealtimeOptions options, QObject *parent)
+RealtimeClient::RealtimeClient(
+    const QUrl &projectUrl, QString apiKey, RealtimeOptions options, QObject *parent)
     : QObject(parent)
     , m_apiKey(std::move(apiKey))
     , m_accessToken(m_apiKey)
     , m_options(options)
 {
-    QByteArray base = projectUrl.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
-    base = (projectUrl.scheme() == "https"_L1 ? QByteArray("wss") : QByteArray("ws")) + base.mid(base.indexOf(':'));
+    QByteArray base
+        = projectUrl.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
+    base = (projectUrl.scheme() == "https"_L1 ? QByteArray("wss") : QByteArray("ws"))
+        + base.mid(base.indexOf(':'));
     m_endpoint = QUrl::fromEncoded(base + "/realtime/v1/websocket?"
-                                       + PostgrestSyntax::encodeQuery({{u"apikey"_s, m_apiKey}, {u"vsn"_s, u"1.0.0"_s}}),
-                                   QUrl::StrictMode);
+            + PostgrestSyntax::encodeQuery({{u"apikey"_s, m_apiKey}, {u"vsn"_s, u"1.0.0"_s}}),
+        QUrl::StrictMode);
 
     m_heartbeatTimer.setInterval(m_options.heartbeatInterval);
     connect(&m_heartbeatTimer, &QTimer::timeout, this, &RealtimeClient::sendHeartbeat);
@@ -77,13 +80,12 @@ QCoro::Task<> RealtimeClient::removeChannel(RealtimeChannel *channel)
 
 void RealtimeClient::removeAllChannels()
 {
+    // Closed, not deleted: their owners still hold them and remove them in their own time.
     const auto channels = m_channels;
     m_channels.clear();
     for (const auto &channel : channels) {
-        if (channel) {
+        if (channel)
             channel->close();
-            channel->deleteLater();
-        }
     }
     m_wantOpen = false;
     m_reconnectTimer.stop();
@@ -175,10 +177,8 @@ void RealtimeClient::sendHeartbeat()
         return;
     }
     m_pendingHeartbeat = makeRef();
-    push(QJsonObject{{u"topic"_s, u"phoenix"_s},
-                     {u"event"_s, u"heartbeat"_s},
-                     {u"payload"_s, QJsonObject()},
-                     {u"ref"_s, *m_pendingHeartbeat}});
+    push(QJsonObject {{u"topic"_s, u"phoenix"_s}, {u"event"_s, u"heartbeat"_s}, {u"payload"_s, QJsonObject()},
+        {u"ref"_s, *m_pendingHeartbeat}});
 }
 
 QString RealtimeClient::makeRef()

@@ -18,19 +18,20 @@ class RealtimeChannel;
 
 /// The realtime socket: Phoenix channels (protocol 1.0.0) over one websocket, opened with the
 /// first subscription, kept alive by heartbeats and reopened after a drop.
-class RealtimeClient : public QObject
-{
+class RealtimeClient : public QObject {
     Q_OBJECT
 public:
     /// projectUrl is the http(s) address of the project.
-    RealtimeClient(const QUrl &projectUrl, QString apiKey, RealtimeOptions options = {}, QObject *parent = nullptr);
+    RealtimeClient(
+        const QUrl &projectUrl, QString apiKey, RealtimeOptions options = {}, QObject *parent = nullptr);
     ~RealtimeClient() override;
 
     /// A new channel on topic "realtime:<name>"; nothing is sent before it subscribes.
     RealtimeChannel *channel(const QString &name);
-    /// Leaves the channel, ends its streams and forgets it; closes the socket with the last one.
+    /// Leaves the channel, ends its streams and deletes it; closes the socket with the last one.
     QCoro::Task<> removeChannel(RealtimeChannel *channel);
-    /// Ends every channel and closes the socket (the session was lost).
+    /// Ends every channel's streams and closes the socket (the session was lost). The channels
+    /// stay valid until removeChannel() or the client's end.
     void removeAllChannels();
 
     /// The token sent on join, and to joined channels whenever it changes.

@@ -7,10 +7,10 @@
 #include <optional>
 
 struct RealtimeOptions {
-    std::chrono::milliseconds heartbeatInterval{25000};
-    std::chrono::milliseconds reconnectDelay{7000};
+    std::chrono::milliseconds heartbeatInterval {25000};
+    std::chrono::milliseconds reconnectDelay {7000};
     /// How long a join or leave waits for the server's reply.
-    std::chrono::milliseconds timeout{10000};
+    std::chrono::milliseconds timeout {10000};
     /// Joins attempted before a subscription that keeps timing out fails.
     int maxRetryAttempts = 5;
 };
@@ -41,7 +41,7 @@ struct PostgresChange {
     QString schema;
     QString table;
     QString commitTimestamp;
-    QJsonObject record;    ///< the new row (insert, update)
+    QJsonObject record; ///< the new row (insert, update)
     QJsonObject oldRecord; ///< the old row's identity (update, delete)
 
     static std::optional<PostgresChange> fromJson(const QJsonObject &data);

@@ -9,8 +9,7 @@
 
 /// Where the signed-in session is kept between runs: the system keychain in the program,
 /// memory in tests.
-class SessionStore
-{
+class SessionStore {
 public:
     virtual ~SessionStore() = default;
     /// None when nothing is stored; throws SupabaseError (SessionStorage) when the store fails.
@@ -20,8 +19,7 @@ public:
 };
 
 /// Keeps the session in this process only.
-class InMemorySessionStore : public SessionStore
-{
+class InMemorySessionStore : public SessionStore {
 public:
     QCoro::Task<std::optional<QByteArray>> load(const QString &key) override;
     QCoro::Task<> save(const QString &key, const QByteArray &value) override;

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QUrlQuery>
 
-#include <QCoro/QCoroSignal>
+#include "platform/supabase/NextEmission.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,9 +24,12 @@ constexpr qint64 pendingVerifierLifetimeSeconds = 10 * 60;
 QString otpTypeText(SupabaseAuth::OtpType type)
 {
     switch (type) {
-    case SupabaseAuth::OtpType::Signup: return u"signup"_s;
-    case SupabaseAuth::OtpType::Email: return u"email"_s;
-    case SupabaseAuth::OtpType::Magiclink: return u"magiclink"_s;
+    case SupabaseAuth::OtpType::Signup:
+        return u"signup"_s;
+    case SupabaseAuth::OtpType::Email:
+        return u"email"_s;
+    case SupabaseAuth::OtpType::Magiclink:
+        return u"magiclink"_s;
     }
     return {};
 }
@@ -34,9 +37,12 @@ QString otpTypeText(SupabaseAuth::OtpType type)
 QString scopeText(SupabaseAuth::SignOutScope scope)
 {
     switch (scope) {
-    case SupabaseAuth::SignOutScope::Global: return u"global"_s;
-    case SupabaseAuth::SignOutScope::Local: return u"local"_s;
-    case SupabaseAuth::SignOutScope::Others: return u"others"_s;
+    case SupabaseAuth::SignOutScope::Global:
+        return u"global"_s;
+    case SupabaseAuth::SignOutScope::Local:
+        return u"local"_s;
+    case SupabaseAuth::SignOutScope::Others:
+        return u"others"_s;
     }
     return {};
 }
@@ -56,7 +62,7 @@ SupabaseError notAuthenticated(const QString &message)
 } // namespace
 
 SupabaseAuth::SupabaseAuth(HttpTransport *transport, QUrl authUrl, QString apiKey, SessionStore *store,
-                           QString storageKey, QObject *parent)
+    QString storageKey, QObject *parent)
     : QObject(parent)
     , m_transport(transport)
     , m_authUrl(std::move(authUrl))
@@ -69,7 +75,7 @@ SupabaseAuth::SupabaseAuth(HttpTransport *transport, QUrl authUrl, QString apiKe
 }
 
 HttpRequest SupabaseAuth::request(const QByteArray &method, const QString &path,
-                                  const QList<QPair<QString, QString>> &query, const QString &bearer) const
+    const QList<QPair<QString, QString>> &query, const QString &bearer) const
 {
     HttpRequest request;
     request.method = method;
@@ -84,8 +90,8 @@ HttpRequest SupabaseAuth::request(const QByteArray &method, const QString &path,
     return request;
 }
 
-QCoro::Task<QJsonObject> SupabaseAuth::post(const QString &path, QList<QPair<QString, QString>> query,
-                                            const QJsonObject &body, const QString &bearer)
+QCoro::Task<QJsonObject> SupabaseAuth::post(
+    const QString &path, QList<QPair<QString, QString>> query, const QJsonObject &body, const QString &bearer)
 {
     HttpRequest httpRequest = request("POST", path, query, bearer);
     httpRequest.setHeader("Content-Type", "application/json");
@@ -113,7 +119,8 @@ QCoro::Task<> SupabaseAuth::setSession(std::optional<AuthSession> session, AuthE
     QPointer<SupabaseAuth> self = this;
     try {
         if (session)
-            co_await m_store->save(m_storageKey, QJsonDocument(session->toJson()).toJson(QJsonDocument::Compact));
+            co_await m_store->save(
+                m_storageKey, QJsonDocument(session->toJson()).toJson(QJsonDocument::Compact));
         else
             co_await m_store->remove(m_storageKey);
     } catch (const SupabaseError &error) {
@@ -129,7 +136,7 @@ QCoro::Task<> SupabaseAuth::ensureLoaded()
     if (m_loaded)
         co_return;
     if (m_loading) {
-        co_await qCoro(this, &SupabaseAuth::storeLoaded);
+        co_await NextEmission(this, &SupabaseAuth::storeLoaded);
         co_return;
     }
     m_loading = true;
@@ -158,15 +165,16 @@ QCoro::Task<> SupabaseAuth::ensureLoaded()
 
 QCoro::Task<AuthSession> SupabaseAuth::signInWithPassword(const QString &email, const QString &password)
 {
-    const QList<QPair<QString, QString>> query{{u"grant_type"_s, u"password"_s}};
-    const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}};
+    const QList<QPair<QString, QString>> query {{u"grant_type"_s, u"password"_s}};
+    const QJsonObject body {{u"email"_s, email}, {u"password"_s, password}};
     const QJsonObject answer = co_await post(u"/token"_s, query, body);
     co_return co_await adoptSession(answer, AuthEvent::SignedIn);
 }
 
-QCoro::Task<> SupabaseAuth::signInWithOtp(const QString &email, bool shouldCreateUser, const QJsonObject &data)
+QCoro::Task<> SupabaseAuth::signInWithOtp(
+    const QString &email, bool shouldCreateUser, const QJsonObject &data)
 {
-    QJsonObject body{{u"email"_s, email}, {u"create_user"_s, shouldCreateUser}};
+    QJsonObject body {{u"email"_s, email}, {u"create_user"_s, shouldCreateUser}};
     if (!data.isEmpty())
         body.insert(u"data"_s, data);
     co_await post(u"/otp"_s, {}, body);
@@ -174,18 +182,18 @@ QCoro::Task<> SupabaseAuth::signInWithOtp(const QString &email, bool shouldCreat
 
 QCoro::Task<AuthSession> SupabaseAuth::verifyOtp(const QString &email, const QString &token, OtpType type)
 {
-    const QJsonObject body{{u"email"_s, email}, {u"token"_s, token}, {u"type"_s, otpTypeText(type)}};
+    const QJsonObject body {{u"email"_s, email}, {u"token"_s, token}, {u"type"_s, otpTypeText(type)}};
     const QJsonObject answer = co_await post(u"/verify"_s, {}, body);
     co_return co_await adoptSession(answer, AuthEvent::SignedIn);
 }
 
 QUrl SupabaseAuth::authorizeUrl(const QString &provider, const QUrl &redirectTo, const QStringList &scopes,
-                                const QList<QPair<QString, QString>> &queryParams)
+    const QList<QPair<QString, QString>> &queryParams)
 {
     const QString verifier = AuthCrypto::codeVerifier();
-    m_pendingVerifier = PendingVerifier{verifier, redirectTo, QDateTime::currentDateTimeUtc()};
-    QList<QPair<QString, QString>> query{{u"provider"_s, provider},
-                                         {u"redirect_to"_s, QString::fromUtf8(redirectTo.toEncoded())}};
+    m_pendingVerifier = PendingVerifier {verifier, redirectTo, QDateTime::currentDateTimeUtc()};
+    QList<QPair<QString, QString>> query {
+        {u"provider"_s, provider}, {u"redirect_to"_s, QString::fromUtf8(redirectTo.toEncoded())}};
     if (!scopes.isEmpty())
         query.append({u"scopes"_s, scopes.join(u' ')});
     query.append({u"code_challenge"_s, AuthCrypto::codeChallenge(verifier)});
@@ -195,8 +203,8 @@ QUrl SupabaseAuth::authorizeUrl(const QString &provider, const QUrl &redirectTo,
 }
 
 QCoro::Task<AuthSession> SupabaseAuth::signInWithOAuth(const QString &provider, const QUrl &redirectTo,
-                                                       WebAuthenticationSession &webSession, const QStringList &scopes,
-                                                       const QList<QPair<QString, QString>> &queryParams)
+    WebAuthenticationSession &webSession, const QStringList &scopes,
+    const QList<QPair<QString, QString>> &queryParams)
 {
     const QUrl url = authorizeUrl(provider, redirectTo, scopes, queryParams);
     const QUrl callback = co_await webSession.authenticate(url, redirectTo.scheme());
@@ -207,11 +215,13 @@ QCoro::Task<AuthSession> SupabaseAuth::exchangeCodeForSession(const QUrl &callba
 {
     const QUrlQuery fragment(callbackUrl.fragment());
     if (fragment.hasQueryItem(u"access_token"_s) || fragment.hasQueryItem(u"refresh_token"_s))
-        throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"Sign-in links carrying tokens are not accepted"_s);
+        throw SupabaseError(
+            SupabaseError::Kind::InvalidRequest, u"Sign-in links carrying tokens are not accepted"_s);
     const QUrlQuery query(callbackUrl);
     if (query.hasQueryItem(u"error"_s)) {
         const QString description = query.queryItemValue(u"error_description"_s, QUrl::FullyDecoded);
-        throw notAuthenticated(description.isEmpty() ? query.queryItemValue(u"error"_s, QUrl::FullyDecoded) : description)
+        throw notAuthenticated(
+            description.isEmpty() ? query.queryItemValue(u"error"_s, QUrl::FullyDecoded) : description)
             .withCode(query.queryItemValue(u"error"_s, QUrl::FullyDecoded));
     }
     const QString code = query.queryItemValue(u"code"_s, QUrl::FullyDecoded);
@@ -220,26 +230,26 @@ QCoro::Task<AuthSession> SupabaseAuth::exchangeCodeForSession(const QUrl &callba
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (!m_pendingVerifier || m_pendingVerifier->issuedAt.secsTo(now) > pendingVerifierLifetimeSeconds
         || !sameCallbackTarget(callbackUrl, m_pendingVerifier->redirectTo)) {
-        throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"No sign-in of this app is waiting for this code"_s);
+        throw SupabaseError(
+            SupabaseError::Kind::InvalidRequest, u"No sign-in of this app is waiting for this code"_s);
     }
     // One use only: a replayed callback finds no verifier.
     const QString verifier = std::exchange(m_pendingVerifier, std::nullopt)->verifier;
-    const QList<QPair<QString, QString>> grant{{u"grant_type"_s, u"pkce"_s}};
-    const QJsonObject body{{u"auth_code"_s, code}, {u"code_verifier"_s, verifier}};
+    const QList<QPair<QString, QString>> grant {{u"grant_type"_s, u"pkce"_s}};
+    const QJsonObject body {{u"auth_code"_s, code}, {u"code_verifier"_s, verifier}};
     const QJsonObject answer = co_await post(u"/token"_s, grant, body);
     co_return co_await adoptSession(answer, AuthEvent::SignedIn);
 }
 
 QCoro::Task<AuthSession> SupabaseAuth::signInWithIdToken(const QString &provider, const QString &idToken,
-                                                         const std::optional<QString> &nonce,
-                                                         const std::optional<QString> &accessToken)
+    const std::optional<QString> &nonce, const std::optional<QString> &accessToken)
 {
-    QJsonObject body{{u"provider"_s, provider}, {u"id_token"_s, idToken}};
+    QJsonObject body {{u"provider"_s, provider}, {u"id_token"_s, idToken}};
     if (nonce)
         body.insert(u"nonce"_s, *nonce);
     if (accessToken)
         body.insert(u"access_token"_s, *accessToken);
-    const QList<QPair<QString, QString>> query{{u"grant_type"_s, u"id_token"_s}};
+    const QList<QPair<QString, QString>> query {{u"grant_type"_s, u"id_token"_s}};
     const QJsonObject answer = co_await post(u"/token"_s, query, body);
     co_return co_await adoptSession(answer, AuthEvent::SignedIn);
 }
@@ -292,7 +302,7 @@ QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
     co_await ensureLoaded();
     if (m_refreshing) {
         // One renewal at a time: the service rotates refresh tokens, a second use would fail.
-        co_await qCoro(this, &SupabaseAuth::refreshFinished);
+        co_await NextEmission(this, &SupabaseAuth::refreshFinished);
         if (m_lastRefreshError || !m_session)
             throw notAuthenticated(m_lastRefreshError.value_or(u"Auth session missing"_s));
         const AuthSession renewed = *m_session;
@@ -306,8 +316,8 @@ QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
     QPointer<SupabaseAuth> self = this;
     const QString refreshToken = m_session->refreshToken;
     try {
-        const QList<QPair<QString, QString>> query{{u"grant_type"_s, u"refresh_token"_s}};
-        const QJsonObject body{{u"refresh_token"_s, refreshToken}};
+        const QList<QPair<QString, QString>> query {{u"grant_type"_s, u"refresh_token"_s}};
+        const QJsonObject body {{u"refresh_token"_s, refreshToken}};
         const QJsonObject answer = co_await post(u"/token"_s, query, body);
         AuthSession renewed = AuthSession::fromJson(answer);
         if (!self)
@@ -321,7 +331,8 @@ QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
             throw;
         m_refreshing = false;
         m_lastRefreshError = error.message();
-        const bool rejected = error.kind() == SupabaseError::Kind::Http && error.status() >= 400 && error.status() < 500;
+        const bool rejected
+            = error.kind() == SupabaseError::Kind::Http && error.status() >= 400 && error.status() < 500;
         if (!rejected) {
             Q_EMIT refreshFinished();
             throw;
@@ -383,11 +394,12 @@ QCoro::Task<> SupabaseAuth::signOut(SignOutScope scope)
     if (!ending)
         co_return;
     try {
-        const QList<QPair<QString, QString>> query{{u"scope"_s, scopeText(scope)}};
+        const QList<QPair<QString, QString>> query {{u"scope"_s, scopeText(scope)}};
         co_await m_transport->sendChecked(request("POST", u"/logout"_s, query, ending->accessToken));
     } catch (const SupabaseError &error) {
         // A session the server no longer knows is as signed out as can be.
-        if (error.kind() == SupabaseError::Kind::Http && (error.status() == 401 || error.status() == 403 || error.status() == 404))
+        if (error.kind() == SupabaseError::Kind::Http
+            && (error.status() == 401 || error.status() == 403 || error.status() == 404))
             co_return;
         throw;
     }

@@ -26,38 +26,38 @@ struct UserAttributes {
 
 /// The authentication service (GoTrue): sign-in flows, the session kept in the session store,
 /// renewal before expiry, and the stream of authentication events.
-class SupabaseAuth : public QObject
-{
+class SupabaseAuth : public QObject {
     Q_OBJECT
 public:
     enum class OtpType { Signup, Email, Magiclink };
     enum class SignOutScope { Global, Local, Others };
 
-    SupabaseAuth(HttpTransport *transport, QUrl authUrl, QString apiKey, SessionStore *store, QString storageKey,
-                 QObject *parent = nullptr);
+    SupabaseAuth(HttpTransport *transport, QUrl authUrl, QString apiKey, SessionStore *store,
+        QString storageKey, QObject *parent = nullptr);
 
     QCoro::Task<AuthSession> signInWithPassword(const QString &email, const QString &password);
     /// Sends a one-time code to the address.
-    QCoro::Task<> signInWithOtp(const QString &email, bool shouldCreateUser = true, const QJsonObject &data = {});
+    QCoro::Task<> signInWithOtp(
+        const QString &email, bool shouldCreateUser = true, const QJsonObject &data = {});
     QCoro::Task<AuthSession> verifyOtp(const QString &email, const QString &token, OtpType type);
 
     /// The provider's sign-in page, with a fresh PKCE challenge whose verifier stays in this
     /// process until the callback comes back (or the next sign-in replaces it).
     /// queryParams go to the provider as they are (login_hint, prompt, …).
     QUrl authorizeUrl(const QString &provider, const QUrl &redirectTo, const QStringList &scopes = {},
-                      const QList<QPair<QString, QString>> &queryParams = {});
+        const QList<QPair<QString, QString>> &queryParams = {});
     /// Opens authorizeUrl() through the web session and exchanges the code it returns.
     QCoro::Task<AuthSession> signInWithOAuth(const QString &provider, const QUrl &redirectTo,
-                                             WebAuthenticationSession &webSession, const QStringList &scopes = {},
-                                             const QList<QPair<QString, QString>> &queryParams = {});
+        WebAuthenticationSession &webSession, const QStringList &scopes = {},
+        const QList<QPair<QString, QString>> &queryParams = {});
     /// Exchanges the code of a sign-in callback. Refuses, without a request, a callback for
     /// which this process issued no verifier, one that does not match the redirect address,
     /// and one that carries tokens in its fragment.
     QCoro::Task<AuthSession> exchangeCodeForSession(const QUrl &callbackUrl);
     /// The nonce, when given, is the raw one; the identity provider was given its hash.
     QCoro::Task<AuthSession> signInWithIdToken(const QString &provider, const QString &idToken,
-                                               const std::optional<QString> &nonce = std::nullopt,
-                                               const std::optional<QString> &accessToken = std::nullopt);
+        const std::optional<QString> &nonce = std::nullopt,
+        const std::optional<QString> &accessToken = std::nullopt);
 
     /// The user record as the server holds it now.
     QCoro::Task<AuthUser> user();
@@ -87,15 +87,15 @@ private:
         QDateTime issuedAt;
     };
 
-    QCoro::Task<QJsonObject> post(const QString &path, QList<QPair<QString, QString>> query, const QJsonObject &body,
-                                  const QString &bearer = {});
+    QCoro::Task<QJsonObject> post(const QString &path, QList<QPair<QString, QString>> query,
+        const QJsonObject &body, const QString &bearer = {});
     QCoro::Task<AuthSession> adoptSession(const QJsonObject &tokenAnswer, AuthEvent event);
     QCoro::Task<> ensureLoaded();
     QCoro::Task<> setSession(std::optional<AuthSession> session, AuthEvent event);
     QCoro::Task<> refreshInBackground();
     void scheduleRefresh();
-    HttpRequest request(const QByteArray &method, const QString &path, const QList<QPair<QString, QString>> &query,
-                        const QString &bearer) const;
+    HttpRequest request(const QByteArray &method, const QString &path,
+        const QList<QPair<QString, QString>> &query, const QString &bearer) const;
 
     HttpTransport *m_transport;
     QUrl m_authUrl;

@@ -20,22 +20,23 @@ SupabaseClient::SupabaseClient(QUrl url, QString anonKey, SupabaseClientOptions 
     , m_sessionStore(options.sessionStore ? options.sessionStore : std::make_shared<InMemorySessionStore>())
     , m_transport(std::make_unique<HttpTransport>(m_network))
 {
-    const QUrl authUrl = QUrl::fromEncoded(m_url.toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery) + "/auth/v1",
-                                           QUrl::StrictMode);
-    m_auth = new SupabaseAuth(m_transport.get(), authUrl, m_anonKey, m_sessionStore.get(), options.storageKey, this);
+    const QUrl authUrl = QUrl::fromEncoded(
+        m_url.toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery) + "/auth/v1", QUrl::StrictMode);
+    m_auth = new SupabaseAuth(
+        m_transport.get(), authUrl, m_anonKey, m_sessionStore.get(), options.storageKey, this);
     m_realtime = new RealtimeClient(m_url, m_anonKey, options.realtime, this);
     m_functions = std::make_unique<SupabaseFunctions>(this);
     m_storage = std::make_unique<SupabaseStorage>(this);
 
     connect(m_auth, &SupabaseAuth::authStateChanged, this,
-            [this](AuthEvent event, const std::optional<AuthSession> &session) {
-                if (event == AuthEvent::SignedOut) {
-                    m_realtime->removeAllChannels();
-                    m_realtime->setAccessToken({});
-                } else if (session) {
-                    m_realtime->setAccessToken(session->accessToken);
-                }
-            });
+        [this](AuthEvent event, const std::optional<AuthSession> &session) {
+            if (event == AuthEvent::SignedOut) {
+                m_realtime->removeAllChannels();
+                m_realtime->setAccessToken({});
+            } else if (session) {
+                m_realtime->setAccessToken(session->accessToken);
+            }
+        });
 }
 
 SupabaseClient::~SupabaseClient()
@@ -47,7 +48,8 @@ SupabaseClient::~SupabaseClient()
 
 QUrl SupabaseClient::restUrl() const
 {
-    return QUrl::fromEncoded(m_url.toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery) + "/rest/v1", QUrl::StrictMode);
+    return QUrl::fromEncoded(
+        m_url.toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery) + "/rest/v1", QUrl::StrictMode);
 }
 
 PostgrestQuery SupabaseClient::from(const QString &table)
@@ -67,8 +69,8 @@ QCoro::Task<QJsonValue> SupabaseClient::rpc(const QString &name, const QJsonObje
 {
     HttpRequest request;
     request.method = "POST";
-    request.url = QUrl::fromEncoded(restUrl().toEncoded() + "/rpc/" + PostgrestSyntax::encodePathSegment(name),
-                                    QUrl::StrictMode);
+    request.url = QUrl::fromEncoded(
+        restUrl().toEncoded() + "/rpc/" + PostgrestSyntax::encodePathSegment(name), QUrl::StrictMode);
     request.setHeader("Content-Type", "application/json");
     request.setHeader("Accept", "application/json");
     request.body = SupabaseJson::serialize(params);

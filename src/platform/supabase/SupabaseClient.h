@@ -31,8 +31,7 @@ struct SupabaseClientOptions {
 
 /// The backend client: REST tables, remote procedures, edge functions, authentication,
 /// realtime channels and storage of one project, over one network access manager.
-class SupabaseClient : public QObject
-{
+class SupabaseClient : public QObject {
     Q_OBJECT
 public:
     SupabaseClient(QUrl url, QString anonKey, SupabaseClientOptions options = {}, QObject *parent = nullptr);

@@ -14,9 +14,9 @@ QString textOf(const QJsonValue &value)
     if (value.isDouble())
         return QString::number(value.toInteger());
     if (value.isObject() || value.isArray())
-        return QString::fromUtf8(QJsonDocument(value.isObject() ? QJsonDocument(value.toObject())
-                                                                : QJsonDocument(value.toArray()))
-                                     .toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(
+            QJsonDocument(value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray()))
+                .toJson(QJsonDocument::Compact));
     return {};
 }
 
@@ -33,14 +33,22 @@ QString firstText(const QJsonObject &object, std::initializer_list<QLatin1String
 QString kindText(SupabaseError::Kind kind)
 {
     switch (kind) {
-    case SupabaseError::Kind::Http: return u"HTTP error"_s;
-    case SupabaseError::Kind::Network: return u"Network error"_s;
-    case SupabaseError::Kind::Timeout: return u"Request timed out"_s;
-    case SupabaseError::Kind::Decoding: return u"Decoding error"_s;
-    case SupabaseError::Kind::NotAuthenticated: return u"Not authenticated"_s;
-    case SupabaseError::Kind::InvalidRequest: return u"Invalid request"_s;
-    case SupabaseError::Kind::Realtime: return u"Realtime error"_s;
-    case SupabaseError::Kind::SessionStorage: return u"Session storage error"_s;
+    case SupabaseError::Kind::Http:
+        return u"HTTP error"_s;
+    case SupabaseError::Kind::Network:
+        return u"Network error"_s;
+    case SupabaseError::Kind::Timeout:
+        return u"Request timed out"_s;
+    case SupabaseError::Kind::Decoding:
+        return u"Decoding error"_s;
+    case SupabaseError::Kind::NotAuthenticated:
+        return u"Not authenticated"_s;
+    case SupabaseError::Kind::InvalidRequest:
+        return u"Invalid request"_s;
+    case SupabaseError::Kind::Realtime:
+        return u"Realtime error"_s;
+    case SupabaseError::Kind::SessionStorage:
+        return u"Session storage error"_s;
     }
     return {};
 }
@@ -93,7 +101,8 @@ QString SupabaseError::description() const
     if (m_status > 0)
         text += u" %1"_s.arg(m_status);
     if (m_url.isValid())
-        text += u" ("_s + m_url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo) + u')';
+        text += u" ("_s + m_url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+            + u')';
     text += u": "_s + message();
     if (!m_code.isEmpty())
         text += u" [code "_s + m_code + u']';

@@ -7,18 +7,17 @@
 #include <exception>
 
 /// The one error type of the backend client: transport, HTTP, decoding and session failures.
-class SupabaseError : public std::exception
-{
+class SupabaseError : public std::exception {
 public:
     enum class Kind {
-        Http,             ///< the service answered with an error status
-        Network,          ///< no answer: connection refused, DNS, TLS, reset
-        Timeout,          ///< no complete answer within the request's time limit
-        Decoding,         ///< the answer was not the JSON the caller asked for
+        Http, ///< the service answered with an error status
+        Network, ///< no answer: connection refused, DNS, TLS, reset
+        Timeout, ///< no complete answer within the request's time limit
+        Decoding, ///< the answer was not the JSON the caller asked for
         NotAuthenticated, ///< no session, or the session could not be renewed
-        InvalidRequest,   ///< the request was refused before anything was sent
-        Realtime,         ///< a channel join was refused or never confirmed
-        SessionStorage,   ///< the keychain could not read or write the session
+        InvalidRequest, ///< the request was refused before anything was sent
+        Realtime, ///< a channel join was refused or never confirmed
+        SessionStorage, ///< the keychain could not read or write the session
     };
 
     SupabaseError(Kind kind, QString message, QUrl url = {}, int status = 0);

@@ -9,7 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <QCoro/QCoroSignal>
+#include "platform/supabase/NextEmission.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,20 +59,23 @@ QByteArray FunctionLineStream::header(const QByteArray &name) const
 
 QCoro::Task<> FunctionLineStream::waitForHead()
 {
-    while (m_reply && !m_finished && !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        const auto signal = co_await qCoro(this, &FunctionLineStream::changed, m_idleTimeout);
-        if (!signal) {
+    while (
+        m_reply && !m_finished && !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        const bool signalled = co_await NextEmission(this, &FunctionLineStream::changed, m_idleTimeout);
+        if (!signalled) {
             m_timedOut = true;
             m_reply->abort();
-            throw SupabaseError(SupabaseError::Kind::Timeout, u"The function did not answer in time"_s, m_reply->url());
+            throw SupabaseError(
+                SupabaseError::Kind::Timeout, u"The function did not answer in time"_s, m_reply->url());
         }
     }
     if (!m_reply || !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        throw SupabaseError(SupabaseError::Kind::Network, u"Network error: "_s + (m_reply ? m_reply->errorString() : QString()));
+        throw SupabaseError(SupabaseError::Kind::Network,
+            u"Network error: "_s + (m_reply ? m_reply->errorString() : QString()));
     const int code = status();
     if (code >= 400) {
         while (!m_finished) {
-            if (!(co_await qCoro(this, &FunctionLineStream::changed, m_idleTimeout)))
+            if (!(co_await NextEmission(this, &FunctionLineStream::changed, m_idleTimeout)))
                 break;
         }
         throw SupabaseError::fromHttpResponse(code, m_reply->url(), m_reply->readAll());
@@ -93,18 +96,21 @@ QCoro::Task<std::optional<QString>> FunctionLineStream::nextLine()
             co_return QString::fromUtf8(line);
         }
         if (m_finished || !m_reply) {
-            if (m_reply && m_reply->error() != QNetworkReply::NoError && m_reply->error() < QNetworkReply::ContentAccessDenied)
-                throw SupabaseError(SupabaseError::Kind::Network, u"Network error: "_s + m_reply->errorString(), m_reply->url());
+            if (m_reply && m_reply->error() != QNetworkReply::NoError
+                && m_reply->error() < QNetworkReply::ContentAccessDenied)
+                throw SupabaseError(SupabaseError::Kind::Network,
+                    u"Network error: "_s + m_reply->errorString(), m_reply->url());
             if (m_buffer.isEmpty())
                 co_return std::nullopt;
             co_return QString::fromUtf8(std::exchange(m_buffer, QByteArray()));
         }
-        const auto signal = co_await qCoro(this, &FunctionLineStream::changed, m_idleTimeout);
-        if (!signal) {
+        const bool signalled = co_await NextEmission(this, &FunctionLineStream::changed, m_idleTimeout);
+        if (!signalled) {
             m_timedOut = true;
             const QUrl url = m_reply->url();
             m_reply->abort();
-            throw SupabaseError(SupabaseError::Kind::Timeout, u"The function stream stayed silent too long"_s, url);
+            throw SupabaseError(
+                SupabaseError::Kind::Timeout, u"The function stream stayed silent too long"_s, url);
         }
     }
 }
@@ -114,23 +120,26 @@ SupabaseFunctions::SupabaseFunctions(SupabaseClient *client)
 {
 }
 
-QCoro::Task<HttpRequest> SupabaseFunctions::buildRequest(const QString &name, const FunctionInvokeOptions &options)
+QCoro::Task<HttpRequest> SupabaseFunctions::buildRequest(
+    const QString &name, const FunctionInvokeOptions &options)
 {
     HttpRequest request;
     request.method = options.method;
-    request.url = QUrl::fromEncoded(m_client->url().toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery) + "/functions/v1/"
-                                        + PostgrestSyntax::encodePathSegment(name),
-                                    QUrl::StrictMode);
+    request.url = QUrl::fromEncoded(m_client->url().toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery)
+            + "/functions/v1/" + PostgrestSyntax::encodePathSegment(name),
+        QUrl::StrictMode);
     request.timeout = options.timeout;
     const QString bearer = co_await m_client->auth().bearerToken();
     request.setHeader("apikey", m_client->anonKey().toUtf8());
     request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
     if (!options.rawBody.isEmpty()) {
         request.body = options.rawBody;
-        request.setHeader("Content-Type", options.contentType.isEmpty() ? "application/octet-stream" : options.contentType);
-    } else if (!options.body.isUndefined()) {
+        request.setHeader(
+            "Content-Type", options.contentType.isEmpty() ? "application/octet-stream" : options.contentType);
+    } else if (!options.body.isUndefined() && !options.body.isNull()) {
         request.body = SupabaseJson::serialize(options.body);
-        request.setHeader("Content-Type", options.contentType.isEmpty() ? "application/json" : options.contentType);
+        request.setHeader(
+            "Content-Type", options.contentType.isEmpty() ? "application/json" : options.contentType);
     }
     for (const auto &[header, value] : options.headers)
         request.setHeader(header, value);
@@ -141,11 +150,11 @@ QCoro::Task<FunctionResponse> SupabaseFunctions::invoke(const QString &name, Fun
 {
     HttpRequest request = co_await buildRequest(name, options);
     const HttpResponse response = co_await m_client->transport().sendChecked(std::move(request));
-    co_return FunctionResponse{response.status, response.headers, response.body};
+    co_return FunctionResponse {response.status, response.headers, response.body};
 }
 
-QCoro::Task<std::unique_ptr<FunctionLineStream>> SupabaseFunctions::invokeStreamed(const QString &name,
-                                                                                 FunctionInvokeOptions options)
+QCoro::Task<std::unique_ptr<FunctionLineStream>> SupabaseFunctions::invokeStreamed(
+    const QString &name, FunctionInvokeOptions options)
 {
     const HttpRequest request = co_await buildRequest(name, options);
     auto stream = std::make_unique<FunctionLineStream>(m_client->transport().start(request), options.timeout);

@@ -17,14 +17,14 @@ class SupabaseClient;
 
 struct FunctionInvokeOptions {
     QByteArray method = "POST";
-    /// A JSON body; ignored when rawBody is set.
-    QJsonValue body;
+    /// A JSON body (none when undefined or null); ignored when rawBody is set.
+    QJsonValue body = QJsonValue(QJsonValue::Undefined);
     QByteArray rawBody;
     QByteArray contentType;
     /// Added after ours, replacing any of the same name (an Authorization of the caller wins).
     QList<QPair<QByteArray, QByteArray>> headers;
     /// The whole call; for a streamed call, the longest silence between two pieces of body.
-    std::chrono::milliseconds timeout{150000};
+    std::chrono::milliseconds timeout {150000};
 };
 
 struct FunctionResponse {
@@ -36,8 +36,7 @@ struct FunctionResponse {
 };
 
 /// The body of a streamed reply, line by line (server-sent events or chunked JSON lines).
-class FunctionLineStream : public QObject
-{
+class FunctionLineStream : public QObject {
     Q_OBJECT
 public:
     FunctionLineStream(QNetworkReply *reply, std::chrono::milliseconds idleTimeout);
@@ -63,14 +62,14 @@ private:
 };
 
 /// Edge functions: /functions/v1/<name>.
-class SupabaseFunctions
-{
+class SupabaseFunctions {
 public:
     explicit SupabaseFunctions(SupabaseClient *client);
 
     /// Throws SupabaseError for transport failures and statuses of 400 or more.
     QCoro::Task<FunctionResponse> invoke(const QString &name, FunctionInvokeOptions options = {});
-    QCoro::Task<std::unique_ptr<FunctionLineStream>> invokeStreamed(const QString &name, FunctionInvokeOptions options = {});
+    QCoro::Task<std::unique_ptr<FunctionLineStream>> invokeStreamed(
+        const QString &name, FunctionInvokeOptions options = {});
 
 private:
     QCoro::Task<HttpRequest> buildRequest(const QString &name, const FunctionInvokeOptions &options);

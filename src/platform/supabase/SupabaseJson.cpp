@@ -19,7 +19,8 @@ QJsonValue parseValue(const QByteArray &text)
     // Wrapping in an array lets the parser take a bare scalar as well.
     const QJsonDocument document = QJsonDocument::fromJson('[' + trimmed + ']', &error);
     if (error.error != QJsonParseError::NoError || document.array().size() != 1)
-        throw SupabaseError(SupabaseError::Kind::Decoding, u"The answer is not valid JSON: "_s + error.errorString());
+        throw SupabaseError(
+            SupabaseError::Kind::Decoding, u"The answer is not valid JSON: "_s + error.errorString());
     return document.array().first();
 }
 
@@ -29,7 +30,7 @@ QByteArray serialize(const QJsonValue &value)
         return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     if (value.isArray())
         return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
     return wrapped.mid(1, wrapped.size() - 2);
 }
 

@@ -21,7 +21,8 @@ QByteArray SupabaseStorage::encodeObjectPath(const QString &bucket, const QStrin
     QByteArray encoded;
     for (const QString &segment : segments) {
         if (segment.isEmpty() || segment == "."_L1 || segment == ".."_L1)
-            throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"Invalid storage path: "_s + bucket + u'/' + path);
+            throw SupabaseError(
+                SupabaseError::Kind::InvalidRequest, u"Invalid storage path: "_s + bucket + u'/' + path);
         if (!encoded.isEmpty())
             encoded += '/';
         encoded += PostgrestSyntax::encodePathSegment(segment);
@@ -32,18 +33,18 @@ QByteArray SupabaseStorage::encodeObjectPath(const QString &bucket, const QStrin
 QUrl SupabaseStorage::publicUrl(const QString &bucket, const QString &path) const
 {
     return QUrl::fromEncoded(m_client->url().toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery)
-                                 + "/storage/v1/object/public/" + encodeObjectPath(bucket, path),
-                             QUrl::StrictMode);
+            + "/storage/v1/object/public/" + encodeObjectPath(bucket, path),
+        QUrl::StrictMode);
 }
 
-QCoro::Task<QString> SupabaseStorage::upload(const QString &bucket, const QString &path, const QByteArray &data,
-                                             StorageFileOptions options)
+QCoro::Task<QString> SupabaseStorage::upload(
+    const QString &bucket, const QString &path, const QByteArray &data, StorageFileOptions options)
 {
     HttpRequest request;
     request.method = "POST";
     request.url = QUrl::fromEncoded(m_client->url().toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery)
-                                        + "/storage/v1/object/" + encodeObjectPath(bucket, path),
-                                    QUrl::StrictMode);
+            + "/storage/v1/object/" + encodeObjectPath(bucket, path),
+        QUrl::StrictMode);
     request.body = data;
     request.setHeader("Content-Type", options.contentType.toUtf8());
     request.setHeader("cache-control", "max-age=" + options.cacheControl.toUtf8());
@@ -60,10 +61,10 @@ QCoro::Task<QJsonArray> SupabaseStorage::remove(const QString &bucket, const QSt
     HttpRequest request;
     request.method = "DELETE";
     request.url = QUrl::fromEncoded(m_client->url().toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery)
-                                        + "/storage/v1/object/" + PostgrestSyntax::encodePathSegment(bucket),
-                                    QUrl::StrictMode);
+            + "/storage/v1/object/" + PostgrestSyntax::encodePathSegment(bucket),
+        QUrl::StrictMode);
     request.setHeader("Content-Type", "application/json");
-    request.body = SupabaseJson::serialize(QJsonObject{{u"prefixes"_s, QJsonArray::fromStringList(paths)}});
+    request.body = SupabaseJson::serialize(QJsonObject {{u"prefixes"_s, QJsonArray::fromStringList(paths)}});
     const HttpResponse response = co_await m_client->sendAuthorized(std::move(request));
     co_return SupabaseJson::parseValue(response.body).toArray();
 }

@@ -19,15 +19,14 @@ struct StorageFileOptions {
 };
 
 /// File storage buckets: /storage/v1.
-class SupabaseStorage
-{
+class SupabaseStorage {
 public:
     explicit SupabaseStorage(SupabaseClient *client);
 
     /// Returns the object's key ("bucket/path"). Throws SupabaseError; an object that exists
     /// already is refused unless options.upsert is set.
-    QCoro::Task<QString> upload(const QString &bucket, const QString &path, const QByteArray &data,
-                                StorageFileOptions options = {});
+    QCoro::Task<QString> upload(
+        const QString &bucket, const QString &path, const QByteArray &data, StorageFileOptions options = {});
     /// Returns the records of the removed objects.
     QCoro::Task<QJsonArray> remove(const QString &bucket, const QStringList &paths);
     /// The address of an object in a public bucket. Throws SupabaseError (InvalidRequest) for

@@ -9,11 +9,13 @@
 
 BrowserWebAuthenticationSession::BrowserWebAuthenticationSession(QObject *parent, UrlOpener opener)
     : QObject(parent)
-    , m_opener(opener ? std::move(opener) : UrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }))
+    , m_opener(opener ? std::move(opener)
+                      : UrlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }))
 {
 }
 
-QCoro::Task<QUrl> BrowserWebAuthenticationSession::authenticate(const QUrl &url, const QString &callbackScheme)
+QCoro::Task<QUrl> BrowserWebAuthenticationSession::authenticate(
+    const QUrl &url, const QString &callbackScheme)
 {
     if (m_waitingScheme)
         throw WebAuthenticationError(WebAuthenticationError::Kind::AlreadyRunning);
@@ -39,7 +41,7 @@ QCoro::Task<QUrl> BrowserWebAuthenticationSession::authenticate(const QUrl &url,
 
 bool BrowserWebAuthenticationSession::handleCallback(const QUrl &url)
 {
-    if (!m_waitingScheme || url.scheme().toLower() != *m_waitingScheme || m_callback)
+    if (!m_waitingScheme || url.scheme().toLower() != *m_waitingScheme || m_callback || m_cancelled)
         return false;
     m_callback = url;
     Q_EMIT finished();
@@ -48,7 +50,8 @@ bool BrowserWebAuthenticationSession::handleCallback(const QUrl &url)
 
 void BrowserWebAuthenticationSession::cancel()
 {
-    if (!m_waitingScheme)
+    // finished is emitted once per sign-in: a second emission would reach a gone awaiter.
+    if (!m_waitingScheme || m_callback || m_cancelled)
         return;
     m_cancelled = true;
     Q_EMIT finished();

@@ -10,8 +10,7 @@
 
 /// Opens the sign-in page in the system browser and waits for the callback URL, which the
 /// program's single-instance URL intake passes to handleCallback().
-class BrowserWebAuthenticationSession : public QObject, public WebAuthenticationSession
-{
+class BrowserWebAuthenticationSession : public QObject, public WebAuthenticationSession {
     Q_OBJECT
 public:
     using UrlOpener = std::function<bool(const QUrl &)>;
@@ -37,5 +36,5 @@ private:
     std::optional<QString> m_waitingScheme;
     std::optional<QUrl> m_callback;
     bool m_cancelled = false;
-    std::chrono::milliseconds m_timeout{std::chrono::minutes(10)};
+    std::chrono::milliseconds m_timeout {std::chrono::minutes(10)};
 };

@@ -6,8 +6,7 @@ class QNetworkAccessManager;
 
 /// For tests and the local backend: plays the browser by following the provider's HTTP
 /// redirects itself until one points at the callback scheme.
-class HttpRedirectWebAuthenticationSession : public WebAuthenticationSession
-{
+class HttpRedirectWebAuthenticationSession : public WebAuthenticationSession {
 public:
     explicit HttpRedirectWebAuthenticationSession(QNetworkAccessManager *network, int maxRedirects = 10);
 

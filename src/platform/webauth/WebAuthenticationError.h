@@ -6,8 +6,7 @@
 #include <exception>
 
 /// Why a web sign-in ended without a callback.
-class WebAuthenticationError : public std::exception
-{
+class WebAuthenticationError : public std::exception {
 public:
     enum class Kind { Cancelled, TimedOut, BrowserUnavailable, NoCallback, AlreadyRunning };
 

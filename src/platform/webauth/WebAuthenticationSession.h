@@ -7,8 +7,7 @@
 
 /// A web sign-in: shows the provider's page and hands back the URL the provider redirected
 /// to under the callback scheme (for us "velto").
-class WebAuthenticationSession
-{
+class WebAuthenticationSession {
 public:
     virtual ~WebAuthenticationSession() = default;
     /// Returns the callback URL; throws WebAuthenticationError when the sign-in is cancelled,

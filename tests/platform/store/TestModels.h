@@ -12,8 +12,7 @@ class Project;
 class Task;
 class Entry;
 
-class Client : public Model<Client>
-{
+class Client : public Model<Client> {
 public:
     static const Entity &entity();
     QString name() const { return m_name; }
@@ -26,8 +25,7 @@ private:
     ToMany<Project> m_projects;
 };
 
-class Project : public Model<Project>
-{
+class Project : public Model<Project> {
 public:
     static const Entity &entity();
     QString name() const { return m_name; }
@@ -45,8 +43,7 @@ private:
     ToMany<Task> m_tasks;
 };
 
-class Task : public Model<Task>
-{
+class Task : public Model<Task> {
 public:
     static const Entity &entity();
     QString name() const { return m_name; }
@@ -70,8 +67,7 @@ private:
     ToMany<Entry> m_entries;
 };
 
-class Entry : public Model<Entry>
-{
+class Entry : public Model<Entry> {
 public:
     static const Entity &entity();
     QDateTime startedAt() const { return m_startedAt; }
@@ -82,10 +78,8 @@ public:
     void setNote(const QString &note) { assign(m_note, note); }
     std::optional<QString> billingStatusRaw() const { return m_billingStatusRaw; }
     void setBillingStatusRaw(const std::optional<QString> &status) { assign(m_billingStatusRaw, status); }
-#ifdef VELTO_STORE_HAS_DECIMAL
     std::optional<Decimal> hourlyRate() const { return m_hourlyRate; }
     void setHourlyRate(const std::optional<Decimal> &rate) { assign(m_hourlyRate, rate); }
-#endif
     std::optional<double> durationSeconds() const { return m_durationSeconds; }
     void setDurationSeconds(std::optional<double> seconds) { assign(m_durationSeconds, seconds); }
     std::optional<QUuid> userId() const { return m_userId; }
@@ -102,9 +96,7 @@ private:
     std::optional<QDateTime> m_endedAt;
     QString m_note;
     std::optional<QString> m_billingStatusRaw;
-#ifdef VELTO_STORE_HAS_DECIMAL
     std::optional<Decimal> m_hourlyRate;
-#endif
     std::optional<double> m_durationSeconds;
     std::optional<QUuid> m_userId;
     bool m_needsSync = false;
@@ -112,8 +104,7 @@ private:
     ToOne<Task> m_task;
 };
 
-class Signal : public Model<Signal>
-{
+class Signal : public Model<Signal> {
 public:
     static const Entity &entity();
     QString reason() const { return m_reason; }
@@ -129,8 +120,7 @@ private:
     ToOne<Entry> m_entry;
 };
 
-class Tag : public Model<Tag>
-{
+class Tag : public Model<Tag> {
 public:
     static const Entity &entity();
     QString code() const { return m_code; }

@@ -6,6 +6,7 @@
 #include "platform/store/ModelRef.h"
 #include "platform/store/StoreError.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -24,8 +25,7 @@ std::unique_ptr<ModelContainer> openMemory()
     return ModelContainer::open(StoreConfiguration::memory(), testModelTypes());
 }
 
-template<typename T>
-T *make(ModelContext &context, const QString &name)
+template <typename T> T *make(ModelContext &context, const QString &name)
 {
     auto object = std::make_shared<T>();
     if constexpr (std::is_same_v<T, Entry>)
@@ -54,14 +54,16 @@ QStringList contents(ModelContext &context)
     for (Client *client : context.fetch<Client>())
         all << u"client "_s + client->name() + u" projects "_s + QString::number(client->projects().size());
     for (Project *project : context.fetch<Project>())
-        all << u"project "_s + project->name() + u" of "_s + (project->client() ? project->client()->name() : u"-"_s);
+        all << u"project "_s + project->name() + u" of "_s
+                + (project->client() ? project->client()->name() : u"-"_s);
     for (Task *task : context.fetch<Task>())
         all << u"task "_s + task->name() + u" of "_s + (task->project() ? task->project()->name() : u"-"_s);
     for (Entry *entry : context.fetch<Entry>())
         all << u"entry "_s + entry->note() + u" of "_s + (entry->task() ? entry->task()->name() : u"-"_s);
     for (Signal *signal : context.fetch<Signal>()) {
-        all << u"signal "_s + signal->reason() + u" to "_s + (signal->task() ? signal->task()->name() : u"-"_s) + u"/"_s
-                   + (signal->entry() ? signal->entry()->note() : u"-"_s);
+        all << u"signal "_s + signal->reason() + u" to "_s
+                + (signal->task() ? signal->task()->name() : u"-"_s) + u"/"_s
+                + (signal->entry() ? signal->entry()->note() : u"-"_s);
     }
     return all;
 }
@@ -81,7 +83,8 @@ void buildTree(ModelContext &context)
     t1->setProject(p1);
     t2->setProject(p1);
     t3->setProject(p2);
-    const std::pair<const char16_t *, Task *> entries[] = {{u"E1", t1}, {u"E2", t1}, {u"E3", t2}, {u"E4", t3}};
+    const std::pair<const char16_t *, Task *> entries[]
+        = {{u"E1", t1}, {u"E2", t1}, {u"E3", t2}, {u"E4", t3}};
     for (const auto &[note, task] : entries)
         make<Entry>(context, QString::fromUtf16(note))->setTask(task);
     Signal *s1 = make<Signal>(context, u"S1"_s);
@@ -112,8 +115,7 @@ ModelObject *byName(ModelContext &context, const QString &name)
 
 } // namespace
 
-class ModelContextTest : public QObject
-{
+class ModelContextTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void secondContextSeesSaves();
     void unsavedEditsInAnotherContextSurviveAMerge();
     void handlesExpireWhenTheObjectGoes();
+    void randomEditsKeepMemoryAndFileInStep();
 };
 
 void ModelContextTest::fetch_data()
@@ -139,31 +142,34 @@ void ModelContextTest::fetch_data()
 
     using Sort = SortDescriptor<Task>;
     const auto billable = [](const Task &t) { return t.isBillable(); };
-    QTest::addRow("everything, in insertion order") << FetchDescriptor<Task>{} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
-    QTest::addRow("predicate on an attribute") << FetchDescriptor<Task>{billable, {}, {}, 0} << QStringList{u"A"_s, u"C"_s, u"D"_s};
-    QTest::addRow("predicate through a relationship")
-        << FetchDescriptor<Task>{[](const Task &t) { return t.project() && t.project()->name() == u"P1"_s; }, {}, {}, 0}
-        << QStringList{u"A"_s, u"D"_s, u"E"_s};
-    QTest::addRow("equal keys keep insertion order") << FetchDescriptor<Task>{{}, {Sort::by(&Task::lastUsedAt)}, {}, 0}
-                                                     << QStringList{u"B"_s, u"D"_s, u"A"_s, u"C"_s, u"E"_s};
+    QTest::addRow("everything, in insertion order")
+        << FetchDescriptor<Task> {} << QStringList {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s};
+    QTest::addRow("predicate on an attribute")
+        << FetchDescriptor<Task> {billable, {}, {}, 0} << QStringList {u"A"_s, u"C"_s, u"D"_s};
+    QTest::addRow("predicate through a relationship") << FetchDescriptor<Task> {
+        [](const Task &t) { return t.project() && t.project()->name() == u"P1"_s; }, {}, {},
+        0} << QStringList {u"A"_s, u"D"_s, u"E"_s};
+    QTest::addRow("equal keys keep insertion order") << FetchDescriptor<Task> {
+        {}, {Sort::by(&Task::lastUsedAt)}, {}, 0} << QStringList {u"B"_s, u"D"_s, u"A"_s, u"C"_s, u"E"_s};
     QTest::addRow("reverse sort keeps insertion order of ties")
-        << FetchDescriptor<Task>{{}, {Sort::by(&Task::lastUsedAt, SortOrder::Reverse)}, {}, 0}
-        << QStringList{u"A"_s, u"C"_s, u"E"_s, u"D"_s, u"B"_s};
-    QTest::addRow("second key breaks ties")
-        << FetchDescriptor<Task>{{}, {Sort::by(&Task::lastUsedAt, SortOrder::Reverse), Sort::by(&Task::name, SortOrder::Reverse)}, {}, 0}
-        << QStringList{u"E"_s, u"C"_s, u"A"_s, u"D"_s, u"B"_s};
-    QTest::addRow("absent optionals sort first") << FetchDescriptor<Task>{{}, {Sort::by(&Task::estimatedHours)}, {}, 0}
-                                                 << QStringList{u"B"_s, u"E"_s, u"C"_s, u"A"_s, u"D"_s};
-    QTest::addRow("sort by a related object's attribute")
-        << FetchDescriptor<Task>{{}, {Sort::by([](const Task &t) { return t.project() ? t.project()->name() : QString(); })}, {}, 0}
-        << QStringList{u"C"_s, u"A"_s, u"D"_s, u"E"_s, u"B"_s};
-    QTest::addRow("limit") << FetchDescriptor<Task>{{}, {}, 2, 0} << QStringList{u"A"_s, u"B"_s};
-    QTest::addRow("offset and limit after the sort") << FetchDescriptor<Task>{{}, {Sort::by(&Task::lastUsedAt)}, 2, 1}
-                                                     << QStringList{u"D"_s, u"A"_s};
-    QTest::addRow("offset past the end") << FetchDescriptor<Task>{{}, {}, {}, 10} << QStringList{};
-    QTest::addRow("limit zero") << FetchDescriptor<Task>{{}, {}, 0, 0} << QStringList{};
+        << FetchDescriptor<Task> {{}, {Sort::by(&Task::lastUsedAt, SortOrder::Reverse)}, {}, 0}
+        << QStringList {u"A"_s, u"C"_s, u"E"_s, u"D"_s, u"B"_s};
+    QTest::addRow("second key breaks ties") << FetchDescriptor<Task> {{},
+        {Sort::by(&Task::lastUsedAt, SortOrder::Reverse), Sort::by(&Task::name, SortOrder::Reverse)}, {}, 0}
+                                            << QStringList {u"E"_s, u"C"_s, u"A"_s, u"D"_s, u"B"_s};
+    QTest::addRow("absent optionals sort first") << FetchDescriptor<Task> {{},
+        {Sort::by(&Task::estimatedHours)}, {}, 0} << QStringList {u"B"_s, u"E"_s, u"C"_s, u"A"_s, u"D"_s};
+    QTest::addRow("sort by a related object's attribute") << FetchDescriptor<Task> {{},
+        {Sort::by([](const Task &t) { return t.project() ? t.project()->name() : QString(); })}, {},
+        0} << QStringList {u"C"_s, u"A"_s, u"D"_s, u"E"_s, u"B"_s};
+    QTest::addRow("limit") << FetchDescriptor<Task> {{}, {}, 2, 0} << QStringList {u"A"_s, u"B"_s};
+    QTest::addRow("offset and limit after the sort")
+        << FetchDescriptor<Task> {{}, {Sort::by(&Task::lastUsedAt)}, 2, 1} << QStringList {u"D"_s, u"A"_s};
+    QTest::addRow("offset past the end") << FetchDescriptor<Task> {{}, {}, {}, 10} << QStringList {};
+    QTest::addRow("limit zero") << FetchDescriptor<Task> {{}, {}, 0, 0} << QStringList {};
     QTest::addRow("predicate, sort and limit")
-        << FetchDescriptor<Task>{billable, {Sort::by(&Task::estimatedHours, SortOrder::Reverse)}, 2, 0} << QStringList{u"D"_s, u"A"_s};
+        << FetchDescriptor<Task> {billable, {Sort::by(&Task::estimatedHours, SortOrder::Reverse)}, 2, 0}
+        << QStringList {u"D"_s, u"A"_s};
 }
 
 void ModelContextTest::fetch()
@@ -183,7 +189,11 @@ void ModelContextTest::fetch()
         Project *project;
     };
     const Row rows[] = {
-        {u"A", true, 3, 2.0, p1}, {u"B", false, 1, {}, p2}, {u"C", true, 3, 1.0, nullptr}, {u"D", true, 2, 5.0, p1}, {u"E", false, 3, {}, p1},
+        {u"A", true, 3, 2.0, p1},
+        {u"B", false, 1, {}, p2},
+        {u"C", true, 3, 1.0, nullptr},
+        {u"D", true, 2, 5.0, p1},
+        {u"E", false, 3, {}, p1},
     };
     for (const Row &row : rows) {
         Task *task = make<Task>(context, QString::fromUtf16(row.name));
@@ -206,25 +216,27 @@ void ModelContextTest::deleteRules_data()
     QTest::addColumn<QString>("victim");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::addRow("a client takes its projects, tasks and entries") << u"K"_s << QStringList{u"signal S1 to -/-"_s, u"signal S2 to -/-"_s};
+    QTest::addRow("a client takes its projects, tasks and entries")
+        << u"K"_s << QStringList {u"signal S1 to -/-"_s, u"signal S2 to -/-"_s};
     QTest::addRow("a project takes its tasks and entries; the client stays")
         << u"P1"_s
-        << QStringList{u"client K projects 1"_s, u"project P2 of K"_s, u"task T3 of P2"_s, u"entry E4 of T3"_s, u"signal S1 to -/-"_s,
-                       u"signal S2 to T3/-"_s};
+        << QStringList {u"client K projects 1"_s, u"project P2 of K"_s, u"task T3 of P2"_s,
+               u"entry E4 of T3"_s, u"signal S1 to -/-"_s, u"signal S2 to T3/-"_s};
     QTest::addRow("a task takes its entries; the project stays")
         << u"T1"_s
-        << QStringList{u"client K projects 2"_s, u"project P1 of K"_s, u"project P2 of K"_s, u"task T2 of P1"_s, u"task T3 of P2"_s,
-                       u"entry E3 of T2"_s, u"entry E4 of T3"_s, u"signal S1 to -/-"_s, u"signal S2 to T3/-"_s};
+        << QStringList {u"client K projects 2"_s, u"project P1 of K"_s, u"project P2 of K"_s,
+               u"task T2 of P1"_s, u"task T3 of P2"_s, u"entry E3 of T2"_s, u"entry E4 of T3"_s,
+               u"signal S1 to -/-"_s, u"signal S2 to T3/-"_s};
     QTest::addRow("an entry leaves its task; one-way references to it empty")
         << u"E1"_s
-        << QStringList{u"client K projects 2"_s, u"project P1 of K"_s, u"project P2 of K"_s, u"task T1 of P1"_s, u"task T2 of P1"_s,
-                       u"task T3 of P2"_s, u"entry E2 of T1"_s, u"entry E3 of T2"_s, u"entry E4 of T3"_s, u"signal S1 to T1/-"_s,
-                       u"signal S2 to T3/-"_s};
+        << QStringList {u"client K projects 2"_s, u"project P1 of K"_s, u"project P2 of K"_s,
+               u"task T1 of P1"_s, u"task T2 of P1"_s, u"task T3 of P2"_s, u"entry E2 of T1"_s,
+               u"entry E3 of T2"_s, u"entry E4 of T3"_s, u"signal S1 to T1/-"_s, u"signal S2 to T3/-"_s};
     QTest::addRow("a one-way reference deletes nothing it points to")
         << u"S1"_s
-        << QStringList{u"client K projects 2"_s, u"project P1 of K"_s, u"project P2 of K"_s, u"task T1 of P1"_s, u"task T2 of P1"_s,
-                       u"task T3 of P2"_s, u"entry E1 of T1"_s, u"entry E2 of T1"_s, u"entry E3 of T2"_s, u"entry E4 of T3"_s,
-                       u"signal S2 to T3/-"_s};
+        << QStringList {u"client K projects 2"_s, u"project P1 of K"_s, u"project P2 of K"_s,
+               u"task T1 of P1"_s, u"task T2 of P1"_s, u"task T3 of P2"_s, u"entry E1 of T1"_s,
+               u"entry E2 of T1"_s, u"entry E3 of T2"_s, u"entry E4 of T3"_s, u"signal S2 to T3/-"_s};
 }
 
 void ModelContextTest::deleteRules()
@@ -251,7 +263,8 @@ void ModelContextTest::removeAllDeletesByPredicate()
     auto container = openMemory();
     ModelContext &context = container->mainContext();
     buildTree(context);
-    const qsizetype removed = context.removeAll<Entry>([](const Entry &e) { return e.task() && e.task()->name() == u"T1"_s; });
+    const qsizetype removed
+        = context.removeAll<Entry>([](const Entry &e) { return e.task() && e.task()->name() == u"T1"_s; });
     QCOMPARE(removed, 2);
     context.save(u"prune"_s);
     QCOMPARE(context.fetchCount<Entry>(), 2);
@@ -267,15 +280,16 @@ void ModelContextTest::settingEitherEndUpdatesTheOther()
     Project *p = make<Project>(context, u"P"_s);
 
     p->setClient(a);
-    QCOMPARE(a->projects().toVector(), std::vector<Project *>{p});
+    QCOMPARE(a->projects().toVector(), std::vector<Project *> {p});
     b->addProject(p); // from the list end: moves it
     QCOMPARE(p->client(), b);
     QVERIFY(a->projects().isEmpty());
-    QCOMPARE(b->projects().toVector(), std::vector<Project *>{p});
+    QCOMPARE(b->projects().toVector(), std::vector<Project *> {p});
     p->setClient(nullptr);
     QVERIFY(b->projects().isEmpty());
     context.save(u"moves"_s);
-    QCOMPARE(contents(*container->makeContext()), (QStringList{u"client A projects 0"_s, u"client B projects 0"_s, u"project P of -"_s}));
+    QCOMPARE(contents(*container->makeContext()),
+        (QStringList {u"client A projects 0"_s, u"client B projects 0"_s, u"project P of -"_s}));
 }
 
 void ModelContextTest::relationshipsSetBeforeInsertAreLinkedAtInsert()
@@ -290,17 +304,17 @@ void ModelContextTest::relationshipsSetBeforeInsertAreLinkedAtInsert()
     entry->setTask(task);
     QVERIFY(task->entries().isEmpty());
     context.insert(entry);
-    QCOMPARE(task->entries().toVector(), std::vector<Entry *>{entry.get()});
+    QCOMPARE(task->entries().toVector(), std::vector<Entry *> {entry.get()});
 
     // A new object set on an inserted one joins the context with it.
     auto project = std::make_shared<Project>();
     project->setName(u"new project"_s);
     task->setProject(project.get());
     QCOMPARE(project->context(), &context);
-    QCOMPARE(project->tasks().toVector(), std::vector<Task *>{task});
+    QCOMPARE(project->tasks().toVector(), std::vector<Task *> {task});
     context.save(u"linked"_s);
     QCOMPARE(contents(*container->makeContext()),
-             (QStringList{u"project new project of -"_s, u"task T of new project"_s, u"entry E of T"_s}));
+        (QStringList {u"project new project of -"_s, u"task T of new project"_s, u"entry E of T"_s}));
 }
 
 void ModelContextTest::insertingAnExistingIdUpdatesTheStoredObject()
@@ -321,10 +335,22 @@ void ModelContextTest::insertingAnExistingIdUpdatesTheStoredObject()
     QCOMPARE(context.fetchCount<Entry>(), 1);
     context.save(u"upsert"_s);
 
+    // Deleted and inserted again under the same id in one save: the new object is what stays.
+    auto watcher = container->makeContext();
+    context.remove(original);
+    auto replacement = std::make_shared<Entry>();
+    replacement->setId(incoming->id());
+    replacement->setNote(u"replacement"_s);
+    QCOMPARE(context.insert(replacement), replacement.get());
+    context.save(u"replace"_s);
+    QCOMPARE(container->makeContext()->find<Entry>(replacement->id())->note(), u"replacement"_s);
+    QCOMPARE(watcher->find<Entry>(replacement->id())->note(), u"replacement"_s);
+
     // Two contexts insert the same new id before either saves: the second save updates the first's row.
     const QUuid shared = QUuid::createUuid();
     auto other = container->makeContext();
-    for (auto [writer, note] : {std::pair{&context, u"first writer"_s}, std::pair{other.get(), u"second writer"_s}}) {
+    for (auto [writer, note] :
+        {std::pair {&context, u"first writer"_s}, std::pair {other.get(), u"second writer"_s}}) {
         auto entry = std::make_shared<Entry>();
         entry->setId(shared);
         entry->setNote(note);
@@ -388,7 +414,7 @@ void ModelContextTest::saveEmitsOneSignalNamingTheChangedTypes()
     QCOMPARE(changed.count(), 1);
     const auto change = changed.at(0).at(0).value<ModelChange>();
     QCOMPARE(change.reason, u"start timer"_s);
-    QCOMPARE(change.entityNames, (QSet<QString>{u"Entry"_s, u"Task"_s, u"Tag"_s}));
+    QCOMPARE(change.entityNames, (QSet<QString> {u"Entry"_s, u"Task"_s, u"Tag"_s}));
     QVERIFY(change.objectIds.contains(entry->id()));
     QVERIFY(change.touches<Task>());
     context.save(u"nothing to write"_s);
@@ -467,6 +493,102 @@ void ModelContextTest::handlesExpireWhenTheObjectGoes()
         QVERIFY(orphan);
     }
     QVERIFY(!orphan);
+}
+
+// Both ends of every relationship agree, in memory.
+bool inversesAgree(ModelContext &context)
+{
+    for (Project *project : context.fetch<Project>()) {
+        if (project->client() && !project->client()->projects().contains(project))
+            return false;
+        for (Task *task : project->tasks())
+            if (task->project() != project || task->isDeleted())
+                return false;
+    }
+    for (Task *task : context.fetch<Task>()) {
+        if (task->project() && !task->project()->tasks().contains(task))
+            return false;
+        for (Entry *entry : task->entries())
+            if (entry->task() != task || entry->isDeleted())
+                return false;
+    }
+    for (Entry *entry : context.fetch<Entry>())
+        if (entry->task() && (entry->task()->isDeleted() || !entry->task()->entries().contains(entry)))
+            return false;
+    for (Signal *signal : context.fetch<Signal>())
+        if ((signal->task() && signal->task()->isDeleted())
+            || (signal->entry() && signal->entry()->isDeleted()))
+            return false;
+    return true;
+}
+
+void ModelContextTest::randomEditsKeepMemoryAndFileInStep()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    auto watcher = container->makeContext();
+    QRandomGenerator random(20240611);
+    const auto pick = [&random](const auto &objects) {
+        return objects.empty() ? nullptr : objects[random.bounded(int(objects.size()))];
+    };
+    int counter = 0;
+    for (int step = 0; step < 600; ++step) {
+        const QString name = QString::number(++counter);
+        switch (random.bounded(9)) {
+        case 0:
+            make<Client>(context, u"c"_s + name);
+            break;
+        case 1:
+            make<Project>(context, u"p"_s + name)->setClient(pick(context.fetch<Client>()));
+            break;
+        case 2:
+            make<Task>(context, u"t"_s + name)->setProject(pick(context.fetch<Project>()));
+            break;
+        case 3:
+            make<Entry>(context, u"e"_s + name)->setTask(pick(context.fetch<Task>()));
+            break;
+        case 4:
+            if (Entry *entry = pick(context.fetch<Entry>()))
+                entry->setTask(pick(context.fetch<Task>()));
+            break;
+        case 5:
+            if (Signal *signal = make<Signal>(context, u"s"_s + name)) {
+                signal->setTask(pick(context.fetch<Task>()));
+                signal->setEntry(pick(context.fetch<Entry>()));
+            }
+            break;
+        case 6: {
+            const int type = random.bounded(4);
+            ModelObject *victim = type == 0 ? static_cast<ModelObject *>(pick(context.fetch<Client>()))
+                : type == 1                 ? static_cast<ModelObject *>(pick(context.fetch<Project>()))
+                : type == 2                 ? static_cast<ModelObject *>(pick(context.fetch<Task>()))
+                                            : static_cast<ModelObject *>(pick(context.fetch<Entry>()));
+            if (victim)
+                context.remove(victim);
+            break;
+        }
+        case 7:
+            context.save(u"step"_s);
+            QVERIFY(inversesAgree(*watcher));
+            watcher->rollback(); // its own unsaved edits, made below
+            QCOMPARE(contents(*container->makeContext()), contents(context));
+            QCOMPARE(contents(*watcher), contents(context));
+            QVERIFY(inversesAgree(*watcher));
+            break;
+        case 8:
+            // The other context edits without saving, so merges meet objects with unsaved changes.
+            if (Signal *signal = pick(watcher->fetch<Signal>()))
+                signal->setReason(signal->reason() + u"*"_s);
+            if (Entry *entry = pick(watcher->fetch<Entry>()))
+                entry->setNote(entry->note() + u"*"_s);
+            if (random.bounded(3) == 0) {
+                context.rollback();
+                QCOMPARE(contents(context), contents(*container->makeContext()));
+            }
+            break;
+        }
+        QVERIFY2(inversesAgree(context), qPrintable(u"step %1"_s.arg(step)));
+    }
 }
 
 QTEST_GUILESS_MAIN(ModelContextTest)

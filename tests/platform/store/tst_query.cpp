@@ -11,7 +11,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Step { InsertMiddle, InsertNonMatching, Remove, RenameInPlace, RenameToFront, StopMatching, SaveInOtherContext, Rollback };
+enum class Step {
+    InsertMiddle,
+    InsertNonMatching,
+    Remove,
+    RenameInPlace,
+    RenameToFront,
+    StopMatching,
+    SaveInOtherContext,
+    Rollback
+};
 
 Task *taskNamed(ModelContext &context, const QString &name)
 {
@@ -35,8 +44,7 @@ FetchDescriptor<Task> billableByName()
 
 } // namespace
 
-class QueryTest : public QObject
-{
+class QueryTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -53,16 +61,22 @@ void QueryTest::rowsChangeInPlace_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("signals");
 
-    QTest::addRow("insert") << Step::InsertMiddle << QStringList{u"B"_s, u"C"_s, u"D"_s, u"F"_s} << QStringList{u"insert 1-1"_s};
-    QTest::addRow("insert outside the predicate") << Step::InsertNonMatching << QStringList{u"B"_s, u"D"_s, u"F"_s} << QStringList{};
-    QTest::addRow("remove") << Step::Remove << QStringList{u"B"_s, u"F"_s} << QStringList{u"remove 1-1"_s};
-    QTest::addRow("change that keeps the place") << Step::RenameInPlace << QStringList{u"B"_s, u"E"_s, u"F"_s} << QStringList{u"data 1-1"_s};
-    QTest::addRow("change that moves the row") << Step::RenameToFront << QStringList{u"A"_s, u"B"_s, u"D"_s}
-                                                << QStringList{u"move 2->0"_s, u"data 0-0"_s};
-    QTest::addRow("change that leaves the predicate") << Step::StopMatching << QStringList{u"B"_s, u"F"_s} << QStringList{u"remove 1-1"_s};
-    QTest::addRow("save in another context") << Step::SaveInOtherContext << QStringList{u"B"_s, u"D"_s, u"F"_s, u"G"_s}
-                                             << QStringList{u"insert 3-3"_s};
-    QTest::addRow("rollback") << Step::Rollback << QStringList{u"B"_s, u"D"_s, u"F"_s} << QStringList{u"data 1-1"_s};
+    QTest::addRow("insert") << Step::InsertMiddle << QStringList {u"B"_s, u"C"_s, u"D"_s, u"F"_s}
+                            << QStringList {u"insert 1-1"_s};
+    QTest::addRow("insert outside the predicate")
+        << Step::InsertNonMatching << QStringList {u"B"_s, u"D"_s, u"F"_s} << QStringList {};
+    QTest::addRow("remove") << Step::Remove << QStringList {u"B"_s, u"F"_s} << QStringList {u"remove 1-1"_s};
+    QTest::addRow("change that keeps the place")
+        << Step::RenameInPlace << QStringList {u"B"_s, u"E"_s, u"F"_s} << QStringList {u"data 1-1"_s};
+    QTest::addRow("change that moves the row") << Step::RenameToFront << QStringList {u"A"_s, u"B"_s, u"D"_s}
+                                               << QStringList {u"move 2->0"_s, u"data 0-0"_s};
+    QTest::addRow("change that leaves the predicate")
+        << Step::StopMatching << QStringList {u"B"_s, u"F"_s} << QStringList {u"remove 1-1"_s};
+    QTest::addRow("save in another context")
+        << Step::SaveInOtherContext << QStringList {u"B"_s, u"D"_s, u"F"_s, u"G"_s}
+        << QStringList {u"insert 3-3"_s};
+    QTest::addRow("rollback") << Step::Rollback << QStringList {u"B"_s, u"D"_s, u"F"_s}
+                              << QStringList {u"data 1-1"_s};
 }
 
 void QueryTest::rowsChangeInPlace()
@@ -81,18 +95,18 @@ void QueryTest::rowsChangeInPlace()
     const int nameRole = query.addRole("name", [](const Task &t) { return t.name(); });
     QAbstractItemModelTester tester(&query, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QStringList log;
-    connect(&query, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
-        log << u"insert %1-%2"_s.arg(first).arg(last);
-    });
-    connect(&query, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex &, int first, int last) {
-        log << u"remove %1-%2"_s.arg(first).arg(last);
-    });
-    connect(&query, &QAbstractItemModel::rowsMoved, this, [&](const QModelIndex &, int first, int, const QModelIndex &, int to) {
-        log << u"move %1->%2"_s.arg(first).arg(to);
-    });
-    connect(&query, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) {
-        log << u"data %1-%2"_s.arg(from.row()).arg(to.row());
-    });
+    connect(&query, &QAbstractItemModel::rowsInserted, this,
+        [&](const QModelIndex &, int first, int last) { log << u"insert %1-%2"_s.arg(first).arg(last); });
+    connect(&query, &QAbstractItemModel::rowsRemoved, this,
+        [&](const QModelIndex &, int first, int last) { log << u"remove %1-%2"_s.arg(first).arg(last); });
+    connect(&query, &QAbstractItemModel::rowsMoved, this,
+        [&](const QModelIndex &, int first, int, const QModelIndex &, int to) {
+            log << u"move %1->%2"_s.arg(first).arg(to);
+        });
+    connect(
+        &query, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) {
+            log << u"data %1-%2"_s.arg(from.row()).arg(to.row());
+        });
     connect(&query, &QAbstractItemModel::modelReset, this, [&] { log << u"reset"_s; });
 
     switch (step) {
@@ -172,7 +186,8 @@ void QueryTest::rolesReadTheObjects()
     const QHash<int, QByteArray> roles = query.roleNames();
     QCOMPARE(roles.value(QueryModel::IdRole), QByteArrayLiteral("objectId"));
     QCOMPARE(roles.value(billableRole), QByteArrayLiteral("billable"));
-    QCOMPARE(query.data(query.index(0), QueryModel::IdRole).toString(), task->id().toString(QUuid::WithoutBraces));
+    QCOMPARE(
+        query.data(query.index(0), QueryModel::IdRole).toString(), task->id().toString(QUuid::WithoutBraces));
     QCOMPARE(query.data(query.index(0), billableRole).toBool(), true);
     QCOMPARE(query.rowCount(query.index(0)), 0);
 }
@@ -189,7 +204,8 @@ void QueryTest::relatedChangesRefreshEveryRow()
     addTask(context, u"U"_s);
     context.save(u"seed"_s);
     Query<Task> query(context, billableByName());
-    const int projectRole = query.addRole("projectName", [](const Task &t) { return t.project() ? t.project()->name() : QString(); });
+    const int projectRole = query.addRole(
+        "projectName", [](const Task &t) { return t.project() ? t.project()->name() : QString(); });
     QSignalSpy dataChanged(&query, &QAbstractItemModel::dataChanged);
     project->setName(u"Renamed"_s);
     context.save(u"rename project"_s);

@@ -36,7 +36,8 @@ QVariant rawValue(const QString &path, const QByteArray &sql)
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *statement = nullptr;
     QVariant value;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW) {
         switch (sqlite3_column_type(statement, 0)) {
         case SQLITE_INTEGER:
             value = qint64(sqlite3_column_int64(statement, 0));
@@ -62,8 +63,7 @@ Task *insertTask(ModelContext &context, const QString &name)
 
 } // namespace
 
-class StoreFileTest : public QObject
-{
+class StoreFileTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -104,9 +104,7 @@ void StoreFileTest::everyAttributeTypeRoundTrips()
         entry->setNeedsSync(true);
         entry->setSyncAttempts(3);
         entry->setTask(task);
-#ifdef VELTO_STORE_HAS_DECIMAL
         entry->setHourlyRate(Decimal::fromString(u"123456789.123456789"));
-#endif
         context.insert(entry);
         context.save(u"round trip"_s);
     }
@@ -122,9 +120,7 @@ void StoreFileTest::everyAttributeTypeRoundTrips()
     QCOMPARE(entry->userId(), std::optional(uid(42)));
     QCOMPARE(entry->needsSync(), true);
     QCOMPARE(entry->syncAttempts(), 3);
-#ifdef VELTO_STORE_HAS_DECIMAL
     QCOMPARE(entry->hourlyRate()->toString(), u"123456789.123456789"_s);
-#endif
     QVERIFY(entry->task());
     QCOMPARE(entry->task()->name(), u"Design — ünïcode"_s);
     QCOMPARE(entry->task()->isBillable(), false);
@@ -151,6 +147,7 @@ void StoreFileTest::optionalAttributesRoundTripAbsent()
     QCOMPARE(entry->billingStatusRaw(), std::nullopt);
     QCOMPARE(entry->durationSeconds(), std::nullopt);
     QCOMPARE(entry->userId(), std::nullopt);
+    QCOMPARE(entry->hourlyRate(), std::nullopt);
     QVERIFY(!entry->startedAt().isValid());
     QVERIFY(!entry->task());
 }
@@ -188,7 +185,7 @@ void StoreFileTest::committedSavesSurviveACrash()
     QStringList names;
     for (Task *task : reopened->mainContext().fetch<Task>())
         names << task->name();
-    QCOMPARE(names, (QStringList{u"second save"_s, u"also second"_s}));
+    QCOMPARE(names, (QStringList {u"second save"_s, u"also second"_s}));
 }
 
 void StoreFileTest::olderStoreOpensWithNewerDeclarations()
@@ -221,7 +218,9 @@ void StoreFileTest::olderStoreOpensWithNewerDeclarations()
     }
     // The renamed attribute stays in its stored column; nothing was dropped or renamed.
     QCOMPARE(rawValue(path, "SELECT billingStatus FROM Entry WHERE note = 'first'").toString(), u"paid"_s);
-    QCOMPARE(rawValue(path, "SELECT count(*) FROM pragma_table_info('Entry') WHERE name = 'billingStatusRaw'").toLongLong(), 0);
+    QCOMPARE(rawValue(path, "SELECT count(*) FROM pragma_table_info('Entry') WHERE name = 'billingStatusRaw'")
+                 .toLongLong(),
+        0);
     QCOMPARE(rawValue(path, "SELECT deliveryModeRaw FROM Project").toString(), u"ongoing"_s);
     auto container = openFile(path);
     QCOMPARE(container->mainContext().find<Entry>(uid(4))->syncAttempts(), 2);
@@ -301,6 +300,7 @@ void StoreFileTest::backupIsAConsistentCopy()
 
     container->backupTo(copy);
     QVERIFY(!QFile::exists(copy + u"-wal"_s));
+    QVERIFY_THROWS_EXCEPTION(StoreError, container->backupTo(path));
     auto opened = ModelContainer::open(StoreConfiguration::readOnlyFile(copy), testModelTypes());
     const std::vector<Task *> tasks = opened->mainContext().fetch<Task>();
     QCOMPARE(tasks.size(), 1u);
@@ -321,17 +321,21 @@ void StoreFileTest::damagedFilesFailToOpenAndAreReleased_data()
     QTest::addColumn<QByteArray>("setupSql");
     QTest::addColumn<StoreError::Kind>("expected");
 
-    QTest::addRow("text, not a database") << QByteArray(4096, 'x') << QByteArray() << StoreError::Kind::NotADatabase;
+    QTest::addRow("text, not a database")
+        << QByteArray(4096, 'x') << QByteArray() << StoreError::Kind::NotADatabase;
     QByteArray header("SQLite format 3");
     header.append('\0');
     header.append(QByteArray(4080, '\xff'));
     QTest::addRow("damaged header") << header << QByteArray() << StoreError::Kind::NotADatabase;
-    QTest::addRow("written by a newer build") << QByteArray() << QByteArray("PRAGMA user_version = 99") << StoreError::Kind::IncompatibleSchema;
-    QTest::addRow("table without an id") << QByteArray() << QByteArray("CREATE TABLE Task (name TEXT)") << StoreError::Kind::IncompatibleSchema;
-    QTest::addRow("row with a damaged id") << QByteArray()
-                                           << QByteArray("CREATE TABLE Task (id BLOB PRIMARY KEY NOT NULL, name TEXT); "
-                                                         "INSERT INTO Task VALUES ('not sixteen bytes', 'x')")
-                                           << StoreError::Kind::IncompatibleSchema;
+    QTest::addRow("written by a newer build")
+        << QByteArray() << QByteArray("PRAGMA user_version = 99") << StoreError::Kind::IncompatibleSchema;
+    QTest::addRow("table without an id") << QByteArray() << QByteArray("CREATE TABLE Task (name TEXT)")
+                                         << StoreError::Kind::IncompatibleSchema;
+    QTest::addRow("row with a damaged id")
+        << QByteArray()
+        << QByteArray("CREATE TABLE Task (id BLOB PRIMARY KEY NOT NULL, name TEXT); "
+                      "INSERT INTO Task VALUES ('not sixteen bytes', 'x')")
+        << StoreError::Kind::IncompatibleSchema;
 }
 
 void StoreFileTest::damagedFilesFailToOpenAndAreReleased()
@@ -340,7 +344,8 @@ void StoreFileTest::damagedFilesFailToOpenAndAreReleased()
     QFETCH(QByteArray, setupSql);
     QFETCH(StoreError::Kind, expected);
 
-    const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".store"_s);
+    const QString path
+        = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + u".store"_s);
     if (!setupSql.isEmpty()) {
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
@@ -360,6 +365,11 @@ void StoreFileTest::damagedFilesFailToOpenAndAreReleased()
         QVERIFY(!error.message().isEmpty());
     }
     // Closed again: the caller can move the file aside and start a fresh one there.
+#ifdef Q_OS_LINUX
+    for (const QFileInfo &fd :
+        QDir(u"/proc/self/fd"_s).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        QVERIFY2(!fd.symLinkTarget().startsWith(path), qPrintable(fd.symLinkTarget()));
+#endif
     const QString aside = path + u".aside"_s;
     QVERIFY(QFile::rename(path, aside));
     QFile::remove(path + u"-wal"_s);

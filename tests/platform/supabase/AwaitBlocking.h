@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 // QCoro::waitFor() never returns when the task throws; tests need the exception.
-template<typename T>
+template <typename T>
 T awaitBlocking(QCoro::Task<T> &&task, std::chrono::milliseconds limit = std::chrono::seconds(60))
 {
     QEventLoop loop;

@@ -9,7 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-SupabaseTestBackend::SupabaseTestBackend(const std::function<void(localbackend::LocalBackendSettings &)> &adjust)
+SupabaseTestBackend::SupabaseTestBackend(
+    const std::function<void(localbackend::LocalBackendSettings &)> &adjust)
 {
     localbackend::LocalBackendSettings settings;
     settings.dataPath = m_dir.filePath(u"backend.sqlite"_s);
@@ -18,7 +19,7 @@ SupabaseTestBackend::SupabaseTestBackend(const std::function<void(localbackend::
     settings.passwordIterations = 1000;
     settings.oneTimeCodeResendSeconds = 0;
     settings.extraSchemaFiles = {QStringLiteral(SUPABASE_TEST_SCHEMA_DIR "/e2e_tables.sql"),
-                                 QStringLiteral(SUPABASE_TEST_SCHEMA_DIR "/e2e_entries.sql")};
+        QStringLiteral(SUPABASE_TEST_SCHEMA_DIR "/e2e_entries.sql")};
     if (adjust)
         adjust(settings);
     m_backend = std::make_unique<localbackend::LocalBackend>(settings);
@@ -43,7 +44,8 @@ void SupabaseTestBackend::signUp(const QString &email)
     request.url = QUrl(url().toString() + u"/auth/v1/signup"_s);
     request.setHeader("apikey", anonKey);
     request.setHeader("Content-Type", "application/json");
-    request.body = SupabaseJson::serialize(QJsonObject{{u"email"_s, email}, {u"password"_s, QString::fromLatin1(password)}});
+    request.body = SupabaseJson::serialize(
+        QJsonObject {{u"email"_s, email}, {u"password"_s, QString::fromLatin1(password)}});
     awaitBlocking(transport.sendChecked(request));
 }
 

@@ -10,13 +10,13 @@
 
 /// The local backend on a free port, its data in a temporary file (so it survives a
 /// restart), with the end-to-end test tables; and clients pointed at it.
-class SupabaseTestBackend
-{
+class SupabaseTestBackend {
 public:
     static constexpr const char *anonKey = "e2e-anon-key";
     static constexpr const char *password = "password1";
 
-    explicit SupabaseTestBackend(const std::function<void(localbackend::LocalBackendSettings &)> &adjust = {});
+    explicit SupabaseTestBackend(
+        const std::function<void(localbackend::LocalBackendSettings &)> &adjust = {});
 
     localbackend::LocalBackend &backend() { return *m_backend; }
     QUrl url() const { return m_backend->url(); }

@@ -9,8 +9,7 @@
 using namespace Qt::StringLiterals;
 
 /// Session records as the service sends them and as we store them; PKCE and nonce codes.
-class AuthSessionTest : public QObject
-{
+class AuthSessionTest : public QObject {
     Q_OBJECT
 
     static QJsonObject tokenAnswer()
@@ -20,7 +19,8 @@ class AuthSessionTest : public QObject
             "refresh_token": "r1",
             "user": {"id": "6f1c2a34-5b6d-4e7f-8a9b-0c1d2e3f4a5b", "email": "ada@example.com",
                      "user_metadata": {"full_name": "Ada", "avatar_url": null}, "app_metadata": {"provider": "email"}}
-        })").object();
+        })")
+            .object();
     }
 
 private Q_SLOTS:
@@ -41,8 +41,8 @@ private Q_SLOTS:
     {
         const AuthSession session = AuthSession::fromJson(tokenAnswer());
         const QByteArray stored = QJsonDocument(session.toJson()).toJson();
-        const AuthSession restored = AuthSession::fromJson(QJsonDocument::fromJson(stored).object(),
-                                                           QDateTime::currentDateTimeUtc().addDays(3));
+        const AuthSession restored = AuthSession::fromJson(
+            QJsonDocument::fromJson(stored).object(), QDateTime::currentDateTimeUtc().addDays(3));
         QCOMPARE(restored, session); // expires_at is kept, not recomputed at reading time
     }
 
@@ -90,7 +90,7 @@ private Q_SLOTS:
     {
         // The example of RFC 7636, appendix B.
         QCOMPARE(AuthCrypto::codeChallenge(u"dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"_s),
-                 u"E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"_s);
+            u"E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"_s);
         const QString verifier = AuthCrypto::codeVerifier();
         QVERIFY(QRegularExpression(u"^[A-Za-z0-9._~-]{43,128}$"_s).match(verifier).hasMatch());
         QVERIFY(verifier != AuthCrypto::codeVerifier());
@@ -98,7 +98,8 @@ private Q_SLOTS:
 
     void nonceIsHashedAsHex()
     {
-        QCOMPARE(AuthCrypto::hashedNonce(u"abc"_s), u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_s);
+        QCOMPARE(AuthCrypto::hashedNonce(u"abc"_s),
+            u"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"_s);
         QVERIFY(AuthCrypto::randomNonce() != AuthCrypto::randomNonce());
     }
 };

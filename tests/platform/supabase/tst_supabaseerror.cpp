@@ -10,11 +10,13 @@ using namespace Qt::StringLiterals;
 
 /// Error answers of each service keep their code, message, details and hint, so callers can
 /// recognise constraint names in the text.
-class SupabaseErrorTest : public QObject
-{
+class SupabaseErrorTest : public QObject {
     Q_OBJECT
 
-    static QByteArray json(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+    static QByteArray json(const QJsonObject &object)
+    {
+        return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    }
 
 private Q_SLOTS:
     void decodesServiceErrorShapes_data()
@@ -29,32 +31,39 @@ private Q_SLOTS:
         QTest::addRow("rest unique violation")
             << 409
             << json({{u"code"_s, u"23505"_s},
-                     {u"details"_s, u"Key (workspace_id, lower(name))=(x, acme) already exists."_s},
-                     {u"hint"_s, QJsonValue::Null},
-                     {u"message"_s, u"duplicate key value violates unique constraint \"idx_clients_workspace_name_lower\""_s}})
-            << u"duplicate key value violates unique constraint \"idx_clients_workspace_name_lower\""_s << u"23505"_s
-            << u"Key (workspace_id, lower(name))=(x, acme) already exists."_s << QString();
+                   {u"details"_s, u"Key (workspace_id, lower(name))=(x, acme) already exists."_s},
+                   {u"hint"_s, QJsonValue::Null},
+                   {u"message"_s,
+                       u"duplicate key value violates unique constraint \"idx_clients_workspace_name_lower\""_s}})
+            << u"duplicate key value violates unique constraint \"idx_clients_workspace_name_lower\""_s
+            << u"23505"_s << u"Key (workspace_id, lower(name))=(x, acme) already exists."_s << QString();
         QTest::addRow("rest foreign key with hint")
             << 409
             << json({{u"code"_s, u"23503"_s},
-                     {u"details"_s, u"Key (task_id)=(1) is not present in table \"tasks\"."_s},
-                     {u"hint"_s, u"check the task"_s},
-                     {u"message"_s, u"insert or update on table \"time_entries\" violates foreign key constraint \"time_entries_task_id_fkey\""_s}})
+                   {u"details"_s, u"Key (task_id)=(1) is not present in table \"tasks\"."_s},
+                   {u"hint"_s, u"check the task"_s},
+                   {u"message"_s,
+                       u"insert or update on table \"time_entries\" violates foreign key constraint \"time_entries_task_id_fkey\""_s}})
             << u"insert or update on table \"time_entries\" violates foreign key constraint \"time_entries_task_id_fkey\""_s
             << u"23503"_s << u"Key (task_id)=(1) is not present in table \"tasks\"."_s << u"check the task"_s;
         QTest::addRow("auth new shape")
-            << 400 << QByteArray(R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})")
+            << 400
+            << QByteArray(
+                   R"({"code":400,"error_code":"invalid_credentials","msg":"Invalid login credentials"})")
             << u"Invalid login credentials"_s << u"invalid_credentials"_s << QString() << QString();
         QTest::addRow("auth old shape")
-            << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"Invalid login credentials"})")
+            << 400
+            << QByteArray(R"({"error":"invalid_grant","error_description":"Invalid login credentials"})")
             << u"Invalid login credentials"_s << u"invalid_grant"_s << QString() << QString();
         QTest::addRow("storage")
-            << 409 << QByteArray(R"({"statusCode":"409","error":"Duplicate","message":"The resource already exists"})")
+            << 409
+            << QByteArray(
+                   R"({"statusCode":"409","error":"Duplicate","message":"The resource already exists"})")
             << u"The resource already exists"_s << u"Duplicate"_s << QString() << QString();
-        QTest::addRow("plain text") << 502 << QByteArray("Bad Gateway\n") << u"Bad Gateway"_s << QString() << QString()
-                                    << QString();
-        QTest::addRow("empty body") << 500 << QByteArray() << u"The server answered with status 500"_s << QString()
+        QTest::addRow("plain text") << 502 << QByteArray("Bad Gateway\n") << u"Bad Gateway"_s << QString()
                                     << QString() << QString();
+        QTest::addRow("empty body") << 500 << QByteArray() << u"The server answered with status 500"_s
+                                    << QString() << QString() << QString();
     }
 
     void decodesServiceErrorShapes()
@@ -97,8 +106,8 @@ private Q_SLOTS:
         QTest::addRow("string") << QByteArray(R"("text")") << QJsonValue(u"text"_s);
         QTest::addRow("boolean") << QByteArray("true") << QJsonValue(true);
         QTest::addRow("null") << QByteArray("null") << QJsonValue(QJsonValue::Null);
-        QTest::addRow("object") << QByteArray(R"({"a":1})") << QJsonValue(QJsonObject{{u"a"_s, 1}});
-        QTest::addRow("array") << QByteArray("[1,2]") << QJsonValue(QJsonArray{1, 2});
+        QTest::addRow("object") << QByteArray(R"({"a":1})") << QJsonValue(QJsonObject {{u"a"_s, 1}});
+        QTest::addRow("array") << QByteArray("[1,2]") << QJsonValue(QJsonArray {1, 2});
     }
 
     void readsAndWritesScalarJson()

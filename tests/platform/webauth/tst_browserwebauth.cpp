@@ -1,6 +1,6 @@
+#include "../supabase/AwaitBlocking.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "platform/webauth/WebAuthenticationError.h"
-#include "../supabase/AwaitBlocking.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -8,8 +8,7 @@
 using namespace Qt::StringLiterals;
 
 /// The browser sign-in opens the page once and finishes with the first callback of its scheme.
-class BrowserWebAuthTest : public QObject
-{
+class BrowserWebAuthTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -28,7 +27,7 @@ private Q_SLOTS:
             QVERIFY(!session.handleCallback(callback)); // taken once
         });
         QCOMPARE(awaitBlocking(session.authenticate(page, u"velto"_s)), callback);
-        QCOMPARE(opened, QList<QUrl>{page});
+        QCOMPARE(opened, QList<QUrl> {page});
         QVERIFY(!session.isWaiting());
         QVERIFY(!session.handleCallback(callback)); // nobody waits any more
     }
@@ -40,7 +39,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addRow("cancelled") << true << true << int(WebAuthenticationError::Kind::Cancelled);
         QTest::addRow("timed out") << true << false << int(WebAuthenticationError::Kind::TimedOut);
-        QTest::addRow("no browser") << false << false << int(WebAuthenticationError::Kind::BrowserUnavailable);
+        QTest::addRow("no browser") << false << false
+                                    << int(WebAuthenticationError::Kind::BrowserUnavailable);
     }
 
     void endsWithoutCallback()

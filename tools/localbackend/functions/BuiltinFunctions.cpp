@@ -2,7 +2,12 @@
 
 namespace localbackend {
 
+void deleteAccount(FunctionCall &call, HttpResponder responder);
+
 // Each edge function the program calls gets a file under functions/ and one line here.
-void registerBuiltinFunctions(FunctionRegistry &) { }
+void registerBuiltinFunctions(FunctionRegistry &registry)
+{
+    registry.add(QStringLiteral("delete-account"), deleteAccount);
+}
 
 } // namespace localbackend

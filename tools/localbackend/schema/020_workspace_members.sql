@@ -6,7 +6,8 @@ CREATE TABLE workspace_members (
     user_id uuid NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,
     role text NOT NULL DEFAULT 'member'
         CONSTRAINT workspace_members_role_check CHECK (role IN ('owner', 'admin', 'member')),
-    created_at timestamptz NOT NULL DEFAULT (now())
+    created_at timestamptz NOT NULL DEFAULT (now()),
+    joined_at timestamptz NOT NULL DEFAULT (now())
 );
 CREATE UNIQUE INDEX workspace_members_workspace_id_user_id_key ON workspace_members (workspace_id, user_id);
 CREATE INDEX idx_workspace_members_user_id ON workspace_members (user_id);

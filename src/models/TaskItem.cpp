@@ -1,0 +1,73 @@
+#include "models/TaskItem.h"
+
+#include "models/Project.h"
+#include "models/TimeEntry.h"
+#include "platform/store/EntityBuilder.h"
+
+using namespace Qt::StringLiterals;
+
+const Entity &TaskItem::entity()
+{
+    static const Entity entity
+        = EntityBuilder<TaskItem>(u"TaskItem"_s)
+              .attribute(u"supabaseId"_s, &TaskItem::m_supabaseId)
+              .attribute(u"workspaceId"_s, &TaskItem::m_workspaceId)
+              .attribute(u"userId"_s, &TaskItem::m_userId)
+              .attribute(u"name"_s, &TaskItem::m_name)
+              .attribute(u"colorHex"_s, &TaskItem::m_colorHex)
+              .attribute(u"hourlyRate"_s, &TaskItem::m_hourlyRate)
+              .attribute(u"isBillable"_s, &TaskItem::m_isBillable)
+              .attribute(u"isArchived"_s, &TaskItem::m_isArchived)
+              .attribute(u"lastUsedAt"_s, &TaskItem::m_lastUsedAt)
+              .attribute(u"createdAt"_s, &TaskItem::m_createdAt)
+              .attribute(u"updatedAt"_s, &TaskItem::m_updatedAt)
+              .attribute(u"note"_s, &TaskItem::m_note)
+              .attribute(u"estimatedHours"_s, &TaskItem::m_estimatedHours)
+              .attribute(u"stageName"_s, &TaskItem::m_stageName)
+              .toOne(u"project"_s, &TaskItem::m_project)
+              .toMany(u"timeEntries"_s, &TaskItem::m_timeEntries, u"task"_s, DeleteRule::Cascade)
+              .build();
+    return entity;
+}
+
+std::shared_ptr<TaskItem> TaskItem::make(Values values)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto task = std::make_shared<TaskItem>();
+    task->setId(values.id);
+    task->m_supabaseId = std::move(values.supabaseId);
+    task->m_workspaceId = std::move(values.workspaceId);
+    task->m_userId = std::move(values.userId);
+    task->m_name = std::move(values.name);
+    task->m_note = std::move(values.note);
+    task->m_colorHex = std::move(values.colorHex);
+    task->m_hourlyRate = std::move(values.hourlyRate);
+    task->m_isBillable = values.isBillable;
+    task->m_isArchived = values.isArchived;
+    task->m_estimatedHours = values.estimatedHours;
+    task->m_stageName = std::move(values.stageName);
+    task->m_lastUsedAt = values.lastUsedAt.value_or(now);
+    task->m_createdAt = values.createdAt.value_or(now);
+    task->m_updatedAt = values.updatedAt.value_or(now);
+    task->setProject(values.project);
+    return task;
+}
+
+Project *TaskItem::project() const
+{
+    return m_project.get();
+}
+
+void TaskItem::setProject(Project *project)
+{
+    setToOne(m_project, project);
+}
+
+QString TaskItem::displayColorHex() const
+{
+    if (m_colorHex)
+        return *m_colorHex;
+    if (const Project *owner = project())
+        return owner->colorHex();
+    return defaultColorHex.toString();
+}

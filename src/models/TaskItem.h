@@ -1,0 +1,112 @@
+#pragma once
+
+#include "platform/foundation/Decimal.h"
+#include "platform/store/Entity.h"
+#include "platform/store/ModelObject.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+class Project;
+class TimeEntry;
+
+/// A task, the thing time is tracked against. Deleting it deletes its time entries, running and
+/// unsynced ones included.
+class TaskItem : public Model<TaskItem> {
+public:
+    /// The colour of a task that has none of its own and no project.
+    static constexpr QStringView defaultColorHex = u"#007AFF";
+
+    /// The values of a new task; what is left out takes the default shown.
+    struct Values {
+        QUuid id = QUuid::createUuid();
+        std::optional<QUuid> supabaseId = std::nullopt;
+        std::optional<QUuid> workspaceId = std::nullopt;
+        std::optional<QUuid> userId = std::nullopt;
+        QString name = {};
+        std::optional<QString> note = std::nullopt;
+        std::optional<QString> colorHex = std::nullopt;
+        std::optional<Decimal> hourlyRate = std::nullopt;
+        bool isBillable = true;
+        bool isArchived = false;
+        std::optional<double> estimatedHours = std::nullopt;
+        std::optional<QString> stageName = std::nullopt;
+        std::optional<QDateTime> lastUsedAt = std::nullopt; ///< now when left out
+        std::optional<QDateTime> createdAt = std::nullopt; ///< now when left out
+        std::optional<QDateTime> updatedAt = std::nullopt; ///< now when left out
+        Project *project = nullptr;
+    };
+
+    /// A new task, not yet in any context; a project given must already be in the context it goes into.
+    static std::shared_ptr<TaskItem> make(Values values);
+    static const Entity &entity();
+
+    /// The backend row's id (the task's own `id` once written); absent until written to the backend.
+    const std::optional<QUuid> &supabaseId() const { return m_supabaseId; }
+    void setSupabaseId(const std::optional<QUuid> &id) { assign(m_supabaseId, id); }
+    const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
+    void setWorkspaceId(const std::optional<QUuid> &id) { assign(m_workspaceId, id); }
+    /// The user who owns the task.
+    const std::optional<QUuid> &userId() const { return m_userId; }
+    void setUserId(const std::optional<QUuid> &id) { assign(m_userId, id); }
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { assign(m_name, name); }
+    /// The task's own colour; see displayColorHex() for the one it is drawn in.
+    const std::optional<QString> &colorHex() const { return m_colorHex; }
+    void setColorHex(const std::optional<QString> &colorHex) { assign(m_colorHex, colorHex); }
+    const std::optional<Decimal> &hourlyRate() const { return m_hourlyRate; }
+    void setHourlyRate(const std::optional<Decimal> &rate) { assign(m_hourlyRate, rate); }
+    bool isBillable() const { return m_isBillable; }
+    void setBillable(bool billable) { assign(m_isBillable, billable); }
+    bool isArchived() const { return m_isArchived; }
+    void setArchived(bool archived) { assign(m_isArchived, archived); }
+    /// Moved by every timer start on the task; task lists sort by it, latest first.
+    const QDateTime &lastUsedAt() const { return m_lastUsedAt; }
+    void setLastUsedAt(const QDateTime &at) { assign(m_lastUsedAt, at); }
+    const QDateTime &createdAt() const { return m_createdAt; }
+    void setCreatedAt(const QDateTime &at) { assign(m_createdAt, at); }
+    const QDateTime &updatedAt() const { return m_updatedAt; }
+    void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
+    const std::optional<QString> &note() const { return m_note; }
+    void setNote(const std::optional<QString> &note) { assign(m_note, note); }
+    const std::optional<double> &estimatedHours() const { return m_estimatedHours; }
+    void setEstimatedHours(const std::optional<double> &hours) { assign(m_estimatedHours, hours); }
+    /// The project stage the task maps to.
+    const std::optional<QString> &stageName() const { return m_stageName; }
+    void setStageName(const std::optional<QString> &stageName) { assign(m_stageName, stageName); }
+
+    Project *project() const;
+    /// Moves the task from its old project's `tasks` to the new one's.
+    void setProject(Project *project);
+    /// Kept in step with each entry's `task`; no order is promised.
+    const ToMany<TimeEntry> &timeEntries() const { return m_timeEntries; }
+
+    /// The task's own colour when it has one (the empty text included), else its project's, else
+    /// defaultColorHex.
+    QString displayColorHex() const;
+
+    /// The workspace id is given and is the task's own or its project's; the project's counts even
+    /// when the task names another workspace.
+    bool belongsToWorkspace(const std::optional<QUuid> &workspaceId) const;
+    /// The user id is given and owns the task, and the task belongs to the workspace.
+    bool isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const;
+
+private:
+    std::optional<QUuid> m_supabaseId;
+    std::optional<QUuid> m_workspaceId;
+    std::optional<QUuid> m_userId;
+    QString m_name;
+    std::optional<QString> m_colorHex;
+    std::optional<Decimal> m_hourlyRate;
+    bool m_isBillable = true;
+    bool m_isArchived = false;
+    QDateTime m_lastUsedAt;
+    QDateTime m_createdAt;
+    QDateTime m_updatedAt;
+    std::optional<QString> m_note;
+    std::optional<double> m_estimatedHours;
+    std::optional<QString> m_stageName;
+    ToOne<Project> m_project;
+    ToMany<TimeEntry> m_timeEntries;
+};

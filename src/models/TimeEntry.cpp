@@ -1,0 +1,200 @@
+#include "models/TimeEntry.h"
+
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "platform/foundation/Settings.h"
+#include "platform/store/EntityBuilder.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double effectiveEndToleranceSeconds = 90;
+
+double secondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return double(from.msecsTo(to)) / 1000.0;
+}
+
+} // namespace
+
+const Entity &TimeEntry::entity()
+{
+    // Stores written before the rename keep the billing state in "billingStatus"; it is read and written
+    // there.
+    static const Entity entity
+        = EntityBuilder<TimeEntry>(u"TimeEntry"_s)
+              .attribute(u"startedAt"_s, &TimeEntry::m_startedAt)
+              .attribute(u"endedAt"_s, &TimeEntry::m_endedAt)
+              .attribute(u"note"_s, &TimeEntry::m_note)
+              .attribute(u"isBillable"_s, &TimeEntry::m_isBillable)
+              .attribute(
+                  u"billingStatusRaw"_s, &TimeEntry::m_billingStatusRaw, {.formerName = u"billingStatus"_s})
+              .attribute(u"hourlyRate"_s, &TimeEntry::m_hourlyRate)
+              .attribute(u"createdAt"_s, &TimeEntry::m_createdAt)
+              .attribute(u"updatedAt"_s, &TimeEntry::m_updatedAt)
+              .attribute(u"durationSeconds"_s, &TimeEntry::m_durationSeconds)
+              .attribute(u"roundingMinutes"_s, &TimeEntry::m_roundingMinutes)
+              .attribute(u"categoryId"_s, &TimeEntry::m_categoryId)
+              .attribute(u"categoryName"_s, &TimeEntry::m_categoryName)
+              .attribute(u"categoryColorHex"_s, &TimeEntry::m_categoryColorHex)
+              .attribute(u"categorySystemKeyRaw"_s, &TimeEntry::m_categorySystemKeyRaw)
+              .attribute(u"categoryConfidence"_s, &TimeEntry::m_categoryConfidence)
+              .attribute(u"categorySource"_s, &TimeEntry::m_categorySource)
+              .toOne(u"task"_s, &TimeEntry::m_task)
+              .attribute(u"taskSupabaseId"_s, &TimeEntry::m_taskSupabaseId)
+              .attribute(u"userId"_s, &TimeEntry::m_userId)
+              .attribute(u"workspaceId"_s, &TimeEntry::m_workspaceId)
+              .attribute(u"needsSync"_s, &TimeEntry::m_needsSync, {.defaultValue = false})
+              .attribute(u"lastSyncedAt"_s, &TimeEntry::m_lastSyncedAt)
+              .attribute(u"lastSyncError"_s, &TimeEntry::m_lastSyncError)
+              .attribute(u"syncAttempts"_s, &TimeEntry::m_syncAttempts, {.defaultValue = 0})
+              .attribute(u"longRunningAlertThresholdHours"_s, &TimeEntry::m_longRunningAlertThresholdHours)
+              .build();
+    return entity;
+}
+
+std::shared_ptr<TimeEntry> TimeEntry::make(Values values)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto entry = std::make_shared<TimeEntry>();
+    entry->setId(values.id);
+    entry->m_startedAt = std::move(values.startedAt);
+    entry->m_endedAt = std::move(values.endedAt);
+    entry->m_note = std::move(values.note);
+    entry->m_isBillable = values.isBillable;
+    entry->m_billingStatusRaw = std::move(values.billingStatusRaw);
+    entry->m_hourlyRate = std::move(values.hourlyRate);
+    entry->m_createdAt = values.createdAt.value_or(now);
+    entry->m_updatedAt = values.updatedAt.value_or(now);
+    entry->m_durationSeconds = values.durationSeconds;
+    entry->m_roundingMinutes = values.roundingMinutes;
+    entry->m_categoryId = std::move(values.categoryId);
+    entry->m_categoryName = std::move(values.categoryName);
+    entry->m_categoryColorHex = std::move(values.categoryColorHex);
+    entry->m_categorySystemKeyRaw = std::move(values.categorySystemKeyRaw);
+    entry->m_categoryConfidence = values.categoryConfidence;
+    entry->m_categorySource = std::move(values.categorySource);
+    entry->setTask(values.task);
+    entry->m_taskSupabaseId = std::move(values.taskSupabaseId);
+    entry->m_userId = std::move(values.userId);
+    entry->m_workspaceId = std::move(values.workspaceId);
+    return entry;
+}
+
+TaskItem *TimeEntry::task() const
+{
+    return m_task.get();
+}
+
+void TimeEntry::setTask(TaskItem *task)
+{
+    setToOne(m_task, task);
+}
+
+double TimeEntry::effectiveDuration(const QDateTime &now) const
+{
+    if (!m_endedAt)
+        return std::max(0.0, secondsBetween(m_startedAt, now));
+    if (m_durationSeconds) {
+        // Written this way round so a value that is not a number also gives 0.
+        return *m_durationSeconds >= 0 ? *m_durationSeconds : 0.0;
+    }
+    return std::max(0.0, secondsBetween(m_startedAt, *m_endedAt));
+}
+
+std::optional<QDateTime> TimeEntry::effectiveEndedAt(const QDateTime &now) const
+{
+    if (!m_endedAt)
+        return std::nullopt;
+    const double stored = secondsBetween(m_startedAt, *m_endedAt);
+    const double effective = effectiveDuration(now);
+    if (std::abs(stored - effective) > effectiveEndToleranceSeconds)
+        return m_startedAt.addMSecs(qint64(std::llround(effective * 1000.0)));
+    return m_endedAt;
+}
+
+std::optional<Decimal> TimeEntry::effectiveHourlyRate(const Settings &settings) const
+{
+    if (m_hourlyRate)
+        return m_hourlyRate;
+    if (const TaskItem *owner = task()) {
+        if (const Project *project = owner->project()) {
+            if (project->defaultRate())
+                return project->defaultRate();
+            if (const Client *client = project->client(); client && client->defaultRate())
+                return client->defaultRate();
+        }
+    }
+    const double fallback = settings.real(u"defaultHourlyRate"_s).value_or(0.0);
+    if (fallback > 0) {
+        // Through the shortest text that reads back as the same double, so 85.5 is exactly 85.5.
+        return Decimal::fromJson(QJsonValue(fallback));
+    }
+    return std::nullopt;
+}
+
+BillingStatus TimeEntry::billingStatus() const
+{
+    if (!m_billingStatusRaw)
+        return BillingStatus::Unbilled;
+    return billingStatusFromRaw(*m_billingStatusRaw).value_or(BillingStatus::Unbilled);
+}
+
+std::optional<TimeEntryCategorySnapshot> TimeEntry::categorySnapshot() const
+{
+    if (!m_categoryName || !m_categoryColorHex)
+        return std::nullopt;
+    return TimeEntryCategorySnapshot {
+        .categoryId = m_categoryId,
+        .categoryName = *m_categoryName,
+        .colorHex = *m_categoryColorHex,
+        .systemKeyRaw = m_categorySystemKeyRaw,
+        .confidence = m_categoryConfidence.value_or(0.0),
+        .source = m_categorySource.value_or(u"unknown"_s),
+    };
+}
+
+void TimeEntry::setCategorySnapshot(
+    const std::optional<TimeEntryCategorySnapshot> &snapshot, const QDateTime &now)
+{
+    setCategoryId(snapshot ? snapshot->categoryId : std::nullopt);
+    setCategoryName(snapshot ? std::optional(snapshot->categoryName) : std::nullopt);
+    setCategoryColorHex(snapshot ? std::optional(snapshot->colorHex) : std::nullopt);
+    setCategorySystemKeyRaw(snapshot ? snapshot->systemKeyRaw : std::nullopt);
+    setCategoryConfidence(snapshot ? std::optional(snapshot->confidence) : std::nullopt);
+    setCategorySource(snapshot ? std::optional(snapshot->source) : std::nullopt);
+    setUpdatedAt(now);
+    setNeedsSync(true);
+}
+
+std::function<bool(const TimeEntry &)> TimeEntry::startedWithinPredicate(
+    const QDateTime &lower, const QDateTime &upper)
+{
+    return [lower, upper](
+               const TimeEntry &entry) { return entry.startedAt() >= lower && entry.startedAt() <= upper; };
+}
+
+bool TimeEntry::matchesCalendarEvent(
+    const std::optional<QUuid> &userId, const TaskItem *task, const QString &note) const
+{
+    if (userId && m_userId != userId)
+        return false;
+    if (task && task->supabaseId()) {
+        std::optional<QUuid> entryTaskId = m_taskSupabaseId;
+        if (!entryTaskId) {
+            if (const TaskItem *own = this->task())
+                entryTaskId = own->supabaseId();
+        }
+        if (entryTaskId == task->supabaseId())
+            return true;
+    }
+    if (note.isEmpty())
+        return false;
+    return m_note == note;
+}

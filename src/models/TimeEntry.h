@@ -1,0 +1,196 @@
+#pragma once
+
+#include "models/BillingStatus.h"
+#include "models/TimeEntryCategorySnapshot.h"
+#include "platform/foundation/Decimal.h"
+#include "platform/store/Entity.h"
+#include "platform/store/ModelObject.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <optional>
+
+class Settings;
+class TaskItem;
+
+/// One tracked interval of work: running while it has no end. Identified in lists by `id`, which is
+/// also the id of its backend row.
+class TimeEntry : public Model<TimeEntry> {
+public:
+    /// The values of a new entry. The sync state is not among them: a new entry does not need sync,
+    /// has no sync time, error or alert threshold, and 0 attempts; a creator that wants it uploaded
+    /// sets needsSync itself.
+    struct Values {
+        QUuid id = QUuid::createUuid();
+        QDateTime startedAt = {};
+        std::optional<QDateTime> endedAt = std::nullopt;
+        QString note = {};
+        bool isBillable = true;
+        /// Raw text of a BillingStatus: rawValue(BillingStatus::Unbilled).
+        std::optional<QString> billingStatusRaw = std::nullopt;
+        std::optional<Decimal> hourlyRate = std::nullopt;
+        std::optional<QDateTime> createdAt = std::nullopt; ///< now when left out
+        std::optional<QDateTime> updatedAt = std::nullopt; ///< now when left out
+        std::optional<double> durationSeconds = std::nullopt;
+        std::optional<int> roundingMinutes = std::nullopt;
+        std::optional<QUuid> categoryId = std::nullopt;
+        std::optional<QString> categoryName = std::nullopt;
+        std::optional<QString> categoryColorHex = std::nullopt;
+        std::optional<QString> categorySystemKeyRaw = std::nullopt;
+        std::optional<double> categoryConfidence = std::nullopt;
+        std::optional<QString> categorySource = std::nullopt;
+        TaskItem *task = nullptr;
+        std::optional<QUuid> taskSupabaseId = std::nullopt;
+        std::optional<QUuid> userId = std::nullopt;
+        std::optional<QUuid> workspaceId = std::nullopt;
+    };
+
+    /// A new entry, not yet in any context; a task given must already be in the context it goes into.
+    /// Inserting an entry whose id is already stored updates that entry instead of adding a second.
+    static std::shared_ptr<TimeEntry> make(Values values);
+    static const Entity &entity();
+
+    const QDateTime &startedAt() const { return m_startedAt; }
+    void setStartedAt(const QDateTime &at) { assign(m_startedAt, at); }
+    /// Absent while the timer runs.
+    const std::optional<QDateTime> &endedAt() const { return m_endedAt; }
+    void setEndedAt(const std::optional<QDateTime> &at) { assign(m_endedAt, at); }
+    /// The empty text means no note.
+    const QString &note() const { return m_note; }
+    void setNote(const QString &note) { assign(m_note, note); }
+    bool isBillable() const { return m_isBillable; }
+    void setBillable(bool billable) { assign(m_isBillable, billable); }
+    /// As stored; billingStatus() is the typed reading.
+    const std::optional<QString> &billingStatusRaw() const { return m_billingStatusRaw; }
+    void setBillingStatusRaw(const std::optional<QString> &raw) { assign(m_billingStatusRaw, raw); }
+    /// The rate stored on the entry itself; effectiveHourlyRate() is the one that applies.
+    const std::optional<Decimal> &hourlyRate() const { return m_hourlyRate; }
+    void setHourlyRate(const std::optional<Decimal> &rate) { assign(m_hourlyRate, rate); }
+    const QDateTime &createdAt() const { return m_createdAt; }
+    void setCreatedAt(const QDateTime &at) { assign(m_createdAt, at); }
+    const QDateTime &updatedAt() const { return m_updatedAt; }
+    void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
+    /// The finalised length, set when the entry is stopped (after rounding).
+    const std::optional<double> &durationSeconds() const { return m_durationSeconds; }
+    void setDurationSeconds(const std::optional<double> &seconds) { assign(m_durationSeconds, seconds); }
+    /// The rounding step applied at the stop.
+    const std::optional<int> &roundingMinutes() const { return m_roundingMinutes; }
+    void setRoundingMinutes(const std::optional<int> &minutes) { assign(m_roundingMinutes, minutes); }
+
+    // The category snapshot, field by field; categorySnapshot() reads them as one value.
+    const std::optional<QUuid> &categoryId() const { return m_categoryId; }
+    void setCategoryId(const std::optional<QUuid> &id) { assign(m_categoryId, id); }
+    const std::optional<QString> &categoryName() const { return m_categoryName; }
+    void setCategoryName(const std::optional<QString> &name) { assign(m_categoryName, name); }
+    const std::optional<QString> &categoryColorHex() const { return m_categoryColorHex; }
+    void setCategoryColorHex(const std::optional<QString> &colorHex) { assign(m_categoryColorHex, colorHex); }
+    const std::optional<QString> &categorySystemKeyRaw() const { return m_categorySystemKeyRaw; }
+    void setCategorySystemKeyRaw(const std::optional<QString> &key) { assign(m_categorySystemKeyRaw, key); }
+    const std::optional<double> &categoryConfidence() const { return m_categoryConfidence; }
+    void setCategoryConfidence(const std::optional<double> &confidence)
+    {
+        assign(m_categoryConfidence, confidence);
+    }
+    const std::optional<QString> &categorySource() const { return m_categorySource; }
+    void setCategorySource(const std::optional<QString> &source) { assign(m_categorySource, source); }
+
+    TaskItem *task() const;
+    /// Moves the entry from its old task's `timeEntries` to the new one's.
+    void setTask(TaskItem *task);
+    /// The backend id of the entry's task, kept so the entry matches it while `task` is empty.
+    const std::optional<QUuid> &taskSupabaseId() const { return m_taskSupabaseId; }
+    void setTaskSupabaseId(const std::optional<QUuid> &id) { assign(m_taskSupabaseId, id); }
+    const std::optional<QUuid> &userId() const { return m_userId; }
+    void setUserId(const std::optional<QUuid> &id) { assign(m_userId, id); }
+    const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
+    void setWorkspaceId(const std::optional<QUuid> &id) { assign(m_workspaceId, id); }
+
+    // Sync state, written by the upload and the long-running alert.
+    /// The backend does not have the entry's latest local changes yet.
+    bool needsSync() const { return m_needsSync; }
+    void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
+    const std::optional<QDateTime> &lastSyncedAt() const { return m_lastSyncedAt; }
+    void setLastSyncedAt(const std::optional<QDateTime> &at) { assign(m_lastSyncedAt, at); }
+    /// Why the last upload failed or did not happen.
+    const std::optional<QString> &lastSyncError() const { return m_lastSyncError; }
+    void setLastSyncError(const std::optional<QString> &error) { assign(m_lastSyncError, error); }
+    /// Failed uploads since the last success.
+    int syncAttempts() const { return m_syncAttempts; }
+    void setSyncAttempts(int attempts) { assign(m_syncAttempts, attempts); }
+    /// The threshold of the long-running alert last scheduled for this entry.
+    const std::optional<int> &longRunningAlertThresholdHours() const
+    {
+        return m_longRunningAlertThresholdHours;
+    }
+    void setLongRunningAlertThresholdHours(const std::optional<int> &hours)
+    {
+        assign(m_longRunningAlertThresholdHours, hours);
+    }
+
+    // Derived values: what the rest of the program reads instead of the raw fields.
+    bool isRunning() const { return !m_endedAt.has_value(); }
+    /// Seconds, never negative: up to `now` while running (a stored duration is ignored then), else the
+    /// finalised duration when there is one, else the stored interval.
+    double effectiveDuration(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    /// Absent while running; else the start plus the effective duration when that is more than 90 s
+    /// away from the stored end (as after rounding up), else the stored end.
+    std::optional<QDateTime> effectiveEndedAt(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    /// The entry's own rate, else its task's project's, else that project's client's, else the
+    /// "defaultHourlyRate" setting when above 0, else none. Rates found on the records count whatever their
+    /// value.
+    std::optional<Decimal> effectiveHourlyRate(const Settings &settings) const;
+    /// Unbilled when the stored text is absent or not one of the raw values.
+    BillingStatus billingStatus() const;
+    /// Stores the raw text only: neither updatedAt nor needsSync moves.
+    void setBillingStatus(BillingStatus status) { setBillingStatusRaw(rawValue(status)); }
+    /// Present only when both a category name and colour are stored; a missing confidence reads 0 and a
+    /// missing source "unknown".
+    std::optional<TimeEntryCategorySnapshot> categorySnapshot() const;
+    /// Writes the six category fields (none clears them), then sets updatedAt to `now` and marks the
+    /// entry for upload. Does not save.
+    void setCategorySnapshot(const std::optional<TimeEntryCategorySnapshot> &snapshot,
+        const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+    /// For a fetch: entries whose start lies within [lower, upper], both ends included.
+    static std::function<bool(const TimeEntry &)> startedWithinPredicate(
+        const QDateTime &lower, const QDateTime &upper);
+    /// Whether this entry already logs a calendar event: never for a given user who is not the entry's;
+    /// then a match of the given task's backend id wins; else the non-empty `note` must equal the entry's
+    /// exactly.
+    bool matchesCalendarEvent(
+        const std::optional<QUuid> &userId, const TaskItem *task, const QString &note) const;
+
+    /// The workspace id is given and is the entry's own or that of its task's project (the task's own
+    /// workspace is not consulted).
+    bool belongsToWorkspace(const std::optional<QUuid> &workspaceId) const;
+    /// The user id is given and owns the entry, and the entry belongs to the workspace.
+    bool isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const;
+
+private:
+    QDateTime m_startedAt;
+    std::optional<QDateTime> m_endedAt;
+    QString m_note;
+    bool m_isBillable = true;
+    std::optional<QString> m_billingStatusRaw;
+    std::optional<Decimal> m_hourlyRate;
+    QDateTime m_createdAt;
+    QDateTime m_updatedAt;
+    std::optional<double> m_durationSeconds;
+    std::optional<int> m_roundingMinutes;
+    std::optional<QUuid> m_categoryId;
+    std::optional<QString> m_categoryName;
+    std::optional<QString> m_categoryColorHex;
+    std::optional<QString> m_categorySystemKeyRaw;
+    std::optional<double> m_categoryConfidence;
+    std::optional<QString> m_categorySource;
+    ToOne<TaskItem> m_task;
+    std::optional<QUuid> m_taskSupabaseId;
+    std::optional<QUuid> m_userId;
+    std::optional<QUuid> m_workspaceId;
+    bool m_needsSync = false;
+    std::optional<QDateTime> m_lastSyncedAt;
+    std::optional<QString> m_lastSyncError;
+    int m_syncAttempts = 0;
+    std::optional<int> m_longRunningAlertThresholdHours;
+};

@@ -1,0 +1,498 @@
+// The four core models in a real store: every attribute through a saved and reopened file, the defaults
+// of older files, the unique id and the delete rules.
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QUuid uid(int n)
+{
+    return QUuid(uint(0xA0000000 + n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+QDateTime at(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+Decimal money(const char *text)
+{
+    return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+std::vector<const Entity *> coreModels()
+{
+    return modelTypes<Client, Project, TaskItem, TimeEntry>();
+}
+
+std::unique_ptr<ModelContainer> openFile(const QString &path)
+{
+    return ModelContainer::open(StoreConfiguration::file(path), coreModels());
+}
+
+void execSql(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(result == SQLITE_OK, qPrintable(message));
+}
+
+// Every stored value of a record as a map keyed by attribute or relationship name: absent optionals are
+// null variants, so "absent" and "empty" stay apart; relationships are the related ids.
+template <typename V> QVariant value(const V &v)
+{
+    return QVariant::fromValue(v);
+}
+QVariant value(const Decimal &v)
+{
+    return v.toString();
+}
+template <typename V> QVariant value(const std::optional<V> &v)
+{
+    return v ? value(*v) : QVariant();
+}
+template <typename T>
+requires std::derived_from<T, ModelObject> QVariant value(T *object)
+{
+    return object ? QVariant(object->id()) : QVariant();
+}
+template <typename T> QVariant value(const ToMany<T> &list)
+{
+    QStringList ids;
+    for (const T *member : list)
+        ids << member->id().toString();
+    ids.sort();
+    return ids;
+}
+
+QVariantMap describe(const Client &c)
+{
+    return {{u"supabaseId"_s, value(c.supabaseId())}, {u"workspaceId"_s, value(c.workspaceId())},
+        {u"name"_s, value(c.name())}, {u"email"_s, value(c.email())}, {u"colorHex"_s, value(c.colorHex())},
+        {u"defaultRate"_s, value(c.defaultRate())}, {u"isArchived"_s, value(c.isArchived())},
+        {u"createdAt"_s, value(c.createdAt())}, {u"updatedAt"_s, value(c.updatedAt())},
+        {u"projects"_s, value(c.projects())}};
+}
+
+QVariantMap describe(const Project &p)
+{
+    return {{u"supabaseId"_s, value(p.supabaseId())}, {u"workspaceId"_s, value(p.workspaceId())},
+        {u"name"_s, value(p.name())}, {u"colorHex"_s, value(p.colorHex())},
+        {u"defaultRate"_s, value(p.defaultRate())}, {u"deliveryModeRaw"_s, value(p.deliveryModeRaw())},
+        {u"isArchived"_s, value(p.isArchived())}, {u"createdAt"_s, value(p.createdAt())},
+        {u"updatedAt"_s, value(p.updatedAt())}, {u"client"_s, value(p.client())},
+        {u"tasks"_s, value(p.tasks())}};
+}
+
+QVariantMap describe(const TaskItem &t)
+{
+    return {{u"supabaseId"_s, value(t.supabaseId())}, {u"workspaceId"_s, value(t.workspaceId())},
+        {u"userId"_s, value(t.userId())}, {u"name"_s, value(t.name())}, {u"colorHex"_s, value(t.colorHex())},
+        {u"hourlyRate"_s, value(t.hourlyRate())}, {u"isBillable"_s, value(t.isBillable())},
+        {u"isArchived"_s, value(t.isArchived())}, {u"lastUsedAt"_s, value(t.lastUsedAt())},
+        {u"createdAt"_s, value(t.createdAt())}, {u"updatedAt"_s, value(t.updatedAt())},
+        {u"note"_s, value(t.note())}, {u"estimatedHours"_s, value(t.estimatedHours())},
+        {u"stageName"_s, value(t.stageName())}, {u"project"_s, value(t.project())},
+        {u"timeEntries"_s, value(t.timeEntries())}};
+}
+
+QVariantMap describe(const TimeEntry &e)
+{
+    return {{u"startedAt"_s, value(e.startedAt())}, {u"endedAt"_s, value(e.endedAt())},
+        {u"note"_s, value(e.note())}, {u"isBillable"_s, value(e.isBillable())},
+        {u"billingStatusRaw"_s, value(e.billingStatusRaw())}, {u"hourlyRate"_s, value(e.hourlyRate())},
+        {u"createdAt"_s, value(e.createdAt())}, {u"updatedAt"_s, value(e.updatedAt())},
+        {u"durationSeconds"_s, value(e.durationSeconds())},
+        {u"roundingMinutes"_s, value(e.roundingMinutes())}, {u"categoryId"_s, value(e.categoryId())},
+        {u"categoryName"_s, value(e.categoryName())}, {u"categoryColorHex"_s, value(e.categoryColorHex())},
+        {u"categorySystemKeyRaw"_s, value(e.categorySystemKeyRaw())},
+        {u"categoryConfidence"_s, value(e.categoryConfidence())},
+        {u"categorySource"_s, value(e.categorySource())}, {u"task"_s, value(e.task())},
+        {u"taskSupabaseId"_s, value(e.taskSupabaseId())}, {u"userId"_s, value(e.userId())},
+        {u"workspaceId"_s, value(e.workspaceId())}, {u"needsSync"_s, value(e.needsSync())},
+        {u"lastSyncedAt"_s, value(e.lastSyncedAt())}, {u"lastSyncError"_s, value(e.lastSyncError())},
+        {u"syncAttempts"_s, value(e.syncAttempts())},
+        {u"longRunningAlertThresholdHours"_s, value(e.longRunningAlertThresholdHours())}};
+}
+
+QVariantMap describeStored(ModelContext &context, const QString &model, const QUuid &id)
+{
+    if (model == u"Client")
+        return describe(*context.find<Client>(id));
+    if (model == u"Project")
+        return describe(*context.find<Project>(id));
+    if (model == u"TaskItem")
+        return describe(*context.find<TaskItem>(id));
+    return describe(*context.find<TimeEntry>(id));
+}
+
+QStringList declaredNames(const Entity &entity)
+{
+    QStringList names;
+    for (const AttributeDescription &attribute : entity.attributes())
+        names << attribute.name;
+    for (const RelationshipDescription &relationship : entity.relationships())
+        names << relationship.name;
+    names.sort();
+    return names;
+}
+
+// A client with two projects: the first with two tasks, the second with one; every task has two entries.
+struct Graph {
+    Client *client = nullptr;
+    Project *firstProject = nullptr;
+    Project *secondProject = nullptr;
+    TaskItem *firstTask = nullptr;
+    TaskItem *secondTask = nullptr;
+    TaskItem *thirdTask = nullptr;
+    TimeEntry *firstEntry = nullptr;
+
+    explicit Graph(ModelContext &context)
+    {
+        client = context.insert(Client::make({.name = u"Acme"_s}));
+        firstProject = context.insert(
+            Project::make({.name = u"Website"_s, .colorHex = u"#34C759"_s, .client = client}));
+        secondProject
+            = context.insert(Project::make({.name = u"App"_s, .colorHex = u"#FF9500"_s, .client = client}));
+        firstTask = context.insert(TaskItem::make({.name = u"Design"_s, .project = firstProject}));
+        secondTask = context.insert(TaskItem::make({.name = u"Build"_s, .project = firstProject}));
+        thirdTask = context.insert(TaskItem::make({.name = u"Design"_s, .project = secondProject}));
+        for (TaskItem *task : {firstTask, secondTask, thirdTask}) {
+            for (int i = 0; i < 2; ++i) {
+                TimeEntry *entry = context.insert(
+                    TimeEntry::make({.startedAt = at(1'700'000'000'000 + i * 60'000), .task = task}));
+                if (!firstEntry)
+                    firstEntry = entry;
+            }
+        }
+    }
+};
+
+} // namespace
+
+class ModelStoreTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyAttributeRoundTripsThroughAFile_data();
+    void everyAttributeRoundTripsThroughAFile();
+    void newRecordsStartWithTheirDefaults();
+    void olderFilesReadTheDeclaredDefaults();
+    void anEntryWithAStoredIdUpdatesIt();
+    void deleteRulesCascadeDownwardOnly_data();
+    void deleteRulesCascadeDownwardOnly();
+    void settingEitherEndOfARelationshipUpdatesTheOther();
+};
+
+void ModelStoreTest::everyAttributeRoundTripsThroughAFile_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("full");
+    for (const char *model : {"Client", "Project", "TaskItem", "TimeEntry"}) {
+        QTest::addRow("%s with every value", model) << QString::fromLatin1(model) << true;
+        QTest::addRow("%s with only what is required", model) << QString::fromLatin1(model) << false;
+    }
+}
+
+// Each value differs from every other, so a getter wired to the wrong column shows up.
+void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, full);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"store.sqlite"_s);
+
+    QVariantMap written;
+    QUuid id;
+    const Entity *entity = nullptr;
+    {
+        auto container = openFile(path);
+        ModelContext &context = container->mainContext();
+        Client *client = context.insert(Client::make({.id = uid(1), .name = u"Parent client"_s}));
+        Project *project = context.insert(
+            Project::make({.id = uid(2), .name = u"Parent project"_s, .colorHex = u"#111111"_s}));
+        TaskItem *task = context.insert(TaskItem::make({.id = uid(3), .name = u"Parent task"_s}));
+        ModelObject *record = nullptr;
+        if (model == u"Client") {
+            record = full ? context.insert(Client::make({.id = uid(10),
+                         .supabaseId = uid(11),
+                         .workspaceId = uid(12),
+                         .name = u"Acme GmbH"_s,
+                         .email = u"billing@acme.test"_s,
+                         .colorHex = u"#AF52DE"_s,
+                         .defaultRate = money("120.125"),
+                         .isArchived = true,
+                         .createdAt = at(1'000),
+                         .updatedAt = at(2'001)}))
+                          : context.insert(Client::make({.id = uid(10), .name = QString()}));
+            if (full)
+                context.find<Project>(uid(2))->setClient(static_cast<Client *>(record));
+        } else if (model == u"Project") {
+            record = full
+                ? context.insert(Project::make({.id = uid(10),
+                    .supabaseId = uid(11),
+                    .workspaceId = uid(12),
+                    .name = u"Website relaunch"_s,
+                    .colorHex = u"#34C759"_s,
+                    .defaultRate = money("95.5"),
+                    .deliveryMode = ProjectDeliveryMode::FixedScope,
+                    .isArchived = true,
+                    .createdAt = at(1'000),
+                    .updatedAt = at(2'001),
+                    .client = client}))
+                : context.insert(Project::make({.id = uid(10), .name = u"Bare"_s, .colorHex = QString()}));
+            if (full)
+                task->setProject(static_cast<Project *>(record));
+        } else if (model == u"TaskItem") {
+            record = full ? context.insert(TaskItem::make({.id = uid(10),
+                         .supabaseId = uid(11),
+                         .workspaceId = uid(12),
+                         .userId = uid(13),
+                         .name = u"Design review"_s,
+                         .note = u"Imported from linear: https://example.test/1"_s,
+                         .colorHex = u"#FF2D55"_s,
+                         .hourlyRate = money("-0.01"),
+                         .isBillable = false,
+                         .isArchived = true,
+                         .estimatedHours = 12.75,
+                         .stageName = u"QA"_s,
+                         .lastUsedAt = at(3'002),
+                         .createdAt = at(1'000),
+                         .updatedAt = at(2'001),
+                         .project = project}))
+                          // An empty colour is a colour of its own, not an absent one.
+                          : context.insert(
+                              TaskItem::make({.id = uid(10), .name = u"Bare"_s, .colorHex = QString(u""_s)}));
+            if (full)
+                context.insert(TimeEntry::make(
+                    {.id = uid(20), .startedAt = at(5'000), .task = static_cast<TaskItem *>(record)}));
+        } else {
+            if (full) {
+                TimeEntry *entry = context.insert(TimeEntry::make({.id = uid(10),
+                    .startedAt = at(1'700'000'000'123),
+                    .endedAt = at(1'700'000'600'456),
+                    .note = u"Sprint planning — ünïcode"_s,
+                    .isBillable = false,
+                    .billingStatusRaw = u"invoiced"_s,
+                    .hourlyRate = money("85.55"),
+                    .createdAt = at(1'000),
+                    .updatedAt = at(2'001),
+                    .durationSeconds = 900.5,
+                    .roundingMinutes = 15,
+                    .categoryId = uid(14),
+                    .categoryName = u"Development"_s,
+                    .categoryColorHex = u"#007AFF"_s,
+                    .categorySystemKeyRaw = u"development"_s,
+                    .categoryConfidence = 0.625,
+                    .categorySource = u"legacy_task_stage"_s,
+                    .task = task,
+                    .taskSupabaseId = uid(15),
+                    .userId = uid(16),
+                    .workspaceId = uid(17)}));
+                entry->setNeedsSync(true);
+                entry->setLastSyncedAt(at(4'003));
+                entry->setLastSyncError(u"Cannot sync: no user"_s);
+                entry->setSyncAttempts(3);
+                entry->setLongRunningAlertThresholdHours(8);
+                record = entry;
+            } else {
+                record = context.insert(TimeEntry::make({.id = uid(10), .startedAt = at(1'700'000'000'000)}));
+            }
+        }
+        id = record->id();
+        entity = &record->entity();
+        context.save(u"round trip"_s);
+        written = describeStored(context, model, id);
+    }
+
+    QCOMPARE(QStringList(written.keys()), declaredNames(*entity));
+    auto container = openFile(path);
+    const QVariantMap read = describeStored(container->mainContext(), model, id);
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        QVERIFY2(read.value(it.key()) == it.value(),
+            qPrintable(u"%1: wrote %2, read %3"_s.arg(
+                it.key(), QDebug::toString(it.value()), QDebug::toString(read.value(it.key())))));
+}
+
+void ModelStoreTest::newRecordsStartWithTheirDefaults()
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    auto task = TaskItem::make({.name = u"Write"_s});
+    auto project = Project::make({.name = u"P"_s, .colorHex = u"#000000"_s});
+    auto client = Client::make({.name = u"C"_s});
+    auto entry = TimeEntry::make({.startedAt = before, .note = u"n"_s});
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+
+    QVERIFY(task->isBillable());
+    QVERIFY(!task->isArchived());
+    QVERIFY(!task->colorHex() && !task->hourlyRate() && !task->note() && !task->estimatedHours()
+        && !task->stageName());
+    QVERIFY(!task->project() && !task->userId() && !task->workspaceId() && !task->supabaseId());
+    QVERIFY(task->createdAt() >= before && task->createdAt() <= after);
+    QCOMPARE(task->lastUsedAt(), task->createdAt());
+    QCOMPARE(task->updatedAt(), task->createdAt());
+    QVERIFY(!task->id().isNull());
+    QVERIFY(task->id() != TaskItem::make({.name = u"Write"_s})->id());
+
+    QCOMPARE(project->deliveryModeRaw(), u"ongoing"_s);
+    QVERIFY(!client->supabaseId() && !client->email() && !client->colorHex() && !client->defaultRate()
+        && !client->isArchived());
+
+    QVERIFY(!entry->needsSync());
+    QCOMPARE(entry->syncAttempts(), 0);
+    QVERIFY(!entry->lastSyncedAt() && !entry->lastSyncError() && !entry->longRunningAlertThresholdHours());
+    QVERIFY(!entry->endedAt() && !entry->billingStatusRaw() && !entry->durationSeconds() && !entry->task());
+}
+
+// Files written before deliveryModeRaw, needsSync and syncAttempts existed, and while the billing state
+// was stored as "billingStatus", open with the declared defaults and keep the billing state.
+void ModelStoreTest::olderFilesReadTheDeclaredDefaults()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"old.sqlite"_s);
+    execSql(path, R"(
+        CREATE TABLE "Project" ("id" BLOB PRIMARY KEY NOT NULL, "name" TEXT, "colorHex" TEXT);
+        INSERT INTO "Project" VALUES (x'00000000000000000000000000000002', 'Website', '#34C759');
+        CREATE TABLE "TimeEntry" ("id" BLOB PRIMARY KEY NOT NULL, "startedAt" INTEGER, "endedAt" INTEGER,
+                                  "note" TEXT, "isBillable" INTEGER, "billingStatus" TEXT);
+        INSERT INTO "TimeEntry" VALUES (x'00000000000000000000000000000004', 1700000000000, 1700003600000, 'first', 1, 'invoiced');
+        PRAGMA user_version = 1;
+    )");
+    const QUuid projectId = QUuid::fromRfc4122(QByteArray(15, '\0') + '\x02');
+    const QUuid entryId = QUuid::fromRfc4122(QByteArray(15, '\0') + '\x04');
+
+    {
+        auto container = openFile(path);
+        ModelContext &context = container->mainContext();
+        QCOMPARE(context.find<Project>(projectId)->deliveryModeRaw(), u"ongoing"_s);
+        TimeEntry *entry = context.find<TimeEntry>(entryId);
+        QCOMPARE(entry->billingStatusRaw(), std::optional(u"invoiced"_s));
+        QCOMPARE(entry->billingStatus(), BillingStatus::Invoiced);
+        QCOMPARE(entry->needsSync(), false);
+        QCOMPARE(entry->syncAttempts(), 0);
+        QCOMPARE(entry->note(), u"first"_s);
+        entry->setBillingStatus(BillingStatus::Paid);
+        context.save(u"mark paid"_s);
+    }
+    // A stored value that is missing reads as the default too.
+    execSql(path, R"(UPDATE "Project" SET "deliveryModeRaw" = NULL)");
+
+    auto container = openFile(path);
+    QCOMPARE(container->mainContext().find<Project>(projectId)->deliveryModeRaw(), u"ongoing"_s);
+    QCOMPARE(container->mainContext().find<TimeEntry>(entryId)->billingStatus(), BillingStatus::Paid);
+}
+
+void ModelStoreTest::anEntryWithAStoredIdUpdatesIt()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"store.sqlite"_s);
+    {
+        auto container = openFile(path);
+        container->mainContext().insert(
+            TimeEntry::make({.id = uid(1), .startedAt = at(1'000), .note = u"local"_s}));
+        container->mainContext().save(u"first"_s);
+    }
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    TimeEntry *kept
+        = context.insert(TimeEntry::make({.id = uid(1), .startedAt = at(2'000), .note = u"from server"_s}));
+    // Names are not unique: two tasks may share one.
+    context.insert(TaskItem::make({.name = u"Same"_s}));
+    context.insert(TaskItem::make({.name = u"Same"_s}));
+    context.save(u"second"_s);
+
+    QCOMPARE(context.fetchCount<TimeEntry>(), 1);
+    QCOMPARE(kept, context.find<TimeEntry>(uid(1)));
+    QCOMPARE(kept->note(), u"from server"_s);
+    QCOMPARE(context.fetchCount<TaskItem>(), 2);
+}
+
+void ModelStoreTest::deleteRulesCascadeDownwardOnly_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QList<int>>("remaining"); // clients, projects, tasks, entries
+
+    QTest::addRow("client takes projects, tasks and entries") << u"client"_s << QList<int> {0, 0, 0, 0};
+    QTest::addRow("project takes its tasks and their entries") << u"project"_s << QList<int> {1, 1, 1, 2};
+    QTest::addRow("task takes its entries") << u"task"_s << QList<int> {1, 2, 2, 4};
+    QTest::addRow("entry takes nothing") << u"entry"_s << QList<int> {1, 2, 3, 5};
+}
+
+void ModelStoreTest::deleteRulesCascadeDownwardOnly()
+{
+    QFETCH(QString, deleted);
+    QFETCH(QList<int>, remaining);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"store.sqlite"_s);
+    QUuid clientId, firstProjectId, firstTaskId;
+    {
+        auto container = openFile(path);
+        ModelContext &context = container->mainContext();
+        Graph graph(context);
+        context.save(u"graph"_s);
+        clientId = graph.client->id();
+        firstProjectId = graph.firstProject->id();
+        firstTaskId = graph.firstTask->id();
+        ModelObject *victim = deleted == u"client" ? static_cast<ModelObject *>(graph.client)
+            : deleted == u"project"                ? static_cast<ModelObject *>(graph.firstProject)
+            : deleted == u"task"                   ? static_cast<ModelObject *>(graph.firstTask)
+                                                   : static_cast<ModelObject *>(graph.firstEntry);
+        context.remove(victim);
+        context.save(u"delete "_s + deleted);
+    }
+
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    const QList<int> counts {int(context.fetchCount<Client>()), int(context.fetchCount<Project>()),
+        int(context.fetchCount<TaskItem>()), int(context.fetchCount<TimeEntry>())};
+    QCOMPARE(counts, remaining);
+    // The parent stays, with the deleted child gone from its list.
+    if (deleted == u"project")
+        QCOMPARE(context.find<Client>(clientId)->projects().size(), 1);
+    if (deleted == u"task")
+        QCOMPARE(context.find<Project>(firstProjectId)->tasks().size(), 1);
+    if (deleted == u"entry")
+        QCOMPARE(context.find<TaskItem>(firstTaskId)->timeEntries().size(), 1);
+}
+
+void ModelStoreTest::settingEitherEndOfARelationshipUpdatesTheOther()
+{
+    auto container = ModelContainer::open(StoreConfiguration::memory(), coreModels());
+    ModelContext &context = container->mainContext();
+    Graph graph(context);
+    TimeEntry *entry = graph.firstEntry;
+
+    entry->setTask(graph.thirdTask);
+    QVERIFY(graph.thirdTask->timeEntries().contains(entry));
+    QVERIFY(!graph.firstTask->timeEntries().contains(entry));
+
+    graph.firstTask->setProject(graph.secondProject);
+    QCOMPARE(graph.firstProject->tasks().size(), 1);
+    QVERIFY(graph.secondProject->tasks().contains(graph.firstTask));
+
+    graph.secondProject->setClient(nullptr);
+    QCOMPARE(graph.client->projects().size(), 1);
+    context.remove(graph.client);
+    // The project that left the client is no longer under its cascade.
+    QCOMPARE(context.fetchCount<Project>(), 1);
+    QCOMPARE(context.fetchCount<TaskItem>(), 2);
+}
+
+QTEST_GUILESS_MAIN(ModelStoreTest)
+#include "tst_modelstore.moc"
