@@ -35,7 +35,10 @@ QCoro::Task<> ReleaseFlagService::refresh(QUuid workspaceId, QUuid userId)
             {u"p_workspace_id"_s, UuidText::upper(workspaceId)},
             {u"p_user_id"_s, UuidText::upper(userId)},
         };
-        const QJsonValue answer = co_await m_client->rpc(rpcName, params);
+        // Made before co_await: g++ 12 destroys a co_await expression's temporaries twice
+        // when it throws.
+        auto call = m_client->rpc(rpcName, params);
+        const QJsonValue answer = co_await std::move(call);
         rows = RemoteReleaseFlagState::listFromJson(answer);
     } catch (const SupabaseError &error) {
         failure = error.message();

@@ -46,7 +46,10 @@ QCoro::Task<> runOperation(std::shared_ptr<Race> race, Operation operation)
 {
     std::exception_ptr error;
     try {
-        co_await operation(race->operationToken);
+        // Made before co_await: g++ 12 destroys a co_await expression's temporaries twice
+        // when it throws.
+        auto running = operation(race->operationToken);
+        co_await std::move(running);
     } catch (...) {
         error = std::current_exception();
     }
@@ -56,7 +59,8 @@ QCoro::Task<> runOperation(std::shared_ptr<Race> race, Operation operation)
 QCoro::Task<> runTimer(std::shared_ptr<Race> race, const Clock *clock, std::chrono::milliseconds limit)
 {
     const QDateTime deadline = clock->now().addMSecs(limit.count());
-    const bool elapsed = co_await Waits::waitUntil(clock, deadline, race->timerToken);
+    auto wait = Waits::waitUntil(clock, deadline, race->timerToken);
+    const bool elapsed = co_await std::move(wait);
     if (elapsed)
         race->finish(std::make_exception_ptr(SignInTimeoutError()));
 }
@@ -69,8 +73,10 @@ QCoro::Task<> run(const Clock *clock, std::chrono::milliseconds limit, Operation
     // Both start at once and keep running on their own; the race object outlives whichever ends last.
     runTimer(race, clock, limit);
     runOperation(race, std::move(operation));
-    if (!race->isFinished())
-        co_await qCoro(race.get(), &Race::finished);
+    if (!race->isFinished()) {
+        auto finished = qCoro(race.get(), &Race::finished);
+        co_await std::move(finished);
+    }
     if (race->error())
         std::rethrow_exception(race->error());
 }

@@ -141,10 +141,12 @@ QCoro::Task<> SignInViewModel::signInWithPassword()
     setLoading(true);
     setErrorMessage(std::nullopt);
     // Only blanks: a line break typed after the address reaches the controller.
-    // Arguments of a by-value coroutine parameter are made as temporaries here: g++ 12 gives
-    // a copy of a named local to the callee without taking a reference.
-    if (m_auth)
-        co_await m_auth->signInWithEmail(SignInInputRules::trimBlanks(m_email), QString(m_password));
+    if (m_auth) {
+        // Calls are made before co_await, never inside it: g++ 12 destroys the temporaries of
+        // a co_await expression twice when it throws.
+        auto signIn = m_auth->signInWithEmail(SignInInputRules::trimBlanks(m_email), m_password);
+        co_await std::move(signIn);
+    }
     if (self)
         setLoading(false);
 }
@@ -160,9 +162,12 @@ QCoro::Task<> SignInViewModel::sendSignInCode()
     SupabaseClient *client = m_client;
     std::exception_ptr failure;
     try {
-        co_await LoginTimeout::run(m_clock, loginLimit, [client, email](CancellationToken) -> QCoro::Task<> {
-            co_await client->auth().signInWithOtp(email, true);
-        });
+        LoginTimeout::Operation request = [client, email](CancellationToken) -> QCoro::Task<> {
+            auto send = client->auth().signInWithOtp(email, true);
+            co_await std::move(send);
+        };
+        auto limited = LoginTimeout::run(m_clock, loginLimit, std::move(request));
+        co_await std::move(limited);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -190,11 +195,14 @@ QCoro::Task<> SignInViewModel::verifySignInCode()
     setErrorMessage(std::nullopt);
     std::exception_ptr failure;
     try {
-        co_await LoginTimeout::run(m_clock, loginLimit, [self, email, code](CancellationToken token) -> QCoro::Task<> {
-            if (self)
-                co_await self->completeCodeSignIn(QString(email), QString(code));
-            Q_UNUSED(token);
-        });
+        LoginTimeout::Operation verify = [self, email, code](CancellationToken) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            auto complete = self->completeCodeSignIn(email, code);
+            co_await std::move(complete);
+        };
+        auto limited = LoginTimeout::run(m_clock, loginLimit, std::move(verify));
+        co_await std::move(limited);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -215,15 +223,18 @@ QCoro::Task<> SignInViewModel::completeCodeSignIn(QString email, QString code)
         = {SupabaseAuth::OtpType::Signup, SupabaseAuth::OtpType::Email, SupabaseAuth::OtpType::Magiclink};
     for (qsizetype i = 0; i < 3; ++i) {
         try {
-            co_await client->auth().verifyOtp(email, code, kinds[i]);
+            auto attempt = client->auth().verifyOtp(email, code, kinds[i]);
+            co_await std::move(attempt);
             break;
         } catch (const SupabaseError &) {
             if (i == 2)
                 throw;
         }
     }
-    if (self && self->m_auth)
-        co_await self->m_auth->refreshExternalSession();
+    if (self && self->m_auth) {
+        auto adopt = self->m_auth->refreshExternalSession();
+        co_await std::move(adopt);
+    }
 }
 
 QCoro::Task<> SignInViewModel::signInWithProvider(QString provider)
@@ -240,13 +251,18 @@ QCoro::Task<> SignInViewModel::signInWithProvider(QString provider)
         // The person may take as long as they like on the provider's page; the limit covers
         // what follows the callback.
         const QUrl authorize = client->auth().authorizeUrl(provider, QUrl(callbackAddress));
-        const QUrl callback = co_await m_webSession->authenticate(authorize, u"velto"_s);
-        co_await LoginTimeout::run(
-            m_clock, loginLimit, [client, session, callback](CancellationToken token) -> QCoro::Task<> {
-                co_await client->auth().exchangeCodeForSession(callback);
-                if (!token.isCancelled() && session)
-                    co_await session->refreshExternalSession();
-            });
+        auto browse = m_webSession->authenticate(authorize, callbackScheme);
+        const QUrl callback = co_await std::move(browse);
+        LoginTimeout::Operation exchange = [client, session, callback](CancellationToken token) -> QCoro::Task<> {
+            auto adoptCode = client->auth().exchangeCodeForSession(callback);
+            co_await std::move(adoptCode);
+            if (!token.isCancelled() && session) {
+                auto adopt = session->refreshExternalSession();
+                co_await std::move(adopt);
+            }
+        };
+        auto limited = LoginTimeout::run(m_clock, loginLimit, std::move(exchange));
+        co_await std::move(limited);
     } catch (...) {
         failure = std::current_exception();
     }

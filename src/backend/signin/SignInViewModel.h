@@ -50,6 +50,7 @@ public:
 
     static constexpr std::chrono::seconds loginLimit {20};
     static inline const QString callbackAddress = QStringLiteral("velto://oauth-callback");
+    static inline const QString callbackScheme = QStringLiteral("velto");
 
     explicit SignInViewModel(Dependencies dependencies, QObject *parent = nullptr);
 
