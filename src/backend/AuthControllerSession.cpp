@@ -2,6 +2,7 @@
 #include "backend/AuthController.h"
 
 #include "backend/AuthLogging.h"
+#include "backend/AuthOperations.h"
 #include "backend/AuthTimeout.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
@@ -137,8 +138,9 @@ QCoro::Task<> AuthController::restoreSession()
     std::optional<AuthSession> session;
     std::exception_ptr failure;
     try {
-        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.restoreCall, u"session restore"_s,
-                                                        [client] { return client->auth().session(); });
+        auto operation = AuthOperations::currentSession(client);
+        const QString context = u"session restore"_s;
+        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.restoreCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -205,8 +207,9 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
     std::optional<AuthSession> session;
     std::exception_ptr failure;
     try {
-        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.restoreCall, u"session restore"_s,
-                                                        [client] { return client->auth().session(); });
+        auto operation = AuthOperations::currentSession(client);
+        const QString context = u"session restore"_s;
+        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.restoreCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -238,8 +241,9 @@ QCoro::Task<> AuthController::refreshCurrentUser()
     const QUuid userId = *m_authState.userId();
     SupabaseClient *client = m_client;
     try {
-        const AuthUser user = co_await withAuthTimeout<AuthUser>(m_clock, m_timing.refreshCall, u"user refresh"_s,
-                                                                 [client] { return client->auth().user(); });
+        auto operation = AuthOperations::currentUser(client);
+        const QString context = u"user refresh"_s;
+        const AuthUser user = co_await withAuthTimeout<AuthUser>(m_clock, m_timing.refreshCall, context, std::move(operation));
         // A sign-out or another sign-in while the request ran wins over this answer.
         if (self && m_authState.userId() == userId && user.id == userId)
             setAuthState(AuthState::signedIn(user));
@@ -256,9 +260,9 @@ QCoro::Task<> AuthController::refreshExternalSession()
     SupabaseClient *client = m_client;
     std::optional<AuthSession> session;
     try {
-        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.refreshCall,
-                                                        u"external auth session refresh"_s,
-                                                        [client] { return client->auth().session(); });
+        auto operation = AuthOperations::currentSession(client);
+        const QString context = u"external auth session refresh"_s;
+        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.refreshCall, context, std::move(operation));
     } catch (...) {
         if (self) {
             authLog() << u"External auth session unavailable: "_s

@@ -2,6 +2,7 @@
 #include "backend/AuthController.h"
 
 #include "backend/AuthLogging.h"
+#include "backend/AuthOperations.h"
 #include "backend/AuthTimeout.h"
 #include "backend/SupabaseConfig.h"
 #include "platform/supabase/SupabaseAuth.h"
@@ -51,9 +52,9 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
     std::optional<AuthSession> session;
     std::exception_ptr failure;
     try {
-        session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_timing.signInCall, u"email sign-in"_s,
-            [client, email, password] { return client->auth().signInWithPassword(email, password); });
+        auto operation = AuthOperations::passwordSignIn(client, email, password);
+        const QString context = u"email sign-in"_s;
+        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.signInCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -101,10 +102,9 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
     std::optional<AuthSession> session;
     std::exception_ptr failure;
     try {
-        session = co_await withAuthTimeout<AuthSession>(
-            m_clock, m_timing.signInCall, u"Apple sign-in"_s, [client, token, rawNonce] {
-                return client->auth().signInWithIdToken(u"apple"_s, *token, rawNonce, std::nullopt);
-            });
+        auto operation = AuthOperations::appleIdTokenSignIn(client, *token, *rawNonce);
+        const QString context = u"Apple sign-in"_s;
+        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.signInCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -125,8 +125,11 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
     const QString fullName = credential.fullName ? credential.fullName->formatted().trimmed() : QString();
     if (!fullName.isEmpty()) {
         try {
+            // No braced initialiser lists in coroutines: g++ 12 miscompiles their temporaries.
+            QJsonObject metadata;
+            metadata.insert(u"full_name"_s, fullName);
             UserAttributes attributes;
-            attributes.data = QJsonObject{{u"full_name"_s, fullName}};
+            attributes.data = metadata;
             const AuthUser updated = co_await client->auth().updateUser(attributes);
             if (self && m_authState.userId() == updated.id)
                 setAuthState(AuthState::signedIn(updated));

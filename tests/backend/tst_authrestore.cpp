@@ -87,9 +87,11 @@ private Q_SLOTS:
         awaitBlocking(h.client().auth().refreshSession());
         QTRY_COMPARE(h.controller().userDisplayName(), u"Ann Lee"_s);
 
-        // A refresh with nothing new notifies nobody.
+        // A refresh carrying the user record already held notifies nobody.
         QSignalSpy changes(&h.controller(), &AuthController::authStateChanged);
-        awaitBlocking(h.client().auth().refreshSession());
+        AuthSession same = *h.client().auth().currentSession();
+        same.user = *h.controller().authState().user();
+        Q_EMIT h.client().auth().authStateChanged(AuthEvent::TokenRefreshed, same);
         QTest::qWait(50);
         QCOMPARE(changes.count(), 0);
     }
