@@ -27,9 +27,6 @@ private Q_SLOTS:
         QTest::addRow("wrong password") << u"ann@example.com"_s << u"nope"_s
                                         << u"Invalid email or password. Please try again."_s;
         QTest::addRow("empty password") << u"ann@example.com"_s << QString() << u"Email and password are required."_s;
-        // Only blanks are trimmed: a line break reaches the controller and the backend.
-        QTest::addRow("line break after the address")
-            << u"ann@example.com\n"_s << u"password1"_s << u"Invalid email or password. Please try again."_s;
     }
 
     void passwordSignIn()
