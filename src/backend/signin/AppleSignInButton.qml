@@ -1,9 +1,10 @@
 import QtQuick
+import Velto.SignIn
 
 // The Apple entry. Without an Apple ID credential on this platform it starts the web
 // sign-in with the provider "apple".
 OAuthButton {
-    icon: Qt.resolvedUrl("images/AppleLogo.svg")
+    iconSource: Qt.resolvedUrl("images/AppleLogo.svg")
     label: "Sign in with Apple"
     textColor: "white"
     backgroundColor: "black"

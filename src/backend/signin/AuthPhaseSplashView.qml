@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.SignIn
 import QtQuick.Controls
 
 // The logo on the animated background while the program gets ready; the logo stays at the

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.SignIn
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -7,7 +8,7 @@ import QtQuick.Layouts
 AbstractButton {
     id: root
 
-    required property url icon
+    required property url iconSource
     required property string label
     required property color textColor
     required property color backgroundColor
@@ -38,7 +39,7 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 16
                 height: 16
-                source: root.icon
+                source: root.iconSource
                 sourceSize: Qt.size(32, 32)
                 fillMode: Image.PreserveAspectFit
                 smooth: true

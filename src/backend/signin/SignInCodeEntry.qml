@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.SignIn
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
@@ -54,6 +55,13 @@ ColumnLayout {
         onActiveFocusChanged: if (activeFocus) root.viewModel.focusedField = SignInViewModel.MagicCode
         onAccepted: root.viewModel.startVerifySignInCode()
         Component.onCompleted: if (focus) forceActiveFocus()
+    }
+    Connections {
+        target: root.viewModel
+        function onFocusedFieldChanged() {
+            if (root.viewModel.focusedField === SignInViewModel.MagicCode)
+                codeField.forceActiveFocus()
+        }
     }
     RowLayout {
         objectName: "codeButtonRow"

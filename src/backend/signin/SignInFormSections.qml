@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.SignIn
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
@@ -24,7 +25,7 @@ ColumnLayout {
             onClicked: root.viewModel.startAppleSignIn()
         }
         OAuthButton {
-            icon: Qt.resolvedUrl("images/GoogleLogo.svg")
+            iconSource: Qt.resolvedUrl("images/GoogleLogo.svg")
             label: "Continue with Google"
             textColor: root.primary
             backgroundColor: root.dark ? "#1E1E1E" : "#FFFFFF"
@@ -33,7 +34,7 @@ ColumnLayout {
             onClicked: root.viewModel.startGoogleSignIn()
         }
         OAuthButton {
-            icon: Qt.resolvedUrl("images/GitHubLogo.svg")
+            iconSource: Qt.resolvedUrl("images/GitHubLogo.svg")
             label: "Continue with GitHub"
             textColor: "white"
             backgroundColor: HexColor.fromHex("#24292E")

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.SignIn
 import QtQuick.Controls
 
 // A text button without bezel.

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.SignIn
 import QtQuick.Controls
 
 // The plain fields of the sign-in card: no bezel, a faint fill, 42 high, 14 points inside.

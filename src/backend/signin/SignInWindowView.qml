@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.SignIn
 
 // A window's content around the sign-in: the splash until the first authentication state is
 // known, the sign-in card while nobody is signed in (compact window), and `signedInContent`
