@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTcpServer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -131,6 +132,41 @@ private Q_SLOTS:
         QVERIFY(item(view, u"codeSentMessage"_s)->property("text").toString().contains(u"ann@example.com"_s));
         QTest::qWait(300); // the card's height settles
         save(view, u"signin-code-dark.png"_s);
+    }
+
+    void configurationWarningAndOverlay()
+    {
+        SignInTestRig rig;
+        QTcpServer silent; // accepts and never answers, so the flow stays running
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        SupabaseClient unreachable(QUrl(u"http://127.0.0.1:%1"_s.arg(silent.serverPort())), u"anon"_s);
+        auto deps = rig.dependencies();
+        deps.client = &unreachable;
+        deps.configurationIssue = [] { return std::optional<QString>(u"Missing SUPABASE_URL."_s); };
+        SignInWindow window(deps);
+        window.show();
+        QQuickView *view = window.view();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QQuickItem *warning = item(view, u"configurationWarning"_s);
+        QVERIFY(warning->isVisible());
+        QCOMPARE(warning->property("text").toString(), u"Missing SUPABASE_URL."_s);
+
+        click(view, item(view, u"signIn.emailField"_s));
+        typeText(view, u"ann@example.com"_s);
+        click(view, item(view, u"signIn.sendCodeButton"_s));
+        QQuickItem *overlay = item(view, u"loadingOverlay"_s);
+        QTRY_VERIFY(overlay->isVisible());
+        QCOMPARE(overlay->size(), item(view, u"signInCard"_s)->size());
+        // The overlay takes the click: a password sign-in without a password would fail at once.
+        click(view, item(view, u"signIn.submitButton"_s));
+        QTest::qWait(50);
+        QCOMPARE(rig.auth.authState().kind(), AuthState::Kind::SignedOut);
+        QCOMPARE(window.viewModel()->errorMessage(), std::nullopt);
+        rig.clock.advance(20'000);
+        QTRY_VERIFY(!overlay->isVisible());
+        QCOMPARE(item(view, u"messageLine"_s)->property("text").toString(),
+            u"Sign-in is taking longer than expected. Check your connection and try again."_s);
+        QVERIFY(warning->isVisible());
     }
 
     void splashShowsTheSpinnerOnlyWhenAsked()

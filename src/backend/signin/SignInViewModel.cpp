@@ -1,6 +1,7 @@
 #include "backend/signin/SignInViewModel.h"
 
 #include "backend/AuthController.h"
+#include "backend/SupabaseConfig.h"
 #include "backend/signin/LoginTimeout.h"
 #include "backend/signin/SignInInputRules.h"
 #include "platform/foundation/Clock.h"
@@ -40,7 +41,9 @@ SignInViewModel::SignInViewModel(Dependencies dependencies, QObject *parent)
     , m_client(dependencies.client)
     , m_webSession(dependencies.webSession)
     , m_clock(dependencies.clock)
-    , m_configurationWarning(dependencies.configurationIssue ? dependencies.configurationIssue() : std::nullopt)
+    , m_configurationWarning(dependencies.configurationIssue
+              ? dependencies.configurationIssue()
+              : SupabaseConfig::configurationIssue(SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey()))
 {
     Q_ASSERT(m_auth && m_client && m_clock);
     // Only changes from now on: an error the controller already had is not shown.

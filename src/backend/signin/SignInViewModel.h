@@ -44,7 +44,8 @@ public:
         SupabaseClient *client = nullptr;
         WebAuthenticationSession *webSession = nullptr;
         const Clock *clock = nullptr;
-        /// Why this build cannot sign in, or none; asked once when the model is made.
+        /// Why this build cannot sign in, or none; asked once when the model is made. Empty:
+        /// SupabaseConfig's check of the configured values.
         std::function<std::optional<QString>()> configurationIssue;
     };
 
