@@ -11,12 +11,18 @@
 namespace ReleaseFlagKeys {
 Q_NAMESPACE
 
-enum class ReleaseFlagKey { AsanaIntegration, LinearIntegration, ExternalTaskPicker, ExternalProjectLinking, BulkDayEditor };
+enum class ReleaseFlagKey {
+    AsanaIntegration,
+    LinearIntegration,
+    ExternalTaskPicker,
+    ExternalProjectLinking,
+    BulkDayEditor
+};
 Q_ENUM_NS(ReleaseFlagKey)
 
 inline constexpr std::array<ReleaseFlagKey, 5> allCases {ReleaseFlagKey::AsanaIntegration,
-    ReleaseFlagKey::LinearIntegration, ReleaseFlagKey::ExternalTaskPicker, ReleaseFlagKey::ExternalProjectLinking,
-    ReleaseFlagKey::BulkDayEditor};
+    ReleaseFlagKey::LinearIntegration, ReleaseFlagKey::ExternalTaskPicker,
+    ReleaseFlagKey::ExternalProjectLinking, ReleaseFlagKey::BulkDayEditor};
 
 QString rawValue(ReleaseFlagKey key);
 /// Exact match of the raw value only.

@@ -23,8 +23,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcReleaseFlags)
 /// Which rolled-out features are on for the current workspace and user. A feature the last
 /// successful answer did not name counts as on: before the first answer, after a failed fetch
 /// and after a reset every feature is shown.
-class ReleaseFlagService : public QObject, public ReleaseFlagRefresher
-{
+class ReleaseFlagService : public QObject, public ReleaseFlagRefresher {
     Q_OBJECT
     Q_PROPERTY(QVariantMap flags READ flagsMap NOTIFY flagsChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -34,7 +33,8 @@ class ReleaseFlagService : public QObject, public ReleaseFlagRefresher
     Q_PROPERTY(bool anyDecisionMatches READ anyDecisionMatches NOTIFY decisionsChanged)
 public:
     /// The clock stamps lastRefreshedAt; the system clock when none is given.
-    explicit ReleaseFlagService(SupabaseClient *client, const Clock *clock = nullptr, QObject *parent = nullptr);
+    explicit ReleaseFlagService(
+        SupabaseClient *client, const Clock *clock = nullptr, QObject *parent = nullptr);
 
     /// Fetches and stores the flags of that context. Never throws; a failure lands in lastError.
     QCoro::Task<> refresh(QUuid workspaceId, QUuid userId) override;

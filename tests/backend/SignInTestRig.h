@@ -28,10 +28,14 @@ struct SignInTestRig {
     QNetworkAccessManager network;
     HttpRedirectWebAuthenticationSession webSession {&network};
 
-    SignInTestRig() { auth.setConfigurationCheck([] { return std::optional<QString>(); }); }
+    SignInTestRig()
+    {
+        auth.setConfigurationCheck([] { return std::optional<QString>(); });
+    }
 
     SignInViewModel::Dependencies dependencies(WebAuthenticationSession *web = nullptr)
     {
-        return {&auth, client.get(), web ? web : &webSession, &clock, [] { return std::optional<QString>(); }};
+        return {
+            &auth, client.get(), web ? web : &webSession, &clock, [] { return std::optional<QString>(); }};
     }
 };

@@ -6,8 +6,7 @@
 
 /// The switch between the sign-in card window and the work window, and the background's
 /// picture, which depends on nothing but time, size and appearance.
-class AuthWindowFrameTest : public QObject
-{
+class AuthWindowFrameTest : public QObject {
     Q_OBJECT
 
     static std::unique_ptr<QWindow> windowOf(QSize size)
@@ -27,12 +26,12 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QRect>("expected");
         // The visible area is (0, 25, 1440, 875): under a 25-point menu bar.
-        QTest::addRow("fits: same centre") << QRect(400, 200, 1000, 640) << QSize(440, 620)
-                                           << QRect(680, 210, 440, 620);
-        QTest::addRow("pushed in from the right") << QRect(1200, 200, 440, 620) << QSize(1000, 640)
-                                                  << QRect(440, 190, 1000, 640);
-        QTest::addRow("pushed down from under the menu bar") << QRect(500, 0, 440, 620) << QSize(1000, 640)
-                                                             << QRect(220, 25, 1000, 640);
+        QTest::addRow("fits: same centre")
+            << QRect(400, 200, 1000, 640) << QSize(440, 620) << QRect(680, 210, 440, 620);
+        QTest::addRow("pushed in from the right")
+            << QRect(1200, 200, 440, 620) << QSize(1000, 640) << QRect(440, 190, 1000, 640);
+        QTest::addRow("pushed down from under the menu bar")
+            << QRect(500, 0, 440, 620) << QSize(1000, 640) << QRect(220, 25, 1000, 640);
         QTest::addRow("too tall: lower edge on the area's lower edge")
             << QRect(0, 25, 440, 620) << QSize(1000, 1000) << QRect(0, -100, 1000, 1000);
         QTest::addRow("too wide: left edge on the area's left edge")
@@ -154,14 +153,16 @@ private Q_SLOTS:
     void backgroundPictureDependsOnTimeSizeAndAppearanceOnly()
     {
         const QSizeF size(440, 620);
-        const double t = LoginBeamsBackground::referenceSeconds(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        const double t
+            = LoginBeamsBackground::referenceSeconds(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
         const QImage first = LoginBeamsBackground::picture(t, size, false);
         QCOMPARE(LoginBeamsBackground::picture(t, size, false), first);
         QVERIFY(LoginBeamsBackground::picture(t + 2, size, false) != first);
         // Light field: pale green near the top left; dark: nearly black.
         QVERIFY(first.pixelColor(2, 2).lightnessF() > 0.8);
         QVERIFY(LoginBeamsBackground::picture(t, size, true).pixelColor(2, 2).lightnessF() < 0.15);
-        QCOMPARE(LoginBeamsBackground::referenceSeconds(QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC)), 60.0);
+        QCOMPARE(
+            LoginBeamsBackground::referenceSeconds(QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC)), 60.0);
     }
 
     void beamsSpanTheWidthAndSwayWithin45Points()

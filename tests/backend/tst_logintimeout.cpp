@@ -49,8 +49,7 @@ QDateTime start()
 
 /// The sign-in window's own limit: whichever of the operation and the limit ends first is the
 /// one outcome; the other is cancelled and dropped.
-class LoginTimeoutTest : public QObject
-{
+class LoginTimeoutTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -66,7 +65,8 @@ private Q_SLOTS:
         QFETCH(bool, fails);
         ManualClock clock(start());
         Gate gate;
-        auto task = LoginTimeout::run(&clock, 20s, gate.operation(fails ? std::optional(u"refused"_s) : std::nullopt));
+        auto task = LoginTimeout::run(
+            &clock, 20s, gate.operation(fails ? std::optional(u"refused"_s) : std::nullopt));
         QVERIFY(gate.started);
         clock.advance(19'999);
         QTimer::singleShot(0, &gate, &Gate::open);

@@ -15,8 +15,7 @@ using namespace Qt::StringLiterals;
 
 /// Release flags fetched from the local backend: answers stored, unreadable answers and
 /// failed fetches turning every feature on, and answers that come back after a reset.
-class ReleaseFlagServiceTest : public QObject
-{
+class ReleaseFlagServiceTest : public QObject {
     Q_OBJECT
 
     struct Session {
@@ -36,7 +35,8 @@ class ReleaseFlagServiceTest : public QObject
         QUuid addWorkspace(const QUuid &owner)
         {
             const QUuid id = QUuid::createUuid();
-            backend->backend().database().query(u"INSERT INTO workspaces (id, name, owner_id) VALUES (?, 'Studio', ?)"_s,
+            backend->backend().database().query(
+                u"INSERT INTO workspaces (id, name, owner_id) VALUES (?, 'Studio', ?)"_s,
                 {UuidText::lower(id), UuidText::lower(owner)});
             return id;
         }
@@ -56,8 +56,8 @@ class ReleaseFlagServiceTest : public QObject
         void answerWith(const QByteArray &json)
         {
             const QJsonValue answer = QJsonDocument::fromJson("[" + json + "]").array().first();
-            backend->backend().rpcs().add(ReleaseFlagService::rpcName,
-                [answer](localbackend::RpcCall &) { return answer; });
+            backend->backend().rpcs().add(
+                ReleaseFlagService::rpcName, [answer](localbackend::RpcCall &) { return answer; });
         }
     };
 
@@ -77,15 +77,18 @@ private Q_SLOTS:
 
         awaitBlocking(service.refresh(s.workspaceId, s.userId));
 
-        QCOMPARE(service.flags(), (QHash<QString, bool> {{u"asana_integration"_s, false},
-                                      {u"bulk_day_editor"_s, false}, {u"future_feature"_s, false}}));
+        QCOMPARE(service.flags(),
+            (QHash<QString, bool> {{u"asana_integration"_s, false}, {u"bulk_day_editor"_s, false},
+                {u"future_feature"_s, false}}));
         QVERIFY(!service.isEnabled(ReleaseFlagKey::AsanaIntegration));
         QVERIFY(!service.isEnabled(ReleaseFlagKey::BulkDayEditor));
         QVERIFY(service.isEnabled(ReleaseFlagKey::LinearIntegration)); // not named: on
         QVERIFY(service.isEnabled(ReleaseFlagKey::ExternalTaskPicker));
         QCOMPARE(service.decisions().size(), 2); // the unknown key gets no decision
         const ReleaseFlagDecision asana = service.decisions().value(u"asana_integration"_s);
-        QCOMPARE(asana, (ReleaseFlagDecision {ReleaseFlagKey::AsanaIntegration, false, u"workspace"_s, u"on"_s, u"pilot"_s}));
+        QCOMPARE(asana,
+            (ReleaseFlagDecision {
+                ReleaseFlagKey::AsanaIntegration, false, u"workspace"_s, u"on"_s, u"pilot"_s}));
         QCOMPARE(service.decisions().value(u"bulk_day_editor"_s).defaultState, std::nullopt);
         QCOMPARE(service.lastWorkspaceId(), s.workspaceId);
         QCOMPARE(service.lastUserId(), s.userId);
@@ -94,7 +97,8 @@ private Q_SLOTS:
         QVERIFY(!service.isLoading());
         QVERIFY(!service.anyDecisionMatches());
         QCOMPARE(flagsChanged.count(), 1);
-        QVERIFY(log.contains(u"[ReleaseFlagService] ✅ Fetched 3 flags for workspace "_s + UuidText::upper(s.workspaceId)));
+        QVERIFY(log.contains(
+            u"[ReleaseFlagService] ✅ Fetched 3 flags for workspace "_s + UuidText::upper(s.workspaceId)));
 
         // The same answer again changes nothing observable.
         awaitBlocking(service.refresh(s.workspaceId, s.userId));
@@ -117,15 +121,17 @@ private Q_SLOTS:
             << QByteArray(R"([{"feature_key":"external_task_picker","enabled":false,"source":"s",
                               "default_state":null,"reason":null,"rollout":7}])")
             << QVariantMap {{u"external_task_picker"_s, false}} << 1 << false;
-        QTest::addRow("row without source") << QByteArray(R"([{"feature_key":"bulk_day_editor","enabled":true}])")
-                                           << QVariantMap() << 0 << true;
+        QTest::addRow("row without source")
+            << QByteArray(R"([{"feature_key":"bulk_day_editor","enabled":true}])") << QVariantMap() << 0
+            << true;
         QTest::addRow("enabled as text")
-            << QByteArray(R"([{"feature_key":"bulk_day_editor","enabled":"true","source":"s"}])") << QVariantMap()
-            << 0 << true;
+            << QByteArray(R"([{"feature_key":"bulk_day_editor","enabled":"true","source":"s"}])")
+            << QVariantMap() << 0 << true;
         QTest::addRow("reason as number")
             << QByteArray(R"([{"feature_key":"bulk_day_editor","enabled":true,"source":"s","reason":3}])")
             << QVariantMap() << 0 << true;
-        QTest::addRow("an object, not a list") << QByteArray(R"({"feature_key":"x"})") << QVariantMap() << 0 << true;
+        QTest::addRow("an object, not a list")
+            << QByteArray(R"({"feature_key":"x"})") << QVariantMap() << 0 << true;
     }
 
     void readsAnswers()
@@ -196,7 +202,8 @@ private Q_SLOTS:
         QVERIFY(service.decisions().isEmpty());
         QVERIFY(service.isEnabled(ReleaseFlagKey::AsanaIntegration));
         QVERIFY(service.lastError().has_value());
-        QVERIFY2(service.lastError()->startsWith(u"Failed to fetch release flags: "_s), qPrintable(*service.lastError()));
+        QVERIFY2(service.lastError()->startsWith(u"Failed to fetch release flags: "_s),
+            qPrintable(*service.lastError()));
         QCOMPARE(service.lastWorkspaceId(), workspace);
         QCOMPARE(service.lastRefreshedAt(), firstSuccess);
         QVERIFY(!service.isLoading());
@@ -262,14 +269,16 @@ private Q_SLOTS:
 
     void keysMatchTheirRawValuesExactly()
     {
-        QCOMPARE(ReleaseFlagKeys::fromRawValue(u"external_project_linking"), ReleaseFlagKey::ExternalProjectLinking);
+        QCOMPARE(ReleaseFlagKeys::fromRawValue(u"external_project_linking"),
+            ReleaseFlagKey::ExternalProjectLinking);
         QCOMPARE(ReleaseFlagKeys::fromRawValue(u"External_Project_Linking"), std::nullopt);
         QCOMPARE(ReleaseFlagKeys::fromRawValue(u" bulk_day_editor"), std::nullopt);
         QStringList raw;
         for (ReleaseFlagKey key : ReleaseFlagKeys::allCases)
             raw.append(ReleaseFlagKeys::rawValue(key));
-        QCOMPARE(raw, (QStringList {u"asana_integration"_s, u"linear_integration"_s, u"external_task_picker"_s,
-                          u"external_project_linking"_s, u"bulk_day_editor"_s}));
+        QCOMPARE(raw,
+            (QStringList {u"asana_integration"_s, u"linear_integration"_s, u"external_task_picker"_s,
+                u"external_project_linking"_s, u"bulk_day_editor"_s}));
     }
 };
 

@@ -5,19 +5,20 @@
 using namespace Qt::StringLiterals;
 
 /// What the sign-in card keeps of what a person types.
-class SignInInputRulesTest : public QObject
-{
+class SignInInputRulesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void trims_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("blanks");            // trimBlanks
-        QTest::addColumn<QString>("blanksAndBreaks");   // trimBlanksAndLineBreaks
+        QTest::addColumn<QString>("blanks"); // trimBlanks
+        QTest::addColumn<QString>("blanksAndBreaks"); // trimBlanksAndLineBreaks
 
-        QTest::addRow("spaces and tabs") << u" \tann@example.com \t"_s << u"ann@example.com"_s << u"ann@example.com"_s;
-        QTest::addRow("trailing line break") << u"ann@example.com\n"_s << u"ann@example.com\n"_s << u"ann@example.com"_s;
+        QTest::addRow("spaces and tabs")
+            << u" \tann@example.com \t"_s << u"ann@example.com"_s << u"ann@example.com"_s;
+        QTest::addRow("trailing line break")
+            << u"ann@example.com\n"_s << u"ann@example.com\n"_s << u"ann@example.com"_s;
         QTest::addRow("no-break and ideographic spaces")
             << u"\u00A0ann@example.com\u3000"_s << u"ann@example.com"_s << u"ann@example.com"_s;
         QTest::addRow("line separator and CR") << u"\u2028 ann \r"_s << u"\u2028 ann \r"_s << u"ann"_s;

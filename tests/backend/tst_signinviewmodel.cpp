@@ -3,16 +3,15 @@
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "platform/webauth/WebAuthenticationError.h"
 
-#include <QTcpServer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
 /// The sign-in flows against the local backend with the real session controller: what each
 /// flow writes into the card's state, and what reaches the backend.
-class SignInViewModelTest : public QObject
-{
+class SignInViewModelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -23,10 +22,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // empty: signed in
 
         QTest::addRow("right password") << u"ann@example.com"_s << u"password1"_s << QString();
-        QTest::addRow("blanks around the address") << u" \tann@example.com  "_s << u"password1"_s << QString();
-        QTest::addRow("wrong password") << u"ann@example.com"_s << u"nope"_s
-                                        << u"Invalid email or password. Please try again."_s;
-        QTest::addRow("empty password") << u"ann@example.com"_s << QString() << u"Email and password are required."_s;
+        QTest::addRow("blanks around the address")
+            << u" \tann@example.com  "_s << u"password1"_s << QString();
+        QTest::addRow("wrong password")
+            << u"ann@example.com"_s << u"nope"_s << u"Invalid email or password. Please try again."_s;
+        QTest::addRow("empty password")
+            << u"ann@example.com"_s << QString() << u"Email and password are required."_s;
     }
 
     void passwordSignIn()
@@ -167,7 +168,8 @@ private Q_SLOTS:
         QVERIFY(model.isLoading());
         browser.cancel();
         awaitBlocking(std::move(flow));
-        QCOMPARE(model.errorMessage(), WebAuthenticationError(WebAuthenticationError::Kind::Cancelled).message());
+        QCOMPARE(
+            model.errorMessage(), WebAuthenticationError(WebAuthenticationError::Kind::Cancelled).message());
         QVERIFY(!model.isLoading());
         QVERIFY(!rig.auth.isSignedIn());
     }

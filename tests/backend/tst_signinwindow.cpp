@@ -16,8 +16,7 @@ using namespace Qt::StringLiterals;
 
 /// The sign-in window as a person uses it, offscreen: typing, pressing the buttons, and the
 /// window turning into the signed-in window. Screenshots land in the build folder.
-class SignInWindowTest : public QObject
-{
+class SignInWindowTest : public QObject {
     Q_OBJECT
 
     static QQuickItem *item(QQuickView *view, const QString &name)
@@ -56,10 +55,7 @@ class SignInWindowTest : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
-    }
+    void initTestCase() { QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR)); }
 
     void typesCredentialsAndSignsIn()
     {
@@ -68,8 +64,9 @@ private Q_SLOTS:
         auto window = openWindow(rig);
         QQuickView *view = window->view();
         QQmlComponent signedIn(view->engine());
-        signedIn.setData("import QtQuick\nRectangle { color: \"#F4F7F0\"; Text { objectName: \"signedInLabel\";"
-                         " anchors.centerIn: parent; text: \"Signed in\"; font.pixelSize: 24 } }",
+        signedIn.setData(
+            "import QtQuick\nRectangle { color: \"#F4F7F0\"; Text { objectName: \"signedInLabel\";"
+            " anchors.centerIn: parent; text: \"Signed in\"; font.pixelSize: 24 } }",
             QUrl());
         view->rootObject()->setProperty("signedInContent", QVariant::fromValue(&signedIn));
         QTRY_COMPARE(view->size(), QSize(440, 620));
@@ -80,7 +77,8 @@ private Q_SLOTS:
         typeText(view, QString::fromLatin1(SignInTestRig::password));
         QCOMPARE(window->viewModel()->email(), u"ann@example.com"_s);
         QCOMPARE(window->viewModel()->password(), QString::fromLatin1(SignInTestRig::password));
-        QCOMPARE(item(view, u"signIn.passwordField"_s)->property("displayText").toString().contains(u"password"_s),
+        QCOMPARE(
+            item(view, u"signIn.passwordField"_s)->property("displayText").toString().contains(u"password"_s),
             false);
         save(view, u"signin-compact.png"_s);
 

@@ -120,8 +120,8 @@ void AuthWindowFrameAnchor::resize(QSize size)
 {
     const QRect current = m_window->geometry();
     QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-    const QRect target
-        = resizedFrame(current, size, screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt);
+    const QRect target = resizedFrame(
+        current, size, screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt);
     if (target == current) {
         fixCompactSize();
         return;

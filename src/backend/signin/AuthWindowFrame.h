@@ -24,8 +24,7 @@ using AuthWindowMode = AuthWindowModes::AuthWindowMode;
 /// Switches one window between the sign-in and the work size: chrome (resizable, zoom
 /// button), an animated resize around the centre kept inside the screen, and the memory of
 /// the last large frame, shared by all anchors of the process.
-class AuthWindowFrameAnchor : public QObject
-{
+class AuthWindowFrameAnchor : public QObject {
     Q_OBJECT
 public:
     static constexpr QSize compactSize {440, 620};

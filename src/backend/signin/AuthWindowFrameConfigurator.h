@@ -7,8 +7,7 @@
 
 /// An invisible item that puts its window into `mode`: -1 leaves the window as it is, else
 /// an AuthWindowMode. Give it no size; it takes no mouse events.
-class AuthWindowFrameConfigurator : public QQuickItem
-{
+class AuthWindowFrameConfigurator : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY modeChanged)

@@ -9,12 +9,12 @@
 /// swaying light beams under growing blur, a soft glow and a shade. A frame depends only on
 /// the time, the size and the appearance. At most 30 frames a second; still while
 /// `liveTicksEnabled` is false.
-class LoginBeamsBackground : public QQuickPaintedItem
-{
+class LoginBeamsBackground : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
-    Q_PROPERTY(bool liveTicksEnabled READ liveTicksEnabled WRITE setLiveTicksEnabled NOTIFY liveTicksEnabledChanged)
+    Q_PROPERTY(
+        bool liveTicksEnabled READ liveTicksEnabled WRITE setLiveTicksEnabled NOTIFY liveTicksEnabledChanged)
 public:
     explicit LoginBeamsBackground(QQuickItem *parent = nullptr);
 

@@ -14,8 +14,7 @@ namespace LoginTimeout {
 namespace {
 
 /// The one outcome of a race; the first finish() wins.
-class Race : public QObject
-{
+class Race : public QObject {
     Q_OBJECT
 public:
     void finish(std::exception_ptr error)

@@ -13,8 +13,7 @@
 class Clock;
 
 /// The sign-in window's own time limit ran out.
-class SignInTimeoutError : public std::exception
-{
+class SignInTimeoutError : public std::exception {
 public:
     static inline const QString message
         = QStringLiteral("Sign-in is taking longer than expected. Check your connection and try again.");

@@ -15,7 +15,13 @@ bool isBlank(char32_t c)
 bool isLineBreak(char32_t c)
 {
     switch (c) {
-    case U'\n': case U'\r': case U'\v': case U'\f': case 0x85: case 0x2028: case 0x2029:
+    case U'\n':
+    case U'\r':
+    case U'\v':
+    case U'\f':
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
         return true;
     default:
         return false;

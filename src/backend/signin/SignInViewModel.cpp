@@ -43,7 +43,8 @@ SignInViewModel::SignInViewModel(Dependencies dependencies, QObject *parent)
     , m_clock(dependencies.clock)
     , m_configurationWarning(dependencies.configurationIssue
               ? dependencies.configurationIssue()
-              : SupabaseConfig::configurationIssue(SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey()))
+              : SupabaseConfig::configurationIssue(
+                  SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey()))
 {
     Q_ASSERT(m_auth && m_client && m_clock);
     // Only changes from now on: an error the controller already had is not shown.
@@ -92,7 +93,8 @@ bool SignInViewModel::canVerifyCode() const
 
 QString SignInViewModel::codeSentMessage() const
 {
-    return tr("We sent a one-time sign-in code to %1. Enter it here to open this Velto app instance.").arg(m_email);
+    return tr("We sent a one-time sign-in code to %1. Enter it here to open this Velto app instance.")
+        .arg(m_email);
 }
 
 void SignInViewModel::submitEmailField()
@@ -256,7 +258,8 @@ QCoro::Task<> SignInViewModel::signInWithProvider(QString provider)
         const QUrl authorize = client->auth().authorizeUrl(provider, QUrl(callbackAddress));
         auto browse = m_webSession->authenticate(authorize, callbackScheme);
         const QUrl callback = co_await std::move(browse);
-        LoginTimeout::Operation exchange = [client, session, callback](CancellationToken token) -> QCoro::Task<> {
+        LoginTimeout::Operation exchange
+            = [client, session, callback](CancellationToken token) -> QCoro::Task<> {
             auto adoptCode = client->auth().exchangeCodeForSession(callback);
             co_await std::move(adoptCode);
             if (!token.isCancelled() && session) {

@@ -19,8 +19,7 @@ class WebAuthenticationSession;
 /// The state and the flows of the sign-in card: password, e-mailed one-time code, and web
 /// sign-in with Google, GitHub and Apple. The flows only write this state; the card draws it,
 /// and success shows as the session controller's signed-in state.
-class SignInViewModel : public QObject
-{
+class SignInViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by SignInWindow")

@@ -10,8 +10,7 @@ class QQuickView;
 
 /// The sign-in in a window of its own: SignInWindowView in a QQuickView with its view model.
 /// The window switches itself between the compact sign-in size and the expanded size.
-class SignInWindow : public QObject
-{
+class SignInWindow : public QObject {
     Q_OBJECT
 public:
     explicit SignInWindow(SignInViewModel::Dependencies dependencies, QObject *parent = nullptr);

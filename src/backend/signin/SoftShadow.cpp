@@ -28,7 +28,8 @@ void SoftShadow::paint(QPainter *painter)
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(m + m_offsetX, m + m_offsetY), shapeSize), m_cornerRadius, m_cornerRadius);
+        shape.addRoundedRect(
+            QRectF(QPointF(m + m_offsetX, m + m_offsetY), shapeSize), m_cornerRadius, m_cornerRadius);
         p.fillPath(shape, m_color);
     }
     SoftBlur::blur(image, m_blur);

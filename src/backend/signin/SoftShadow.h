@@ -8,8 +8,7 @@
 /// The drop shadow of a rounded rectangle, blurred by `blur` points and moved by
 /// `offsetX`/`offsetY`. The item reaches `margin` past the shape on every side, so place it
 /// with `anchors.fill: target; anchors.margins: -margin` under the target.
-class SoftShadow : public QQuickPaintedItem
-{
+class SoftShadow : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER m_color NOTIFY changed)

@@ -80,7 +80,8 @@ QJsonValue getEnabledFeaturesForContext(RpcCall &call)
             {u"feature_key"_s, key},
             {u"enabled"_s, enabled},
             {u"source"_s, sourceOf(hasWorkspace, hasUser)},
-            {u"reason"_s, rule.at(4).isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(rule.at(4).toString())},
+            {u"reason"_s,
+                rule.at(4).isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(rule.at(4).toString())},
         };
     }
 
@@ -88,7 +89,8 @@ QJsonValue getEnabledFeaturesForContext(RpcCall &call)
     for (auto it = byKey.begin(); it != byKey.end(); ++it) {
         QJsonObject row = it->row;
         row.insert(u"default_state"_s,
-            it->defaultEnabled ? QJsonValue(*it->defaultEnabled ? u"on"_s : u"off"_s) : QJsonValue(QJsonValue::Null));
+            it->defaultEnabled ? QJsonValue(*it->defaultEnabled ? u"on"_s : u"off"_s)
+                               : QJsonValue(QJsonValue::Null));
         answer.append(row);
     }
     return answer;
