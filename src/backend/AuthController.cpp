@@ -34,8 +34,8 @@ QString avatarCacheKey(const QUuid &userId)
 
 } // namespace
 
-AuthController::AuthController(SupabaseClient *client, Settings *settings, const Clock *clock, TaxonomyPuller *taxonomy,
-                               QObject *parent)
+AuthController::AuthController(
+    SupabaseClient *client, Settings *settings, const Clock *clock, TaxonomyPuller *taxonomy, QObject *parent)
     : QObject(parent)
     , m_client(client)
     , m_settings(settings)
@@ -43,7 +43,8 @@ AuthController::AuthController(SupabaseClient *client, Settings *settings, const
     , m_taxonomy(taxonomy)
     , m_directory(std::make_unique<WorkspaceDirectory>(client))
     , m_configurationCheck([] {
-        return SupabaseConfig::configurationIssue(SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey());
+        return SupabaseConfig::configurationIssue(
+            SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey());
     })
 {
 }
@@ -231,16 +232,19 @@ void AuthController::clearCachedAvatarURL(const std::optional<QUuid> &userId)
 
 // --- Watchdog ---
 
-void AuthController::beginAuthOperation(const std::optional<QString> &message, const QString &context, double seconds)
+void AuthController::beginAuthOperation(
+    const std::optional<QString> &message, const QString &context, double seconds)
 {
+    // A newer operation decides the state; a pending retry of an offline restore would not.
+    cancelRestoreRetry();
     // Wraps around rather than overflowing.
     m_authOperationGeneration = qint64(quint64(m_authOperationGeneration) + 1);
     Q_EMIT authOperationGenerationChanged();
     const qint64 generation = m_authOperationGeneration;
     setAuthState(AuthState::authenticating());
 
-    [](QPointer<AuthController> self, QPointer<const Clock> clock, qint64 generation, std::optional<QString> message,
-       QString context, double seconds) -> QCoro::Task<> {
+    [](QPointer<AuthController> self, QPointer<const Clock> clock, qint64 generation,
+        std::optional<QString> message, QString context, double seconds) -> QCoro::Task<> {
         if (clock) {
             const QDateTime deadline = clock->now().addMSecs(qint64(seconds * 1000));
             co_await Waits::waitUntil(clock.data(), deadline, CancellationToken());

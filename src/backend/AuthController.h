@@ -29,8 +29,7 @@ class WorkspaceDirectory;
 /// The one session object: who is signed in, their role and current workspace, every
 /// workspace they belong to, workspace set-up progress, and the data generation screens
 /// watch. Main thread only. Every setter notifies only when the value changes.
-class AuthController : public QObject
-{
+class AuthController : public QObject {
     Q_OBJECT
     Q_PROPERTY(AuthState authState READ authState NOTIFY authStateChanged)
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY authStateChanged)
@@ -48,7 +47,8 @@ class AuthController : public QObject
     Q_PROPERTY(bool isSettingUpWorkspace READ isSettingUpWorkspace NOTIFY isSettingUpWorkspaceChanged)
     Q_PROPERTY(QString workspaceSetupError READ workspaceSetupErrorText NOTIFY workspaceSetupErrorChanged)
     Q_PROPERTY(qint64 dataGeneration READ dataGeneration NOTIFY dataGenerationChanged)
-    Q_PROPERTY(qint64 authOperationGeneration READ authOperationGeneration NOTIFY authOperationGenerationChanged)
+    Q_PROPERTY(
+        qint64 authOperationGeneration READ authOperationGeneration NOTIFY authOperationGenerationChanged)
 
 public:
     inline static const QString selectedWorkspaceDefaultsKey = QStringLiteral("selectedWorkspaceId");
@@ -70,7 +70,7 @@ public:
 
     /// `client`, `settings` and `clock` must outlive the controller; `taxonomy` may be null.
     AuthController(SupabaseClient *client, Settings *settings, const Clock *clock,
-                   TaxonomyPuller *taxonomy = nullptr, QObject *parent = nullptr);
+        TaxonomyPuller *taxonomy = nullptr, QObject *parent = nullptr);
     ~AuthController() override;
 
     // Wiring

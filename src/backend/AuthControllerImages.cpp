@@ -37,8 +37,8 @@ QCoro::Task<QUrl> AuthController::uploadAvatar(QUrl fileUrl)
 {
     const AuthUser *signedIn = m_authState.user();
     if (!signedIn) {
-        throw ProfileImageError(ProfileImageError::Kind::NotSignedIn,
-                                u"You need to be signed in to change your picture."_s);
+        throw ProfileImageError(
+            ProfileImageError::Kind::NotSignedIn, u"You need to be signed in to change your picture."_s);
     }
     const AuthUser user = *signedIn;
     QPointer<AuthController> self = this;
@@ -49,8 +49,8 @@ QCoro::Task<QUrl> AuthController::uploadAvatar(QUrl fileUrl)
     attributes.data = metadata;
     const AuthUser updated = co_await m_client->auth().updateUser(attributes);
     if (self) {
-        m_settings->setValue(userAvatarURLDefaultsPrefix + u'.' + UuidText::lower(user.id),
-                             url.toString(QUrl::FullyEncoded));
+        m_settings->setValue(
+            userAvatarURLDefaultsPrefix + u'.' + UuidText::lower(user.id), url.toString(QUrl::FullyEncoded));
         if (m_authState.userId() == updated.id)
             setAuthState(AuthState::signedIn(updated));
     }
@@ -82,7 +82,8 @@ QCoro::Task<QUrl> AuthController::uploadWorkspaceLogo(QUrl fileUrl)
         throw ProfileImageError(ProfileImageError::Kind::NoWorkspace, u"No workspace is selected."_s);
     const QUuid workspaceId = *m_workspaceId;
     QPointer<AuthController> self = this;
-    const QUrl url = co_await uploadImage(fileUrl, u"workspaces/"_s + UuidText::lower(workspaceId), u"logo"_s);
+    const QUrl url
+        = co_await uploadImage(fileUrl, u"workspaces/"_s + UuidText::lower(workspaceId), u"logo"_s);
     co_await m_directory->setLogo(workspaceId, url.toString(QUrl::FullyEncoded));
     if (self) {
         setWorkspaceLogoURL(url);

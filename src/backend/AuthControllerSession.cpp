@@ -35,18 +35,17 @@ QString emailOrUnknown(const AuthUser &user)
 
 /// Follows the backend client's authentication events, one at a time, in order. Deleting it
 /// ends the listening; an event being handled runs to its end.
-class AuthController::AuthListener : public QObject
-{
+class AuthController::AuthListener : public QObject {
 public:
     explicit AuthListener(AuthController *controller)
         : m_controller(controller)
     {
         connect(&controller->client()->auth(), &SupabaseAuth::authStateChanged, this,
-                [this](AuthEvent event, const std::optional<AuthSession> &session) {
-                    m_queue.push_back({event, session});
-                    if (!m_running)
-                        drain();
-                });
+            [this](AuthEvent event, const std::optional<AuthSession> &session) {
+                m_queue.push_back({event, session});
+                if (!m_running)
+                    drain();
+            });
     }
 
 private:
@@ -140,7 +139,8 @@ QCoro::Task<> AuthController::restoreSession()
     try {
         auto operation = AuthOperations::currentSession(client);
         const QString context = u"session restore"_s;
-        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.restoreCall, context, std::move(operation));
+        session = co_await withAuthTimeout<AuthSession>(
+            m_clock, m_timing.restoreCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -149,8 +149,8 @@ QCoro::Task<> AuthController::restoreSession()
 
     if (failure) {
         const QString description = AuthErrors::description(failure);
-        const std::optional<AuthSession> stored = meansNoSessionKept(failure) ? std::nullopt
-                                                                              : m_client->auth().currentSession();
+        const std::optional<AuthSession> stored
+            = meansNoSessionKept(failure) ? std::nullopt : m_client->auth().currentSession();
         if (!stored) {
             setAuthState(AuthState::signedOut());
             authLog() << u"No stored session: "_s << description;
@@ -163,7 +163,8 @@ QCoro::Task<> AuthController::restoreSession()
         notePriorSessionUser(stored->user.id);
         setLastSignedInUserId(stored->user.id);
         setAuthState(AuthState::signedIn(stored->user));
-        authWarning() << u"⚠️  Session check failed, keeping the stored session and retrying: "_s << description;
+        authWarning() << u"⚠️  Session check failed, keeping the stored session and retrying: "_s
+                      << description;
         scheduleRestoreRetry();
         co_return;
     }
@@ -177,15 +178,17 @@ void AuthController::scheduleRestoreRetry()
 {
     if (m_restoreRetry)
         m_restoreRetry->cancel();
-    m_restoreRetryDelay = m_restoreRetryDelay <= 0 ? m_timing.restoreRetryFirst
-                                                   : std::min(m_restoreRetryDelay * 2, m_timing.restoreRetryMaximum);
+    m_restoreRetryDelay = m_restoreRetryDelay <= 0
+        ? m_timing.restoreRetryFirst
+        : std::min(m_restoreRetryDelay * 2, m_timing.restoreRetryMaximum);
     const CancellationToken token;
     m_restoreRetry = token;
     [](QPointer<AuthController> self, QPointer<const Clock> clock, double seconds,
-       CancellationToken token) -> QCoro::Task<> {
+        CancellationToken token) -> QCoro::Task<> {
         if (!clock)
             co_return;
-        const bool waited = co_await Waits::waitUntil(clock.data(), clock->now().addMSecs(qint64(seconds * 1000)), token);
+        const bool waited
+            = co_await Waits::waitUntil(clock.data(), clock->now().addMSecs(qint64(seconds * 1000)), token);
         if (!waited || !self || token.isCancelled())
             co_return;
         co_await self->retryRestore(token);
@@ -209,7 +212,8 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
     try {
         auto operation = AuthOperations::currentSession(client);
         const QString context = u"session restore"_s;
-        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.restoreCall, context, std::move(operation));
+        session = co_await withAuthTimeout<AuthSession>(
+            m_clock, m_timing.restoreCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -226,7 +230,9 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
     if (meansNoSessionKept(failure)) {
         authLog() << u"No stored session: "_s << description;
         cancelRestoreRetry();
-        applySignedOutState();
+        // The stored user shown so far is gone; someone already signed out stays as they are.
+        if (m_authState.isSignedIn())
+            applySignedOutState();
         co_return;
     }
     authWarning() << u"⚠️  Session check failed again, retrying: "_s << description;
@@ -243,13 +249,15 @@ QCoro::Task<> AuthController::refreshCurrentUser()
     try {
         auto operation = AuthOperations::currentUser(client);
         const QString context = u"user refresh"_s;
-        const AuthUser user = co_await withAuthTimeout<AuthUser>(m_clock, m_timing.refreshCall, context, std::move(operation));
+        const AuthUser user = co_await withAuthTimeout<AuthUser>(
+            m_clock, m_timing.refreshCall, context, std::move(operation));
         // A sign-out or another sign-in while the request ran wins over this answer.
         if (self && m_authState.userId() == userId && user.id == userId)
             setAuthState(AuthState::signedIn(user));
     } catch (...) {
         if (self)
-            authLog() << u"refreshCurrentUser failed: "_s << AuthErrors::description(std::current_exception());
+            authLog() << u"refreshCurrentUser failed: "_s
+                      << AuthErrors::description(std::current_exception());
     }
 }
 
@@ -262,7 +270,8 @@ QCoro::Task<> AuthController::refreshExternalSession()
     try {
         auto operation = AuthOperations::currentSession(client);
         const QString context = u"external auth session refresh"_s;
-        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.refreshCall, context, std::move(operation));
+        session = co_await withAuthTimeout<AuthSession>(
+            m_clock, m_timing.refreshCall, context, std::move(operation));
     } catch (...) {
         if (self) {
             authLog() << u"External auth session unavailable: "_s
@@ -273,7 +282,8 @@ QCoro::Task<> AuthController::refreshExternalSession()
     if (!self)
         co_return;
     if (m_lastSignedInUserId && *m_lastSignedInUserId != session->user.id)
-        authLog() << u"🔄 User changed via external auth; preserving local store and relying on scoped queries"_s;
+        authLog()
+            << u"🔄 User changed via external auth; preserving local store and relying on scoped queries"_s;
     adoptUser(session->user);
     co_await runPostSignInSequence(session->user.id);
     if (self)

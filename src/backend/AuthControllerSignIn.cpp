@@ -40,12 +40,12 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
         co_return;
     }
     if (const std::optional<QString> problem = configurationProblem()) {
-        setAuthState(AuthState::error(
-            AuthErrors::signInErrorMessage(AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
+        setAuthState(AuthState::error(AuthErrors::signInErrorMessage(
+            AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
         co_return;
     }
     beginAuthOperation(u"Sign-in is taking longer than expected. Check your connection and try again."_s,
-                       u"email sign-in"_s, m_timing.signInWatchdog);
+        u"email sign-in"_s, m_timing.signInWatchdog);
 
     QPointer<AuthController> self = this;
     SupabaseClient *client = m_client;
@@ -54,7 +54,8 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
     try {
         auto operation = AuthOperations::passwordSignIn(client, email, password);
         const QString context = u"email sign-in"_s;
-        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.signInCall, context, std::move(operation));
+        session = co_await withAuthTimeout<AuthSession>(
+            m_clock, m_timing.signInCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -90,12 +91,13 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
         co_return;
     }
     if (const std::optional<QString> problem = configurationProblem()) {
-        setAuthState(AuthState::error(
-            AuthErrors::signInErrorMessage(AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
+        setAuthState(AuthState::error(AuthErrors::signInErrorMessage(
+            AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
         co_return;
     }
-    beginAuthOperation(u"Sign in with Apple is taking longer than expected. Check your connection and try again."_s,
-                       u"Apple sign-in"_s, m_timing.signInWatchdog);
+    beginAuthOperation(
+        u"Sign in with Apple is taking longer than expected. Check your connection and try again."_s,
+        u"Apple sign-in"_s, m_timing.signInWatchdog);
 
     QPointer<AuthController> self = this;
     SupabaseClient *client = m_client;
@@ -104,7 +106,8 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
     try {
         auto operation = AuthOperations::appleIdTokenSignIn(client, *token, *rawNonce);
         const QString context = u"Apple sign-in"_s;
-        session = co_await withAuthTimeout<AuthSession>(m_clock, m_timing.signInCall, context, std::move(operation));
+        session = co_await withAuthTimeout<AuthSession>(
+            m_clock, m_timing.signInCall, context, std::move(operation));
     } catch (...) {
         failure = std::current_exception();
     }

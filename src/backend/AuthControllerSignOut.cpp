@@ -59,8 +59,8 @@ QCoro::Task<> AuthController::deleteAccount()
     HttpRequest request;
     request.method = "POST";
     request.url = QUrl::fromEncoded(client->url().toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery)
-                                        + "/functions/v1/delete-account",
-                                    QUrl::StrictMode);
+            + "/functions/v1/delete-account",
+        QUrl::StrictMode);
     request.timeout = std::chrono::milliseconds(qint64(m_timing.accountDeletion * 1000));
     request.setHeader("Content-Type", "application/json");
     request.setHeader("Authorization", "Bearer " + session->accessToken.toUtf8());

@@ -61,7 +61,8 @@ QCoro::Task<> AuthController::acceptPendingInvites()
         accepted = co_await m_directory->acceptPendingInvites();
     } catch (...) {
         if (self)
-            authWarning() << u"⚠️  Pending invite acceptance skipped: "_s << AuthErrors::description(std::current_exception());
+            authWarning() << u"⚠️  Pending invite acceptance skipped: "_s
+                          << AuthErrors::description(std::current_exception());
         co_return;
     }
     if (!self || accepted.isEmpty())
@@ -274,7 +275,8 @@ QCoro::Task<> AuthController::triggerTaxonomySync()
                   << u" tasks"_s;
     } catch (...) {
         if (self)
-            authWarning() << u"⚠️  Taxonomy sync failed (non-fatal): "_s << AuthErrors::description(std::current_exception());
+            authWarning() << u"⚠️  Taxonomy sync failed (non-fatal): "_s
+                          << AuthErrors::description(std::current_exception());
     }
 }
 
@@ -314,7 +316,7 @@ void AuthController::applyWorkspace(const WorkspaceOption &option)
 QCoro::Task<> AuthController::switchWorkspace(WorkspaceOption option)
 {
     const auto listed = std::find_if(m_workspaceOptions.cbegin(), m_workspaceOptions.cend(),
-                                     [&](const WorkspaceOption &entry) { return entry.id == option.id; });
+        [&](const WorkspaceOption &entry) { return entry.id == option.id; });
     if (listed == m_workspaceOptions.cend())
         co_return;
     QPointer<AuthController> self = this;

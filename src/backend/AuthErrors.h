@@ -7,8 +7,7 @@
 #include <optional>
 
 /// A backend call of the session that did not finish within its time limit.
-class AuthOperationTimeoutError : public std::exception
-{
+class AuthOperationTimeoutError : public std::exception {
 public:
     explicit AuthOperationTimeoutError(QString context);
     QString context() const { return m_context; }
@@ -22,8 +21,7 @@ private:
 };
 
 /// Why deleting the account failed.
-class AccountDeletionError : public std::exception
-{
+class AccountDeletionError : public std::exception {
 public:
     enum class Kind { RequestFailed, NotAuthenticated };
 
@@ -44,8 +42,7 @@ private:
 };
 
 /// Why an avatar or logo could not be changed before anything was sent.
-class ProfileImageError : public std::exception
-{
+class ProfileImageError : public std::exception {
 public:
     enum class Kind { NotSignedIn, NoWorkspace, Unreadable, UnsupportedFormat, TooLarge };
 

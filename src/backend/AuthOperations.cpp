@@ -36,12 +36,14 @@ std::function<QCoro::Task<AuthUser>()> currentUser(SupabaseClient *client)
     return [client] { return client->auth().user(); };
 }
 
-std::function<QCoro::Task<AuthSession>()> passwordSignIn(SupabaseClient *client, QString email, QString password)
+std::function<QCoro::Task<AuthSession>()> passwordSignIn(
+    SupabaseClient *client, QString email, QString password)
 {
     return [client, email, password] { return signInWithPassword(client, email, password); };
 }
 
-std::function<QCoro::Task<AuthSession>()> appleIdTokenSignIn(SupabaseClient *client, QString idToken, QString rawNonce)
+std::function<QCoro::Task<AuthSession>()> appleIdTokenSignIn(
+    SupabaseClient *client, QString idToken, QString rawNonce)
 {
     return [client, idToken, rawNonce] { return signInWithIdToken(client, idToken, rawNonce); };
 }

@@ -18,7 +18,9 @@ namespace AuthOperations {
 
 std::function<QCoro::Task<AuthSession>()> currentSession(SupabaseClient *client);
 std::function<QCoro::Task<AuthUser>()> currentUser(SupabaseClient *client);
-std::function<QCoro::Task<AuthSession>()> passwordSignIn(SupabaseClient *client, QString email, QString password);
-std::function<QCoro::Task<AuthSession>()> appleIdTokenSignIn(SupabaseClient *client, QString idToken, QString rawNonce);
+std::function<QCoro::Task<AuthSession>()> passwordSignIn(
+    SupabaseClient *client, QString email, QString password);
+std::function<QCoro::Task<AuthSession>()> appleIdTokenSignIn(
+    SupabaseClient *client, QString idToken, QString rawNonce);
 
 } // namespace AuthOperations

@@ -42,8 +42,11 @@ bool AuthState::operator==(const AuthState &other) const
     if (m_kind != other.m_kind)
         return false;
     switch (m_kind) {
-    case Kind::SignedIn: return m_user == other.m_user;
-    case Kind::Error: return m_message == other.m_message;
-    default: return true;
+    case Kind::SignedIn:
+        return m_user == other.m_user;
+    case Kind::Error:
+        return m_message == other.m_message;
+    default:
+        return true;
     }
 }

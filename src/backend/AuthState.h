@@ -11,8 +11,7 @@
 /// The session state: signed out, authenticating, signed in with the backend's user record, or
 /// a failed or stalled sign-in with the message the sign-in window shows. Two states are equal
 /// when they are the same case with an equal user record or an equal message.
-class AuthState
-{
+class AuthState {
     Q_GADGET
     Q_PROPERTY(Kind kind READ kind CONSTANT)
     Q_PROPERTY(bool isSignedIn READ isSignedIn CONSTANT)

@@ -13,8 +13,8 @@ bool AuthTimeoutRace::settle(std::exception_ptr error)
 
 namespace AuthTimeoutDetail {
 
-QCoro::Task<> runTimer(std::shared_ptr<AuthTimeoutRace> race, QPointer<const Clock> clock, double seconds,
-                       QString context)
+QCoro::Task<> runTimer(
+    std::shared_ptr<AuthTimeoutRace> race, QPointer<const Clock> clock, double seconds, QString context)
 {
     if (!clock)
         co_return;

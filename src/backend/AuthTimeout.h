@@ -18,8 +18,7 @@
 
 /// The shared state of one withAuthTimeout call: the first outcome settles it, later ones
 /// are dropped. Everything runs on the main thread, so settling is one step.
-class AuthTimeoutRace : public QObject
-{
+class AuthTimeoutRace : public QObject {
     Q_OBJECT
 public:
     bool isSettled() const { return m_settled; }
@@ -41,7 +40,7 @@ namespace AuthTimeoutDetail {
 
 template <typename T>
 QCoro::Task<> runOperation(std::shared_ptr<AuthTimeoutRace> race, std::shared_ptr<std::optional<T>> result,
-                           std::function<QCoro::Task<T>()> operation)
+    std::function<QCoro::Task<T>()> operation)
 {
     try {
         T value = co_await operation();
@@ -54,8 +53,8 @@ QCoro::Task<> runOperation(std::shared_ptr<AuthTimeoutRace> race, std::shared_pt
     }
 }
 
-QCoro::Task<> runTimer(std::shared_ptr<AuthTimeoutRace> race, QPointer<const Clock> clock, double seconds,
-                       QString context);
+QCoro::Task<> runTimer(
+    std::shared_ptr<AuthTimeoutRace> race, QPointer<const Clock> clock, double seconds, QString context);
 
 } // namespace AuthTimeoutDetail
 
@@ -63,8 +62,8 @@ QCoro::Task<> runTimer(std::shared_ptr<AuthTimeoutRace> race, QPointer<const Clo
 /// throws AuthOperationTimeoutError(context) when the time runs out first. The operation is not
 /// stopped; whatever it produces after the time-out is dropped.
 template <typename T>
-QCoro::Task<T> withAuthTimeout(const Clock *clock, double seconds, QString context,
-                               std::function<QCoro::Task<T>()> operation)
+QCoro::Task<T> withAuthTimeout(
+    const Clock *clock, double seconds, QString context, std::function<QCoro::Task<T>()> operation)
 {
     auto race = std::make_shared<AuthTimeoutRace>();
     auto result = std::make_shared<std::optional<T>>();

@@ -23,6 +23,6 @@ struct ProfileImageFile {
     /// PNG, JPEG, WebP and GIF, by their signatures; none for anything else.
     static std::optional<Format> detectFormat(const QByteArray &bytes);
     /// folder "/" baseName "-" seconds "." extension: only our own text, never the file's name.
-    static QString objectPath(const QString &folder, const QString &baseName, qint64 secondsSince1970,
-                              const QString &extension);
+    static QString objectPath(
+        const QString &folder, const QString &baseName, qint64 secondsSince1970, const QString &extension);
 };

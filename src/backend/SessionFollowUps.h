@@ -14,8 +14,7 @@ struct TaxonomyPullCounts {
 
 /// What the session asks of the clients, projects and tasks sync. TaxonomySyncService
 /// implements it; until it is wired the session skips the pull with a log line.
-class TaxonomyPuller
-{
+class TaxonomyPuller {
 public:
     virtual ~TaxonomyPuller() = default;
     /// The workspace the next pull reads; setting it starts nothing.
@@ -26,8 +25,7 @@ public:
 };
 
 /// What the session asks of the release-flag service. ReleaseFlagService implements it.
-class ReleaseFlagRefresher
-{
+class ReleaseFlagRefresher {
 public:
     virtual ~ReleaseFlagRefresher() = default;
     /// Fetches the flags of the workspace for the user; never throws.

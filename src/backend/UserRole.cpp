@@ -7,9 +7,12 @@ namespace UserRoles {
 QString rawValue(UserRole role)
 {
     switch (role) {
-    case UserRole::Owner: return u"owner"_s;
-    case UserRole::Admin: return u"admin"_s;
-    case UserRole::Member: return u"member"_s;
+    case UserRole::Owner:
+        return u"owner"_s;
+    case UserRole::Admin:
+        return u"admin"_s;
+    case UserRole::Member:
+        return u"member"_s;
     }
     return {};
 }

@@ -13,6 +13,9 @@ QString rawValue(UserRole role);
 /// None for any text other than the three raw values.
 std::optional<UserRole> fromRawValue(const QString &text);
 /// Owners and admins may take the actions a member may not.
-inline bool isOwnerOrAdmin(UserRole role) { return role != UserRole::Member; }
+inline bool isOwnerOrAdmin(UserRole role)
+{
+    return role != UserRole::Member;
+}
 
 } // namespace UserRoles

@@ -67,6 +67,6 @@ QCoro::Task<> WorkspaceDirectory::setLogo(QUuid workspaceId, std::optional<QStri
     // Row access hides a workspace the user may not change: the update then matches nothing.
     if (changed.isEmpty()) {
         throw SupabaseError(SupabaseError::Kind::Http,
-                            u"You don’t have permission to change this workspace’s logo."_s, {}, 403);
+            u"You don’t have permission to change this workspace’s logo."_s, {}, 403);
     }
 }

@@ -14,8 +14,7 @@ class SupabaseClient;
 /// The backend calls about workspaces that the session makes: pending invitations,
 /// memberships, workspace rows, the first workspace and the logo column. Every call throws the
 /// backend client's SupabaseError, decoding failures included.
-class WorkspaceDirectory
-{
+class WorkspaceDirectory {
 public:
     explicit WorkspaceDirectory(SupabaseClient *client);
 

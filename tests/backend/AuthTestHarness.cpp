@@ -25,7 +25,8 @@ localbackend::LocalBackendSettings backendSettings(const QString &dataPath)
 } // namespace
 
 AuthTestHarness::AuthTestHarness()
-    : m_backend(std::make_unique<localbackend::LocalBackend>(backendSettings(m_dir.filePath(u"backend.sqlite"_s))))
+    : m_backend(
+        std::make_unique<localbackend::LocalBackend>(backendSettings(m_dir.filePath(u"backend.sqlite"_s))))
     , m_clock(QDateTime::currentDateTimeUtc())
     , m_sessionStore(std::make_shared<InMemorySessionStore>())
 {
@@ -65,11 +66,13 @@ void AuthTestHarness::expireStoredSession()
     awaitBlocking(m_sessionStore->save(key, QJsonDocument(stored).toJson(QJsonDocument::Compact)));
 }
 
-QString AuthTestHarness::createUser(const QString &email, const QString &password, const QJsonObject &metadata)
+QString AuthTestHarness::createUser(
+    const QString &email, const QString &password, const QJsonObject &metadata)
 {
     return m_backend->auth()
         .store()
-        .createUser(email, localbackend::PasswordHasher::hash(password, passwordIterations), metadata, u"email"_s, true)
+        .createUser(email, localbackend::PasswordHasher::hash(password, passwordIterations), metadata,
+            u"email"_s, true)
         .id;
 }
 
@@ -83,30 +86,29 @@ QString AuthTestHarness::createWorkspace(const QString &ownerId, const QString &
     return id;
 }
 
-void AuthTestHarness::addMember(const QString &workspaceId, const QString &userId, const QString &role,
-                                const QString &joinedAt)
+void AuthTestHarness::addMember(
+    const QString &workspaceId, const QString &userId, const QString &role, const QString &joinedAt)
 {
-    m_backend->database().query(u"INSERT INTO workspace_members (id, workspace_id, user_id, role, created_at, joined_at)"
-                                u" VALUES (gen_random_uuid(), ?, ?, ?, now(), ?)"_s,
-                                {workspaceId, userId, role, joinedAt});
+    m_backend->database().query(
+        u"INSERT INTO workspace_members (id, workspace_id, user_id, role, created_at, joined_at)"
+        u" VALUES (gen_random_uuid(), ?, ?, ?, now(), ?)"_s,
+        {workspaceId, userId, role, joinedAt});
 }
 
 void AuthTestHarness::invite(const QString &workspaceId, const QString &email, const QString &role)
 {
-    m_backend->database().query(u"INSERT INTO workspace_invites (id, workspace_id, email, role, status, created_at)"
-                                u" VALUES (gen_random_uuid(), ?, ?, ?, 'pending', now())"_s,
-                                {workspaceId, email, role});
+    m_backend->database().query(
+        u"INSERT INTO workspace_invites (id, workspace_id, email, role, status, created_at)"
+        u" VALUES (gen_random_uuid(), ?, ?, ?, 'pending', now())"_s,
+        {workspaceId, email, role});
 }
 
 QByteArray AuthTestHarness::identityToken(const QString &email, const QString &hashedNonce) const
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    return m_backend->auth().signer().sign(QJsonObject{{u"iss"_s, u"https://appleid.apple.com"_s},
-                                                       {u"sub"_s, u"apple-"_s + email},
-                                                       {u"email"_s, email},
-                                                       {u"nonce"_s, hashedNonce},
-                                                       {u"iat"_s, now},
-                                                       {u"exp"_s, now + 600}});
+    return m_backend->auth().signer().sign(
+        QJsonObject {{u"iss"_s, u"https://appleid.apple.com"_s}, {u"sub"_s, u"apple-"_s + email},
+            {u"email"_s, email}, {u"nonce"_s, hashedNonce}, {u"iat"_s, now}, {u"exp"_s, now + 600}});
 }
 
 int AuthTestHarness::count(const QString &sql, const QVariantList &params)

@@ -14,8 +14,7 @@
 /// A local backend on a free port, and one launch of the program against it: a backend client
 /// over a session store that outlives the launch, the settings file, a hand-moved clock and
 /// the session controller.
-class AuthTestHarness
-{
+class AuthTestHarness {
 public:
     AuthTestHarness();
     ~AuthTestHarness();
@@ -34,10 +33,11 @@ public:
 
     /// A confirmed user with a password; returns the id.
     QString createUser(const QString &email, const QString &password = QStringLiteral("password1"),
-                       const QJsonObject &metadata = {});
+        const QJsonObject &metadata = {});
     /// A workspace owned by `ownerId` with that owner as member; returns the id.
     QString createWorkspace(const QString &ownerId, const QString &name, const QString &joinedAt = QString());
-    void addMember(const QString &workspaceId, const QString &userId, const QString &role, const QString &joinedAt);
+    void addMember(
+        const QString &workspaceId, const QString &userId, const QString &role, const QString &joinedAt);
     void invite(const QString &workspaceId, const QString &email, const QString &role);
     /// An identity token as the stand-in provider signs it, carrying the hash of a nonce.
     QByteArray identityToken(const QString &email, const QString &hashedNonce) const;

@@ -21,8 +21,7 @@ const QByteArray pngHeader("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 } // namespace
 
 /// Signing out, deleting the account, and the avatar and workspace logo pictures.
-class AuthAccountTest : public QObject
-{
+class AuthAccountTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_files;
@@ -105,9 +104,9 @@ private Q_SLOTS:
         h.createUser(u"ann@example.com"_s);
         h.signIn(u"ann@example.com"_s);
         h.backend().functions().add(u"delete-account"_s,
-                                    [status, body](localbackend::FunctionCall &, localbackend::HttpResponder responder) {
-                                        responder.send(localbackend::HttpResponse::json(status, body));
-                                    });
+            [status, body](localbackend::FunctionCall &, localbackend::HttpResponder responder) {
+                responder.send(localbackend::HttpResponse::json(status, body));
+            });
         try {
             awaitBlocking(h.controller().deleteAccount());
             QFAIL("the deletion was refused");
@@ -129,7 +128,7 @@ private Q_SLOTS:
 
         const QUrl url = awaitBlocking(auth.uploadAvatar(file));
         const QString expectedPath = u"users/"_s + userId + u"/avatar-"_s
-                                     + QString::number(h.clock().now().toSecsSinceEpoch()) + u".png"_s;
+            + QString::number(h.clock().now().toSecsSinceEpoch()) + u".png"_s;
         const auto stored = h.backend().database().query(u"SELECT path, content_type FROM storage_objects"_s);
         QCOMPARE(stored.rows.size(), 1);
         QCOMPARE(stored.rows.first().at(0).toString(), expectedPath);
@@ -155,8 +154,9 @@ private Q_SLOTS:
         QTest::addRow("too large") << pngHeader + QByteArray(AuthController::maximumImageBytes, 'x')
                                    << int(ProfileImageError::Kind::TooLarge)
                                    << u"The image is too large (2.0 MB). Choose an image of 2 MB or less."_s;
-        QTest::addRow("not a picture") << QByteArray("#!/bin/sh\necho hi\n") << int(ProfileImageError::Kind::UnsupportedFormat)
-                                       << u"This image format isn’t supported. Choose a PNG, JPEG, WebP or GIF image."_s;
+        QTest::addRow("not a picture")
+            << QByteArray("#!/bin/sh\necho hi\n") << int(ProfileImageError::Kind::UnsupportedFormat)
+            << u"This image format isn’t supported. Choose a PNG, JPEG, WebP or GIF image."_s;
     }
     void picturesAreCheckedBeforeUpload()
     {
@@ -187,18 +187,25 @@ private Q_SLOTS:
         const QUuid workspaceId = *auth.workspaceId();
         QCOMPARE(workspaceId, *UuidText::parse(otherId));
 
-        const QUrl url = awaitBlocking(auth.uploadWorkspaceLogo(writeFile(u"logo.jpg"_s, QByteArray("\xff\xd8\xff\xe0jfif"))));
+        const QUrl url = awaitBlocking(
+            auth.uploadWorkspaceLogo(writeFile(u"logo.jpg"_s, QByteArray("\xff\xd8\xff\xe0jfif"))));
         QVERIFY(url.path().contains(u"/workspaces/"_s + UuidText::lower(workspaceId) + u"/logo-"_s));
         QVERIFY(url.path().endsWith(u".jpeg"_s));
         QCOMPARE(auth.workspaceLogoURL(), url);
         QCOMPARE(auth.workspaceOptions().first().logoURL, url);
-        QCOMPARE(h.backend().database().query(u"SELECT logo_url FROM workspaces"_s).rows.first().first().toString(),
-                 url.toString());
+        QCOMPARE(h.backend()
+                     .database()
+                     .query(u"SELECT logo_url FROM workspaces"_s)
+                     .rows.first()
+                     .first()
+                     .toString(),
+            url.toString());
 
         awaitBlocking(auth.removeWorkspaceLogo());
         QCOMPARE(auth.workspaceLogoURL(), std::nullopt);
         QCOMPARE(auth.workspaceOptions().first().logoURL, std::nullopt);
-        QVERIFY(h.backend().database().query(u"SELECT logo_url FROM workspaces"_s).rows.first().first().isNull());
+        QVERIFY(
+            h.backend().database().query(u"SELECT logo_url FROM workspaces"_s).rows.first().first().isNull());
     }
 
     void picturesNeedASessionAndAWorkspace()

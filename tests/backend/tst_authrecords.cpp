@@ -20,17 +20,15 @@ QJsonValue json(const char *text)
 
 AuthUser userWith(const QJsonObject &metadata, const QString &email)
 {
-    return AuthUser::fromJson(QJsonObject{{u"id"_s, u"0f8fad5b-d9cb-469f-a165-70867728950e"_s},
-                                          {u"email"_s, email},
-                                          {u"user_metadata"_s, metadata}});
+    return AuthUser::fromJson(QJsonObject {{u"id"_s, u"0f8fad5b-d9cb-469f-a165-70867728950e"_s},
+        {u"email"_s, email}, {u"user_metadata"_s, metadata}});
 }
 
 } // namespace
 
 /// The session's records as they come from the backend, the texts users see, and the checks
 /// made on a picked picture.
-class AuthRecordsTest : public QObject
-{
+class AuthRecordsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -38,10 +36,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("rows");
         QTest::addColumn<int>("count"); // -1: the whole result fails
-        QTest::addRow("two rows") << QByteArray("[{\"workspace_id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"role\":\"owner\",\"joined_at\":\"2026-01-02T03:04:05.123+00:00\"},{\"workspace_id\":\"1f8fad5b-d9cb-469f-a165-70867728950e\",\"role\":\"member\",\"joined_at\":\"2026-01-03T03:04:05Z\"}]") << 2;
-        QTest::addRow("unknown role fails all") << QByteArray("[{\"workspace_id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"role\":\"owner\",\"joined_at\":\"2026-01-02T03:04:05Z\"},{\"workspace_id\":\"1f8fad5b-d9cb-469f-a165-70867728950e\",\"role\":\"guest\",\"joined_at\":\"2026-01-03T03:04:05Z\"}]") << -1;
-        QTest::addRow("missing joined_at") << QByteArray("[{\"workspace_id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"role\":\"owner\"}]") << -1;
-        QTest::addRow("id not a uuid") << QByteArray("[{\"workspace_id\":\"nope\",\"role\":\"owner\",\"joined_at\":\"2026-01-02T03:04:05Z\"}]") << -1;
+        QTest::addRow("two rows") << QByteArray(
+            "[{\"workspace_id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"role\":\"owner\",\"joined_at\":"
+            "\"2026-01-02T03:04:05.123+00:00\"},{\"workspace_id\":\"1f8fad5b-d9cb-469f-a165-70867728950e\","
+            "\"role\":\"member\",\"joined_at\":\"2026-01-03T03:04:05Z\"}]")
+                                  << 2;
+        QTest::addRow("unknown role fails all")
+            << QByteArray("[{\"workspace_id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"role\":\"owner\","
+                          "\"joined_at\":\"2026-01-02T03:04:05Z\"},{\"workspace_id\":\"1f8fad5b-d9cb-469f-"
+                          "a165-70867728950e\",\"role\":\"guest\",\"joined_at\":\"2026-01-03T03:04:05Z\"}]")
+            << -1;
+        QTest::addRow("missing joined_at")
+            << QByteArray("[{\"workspace_id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"role\":\"owner\"}]")
+            << -1;
+        QTest::addRow("id not a uuid") << QByteArray(
+            "[{\"workspace_id\":\"nope\",\"role\":\"owner\",\"joined_at\":\"2026-01-02T03:04:05Z\"}]")
+                                       << -1;
         QTest::addRow("empty") << QByteArray("[]") << 0;
     }
     void decodesMembershipRows()
@@ -60,9 +70,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QString>("logo"); // empty: none
-        QTest::addRow("absent") << QByteArray("{\"id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"name\":\"Studio\"}") << QString();
-        QTest::addRow("null") << QByteArray("{\"id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"name\":\"Studio\",\"logo_url\":null}") << QString();
-        QTest::addRow("text") << QByteArray("{\"id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"name\":\"Studio\",\"logo_url\":\"https://x.test/l.png\"}")
+        QTest::addRow("absent") << QByteArray(
+            "{\"id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"name\":\"Studio\"}")
+                                << QString();
+        QTest::addRow("null") << QByteArray(
+            "{\"id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"name\":\"Studio\",\"logo_url\":null}")
+                              << QString();
+        QTest::addRow("text") << QByteArray("{\"id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\",\"name\":"
+                                            "\"Studio\",\"logo_url\":\"https://x.test/l.png\"}")
                               << u"https://x.test/l.png"_s;
     }
     void decodesWorkspaceLogo()
@@ -78,7 +93,8 @@ private Q_SLOTS:
     {
         const AuthUser ann = userWith({}, u"ann@example.com"_s);
         QVERIFY(AuthState::signedIn(ann) == AuthState::signedIn(ann));
-        QVERIFY(!(AuthState::signedIn(ann) == AuthState::signedIn(userWith({{u"name"_s, u"Ann"_s}}, u"ann@example.com"_s))));
+        QVERIFY(!(AuthState::signedIn(ann)
+            == AuthState::signedIn(userWith({{u"name"_s, u"Ann"_s}}, u"ann@example.com"_s))));
         QVERIFY(AuthState::error(u"a"_s) == AuthState::error(u"a"_s));
         QVERIFY(!(AuthState::error(u"a"_s) == AuthState::error(u"b"_s)));
         QVERIFY(!(AuthState::signedOut() == AuthState::authenticating()));
@@ -89,13 +105,17 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("metadata");
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("full name trimmed") << QJsonObject{{u"full_name"_s, u"  Ann Lee \n"_s}} << u"a@x.test"_s << u"Ann Lee"_s;
-        QTest::addRow("blank full name, name") << QJsonObject{{u"full_name"_s, u"   "_s}, {u"name"_s, u" Studio "_s}}
-                                               << u"a@x.test"_s << u"Studio"_s;
-        QTest::addRow("numeric full name skipped") << QJsonObject{{u"full_name"_s, 42}, {u"name"_s, u"Bo"_s}} << u"a@x.test"_s << u"Bo"_s;
-        QTest::addRow("e-mail local part untrimmed") << QJsonObject{} << u" studio @x.test"_s << u" studio "_s;
-        QTest::addRow("blank local part") << QJsonObject{} << u"  @x.test"_s << u"Account"_s;
-        QTest::addRow("no e-mail") << QJsonObject{} << QString() << u"Account"_s;
+        QTest::addRow("full name trimmed")
+            << QJsonObject {{u"full_name"_s, u"  Ann Lee \n"_s}} << u"a@x.test"_s << u"Ann Lee"_s;
+        QTest::addRow("blank full name, name")
+            << QJsonObject {{u"full_name"_s, u"   "_s}, {u"name"_s, u" Studio "_s}} << u"a@x.test"_s
+            << u"Studio"_s;
+        QTest::addRow("numeric full name skipped")
+            << QJsonObject {{u"full_name"_s, 42}, {u"name"_s, u"Bo"_s}} << u"a@x.test"_s << u"Bo"_s;
+        QTest::addRow("e-mail local part untrimmed")
+            << QJsonObject {} << u" studio @x.test"_s << u" studio "_s;
+        QTest::addRow("blank local part") << QJsonObject {} << u"  @x.test"_s << u"Account"_s;
+        QTest::addRow("no e-mail") << QJsonObject {} << QString() << u"Account"_s;
     }
     void namesTheUser()
     {
@@ -111,11 +131,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("message");
-        QTest::addRow("credentials any case") << u"INVALID Login Credentials"_s << u"Invalid email or password. Please try again."_s;
-        QTest::addRow("email or password") << u"invalid email or password"_s << u"Invalid email or password. Please try again."_s;
-        QTest::addRow("network") << u"Network error: Connection refused"_s << u"Network error. Please check your connection."_s;
-        QTest::addRow("url session") << u"The URL session failed"_s << u"Network error. Please check your connection."_s;
-        QTest::addRow("other, unchanged") << u"Email Not Confirmed"_s << u"Sign-in failed: Email Not Confirmed"_s;
+        QTest::addRow("credentials any case")
+            << u"INVALID Login Credentials"_s << u"Invalid email or password. Please try again."_s;
+        QTest::addRow("email or password")
+            << u"invalid email or password"_s << u"Invalid email or password. Please try again."_s;
+        QTest::addRow("network") << u"Network error: Connection refused"_s
+                                 << u"Network error. Please check your connection."_s;
+        QTest::addRow("url session") << u"The URL session failed"_s
+                                     << u"Network error. Please check your connection."_s;
+        QTest::addRow("other, unchanged")
+            << u"Email Not Confirmed"_s << u"Sign-in failed: Email Not Confirmed"_s;
         QTest::addRow("timeout") << AuthOperationTimeoutError(u"email sign-in"_s).message()
                                  << u"Sign-in failed: Authentication timed out during email sign-in."_s;
     }
@@ -154,7 +179,9 @@ private Q_SLOTS:
         QTest::addRow("jpeg") << QByteArray("\xff\xd8\xff\xe0....") << u"jpeg"_s << u"image/jpeg"_s;
         QTest::addRow("webp") << QByteArray("RIFF\0\0\0\0WEBPVP8 ", 16) << u"webp"_s << u"image/webp"_s;
         QTest::addRow("gif") << QByteArray("GIF89a....") << u"gif"_s << u"image/gif"_s;
-        QTest::addRow("heic refused") << QByteArray("\0\0\0\x18" "ftypheic", 12) << QString() << QString();
+        QTest::addRow("heic refused") << QByteArray("\0\0\0\x18"
+                                                    "ftypheic",
+            12) << QString() << QString();
         QTest::addRow("text refused") << QByteArray("<svg></svg>") << QString() << QString();
     }
     void recognisesPictureFormats()

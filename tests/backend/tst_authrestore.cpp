@@ -11,8 +11,7 @@ using namespace Qt::StringLiterals;
 
 /// The launch-time restore of the kept session, and how the session follows the backend
 /// client's events afterwards (token refresh, revocation).
-class AuthRestoreTest : public QObject
-{
+class AuthRestoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -50,8 +49,15 @@ private Q_SLOTS:
         QCOMPARE(generations.count(), 0);
     }
 
+    void unreachableBackendKeepsTheStoredUserAndRetries_data()
+    {
+        QTest::addColumn<bool>("revokedMeanwhile");
+        QTest::addRow("backend returns") << false;
+        QTest::addRow("session revoked while offline") << true;
+    }
     void unreachableBackendKeepsTheStoredUserAndRetries()
     {
+        QFETCH(bool, revokedMeanwhile);
         AuthTestHarness h;
         const QString userId = h.createUser(u"ann@example.com"_s);
         h.signIn(u"ann@example.com"_s);
@@ -69,7 +75,13 @@ private Q_SLOTS:
         QVERIFY(log.messages().join(u'\n').contains(u"Session check failed"_s));
 
         QVERIFY(h.backend().listen(port));
+        if (revokedMeanwhile)
+            h.backend().auth().store().endSessions(userId, QString(), u"global"_s);
         h.clock().advance(10000);
+        if (revokedMeanwhile) {
+            QTRY_COMPARE_WITH_TIMEOUT(h.controller().authState().kind(), AuthState::Kind::SignedOut, 5000);
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(h.controller().workspaceId(), workspace, 5000);
         QCOMPARE(h.controller().authState().userIdText(), userId);
     }

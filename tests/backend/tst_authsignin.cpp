@@ -12,8 +12,7 @@ using namespace Qt::StringLiterals;
 
 /// Signing in by password and with Apple against the local backend, and the workspace the
 /// person lands in: the first one created once, invitations joined, the one they chose kept.
-class AuthSignInTest : public QObject
-{
+class AuthSignInTest : public QObject {
     Q_OBJECT
 
     static QString upper(const QString &id) { return UuidText::upper(*UuidText::parse(id)); }
@@ -30,15 +29,23 @@ private Q_SLOTS:
         QCOMPARE(auth.authState().kind(), AuthState::Kind::SignedOut);
         QVERIFY(auth.hasAuthListener());
 
+        LogCapture log;
         h.signIn(u"studio@example.com"_s);
-        QTest::qWait(300);
+        // Both sequences end by applying the workspace.
+        const auto applied = [&log] {
+            return log.messages()
+                .filter(u"[AuthController] ✅ Role: owner in workspace studio's Workspace"_s)
+                .size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(applied(), 2, 10000);
 
         QCOMPARE(auth.authState().userIdText(), userId);
         QCOMPARE(h.count(u"SELECT count(*) FROM workspaces"_s), 1);
         QCOMPARE(auth.workspaceName(), u"studio's Workspace"_s);
         QCOMPARE(auth.userRole(), UserRole::Owner);
         QCOMPARE(auth.workspaceOptions().size(), 1);
-        QCOMPARE(h.settings().text(AuthController::selectedWorkspaceDefaultsKey), UuidText::upper(*auth.workspaceId()));
+        QCOMPARE(h.settings().text(AuthController::selectedWorkspaceDefaultsKey),
+            UuidText::upper(*auth.workspaceId()));
         QCOMPARE(auth.workspaceSetupError(), std::nullopt);
     }
 
@@ -57,7 +64,7 @@ private Q_SLOTS:
         QCOMPARE(creations, 1);
         QCOMPARE(auth.workspaceId(), std::nullopt);
         QCOMPARE(auth.workspaceSetupError(),
-                 u"Failed to create your workspace: The new workspace is not listed among your workspaces yet."_s);
+            u"Failed to create your workspace: The new workspace is not listed among your workspaces yet."_s);
 
         awaitBlocking(auth.retryWorkspaceSetup());
         QCOMPARE(creations, 1);
@@ -69,11 +76,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
-        QTest::addRow("wrong password") << u"wrong password"_s << u"Invalid email or password. Please try again."_s;
+        QTest::addRow("wrong password")
+            << u"wrong password"_s << u"Invalid email or password. Please try again."_s;
         QTest::addRow("empty password") << u"empty password"_s << u"Email and password are required."_s;
-        QTest::addRow("configuration") << u"configuration"_s
-                                       << u"Sign-in failed: Velto is missing its Supabase URL. This build cannot sign in."_s;
-        QTest::addRow("backend down") << u"backend down"_s << u"Network error. Please check your connection."_s;
+        QTest::addRow("configuration")
+            << u"configuration"_s
+            << u"Sign-in failed: Velto is missing its Supabase URL. This build cannot sign in."_s;
+        QTest::addRow("backend down")
+            << u"backend down"_s << u"Network error. Please check your connection."_s;
     }
     void failedSignInsSayWhy()
     {
@@ -88,7 +98,8 @@ private Q_SLOTS:
             password.clear();
         if (situation == "configuration"_L1)
             h.controller().setConfigurationCheck([] {
-                return std::optional<QString>(u"Velto is missing its Supabase URL. This build cannot sign in."_s);
+                return std::optional<QString>(
+                    u"Velto is missing its Supabase URL. This build cannot sign in."_s);
             });
         if (situation == "backend down"_L1)
             h.backend().stop();
@@ -107,7 +118,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // empty: signed in
         QTest::addRow("matching nonce") << u"ok"_s << QString();
         QTest::addRow("nonce of another sign-in") << u"other nonce"_s << u"Sign-in failed: Nonces mismatch"_s;
-        QTest::addRow("no nonce") << u"no nonce"_s << u"Sign in with Apple could not be verified. Please try again."_s;
+        QTest::addRow("no nonce") << u"no nonce"_s
+                                  << u"Sign in with Apple could not be verified. Please try again."_s;
         QTest::addRow("no token") << u"no token"_s << u"Failed to get identity token from Apple"_s;
         QTest::addRow("token not UTF-8") << u"bad token"_s << u"Failed to get identity token from Apple"_s;
     }
@@ -120,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(nonce.hashed.size(), 64);
         AppleIdCredential credential;
         credential.identityToken = h.identityToken(u"ann@example.com"_s, nonce.hashed);
-        credential.fullName = PersonName{{}, u"Ann"_s, {}, u"Lee "_s, {}, {}};
+        credential.fullName = PersonName {{}, u"Ann"_s, {}, u"Lee "_s, {}, {}};
         std::optional<QString> rawNonce = nonce.raw;
         if (situation == "other nonce"_L1)
             rawNonce = AppleSignInNonce::generate().raw;

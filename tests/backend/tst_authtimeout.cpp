@@ -15,8 +15,7 @@
 using namespace Qt::StringLiterals;
 
 /// Lets a test decide when a pretend backend call answers.
-class Gate : public QObject
-{
+class Gate : public QObject {
     Q_OBJECT
 Q_SIGNALS:
     void opened();
@@ -24,8 +23,7 @@ Q_SIGNALS:
 
 /// The two guards of an authentication step: the time limit of one call and the watchdog that
 /// ends a stalled `authenticating` state. Time moves only when the test moves the clock.
-class AuthTimeoutTest : public QObject
-{
+class AuthTimeoutTest : public QObject {
     Q_OBJECT
 
     static void letTimersRun() { QTest::qWait(20); }
@@ -38,8 +36,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // the result, or the error text
         QTest::addRow("answers before the limit") << u"answer"_s << qint64(7999) << u"42"_s;
         QTest::addRow("fails before the limit") << u"fail"_s << qint64(7999) << u"refused"_s;
-        QTest::addRow("never answers") << u"hang"_s << qint64(8000)
-                                       << u"Authentication timed out during session restore."_s;
+        QTest::addRow("never answers")
+            << u"hang"_s << qint64(8000) << u"Authentication timed out during session restore."_s;
     }
     void callOutcomes()
     {
@@ -48,12 +46,13 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         ManualClock clock(QDateTime::currentDateTimeUtc());
         Gate gate;
-        auto task = withAuthTimeout<int>(&clock, 8, u"session restore"_s, [&gate, outcome]() -> QCoro::Task<int> {
-            co_await qCoro(&gate, &Gate::opened);
-            if (outcome == "fail"_L1)
-                throw std::runtime_error("refused");
-            co_return 42;
-        });
+        auto task
+            = withAuthTimeout<int>(&clock, 8, u"session restore"_s, [&gate, outcome]() -> QCoro::Task<int> {
+                  co_await qCoro(&gate, &Gate::opened);
+                  if (outcome == "fail"_L1)
+                      throw std::runtime_error("refused");
+                  co_return 42;
+              });
         clock.advance(advanceMs);
         letTimersRun();
         if (outcome != "hang"_L1)
@@ -74,7 +73,8 @@ private Q_SLOTS:
     void immediateAnswerNeedsNoTimer()
     {
         ManualClock clock(QDateTime::currentDateTimeUtc());
-        auto task = withAuthTimeout<int>(&clock, 8, u"user refresh"_s, []() -> QCoro::Task<int> { co_return 7; });
+        auto task
+            = withAuthTimeout<int>(&clock, 8, u"user refresh"_s, []() -> QCoro::Task<int> { co_return 7; });
         QCOMPARE(awaitBlocking(std::move(task), std::chrono::seconds(5)), 7);
         clock.advance(9000);
         letTimersRun();
@@ -89,7 +89,8 @@ private Q_SLOTS:
         AuthController controller(&client, &settings, &clock);
         LogCapture log;
 
-        const QString signInMessage = u"Sign-in is taking longer than expected. Check your connection and try again."_s;
+        const QString signInMessage
+            = u"Sign-in is taking longer than expected. Check your connection and try again."_s;
         controller.beginAuthOperation(signInMessage, u"email sign-in"_s, 20);
         QCOMPARE(controller.authState().kind(), AuthState::Kind::Authenticating);
         QCOMPARE(controller.authOperationGeneration(), 1);

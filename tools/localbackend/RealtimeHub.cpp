@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
+#include <QUuid>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -37,7 +38,11 @@ int compareValues(const QJsonValue &left, const QString &right)
         const double r = right.toDouble();
         return left.toDouble() < r ? -1 : (left.toDouble() > r ? 1 : 0);
     }
-    return QString::compare(textOf(left), right);
+    // Postgres compares uuid values whatever their case; the program filters with upper-case ids.
+    const QString text = textOf(left);
+    if (const QUuid l = QUuid::fromString(text), r = QUuid::fromString(right); !l.isNull() && !r.isNull())
+        return l == r ? 0 : (l < r ? -1 : 1);
+    return QString::compare(text, right);
 }
 
 } // namespace

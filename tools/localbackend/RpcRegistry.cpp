@@ -55,10 +55,10 @@ HttpResponse RpcRegistry::handle(const HttpRequest &request, const AuthContext &
             405, u"PGRST101"_s, u"Only GET or POST requests are allowed for functions"_s);
     }
     for (const QString &key : userParameters) {
-        // Ids are compared as UUIDs: clients send them in either case.
+        // Compared as uuids, as Postgres does: clients send ids in upper case.
+        const QUuid named = QUuid::fromString(params.value(key).toString());
         if (params.contains(key)
-            && (!context.isUser()
-                || QUuid::fromString(params.value(key).toString()) != QUuid::fromString(context.userId)))
+            && (!context.isUser() || named.isNull() || named != QUuid::fromString(context.userId)))
             throw ApiError::postgrest(context.isUser() ? 403 : 401, u"42501"_s,
                 u"permission denied: %1 must be the signed-in user"_s.arg(key));
     }

@@ -112,8 +112,6 @@ private Q_SLOTS:
         auto ann = m_backend->signedInClient(u"ann@example.com"_s);
         const Subscription subscription = subscribe(*ann, userId(*ann).toUpper());
         insertEntry(*ann, u"upper"_s);
-        QEXPECT_FAIL(
-            "", "the local backend compares realtime filter values as case-sensitive text", Continue);
         QVERIFY(nextChange(*subscription.stream, 1000));
     }
 

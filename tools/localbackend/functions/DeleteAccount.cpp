@@ -13,11 +13,12 @@ namespace localbackend {
 void deleteAccount(FunctionCall &call, HttpResponder responder)
 {
     if (!call.context.isUser()) {
-        responder.send(jsonReply(401, QJsonObject{{u"error"_s, u"Not authenticated"_s}}));
+        responder.send(jsonReply(401, QJsonObject {{u"error"_s, u"Not authenticated"_s}}));
         return;
     }
-    inTransaction(call.db, [&] { call.db.query(u"DELETE FROM auth_users WHERE id = ?"_s, {call.context.userId}); });
-    responder.send(jsonReply(200, QJsonObject{{u"success"_s, true}}));
+    inTransaction(
+        call.db, [&] { call.db.query(u"DELETE FROM auth_users WHERE id = ?"_s, {call.context.userId}); });
+    responder.send(jsonReply(200, QJsonObject {{u"success"_s, true}}));
 }
 
 } // namespace localbackend

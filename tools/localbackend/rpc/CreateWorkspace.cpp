@@ -16,11 +16,14 @@ QJsonValue createWorkspace(RpcCall &call)
     const QString name = call.params.value(u"p_name"_s).toString();
     TableWriter writer(call.db, call.schema, call.context, call.changes);
     const QList<qint64> rows = writer.insert(
-        call.table(u"workspaces"_s), {QJsonObject{{u"name"_s, name}, {u"owner_id"_s, call.context.userId}}});
+        call.table(u"workspaces"_s), {QJsonObject {{u"name"_s, name}, {u"owner_id"_s, call.context.userId}}});
     const QString id = call.db.query(u"SELECT id FROM workspaces WHERE rowid = ?"_s, {rows.first()})
-                           .rows.first().first().toString();
+                           .rows.first()
+                           .first()
+                           .toString();
     writer.insert(call.table(u"workspace_members"_s),
-                  {QJsonObject{{u"workspace_id"_s, id}, {u"user_id"_s, call.context.userId}, {u"role"_s, u"owner"_s}}});
+        {QJsonObject {
+            {u"workspace_id"_s, id}, {u"user_id"_s, call.context.userId}, {u"role"_s, u"owner"_s}}});
     return id;
 }
 

@@ -1,0 +1,28 @@
+#include "platform/reachability/ControllableNetworkReachability.h"
+
+#include <QTimer>
+
+ControllableNetworkReachability::ControllableNetworkReachability(bool initiallyOnline, QObject *parent)
+    : NetworkReachability(parent)
+    , m_initiallyOnline(initiallyOnline)
+{
+}
+
+void ControllableNetworkReachability::start()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    QTimer::singleShot(0, this, [this] { report(m_initiallyOnline); });
+}
+
+void ControllableNetworkReachability::stop()
+{
+    m_running = false;
+}
+
+void ControllableNetworkReachability::report(bool online)
+{
+    if (m_running)
+        Q_EMIT pathReported(online);
+}

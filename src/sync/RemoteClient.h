@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/foundation/Decimal.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <optional>
+
+/// A row of the `clients` table. The backend has no client colour.
+struct RemoteClient {
+    QUuid id;
+    QUuid workspaceId;
+    QString name;
+    std::optional<QString> email;
+    std::optional<Decimal> defaultRate;
+    bool isArchived = false;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+
+    /// Throws RemoteDecodingError.
+    static RemoteClient fromJson(const QJsonValue &json);
+};
+
+/// The body of a client insert; the backend assigns the id.
+struct RemoteClientInsertPayload {
+    QUuid workspaceId;
+    QString name;
+    std::optional<QString> email;
+    std::optional<Decimal> defaultRate;
+    bool isArchived = false;
+
+    QJsonObject toJson() const;
+};
+
+/// The body of a client update. A field that is none is sent as null, so clearing it clears the column.
+struct RemoteClientUpdatePayload {
+    QString name;
+    std::optional<QString> email;
+    std::optional<Decimal> defaultRate;
+    bool isArchived = false;
+    QDateTime updatedAt;
+
+    QJsonObject toJson() const;
+};

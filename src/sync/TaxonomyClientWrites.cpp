@@ -1,0 +1,160 @@
+// Write-through of clients, with the resolution of a name the workspace already has.
+#include "sync/TaxonomySyncService.h"
+
+#include "models/Client.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/RemoteJson.h"
+#include "sync/TaxonomySyncLogging.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString normalizedName(const QString &name)
+{
+    return name.trimmed().toLower();
+}
+
+void writeBackCreated(Client &client, const RemoteClient &row)
+{
+    client.setSupabaseId(row.id);
+    client.setWorkspaceId(row.workspaceId);
+    client.setCreatedAt(row.createdAt);
+    client.setUpdatedAt(row.updatedAt);
+}
+
+} // namespace
+
+bool TaxonomySyncService::isDuplicateClientNameError(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    const QString description = CarriedError::from(error).description.toLower();
+    if (description.contains(u"idx_clients_workspace_name_lower"_s))
+        return true;
+    return description.contains(u"duplicate key value"_s) && description.contains(u"clients"_s);
+}
+
+QCoro::Task<std::optional<RemoteClient>> TaxonomySyncService::findRemoteClient(
+    QString name, QUuid workspaceId)
+{
+    const QString wanted = normalizedName(name);
+    const QJsonArray rows = co_await m_client.from(u"clients"_s)
+                                .select(u"*"_s)
+                                .eq(u"workspace_id"_s, workspaceId)
+                                .executeArray();
+    for (const RemoteClient &row : RemoteRowReader::rows<RemoteClient>(rows)) {
+        if (normalizedName(row.name) == wanted)
+            co_return row;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> TaxonomySyncService::createClient(Client &client)
+{
+    const TaxonomyRecordHandle<Client> handle(client);
+    if (!m_workspaceId)
+        throw TaxonomySyncError::notAuthenticated();
+    const QUuid workspaceId = *m_workspaceId;
+    co_await requireSession();
+
+    QString name;
+    std::exception_ptr failure;
+    try {
+        const Client &current = handle.get();
+        name = current.name();
+        const RemoteClientInsertPayload payload {
+            workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
+        const QJsonObject inserted = co_await m_client.from(u"clients"_s)
+                                         .insert(payload.toJson())
+                                         .select(u"*"_s)
+                                         .single()
+                                         .executeObject();
+        const RemoteClient row = RemoteClient::fromJson(inserted);
+        writeBackCreated(handle.get(), row);
+        m_context.save(u"createClient"_s);
+        taxonomyLog() << "✅ createClient — client " << UuidText::upper(row.id)
+                      << " written and supabaseId persisted";
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isDuplicateClientNameError(failure)) {
+        co_await resolveDuplicateClient(handle, name, workspaceId, failure);
+        co_return;
+    }
+    throw writeFailure(u"createClient"_s, failure);
+}
+
+QCoro::Task<> TaxonomySyncService::resolveDuplicateClient(
+    TaxonomyRecordHandle<Client> handle, QString name, QUuid workspaceId, std::exception_ptr conflict)
+{
+    const auto resolutionFailed = [this](const std::exception_ptr &failure) {
+        const TaxonomySyncError error = TaxonomySyncError::writeFailed(failure);
+        setLastError(error);
+        taxonomyLog() << "❌ createClient duplicate resolution failed: " << error.carried()->description;
+        return error;
+    };
+
+    std::optional<RemoteClient> existing;
+    std::exception_ptr lookupFailure;
+    try {
+        existing = co_await findRemoteClient(name, workspaceId);
+    } catch (...) {
+        lookupFailure = std::current_exception();
+    }
+    if (lookupFailure)
+        throw resolutionFailed(lookupFailure);
+    if (!existing)
+        throw writeFailure(u"createClient"_s, conflict);
+
+    // Linked only: the client's own values reach the row with its next update.
+    try {
+        writeBackCreated(handle.get(), *existing);
+        m_context.save(u"createClient: linked to the existing client"_s);
+    } catch (...) {
+        throw resolutionFailed(std::current_exception());
+    }
+    taxonomyLog() << "✅ createClient — resolved duplicate by linking to existing remote client "
+                  << UuidText::upper(existing->id);
+}
+
+QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
+{
+    const TaxonomyRecordHandle<Client> handle(client);
+    if (!client.supabaseId()) {
+        taxonomyLog() << "ℹ️  updateClient — client has no supabaseId, falling back to createClient";
+        co_await createClient(client);
+        co_return;
+    }
+    co_await requireSession();
+
+    QUuid supabaseId;
+    std::exception_ptr failure;
+    try {
+        const Client &current = handle.get();
+        supabaseId = current.supabaseId().value_or(QUuid());
+        const QDateTime now = m_clock.now();
+        const RemoteClientUpdatePayload payload {
+            current.name(), current.email(), current.defaultRate(), current.isArchived(), now};
+        // The row comes back so that an update that matched nothing fails instead of passing for done.
+        const QJsonObject updated = co_await m_client.from(u"clients"_s)
+                                        .update(payload.toJson())
+                                        .eq(u"id"_s, supabaseId)
+                                        .select(u"*"_s)
+                                        .single()
+                                        .executeObject();
+        if (RemoteClient::fromJson(updated).id != supabaseId)
+            throw RemoteDecodingError(u"The backend returned another client than the one updated"_s);
+        handle.get().setUpdatedAt(now);
+        m_context.save(u"updateClient"_s);
+        taxonomyLog() << "✅ updateClient — client " << UuidText::upper(supabaseId) << " updated remotely";
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throw writeFailure(u"updateClient"_s, failure);
+}

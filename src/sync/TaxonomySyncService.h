@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/supabase/AuthSession.h"
+#include "sync/RemoteClient.h"
+#include "sync/RemoteProject.h"
+#include "sync/RemoteTask.h"
+#include "sync/TaxonomyRecordHandle.h"
+#include "sync/TaxonomySyncError.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Client;
+class Clock;
+class ModelContext;
+class ModelObject;
+class NotificationCenter;
+class Project;
+class SupabaseClient;
+class TaskItem;
+
+/// The counts a full pull returns: project rows received, task rows applied.
+struct TaxonomySyncResult {
+    qsizetype projects = 0;
+    qsizetype tasks = 0;
+};
+
+/// Keeps the local clients, projects and tasks in step with the workspace's backend tables: the full
+/// pull merges every row of the workspace, and the write-throughs push one local create or edit,
+/// one attempt each. Main thread only.
+class TaxonomySyncService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
+    Q_PROPERTY(QString lastErrorMessage READ lastErrorMessage NOTIFY lastErrorChanged)
+    Q_PROPERTY(QDateTime lastSyncedAt READ lastSyncedAt NOTIFY lastSyncedAtChanged)
+    Q_PROPERTY(bool needsFollowUpSync READ needsFollowUpSync NOTIFY needsFollowUpSyncChanged)
+    Q_PROPERTY(QUuid workspaceId READ workspaceIdOrNull NOTIFY workspaceIdChanged)
+
+public:
+    /// Receives a failed task write: the underlying failure and its diagnostic tags.
+    using ErrorReporter = std::function<void(const CarriedError &error, const QMap<QString, QString> &tags)>;
+
+    TaxonomySyncService(SupabaseClient &client, ModelContext &context, NotificationCenter &notifications,
+        const Clock &clock, QObject *parent = nullptr);
+    ~TaxonomySyncService() override;
+
+    bool isSyncing() const { return m_isSyncing; }
+    /// The last failed pull or write-through; cleared only when a pull starts.
+    const std::optional<TaxonomySyncError> &lastError() const { return m_lastError; }
+    QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
+    QDateTime lastSyncedAt() const { return m_lastSyncedAt; }
+    bool needsFollowUpSync() const { return m_needsFollowUpSync; }
+    const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
+    QUuid workspaceIdOrNull() const { return m_workspaceId.value_or(QUuid()); }
+    /// Set by the session controller before it starts a pull for that workspace.
+    void setWorkspaceId(const std::optional<QUuid> &workspaceId);
+    void setErrorReporter(ErrorReporter reporter);
+
+    /// The full pull. A call while one runs returns (0, 0) at once and queues one follow-up pull.
+    /// Throws TaxonomySyncError.
+    QCoro::Task<TaxonomySyncResult> sync();
+
+    // Write-throughs: each throws TaxonomySyncError (a failed second session read in the task writes
+    // throws the backend client's own error).
+    QCoro::Task<> createClient(Client &client);
+    /// Creates the client instead when it has no backend id yet.
+    QCoro::Task<> updateClient(Client &client);
+    QCoro::Task<> createProject(Project &project);
+    /// Creates the project instead when it has no backend id yet.
+    QCoro::Task<> updateProject(Project &project);
+    /// The backend id of the project's client, creating the client on the backend first when needed.
+    QCoro::Task<QUuid> ensureRemoteClientId(Project &project);
+    /// The backend id of the task's project, creating the project (and its client) first when needed.
+    QCoro::Task<QUuid> ensureRemoteProjectId(TaskItem &task);
+    QCoro::Task<> createTask(TaskItem &task);
+    /// Creates the task instead when it has no backend id yet.
+    QCoro::Task<> updateTask(TaskItem &task);
+
+    /// The workspace's client whose name, trimmed and lower-cased, equals the given one treated alike.
+    QCoro::Task<std::optional<RemoteClient>> findRemoteClient(QString name, QUuid workspaceId);
+    /// Whether the backend refused a client for a name the workspace already has.
+    static bool isDuplicateClientNameError(const std::exception_ptr &error);
+
+Q_SIGNALS:
+    void isSyncingChanged();
+    void lastErrorChanged();
+    void lastSyncedAtChanged();
+    void needsFollowUpSyncChanged();
+    void workspaceIdChanged();
+    void errorReporterChanged();
+
+private:
+    QCoro::Task<TaxonomySyncResult> pull();
+    void finishPull();
+    [[noreturn]] void failPull(const TaxonomySyncError &error);
+
+    QCoro::Task<AuthSession> requireSession();
+    QCoro::Task<> resolveDuplicateClient(
+        TaxonomyRecordHandle<Client> handle, QString name, QUuid workspaceId, std::exception_ptr conflict);
+    QCoro::Task<RemoteProject> insertProject(QJsonObject insert, QJsonObject update, QUuid id);
+    QCoro::Task<RemoteTask> insertTask(QJsonObject insert, QJsonObject update, QUuid id);
+
+    /// An insert refused because a row with this very id exists: an earlier insert of ours that
+    /// succeeded although the local save after it failed.
+    static bool isOwnRowAlreadyInserted(const std::exception_ptr &failure, const QString &table);
+    /// Records a failed remote write or save: lastError, the failure line; returns the error to throw.
+    TaxonomySyncError writeFailure(const QString &operation, const std::exception_ptr &failure);
+    /// As writeFailure, and hands the failure with its tags to the error reporter first.
+    TaxonomySyncError reportedTaskWriteFailure(const QString &operation, const std::exception_ptr &failure,
+        const QUuid &workspaceId, const QUuid &projectId, const QUuid &taskId,
+        const TaxonomyRecordHandle<TaskItem> &task);
+    void setLastError(std::optional<TaxonomySyncError> error);
+    void setIsSyncing(bool syncing);
+    void setNeedsFollowUpSync(bool needed);
+    void setLastSyncedAt(const QDateTime &at);
+
+    SupabaseClient &m_client;
+    ModelContext &m_context;
+    NotificationCenter &m_notifications;
+    const Clock &m_clock;
+
+    bool m_isSyncing = false;
+    std::optional<TaxonomySyncError> m_lastError;
+    QDateTime m_lastSyncedAt;
+    bool m_needsFollowUpSync = false;
+    ErrorReporter m_errorReporter;
+    std::optional<QUuid> m_workspaceId;
+};

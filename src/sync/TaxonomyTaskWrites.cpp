@@ -1,0 +1,211 @@
+// Write-through of tasks: after the project's (and client's) backend ids, with failed writes reported.
+#include "sync/TaxonomySyncService.h"
+
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/RemoteJson.h"
+#include "sync/TaxonomySyncLogging.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// A task stays in its own workspace: its own id first, then its project's, and only for a task that
+/// names neither, the current one.
+std::optional<QUuid> writeWorkspace(const TaskItem &task, const std::optional<QUuid> &current)
+{
+    if (task.workspaceId())
+        return task.workspaceId();
+    if (task.project() && task.project()->workspaceId())
+        return task.project()->workspaceId();
+    return current;
+}
+
+RemoteTaskUpdatePayload updatePayload(
+    const TaskItem &task, const QUuid &workspaceId, const QUuid &projectId, const QDateTime &now)
+{
+    // The owner stays whoever owns the task; the hourly rate is never sent.
+    return {workspaceId, projectId, task.userId(), task.name(), task.note(), task.colorHex(), std::nullopt,
+        task.isBillable(), task.isArchived(), task.estimatedHours(), now};
+}
+
+} // namespace
+
+QCoro::Task<RemoteTask> TaxonomySyncService::insertTask(QJsonObject insert, QJsonObject update, QUuid id)
+{
+    std::exception_ptr failure;
+    try {
+        co_return RemoteTask::fromJson(
+            co_await m_client.from(u"tasks"_s).insert(insert).select(u"*"_s).single().executeObject());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!isOwnRowAlreadyInserted(failure, u"tasks"_s))
+        std::rethrow_exception(failure);
+    // Adopt the row and bring it up to the task's current values.
+    taxonomyLog() << "ℹ️  createTask — task " << UuidText::upper(id)
+                  << " is already on the server, adopting it";
+    co_return RemoteTask::fromJson(co_await m_client.from(u"tasks"_s)
+                                       .update(update)
+                                       .eq(u"id"_s, id)
+                                       .select(u"*"_s)
+                                       .single()
+                                       .executeObject());
+}
+
+QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
+{
+    const TaxonomyRecordHandle<TaskItem> handle(task);
+    const QString prefix = u"❌ createTask — "_s;
+    try {
+        co_await requireSession();
+    } catch (const TaxonomySyncError &error) {
+        setLastError(error);
+        taxonomyLog() << prefix << error.message();
+        throw;
+    }
+
+    std::optional<TaxonomySyncError> parentFailure;
+    QUuid projectId;
+    try {
+        projectId = co_await ensureRemoteProjectId(handle.get());
+    } catch (const TaxonomySyncError &error) {
+        parentFailure = error;
+    } catch (...) {
+        parentFailure = TaxonomySyncError::writeFailed(std::current_exception());
+    }
+    if (parentFailure) {
+        setLastError(parentFailure);
+        taxonomyLog() << prefix << parentFailure->message();
+        throw *parentFailure;
+    }
+
+    if (!handle.isAlive())
+        throw writeFailure(u"createTask"_s, handle.goneError());
+    const std::optional<QUuid> workspaceId = writeWorkspace(handle.get(), m_workspaceId);
+    if (!workspaceId) {
+        setLastError(TaxonomySyncError::notAuthenticated());
+        taxonomyLog() << "❌ createTask — missing workspaceId";
+        throw TaxonomySyncError::notAuthenticated();
+    }
+    const QUuid taskId = handle.get().id();
+    const AuthSession session = co_await m_client.auth().session();
+
+    std::exception_ptr failure;
+    try {
+        const TaskItem &current = handle.get();
+        const RemoteTaskInsertPayload insert {taskId, *workspaceId, projectId,
+            current.userId().value_or(session.user.id), current.name(), current.note(), current.colorHex(),
+            std::nullopt, current.isBillable(), current.estimatedHours()};
+        const RemoteTaskUpdatePayload update = updatePayload(current, *workspaceId, projectId, m_clock.now());
+        const RemoteTask row = co_await insertTask(insert.toJson(), update.toJson(), taskId);
+        TaskItem &written = handle.get();
+        written.setSupabaseId(row.id);
+        written.setCreatedAt(row.createdAt);
+        written.setUpdatedAt(row.updatedAt);
+        m_context.save(u"createTask"_s);
+        taxonomyLog() << "✅ createTask — task " << UuidText::upper(row.id)
+                      << " written and supabaseId persisted";
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throw reportedTaskWriteFailure(u"createTask"_s, failure, *workspaceId, projectId, taskId, handle);
+}
+
+QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
+{
+    const TaxonomyRecordHandle<TaskItem> handle(task);
+    const QString prefix = u"❌ updateTask — "_s;
+    try {
+        co_await requireSession();
+    } catch (const TaxonomySyncError &error) {
+        setLastError(error);
+        taxonomyLog() << prefix << error.message();
+        throw;
+    }
+    if (!handle.isAlive())
+        throw writeFailure(u"updateTask"_s, handle.goneError());
+    if (!handle.get().supabaseId()) {
+        taxonomyLog() << "ℹ️  updateTask — task has no supabaseId, falling back to createTask";
+        co_await createTask(handle.get());
+        co_return;
+    }
+
+    std::optional<TaxonomySyncError> parentFailure;
+    QUuid projectId;
+    try {
+        projectId = co_await ensureRemoteProjectId(handle.get());
+    } catch (const TaxonomySyncError &error) {
+        parentFailure = error;
+    } catch (...) {
+        parentFailure = TaxonomySyncError::writeFailed(std::current_exception());
+    }
+    if (parentFailure) {
+        setLastError(parentFailure);
+        taxonomyLog() << prefix << parentFailure->message();
+        throw *parentFailure;
+    }
+
+    if (!handle.isAlive())
+        throw writeFailure(u"updateTask"_s, handle.goneError());
+    const std::optional<QUuid> workspaceId = writeWorkspace(handle.get(), m_workspaceId);
+    if (!workspaceId) {
+        setLastError(TaxonomySyncError::notAuthenticated());
+        taxonomyLog() << "❌ updateTask — missing workspaceId";
+        throw TaxonomySyncError::notAuthenticated();
+    }
+    const QUuid taskId = handle.get().id();
+    const QDateTime now = m_clock.now();
+    co_await m_client.auth().session();
+
+    std::exception_ptr failure;
+    QUuid supabaseId;
+    try {
+        const TaskItem &current = handle.get();
+        supabaseId = current.supabaseId().value_or(QUuid());
+        const RemoteTaskUpdatePayload payload = updatePayload(current, *workspaceId, projectId, now);
+        // The row comes back so that an update that matched nothing fails instead of passing for done.
+        const QJsonObject updated = co_await m_client.from(u"tasks"_s)
+                                        .update(payload.toJson())
+                                        .eq(u"id"_s, supabaseId)
+                                        .select(u"*"_s)
+                                        .single()
+                                        .executeObject();
+        if (RemoteTask::fromJson(updated).id != supabaseId)
+            throw RemoteDecodingError(u"The backend returned another task than the one updated"_s);
+        handle.get().setUpdatedAt(now);
+        m_context.save(u"updateTask"_s);
+        taxonomyLog() << "✅ updateTask — task " << UuidText::upper(supabaseId) << " updated remotely";
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throw reportedTaskWriteFailure(u"updateTask"_s, failure, *workspaceId, projectId, taskId, handle);
+}
+
+TaxonomySyncError TaxonomySyncService::reportedTaskWriteFailure(const QString &operation,
+    const std::exception_ptr &failure, const QUuid &workspaceId, const QUuid &projectId, const QUuid &taskId,
+    const TaxonomyRecordHandle<TaskItem> &task)
+{
+    const TaxonomySyncError error = TaxonomySyncError::writeFailed(failure);
+    setLastError(error);
+    if (m_errorReporter) {
+        const bool hasSupabaseId = task.isAlive() && task.get().supabaseId().has_value();
+        m_errorReporter(*error.carried(),
+            {
+                {u"operation"_s, operation},
+                {u"workspace_id"_s, UuidText::lower(workspaceId)},
+                {u"project_id"_s, UuidText::lower(projectId)},
+                {u"task_id"_s, UuidText::lower(taskId)},
+                {u"has_supabase_id"_s, hasSupabaseId ? u"true"_s : u"false"_s},
+            });
+    }
+    taxonomyLog() << "❌ " << operation << " failed: " << error.carried()->description;
+    return error;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/foundation/Decimal.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+/// One row of the backend table "time_entries", as the program reads it.
+struct RemoteTimeEntryRow {
+    QUuid id;
+    QUuid userId;
+    std::optional<QUuid> workspaceId;
+    /// The backend id of the project of the entry's task.
+    std::optional<QUuid> projectId;
+    /// The backend id of the entry's task.
+    std::optional<QUuid> taskId;
+    QDateTime startedAt;
+    /// Absent while the entry runs.
+    std::optional<QDateTime> endedAt;
+    std::optional<double> durationSeconds;
+    std::optional<int> roundingMinutes;
+    std::optional<QString> note;
+    bool isBillable = true;
+    std::optional<Decimal> hourlyRate;
+    /// A BillingStatus raw text, as the server stores it.
+    std::optional<QString> billingStatus;
+    std::optional<QUuid> categoryId;
+    std::optional<QString> categoryName;
+    std::optional<QString> categoryColorHex;
+    std::optional<QString> categorySystemKey;
+    std::optional<double> categoryConfidence;
+    std::optional<QString> categorySource;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+
+    /// Throws RemoteDecodingError for a required key that is missing or null, or a value of the
+    /// wrong type; keys it does not know are ignored.
+    static RemoteTimeEntryRow fromJson(const QJsonObject &json);
+    /// Every row, or the first failure: one bad row fails the whole list.
+    static QList<RemoteTimeEntryRow> listFromJson(const QJsonValue &json);
+};

@@ -1,0 +1,206 @@
+// The upload of one entry and the remote delete.
+#include "sync/timeentries/TimeEntrySyncService.h"
+
+#include "models/TimeEntry.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/foundation/Waits.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "platform/supabase/SupabaseError.h"
+#include "sync/timeentries/TimeEntrySyncLogging.h"
+#include "sync/timeentries/TimeEntryUpsertParameters.h"
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString skippedZeroDurationText = u"Skipped zero-duration time entry"_s;
+constexpr auto firstBackoff = std::chrono::milliseconds(500);
+
+QString defaultDateText(const QDateTime &instant)
+{
+    return instant.toUTC().toString(u"yyyy-MM-dd HH:mm:ss"_s) + u" +0000"_s;
+}
+
+/// The entry while it is still in its store: a push suspends at every call, and the entry may be
+/// deleted meanwhile.
+class EntryGuard {
+public:
+    explicit EntryGuard(TimeEntry &entry)
+        : m_entry(&entry)
+        , m_weak(entry.weak_from_this())
+        , m_tracked(!m_weak.expired())
+    {
+    }
+
+    TimeEntry *get() const
+    {
+        if (m_tracked && m_weak.expired())
+            return nullptr;
+        return m_entry->isDeleted() ? nullptr : m_entry;
+    }
+
+private:
+    TimeEntry *m_entry;
+    std::weak_ptr<ModelObject> m_weak;
+    bool m_tracked;
+};
+
+} // namespace
+
+bool TimeEntrySyncService::isTaskForeignKeyViolation(const UnderlyingError &error)
+{
+    const QString text = error.description.toLower() + u' ' + error.localizedDescription.toLower();
+    return text.contains(u"time_entries_task_id_fkey"_s)
+        || (text.contains(u"foreign key"_s) && text.contains(u"task_id"_s));
+}
+
+QCoro::Task<std::optional<UnderlyingError>> TimeEntrySyncService::callUpsert(const QJsonObject &parameters)
+{
+    try {
+        if (!m_client)
+            throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"The backend client is gone"_s);
+        co_await m_client->rpc(u"upsert_time_entry"_s, parameters);
+        co_return std::nullopt;
+    } catch (...) {
+        co_return UnderlyingError::from(std::current_exception());
+    }
+}
+
+void TimeEntrySyncService::recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile)
+{
+    setLastPushedAt(now);
+    if (!entry)
+        return;
+    // The server has what was sent; an edit made during the call has not been sent yet.
+    entry->setNeedsSync(changedMeanwhile);
+    entry->setLastSyncedAt(now);
+    entry->setLastSyncError(std::nullopt);
+    entry->setSyncAttempts(0);
+    if (changedMeanwhile) {
+        veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+            << "⏳ Entry " << UuidText::upper(entry->id()) << " changed while it was pushed; it stays queued";
+    }
+}
+
+QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
+{
+    setLastError(std::nullopt);
+    const EntryGuard guard(entryRef);
+    const QString entryText = UuidText::upper(entryRef.id());
+
+    if (!entryRef.userId()) {
+        setLastError(TimeEntrySyncError::missingUserId());
+        veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+            << "⚠️  Skipping entry " << entryText << " — no userId";
+        throw TimeEntrySyncError::missingUserId();
+    }
+    const QUuid userId = *entryRef.userId();
+
+    if (entryRef.endedAt() && *entryRef.endedAt() <= entryRef.startedAt()) {
+        veltoLog(lcTimeEntrySync, "TimeEntrySync")
+            << "⚠️ Skipping zero/negative entry " << entryText << " — endedAt ("
+            << defaultDateText(*entryRef.endedAt()) << ") <= startedAt ("
+            << defaultDateText(entryRef.startedAt()) << ")";
+        entryRef.setNeedsSync(false);
+        entryRef.setLastSyncError(skippedZeroDurationText);
+        co_return;
+    }
+
+    QPointer<TimeEntrySyncService> self = this;
+    const int maxAttempts = m_isOnline ? 2 : 1;
+    UnderlyingError lastFailure;
+    for (int attempt = 1;; ++attempt) {
+        TimeEntry *entry = guard.get();
+        if (!entry) {
+            lastFailure = {u"The time entry was deleted before it was pushed"_s,
+                u"The time entry was deleted before it was pushed"_s};
+            break;
+        }
+        // Built from the entry's values now; kept to see afterwards whether it changed meanwhile.
+        const TimeEntryUpsertParameters::Map sent = TimeEntryUpsertParameters::build(*entry, userId);
+        const QDateTime sentUpdatedAt = entry->updatedAt();
+        const std::optional<QUuid> taskId = TimeEntryUpsertParameters::taskId(*entry);
+        const bool running = !entry->endedAt().has_value();
+
+        std::optional<UnderlyingError> failure = co_await callUpsert(TimeEntryUpsertParameters::toJson(sent));
+        bool viaFallback = false;
+        if (failure && taskId && isTaskForeignKeyViolation(*failure)) {
+            // The server no longer has the task: the row is written without it, and the entry
+            // keeps its task so the next push sends it again.
+            TimeEntryUpsertParameters::Map withoutTask = sent;
+            withoutTask.remove(u"p_task_id"_s);
+            failure = co_await callUpsert(TimeEntryUpsertParameters::toJson(withoutTask));
+            viaFallback = true;
+        }
+        if (!self)
+            co_return;
+        entry = guard.get();
+
+        if (!failure) {
+            const bool changedMeanwhile = entry
+                && (TimeEntryUpsertParameters::build(*entry, userId) != sent
+                    || entry->updatedAt() != sentUpdatedAt);
+            recordPushSuccess(entry, QDateTime::currentDateTimeUtc(), changedMeanwhile);
+            if (viaFallback) {
+                veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+                    << "✅ Pushed entry " << entryText << " via RPC without deleted remote task reference";
+            } else {
+                veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+                    << "✅ Pushed " << (running ? "running" : "stopped") << " entry " << entryText
+                    << " via RPC on attempt " << attempt
+                    << " (task: " << (taskId ? UuidText::upper(*taskId) : u"nil"_s) << ")";
+            }
+            co_return;
+        }
+
+        lastFailure = *failure;
+        if (entry) {
+            entry->setSyncAttempts(entry->syncAttempts() + 1);
+            entry->setLastSyncError(failure->localizedDescription);
+        }
+        veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+            << "❌ Push failed for entry " << entryText << " (attempt " << attempt << "/" << maxAttempts
+            << "): " << failure->description;
+        if (attempt >= maxAttempts || !m_isOnline)
+            break;
+        // A wait cut short still leads to the next attempt.
+        co_await Waits::sleepFor(firstBackoff * (1 << (attempt - 1)), CancellationToken());
+        if (!self)
+            co_return;
+    }
+
+    if (TimeEntry *entry = guard.get())
+        entry->setNeedsSync(true);
+    setLastError(TimeEntrySyncError::pushFailed(lastFailure));
+    throw TimeEntrySyncError::pushFailed(lastFailure);
+}
+
+QCoro::Task<> TimeEntrySyncService::deleteRemoteEntry(const QUuid &entryId)
+{
+    setLastError(std::nullopt);
+    QPointer<TimeEntrySyncService> self = this;
+    std::optional<UnderlyingError> failure;
+    try {
+        if (!m_client)
+            throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"The backend client is gone"_s);
+        co_await m_client->from(u"time_entries"_s)
+            .eq(u"id"_s, entryId)
+            .remove()
+            .returning(PostgrestQuery::Returning::Representation)
+            .execute();
+    } catch (...) {
+        failure = UnderlyingError::from(std::current_exception());
+    }
+    if (!failure) {
+        veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+            << "✅ Deleted remote entry " << UuidText::upper(entryId);
+        co_return;
+    }
+    if (self)
+        setLastError(TimeEntrySyncError::deleteFailed(*failure));
+    veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+        << "❌ Delete failed for entry " << UuidText::upper(entryId) << ": " << failure->description;
+    throw TimeEntrySyncError::deleteFailed(*failure);
+}

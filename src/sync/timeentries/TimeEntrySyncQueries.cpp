@@ -1,0 +1,166 @@
+// The row queries of "time_entries" and "workspace_members", and the totals procedure.
+#include "sync/timeentries/TimeEntrySyncService.h"
+
+#include "platform/foundation/Iso8601.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "platform/supabase/SupabaseError.h"
+#include "sync/timeentries/RemoteDecodingError.h"
+#include "sync/timeentries/RemoteJsonReader.h"
+#include "sync/timeentries/TimeEntrySyncLogging.h"
+
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString table = u"time_entries"_s;
+
+QString defaultDateText(const QDateTime &instant)
+{
+    return instant.toUTC().toString(u"yyyy-MM-dd HH:mm:ss"_s) + u" +0000"_s;
+}
+
+SupabaseClient &checked(const QPointer<SupabaseClient> &client)
+{
+    if (!client)
+        throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"The backend client is gone"_s);
+    return *client;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRunningEntry(const QUuid &userId)
+{
+    veltoLog(lcTimeEntrySync, "TimeEntrySync") << "🔍 fetchRunningEntry: userId=" << shortId(userId);
+    QPointer<TimeEntrySyncService> self = this;
+    QList<RemoteTimeEntryRow> rows;
+    std::optional<UnderlyingError> failure;
+    try {
+        const QJsonArray json
+            = co_await checked(m_client)
+                  .from(table)
+                  .select()
+                  .eq(u"user_id"_s, userId)
+                  .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
+                  .order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+                  .limit(1)
+                  .executeArray();
+        rows = RemoteTimeEntryRow::listFromJson(json);
+    } catch (...) {
+        failure = UnderlyingError::from(std::current_exception());
+    }
+    if (failure) {
+        veltoLog(lcTimeEntrySync, "TimeEntrySync")
+            << "❌ fetchRunningEntry ERROR: " << failure->localizedDescription;
+        if (self)
+            setLastError(TimeEntrySyncError::realtimeFailed(*failure));
+        throw TimeEntrySyncError::realtimeFailed(*failure);
+    }
+    veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchRunningEntry result: count=" << rows.size();
+    if (rows.isEmpty()) {
+        veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchRunningEntry: NO RUNNING ENTRY FOUND";
+        co_return std::nullopt;
+    }
+    const RemoteTimeEntryRow &row = rows.first();
+    veltoLog(lcTimeEntrySync, "TimeEntrySync")
+        << "fetchRunningEntry FOUND: id=" << shortId(row.id)
+        << " task=" << (row.taskId ? shortId(*row.taskId) : u"nil"_s)
+        << " startedAt=" << defaultDateText(row.startedAt)
+        << " endedAt=" << (row.endedAt ? defaultDateText(*row.endedAt) : u"nil"_s);
+    co_return row;
+}
+
+QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
+    const QUuid &userId, const std::optional<QUuid> &workspaceId, int limit)
+{
+    QPointer<TimeEntrySyncService> self = this;
+    std::optional<UnderlyingError> failure;
+    QList<RemoteTimeEntryRow> rows;
+    try {
+        PostgrestQuery query = checked(m_client).from(table).select().eq(u"user_id"_s, userId);
+        if (workspaceId)
+            query = query.eq(u"workspace_id"_s, *workspaceId);
+        const QJsonArray json
+            = co_await query
+                  .order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+                  .limit(limit)
+                  .executeArray();
+        rows = RemoteTimeEntryRow::listFromJson(json);
+    } catch (...) {
+        failure = UnderlyingError::from(std::current_exception());
+    }
+    if (failure) {
+        if (self)
+            setLastError(TimeEntrySyncError::realtimeFailed(*failure));
+        throw TimeEntrySyncError::realtimeFailed(*failure);
+    }
+    co_return rows;
+}
+
+QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntry(const QUuid &entryId)
+{
+    QPointer<TimeEntrySyncService> self = this;
+    std::optional<UnderlyingError> failure;
+    QList<RemoteTimeEntryRow> rows;
+    try {
+        const QJsonArray json
+            = co_await checked(m_client).from(table).select().eq(u"id"_s, entryId).limit(1).executeArray();
+        rows = RemoteTimeEntryRow::listFromJson(json);
+    } catch (...) {
+        failure = UnderlyingError::from(std::current_exception());
+    }
+    if (failure) {
+        if (self)
+            setLastError(TimeEntrySyncError::realtimeFailed(*failure));
+        throw TimeEntrySyncError::realtimeFailed(*failure);
+    }
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return rows.first();
+}
+
+QCoro::Task<std::optional<QUuid>> TimeEntrySyncService::resolveWorkspaceId(const QUuid &userId)
+{
+    const QJsonArray rows = co_await checked(m_client)
+                                .from(u"workspace_members"_s)
+                                .select(u"workspace_id"_s)
+                                .eq(u"user_id"_s, userId)
+                                .limit(1)
+                                .executeArray();
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return RemoteJsonReader(rows.first().toObject()).uuid(u"workspace_id"_s);
+}
+
+QCoro::Task<TimeTotals> TimeEntrySyncService::fetchTotals(const QUuid &userId, const QUuid &workspaceId,
+    const QDateTime &startDate, const std::optional<QDateTime> &endDate)
+{
+    QJsonObject params {
+        {u"p_user_id"_s, UuidText::upper(userId)},
+        {u"p_workspace_id"_s, UuidText::upper(workspaceId)},
+        {u"p_start_date"_s, Iso8601::withMilliseconds(startDate)},
+    };
+    if (endDate)
+        params.insert(u"p_end_date"_s, Iso8601::withMilliseconds(*endDate));
+    veltoLog(lcTimeEntrySync, "TimeEntrySync")
+        << "fetchTotals params: " << QString::fromUtf8(QJsonDocument(params).toJson(QJsonDocument::Compact));
+
+    const QJsonValue answer = co_await checked(m_client).rpc(u"get_time_totals"_s, params);
+    QList<TimeTotals> rows;
+    try {
+        rows = TimeTotals::listFromJson(answer);
+    } catch (const RemoteDecodingError &error) {
+        veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchTotals decode error: " << error.description();
+        throw;
+    }
+    veltoLog(lcTimeEntrySync, "TimeEntrySync")
+        << "fetchTotals returned " << rows.size()
+        << " rows, total_seconds=" << (rows.isEmpty() ? -1 : rows.first().totalSeconds);
+    if (rows.isEmpty()) {
+        throw TimeEntrySyncError::realtimeFailed(
+            {u"Error Domain=TimeEntrySync Code=-1 \"No totals returned\""_s, u"No totals returned"_s});
+    }
+    co_return rows.first();
+}

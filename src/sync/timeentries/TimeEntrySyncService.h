@@ -1,0 +1,144 @@
+#pragma once
+
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/CancellationToken.h"
+#include "platform/reachability/NetworkReachability.h"
+#include "platform/supabase/RealtimeChannel.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/timeentries/RemoteTimeEntryChange.h"
+#include "sync/timeentries/RemoteTimeEntryRow.h"
+#include "sync/timeentries/TimeEntrySyncError.h"
+#include "sync/timeentries/TimeTotals.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class RealtimeChangeStream;
+class TimeEntry;
+
+/// The one way the program talks to the backend about time entries: upload and delete, the
+/// row and totals queries, the realtime channel of the user's entries, and the network watch.
+class TimeEntrySyncService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString lastErrorMessage READ lastErrorMessage NOTIFY lastErrorChanged)
+    Q_PROPERTY(bool isRealtimeSubscribed READ isRealtimeSubscribed NOTIFY isRealtimeSubscribedChanged)
+    Q_PROPERTY(bool isOnline READ isOnline NOTIFY isOnlineChanged)
+
+public:
+    using ChangeHandler = std::function<QCoro::Task<>(RemoteTimeEntryChange)>;
+    using ReachabilityHandler = std::function<QCoro::Task<>()>;
+
+    /// Neither is owned; the reachability watch starts here and stops with the service.
+    TimeEntrySyncService(
+        SupabaseClient *client, NetworkReachability *reachability, QObject *parent = nullptr);
+    ~TimeEntrySyncService() override;
+
+    SupabaseClient *client() const { return m_client; }
+
+    const std::optional<TimeEntrySyncError> &lastError() const { return m_lastError; }
+    QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
+    /// When an entry was last uploaded.
+    const std::optional<QDateTime> &lastPushedAt() const { return m_lastPushedAt; }
+    bool isRealtimeSubscribed() const { return m_isRealtimeSubscribed; }
+    bool isOnline() const { return m_isOnline; }
+    BackgroundTask *realtimeTask() const { return m_realtimeTask; }
+    RealtimeChannel *realtimeChannel() const { return m_realtimeChannel; }
+    const std::optional<QUuid> &realtimeUserId() const { return m_realtimeUserId; }
+    /// Absent stands for all workspaces.
+    const std::optional<QUuid> &realtimeWorkspaceId() const { return m_realtimeWorkspaceId; }
+
+    /// Awaited after each offline-to-online change of the network.
+    void setOnReachabilityRestored(ReachabilityHandler handler);
+
+    // Upload and remote delete
+    /// Uploads the entry, retrying once while online and without its task when the server no
+    /// longer has that task; records the outcome in the entry's sync fields (never saves).
+    /// Throws TimeEntrySyncError: missingUserId, or pushFailed once every attempt failed.
+    QCoro::Task<> push(TimeEntry &entry);
+    /// Throws TimeEntrySyncError deleteFailed.
+    QCoro::Task<> deleteRemoteEntry(const QUuid &entryId);
+    /// Whether an upload error is the server refusing the entry's task reference.
+    static bool isTaskForeignKeyViolation(const UnderlyingError &error);
+
+    // Queries; the row queries record a failure in lastError as realtimeFailed and throw it.
+    /// The user's newest row without an end, in any workspace.
+    QCoro::Task<std::optional<RemoteTimeEntryRow>> fetchRunningEntry(const QUuid &userId);
+    /// The user's rows, newest start first, at most `limit`; of one workspace when one is given.
+    QCoro::Task<QList<RemoteTimeEntryRow>> fetchRecentEntries(
+        const QUuid &userId, const std::optional<QUuid> &workspaceId, int limit);
+    QCoro::Task<std::optional<RemoteTimeEntryRow>> fetchEntry(const QUuid &entryId);
+    /// A workspace the user belongs to; the backend client's error is thrown unchanged.
+    QCoro::Task<std::optional<QUuid>> resolveWorkspaceId(const QUuid &userId);
+    /// The server's totals from `startDate` (to `endDate` when given). Throws the backend or
+    /// decoding error unchanged, or realtimeFailed ("No totals returned") for an empty answer.
+    QCoro::Task<TimeTotals> fetchTotals(const QUuid &userId, const QUuid &workspaceId,
+        const QDateTime &startDate, const std::optional<QDateTime> &endDate = std::nullopt);
+
+    // Realtime
+    /// Keeps one subscription to the user's row changes and awaits `onChange` for each, one at a
+    /// time. Returns before the join is confirmed. Without a user it unsubscribes.
+    void subscribeToRealtime(
+        const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId, ChangeHandler onChange);
+    void unsubscribeFromRealtime();
+    /// "time-entries:<workspace id or all>:<user id>", ids in upper case.
+    static QString realtimeChannelName(const QUuid &userId, const std::optional<QUuid> &workspaceId);
+
+Q_SIGNALS:
+    void lastErrorChanged();
+    void lastPushedAtChanged();
+    void isRealtimeSubscribedChanged();
+    void isOnlineChanged();
+    void realtimeTaskChanged();
+    void realtimeChannelChanged();
+    void realtimeUserIdChanged();
+    void realtimeWorkspaceIdChanged();
+    void onReachabilityRestoredChanged();
+
+private:
+    struct PushAttempt;
+
+    void setLastError(std::optional<TimeEntrySyncError> error);
+    void setLastPushedAt(const std::optional<QDateTime> &at);
+    void setRealtimeSubscribed(bool subscribed);
+    void setOnline(bool online);
+    void setRealtimeTask(BackgroundTask *task);
+    void setRealtimeChannel(RealtimeChannel *channel);
+    void setRealtimeScope(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
+
+    void handlePathUpdate(bool online);
+    QCoro::Task<> applyPathUpdate(bool online);
+    /// After an outage the subscription may have failed for good; a working one is kept.
+    void resubscribeIfDown();
+    /// Leaves the channel and joins the same scope again with the same handler.
+    void resubscribeRealtime();
+
+    /// One call of "upsert_time_entry"; the failure as an UnderlyingError, none on success.
+    QCoro::Task<std::optional<UnderlyingError>> callUpsert(const QJsonObject &parameters);
+    void recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile);
+
+    static QCoro::Task<> runRealtimeSubscription(QPointer<TimeEntrySyncService> self,
+        QPointer<RealtimeChannel> channel, std::shared_ptr<RealtimeChangeStream> stream, QUuid userId,
+        ChangeHandler onChange, CancellationToken token);
+
+    QPointer<SupabaseClient> m_client;
+    QPointer<NetworkReachability> m_reachability;
+    std::optional<TimeEntrySyncError> m_lastError;
+    std::optional<QDateTime> m_lastPushedAt;
+    bool m_isRealtimeSubscribed = false;
+    bool m_isOnline = true;
+    QPointer<BackgroundTask> m_realtimeTask;
+    QPointer<RealtimeChannel> m_realtimeChannel;
+    std::optional<QUuid> m_realtimeUserId;
+    std::optional<QUuid> m_realtimeWorkspaceId;
+    /// The handler of the current subscription, kept to join again after an outage.
+    ChangeHandler m_realtimeHandler;
+    ReachabilityHandler m_onReachabilityRestored;
+};

@@ -1,0 +1,222 @@
+// The full pull against the local backend: state, counts, follow-ups and failures.
+#include "AwaitBlocking.h"
+#include "TaxonomyTestBed.h"
+
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/Logging.h"
+#include "platform/foundation/UuidText.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TaxonomySyncError syncError(TaxonomySyncService &service)
+{
+    try {
+        awaitBlocking(service.sync());
+    } catch (const TaxonomySyncError &error) {
+        return error;
+    }
+    qFatal("the pull did not fail");
+}
+
+int countOf(const QStringList &lines, const QString &line)
+{
+    return int(lines.count(line));
+}
+
+} // namespace
+
+class TaxonomyPullTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TaxonomyTestBed> m_bed;
+
+    // Acme with one project and two tasks, plus a client without projects, written as Ann.
+    void seedWorkspace()
+    {
+        const QString workspace = UuidText::upper(m_bed->workspaceId());
+        const QJsonObject acme = m_bed->insertRow(u"clients"_s,
+            {{u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}, {u"default_rate"_s, 120.5}});
+        m_bed->insertRow(u"clients"_s,
+            {{u"workspace_id"_s, workspace}, {u"name"_s, u"Quiet"_s}, {u"is_archived"_s, true}});
+        const QJsonObject site = m_bed->insertRow(u"projects"_s,
+            {{u"workspace_id"_s, workspace}, {u"client_id"_s, acme.value(u"id"_s)}, {u"name"_s, u"Site"_s},
+                {u"color_hex"_s, u"#34C759"_s}, {u"delivery_mode"_s, u"fixed_scope"_s}});
+        for (const QString &name : {u"Design"_s, u"Build"_s})
+            m_bed->insertRow(u"tasks"_s,
+                {{u"workspace_id"_s, workspace}, {u"project_id"_s, site.value(u"id"_s)}, {u"name"_s, name},
+                    {u"user_id"_s, UuidText::upper(m_bed->annId())}});
+    }
+
+private Q_SLOTS:
+    void init() { m_bed = std::make_unique<TaxonomyTestBed>(); }
+    void cleanup() { m_bed.reset(); }
+
+    void pullMergesTheWorkspace()
+    {
+        seedWorkspace();
+        // Rows of another workspace stay out.
+        const QUuid other = m_bed->createWorkspace(u"Other"_s);
+        m_bed->insertRow(
+            u"clients"_s, {{u"workspace_id"_s, UuidText::upper(other)}, {u"name"_s, u"Elsewhere"_s}});
+
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        int posted = 0;
+        bool syncingWhenPosted = false;
+        const auto observation = ann->notifications.observe(
+            AppNotificationName::taxonomyDidSync, &ann->notifications, [&](const AppNotification &) {
+                ++posted;
+                syncingWhenPosted = ann->sync().isSyncing();
+            });
+        QSignalSpy syncing(&ann->sync(), &TaxonomySyncService::isSyncingChanged);
+        LogCapture log;
+
+        const TaxonomySyncResult result = awaitBlocking(ann->sync().sync());
+        QCOMPARE(result.projects, 1);
+        QCOMPARE(result.tasks, 2);
+        QCOMPARE(posted, 1);
+        QVERIFY(syncingWhenPosted);
+        QVERIFY(!ann->sync().isSyncing());
+        QCOMPARE(syncing.count(), 2);
+        QCOMPARE(ann->sync().lastSyncedAt(), ann->clock.now());
+        QCOMPARE(ann->sync().lastError(), std::nullopt);
+        QVERIFY(log.contains(u"[TaxonomySyncService] 🔄 Starting taxonomy sync"_s));
+        QVERIFY(log.contains(u"[TaxonomySyncService] 📥 Fetched 2 clients, 1 projects, 2 tasks"_s));
+        QVERIFY(log.contains(
+            u"[TaxonomySyncService] ✅ Sync complete — upserted 2 clients, 1 projects, 2 tasks"_s));
+
+        ModelContext &context = ann->context();
+        QCOMPARE(context.fetchCount<Client>(), 2);
+        const auto projects = context.fetch<Project>();
+        QCOMPARE(projects.size(), size_t(1));
+        QCOMPARE(projects.front()->client()->name(), u"Acme"_s);
+        QCOMPARE(projects.front()->client()->defaultRate(), *Decimal::fromString(u"120.5"));
+        QCOMPARE(projects.front()->deliveryModeRaw(), u"fixed_scope"_s);
+        QCOMPARE(projects.front()->tasks().size(), 2);
+        QCOMPARE(context.fetch<TaskItem>().front()->userId(), m_bed->annId());
+
+        // A second pull updates in place.
+        QCOMPARE(awaitBlocking(ann->sync().sync()).tasks, 2);
+        QCOMPARE(context.fetchCount<TaskItem>(), 2);
+    }
+
+    void emptyWorkspacePullsNothing()
+    {
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        int posted = 0;
+        const auto observation = ann->notifications.observe(AppNotificationName::taxonomyDidSync,
+            &ann->notifications, [&](const AppNotification &) { ++posted; });
+        const TaxonomySyncResult result = awaitBlocking(ann->sync().sync());
+        QCOMPARE(result.projects, 0);
+        QCOMPARE(result.tasks, 0);
+        QCOMPARE(posted, 1);
+        QVERIFY(ann->sync().lastSyncedAt().isValid());
+    }
+
+    void requestsDuringAPullCollapseIntoOneFollowUp()
+    {
+        seedWorkspace();
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        LogCapture log;
+        auto first = ann->sync().sync();
+        QVERIFY(ann->sync().isSyncing());
+        for (int i = 0; i < 3; ++i) {
+            const TaxonomySyncResult queued = awaitBlocking(ann->sync().sync());
+            QCOMPARE(queued.projects, 0);
+            QCOMPARE(queued.tasks, 0);
+        }
+        QVERIFY(ann->sync().needsFollowUpSync());
+        QCOMPARE(awaitBlocking(std::move(first)).tasks, 2);
+        QVERIFY(!ann->sync().needsFollowUpSync());
+
+        const QString started = u"[TaxonomySyncService] 🔄 Starting taxonomy sync"_s;
+        QTRY_COMPARE(
+            countOf(log.messages(),
+                u"[TaxonomySyncService] ✅ Sync complete — upserted 2 clients, 1 projects, 2 tasks"_s),
+            2);
+        QCOMPARE(countOf(log.messages(), started), 2);
+        QCOMPARE(countOf(log.messages(),
+                     u"[TaxonomySyncService] ⚠️  Sync already in progress — queued follow-up sync"_s),
+            3);
+        QTest::qWait(50);
+        QCOMPARE(countOf(log.messages(), started), 2);
+    }
+
+    void signedOutPullFails()
+    {
+        auto nobody = m_bed->device(QString());
+        LogCapture log;
+        const TaxonomySyncError error = syncError(nobody->sync());
+        QCOMPARE(error.kind(), TaxonomySyncError::Kind::NotAuthenticated);
+        QCOMPARE(error.message(), u"Cannot sync taxonomy: no authenticated session."_s);
+        QCOMPARE(nobody->sync().lastError(), error);
+        QCOMPARE(nobody->sync().lastErrorMessage(), u"Cannot sync taxonomy: no authenticated session."_s);
+        QVERIFY(log.contains(u"[TaxonomySyncService] ❌ Cannot sync taxonomy: no authenticated session."_s));
+        QVERIFY(!nobody->sync().isSyncing());
+        QVERIFY(!nobody->sync().lastSyncedAt().isValid());
+    }
+
+    void pullWithoutWorkspaceFailsToFetch()
+    {
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        ann->sync().setWorkspaceId(std::nullopt);
+        const TaxonomySyncError error = syncError(ann->sync());
+        QCOMPARE(error.kind(), TaxonomySyncError::Kind::FetchFailed);
+        QCOMPARE(error.message(),
+            u"We couldn’t load your workspace data. Please check your connection and try again."_s);
+        QVERIFY(error.carried()->description.contains(u"Cannot sync taxonomy: no authenticated session."_s));
+        QCOMPARE(ann->sync().lastError()->kind(), TaxonomySyncError::Kind::FetchFailed);
+    }
+
+    void unreachableBackendFailsToFetchAndTheNextPullClearsTheError()
+    {
+        seedWorkspace();
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        awaitBlocking(ann->sync().sync()); // the session is held from here on
+        const quint16 port = m_bed->backend().backend().port();
+        m_bed->backend().backend().stop();
+        LogCapture log;
+        const TaxonomySyncError error = syncError(ann->sync());
+        QCOMPARE(error.kind(), TaxonomySyncError::Kind::FetchFailed);
+        QVERIFY(log.messages().last().startsWith(
+            u"[TaxonomySyncService] ❌ We couldn’t load your workspace data. Please check your connection and try again.: "_s));
+        QCOMPARE(ann->sync().lastError()->kind(), TaxonomySyncError::Kind::FetchFailed);
+
+        QVERIFY(m_bed->backend().backend().listen(port));
+        QSignalSpy errors(&ann->sync(), &TaxonomySyncService::lastErrorChanged);
+        awaitBlocking(ann->sync().sync());
+        QCOMPARE(ann->sync().lastError(), std::nullopt);
+        QCOMPARE(errors.count(), 1);
+    }
+
+    void storeThatCannotSaveFailsToPersist()
+    {
+        seedWorkspace();
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        // A read-only store stands in for a disk that refuses writes.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ro.store"_s);
+        ModelContainer::open(
+            StoreConfiguration::file(path), modelTypes<Client, Project, TaskItem, TimeEntry>());
+        auto readOnly = ModelContainer::open(
+            StoreConfiguration::readOnlyFile(path), modelTypes<Client, Project, TaskItem, TimeEntry>());
+        TaxonomySyncService service(*ann->client, readOnly->mainContext(), ann->notifications, ann->clock);
+        service.setWorkspaceId(m_bed->workspaceId());
+        const TaxonomySyncError error = syncError(service);
+        QCOMPARE(error.kind(), TaxonomySyncError::Kind::PersistFailed);
+        QCOMPARE(error.message(), u"We couldn’t save the latest workspace data locally. Please try again."_s);
+        QVERIFY(!readOnly->mainContext().hasChanges());
+        QCOMPARE(readOnly->mainContext().fetchCount<Client>(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TaxonomyPullTest)
+#include "tst_taxonomypull.moc"

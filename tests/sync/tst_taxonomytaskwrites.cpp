@@ -1,0 +1,253 @@
+// Write-through of tasks against the local backend: owners, workspaces, failures and their reports.
+#include "AwaitBlocking.h"
+#include "TaxonomyTestBed.h"
+
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "platform/foundation/Logging.h"
+#include "platform/foundation/UuidText.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename Task> std::optional<TaxonomySyncError> failureOf(Task &&task)
+{
+    try {
+        awaitBlocking(std::forward<Task>(task));
+    } catch (const TaxonomySyncError &error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+QString line(const QString &text)
+{
+    return u"[TaxonomySyncService] "_s + text;
+}
+
+struct Report {
+    CarriedError error;
+    QMap<QString, QString> tags;
+};
+
+} // namespace
+
+class TaxonomyTaskWritesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TaxonomyTestBed> m_bed;
+    std::unique_ptr<TaxonomyDevice> m_ann;
+    QList<Report> m_reports;
+
+    void recordReports(TaxonomySyncService &service)
+    {
+        service.setErrorReporter([this](const CarriedError &error, const QMap<QString, QString> &tags) {
+            m_reports.append({error, tags});
+        });
+    }
+
+    Project *newProject(ModelContext &context)
+    {
+        Client *client = context.insert(Client::make({.name = u"Acme"_s}));
+        Project *project
+            = context.insert(Project::make({.name = u"Site"_s, .colorHex = u"#34C759"_s, .client = client}));
+        context.save(u"editor"_s);
+        return project;
+    }
+
+    TaskItem *newTask(ModelContext &context, Project *project, std::optional<QUuid> userId = std::nullopt)
+    {
+        TaskItem *task = context.insert(TaskItem::make({.userId = userId,
+            .name = u"Design"_s,
+            .note = u"Wireframes"_s,
+            .colorHex = u"#FF2D55"_s,
+            .hourlyRate = *Decimal::fromString(u"80"),
+            .estimatedHours = 6.5,
+            .project = project}));
+        context.save(u"new task"_s);
+        return task;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_bed = std::make_unique<TaxonomyTestBed>();
+        m_ann = m_bed->device(u"ann@example.com"_s);
+        m_reports.clear();
+        recordReports(m_ann->sync());
+    }
+    void cleanup()
+    {
+        m_ann.reset();
+        m_bed.reset();
+    }
+
+    void createdTaskIsWrittenAfterItsProjectAndClient()
+    {
+        TaskItem *task = newTask(m_ann->context(), newProject(m_ann->context()));
+        LogCapture log;
+        awaitBlocking(m_ann->sync().updateTask(*task));
+
+        QCOMPARE(task->supabaseId(), task->id());
+        QCOMPARE(task->workspaceId(), std::nullopt); // not written back
+        QVERIFY(!m_ann->context().hasChanges());
+        const QJsonObject row = m_bed->row(u"tasks"_s, task->id());
+        QCOMPARE(row.value(u"user_id"_s).toString().toUpper(), UuidText::upper(m_bed->annId()));
+        QCOMPARE(row.value(u"workspace_id"_s).toString().toUpper(), UuidText::upper(m_bed->workspaceId()));
+        QCOMPARE(row.value(u"estimated_hours"_s).toDouble(), 6.5);
+        QVERIFY(row.value(u"hourly_rate"_s).isNull()); // never sent
+        QCOMPARE(task->createdAt(), RemoteTask::fromJson(row).createdAt);
+        QCOMPARE(log.messages().first(),
+            line(u"ℹ️  updateTask — task has no supabaseId, falling back to createTask"_s));
+        QCOMPARE(log.messages().last(),
+            line(u"✅ createTask — task "_s + UuidText::upper(task->id())
+                + u" written and supabaseId persisted"_s));
+        QCOMPARE(m_bed->rows(u"clients"_s).size(), 1);
+        QCOMPARE(m_bed->rows(u"projects"_s).size(), 1);
+    }
+
+    void colleagueEditKeepsTheOwnerAndTheWorkspace()
+    {
+        TaskItem *annTask = newTask(m_ann->context(), newProject(m_ann->context()), m_bed->annId());
+        annTask->setWorkspaceId(m_bed->workspaceId());
+        awaitBlocking(m_ann->sync().createTask(*annTask));
+
+        m_bed->addColleague(u"bob@example.com"_s);
+        auto bob = m_bed->device(u"bob@example.com"_s);
+        awaitBlocking(bob->sync().sync());
+        TaskItem *task = bob->context().fetch<TaskItem>().front();
+        // Bob has moved on to another workspace when he edits Ann's task.
+        bob->sync().setWorkspaceId(QUuid::createUuid());
+        task->setName(u"Design review"_s);
+        task->setNote(std::nullopt);
+        task->setColorHex(std::nullopt);
+        task->setEstimatedHours(std::nullopt);
+        bob->context().save(u"task editor"_s);
+        bob->clock.advance(5000);
+        LogCapture log;
+        awaitBlocking(bob->sync().updateTask(*task));
+
+        const QJsonObject row = m_bed->row(u"tasks"_s, annTask->id());
+        QCOMPARE(row.value(u"name"_s).toString(), u"Design review"_s);
+        QCOMPARE(row.value(u"user_id"_s).toString().toUpper(), UuidText::upper(m_bed->annId()));
+        QCOMPARE(row.value(u"workspace_id"_s).toString().toUpper(), UuidText::upper(m_bed->workspaceId()));
+        QVERIFY(row.value(u"note"_s).isNull());
+        QVERIFY(row.value(u"color_hex"_s).isNull());
+        QVERIFY(row.value(u"estimated_hours"_s).isNull());
+        QCOMPARE(task->updatedAt(), bob->clock.now());
+        QVERIFY(log.contains(
+            line(u"✅ updateTask — task "_s + UuidText::upper(annTask->id()) + u" updated remotely"_s)));
+    }
+
+    void writeWorkspaceFallsBackToTheProject()
+    {
+        Project *project = newProject(m_ann->context());
+        awaitBlocking(m_ann->sync().createProject(*project));
+        m_ann->sync().setWorkspaceId(std::nullopt);
+        TaskItem *task = newTask(m_ann->context(), project);
+        awaitBlocking(m_ann->sync().createTask(*task));
+        QCOMPARE(m_bed->row(u"tasks"_s, task->id()).value(u"workspace_id"_s).toString().toUpper(),
+            UuidText::upper(m_bed->workspaceId()));
+
+        project->setWorkspaceId(std::nullopt);
+        TaskItem *homeless = newTask(m_ann->context(), project);
+        LogCapture log;
+        const auto error = failureOf(m_ann->sync().createTask(*homeless));
+        QCOMPARE(error->kind(), TaxonomySyncError::Kind::NotAuthenticated);
+        QCOMPARE(m_ann->sync().lastError(), error);
+        QCOMPARE(log.messages().last(), line(u"❌ createTask — missing workspaceId"_s));
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void signedOutTaskWritesAreRecorded()
+    {
+        auto nobody = m_bed->device(QString());
+        TaskItem *task = newTask(nobody->context(), newProject(nobody->context()));
+        for (const bool update : {false, true}) {
+            LogCapture log;
+            const auto error
+                = failureOf(update ? nobody->sync().updateTask(*task) : nobody->sync().createTask(*task));
+            QCOMPARE(error->kind(), TaxonomySyncError::Kind::NotAuthenticated);
+            QCOMPARE(nobody->sync().lastErrorMessage(), u"Cannot sync taxonomy: no authenticated session."_s);
+            QCOMPARE(log.messages().last(),
+                line(update ? u"❌ updateTask — Cannot sync taxonomy: no authenticated session."_s
+                            : u"❌ createTask — Cannot sync taxonomy: no authenticated session."_s));
+        }
+        QCOMPARE(m_bed->rows(u"tasks"_s).size(), 0);
+    }
+
+    void taskWithoutProjectIsRecordedNotReported()
+    {
+        TaskItem *task = newTask(m_ann->context(), nullptr);
+        LogCapture log;
+        const auto error = failureOf(m_ann->sync().createTask(*task));
+        QCOMPARE(error->kind(), TaxonomySyncError::Kind::MissingRemoteProjectId);
+        QCOMPARE(m_ann->sync().lastError(), error);
+        QCOMPARE(log.messages().last(),
+            line(u"❌ createTask — We’re still syncing this project. Please wait a moment and try again."_s));
+        QVERIFY(m_reports.isEmpty());
+    }
+
+    void failedRemoteWritesAreReportedWithTheirTags()
+    {
+        // A project the backend does not have: the insert breaks its foreign key.
+        Project *project = newProject(m_ann->context());
+        const QUuid missingProject = QUuid::createUuid();
+        project->setSupabaseId(missingProject);
+        TaskItem *task = newTask(m_ann->context(), project);
+        LogCapture log;
+        auto error = failureOf(m_ann->sync().createTask(*task));
+        QCOMPARE(error->kind(), TaxonomySyncError::Kind::WriteFailed);
+        QCOMPARE(m_ann->sync().lastError(), error);
+        QVERIFY(log.messages().last().startsWith(line(u"❌ createTask failed: "_s)));
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY(m_reports[0].error.description.contains(u"23503"_s));
+        const QMap<QString, QString> expected {
+            {u"operation"_s, u"createTask"_s},
+            {u"workspace_id"_s, UuidText::lower(m_bed->workspaceId())},
+            {u"project_id"_s, UuidText::lower(missingProject)},
+            {u"task_id"_s, UuidText::lower(task->id())},
+            {u"has_supabase_id"_s, u"false"_s},
+        };
+        QCOMPARE(m_reports[0].tags, expected);
+
+        // An update of a row the backend no longer has fails instead of passing for done.
+        awaitBlocking(m_ann->sync().createProject(*newProject(m_ann->context())));
+        task->setProject(
+            m_ann->context()
+                .fetch<Project>({[](const Project &p) { return p.supabaseId() == p.id(); }, {}, {}, 0})
+                .front());
+        task->setSupabaseId(QUuid::createUuid());
+        const QDateTime before = task->updatedAt();
+        m_ann->sync().setErrorReporter({});
+        error = failureOf(m_ann->sync().updateTask(*task));
+        QCOMPARE(error->kind(), TaxonomySyncError::Kind::WriteFailed);
+        QCOMPARE(task->updatedAt(), before);
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY(log.messages().last().startsWith(line(u"❌ updateTask failed: "_s)));
+    }
+
+    void taskAlreadyOnTheServerIsAdopted()
+    {
+        Project *project = newProject(m_ann->context());
+        awaitBlocking(m_ann->sync().createProject(*project));
+        TaskItem *task = newTask(m_ann->context(), project, m_bed->annId());
+        // The earlier insert went through; only its local save was lost.
+        m_bed->insertRow(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(task->id())},
+                {u"workspace_id"_s, UuidText::upper(m_bed->workspaceId())},
+                {u"project_id"_s, UuidText::upper(project->id())}, {u"name"_s, u"Old name"_s}});
+        awaitBlocking(m_ann->sync().createTask(*task));
+        QCOMPARE(task->supabaseId(), task->id());
+        QCOMPARE(m_bed->row(u"tasks"_s, task->id()).value(u"name"_s).toString(), u"Design"_s);
+        QCOMPARE(m_bed->rows(u"tasks"_s).size(), 1);
+        QCOMPARE(m_ann->sync().lastError(), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TaxonomyTaskWritesTest)
+#include "tst_taxonomytaskwrites.moc"

@@ -1,0 +1,160 @@
+#include "localbackend/rpc/TimeEntryRpcs.h"
+
+#include "localbackend/ApiError.h"
+#include "localbackend/ColumnCodec.h"
+#include "localbackend/Database.h"
+#include "localbackend/RpcRegistry.h"
+#include "localbackend/TableWriter.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+namespace localbackend {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every parameter is "p_" + a column of time_entries.
+const QStringList upsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s, u"p_billing_status"_s,
+    u"p_is_billable"_s, u"p_note"_s, u"p_ended_at"_s, u"p_duration_seconds"_s, u"p_rounding_minutes"_s,
+    u"p_workspace_id"_s, u"p_project_id"_s, u"p_task_id"_s, u"p_hourly_rate"_s, u"p_category_id"_s,
+    u"p_category_name"_s, u"p_category_color_hex"_s, u"p_category_system_key"_s, u"p_category_confidence"_s,
+    u"p_category_source"_s};
+const QStringList requiredUpsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s};
+const QStringList totalsParameters {u"p_user_id"_s, u"p_workspace_id"_s, u"p_start_date"_s, u"p_end_date"_s};
+
+[[noreturn]] void unknownSignature(const QString &name, const QJsonObject &params)
+{
+    throw ApiError::postgrest(404, u"PGRST202"_s,
+        u"Could not find the function public.%1(%2) in the schema cache"_s.arg(
+            name, params.keys().join(u", "_s)));
+}
+
+void checkParameters(
+    const QString &name, const QJsonObject &params, const QStringList &known, const QStringList &required)
+{
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (!known.contains(it.key()))
+            unknownSignature(name, params);
+        if (!it.value().isString() && !it.value().isNull())
+            throw ApiError::postgrest(400, u"22P02"_s, u"invalid input for parameter %1"_s.arg(it.key()));
+    }
+    for (const QString &key : required) {
+        if (!params.value(key).isString())
+            unknownSignature(name, params);
+    }
+}
+
+QString caller(const RpcCall &call)
+{
+    if (!call.context.isUser())
+        throw ApiError::postgrest(401, u"42501"_s, u"permission denied: not signed in"_s);
+    return call.context.userId;
+}
+
+} // namespace
+
+QJsonValue upsertTimeEntry(RpcCall &call)
+{
+    const QString name = u"upsert_time_entry"_s;
+    const QString userId = caller(call);
+    checkParameters(name, call.params, upsertParameters, requiredUpsertParameters);
+    const TableSchema &table = call.table(u"time_entries"_s);
+
+    QJsonObject row;
+    for (const QString &parameter : upsertParameters) {
+        const ColumnInfo *column = table.column(parameter.mid(2));
+        const QJsonValue value = call.params.value(parameter);
+        if (value.isString())
+            row.insert(
+                column->name, ColumnCodec::toJson(*column, ColumnCodec::fromText(*column, value.toString())));
+        else
+            row.insert(column->name, QJsonValue::Null);
+    }
+    if (!call.params.contains(u"p_is_billable"_s))
+        row.insert(u"is_billable"_s, true);
+    if (!call.params.contains(u"p_billing_status"_s))
+        row.insert(u"billing_status"_s, u"unbilled"_s);
+    row.insert(u"updated_at"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+
+    // The function writes as the caller; a row of another user is never taken over, whatever
+    // the caller's role in its workspace.
+    const SqlRows owner
+        = call.db.query(u"SELECT user_id FROM time_entries WHERE id = ?"_s, {row.value(u"id"_s).toString()});
+    if (!owner.rows.isEmpty() && owner.rows.first().first().toString() != userId)
+        throw ApiError::postgrest(
+            403, u"42501"_s, u"permission denied: time entry belongs to another user"_s);
+
+    TableWriter writer(call.db, call.schema, call.context, call.changes);
+    writer.insert(table, {row}, TableWriter::Conflict::Merge, {u"id"_s});
+    return QJsonValue::Undefined;
+}
+
+QJsonValue getTimeTotals(RpcCall &call)
+{
+    const QString name = u"get_time_totals"_s;
+    const QString userId = caller(call);
+    checkParameters(
+        name, call.params, totalsParameters, {u"p_user_id"_s, u"p_workspace_id"_s, u"p_start_date"_s});
+    const TableSchema &table = call.table(u"time_entries"_s);
+    const auto text = [&](const QString &parameter, const QString &column) {
+        return ColumnCodec::fromText(*table.column(column), call.params.value(parameter).toString());
+    };
+
+    QString sql = u"SELECT started_at, ended_at, duration_seconds, is_billable, hourly_rate, task_id"
+                  u" FROM time_entries WHERE user_id = ? AND workspace_id = ? AND started_at >= ?"_s;
+    QVariantList params {
+        userId, text(u"p_workspace_id"_s, u"workspace_id"_s), text(u"p_start_date"_s, u"started_at"_s)};
+    if (call.params.value(u"p_end_date"_s).isString()) {
+        sql += u" AND started_at < ?"_s;
+        params.append(text(u"p_end_date"_s, u"started_at"_s));
+    }
+    const SqlRows rows = call.db.query(sql, params);
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    qint64 totalSeconds = 0;
+    qint64 billableSeconds = 0;
+    qint64 revenueCents = 0;
+    bool hasRunning = false;
+    QSet<QString> tasks;
+    QSet<QString> days;
+    for (const QVariantList &r : rows.rows) {
+        const QDateTime startedAt = QDateTime::fromString(r.at(0).toString(), Qt::ISODateWithMs);
+        qint64 seconds = 0;
+        if (r.at(1).isNull()) {
+            hasRunning = true;
+            seconds = std::max<qint64>(0, startedAt.secsTo(now));
+        } else if (!r.at(2).isNull()) {
+            seconds = std::max<qint64>(0, qRound64(r.at(2).toDouble()));
+        } else {
+            seconds = std::max<qint64>(
+                0, startedAt.secsTo(QDateTime::fromString(r.at(1).toString(), Qt::ISODateWithMs)));
+        }
+        totalSeconds += seconds;
+        if (r.at(3).toLongLong() != 0) {
+            billableSeconds += seconds;
+            if (!r.at(4).isNull())
+                revenueCents += qRound64(r.at(4).toDouble() * 100.0 * double(seconds) / 3600.0);
+        }
+        if (!r.at(5).isNull())
+            tasks.insert(r.at(5).toString());
+        days.insert(startedAt.toUTC().date().toString(Qt::ISODate));
+    }
+    // Postgres sends numeric as text: "12.50".
+    const QString revenue
+        = u"%1.%2"_s.arg(revenueCents / 100).arg(revenueCents % 100, 2, 10, QLatin1Char('0'));
+    return QJsonArray {QJsonObject {
+        {u"total_seconds"_s, totalSeconds},
+        {u"billable_seconds"_s, billableSeconds},
+        {u"revenue"_s, revenue},
+        {u"entry_count"_s, qint64(rows.rows.size())},
+        {u"unique_task_count"_s, qint64(tasks.size())},
+        {u"unique_day_count"_s, qint64(days.size())},
+        {u"has_running"_s, hasRunning},
+    }};
+}
+
+} // namespace localbackend

@@ -1,0 +1,29 @@
+-- access: owner=user_id workspace=workspace_id write_roles=owner,admin
+-- Tracked intervals; the program writes them through upsert_time_entry. task_id refers to
+-- tasks (032_tasks.sql); project_id is kept as given.
+CREATE TABLE time_entries (
+    id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
+    user_id uuid NOT NULL DEFAULT (auth_uid()) REFERENCES auth_users(id) ON DELETE CASCADE,
+    workspace_id uuid REFERENCES workspaces(id) ON DELETE CASCADE,
+    project_id uuid,
+    task_id uuid REFERENCES tasks(id) ON DELETE SET NULL,
+    started_at timestamptz NOT NULL,
+    ended_at timestamptz,
+    duration_seconds double precision,
+    rounding_minutes integer,
+    note text,
+    is_billable boolean NOT NULL DEFAULT true,
+    hourly_rate numeric(12, 2),
+    billing_status text NOT NULL DEFAULT 'unbilled'
+        CONSTRAINT time_entries_billing_status_check CHECK (billing_status IN ('unbilled', 'invoiced', 'paid')),
+    category_id uuid,
+    category_name text,
+    category_color_hex text,
+    category_system_key text,
+    category_confidence double precision,
+    category_source text,
+    created_at timestamptz NOT NULL DEFAULT (now()),
+    updated_at timestamptz NOT NULL DEFAULT (now())
+);
+CREATE INDEX idx_time_entries_user_started ON time_entries (user_id, started_at);
+CREATE INDEX idx_time_entries_workspace_started ON time_entries (workspace_id, started_at);
