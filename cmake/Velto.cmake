@@ -21,7 +21,6 @@ function(velto_add_library name)
     velto_target_defaults(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE <QtCore/QtCore>)
 endfunction()
 
 # velto_add_test(<name> SOURCES ... [LIBS ...])

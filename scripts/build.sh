@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds Velto into build/ (Release with debug info).
+# Installs what is missing, then configures and builds Velto.
+# VELTO_BUILD_DIR (default build/) and VELTO_BUILD_TYPE (default RelWithDebInfo) choose the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -2,6 +2,7 @@
 
 #include "localbackend/ApiError.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 

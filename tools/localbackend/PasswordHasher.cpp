@@ -2,6 +2,7 @@
 
 #include "localbackend/SecretCompare.h"
 
+#include <QStringList>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 

@@ -1,5 +1,6 @@
 #include "platform/supabase/SupabaseError.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 

@@ -1,0 +1,280 @@
+#pragma once
+
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Decimal.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/ModelRef.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/IdlePromptState.h"
+#include "timer/PendingTimeEntrySyncIssue.h"
+#include "timer/TimerEnvironment.h"
+#include "timer/TimerSettings.h"
+#include "timer/TotalsCalendar.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ActivityToken;
+class IdleDetector;
+class ModelContext;
+class TimerActivityCapture;
+class TimerSaveQueue;
+
+/// The one owner of the running time entry: starts, switches and stops timers, resumes a timer left
+/// running by the previous run, follows the signed-in scope, asks about idle time and keeps the
+/// server totals. Main thread only; every write of the store goes through save().
+class TimerEngine : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool running READ isRunning NOTIFY currentEntryChanged)
+    /// Read on the view's own tick: the passing of time is not announced.
+    Q_PROPERTY(double elapsed READ elapsed NOTIFY currentEntryChanged)
+    Q_PROPERTY(QUuid currentEntryId READ currentEntryId NOTIFY currentEntryChanged)
+    Q_PROPERTY(QString currentTaskName READ currentTaskName NOTIFY currentEntryChanged)
+    Q_PROPERTY(bool idlePromptPending READ idlePromptPending NOTIFY idlePromptStateChanged)
+    Q_PROPERTY(double idlePromptIdleSeconds READ idlePromptIdleSeconds NOTIFY idlePromptStateChanged)
+    Q_PROPERTY(bool idlePromptSleepTriggered READ idlePromptSleepTriggered NOTIFY idlePromptStateChanged)
+    Q_PROPERTY(double lastStoppedRawDuration READ lastStoppedRawDuration NOTIFY lastStoppedChanged)
+    Q_PROPERTY(double lastStoppedFinalDuration READ lastStoppedFinalDuration NOTIFY lastStoppedChanged)
+    Q_PROPERTY(double serverTodayTotal READ serverTodayTotal NOTIFY serverTotalsChanged)
+    Q_PROPERTY(double serverTodayBillableTotal READ serverTodayBillableTotal NOTIFY serverTotalsChanged)
+    Q_PROPERTY(QString serverTodayRevenueText READ serverTodayRevenueText NOTIFY serverTotalsChanged)
+    Q_PROPERTY(qint64 serverTodayEntryCount READ serverTodayEntryCount NOTIFY serverTotalsChanged)
+    Q_PROPERTY(double serverWeekTotal READ serverWeekTotal NOTIFY serverTotalsChanged)
+    Q_PROPERTY(qint64 serverWeekEntryCount READ serverWeekEntryCount NOTIFY serverTotalsChanged)
+    Q_PROPERTY(double serverMonthTotal READ serverMonthTotal NOTIFY serverTotalsChanged)
+    Q_PROPERTY(QDateTime serverTotalsRefreshedAt READ serverTotalsRefreshedAt NOTIFY serverTotalsChanged)
+    Q_PROPERTY(
+        bool isRefreshingServerTotals READ isRefreshingServerTotals NOTIFY isRefreshingServerTotalsChanged)
+    Q_PROPERTY(bool hasFetchedInitialRemoteRunningEntry READ hasFetchedInitialRemoteRunningEntry NOTIFY
+            hasFetchedInitialRemoteRunningEntryChanged)
+
+public:
+    /// A stop that is not forced and comes sooner than this after the start is ignored.
+    static constexpr double immediateStopGuardThreshold = 1.25;
+    static inline const QString longRunningTimerIdentifier = QStringLiteral("long-running-timer");
+    static inline const QString activeTimerReason = QStringLiteral("Active timer");
+    /// The start of time for "never": the totals and throttles begin here.
+    static QDateTime distantPast();
+    static inline const QString staleCapMessage
+        = QStringLiteral("Timer was capped automatically because it looked stale when a new task started.");
+
+    /// Repairs the store (durations of finished entries), resumes a timer left running and starts
+    /// listening to sleep, wake and the app's change notifications.
+    TimerEngine(ModelContext &context, const TimerEnvironment &environment, QObject *parent = nullptr);
+    ~TimerEngine() override;
+
+    ModelContext &modelContext() const { return m_context; }
+    TimerSettings settings() const { return TimerSettings(m_environment.settings); }
+
+    // Attached services
+    TimeEntrySyncService *timeEntrySyncService() const { return m_syncService; }
+    /// Installs the network-return handler and pushes the running entry; runs on every assignment.
+    void setTimeEntrySyncService(TimeEntrySyncService *service);
+    TimerActivityCapture *activityCapture() const { return m_activityCapture; }
+    void setActivityCapture(TimerActivityCapture *capture) { m_activityCapture = capture; }
+
+    // The running entry
+    /// The entry the engine shows and controls; running while it has no end.
+    TimeEntry *currentEntry() const { return m_currentEntry.get(); }
+    bool isRunning() const;
+    /// Seconds since the running entry's start (negative while it lies ahead), else 0.
+    double elapsed() const;
+    QUuid currentEntryId() const;
+    QString currentTaskName() const;
+
+    /// Closes whatever runs (stopped, or capped when stale) and starts a new entry of the task.
+    void start(TaskItem &task, const QString &note = {});
+    /// Ends the running entry: discards one shorter than the discard threshold, else rounds it up and
+    /// pushes it. `force` skips the guard against a stop right after the start; `silent` leaves the
+    /// save, the notice and the release of the running-timer resources to the caller (a switch).
+    /// Answers the remote follow-up task, or null.
+    BackgroundTask *stop(bool force = false, bool silent = false);
+    /// Stops whatever runs and starts the task again with the note of its latest finished entry.
+    void toggle(TaskItem &task);
+    /// Whether a ends before b; a missing end counts as the distant past.
+    static bool endsBefore(const TimeEntry &a, const TimeEntry &b);
+
+    TaskItem *lastStoppedTask() const { return m_lastStoppedTask.get(); }
+    double lastStoppedRawDuration() const { return m_lastStoppedRawDuration; }
+    double lastStoppedFinalDuration() const { return m_lastStoppedFinalDuration; }
+
+    /// The rate a new entry of the task gets: its project's default, else the client's, else the
+    /// "defaultHourlyRate" setting when above 0. The task's own rate is not consulted.
+    std::optional<Decimal> hourlyRateForNewEntry(const TaskItem &task) const;
+
+    // Idle time
+    const std::optional<IdlePromptState> &idlePromptState() const { return m_idlePromptState; }
+    bool idlePromptPending() const { return m_idlePromptState.has_value(); }
+    double idlePromptIdleSeconds() const { return m_idlePromptState ? m_idlePromptState->idleSeconds : 0; }
+    bool idlePromptSleepTriggered() const { return m_idlePromptState && m_idlePromptState->sleepTriggered; }
+    Q_INVOKABLE void keepIdleTime();
+    /// Moves the running entry's start later by the idle time (never past now) and marks it for upload.
+    Q_INVOKABLE void discardIdleTime();
+    std::optional<QDateTime> idleDetectedAt() const;
+    bool isIdlePolling() const;
+    const std::optional<QDateTime> &lastSleepStartedAt() const { return m_lastSleepStartedAt; }
+    const std::optional<double> &lastSleepDuration() const { return m_lastSleepDuration; }
+    void startIdlePolling();
+    void stopIdlePolling();
+    /// One idle check against `thresholdSeconds`; run by the polling every 30 s.
+    void idleTick(double thresholdSeconds);
+    void handleWillSleep();
+    void handleDidWake();
+
+    // Signed-in scope
+    const std::optional<QUuid> &currentUserId() const { return m_currentUserId; }
+    const std::optional<QUuid> &currentWorkspaceId() const { return m_currentWorkspaceId; }
+    /// Set by the sign-in hand-over only; every assignment adapts the running entry and pushes it.
+    void setCurrentUserId(const std::optional<QUuid> &userId);
+    void setCurrentWorkspaceId(const std::optional<QUuid> &workspaceId);
+    /// Forgets the running entry, idle question and totals of the signed-in scope; the store keeps
+    /// every entry.
+    void clearAuthScopedState(const QString &reason);
+    /// Gives the user's entries without a workspace their task's project's workspace, else this one.
+    void backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId);
+    /// Pushes the running entry unless its delayed first push is still waiting.
+    void syncRunningEntryToRemote(const QString &reason);
+    /// Runs the network-return sync 2 s after the last of a burst of reachability events.
+    void scheduleReachabilityRestore();
+    bool hasFetchedInitialRemoteRunningEntry() const { return m_hasFetchedInitialRemoteRunningEntry; }
+
+    // Task links
+    void relinkRunningEntryTask();
+    void relinkUnlinkedEntries();
+
+    // Pending uploads
+    /// Entries of the current user and workspace that still need sync (cached until the next save).
+    std::vector<TimeEntry *> pendingSyncEntries();
+    /// The sync error of the first pending entry that has one.
+    std::optional<QString> firstPendingSyncError();
+    /// Reconciles the running entry with the server's running row.
+    QCoro::Task<> refreshRemoteRunningEntry();
+
+    // Long-running alert and totals
+    void scheduleLongRunningAlert(TimeEntry *entry);
+    TotalsCalendar totalsCalendar() const;
+    /// Fetches today's, the week's and the month's totals without throttle or overlap guard.
+    QCoro::Task<> refetchServerTotals();
+    /// The throttled, guarded refresh of the totals.
+    QCoro::Task<> refreshServerTotals(bool force, double minimumInterval);
+    /// Refreshes the totals 1 s after the last of a burst of entry changes.
+    void scheduleTotalsRefresh();
+    double serverTodayTotal() const { return m_serverTodayTotal; }
+    double serverTodayBillableTotal() const { return m_serverTodayBillableTotal; }
+    const Decimal &serverTodayRevenue() const { return m_serverTodayRevenue; }
+    QString serverTodayRevenueText() const { return m_serverTodayRevenue.toString(); }
+    qint64 serverTodayEntryCount() const { return m_serverTodayEntryCount; }
+    double serverWeekTotal() const { return m_serverWeekTotal; }
+    qint64 serverWeekEntryCount() const { return m_serverWeekEntryCount; }
+    double serverMonthTotal() const { return m_serverMonthTotal; }
+    const QDateTime &serverTotalsRefreshedAt() const { return m_serverTotalsRefreshedAt; }
+    bool isRefreshingServerTotals() const { return m_isRefreshingServerTotals; }
+
+    /// Writes the store; a failure is logged with the reason and not passed on.
+    void save(const QString &reason);
+    /// The live-activity hook; this platform has none.
+    void reconcileLiveActivity();
+    /// Whether the delayed first push of the entry is still waiting.
+    bool hasPendingStartSync(const QUuid &entryId) const;
+    bool holdsActivity() const { return m_activityToken != nullptr; }
+
+Q_SIGNALS:
+    /// A save with this reason was written or failed, in the order of writing.
+    void saved(const QString &reason);
+    void currentEntryChanged();
+    void idlePromptStateChanged();
+    void lastStoppedChanged();
+    void serverTotalsChanged();
+    void isRefreshingServerTotalsChanged();
+    void hasFetchedInitialRemoteRunningEntryChanged();
+    void currentUserIdChanged();
+    void currentWorkspaceIdChanged();
+    void lastSleepChanged();
+    void pendingStartSyncTasksChanged();
+
+private:
+    // Start-up
+    void registerSleepWakeObservers();
+    void clearMigrationStampede();
+    void backfillFinalizedDurations();
+    void resumeRunningEntry();
+    void registerChangeObservers();
+
+    // Running-timer resources and remote follow-ups
+    void beginTimerActivity();
+    void endActivityAndIdlePolling();
+    BackgroundTask *capOrStopRunningEntryForSwitch(bool silent);
+    void scheduleRemoteStartSync(TimeEntry &entry);
+    BackgroundTask *startRemoteStopSync(TimeEntry &entry);
+    BackgroundTask *startRemoteDiscardDelete(const QUuid &entryId);
+    void startRemoteStaleCapSync(TimeEntry &entry);
+    void clearPendingStartSyncTask(const QUuid &entryId);
+    void transitionActivityTracking(TimeEntry *entry);
+    void stampCategorySnapshot(TimeEntry &entry);
+    void removeLongRunningAlert();
+
+    // Reconciliation with the server: these land with the reconciliation work.
+    QCoro::Task<> syncRemoteRunningEntry(std::optional<QUuid> localEntryId);
+    QCoro::Task<> reachabilityRestoreSync();
+
+    void setCurrentEntry(TimeEntry *entry);
+    void currentEntryDeleted();
+    void setIdlePromptState(const std::optional<IdlePromptState> &state);
+    void setLastStopped(TaskItem *task, double rawDuration, double finalDuration);
+    void setHasFetchedInitialRemoteRunningEntry(bool fetched);
+    void setRefreshingServerTotals(bool refreshing);
+    void resetServerTotals();
+    void postTimeEntriesChanged(const QDateTime &date);
+    QDateTime now() const;
+
+    ModelContext &m_context;
+    TimerEnvironment m_environment;
+    TimerSaveQueue *m_saveQueue;
+    IdleDetector *m_idleDetector;
+    QPointer<TimeEntrySyncService> m_syncService;
+    TimerActivityCapture *m_activityCapture = nullptr;
+
+    ModelRef<TimeEntry> m_currentEntry;
+    /// The id of the entry last announced as current, to notice its deletion.
+    QUuid m_shownEntryId;
+    ModelRef<TaskItem> m_lastStoppedTask;
+    double m_lastStoppedRawDuration = 0;
+    double m_lastStoppedFinalDuration = 0;
+    std::optional<QUuid> m_currentUserId;
+    std::optional<QUuid> m_currentWorkspaceId;
+    bool m_hasFetchedInitialRemoteRunningEntry = false;
+    std::optional<IdlePromptState> m_idlePromptState;
+    std::optional<QDateTime> m_lastSleepStartedAt;
+    std::optional<double> m_lastSleepDuration;
+    std::unique_ptr<ActivityToken> m_activityToken;
+
+    double m_serverTodayTotal = 0;
+    double m_serverTodayBillableTotal = 0;
+    Decimal m_serverTodayRevenue;
+    qint64 m_serverTodayEntryCount = 0;
+    double m_serverWeekTotal = 0;
+    qint64 m_serverWeekEntryCount = 0;
+    double m_serverMonthTotal = 0;
+    QDateTime m_serverTotalsRefreshedAt;
+    bool m_isRefreshingServerTotals = false;
+
+    QHash<QUuid, QPointer<BackgroundTask>> m_pendingStartSyncTasks;
+    QPointer<BackgroundTask> m_activityTrackingTransitionTask;
+    QPointer<BackgroundTask> m_totalsRefreshTask;
+    QPointer<BackgroundTask> m_reachabilityRestoreTask;
+    bool m_isReachabilityRestoreSyncRunning = false;
+    QDateTime m_lastReachabilityRestoreSyncAt;
+    std::optional<std::vector<ModelRef<TimeEntry>>> m_pendingSyncEntriesCache;
+    std::vector<NotificationObservation> m_observations;
+};

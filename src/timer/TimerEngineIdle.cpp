@@ -1,0 +1,109 @@
+// Idle time, sleep and wake, and the answers to the idle question.
+#include "timer/TimerEngine.h"
+
+#include "models/TimeEntry.h"
+#include "timer/IdleDetector.h"
+#include "timer/TimerLogging.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString standardDateText(const QDateTime &instant)
+{
+    return instant.toUTC().toString(u"yyyy-MM-dd HH:mm:ss"_s) + u" +0000"_s;
+}
+
+} // namespace
+
+std::optional<QDateTime> TimerEngine::idleDetectedAt() const
+{
+    return m_idleDetector->idleDetectedAt();
+}
+
+bool TimerEngine::isIdlePolling() const
+{
+    return m_idleDetector->isPolling();
+}
+
+void TimerEngine::startIdlePolling()
+{
+    m_idleDetector->startPolling(settings().idleThresholdSeconds());
+}
+
+void TimerEngine::stopIdlePolling()
+{
+    m_idleDetector->stopPolling();
+}
+
+void TimerEngine::idleTick(double thresholdSeconds)
+{
+    if (!isRunning() || m_idlePromptState)
+        return;
+    if (const std::optional<double> idleDuration = m_idleDetector->check(thresholdSeconds))
+        setIdlePromptState(IdlePromptState {*idleDuration, false});
+}
+
+void TimerEngine::handleWillSleep()
+{
+    m_lastSleepStartedAt = now();
+    Q_EMIT lastSleepChanged();
+    qCInfo(lcTimerEngine).noquote() << u"System will sleep while timerRunning=%1"_s.arg(
+        isRunning() ? u"true"_s : u"false"_s);
+}
+
+void TimerEngine::handleDidWake()
+{
+    if (!m_lastSleepStartedAt) {
+        qCDebug(lcTimerEngine).noquote() << u"Wake received without prior sleep timestamp"_s;
+        return;
+    }
+    const QDateTime wokeAt = now();
+    const double sleepDuration = double(m_lastSleepStartedAt->msecsTo(wokeAt)) / 1000.0;
+    m_lastSleepDuration = sleepDuration;
+    m_lastSleepStartedAt.reset();
+    Q_EMIT lastSleepChanged();
+    qCInfo(lcTimerEngine).noquote() << u"System woke after sleepDuration=%1"_s.arg(
+        TimerLogText::seconds(sleepDuration));
+    if (!isRunning() || !(sleepDuration > settings().idleThresholdSeconds()))
+        return;
+    // An idle stretch that began before the sleep already covers it: ask once, for the whole
+    // absence, instead of about the sleep now and about the same stretch again when the user is back.
+    double idleSeconds = sleepDuration;
+    if (const std::optional<QDateTime> idleSince = m_idleDetector->idleDetectedAt()) {
+        idleSeconds = std::max(idleSeconds, double(idleSince->msecsTo(wokeAt)) / 1000.0);
+        m_idleDetector->setIdleDetectedAt(std::nullopt);
+    }
+    setIdlePromptState(IdlePromptState {idleSeconds, true});
+    qCInfo(lcTimerEngine).noquote() << u"Sleep-wake idle prompt triggered idleDuration=%1"_s.arg(
+        TimerLogText::seconds(idleSeconds));
+}
+
+void TimerEngine::keepIdleTime()
+{
+    qCInfo(lcTimerEngine).noquote() << u"User chose to keep idle time"_s;
+    setIdlePromptState(std::nullopt);
+}
+
+void TimerEngine::discardIdleTime()
+{
+    TimeEntry *entry = currentEntry();
+    if (!m_idlePromptState || !entry) {
+        setIdlePromptState(std::nullopt);
+        return;
+    }
+    const double idleSeconds = m_idlePromptState->idleSeconds;
+    const QDateTime adjusted = entry->startedAt().addMSecs(qint64(idleSeconds * 1000.0));
+    const QDateTime current = now();
+    const QDateTime newStart = current < adjusted ? current : adjusted;
+    entry->setStartedAt(newStart);
+    entry->setUpdatedAt(now());
+    // The server must learn the later start; otherwise its row (realtime echo or pull) brings the
+    // discarded time back.
+    entry->setNeedsSync(true);
+    save(u"discard idle time"_s);
+    qCInfo(lcTimerEngine).noquote() << u"Discarded idle time idleSeconds=%1 adjustedStart=%2"_s.arg(
+        TimerLogText::seconds(idleSeconds), standardDateText(newStart));
+    setIdlePromptState(std::nullopt);
+    Q_EMIT currentEntryChanged();
+}
