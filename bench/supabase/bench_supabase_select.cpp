@@ -1,6 +1,7 @@
 // 10 000 rows selected through the backend client (HTTP, JSON, decoding) against the same
 // rows read straight from the backend's SQLite file; prints the ratio of the two.
 
+#include "support/RatioReporter.h"
 #include "localbackend/LocalBackend.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/supabase/SupabaseAuth.h"
@@ -160,20 +161,6 @@ void BM_ReadStraightFromSqlite(benchmark::State &state)
 
 BENCHMARK(BM_SelectThroughClient)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadStraightFromSqlite)->Unit(benchmark::kMillisecond);
-
-/// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Starting and stopping a timer with the store on disk (WAL, full sync), each against one bare SQLite
 // transaction that writes the same rows. The budget is 5 ms per operation.
+#include "support/RatioReporter.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -143,20 +144,6 @@ void BM_BareSqliteTransaction(benchmark::State &state)
 BENCHMARK(BM_StartTimer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StopTimer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqliteTransaction)->Unit(benchmark::kMillisecond);
-
-/// Keeps each benchmark's time per iteration for the closing lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "app/SessionTaxonomyPuller.h"
 #include "backend/AuthController.h"
+#include "backend/ReleaseFlagService.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/idle/X11IdleTimeSource.h"
 #include "platform/notifications/DesktopNotificationCenter.h"
@@ -45,6 +46,8 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
 
     m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomySync);
     m_authController = new AuthController(shared.client, shared.settings, shared.clock, m_taxonomyPuller.get(), this);
+    m_releaseFlags = new ReleaseFlagService(shared.client, shared.clock, this);
+    m_authController->setReleaseFlagService(m_releaseFlags);
 }
 
 AppServices::~AppServices()

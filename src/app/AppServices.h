@@ -14,6 +14,7 @@ class NetworkReachability;
 class NotificationCenter;
 class NotificationService;
 class PowerEvents;
+class ReleaseFlagService;
 class SessionTaxonomyPuller;
 class Settings;
 class SupabaseClient;
@@ -42,6 +43,7 @@ public:
     TimerEngine *timerEngine() const { return m_timerEngine; }
     TaxonomySyncService *taxonomySyncService() const { return m_taxonomySync; }
     AuthController *authController() const { return m_authController; }
+    ReleaseFlagService *releaseFlagService() const { return m_releaseFlags; }
 
 private:
     void createPlatformLayers(const Shared &shared);
@@ -59,4 +61,5 @@ private:
     TaxonomySyncService *m_taxonomySync = nullptr;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
     AuthController *m_authController = nullptr;
+    ReleaseFlagService *m_releaseFlags = nullptr;
 };

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velto.App
 import Velto.Shell
+import Velto.SignIn
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -31,10 +32,18 @@ ApplicationWindow {
         }
     }
 
+    // Signed out: the sign-in card; signed in: the main window view.
     Component {
         id: readyContent
 
-        MainWindowView {}
+        SignInWindowView {
+            viewModel: window.app.signInViewModel
+            auth: window.app.authController
+            initialAuthResolved: window.app.initialSessionRestoreCompleted
+            signedInContent: Component {
+                MainWindowView {}
+            }
+        }
     }
 
     Dialog {

@@ -7,6 +7,7 @@
 #include "app/StoreOpener.h"
 #include "backend/AuthController.h"
 #include "backend/SharedBackendClient.h"
+#include "backend/signin/SignInViewModel.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/foundation/BackgroundTask.h"
@@ -22,6 +23,7 @@
 #include "timer/TimerEngine.h"
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
+#include "platform/webauth/BrowserWebAuthenticationSession.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -96,6 +98,7 @@ VeltoApp::~VeltoApp()
 {
     // The windows bind to this object and its services: they go first, while all is whole.
     delete m_scenes;
+    delete m_signInViewModel;
     delete m_services;
 }
 
@@ -159,8 +162,10 @@ void VeltoApp::openUrl(const QUrl &url)
     veltoLog(lcApp, "VeltoApp") << "Opening URL " << url.scheme() << "://" << url.host();
     Q_EMIT urlReceived(url);
     // Timer deep links and integration callbacks are claimed by their areas as they land;
-    // every other URL is a sign-in callback.
+    // every other URL is a sign-in callback: the browser sign-in waiting for it takes it first.
     if (url.scheme() == u"velto"_s && url.host() == u"timer"_s)
+        return;
+    if (m_webAuthentication && m_webAuthentication->handleCallback(url))
         return;
     BackgroundTask::start(this, [url](QPointer<VeltoApp> self, CancellationToken) -> QCoro::Task<> {
         if (self)
@@ -239,6 +244,9 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     shared.notifications = m_notificationCenter;
     shared.errorReporting = m_errorReporting;
     m_services = new AppServices(container->mainContext(), shared, this);
+    m_webAuthentication = new BrowserWebAuthenticationSession(this);
+    m_signInViewModel = new SignInViewModel(
+        {m_services->authController(), shared.client, m_webAuthentication, m_clock, {}}, this);
     connectSessionHandOvers();
     m_modelContainer = std::move(container);
     Q_EMIT readyChanged();
@@ -264,6 +272,11 @@ void VeltoApp::connectSessionHandOvers()
 
 QCoro::Task<> VeltoApp::followUpSession()
 {
+    QPointer<VeltoApp> self(this);
     // The launch-time restore: the stored session, if any, comes back before anything else.
     co_await m_services->authController()->restoreSession();
+    if (!self)
+        co_return;
+    m_initialSessionRestoreCompleted = true;
+    Q_EMIT initialSessionRestoreCompletedChanged();
 }

@@ -14,6 +14,8 @@
 class AppCommands;
 class AppServices;
 class AuthController;
+class BrowserWebAuthenticationSession;
+class SignInViewModel;
 class AppScenes;
 class AppearanceController;
 class Clock;
@@ -30,6 +32,8 @@ class UpdaterService;
 /// Services join it as their areas land; until then their places stay empty.
 class VeltoApp : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("backend/AuthController.h")
+    Q_MOC_INCLUDE("backend/signin/SignInViewModel.h")
     QML_ELEMENT
     QML_UNCREATABLE("The program entry creates the application object")
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
@@ -37,6 +41,10 @@ class VeltoApp : public QObject {
             degradedPersistenceMessageChanged)
     Q_PROPERTY(AppCommands *commands READ commands CONSTANT)
     Q_PROPERTY(QString appAccentColorHex READ appAccentColorHex NOTIFY appAccentColorHexChanged)
+    Q_PROPERTY(AuthController *authController READ authController NOTIFY readyChanged)
+    Q_PROPERTY(SignInViewModel *signInViewModel READ signInViewModel NOTIFY readyChanged)
+    Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
+            initialSessionRestoreCompletedChanged)
 
 public:
     /// The text shown while the session runs on the temporary in-memory store.
@@ -78,6 +86,9 @@ public:
     /// The long-lived services; absent until the start-up task has wired them.
     AppServices *services() const { return m_services; }
     AuthController *authController() const;
+    SignInViewModel *signInViewModel() const { return m_signInViewModel; }
+    /// The launch-time session restore has ended; until then the main window shows its splash.
+    bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
     UpdaterService *updaterService();
 
@@ -85,6 +96,7 @@ Q_SIGNALS:
     void readyChanged();
     void degradedPersistenceMessageChanged();
     void appAccentColorHexChanged();
+    void initialSessionRestoreCompletedChanged();
     /// Every URL the program is asked to open; deep links and sign-in callbacks listen here.
     void urlReceived(const QUrl &url);
     /// The start-up task ended (it ends at once under a test harness or when already done).
@@ -112,6 +124,9 @@ private:
 
     std::unique_ptr<ModelContainer> m_modelContainer;
     AppServices *m_services = nullptr;
+    BrowserWebAuthenticationSession *m_webAuthentication = nullptr;
+    SignInViewModel *m_signInViewModel = nullptr;
     QString m_degradedPersistenceMessage;
     bool m_startupRunning = false;
+    bool m_initialSessionRestoreCompleted = false;
 };

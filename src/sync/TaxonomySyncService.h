@@ -103,6 +103,10 @@ private:
     [[noreturn]] void failPull(const TaxonomySyncError &error);
 
     QCoro::Task<AuthSession> requireSession();
+    // The steps every task write takes first; each records and logs its failure before throwing.
+    QCoro::Task<> requireTaskSession(QString operation);
+    QCoro::Task<QUuid> requireRemoteProjectId(TaskItem &task, QString operation);
+    QUuid requireTaskWorkspace(const TaskItem &task, const QString &operation);
     QCoro::Task<> resolveDuplicateClient(
         TaxonomyRecordHandle<Client> handle, QString name, QUuid workspaceId, std::exception_ptr conflict);
     QCoro::Task<RemoteProject> insertProject(QJsonObject insert, QJsonObject update, QUuid id);

@@ -58,51 +58,61 @@ QCoro::Task<RemoteTask> TaxonomySyncService::insertTask(QJsonObject insert, QJso
                                        .executeObject());
 }
 
-QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
+QCoro::Task<> TaxonomySyncService::requireTaskSession(QString operation)
 {
-    const TaxonomyRecordHandle<TaskItem> handle(task);
-    const QString prefix = u"❌ createTask — "_s;
     try {
         co_await requireSession();
     } catch (const TaxonomySyncError &error) {
         setLastError(error);
-        taxonomyLog() << prefix << error.message();
+        taxonomyLog() << "❌ " << operation << " — " << error.message();
         throw;
     }
+}
 
+QCoro::Task<QUuid> TaxonomySyncService::requireRemoteProjectId(TaskItem &task, QString operation)
+{
     std::optional<TaxonomySyncError> parentFailure;
-    QUuid projectId;
     try {
-        projectId = co_await ensureRemoteProjectId(handle.get());
+        co_return co_await ensureRemoteProjectId(task);
     } catch (const TaxonomySyncError &error) {
         parentFailure = error;
     } catch (...) {
         parentFailure = TaxonomySyncError::writeFailed(std::current_exception());
     }
-    if (parentFailure) {
-        setLastError(parentFailure);
-        taxonomyLog() << prefix << parentFailure->message();
-        throw *parentFailure;
-    }
+    setLastError(parentFailure);
+    taxonomyLog() << "❌ " << operation << " — " << parentFailure->message();
+    throw *parentFailure;
+}
 
-    if (!handle.isAlive())
-        throw writeFailure(u"createTask"_s, handle.goneError());
-    const std::optional<QUuid> workspaceId = writeWorkspace(handle.get(), m_workspaceId);
+QUuid TaxonomySyncService::requireTaskWorkspace(const TaskItem &task, const QString &operation)
+{
+    const std::optional<QUuid> workspaceId = writeWorkspace(task, m_workspaceId);
     if (!workspaceId) {
         setLastError(TaxonomySyncError::notAuthenticated());
-        taxonomyLog() << "❌ createTask — missing workspaceId";
+        taxonomyLog() << "❌ " << operation << " — missing workspaceId";
         throw TaxonomySyncError::notAuthenticated();
     }
+    return *workspaceId;
+}
+
+QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
+{
+    const TaxonomyRecordHandle<TaskItem> handle(task);
+    co_await requireTaskSession(u"createTask"_s);
+    const QUuid projectId = co_await requireRemoteProjectId(handle.get(), u"createTask"_s);
+    if (!handle.isAlive())
+        throw writeFailure(u"createTask"_s, handle.goneError());
+    const QUuid workspaceId = requireTaskWorkspace(handle.get(), u"createTask"_s);
     const QUuid taskId = handle.get().id();
     const AuthSession session = co_await m_client.auth().session();
 
     std::exception_ptr failure;
     try {
         const TaskItem &current = handle.get();
-        const RemoteTaskInsertPayload insert {taskId, *workspaceId, projectId,
+        const RemoteTaskInsertPayload insert {taskId, workspaceId, projectId,
             current.userId().value_or(session.user.id), current.name(), current.note(), current.colorHex(),
             std::nullopt, current.isBillable(), current.estimatedHours()};
-        const RemoteTaskUpdatePayload update = updatePayload(current, *workspaceId, projectId, m_clock.now());
+        const RemoteTaskUpdatePayload update = updatePayload(current, workspaceId, projectId, m_clock.now());
         const RemoteTask row = co_await insertTask(insert.toJson(), update.toJson(), taskId);
         TaskItem &written = handle.get();
         written.setSupabaseId(row.id);
@@ -115,20 +125,13 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
     } catch (...) {
         failure = std::current_exception();
     }
-    throw reportedTaskWriteFailure(u"createTask"_s, failure, *workspaceId, projectId, taskId, handle);
+    throw reportedTaskWriteFailure(u"createTask"_s, failure, workspaceId, projectId, taskId, handle);
 }
 
 QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
 {
     const TaxonomyRecordHandle<TaskItem> handle(task);
-    const QString prefix = u"❌ updateTask — "_s;
-    try {
-        co_await requireSession();
-    } catch (const TaxonomySyncError &error) {
-        setLastError(error);
-        taxonomyLog() << prefix << error.message();
-        throw;
-    }
+    co_await requireTaskSession(u"updateTask"_s);
     if (!handle.isAlive())
         throw writeFailure(u"updateTask"_s, handle.goneError());
     if (!handle.get().supabaseId()) {
@@ -137,29 +140,10 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
         co_return;
     }
 
-    std::optional<TaxonomySyncError> parentFailure;
-    QUuid projectId;
-    try {
-        projectId = co_await ensureRemoteProjectId(handle.get());
-    } catch (const TaxonomySyncError &error) {
-        parentFailure = error;
-    } catch (...) {
-        parentFailure = TaxonomySyncError::writeFailed(std::current_exception());
-    }
-    if (parentFailure) {
-        setLastError(parentFailure);
-        taxonomyLog() << prefix << parentFailure->message();
-        throw *parentFailure;
-    }
-
+    const QUuid projectId = co_await requireRemoteProjectId(handle.get(), u"updateTask"_s);
     if (!handle.isAlive())
         throw writeFailure(u"updateTask"_s, handle.goneError());
-    const std::optional<QUuid> workspaceId = writeWorkspace(handle.get(), m_workspaceId);
-    if (!workspaceId) {
-        setLastError(TaxonomySyncError::notAuthenticated());
-        taxonomyLog() << "❌ updateTask — missing workspaceId";
-        throw TaxonomySyncError::notAuthenticated();
-    }
+    const QUuid workspaceId = requireTaskWorkspace(handle.get(), u"updateTask"_s);
     const QUuid taskId = handle.get().id();
     const QDateTime now = m_clock.now();
     co_await m_client.auth().session();
@@ -169,7 +153,7 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
     try {
         const TaskItem &current = handle.get();
         supabaseId = current.supabaseId().value_or(QUuid());
-        const RemoteTaskUpdatePayload payload = updatePayload(current, *workspaceId, projectId, now);
+        const RemoteTaskUpdatePayload payload = updatePayload(current, workspaceId, projectId, now);
         // The row comes back so that an update that matched nothing fails instead of passing for done.
         const QJsonObject updated = co_await m_client.from(u"tasks"_s)
                                         .update(payload.toJson())
@@ -186,7 +170,7 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
     } catch (...) {
         failure = std::current_exception();
     }
-    throw reportedTaskWriteFailure(u"updateTask"_s, failure, *workspaceId, projectId, taskId, handle);
+    throw reportedTaskWriteFailure(u"updateTask"_s, failure, workspaceId, projectId, taskId, handle);
 }
 
 TaxonomySyncError TaxonomySyncService::reportedTaskWriteFailure(const QString &operation,

@@ -18,6 +18,8 @@
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -119,7 +121,9 @@ private Q_SLOTS:
         QVERIFY(!app.modelContainer()->configuration().inMemory);
         QCOMPARE(app.modelContainer()->thread(), QThread::currentThread());
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
-        QTRY_VERIFY(main->findChild<QQuickItem *>(u"mainWindowView"_s));
+        // Nobody is signed in: once the session restore has ended the sign-in card shows.
+        QTRY_VERIFY(app.initialSessionRestoreCompleted());
+        QTRY_VERIFY(main->findChild<QQuickItem *>(u"signInViewLoader"_s)->property("active").toBool());
         QVERIFY(!main->findChild<QQuickItem *>(u"startupSplash"_s));
         const QStringList copies = QDir(path(u"data"_s)).entryList({u"recovery-backup-*.store"_s});
         QCOMPARE(copies.size(), 1);

@@ -1,5 +1,6 @@
 // The four core models in a real store: every attribute through a saved and reopened file, the defaults
 // of older files, the unique id and the delete rules.
+#include "StoreFileSql.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -39,18 +40,6 @@ std::vector<const Entity *> coreModels()
 std::unique_ptr<ModelContainer> openFile(const QString &path)
 {
     return ModelContainer::open(StoreConfiguration::file(path), coreModels());
-}
-
-void execSql(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(result == SQLITE_OK, qPrintable(message));
 }
 
 // Every stored value of a record as a map keyed by attribute or relationship name: absent optionals are

@@ -1,4 +1,5 @@
 // The merge of pulled clients, projects and tasks into the local store.
+#include "StoreFileSql.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -250,18 +251,6 @@ std::vector<MergeCase> mergeCases()
             }});
     }
     return cases;
-}
-
-void execSql(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(result == SQLITE_OK, qPrintable(message));
 }
 
 std::vector<const Entity *> taxonomyModels()

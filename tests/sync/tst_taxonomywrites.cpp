@@ -1,4 +1,5 @@
 // Write-through of clients and projects against the local backend.
+#include "StoreFileSql.h"
 #include "AwaitBlocking.h"
 #include "TaxonomyTestBed.h"
 
@@ -29,18 +30,6 @@ template <typename Task> std::optional<TaxonomySyncError> failureOf(Task &&task)
         return error;
     }
     return std::nullopt;
-}
-
-void execSql(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int result = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(result == SQLITE_OK, qPrintable(message));
 }
 
 QString line(const QString &text)

@@ -1,0 +1,13 @@
+import QtQuick
+import Velto.SignIn
+
+// The Apple entry. Without an Apple ID credential on this platform it starts the web
+// sign-in with the provider "apple".
+OAuthButton {
+    iconSource: Qt.resolvedUrl("images/AppleLogo.svg")
+    label: "Sign in with Apple"
+    textColor: "white"
+    backgroundColor: "black"
+    borderColor: "transparent"
+    isSystemImage: true
+}

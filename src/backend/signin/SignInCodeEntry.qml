@@ -1,0 +1,85 @@
+import QtQuick
+import Velto.SignIn
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+
+// The code phase: envelope, title, where the code went, the code field, and the buttons.
+ColumnLayout {
+    id: root
+
+    required property SignInViewModel viewModel
+    property bool dark: false
+    readonly property color primary: dark ? "white" : "black"
+    readonly property color secondary: Qt.rgba(primary.r, primary.g, primary.b, dark ? 0.55 : 0.5)
+
+    spacing: 16
+
+    VeltoPhIcon {
+        icon: "envelope-simple"
+        weight: VeltoIconWeight.Fill
+        size: 40
+        foreground: root.primary
+        Layout.alignment: Qt.AlignHCenter
+    }
+    Text {
+        text: qsTr("Check your email")
+        color: root.primary
+        font.pixelSize: 18
+        font.weight: Font.DemiBold
+        Layout.alignment: Qt.AlignHCenter
+    }
+    Text {
+        objectName: "codeSentMessage"
+        text: root.viewModel.codeSentMessage
+        textFormat: Text.PlainText
+        color: root.secondary
+        font.pixelSize: 13
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        Layout.fillWidth: true
+    }
+    SignInTextField {
+        id: codeField
+        objectName: "signIn.magicCodeField"
+        dark: root.dark
+        Layout.fillWidth: true
+        placeholderText: qsTr("One-time code")
+        horizontalAlignment: TextInput.AlignHCenter
+        font.pixelSize: 16
+        font.weight: Font.DemiBold
+        font.family: "monospace"
+        text: root.viewModel.magicCode
+        focus: root.viewModel.focusedField === SignInViewModel.MagicCode
+        onTextEdited: root.viewModel.magicCode = text
+        onActiveFocusChanged: if (activeFocus) root.viewModel.focusedField = SignInViewModel.MagicCode
+        onAccepted: root.viewModel.startVerifySignInCode()
+        Component.onCompleted: if (focus) forceActiveFocus()
+    }
+    Connections {
+        target: root.viewModel
+        function onFocusedFieldChanged() {
+            if (root.viewModel.focusedField === SignInViewModel.MagicCode)
+                codeField.forceActiveFocus()
+        }
+    }
+    RowLayout {
+        objectName: "codeButtonRow"
+        Layout.fillWidth: true
+        SignInTextButton {
+            text: qsTr("Try another email")
+            textColor: root.primary
+            fontSize: 13
+            onClicked: root.viewModel.returnToEmailEntry()
+        }
+        Item { Layout.fillWidth: true }
+        SignInTextButton {
+            objectName: "signIn.verifyCodeButton"
+            text: qsTr("Verify code")
+            textColor: root.primary
+            fontSize: 13
+            enabled: root.viewModel.canVerifyCode
+            onClicked: root.viewModel.startVerifySignInCode()
+        }
+    }
+}

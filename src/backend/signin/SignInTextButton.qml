@@ -1,0 +1,25 @@
+import QtQuick
+import Velto.SignIn
+import QtQuick.Controls
+
+// A text button without bezel.
+AbstractButton {
+    id: root
+
+    property color textColor: "black"
+    property real fontSize: 12
+
+    implicitWidth: label.implicitWidth
+    implicitHeight: label.implicitHeight + 4
+    opacity: enabled ? (down ? 0.6 : 1) : 0.35
+
+    contentItem: Text {
+        id: label
+        text: root.text
+        textFormat: Text.PlainText
+        color: root.textColor
+        font.pixelSize: root.fontSize
+        font.weight: Font.Medium
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import Velto.SignIn
+import QtQuick.Controls
+
+// The plain fields of the sign-in card: no bezel, a faint fill, 42 high, 14 points inside.
+TextField {
+    id: root
+
+    property bool dark: false
+    property color primary: dark ? "white" : "black"
+
+    implicitHeight: 42
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 0
+    bottomPadding: 0
+    verticalAlignment: TextInput.AlignVCenter
+    font.pixelSize: 14
+    color: primary
+    placeholderTextColor: Qt.rgba(primary.r, primary.g, primary.b, 0.4)
+    selectByMouse: true
+    background: Rectangle {
+        radius: 8
+        color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.06)
+    }
+}

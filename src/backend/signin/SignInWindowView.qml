@@ -1,0 +1,51 @@
+import QtQuick
+import Velto.SignIn
+
+// A window's content around the sign-in: the splash until the first authentication state is
+// known, the sign-in card while nobody is signed in (compact window), and `signedInContent`
+// once someone is (expanded window).
+Item {
+    id: root
+
+    required property SignInViewModel viewModel
+    // The AuthController; only its isSignedIn is read.
+    required property QtObject auth
+    property bool initialAuthResolved: true
+    property Component signedInContent: null
+    property bool dark: palette.window.hslLightness < 0.5
+
+    readonly property bool signedIn: auth.isSignedIn
+
+    AuthWindowFrameConfigurator {
+        width: 0
+        height: 0
+        mode: root.signedIn ? AuthWindowMode.Expanded
+                            : (root.initialAuthResolved ? AuthWindowMode.Compact : -1)
+    }
+
+    AuthPhaseSplashView {
+        anchors.fill: parent
+        showsSpinner: true
+        dark: root.dark
+        opacity: !root.signedIn && !root.initialAuthResolved ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+    }
+
+    Loader {
+        objectName: "signInViewLoader"
+        anchors.fill: parent
+        active: !root.signedIn && root.initialAuthResolved
+        sourceComponent: SignInView {
+            viewModel: root.viewModel
+            dark: root.dark
+        }
+    }
+
+    Loader {
+        objectName: "signedInContentLoader"
+        anchors.fill: parent
+        active: root.signedIn
+        sourceComponent: root.signedInContent
+    }
+}

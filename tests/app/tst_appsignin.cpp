@@ -1,0 +1,65 @@
+// The program against the local backend: a person signs the demo account in and the main window
+// view replaces the sign-in card. A process of its own, since the backend client is created once
+// per process from the environment.
+#include "app/AppScenes.h"
+#include "app/VeltoApp.h"
+#include "backend/AuthController.h"
+#include "backend/signin/SignInViewModel.h"
+#include "localbackend/DemoSeeder.h"
+#include "localbackend/LocalBackend.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+
+using namespace Qt::StringLiterals;
+
+class AppSignInTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signsTheDemoAccountInAndShowsTheMainWindowView()
+    {
+        localbackend::LocalBackendSettings settings;
+        settings.anonKey = "app-sign-in-test-anon-key";
+        settings.jwtSecret = "app-sign-in-test-secret-of-32-characters";
+        settings.passwordIterations = 1000;
+        localbackend::LocalBackend backend(settings);
+        QVERIFY(backend.listen(0));
+        localbackend::DemoSeeder::seed(backend, u"demo@velto.local"_s, u"demo-password"_s);
+        qputenv("SUPABASE_URL", backend.url().toString().toUtf8());
+        qputenv("SUPABASE_ANON_KEY", settings.anonKey);
+
+        QTemporaryDir dir;
+        AppEnvironment environment;
+        environment.storePath = dir.filePath(u"data/default.store"_s);
+        environment.settingsFilePath = dir.filePath(u"settings.ini"_s);
+        VeltoApp::configureApplication();
+        VeltoApp app(environment);
+        app.start();
+        QTRY_VERIFY(app.isReady());
+        QTRY_VERIFY(app.initialSessionRestoreCompleted());
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        QTRY_VERIFY(main->findChild<QQuickItem *>(u"signInViewLoader"_s)->property("active").toBool());
+
+        SignInViewModel *signIn = app.signInViewModel();
+        signIn->setEmail(u"  demo@velto.local "_s);
+        signIn->setPassword(u"demo-password"_s);
+        signIn->startPasswordSignIn();
+
+        QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+        QTRY_VERIFY(main->findChild<QQuickItem *>(u"mainWindowView"_s));
+        // The demo account's workspace becomes the current one.
+        QTRY_VERIFY(!app.authController()->workspaceIdText().isEmpty());
+    }
+};
+
+QTEST_MAIN(AppSignInTest)
+#include "tst_appsignin.moc"

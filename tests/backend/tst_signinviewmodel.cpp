@@ -1,0 +1,199 @@
+#include "SignInTestRig.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "platform/webauth/WebAuthenticationError.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+/// The sign-in flows against the local backend with the real session controller: what each
+/// flow writes into the card's state, and what reaches the backend.
+class SignInViewModelTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void passwordSignIn_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message"); // empty: signed in
+
+        QTest::addRow("right password") << u"ann@example.com"_s << u"password1"_s << QString();
+        QTest::addRow("blanks around the address")
+            << u" \tann@example.com  "_s << u"password1"_s << QString();
+        QTest::addRow("wrong password")
+            << u"ann@example.com"_s << u"nope"_s << u"Invalid email or password. Please try again."_s;
+        QTest::addRow("empty password")
+            << u"ann@example.com"_s << QString() << u"Email and password are required."_s;
+    }
+
+    void passwordSignIn()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        SignInTestRig rig;
+        rig.backend.signUp(u"ann@example.com"_s);
+        SignInViewModel model(rig.dependencies());
+        model.setEmail(email);
+        model.setPassword(password);
+        QSignalSpy loading(&model, &SignInViewModel::isLoadingChanged);
+
+        awaitBlocking(model.signInWithPassword());
+
+        QCOMPARE(loading.count(), 2);
+        QVERIFY(!model.isLoading());
+        QCOMPARE(rig.auth.isSignedIn(), message.isEmpty());
+        QCOMPARE(model.errorMessage().value_or(QString()), message);
+        QCOMPARE(model.email(), email); // never written back trimmed
+    }
+
+    void errorPresentBeforeTheViewIsNotShown()
+    {
+        SignInTestRig rig;
+        awaitBlocking(rig.auth.signInWithEmail(QString(), QString()));
+        QCOMPARE(rig.auth.authState().kind(), AuthState::Kind::Error);
+        SignInViewModel model(rig.dependencies());
+        QCOMPARE(model.errorMessage(), std::nullopt);
+    }
+
+    void codeSignIn()
+    {
+        SignInTestRig rig;
+        rig.backend.signUp(u"ann@example.com"_s);
+        SignInViewModel model(rig.dependencies());
+        model.setEmail(u"  ann@example.com\n"_s);
+
+        awaitBlocking(model.sendSignInCode());
+
+        QVERIFY(model.showLinkSent());
+        QCOMPARE(model.focusedField(), SignInViewModel::MagicCode);
+        QCOMPARE(model.magicCode(), QString());
+        QVERIFY(!model.isLoading());
+        QVERIFY(model.codeSentMessage().contains(u"to   ann@example.com\n. Enter it"_s)); // as typed
+        const QString code = rig.backend.backend().mailbox().latestCode(u"ann@example.com"_s);
+        QVERIFY(!code.isEmpty());
+
+        // A wrong code: every kind is refused, the last refusal is shown, the code is kept.
+        model.filterCodeInput(u"000000"_s);
+        awaitBlocking(model.verifySignInCode());
+        QVERIFY(model.errorMessage().has_value());
+        QCOMPARE(model.magicCode(), u"000000"_s);
+        QVERIFY(model.showLinkSent());
+        QVERIFY(!rig.auth.isSignedIn());
+
+        model.filterCodeInput(u" "_s + code.left(3) + u" "_s + code.mid(3));
+        QCOMPARE(model.magicCode(), code);
+        awaitBlocking(model.verifySignInCode());
+        QVERIFY(!model.isLoading());
+        QTRY_VERIFY(rig.auth.isSignedIn());
+        QCOMPARE(rig.auth.userEmail(), u"ann@example.com"_s);
+    }
+
+    void emptyInputStopsCodeFlows()
+    {
+        SignInTestRig rig;
+        SignInViewModel model(rig.dependencies());
+        QSignalSpy loading(&model, &SignInViewModel::isLoadingChanged);
+        awaitBlocking(model.sendSignInCode()); // no address
+        model.setEmail(u"ann@example.com"_s);
+        awaitBlocking(model.verifySignInCode()); // no code
+        model.filterCodeInput(u"abc"_s);
+        QVERIFY(!model.canVerifyCode());
+        awaitBlocking(model.verifySignInCode());
+        QCOMPARE(loading.count(), 0);
+        QCOMPARE(model.errorMessage(), std::nullopt);
+    }
+
+    void refusedCodeRequestKeepsTheForm()
+    {
+        SignInTestRig rig;
+        SignInViewModel model(rig.dependencies());
+        model.setEmail(u"not an address"_s);
+        awaitBlocking(model.sendSignInCode());
+        QVERIFY(!model.showLinkSent());
+        QVERIFY(model.errorMessage().has_value());
+        QVERIFY(!model.isLoading());
+    }
+
+    void returnToEmailEntry()
+    {
+        SignInTestRig rig;
+        SignInViewModel model(rig.dependencies());
+        model.setEmail(u"ann@example.com"_s);
+        model.setPassword(u"secret"_s);
+        awaitBlocking(model.sendSignInCode());
+        model.filterCodeInput(u"12"_s);
+        model.returnToEmailEntry();
+        QVERIFY(!model.showLinkSent());
+        QCOMPARE(model.email(), QString());
+        QCOMPARE(model.magicCode(), QString());
+        QCOMPARE(model.errorMessage(), std::nullopt);
+        QCOMPARE(model.password(), u"secret"_s);
+    }
+
+    void webSignIn_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addRow("google") << u"google"_s;
+        QTest::addRow("github") << u"github"_s;
+        QTest::addRow("apple") << u"apple"_s;
+    }
+
+    void webSignIn()
+    {
+        QFETCH(QString, provider);
+        SignInTestRig rig;
+        SignInViewModel model(rig.dependencies());
+        awaitBlocking(model.signInWithProvider(QString(provider)));
+        QCOMPARE(model.errorMessage(), std::nullopt);
+        QVERIFY(!model.isLoading());
+        QTRY_VERIFY(rig.auth.isSignedIn());
+        QCOMPARE(rig.auth.userEmail(), provider + u".user@localbackend.test"_s);
+    }
+
+    void closedBrowserShowsTheCancellation()
+    {
+        SignInTestRig rig;
+        BrowserWebAuthenticationSession browser(nullptr, [](const QUrl &) { return true; });
+        SignInViewModel model(rig.dependencies(&browser));
+        auto flow = model.signInWithProvider(u"github"_s);
+        QVERIFY(model.isLoading());
+        // A person on the provider's page far past the limit is no time-out.
+        rig.clock.advance(60'000);
+        QCoreApplication::processEvents();
+        QVERIFY(model.isLoading());
+        browser.cancel();
+        awaitBlocking(std::move(flow));
+        QCOMPARE(
+            model.errorMessage(), WebAuthenticationError(WebAuthenticationError::Kind::Cancelled).message());
+        QVERIFY(!model.isLoading());
+        QVERIFY(!rig.auth.isSignedIn());
+    }
+
+    void silentBackendTimesOut()
+    {
+        SignInTestRig rig;
+        QTcpServer silent; // accepts connections and never answers
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        SupabaseClient unreachable(QUrl(u"http://127.0.0.1:%1"_s.arg(silent.serverPort())), u"anon"_s);
+        auto deps = rig.dependencies();
+        deps.client = &unreachable;
+        SignInViewModel model(deps);
+        model.setEmail(u"ann@example.com"_s);
+        auto flow = model.sendSignInCode();
+        QVERIFY(model.isLoading());
+        QTimer::singleShot(50, &rig.clock, [&rig] { rig.clock.advance(20'000); });
+        awaitBlocking(std::move(flow));
+        QCOMPARE(model.errorMessage(),
+            u"Sign-in is taking longer than expected. Check your connection and try again."_s);
+        QVERIFY(!model.isLoading());
+        QVERIFY(!model.showLinkSent());
+    }
+};
+
+QTEST_GUILESS_MAIN(SignInViewModelTest)
+#include "tst_signinviewmodel.moc"

@@ -1,0 +1,192 @@
+#include "SignInTestRig.h"
+#include "backend/signin/SignInWindow.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTcpServer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
+
+using namespace Qt::StringLiterals;
+
+/// The sign-in window as a person uses it, offscreen: typing, pressing the buttons, and the
+/// window turning into the signed-in window. Screenshots land in the build folder.
+class SignInWindowTest : public QObject {
+    Q_OBJECT
+
+    static QQuickItem *item(QQuickView *view, const QString &name)
+    {
+        return view->rootObject()->findChild<QQuickItem *>(name);
+    }
+
+    static void click(QQuickView *view, QQuickItem *target)
+    {
+        QVERIFY(target);
+        QVERIFY(target->isVisible());
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    static void typeText(QWindow *window, const QString &text)
+    {
+        for (const char c : text.toLatin1())
+            QTest::keyClick(window, c);
+    }
+
+    static void save(QQuickView *view, const QString &name)
+    {
+        const QString path = QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name);
+        QVERIFY(view->grabWindow().save(path));
+    }
+
+    static std::unique_ptr<SignInWindow> openWindow(SignInTestRig &rig)
+    {
+        auto window = std::make_unique<SignInWindow>(rig.dependencies());
+        window->view()->rootObject()->setProperty("dark", false);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window->view()))
+            qFatal("sign-in window not shown");
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR)); }
+
+    void typesCredentialsAndSignsIn()
+    {
+        SignInTestRig rig;
+        rig.backend.signUp(u"ann@example.com"_s);
+        auto window = openWindow(rig);
+        QQuickView *view = window->view();
+        QQmlComponent signedIn(view->engine());
+        signedIn.setData(
+            "import QtQuick\nRectangle { color: \"#F4F7F0\"; Text { objectName: \"signedInLabel\";"
+            " anchors.centerIn: parent; text: \"Signed in\"; font.pixelSize: 24 } }",
+            QUrl());
+        view->rootObject()->setProperty("signedInContent", QVariant::fromValue(&signedIn));
+        QTRY_COMPARE(view->size(), QSize(440, 620));
+
+        click(view, item(view, u"signIn.emailField"_s));
+        typeText(view, u"ann@example.com"_s);
+        QTest::keyClick(view, Qt::Key_Return); // on to the password
+        typeText(view, QString::fromLatin1(SignInTestRig::password));
+        QCOMPARE(window->viewModel()->email(), u"ann@example.com"_s);
+        QCOMPARE(window->viewModel()->password(), QString::fromLatin1(SignInTestRig::password));
+        QCOMPARE(
+            item(view, u"signIn.passwordField"_s)->property("displayText").toString().contains(u"password"_s),
+            false);
+        save(view, u"signin-compact.png"_s);
+
+        click(view, item(view, u"signIn.submitButton"_s));
+        QTRY_VERIFY(rig.auth.isSignedIn());
+        QTRY_VERIFY(item(view, u"signedInLabel"_s));
+        QVERIFY(!item(view, u"signInCard"_s));
+        QTRY_COMPARE(view->size(), QSize(1000, 640));
+        save(view, u"signin-expanded.png"_s);
+    }
+
+    void wrongPasswordShowsTheMessageLine()
+    {
+        SignInTestRig rig;
+        rig.backend.signUp(u"ann@example.com"_s);
+        auto window = openWindow(rig);
+        QQuickView *view = window->view();
+        click(view, item(view, u"signIn.emailField"_s));
+        typeText(view, u"ann@example.com"_s);
+        click(view, item(view, u"signIn.passwordField"_s));
+        typeText(view, u"wrong"_s);
+        QTest::keyClick(view, Qt::Key_Return);
+        QQuickItem *message = item(view, u"messageLine"_s);
+        QTRY_VERIFY(message->isVisible());
+        QCOMPARE(message->property("text").toString(), u"Invalid email or password. Please try again."_s);
+        QVERIFY(!item(view, u"loadingOverlay"_s)->isVisible());
+        QVERIFY(!rig.auth.isSignedIn());
+    }
+
+    void codeEntryTakesDigitsOnly()
+    {
+        SignInTestRig rig;
+        auto window = openWindow(rig);
+        QQuickView *view = window->view();
+        window->view()->rootObject()->setProperty("dark", true);
+        click(view, item(view, u"signIn.emailField"_s));
+        typeText(view, u"ann@example.com"_s);
+        click(view, item(view, u"signIn.sendCodeButton"_s));
+        QTRY_VERIFY(item(view, u"codeEntry"_s));
+        QQuickItem *code = item(view, u"signIn.magicCodeField"_s);
+        QTRY_VERIFY(code->hasActiveFocus());
+        QQuickItem *verify = item(view, u"signIn.verifyCodeButton"_s);
+        QVERIFY(!verify->isEnabled());
+
+        typeText(view, u"12a 3-b4"_s);
+        QTRY_COMPARE(code->property("text").toString(), u"1234"_s);
+        QCOMPARE(window->viewModel()->magicCode(), u"1234"_s);
+        QVERIFY(verify->isEnabled());
+        QVERIFY(item(view, u"codeSentMessage"_s)->property("text").toString().contains(u"ann@example.com"_s));
+        QTest::qWait(300); // the card's height settles
+        save(view, u"signin-code-dark.png"_s);
+    }
+
+    void configurationWarningAndOverlay()
+    {
+        SignInTestRig rig;
+        QTcpServer silent; // accepts and never answers, so the flow stays running
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        SupabaseClient unreachable(QUrl(u"http://127.0.0.1:%1"_s.arg(silent.serverPort())), u"anon"_s);
+        auto deps = rig.dependencies();
+        deps.client = &unreachable;
+        deps.configurationIssue = [] { return std::optional<QString>(u"Missing SUPABASE_URL."_s); };
+        SignInWindow window(deps);
+        window.show();
+        QQuickView *view = window.view();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QQuickItem *warning = item(view, u"configurationWarning"_s);
+        QVERIFY(warning->isVisible());
+        QCOMPARE(warning->property("text").toString(), u"Missing SUPABASE_URL."_s);
+
+        click(view, item(view, u"signIn.emailField"_s));
+        typeText(view, u"ann@example.com"_s);
+        click(view, item(view, u"signIn.sendCodeButton"_s));
+        QQuickItem *overlay = item(view, u"loadingOverlay"_s);
+        QTRY_VERIFY(overlay->isVisible());
+        QCOMPARE(overlay->size(), item(view, u"signInCard"_s)->size());
+        // The overlay takes the click: a password sign-in without a password would fail at once.
+        click(view, item(view, u"signIn.submitButton"_s));
+        QTest::qWait(50);
+        QCOMPARE(rig.auth.authState().kind(), AuthState::Kind::SignedOut);
+        QCOMPARE(window.viewModel()->errorMessage(), std::nullopt);
+        rig.clock.advance(20'000);
+        QTRY_VERIFY(!overlay->isVisible());
+        QCOMPARE(item(view, u"messageLine"_s)->property("text").toString(),
+            u"Sign-in is taking longer than expected. Check your connection and try again."_s);
+        QVERIFY(warning->isVisible());
+    }
+
+    void splashShowsTheSpinnerOnlyWhenAsked()
+    {
+        QQuickView view;
+        view.engine()->addImportPath(u"qrc:/qt/qml"_s);
+        view.setInitialProperties({{u"showsSpinner"_s, false}});
+        view.setSource(QUrl(u"qrc:/qt/qml/Velto/SignIn/AuthPhaseSplashView.qml"_s));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(440, 620);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *logo = item(&view, u"splashLogo"_s);
+        const QPointF centre = logo->mapToScene(QPointF(36, 36));
+        QCOMPARE(centre, QPointF(220, 310));
+        QVERIFY(!item(&view, u"splashSpinner"_s)->isVisible());
+        view.rootObject()->setProperty("showsSpinner", true);
+        QVERIFY(item(&view, u"splashSpinner"_s)->isVisible());
+        QCOMPARE(logo->mapToScene(QPointF(36, 36)), centre);
+        save(&view, u"signin-splash.png"_s);
+    }
+};
+
+QTEST_MAIN(SignInWindowTest)
+#include "tst_signinwindow.moc"
