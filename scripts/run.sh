@@ -3,7 +3,7 @@
 # against it. Set SUPABASE_URL and SUPABASE_ANON_KEY to run against another backend instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+VELTO_BUILD_TARGETS="velto velto-localbackend" bash scripts/build.sh -DVELTO_BUILD_TESTS=OFF -DVELTO_BUILD_BENCHMARKS=OFF
 build_dir=${VELTO_BUILD_DIR:-build}
 
 if [ -z "${SUPABASE_URL:-}" ]; then

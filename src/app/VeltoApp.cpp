@@ -260,11 +260,18 @@ void VeltoApp::connectSessionHandOvers()
 {
     AuthController *auth = m_services->authController();
     TimerEngine *timer = m_services->timerEngine();
-    // The timer follows the signed-in user and the current workspace, and with them the server.
-    const auto handOver = [auth, timer] {
-        const QString userId = auth->userIdText();
-        timer->startRealtimeSync(
-            userId.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid::fromString(userId)), auth->workspaceId());
+    // The timer follows the signed-in user and the current workspace, and with them the server:
+    // only a change of either is handed over, not every step of a sign-in.
+    auto last = std::make_shared<std::pair<std::optional<QUuid>, std::optional<QUuid>>>();
+    const auto handOver = [auth, timer, last] {
+        const QString userText = auth->userIdText();
+        const std::optional<QUuid> userId
+            = userText.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid::fromString(userText));
+        const std::pair current {userId, auth->workspaceId()};
+        if (current == *last)
+            return;
+        *last = current;
+        timer->startRealtimeSync(current.first, current.second);
     };
     connect(auth, &AuthController::authStateChanged, timer, handOver);
     connect(auth, &AuthController::workspaceIdChanged, timer, handOver);
