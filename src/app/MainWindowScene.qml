@@ -46,6 +46,14 @@ ApplicationWindow {
         }
     }
 
+    Loader {
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: IdlePromptAlert {
+            model: window.app.idlePromptModel
+        }
+    }
+
     Dialog {
         objectName: "recoveryAlert"
         title: qsTr("Velto opened in recovery mode")

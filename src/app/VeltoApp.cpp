@@ -20,6 +20,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "timer/IdlePromptModel.h"
 #include "timer/TimerEngine.h"
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
@@ -247,6 +248,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_webAuthentication = new BrowserWebAuthenticationSession(this);
     m_signInViewModel = new SignInViewModel(
         {m_services->authController(), shared.client, m_webAuthentication, m_clock, {}}, this);
+    m_idlePromptModel = new IdlePromptModel(m_services->timerEngine(), this);
     connectSessionHandOvers();
     m_modelContainer = std::move(container);
     Q_EMIT readyChanged();

@@ -43,6 +43,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QString appAccentColorHex READ appAccentColorHex NOTIFY appAccentColorHexChanged)
     Q_PROPERTY(AuthController *authController READ authController NOTIFY readyChanged)
     Q_PROPERTY(SignInViewModel *signInViewModel READ signInViewModel NOTIFY readyChanged)
+    Q_PROPERTY(QObject *idlePromptModel READ idlePromptModel NOTIFY readyChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
 
@@ -87,6 +88,8 @@ public:
     AppServices *services() const { return m_services; }
     AuthController *authController() const;
     SignInViewModel *signInViewModel() const { return m_signInViewModel; }
+    /// The timer's idle question, shown over the main window.
+    QObject *idlePromptModel() const { return m_idlePromptModel; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
@@ -126,6 +129,7 @@ private:
     AppServices *m_services = nullptr;
     BrowserWebAuthenticationSession *m_webAuthentication = nullptr;
     SignInViewModel *m_signInViewModel = nullptr;
+    QObject *m_idlePromptModel = nullptr;
     QString m_degradedPersistenceMessage;
     bool m_startupRunning = false;
     bool m_initialSessionRestoreCompleted = false;
