@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QLocale>
 #include <QString>
 #include <QUuid>
@@ -22,3 +23,15 @@ struct PendingTimeEntrySyncIssue {
     /// blank, an en dash, a blank and the effective end's time without a date.
     static QString syncIssueTimeRange(const TimeEntry &entry, const QLocale &locale = QLocale());
 };
+
+inline size_t qHash(const PendingTimeEntrySyncIssue &issue, size_t seed = 0) noexcept
+{
+    QtPrivate::QHashCombine combine;
+    seed = combine(seed, issue.id);
+    seed = combine(seed, issue.title);
+    seed = combine(seed, issue.timeRange);
+    seed = combine(seed, issue.error.has_value() ? 1 : 0);
+    if (issue.error)
+        seed = combine(seed, *issue.error);
+    return combine(seed, issue.attempts);
+}

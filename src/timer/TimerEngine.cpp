@@ -276,10 +276,8 @@ std::vector<TimeEntry *> TimerEngine::pendingSyncEntries()
         }
         return cached;
     }
-    const std::optional<QUuid> userId = m_currentUserId;
-    const std::optional<QUuid> workspaceId = m_currentWorkspaceId;
     std::vector<TimeEntry *> entries = m_context.fetch<TimeEntry>(matching<TimeEntry>(
-        [&](const TimeEntry &entry) { return entry.needsSync() && entry.isInScope(workspaceId, userId); }));
+        [this](const TimeEntry &entry) { return entry.needsSync() && isPendingEntryInScope(entry); }));
     std::vector<ModelRef<TimeEntry>> refs;
     refs.reserve(entries.size());
     for (TimeEntry *entry : entries)

@@ -30,6 +30,7 @@ class IdleDetector;
 class ModelContext;
 class TimerActivityCapture;
 class TimerSaveQueue;
+struct TimerUploadPass;
 
 /// The one owner of the running time entry: starts, switches and stops timers, resumes a timer left
 /// running by the previous run, follows the signed-in scope, asks about idle time and keeps the
@@ -161,6 +162,38 @@ public:
     /// Reconciles the running entry with the server's running row.
     QCoro::Task<> refreshRemoteRunningEntry();
 
+    // Upload of unsynced entries
+    /// One pass over the newest `limit` entries that still need sync and can be uploaded from this
+    /// scope: each is pushed, closed first when it is a stale running row, deleted as a duplicate of a
+    /// server timer, or held back with the reason stored in its sync error. Entries of another user or
+    /// workspace are held back outside the limit, so they never crowd out uploadable ones.
+    QCoro::Task<> pushUnsyncedEntries(int limit);
+    /// The sync panel's list: the pending entries, most recently changed first.
+    std::vector<PendingTimeEntrySyncIssue> pendingSyncIssues();
+    /// Entries without a user or any workspace count for every scope.
+    bool isPendingEntryInScope(const TimeEntry &entry) const;
+    PendingTimeEntrySyncIssue makeSyncIssue(const TimeEntry &entry) const;
+    /// Deletes a local running entry when the server runs a row of the same user and task that started
+    /// within 300 s of it under another id. Answers whether it deleted the entry.
+    QCoro::Task<bool> removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> entry);
+    /// Ends a stale running entry at the takeover start, at its start plus the stale cap, or now,
+    /// whichever comes first. Answers false and changes nothing when that end is not after its start.
+    bool autoCloseStaleRunningEntry(
+        TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason);
+
+private:
+    /// Whether the running row goes on to its upload (it may have been closed first).
+    QCoro::Task<bool> checkRunningRowForUpload(ModelRef<TimeEntry> entry, QUuid userId, TimerUploadPass &pass);
+    /// Gives the entry a workspace from its task's project, the current one or the user's membership.
+    QCoro::Task<bool> assignUploadWorkspace(TimeEntry &entry, QUuid userId, TimerUploadPass &pass);
+    /// The reason the entry cannot be uploaded from the signed-in scope, if any.
+    std::optional<QString> scopeHoldReason(const TimeEntry &entry) const;
+    /// Brings the server's running row into the store; the application of server rows lands with the
+    /// reconciliation work.
+    QCoro::Task<> applyServerRunningRow(const RemoteTimeEntryRow &row);
+    friend class TimerUploadTest;
+
+public:
     // Long-running alert and totals
     void scheduleLongRunningAlert(TimeEntry *entry);
     TotalsCalendar totalsCalendar() const;

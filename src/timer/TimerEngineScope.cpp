@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::chrono::seconds reachabilityDebounce {2};
 constexpr double reachabilityThrottleSeconds = 15;
+constexpr int reachabilityUploadLimit = 10;
 
 QString failureText(std::exception_ptr error)
 {
@@ -203,7 +204,8 @@ QCoro::Task<> TimerEngine::reachabilityRestoreSync()
     if (const TimeEntry *entry = currentEntry())
         runningId = entry->id();
     co_await syncRemoteRunningEntry(runningId);
-    // The upload of pending entries joins here with the upload work.
+    if (self)
+        co_await self->pushUnsyncedEntries(reachabilityUploadLimit);
     if (self)
         co_await self->refreshServerTotals(false, reachabilityThrottleSeconds);
     if (!self)

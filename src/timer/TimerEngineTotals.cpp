@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::chrono::seconds totalsRefreshDebounce {1};
 constexpr double totalsRefreshMinimumInterval = 10;
+constexpr int forcedRefreshUploadLimit = 10;
 
 struct PeriodTotals {
     TimeTotals today;
@@ -119,7 +120,6 @@ QCoro::Task<> TimerEngine::refetchServerTotals()
 
 QCoro::Task<> TimerEngine::refreshServerTotals(bool force, double minimumInterval)
 {
-    Q_UNUSED(force); // The upload of pending entries after a forced refresh joins with the upload work.
     if (!m_currentUserId || !m_currentWorkspaceId || !m_syncService) {
         qCInfo(lcTimerEngine).noquote()
             << u"refreshServerTotals: missing userId/workspaceId/syncService, skipping"_s;
@@ -164,6 +164,9 @@ QCoro::Task<> TimerEngine::refreshServerTotals(bool force, double minimumInterva
         qCCritical(lcTimerEngine).noquote()
             << u"refreshServerTotals failed: %1"_s.arg(failureText(std::current_exception()));
     }
+    // A forced refresh also catches up on uploads, whether or not the totals arrived.
+    if (force && self)
+        co_await self->pushUnsyncedEntries(forcedRefreshUploadLimit);
     if (self)
         setRefreshingServerTotals(false);
 }

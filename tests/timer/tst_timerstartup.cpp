@@ -338,7 +338,8 @@ void TimerStartupTest::pendingSyncEntriesFollowTheScope()
     theirs->setLastSyncError(u"Cannot sync: other user"_s);
     f.context().save(u"test"_s);
     TimerEngine &engine = f.makeEngine();
-    QVERIFY(engine.pendingSyncEntries().empty());
+    // Nobody signed in: every pending entry counts.
+    QCOMPARE(engine.pendingSyncEntries().size(), size_t(2));
 
     engine.setCurrentUserId(user);
     engine.setCurrentWorkspaceId(workspace);

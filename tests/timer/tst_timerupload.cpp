@@ -1,0 +1,510 @@
+// The catch-up upload against the local backend: which entries a pass uploads, holds back or skips,
+// the judgement of running rows against the server's and the engine's running timer, the cleanup
+// of running duplicates, and the sync issues of entries whose upload failed.
+#include "TimeEntrySyncTestBackend.h"
+#include "TimerFixture.h"
+
+#include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/Logging.h"
+#include "platform/foundation/UuidText.h"
+#include "timer/TimerLogging.h"
+
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Owner { Signed, None, Other, SignedOut };
+enum class Place { Current, None, Other };
+
+const QString staleServerText = u"Stale running entry \u2014 another device has a newer running timer"_s;
+const QString staleLocalText = u"Stale running entry \u2014 preserved locally; needs manual stop/review before upload"_s;
+
+} // namespace
+
+class TimerUploadTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    TimeEntrySyncTestBackend::Account m_ann;
+    std::unique_ptr<ControllableNetworkReachability> m_network;
+    std::unique_ptr<TimeEntrySyncService> m_sync;
+    std::unique_ptr<TimerFixture> m_f;
+    QUuid m_workspace;
+    QUuid m_serverTaskId;
+    TaskItem *m_task = nullptr;
+
+    TimerEngine &engine() { return *m_f->engine; }
+    QDateTime now() const { return m_f->clock.now(); }
+
+    std::optional<RemoteTimeEntryRow> serverRow(const QUuid &id) { return awaitBlocking(m_sync->fetchEntry(id)); }
+
+    /// The engine's first comparison with the server's running row has finished.
+    void confirmRemoteRunningEntry() { engine().setHasFetchedInitialRemoteRunningEntry(true); }
+
+    TimeEntry *addPending(const QDateTime &start, std::optional<QDateTime> end, std::optional<QUuid> userId,
+        std::optional<QUuid> workspaceId, TaskItem *task = nullptr)
+    {
+        TimeEntry::Values values;
+        values.startedAt = start;
+        values.endedAt = end;
+        if (end)
+            values.durationSeconds = double(start.secsTo(*end));
+        values.userId = userId;
+        values.workspaceId = workspaceId;
+        values.task = task;
+        values.updatedAt = now();
+        TimeEntry *entry = m_f->context().insert(TimeEntry::make(values));
+        entry->setNeedsSync(true);
+        m_f->context().save(u"test entry"_s);
+        return entry;
+    }
+
+    TimeEntry *addFinished(const QDateTime &start) { return addPending(start, start.addSecs(1800), m_ann.userId, m_workspace); }
+
+    /// A row written by another device of the same user.
+    void addServerRow(const QDateTime &start, std::optional<QDateTime> end, std::optional<QUuid> taskId)
+    {
+        QJsonObject parameters = TimeEntrySyncTestBackend::rowParameters(QUuid::createUuid(), m_ann.userId, start, end);
+        parameters.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+        if (taskId)
+            parameters.insert(u"p_task_id"_s, UuidText::upper(*taskId));
+        TimeEntrySyncTestBackend::upsertRow(*m_ann.client, parameters);
+    }
+
+    void insertServer(const QString &table, const QJsonObject &row)
+    {
+        awaitBlocking(m_ann.client->from(table).insert(row).execute());
+    }
+
+    static QString summary(int pushed, int discarded, int closedStale, int unresolvable, int failed, int total)
+    {
+        return u"pushUnsyncedEntries: pushed=%1 discarded=%2 closedStale=%3 unresolvable=%4 failed=%5 total=%6"_s
+            .arg(pushed)
+            .arg(discarded)
+            .arg(closedStale)
+            .arg(unresolvable)
+            .arg(failed)
+            .arg(total);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_backend = std::make_unique<TimeEntrySyncTestBackend>();
+        m_ann = m_backend->signIn(u"ann@example.com"_s);
+        m_network = std::make_unique<ControllableNetworkReachability>(true);
+        QSignalSpy firstReport(m_network.get(), &NetworkReachability::pathReported);
+        m_sync = std::make_unique<TimeEntrySyncService>(m_ann.client.get(), m_network.get());
+        QVERIFY(firstReport.wait(1000));
+
+        m_workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_ann.client, m_workspace);
+        const QUuid client = QUuid::createUuid();
+        const QUuid project = QUuid::createUuid();
+        m_serverTaskId = QUuid::createUuid();
+        const QString workspace = UuidText::upper(m_workspace);
+        insertServer(u"clients"_s, {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}});
+        insertServer(u"projects"_s,
+            {{u"id"_s, UuidText::upper(project)}, {u"workspace_id"_s, workspace}, {u"client_id"_s, UuidText::upper(client)},
+                {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#336699"_s}});
+        insertServer(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(m_serverTaskId)}, {u"workspace_id"_s, workspace},
+                {u"project_id"_s, UuidText::upper(project)}, {u"name"_s, u"Build"_s}});
+
+        m_f = std::make_unique<TimerFixture>();
+        m_f->openStore();
+        m_task = m_f->addTask(u"Build"_s);
+        m_task->setSupabaseId(m_serverTaskId);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setTimeEntrySyncService(m_sync.get());
+        engine.setCurrentUserId(m_ann.userId);
+        engine.setCurrentWorkspaceId(m_workspace);
+    }
+
+    void cleanup()
+    {
+        m_f.reset();
+        m_sync.reset();
+        m_network.reset();
+        m_ann = {};
+        m_backend.reset();
+    }
+
+    void passDecidesByOwnerAndWorkspace_data()
+    {
+        QTest::addColumn<Owner>("owner");
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<QString>("heldWith");
+
+        QTest::addRow("own entry") << Owner::Signed << Place::Current << QString();
+        QTest::addRow("no user: adopts the signed-in one") << Owner::None << Place::Current << QString();
+        QTest::addRow("no workspace: takes the current one") << Owner::Signed << Place::None << QString();
+        QTest::addRow("another user") << Owner::Other << Place::Current
+                                      << u"Skipped: entry belongs to a different signed-in user"_s;
+        QTest::addRow("another workspace") << Owner::Signed << Place::Other
+                                           << u"Skipped: entry belongs to a different workspace"_s;
+        QTest::addRow("signed out") << Owner::SignedOut << Place::Current
+                                    << u"Cannot sync: entry has no userId and no current session"_s;
+    }
+
+    void passDecidesByOwnerAndWorkspace()
+    {
+        QFETCH(Owner, owner);
+        QFETCH(Place, place);
+        QFETCH(QString, heldWith);
+        const QUuid otherUser = QUuid::createUuid();
+        const QUuid otherWorkspace = QUuid::createUuid();
+        std::optional<QUuid> userId = m_ann.userId;
+        if (owner == Owner::None)
+            userId.reset();
+        else if (owner == Owner::Other)
+            userId = otherUser;
+        std::optional<QUuid> workspaceId = m_workspace;
+        if (place == Place::None)
+            workspaceId.reset();
+        else if (place == Place::Other)
+            workspaceId = otherWorkspace;
+        TimeEntry *entry = addPending(now().addSecs(-3600), now().addSecs(-1800), userId, workspaceId);
+        if (owner == Owner::SignedOut)
+            engine().setCurrentUserId(std::nullopt);
+        LogCapture log;
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        const bool uploaded = heldWith.isEmpty();
+        QCOMPARE(entry->needsSync(), !uploaded);
+        QCOMPARE(serverRow(entry->id()).has_value(), uploaded);
+        QCOMPARE(entry->lastSyncError(), uploaded ? std::nullopt : std::optional(heldWith));
+        // A held-back entry keeps its owner and workspace; an uploaded one gets the signed-in scope.
+        QCOMPARE(entry->userId(), uploaded ? std::optional(m_ann.userId) : userId);
+        QCOMPARE(entry->workspaceId(), uploaded ? std::optional(m_workspace) : workspaceId);
+        QCOMPARE(log.messages().filter(summary(uploaded, 0, 0, !uploaded, 0, 1)).size(), 1);
+        QCOMPARE(m_f->saves.count(u"pushUnsyncedEntries"_s), 1);
+    }
+
+    void limitTakesTheNewestUploadableEntries()
+    {
+        std::vector<TimeEntry *> own;
+        for (int i = 0; i < 12; ++i) // newest first
+            own.push_back(addFinished(now().addSecs(-3600 * (i + 2))));
+        // Newer than all of them, and never uploadable from this scope.
+        std::vector<TimeEntry *> foreign;
+        for (int i = 0; i < 3; ++i)
+            foreign.push_back(addPending(now().addSecs(-60 * (i + 1)), now(), QUuid::createUuid(), m_workspace));
+        LogCapture log;
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(own[size_t(i)]->needsSync(), i >= 10);
+        QVERIFY(!own[10]->lastSyncError());
+        for (TimeEntry *entry : foreign)
+            QCOMPARE(entry->lastSyncError(), std::optional(u"Skipped: entry belongs to a different signed-in user"_s));
+        QCOMPARE(log.messages().filter(summary(10, 0, 0, 3, 0, 13)).size(), 1);
+        QCOMPARE(log.messages().filter(u"refetchServerTotals: "_s).size(), 1);
+
+        // The next pass reaches the older entries the held-back ones would otherwise block for ever.
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(!own[11]->needsSync());
+    }
+
+    void nothingPendingDoesNothing()
+    {
+        LogCapture log;
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(m_f->saves.isEmpty());
+        QVERIFY(log.messages().filter(u"pushUnsyncedEntries: pushed="_s).isEmpty());
+    }
+
+    void workspaceFromTheMembershipIsLookedUpOnce()
+    {
+        engine().setCurrentWorkspaceId(std::nullopt);
+        awaitBlocking(m_ann.client->from(u"workspace_members"_s)
+                          .insert(QJsonObject {{u"workspace_id"_s, UuidText::upper(m_workspace)},
+                              {u"user_id"_s, UuidText::upper(m_ann.userId)}, {u"role"_s, u"owner"_s}})
+                          .execute());
+        TimeEntry *first = addPending(now().addSecs(-3600), now().addSecs(-1800), m_ann.userId, std::nullopt);
+        TimeEntry *second = addPending(now().addSecs(-7200), now().addSecs(-5400), m_ann.userId, std::nullopt);
+        LogCapture log;
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        QCOMPARE(first->workspaceId(), std::optional(m_workspace));
+        QCOMPARE(second->workspaceId(), std::optional(m_workspace));
+        QVERIFY(!first->needsSync() && !second->needsSync());
+        QCOMPARE(log.messages().filter(u"pushUnsyncedEntries: resolved fallback workspaceId for entry "_s).size(), 2);
+    }
+
+    void failedPushesBecomeSyncIssues()
+    {
+        TimeEntry *older = addFinished(now().addSecs(-7200));
+        m_f->clock.advance(1000);
+        TimeEntry *newer = addPending(now().addSecs(-3600), now().addSecs(-1800), m_ann.userId, m_workspace, m_task);
+        m_backend->server().backend().stop();
+        LogCapture log;
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        QCOMPARE(log.messages().filter(summary(0, 0, 0, 0, 2, 2)).size(), 1);
+        QCOMPARE(log.messages().filter(u"pushUnsyncedEntries: failed to push %1: "_s.arg(TimerLogText::id(newer->id()))).size(), 1);
+        QVERIFY(log.messages().filter(u"refetchServerTotals"_s).isEmpty());
+        QVERIFY(newer->needsSync() && newer->lastSyncError());
+
+        const std::vector<PendingTimeEntrySyncIssue> issues = engine().pendingSyncIssues();
+        QCOMPARE(issues.size(), size_t(2));
+        QCOMPARE(issues[0].id, newer->id()); // the latest change first
+        QCOMPARE(issues[0].title, u"Build"_s);
+        QCOMPARE(issues[1].title, u"Time entry"_s);
+        QCOMPARE(issues[0].error, newer->lastSyncError());
+        QCOMPARE(issues[0].attempts, newer->syncAttempts());
+        QVERIFY(issues[0].attempts > 0);
+        QCOMPARE(engine().firstPendingSyncError(), older->lastSyncError());
+
+        // Another failure shows as a different issue.
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        const PendingTimeEntrySyncIssue again = engine().makeSyncIssue(*newer);
+        QVERIFY(again.attempts > issues[0].attempts);
+        QVERIFY(again != issues[0]);
+        QCOMPARE(engine().makeSyncIssue(*newer), again);
+        QCOMPARE(qHash(engine().makeSyncIssue(*newer)), qHash(again));
+    }
+
+    void pendingScopeCountsEntriesWithoutOwnerOrWorkspace()
+    {
+        TimeEntry *bare = addPending(now().addSecs(-3600), now(), std::nullopt, std::nullopt);
+        TimeEntry *foreignUser = addPending(now().addSecs(-3600), now(), QUuid::createUuid(), m_workspace);
+        TimeEntry *foreignPlace = addPending(now().addSecs(-3600), now(), m_ann.userId, QUuid::createUuid());
+        const auto listed = [this](const TimeEntry *entry) {
+            const std::vector<TimeEntry *> pending = engine().pendingSyncEntries();
+            return std::find(pending.begin(), pending.end(), entry) != pending.end();
+        };
+        QVERIFY(listed(bare));
+        QVERIFY(!listed(foreignUser));
+        QVERIFY(!listed(foreignPlace));
+
+        engine().setCurrentWorkspaceId(std::nullopt);
+        QVERIFY(listed(foreignPlace));
+        QVERIFY(!listed(foreignUser));
+        engine().setCurrentUserId(std::nullopt);
+        QVERIFY(listed(foreignUser));
+    }
+
+    // Running rows
+
+    void runningRows_data()
+    {
+        QTest::addColumn<double>("ageHours");
+        QTest::addColumn<bool>("engineOwnsIt");
+        QTest::addColumn<int>("engineStartMinutes"); // the engine's other timer, relative to the row's start
+        QTest::addColumn<int>("serverStartMinutes"); // the server's running row, relative to the row's start
+        QTest::addColumn<bool>("serverSameTask");
+        QTest::addColumn<bool>("serverRowFinished");
+        QTest::addColumn<QString>("outcome"); // running, stopped, deleted or the text it is held with
+        QTest::addColumn<double>("endAfterHours"); // the end a stopped row gets, from its start
+        QTest::addColumn<QString>("counts"); // discarded, closedStale, unresolvable
+
+        const int none = INT_MIN;
+        QTest::addRow("the engine's timer, server idle")
+            << 1.0 << true << none << none << false << false << u"running"_s << 0.0 << u"0 0 0"_s;
+        QTest::addRow("a stray row older than the cap ends at the cap")
+            << 30.0 << false << none << none << false << false << u"stopped"_s << 8.0 << u"0 1 0"_s;
+        QTest::addRow("a stray row younger than the cap ends now")
+            << 1.0 << false << none << none << false << false << u"stopped"_s << 1.0 << u"0 1 0"_s;
+        QTest::addRow("server runs a newer row of another task")
+            << 2.0 << false << none << 30 << false << false << u"stopped"_s << 0.5 << u"0 1 0"_s;
+        QTest::addRow("server runs an older row")
+            << 2.0 << false << none << -30 << false << false << staleServerText << 0.0 << u"0 0 1"_s;
+        QTest::addRow("server runs the same task 2 minutes later")
+            << 1.0 << true << none << 2 << true << false << u"deleted"_s << 0.0 << u"1 0 0"_s;
+        QTest::addRow("a finished server row of the same task costs nothing")
+            << 1.0 << false << none << 2 << true << true << u"stopped"_s << 1.0 << u"0 1 0"_s;
+        QTest::addRow("the engine runs a newer timer")
+            << 3.0 << false << 60 << none << false << false << u"stopped"_s << 1.0 << u"0 1 0"_s;
+        QTest::addRow("the engine runs an older timer")
+            << 3.0 << false << -60 << none << false << false << staleLocalText << 0.0 << u"0 0 1"_s;
+    }
+
+    void runningRows()
+    {
+        QFETCH(double, ageHours);
+        QFETCH(bool, engineOwnsIt);
+        QFETCH(int, engineStartMinutes);
+        QFETCH(int, serverStartMinutes);
+        QFETCH(bool, serverSameTask);
+        QFETCH(bool, serverRowFinished);
+        QFETCH(QString, outcome);
+        QFETCH(double, endAfterHours);
+        QFETCH(QString, counts);
+
+        const QDateTime start = now().addSecs(qint64(-ageHours * 3600));
+        if (engineStartMinutes != INT_MIN) {
+            m_f->clock.setNow(start.addSecs(engineStartMinutes * 60));
+            engine().start(*m_task);
+            m_f->clock.setNow(start.addSecs(qint64(ageHours * 3600)));
+        }
+        TimeEntry *row = nullptr;
+        if (engineOwnsIt) {
+            m_f->clock.setNow(start);
+            engine().start(*m_task);
+            row = engine().currentEntry();
+            m_f->clock.setNow(start.addSecs(qint64(ageHours * 3600)));
+        } else {
+            row = addPending(start, std::nullopt, m_ann.userId, m_workspace, m_task);
+        }
+        const QUuid rowId = row->id();
+        if (serverStartMinutes != INT_MIN) {
+            const QDateTime serverStart = start.addSecs(serverStartMinutes * 60);
+            addServerRow(serverStart,
+                serverRowFinished ? std::optional(serverStart.addSecs(600)) : std::nullopt,
+                serverSameTask ? std::optional(m_serverTaskId) : std::nullopt);
+        }
+        confirmRemoteRunningEntry();
+        LogCapture log;
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        const QStringList n = counts.split(u' ');
+        const QString counters = u"discarded=%1 closedStale=%2 unresolvable=%3"_s.arg(n[0], n[1], n[2]);
+        QCOMPARE(log.messages().filter(counters).size(), 1);
+        if (outcome == u"deleted"_s) {
+            QVERIFY(!m_f->context().find<TimeEntry>(rowId));
+            QVERIFY(!engine().currentEntry());
+            QCOMPARE(m_f->assertion.heldCount(), 0);
+            return;
+        }
+        QCOMPARE(m_f->context().find<TimeEntry>(rowId), row);
+        if (outcome == u"running"_s) {
+            const std::optional<RemoteTimeEntryRow> uploaded = serverRow(rowId);
+            QVERIFY(uploaded && !uploaded->endedAt);
+            QVERIFY(!row->needsSync());
+        } else if (outcome == u"stopped"_s) {
+            const QDateTime end = start.addSecs(qint64(endAfterHours * 3600));
+            QCOMPARE(row->endedAt(), std::optional(end));
+            QCOMPARE(row->durationSeconds(), std::optional(endAfterHours * 3600));
+            QCOMPARE(row->roundingMinutes(), std::optional(0));
+            const std::optional<RemoteTimeEntryRow> uploaded = serverRow(rowId);
+            QVERIFY(uploaded);
+            QCOMPARE(uploaded->endedAt, std::optional(end));
+            QVERIFY(!row->needsSync());
+        } else {
+            QVERIFY(row->isRunning());
+            QVERIFY(row->needsSync());
+            QCOMPARE(row->lastSyncError(), std::optional(outcome));
+            QVERIFY(!serverRow(rowId));
+        }
+    }
+
+    void runningRowsWaitForTheServer()
+    {
+        // Before the engine's first comparison with the server, every running row waits.
+        TimeEntry *a = addPending(now().addSecs(-3600), std::nullopt, m_ann.userId, m_workspace);
+        TimeEntry *b = addPending(now().addSecs(-7200), std::nullopt, m_ann.userId, m_workspace);
+        TimeEntry *finished = addFinished(now().addSecs(-9000));
+        {
+            LogCapture log;
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+            for (TimeEntry *entry : {a, b})
+                QCOMPARE(entry->lastSyncError(), std::optional(u"Deferred: waiting for remote running entry confirmation"_s));
+            QCOMPARE(log.messages().filter(u"until remote running entry is confirmed"_s).size(), 2);
+            QVERIFY(!finished->needsSync());
+        }
+
+        // A failed look at the server's running row defers them all, with one line.
+        confirmRemoteRunningEntry();
+        m_backend->server().backend().stop();
+        LogCapture failing;
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        for (TimeEntry *entry : {a, b}) {
+            QVERIFY(entry->isRunning());
+            QCOMPARE(entry->lastSyncError(), std::optional(u"Deferred: could not verify remote running timer before upload"_s));
+        }
+        QCOMPARE(failing.messages().filter(u"Could not verify remote running entry"_s).size(), 1);
+        QCOMPARE(failing.messages().filter(summary(0, 0, 0, 2, 0, 2)).size(), 1);
+    }
+
+    void duplicateNeedsARunningServerRowWithinTolerance_data()
+    {
+        QTest::addColumn<int>("serverOffsetSeconds");
+        QTest::addColumn<bool>("serverRowFinished");
+        QTest::addColumn<bool>("sameTask");
+        QTest::addColumn<bool>("removed");
+
+        QTest::addRow("running, 4:59 later") << 299 << false << true << true;
+        QTest::addRow("running, 5:00 earlier") << -300 << false << true << true;
+        QTest::addRow("running, 5:01 later") << 301 << false << true << false;
+        QTest::addRow("finished, 1 minute later") << 60 << true << true << false;
+        QTest::addRow("running, another task") << 60 << false << false << false;
+    }
+
+    void duplicateNeedsARunningServerRowWithinTolerance()
+    {
+        QFETCH(int, serverOffsetSeconds);
+        QFETCH(bool, serverRowFinished);
+        QFETCH(bool, sameTask);
+        QFETCH(bool, removed);
+        const QDateTime start = now().addSecs(-1800);
+        m_f->clock.setNow(start);
+        engine().start(*m_task);
+        TimeEntry *entry = engine().currentEntry();
+        const QUuid id = entry->id();
+        m_f->clock.setNow(start.addSecs(1800));
+        const QDateTime serverStart = start.addSecs(serverOffsetSeconds);
+        addServerRow(serverStart, serverRowFinished ? std::optional(serverStart.addSecs(60)) : std::nullopt,
+            sameTask ? std::optional(m_serverTaskId) : std::nullopt);
+        int changes = 0;
+        auto observation = m_f->notifications.observe(
+            AppNotificationName::timeEntriesChanged, &engine(), [&](const AppNotification &) { ++changes; });
+
+        QCOMPARE(awaitBlocking(engine().removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry>(entry))), removed);
+
+        QCOMPARE(m_f->context().find<TimeEntry>(id) == nullptr, removed);
+        QCOMPARE(engine().isRunning(), !removed);
+        QCOMPARE(changes, removed ? 1 : 0);
+        QCOMPARE(m_f->saves.contains(u"remove local running duplicate of server entry"_s), removed);
+    }
+
+    void staleCloseEndsAtTakeoverCapOrNow_data()
+    {
+        QTest::addColumn<double>("ageHours");
+        QTest::addColumn<double>("takeoverHours"); // after the start; negative for none
+        QTest::addColumn<double>("endHours"); // after the start; negative when not closed
+
+        QTest::addRow("no takeover, 30 h old") << 30.0 << -1.0 << 8.0;
+        QTest::addRow("no takeover, 2 h old ends now") << 2.0 << -1.0 << 2.0;
+        QTest::addRow("takeover after 3 h") << 30.0 << 3.0 << 3.0;
+        QTest::addRow("takeover after 20 h is capped") << 30.0 << 20.0 << 8.0;
+        QTest::addRow("takeover ahead of now") << 1.0 << 3.0 << 1.0;
+        QTest::addRow("takeover at the start") << 30.0 << 0.0 << -1.0;
+        QTest::addRow("started in the future") << -1.0 << -1.0 << -1.0;
+    }
+
+    void staleCloseEndsAtTakeoverCapOrNow()
+    {
+        QFETCH(double, ageHours);
+        QFETCH(double, takeoverHours);
+        QFETCH(double, endHours);
+        const QDateTime start = now().addSecs(qint64(-ageHours * 3600));
+        TimeEntry *entry = addPending(start, std::nullopt, m_ann.userId, m_workspace);
+        entry->setLastSyncError(u"Deferred: waiting for remote running entry confirmation"_s);
+        const std::optional<QDateTime> takeover
+            = takeoverHours >= 0 ? std::optional(start.addSecs(qint64(takeoverHours * 3600))) : std::nullopt;
+
+        const bool closed = engine().autoCloseStaleRunningEntry(*entry, takeover, u"the stale cap (no takeover timer remains)"_s);
+
+        QCOMPARE(closed, endHours >= 0);
+        if (!closed) {
+            QVERIFY(entry->isRunning());
+            return;
+        }
+        QCOMPARE(entry->endedAt(), std::optional(start.addSecs(qint64(endHours * 3600))));
+        QCOMPARE(entry->durationSeconds(), std::optional(endHours * 3600));
+        QVERIFY(!entry->lastSyncError());
+        QVERIFY(entry->needsSync());
+        QCOMPARE(m_f->saves.last(), u"close stale running entry (the stale cap (no takeover timer remains))"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TimerUploadTest)
+#include "tst_timerupload.moc"
