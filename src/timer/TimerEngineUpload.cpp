@@ -313,8 +313,9 @@ QCoro::Task<bool> TimerEngine::checkRunningRowForUpload(
 
 QCoro::Task<> TimerEngine::applyServerRunningRow(const RemoteTimeEntryRow &row)
 {
-    Q_UNUSED(row);
-    co_return;
+    // Built apart from the co_await: g++ 12 destroys a throwing co_await's temporaries twice.
+    RemoteTimeEntryChange change = RemoteTimeEntryChange::upsert(row);
+    co_await applyRemoteChange(std::move(change));
 }
 
 QCoro::Task<bool> TimerEngine::removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> ref)
