@@ -24,19 +24,6 @@ constexpr double startupTotalsMinimumInterval = 10;
 const QString remoteDeletePreservedMessage
     = QStringLiteral("Remote delete received; local entry preserved for safety");
 
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TimeEntrySyncError &syncError) {
-        return syncError.message();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return u"Unknown error"_s;
-    }
-}
-
 QString dateText(const std::optional<QDateTime> &at)
 {
     return at ? at->toString(Qt::ISODateWithMs) : u"nil"_s;
@@ -193,7 +180,7 @@ QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
         }
     } catch (...) {
         qCCritical(lcTimerEngine).noquote()
-            << u"Failed to apply remote time entry change: %1"_s.arg(errorText(std::current_exception()));
+            << u"Failed to apply remote time entry change: %1"_s.arg(TimerLogText::failure(std::current_exception()));
         co_return;
     }
     if (runningStateChanged || detailsChanged) {
@@ -227,7 +214,7 @@ QCoro::Task<> TimerEngine::fetchAndUpsertRecentEntries(
     if (failure) {
         // Another pull may still be applying its rows: its flags stay as they are.
         qCCritical(lcTimerEngine).noquote()
-            << u"Remote time-entry fetch failed: %1"_s.arg(errorText(failure));
+            << u"Remote time-entry fetch failed: %1"_s.arg(TimerLogText::failure(failure));
         co_return;
     }
     ++m_remoteEntryBatchDepth;

@@ -17,19 +17,6 @@ namespace {
 const QString preservedAfterLookupMessage
     = QStringLiteral("Server lookup returned no row; preserved locally");
 
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TimeEntrySyncError &syncError) {
-        return syncError.message();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return u"Unknown error"_s;
-    }
-}
-
 std::vector<TimeEntry *> entriesWithId(ModelContext &context, const QUuid &id)
 {
     return context.fetch<TimeEntry>(
@@ -64,7 +51,7 @@ QCoro::Task<> TimerEngine::syncRemoteRunningEntry(std::optional<QUuid> localEntr
 
     if (failure) {
         qCCritical(lcTimerEngine).noquote()
-            << u"Failed to fetch remote running entry: %1"_s.arg(errorText(failure));
+            << u"Failed to fetch remote running entry: %1"_s.arg(TimerLogText::failure(failure));
     } else if (running) {
         qCInfo(lcTimerEngine).noquote()
             << u"[syncRemoteRunningEntry] ✅ Remote running entry found: id=%1 task=%2 startedAt=%3"_s.arg(
@@ -91,7 +78,7 @@ QCoro::Task<> TimerEngine::syncRemoteRunningEntry(std::optional<QUuid> localEntr
                 co_return;
             if (lookupFailure) {
                 qCCritical(lcTimerEngine).noquote() << u"Direct entry lookup failed for %1: %2"_s.arg(
-                    TimerLogText::id(localId), errorText(lookupFailure));
+                    TimerLogText::id(localId), TimerLogText::failure(lookupFailure));
             } else if (direct) {
                 qCInfo(lcTimerEngine).noquote()
                     << u"[syncRemoteRunningEntry] 🔍 Direct lookup of stale local entry %1 returned endedAt=%2"_s
@@ -125,7 +112,7 @@ bool TimerEngine::removeLocalEntryMissingFromServer(const QUuid &entryId)
         found = entriesWithId(m_context, entryId);
     } catch (...) {
         qCCritical(lcTimerEngine).noquote() << u"Failed to remove local entry missing from server: %1"_s.arg(
-            errorText(std::current_exception()));
+            TimerLogText::failure(std::current_exception()));
         return false;
     }
     if (found.empty())
@@ -150,7 +137,7 @@ void TimerEngine::preserveLocalEntryForUpload(const QUuid &entryId, const QStrin
         found = entriesWithId(m_context, entryId);
     } catch (...) {
         qCCritical(lcTimerEngine).noquote()
-            << u"Failed to mark local time entry for upload: %1"_s.arg(errorText(std::current_exception()));
+            << u"Failed to mark local time entry for upload: %1"_s.arg(TimerLogText::failure(std::current_exception()));
         return;
     }
     if (found.empty())

@@ -24,19 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TimeEntrySyncError &syncError) {
-        return syncError.message();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return u"Unknown error"_s;
-    }
-}
-
 /// The wait of a delayed first push: never negative, and finite.
 std::chrono::milliseconds startSyncDelay(double seconds)
 {
@@ -250,7 +237,7 @@ void TimerEngine::scheduleRemoteStartSync(TimeEntry &entry)
                     if (self && !token.isCancelled())
                         qCCritical(lcTimerEngine).noquote()
                             << u"Remote start sync failed for entryId=%1: %2"_s.arg(
-                                   TimerLogText::id(entryId), errorText(std::current_exception()));
+                                   TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
                 }
             }
             // A cancelled task's slot was taken (or replaced) by whoever cancelled it.
@@ -283,7 +270,7 @@ BackgroundTask *TimerEngine::startRemoteStopSync(TimeEntry &entry)
                 co_await service->push(*entry);
             } catch (...) {
                 qCCritical(lcTimerEngine).noquote() << u"Remote stop sync failed for entryId=%1: %2"_s.arg(
-                    TimerLogText::id(entryId), errorText(std::current_exception()));
+                    TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
             }
         });
 }
@@ -301,7 +288,7 @@ BackgroundTask *TimerEngine::startRemoteDiscardDelete(const QUuid &entryId)
             } catch (...) {
                 qCCritical(lcTimerEngine).noquote()
                     << u"Remote delete failed for discarded entryId=%1: %2"_s.arg(
-                           TimerLogText::id(entryId), errorText(std::current_exception()));
+                           TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
             }
         });
 }
@@ -322,7 +309,7 @@ void TimerEngine::startRemoteStaleCapSync(TimeEntry &entry)
             } catch (...) {
                 qCCritical(lcTimerEngine).noquote()
                     << u"Remote stale cap sync failed for entryId=%1: %2"_s.arg(
-                           TimerLogText::id(entryId), errorText(std::current_exception()));
+                           TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
             }
         });
 }

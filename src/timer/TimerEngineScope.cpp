@@ -23,19 +23,6 @@ constexpr std::chrono::seconds reachabilityDebounce {2};
 constexpr double reachabilityThrottleSeconds = 15;
 constexpr int reachabilityUploadLimit = 10;
 
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TimeEntrySyncError &syncError) {
-        return syncError.message();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return u"Unknown error"_s;
-    }
-}
-
 } // namespace
 
 void TimerEngine::setTimeEntrySyncService(TimeEntrySyncService *service)
@@ -168,7 +155,7 @@ void TimerEngine::syncRunningEntryToRemote(const QString &reason)
             } catch (...) {
                 qCCritical(lcTimerEngine).noquote()
                     << u"Remote running sync failed reason=%1 entryId=%2: %3"_s.arg(
-                           reason, TimerLogText::id(entryId), failureText(std::current_exception()));
+                           reason, TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
             }
         });
 }

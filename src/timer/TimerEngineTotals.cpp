@@ -30,19 +30,6 @@ struct PeriodTotals {
     TimeTotals month;
 };
 
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TimeEntrySyncError &syncError) {
-        return syncError.message();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return u"Unknown error"_s;
-    }
-}
-
 /// Today, the week and the month, one request after the other; throws the first failure.
 QCoro::Task<PeriodTotals> fetchPeriodTotals(QPointer<TimeEntrySyncService> service, QUuid userId,
     QUuid workspaceId, TotalsCalendar calendar, QPointer<const Clock> clock)
@@ -96,7 +83,7 @@ QCoro::Task<> TimerEngine::refetchServerTotals()
             m_syncService, *m_currentUserId, *m_currentWorkspaceId, totalsCalendar(), m_environment.clock);
     } catch (...) {
         qCCritical(lcTimerEngine).noquote()
-            << u"refetchServerTotals failed: %1"_s.arg(failureText(std::current_exception()));
+            << u"refetchServerTotals failed: %1"_s.arg(TimerLogText::failure(std::current_exception()));
         co_return;
     }
     if (!self)
@@ -162,7 +149,7 @@ QCoro::Task<> TimerEngine::refreshServerTotals(bool force, double minimumInterva
         }
     } catch (...) {
         qCCritical(lcTimerEngine).noquote()
-            << u"refreshServerTotals failed: %1"_s.arg(failureText(std::current_exception()));
+            << u"refreshServerTotals failed: %1"_s.arg(TimerLogText::failure(std::current_exception()));
     }
     // A forced refresh also catches up on uploads, whether or not the totals arrived.
     if (force && self)

@@ -46,19 +46,6 @@ const QString serverRunsNewerText = u"Stale running entry \u2014 another device 
 const QString preservedLocallyText
     = u"Stale running entry \u2014 preserved locally; needs manual stop/review before upload"_s;
 
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TimeEntrySyncError &syncError) {
-        return syncError.message();
-    } catch (const std::exception &other) {
-        return QString::fromUtf8(other.what());
-    } catch (...) {
-        return u"Unknown error"_s;
-    }
-}
-
 void holdBack(TimeEntry &entry, const QString &reason, TimerUploadPass &pass)
 {
     entry.setLastSyncError(reason);
@@ -155,7 +142,7 @@ QCoro::Task<> TimerEngine::pushUnsyncedEntries(int limit)
             ++pass.pushed;
         } catch (...) {
             qCCritical(lcTimerEngine).noquote() << u"pushUnsyncedEntries: failed to push %1: %2"_s.arg(
-                entryId, failureText(std::current_exception()));
+                entryId, TimerLogText::failure(std::current_exception()));
             ++pass.failed;
         }
     }
@@ -191,7 +178,7 @@ QCoro::Task<bool> TimerEngine::assignUploadWorkspace(TimeEntry &entry, QUuid use
             pass.fallbackWorkspaceId = co_await m_syncService->resolveWorkspaceId(userId);
         } catch (...) {
             qCCritical(lcTimerEngine).noquote() << u"pushUnsyncedEntries: workspace_members lookup failed: %1"_s.arg(
-                failureText(std::current_exception()));
+                TimerLogText::failure(std::current_exception()));
         }
         if (!self)
             co_return false;
@@ -234,7 +221,7 @@ QCoro::Task<bool> TimerEngine::checkRunningRowForUpload(
             pass.remoteRunningEntry = co_await m_syncService->fetchRunningEntry(userId);
             pass.remoteRunningFetched = true;
         } catch (...) {
-            failure = failureText(std::current_exception());
+            failure = TimerLogText::failure(std::current_exception());
         }
         if (!self)
             co_return false;
@@ -355,7 +342,7 @@ QCoro::Task<bool> TimerEngine::removeLocalRunningDuplicateIfNeeded(ModelRef<Time
         if (!parsed.isEmpty())
             serverRow = parsed.first();
     } catch (...) {
-        failure = failureText(std::current_exception());
+        failure = TimerLogText::failure(std::current_exception());
     }
     if (!self)
         co_return false;
