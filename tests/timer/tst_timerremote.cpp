@@ -170,6 +170,8 @@ private Q_SLOTS:
         m_f->advance(3600);
         engine().stop();
         QTRY_VERIFY_WITH_TIMEOUT(!entry->needsSync(), 5000);
+        // The refresh that the start set off may still be under way: only the refetch's own counts.
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().isRefreshingServerTotals(), 5000);
         int refreshed = 0;
         auto observation = m_f->notifications.observe(AppNotificationName::timerTotalsDidRefresh, &engine(),
             [&](const AppNotification &) { ++refreshed; });
