@@ -18,11 +18,9 @@ TimeEntrySyncTestBackend::TimeEntrySyncTestBackend()
 TimeEntrySyncTestBackend::Account TimeEntrySyncTestBackend::signIn(
     const QString &email, std::chrono::milliseconds joinTimeout)
 {
-    static QSet<QString> signedUp;
-    const QString key = m_server->url().toString() + email;
-    if (!signedUp.contains(key)) {
+    if (!m_signedUp.contains(email)) {
         m_server->signUp(email);
-        signedUp.insert(key);
+        m_signedUp.insert(email);
     }
     SupabaseClientOptions options;
     options.realtime.reconnectDelay = std::chrono::milliseconds(100);

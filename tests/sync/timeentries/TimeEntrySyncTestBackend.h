@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include "AwaitBlocking.h"
 #include "SupabaseTestBackend.h"
 #include "models/Client.h"
@@ -45,4 +47,6 @@ public:
 private:
     std::unique_ptr<SupabaseTestBackend> m_server;
     std::unique_ptr<ModelContainer> m_store;
+    /// Accounts of this backend: a later backend may reuse the port but starts empty.
+    QSet<QString> m_signedUp;
 };
