@@ -7,6 +7,7 @@
 #include "backend/WorkspaceRecords.h"
 #include "platform/foundation/CancellationToken.h"
 
+#include <exception>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -199,6 +200,10 @@ private:
     enum class CreationPolicy;
 
     void setAuthState(const AuthState &state);
+    // Steps both sign-ins share: refusing an unconfigured build, reporting a failure, adopting the user.
+    bool refuseSignInWithoutConfiguration();
+    void reportSignInFailure(std::exception_ptr failure, const QString &logPrefix);
+    void adoptSignedInUser(const AuthUser &user);
     void setUserRole(const std::optional<UserRole> &role);
     void setWorkspaceId(const std::optional<QUuid> &id);
     void setWorkspaceName(const std::optional<QString> &name);

@@ -33,17 +33,38 @@ std::optional<QString> identityTokenText(const AppleIdCredential &credential)
 
 } // namespace
 
+bool AuthController::refuseSignInWithoutConfiguration()
+{
+    const std::optional<QString> problem = configurationProblem();
+    if (!problem)
+        return false;
+    setAuthState(AuthState::error(AuthErrors::signInErrorMessage(
+        AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
+    return true;
+}
+
+void AuthController::reportSignInFailure(std::exception_ptr failure, const QString &logPrefix)
+{
+    setAuthState(AuthState::error(AuthErrors::signInErrorMessage(AuthErrors::description(failure))));
+    authWarning() << logPrefix << AuthErrors::fullDescription(failure);
+}
+
+void AuthController::adoptSignedInUser(const AuthUser &user)
+{
+    notePriorSessionUser(user.id);
+    setLastSignedInUserId(user.id);
+    startAuthListener();
+    adoptUser(user);
+}
+
 QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
 {
     if (email.isEmpty() || password.isEmpty()) {
         setAuthState(AuthState::error(u"Email and password are required."_s));
         co_return;
     }
-    if (const std::optional<QString> problem = configurationProblem()) {
-        setAuthState(AuthState::error(AuthErrors::signInErrorMessage(
-            AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
+    if (refuseSignInWithoutConfiguration())
         co_return;
-    }
     beginAuthOperation(u"Sign-in is taking longer than expected. Check your connection and try again."_s,
         u"email sign-in"_s, m_timing.signInWatchdog);
 
@@ -62,16 +83,12 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
     if (!self)
         co_return;
     if (failure) {
-        setAuthState(AuthState::error(AuthErrors::signInErrorMessage(AuthErrors::description(failure))));
-        authWarning() << u"❌ Sign-in failed: "_s << AuthErrors::fullDescription(failure);
+        reportSignInFailure(failure, u"❌ Sign-in failed: "_s);
         co_return;
     }
 
     const AuthUser user = session->user;
-    notePriorSessionUser(user.id);
-    setLastSignedInUserId(user.id);
-    startAuthListener();
-    adoptUser(user);
+    adoptSignedInUser(user);
     co_await runPostSignInSequence(user.id);
     if (self)
         authLog() << u"✅ Signed in as "_s << emailOrUnknown(user);
@@ -90,11 +107,8 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
         authWarning() << u"❌ Apple Sign-In refused: no nonce"_s;
         co_return;
     }
-    if (const std::optional<QString> problem = configurationProblem()) {
-        setAuthState(AuthState::error(AuthErrors::signInErrorMessage(
-            AuthErrors::description(std::make_exception_ptr(SupabaseConfigurationError(*problem))))));
+    if (refuseSignInWithoutConfiguration())
         co_return;
-    }
     beginAuthOperation(
         u"Sign in with Apple is taking longer than expected. Check your connection and try again."_s,
         u"Apple sign-in"_s, m_timing.signInWatchdog);
@@ -114,16 +128,12 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
     if (!self)
         co_return;
     if (failure) {
-        setAuthState(AuthState::error(AuthErrors::signInErrorMessage(AuthErrors::description(failure))));
-        authWarning() << u"❌ Apple Sign-In failed: "_s << AuthErrors::fullDescription(failure);
+        reportSignInFailure(failure, u"❌ Apple Sign-In failed: "_s);
         co_return;
     }
 
     const AuthUser user = session->user;
-    notePriorSessionUser(user.id);
-    setLastSignedInUserId(user.id);
-    startAuthListener();
-    adoptUser(user);
+    adoptSignedInUser(user);
 
     const QString fullName = credential.fullName ? credential.fullName->formatted().trimmed() : QString();
     if (!fullName.isEmpty()) {
