@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+/// The server values a record last agreed on: the row last received or last acknowledged, kept
+/// as compact JSON text in the record's own `serverBase` column. Keys are the row's snake_case
+/// column names; "updated_at" dates the agreement. An empty base (a record from an older store,
+/// or one never synced) means nothing is agreed yet.
+class ServerBase {
+public:
+    ServerBase() = default;
+    explicit ServerBase(QJsonObject values);
+
+    static ServerBase fromText(const QString &text);
+    QString toText() const;
+
+    bool isEmpty() const { return m_values.isEmpty(); }
+    const QJsonObject &values() const { return m_values; }
+    QJsonValue value(const QString &field) const { return m_values.value(field); }
+    std::optional<QDateTime> updatedAt() const;
+
+private:
+    QJsonObject m_values;
+};
+
+/// Which side's value a field takes when a server row meets a local record.
+enum class FieldWinner { Local, Remote };
+
+/// The per-field rule against the base: a field only the server changed takes the server's value,
+/// a field only this device changed keeps the local value, a field both changed goes to the later
+/// change. Without a base the row itself counts as the base, so local differences are kept
+/// (they are pending) and nothing is lost. Values compare as JSON (uuids in lower case, times as
+/// the row writes them: the caller normalises both sides the same way).
+FieldWinner resolveField(const std::optional<QJsonValue> &base, const QJsonValue &local,
+    const QJsonValue &remote, bool remoteIsLater);
