@@ -1,8 +1,8 @@
 #include "app/VeltoApp.h"
 
 #include "app/AppCommands.h"
-#include "app/AppServices.h"
 #include "app/AppScenes.h"
+#include "app/AppServices.h"
 #include "app/StoreModels.h"
 #include "app/StoreOpener.h"
 #include "backend/AuthController.h"
@@ -20,10 +20,11 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "timer/TimerEngine.h"
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "sync/SessionScope.h"
+#include "timer/TimerEngine.h"
 #include "ui/shell/IdlePromptModel.h"
 
 #include <QApplication>
@@ -180,7 +181,8 @@ QCoro::Task<> VeltoApp::handleSignInCallback(QUrl url)
     try {
         co_await sharedBackendClient()->auth().exchangeCodeForSession(url);
     } catch (const std::exception &error) {
-        veltoWarning(lcApp, "VeltoApp") << "⚠️ Failed to load auth session from callback URL: " << error.what();
+        veltoWarning(lcApp, "VeltoApp")
+            << "⚠️ Failed to load auth session from callback URL: " << error.what();
     }
     if (!self)
         co_return;
@@ -263,17 +265,18 @@ void VeltoApp::connectSessionHandOvers()
     AuthController *auth = m_services->authController();
     TimerEngine *timer = m_services->timerEngine();
     // The timer follows the signed-in user and the current workspace, and with them the server:
-    // only a change of either is handed over, not every step of a sign-in.
-    auto last = std::make_shared<std::pair<std::optional<QUuid>, std::optional<QUuid>>>();
-    const auto handOver = [auth, timer, last] {
+    // only a change of either is handed over, not every step of a sign-in. Each hand-over is a new
+    // scope; retiring the one before makes every result still on its way for it be dropped.
+    auto scope = std::make_shared<SessionScope>();
+    const auto handOver = [auth, timer, scope] {
         const QString userText = auth->userIdText();
         const std::optional<QUuid> userId
             = userText.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid::fromString(userText));
-        const std::pair current {userId, auth->workspaceId()};
-        if (current == *last)
+        if (scope->sameIds(userId, auth->workspaceId()))
             return;
-        *last = current;
-        timer->startRealtimeSync(current.first, current.second);
+        scope->retire();
+        *scope = SessionScope(userId, auth->workspaceId());
+        timer->startRealtimeSync(*scope);
     };
     connect(auth, &AuthController::authStateChanged, timer, handOver);
     connect(auth, &AuthController::workspaceIdChanged, timer, handOver);

@@ -8,6 +8,7 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RemoteEntryMerge.h"
 #include "timer/RunningTimer.h"
+#include "timer/ScopeCheck.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
@@ -58,8 +59,32 @@ TaskItem *ServerRowFollower::findTaskBySupabaseId(const std::optional<QUuid> &su
     return RemoteEntryMerge(m_engine.modelContext()).findTaskBySupabaseId(supabaseId);
 }
 
+bool ServerRowFollower::belongsToSignedInUser(const RemoteTimeEntryChange &change) const
+{
+    const std::optional<QUuid> &userId = m_engine.currentUserId();
+    bool own = false;
+    if (!userId) {
+        own = false;
+    } else if (change.row()) {
+        own = change.row()->userId == *userId;
+    } else {
+        // A delete names only the id: the local entry tells whose it is.
+        const QUuid id = change.id();
+        const std::vector<TimeEntry *> found = m_engine.modelContext().fetch<TimeEntry>(
+            matching<TimeEntry>([&id](const TimeEntry &entry) { return entry.id() == id; }));
+        own = found.empty() || !found.front()->userId() || *found.front()->userId() == *userId;
+    }
+    if (!own)
+        qCInfo(lcTimerEngine).noquote()
+            << u"Ignoring remote change of entry %1: it is not the signed-in user's"_s.arg(
+                   TimerLogText::shortId(change.id()));
+    return own;
+}
+
 QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
+    if (!belongsToSignedInUser(change))
+        co_return;
     bool runningStateChanged = false;
     bool detailsChanged = false;
     bool storeChanged = true;
@@ -182,6 +207,7 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     if (!userId || !service)
         co_return;
     const QPointer<ServerRowFollower> self(this);
+    const SessionScope scope = m_engine.sessionScope();
     QList<RemoteTimeEntryRow> rows;
     std::exception_ptr failure;
     try {
@@ -189,7 +215,7 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !scopeStillCurrent(scope, u"pulled time entries"_s))
         co_return;
     if (failure) {
         // Another pull may still be applying its rows: its flags stay as they are.

@@ -57,6 +57,8 @@ Q_SIGNALS:
     void hasFetchedInitialRemoteRunningEntryChanged();
 
 private:
+    /// Whether the change is of a row of the signed-in user; another user's is never merged.
+    bool belongsToSignedInUser(const RemoteTimeEntryChange &change) const;
     QCoro::Task<> reachabilityRestoreSync();
     static QCoro::Task<> runRealtimeStartupSync(QPointer<ServerRowFollower> self, CancellationToken token,
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId);

@@ -6,6 +6,7 @@
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
+#include "timer/ScopeCheck.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
@@ -37,6 +38,7 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
     }
     const QUuid userId = *m_engine.currentUserId();
     const QPointer<ServerRowFollower> self(this);
+    const SessionScope scope = m_engine.sessionScope();
     qCInfo(lcTimerEngine).noquote()
         << u"[syncRemoteRunningEntry] 🔍 Fetching remote running entry for userId=%1"_s.arg(
                TimerLogText::shortId(userId));
@@ -48,7 +50,7 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !scopeStillCurrent(scope, u"the server's running entry"_s))
         co_return;
 
     if (failure) {
@@ -76,7 +78,7 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
             } catch (...) {
                 lookupFailure = std::current_exception();
             }
-            if (!self)
+            if (!self || !scopeStillCurrent(scope, u"the server's row of the local running entry"_s))
                 co_return;
             if (lookupFailure) {
                 qCCritical(lcTimerEngine).noquote() << u"Direct entry lookup failed for %1: %2"_s.arg(

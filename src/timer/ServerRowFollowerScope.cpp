@@ -7,6 +7,7 @@
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/ScopeCheck.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
@@ -30,9 +31,10 @@ QString scopeKey(const QUuid &userId, const std::optional<QUuid> &workspaceId)
 }
 
 // Not a coroutine lambda: the subscription may replace its handler while a change is applied.
-QCoro::Task<> applyIfAlive(QPointer<ServerRowFollower> follower, RemoteTimeEntryChange change)
+QCoro::Task<> applyIfAlive(
+    QPointer<ServerRowFollower> follower, SessionScope scope, RemoteTimeEntryChange change)
 {
-    if (follower)
+    if (follower && scopeStillCurrent(scope, u"a realtime change"_s))
         co_await follower->applyRemoteChange(std::move(change));
 }
 
@@ -58,8 +60,10 @@ void ServerRowFollower::follow(const std::optional<QUuid> &userId, const std::op
         return;
 
     const QPointer<ServerRowFollower> weak(this);
-    m_engine.timeEntrySyncService()->subscribeToRealtime(userId, workspaceId,
-        [weak](RemoteTimeEntryChange change) { return applyIfAlive(weak, std::move(change)); });
+    m_engine.timeEntrySyncService()->subscribeToRealtime(
+        userId, workspaceId, [weak, scope = m_engine.sessionScope()](RemoteTimeEntryChange change) {
+            return applyIfAlive(weak, scope, std::move(change));
+        });
     BackgroundTask::start(
         this, [userId, workspaceId](QPointer<ServerRowFollower> self, CancellationToken) -> QCoro::Task<> {
             if (self)
@@ -91,15 +95,16 @@ QCoro::Task<> ServerRowFollower::runRealtimeStartupSync(QPointer<ServerRowFollow
 {
     if (!self)
         co_return;
+    const SessionScope scope = self->m_engine.sessionScope();
     // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
     std::optional<QUuid> runningId;
     if (const TimeEntry *entry = self->m_engine.currentEntry())
         runningId = entry->id();
     co_await self->syncRemoteRunningEntry(runningId);
-    if (!self)
+    if (!self || !scopeStillCurrent(scope, u"the start-up sync"_s))
         co_return;
     co_await self->m_engine.refreshServerTotals(false, startupTotalsMinimumInterval);
-    if (!self)
+    if (!self || !scopeStillCurrent(scope, u"the start-up sync"_s))
         co_return;
     co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, startupPullLimit);
     // A cancelled run belongs to a scope that was cleared: it must not throttle or release the next.

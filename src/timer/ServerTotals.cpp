@@ -6,6 +6,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Waits.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/ScopeCheck.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerLogging.h"
 
@@ -28,17 +29,22 @@ struct PeriodTotals {
     TimeTotals month;
 };
 
-/// Today, the week and the month, one request after the other; throws the first failure.
+/// Today, the week and the month, one request after the other; throws the first failure. Stops
+/// early once the scope ended: the caller drops the result then.
 QCoro::Task<PeriodTotals> fetchPeriodTotals(QPointer<TimeEntrySyncService> service, QUuid userId,
-    QUuid workspaceId, TotalsCalendar calendar, QPointer<const Clock> clock)
+    QUuid workspaceId, TotalsCalendar calendar, QPointer<const Clock> clock, SessionScope scope)
 {
     PeriodTotals result;
     result.today = co_await service->fetchTotals(userId, workspaceId, calendar.startOfDay(clock->now()));
     result.todayArrivedAt = clock->now();
+    if (!scope.isCurrent())
+        co_return result;
     if (!service)
         throw std::runtime_error("the sync service is gone");
     const auto [weekStart, weekEnd] = calendar.week(clock->now());
     result.week = co_await service->fetchTotals(userId, workspaceId, weekStart, weekEnd);
+    if (!scope.isCurrent())
+        co_return result;
     if (!service)
         throw std::runtime_error("the sync service is gone");
     result.month = co_await service->fetchTotals(userId, workspaceId, calendar.startOfMonth(clock->now()));
@@ -64,16 +70,22 @@ QCoro::Task<> ServerTotals::refetchServerTotals()
     if (!m_engine.currentUserId() || !m_engine.currentWorkspaceId() || !m_engine.timeEntrySyncService())
         co_return;
     const QPointer<ServerTotals> self(this);
+    const SessionScope scope = m_engine.sessionScope();
+    // Arguments as locals: g++ 12 destroys a throwing co_await's temporaries twice.
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<const Clock> clock = m_engine.environment().clock;
+    const QUuid userId = *m_engine.currentUserId();
+    const QUuid workspaceId = *m_engine.currentWorkspaceId();
+    const TotalsCalendar calendar = totalsCalendar();
     PeriodTotals totals;
     try {
-        totals = co_await fetchPeriodTotals(m_engine.timeEntrySyncService(), *m_engine.currentUserId(),
-            *m_engine.currentWorkspaceId(), totalsCalendar(), m_engine.environment().clock);
+        totals = co_await fetchPeriodTotals(service, userId, workspaceId, calendar, clock, scope);
     } catch (...) {
         qCCritical(lcTimerEngine).noquote()
             << u"refetchServerTotals failed: %1"_s.arg(TimerLogText::failure(std::current_exception()));
         co_return;
     }
-    if (!self)
+    if (!self || !scopeStillCurrent(scope, u"server totals"_s))
         co_return;
     m_todayTotal = double(totals.today.totalSeconds);
     m_todayEntryCount = totals.today.entryCount;
@@ -99,7 +111,8 @@ QCoro::Task<> ServerTotals::refreshServerTotals(bool force, double minimumInterv
             << u"refreshServerTotals: missing userId/workspaceId/syncService, skipping"_s;
         co_return;
     }
-    if (m_isRefreshing) {
+    // A refresh of a scope that ended does not hold this one back: its answer will be dropped.
+    if (m_isRefreshing && m_refreshingScope.isCurrent()) {
         qCDebug(lcTimerEngine).noquote() << u"refreshServerTotals: already running, skipping duplicate"_s;
         co_return;
     }
@@ -107,17 +120,24 @@ QCoro::Task<> ServerTotals::refreshServerTotals(bool force, double minimumInterv
         qCDebug(lcTimerEngine).noquote() << u"refreshServerTotals: recently refreshed, skipping duplicate"_s;
         co_return;
     }
+    const SessionScope scope = m_engine.sessionScope();
+    m_refreshingScope = scope;
+    const quint64 generation = ++m_refreshGeneration;
     setRefreshing(true);
     const QPointer<ServerTotals> self(this);
+    // Arguments as locals: g++ 12 destroys a throwing co_await's temporaries twice.
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<const Clock> clock = m_engine.environment().clock;
+    const QUuid userId = *m_engine.currentUserId();
+    const QUuid workspaceId = *m_engine.currentWorkspaceId();
     const TotalsCalendar calendar = totalsCalendar();
     qCInfo(lcTimerEngine).noquote() << u"refreshServerTotals: startOfToday=%1 tz=%2"_s.arg(
         calendar.startOfDay(m_engine.now()).toString(Qt::ISODate),
         QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     try {
         const PeriodTotals totals
-            = co_await fetchPeriodTotals(m_engine.timeEntrySyncService(), *m_engine.currentUserId(),
-                *m_engine.currentWorkspaceId(), calendar, m_engine.environment().clock);
-        if (self) {
+            = co_await fetchPeriodTotals(service, userId, workspaceId, calendar, clock, scope);
+        if (self && scopeStillCurrent(scope, u"server totals"_s)) {
             qCInfo(lcTimerEngine).noquote() << u"refreshServerTotals: today=%1s entries=%2 running=%3"_s.arg(
                 QString::number(totals.today.totalSeconds), QString::number(totals.today.entryCount),
                 totals.today.hasRunning ? u"true"_s : u"false"_s);
@@ -141,9 +161,9 @@ QCoro::Task<> ServerTotals::refreshServerTotals(bool force, double minimumInterv
             << u"refreshServerTotals failed: %1"_s.arg(TimerLogText::failure(std::current_exception()));
     }
     // A forced refresh also catches up on uploads, whether or not the totals arrived.
-    if (force && self)
+    if (force && self && scope.isCurrent())
         co_await self->m_engine.pushUnsyncedEntries(forcedRefreshUploadLimit);
-    if (self)
+    if (self && generation == m_refreshGeneration)
         setRefreshing(false);
 }
 

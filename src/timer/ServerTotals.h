@@ -2,6 +2,7 @@
 
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Decimal.h"
+#include "sync/SessionScope.h"
 #include "timer/TotalsCalendar.h"
 
 #include <QDateTime>
@@ -54,5 +55,8 @@ private:
     double m_monthTotal = 0;
     QDateTime m_refreshedAt;
     bool m_isRefreshing = false;
+    /// The scope of the refresh in flight, and its number: only the newest one clears the flag.
+    SessionScope m_refreshingScope;
+    quint64 m_refreshGeneration = 0;
     QPointer<BackgroundTask> m_refreshTask;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelRef.h"
+#include "sync/SessionScope.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/IdlePromptState.h"
 #include "timer/PendingTimeEntrySyncIssue.h"
@@ -133,6 +134,9 @@ public:
     void handleDidWake();
 
     // Signed-in scope
+    /// The scope the engine works for: every asynchronous path captures it and drops its result
+    /// once a newer scope replaced it.
+    const SessionScope &sessionScope() const { return m_scope; }
     const std::optional<QUuid> &currentUserId() const { return m_currentUserId; }
     const std::optional<QUuid> &currentWorkspaceId() const { return m_currentWorkspaceId; }
     /// Set by the sign-in hand-over only; every assignment adapts the running entry and pushes it.
@@ -204,6 +208,8 @@ public:
     /// Hands the signed-in scope to the engine: clears state of another scope, follows the user's
     /// realtime changes, pulls the recent rows and runs the start-up sync once per scope.
     void startRealtimeSync(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
+    /// The same, for a scope the application made; the one before is retired.
+    void startRealtimeSync(const SessionScope &scope);
     /// Whether the engine holds state of a scope other than this one.
     bool shouldClearAuthScopedState(
         const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId) const;
@@ -255,6 +261,12 @@ Q_SIGNALS:
     void pendingStartSyncTasksChanged();
 
 private:
+    void assignUserId(const std::optional<QUuid> &userId);
+    void assignWorkspaceId(const std::optional<QUuid> &workspaceId);
+    /// Makes `scope` the current one and retires the one before.
+    void adoptScope(const SessionScope &scope);
+    /// After a direct assignment of user or workspace: a new scope when the ids moved.
+    void followScopeIds();
     void forwardSignals();
     void registerChangeObservers();
     void clearMigrationStampede();
@@ -267,6 +279,7 @@ private:
     TimerActivityCapture *m_activityCapture = nullptr;
     std::optional<QUuid> m_currentUserId;
     std::optional<QUuid> m_currentWorkspaceId;
+    SessionScope m_scope;
     std::vector<NotificationObservation> m_observations;
 
     RunningTimer *m_runningTimer;

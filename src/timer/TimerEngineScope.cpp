@@ -14,6 +14,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+/// One hand-over: copies of a scope share its token.
+bool sameScope(const SessionScope &a, const SessionScope &b)
+{
+    return a.token().signal() == b.token().signal();
+}
+
+} // namespace
+
 void TimerEngine::setTimeEntrySyncService(TimeEntrySyncService *service)
 {
     m_syncService = service;
@@ -26,11 +36,40 @@ void TimerEngine::setTimeEntrySyncService(TimeEntrySyncService *service)
             if (TimerActivityCapture *capture = weak->m_activityCapture)
                 co_await capture->syncSessions();
         });
+        service->setSessionScope(m_scope);
     }
     syncRunningEntryToRemote(u"sync service attached"_s);
 }
 
 void TimerEngine::setCurrentUserId(const std::optional<QUuid> &userId)
+{
+    assignUserId(userId);
+    followScopeIds();
+}
+
+void TimerEngine::setCurrentWorkspaceId(const std::optional<QUuid> &workspaceId)
+{
+    assignWorkspaceId(workspaceId);
+    followScopeIds();
+}
+
+void TimerEngine::followScopeIds()
+{
+    if (!m_scope.sameIds(m_currentUserId, m_currentWorkspaceId))
+        adoptScope(SessionScope(m_currentUserId, m_currentWorkspaceId));
+}
+
+void TimerEngine::adoptScope(const SessionScope &scope)
+{
+    if (sameScope(scope, m_scope))
+        return;
+    m_scope.retire();
+    m_scope = scope;
+    if (m_syncService)
+        m_syncService->setSessionScope(scope);
+}
+
+void TimerEngine::assignUserId(const std::optional<QUuid> &userId)
 {
     const std::optional<QUuid> old = m_currentUserId;
     m_currentUserId = userId;
@@ -49,7 +88,7 @@ void TimerEngine::setCurrentUserId(const std::optional<QUuid> &userId)
     syncRunningEntryToRemote(u"user changed"_s);
 }
 
-void TimerEngine::setCurrentWorkspaceId(const std::optional<QUuid> &workspaceId)
+void TimerEngine::assignWorkspaceId(const std::optional<QUuid> &workspaceId)
 {
     const std::optional<QUuid> old = m_currentWorkspaceId;
     m_currentWorkspaceId = workspaceId;
@@ -103,11 +142,24 @@ bool TimerEngine::shouldClearAuthScopedState(
 void TimerEngine::startRealtimeSync(
     const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId)
 {
+    startRealtimeSync(m_scope.sameIds(userId, workspaceId) ? m_scope : SessionScope(userId, workspaceId));
+}
+
+void TimerEngine::startRealtimeSync(const SessionScope &scope)
+{
+    // Copies: adopting the scope may replace the one `scope` refers to.
+    const std::optional<QUuid> userId = scope.userId();
+    const std::optional<QUuid> workspaceId = scope.workspaceId();
     if (shouldClearAuthScopedState(userId, workspaceId)) {
         clearAuthScopedState(userId ? u"auth context changed"_s : u"signed out"_s);
         m_follower->forgetStartupSync();
     }
-    setCurrentUserId(userId);
-    setCurrentWorkspaceId(workspaceId);
+    if (!sameScope(scope, m_scope)) {
+        // The start-up sync of the scope before must not stand in for this one's.
+        m_follower->forgetStartupSync();
+        adoptScope(scope);
+    }
+    assignUserId(userId);
+    assignWorkspaceId(workspaceId);
     m_follower->follow(userId, workspaceId);
 }

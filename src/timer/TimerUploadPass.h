@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/TimeEntry.h"
+#include "sync/SessionScope.h"
 #include "sync/timeentries/RemoteTimeEntryRow.h"
 
 #include <QUuid>
@@ -9,6 +10,8 @@
 
 /// What one upload pass counted and learned; dropped when the pass ends.
 struct TimerUploadPass {
+    /// The scope the pass uploads for; nothing it learns is applied once that ended.
+    SessionScope scope;
     qint64 pushed = 0;
     qint64 discarded = 0;
     qint64 closedStale = 0;

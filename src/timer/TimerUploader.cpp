@@ -9,6 +9,7 @@
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
+#include "timer/ScopeCheck.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
@@ -70,6 +71,7 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
     // Entries this scope can never upload are held back before the limit applies: counted inside
     // it, a handful of them would keep every older entry from being reached.
     TimerUploadPass pass;
+    pass.scope = m_engine.sessionScope();
     std::vector<ModelRef<TimeEntry>> taken;
     for (TimeEntry *entry : candidates) {
         if (const std::optional<QString> reason = scopeHoldReason(*entry))
@@ -80,8 +82,10 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
     const qint64 total = pass.unresolvable + qint64(taken.size());
 
     const QPointer<TimerUploader> self(this);
+    const QString rest = u"the rest of the upload pass"_s;
     for (const ModelRef<TimeEntry> &ref : taken) {
-        if (!self)
+        // After a sign-out or a switch nothing of the pass is applied any more.
+        if (!self || !scopeStillCurrent(pass.scope, rest))
             co_return;
         TimeEntry *entry = ref.get();
         if (!entry || !entry->needsSync())
@@ -99,7 +103,7 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
             if (!self)
                 co_return;
             entry = ref.get();
-            if (!upload || !entry)
+            if (!upload || !entry || !pass.scope.isCurrent())
                 continue;
         }
         if (!entry->workspaceId()) {
@@ -107,7 +111,7 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
             if (!self)
                 co_return;
             entry = ref.get();
-            if (!entry)
+            if (!entry || !pass.scope.isCurrent())
                 continue;
             if (!assigned) {
                 pass.holdBack(*entry, noWorkspaceText);
@@ -128,7 +132,7 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
             ++pass.failed;
         }
     }
-    if (!self)
+    if (!self || !scopeStillCurrent(pass.scope, rest))
         co_return;
 
     m_engine.save(u"pushUnsyncedEntries"_s);
@@ -163,7 +167,7 @@ QCoro::Task<bool> TimerUploader::assignUploadWorkspace(TimeEntry &entry, QUuid u
                 << u"pushUnsyncedEntries: workspace_members lookup failed: %1"_s.arg(
                        TimerLogText::failure(std::current_exception()));
         }
-        if (!self)
+        if (!self || !scopeStillCurrent(pass.scope, u"the user's workspace"_s))
             co_return false;
     }
     TimeEntry *current = ref.get();

@@ -9,6 +9,7 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
+#include "timer/ScopeCheck.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerLogging.h"
 #include "timer/TimerUploadPass.h"
@@ -59,7 +60,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         } catch (...) {
             failure = TimerLogText::failure(std::current_exception());
         }
-        if (!self)
+        if (!self || !scopeStillCurrent(pass.scope, u"the server's running entry"_s))
             co_return false;
         entry = ref.get();
         if (!entry)
@@ -77,7 +78,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
     if (pass.remoteRunningEntry && pass.remoteRunningEntry->id != entryId) {
         const RemoteTimeEntryRow serverRow = *pass.remoteRunningEntry;
         const bool duplicate = co_await removeLocalRunningDuplicateIfNeeded(ref);
-        if (!self)
+        if (!self || !pass.scope.isCurrent())
             co_return false;
         if (duplicate) {
             ++pass.discarded;
@@ -110,7 +111,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         co_return true;
     const QString runningShortId = running ? TimerLogText::shortId(running->id()) : u"nil"_s;
     const bool duplicate = co_await removeLocalRunningDuplicateIfNeeded(ref);
-    if (!self)
+    if (!self || !pass.scope.isCurrent())
         co_return false;
     if (duplicate) {
         ++pass.discarded;
@@ -157,6 +158,7 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
     const QUuid entryId = entry->id();
     const QDateTime start = entry->startedAt();
     const QPointer<TimerUploader> self(this);
+    const SessionScope scope = m_engine.sessionScope();
     std::optional<RemoteTimeEntryRow> serverRow;
     std::optional<QString> failure;
     try {
@@ -182,7 +184,7 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
     } catch (...) {
         failure = TimerLogText::failure(std::current_exception());
     }
-    if (!self)
+    if (!self || !scopeStillCurrent(scope, u"the duplicate lookup"_s))
         co_return false;
     if (failure) {
         qCCritical(lcTimerEngine).noquote()

@@ -109,9 +109,16 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
     }
 
     QPointer<TimeEntrySyncService> self = this;
+    const SessionScope scope = m_scope;
     const int maxAttempts = m_isOnline ? 2 : 1;
     UnderlyingError lastFailure;
     for (int attempt = 1;; ++attempt) {
+        if (!scope.isCurrent()) {
+            // The entry belongs to a session that ended: what the server said is not this one's.
+            veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+                << "Dropping the upload of entry " << entryText << ": its signed-in scope ended";
+            co_return;
+        }
         TimeEntry *entry = guard.get();
         if (!entry) {
             lastFailure = {u"The time entry was deleted before it was pushed"_s,
@@ -137,6 +144,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
         if (!self)
             co_return;
         entry = guard.get();
+        if (!scope.isCurrent())
+            continue; // dropped at the top of the loop
 
         if (!failure) {
             const bool changedMeanwhile = entry
@@ -181,6 +190,7 @@ QCoro::Task<> TimeEntrySyncService::deleteRemoteEntry(const QUuid &entryId)
 {
     setLastError(std::nullopt);
     QPointer<TimeEntrySyncService> self = this;
+    const SessionScope scope = m_scope;
     std::optional<UnderlyingError> failure;
     try {
         if (!m_client)
@@ -199,7 +209,7 @@ QCoro::Task<> TimeEntrySyncService::deleteRemoteEntry(const QUuid &entryId)
         co_return;
     }
     if (self)
-        setLastError(TimeEntrySyncError::deleteFailed(*failure));
+        setLastErrorFor(scope, TimeEntrySyncError::deleteFailed(*failure));
     veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
         << "❌ Delete failed for entry " << UuidText::upper(entryId) << ": " << failure->description;
     throw TimeEntrySyncError::deleteFailed(*failure);

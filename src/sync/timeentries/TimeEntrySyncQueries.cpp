@@ -35,6 +35,7 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRunnin
 {
     veltoLog(lcTimeEntrySync, "TimeEntrySync") << "🔍 fetchRunningEntry: userId=" << shortId(userId);
     QPointer<TimeEntrySyncService> self = this;
+    const SessionScope scope = m_scope;
     QList<RemoteTimeEntryRow> rows;
     std::optional<UnderlyingError> failure;
     try {
@@ -55,7 +56,7 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRunnin
         veltoLog(lcTimeEntrySync, "TimeEntrySync")
             << "❌ fetchRunningEntry ERROR: " << failure->localizedDescription;
         if (self)
-            setLastError(TimeEntrySyncError::realtimeFailed(*failure));
+            setLastErrorFor(scope, TimeEntrySyncError::realtimeFailed(*failure));
         throw TimeEntrySyncError::realtimeFailed(*failure);
     }
     veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchRunningEntry result: count=" << rows.size();
@@ -76,6 +77,7 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
     const QUuid &userId, const std::optional<QUuid> &workspaceId, int limit)
 {
     QPointer<TimeEntrySyncService> self = this;
+    const SessionScope scope = m_scope;
     std::optional<UnderlyingError> failure;
     QList<RemoteTimeEntryRow> rows;
     try {
@@ -93,7 +95,7 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
     }
     if (failure) {
         if (self)
-            setLastError(TimeEntrySyncError::realtimeFailed(*failure));
+            setLastErrorFor(scope, TimeEntrySyncError::realtimeFailed(*failure));
         throw TimeEntrySyncError::realtimeFailed(*failure);
     }
     co_return rows;
@@ -102,6 +104,7 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
 QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntry(const QUuid &entryId)
 {
     QPointer<TimeEntrySyncService> self = this;
+    const SessionScope scope = m_scope;
     std::optional<UnderlyingError> failure;
     QList<RemoteTimeEntryRow> rows;
     try {
@@ -113,7 +116,7 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntry(
     }
     if (failure) {
         if (self)
-            setLastError(TimeEntrySyncError::realtimeFailed(*failure));
+            setLastErrorFor(scope, TimeEntrySyncError::realtimeFailed(*failure));
         throw TimeEntrySyncError::realtimeFailed(*failure);
     }
     if (rows.isEmpty())

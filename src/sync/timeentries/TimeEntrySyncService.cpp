@@ -45,6 +45,15 @@ void TimeEntrySyncService::setOnReachabilityRestored(ReachabilityHandler handler
     Q_EMIT onReachabilityRestoredChanged();
 }
 
+void TimeEntrySyncService::setLastErrorFor(const SessionScope &scope, TimeEntrySyncError error)
+{
+    if (!scope.isCurrent()) {
+        veltoLog(lcTimeEntrySync, "TimeEntrySync") << "Dropping a failure of a signed-in scope that ended";
+        return;
+    }
+    setLastError(std::move(error));
+}
+
 void TimeEntrySyncService::setLastError(std::optional<TimeEntrySyncError> error)
 {
     m_lastError = std::move(error);

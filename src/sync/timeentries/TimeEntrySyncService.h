@@ -5,6 +5,7 @@
 #include "platform/reachability/NetworkReachability.h"
 #include "platform/supabase/RealtimeChannel.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/SessionScope.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
 #include "sync/timeentries/RemoteTimeEntryRow.h"
 #include "sync/timeentries/TimeEntrySyncError.h"
@@ -58,6 +59,11 @@ public:
     /// Awaited after each offline-to-online change of the network.
     void setOnReachabilityRestored(ReachabilityHandler handler);
 
+    /// The signed-in scope the service works for; an upload result or a failure of an older scope
+    /// is dropped, never recorded.
+    const SessionScope &sessionScope() const { return m_scope; }
+    void setSessionScope(const SessionScope &scope) { m_scope = scope; }
+
     // Upload and remote delete
     /// Uploads the entry, retrying once while online and without its task when the server no
     /// longer has that task; records the outcome in the entry's sync fields (never saves).
@@ -106,6 +112,8 @@ private:
     struct PushAttempt;
 
     void setLastError(std::optional<TimeEntrySyncError> error);
+    /// Records a failure of work started under `scope` unless that scope ended.
+    void setLastErrorFor(const SessionScope &scope, TimeEntrySyncError error);
     void setLastPushedAt(const std::optional<QDateTime> &at);
     void setRealtimeSubscribed(bool subscribed);
     void setOnline(bool online);
@@ -141,4 +149,5 @@ private:
     /// The handler of the current subscription, kept to join again after an outage.
     ChangeHandler m_realtimeHandler;
     ReachabilityHandler m_onReachabilityRestored;
+    SessionScope m_scope;
 };

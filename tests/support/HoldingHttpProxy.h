@@ -1,0 +1,136 @@
+#pragma once
+
+// A TCP proxy on 127.0.0.1 in front of a local server, for tests that need an answer to arrive
+// late: a request whose target contains a held fragment waits (with everything after it on the
+// same connection) until release(), then goes on unchanged. Websocket connections pass through.
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <memory>
+
+class HoldingHttpProxy {
+public:
+    explicit HoldingHttpProxy(const QUrl &target)
+        : m_target(target)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *client = m_server.nextPendingConnection())
+                link(client);
+        });
+    }
+
+    QUrl url() const
+    {
+        QUrl url = m_target;
+        url.setPort(m_server.serverPort());
+        return url;
+    }
+
+    /// Requests whose target (path and query) contains `fragment` wait from now on.
+    void hold(const QByteArray &fragment) { m_held.append(fragment); }
+    /// The requests waiting now.
+    int heldCount() const
+    {
+        int count = 0;
+        for (const auto &link : m_links)
+            count += link->waiting ? 1 : 0;
+        return count;
+    }
+    /// Requests from now on pass; the waiting ones keep waiting.
+    void stopHolding() { m_held.clear(); }
+    /// Stops holding and sends every waiting request on.
+    void release()
+    {
+        m_held.clear();
+        for (const auto &link : m_links) {
+            link->waiting = false;
+            forward(*link);
+        }
+    }
+
+private:
+    struct Link {
+        QPointer<QTcpSocket> client;
+        QPointer<QTcpSocket> upstream;
+        QByteArray inbound;
+        bool raw = false;
+        bool waiting = false;
+    };
+
+    void link(QTcpSocket *client)
+    {
+        auto link = std::make_shared<Link>();
+        link->client = client;
+        link->upstream = new QTcpSocket(client);
+        link->upstream->connectToHost(QHostAddress::LocalHost, quint16(m_target.port()));
+        m_links.append(link);
+        // The connections hold the link; they end with the client socket.
+        QObject::connect(client, &QTcpSocket::readyRead, client, [this, link] {
+            link->inbound += link->client->readAll();
+            forward(*link);
+        });
+        QObject::connect(link->upstream, &QTcpSocket::readyRead, client,
+            [link] { link->client->write(link->upstream->readAll()); });
+        QObject::connect(link->upstream, &QTcpSocket::disconnected, client, [link] {
+            if (link->client)
+                link->client->disconnectFromHost();
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, client, [this, link] {
+            m_links.removeIf([&link](const auto &each) { return each == link; });
+            if (link->upstream)
+                link->upstream->disconnectFromHost();
+            link->client->deleteLater();
+        });
+    }
+
+    void forward(Link &link)
+    {
+        while (!link.inbound.isEmpty() && !link.waiting) {
+            if (link.raw) {
+                link.upstream->write(link.inbound);
+                link.inbound.clear();
+                return;
+            }
+            const qsizetype headerEnd = link.inbound.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            const QByteArray head = link.inbound.left(headerEnd);
+            const QByteArray target = head.left(head.indexOf('\n')).split(' ').value(1);
+            qsizetype length = 0;
+            bool upgrade = false;
+            for (const QByteArray &line : head.split('\n')) {
+                const QByteArray lower = line.trimmed().toLower();
+                if (lower.startsWith("content-length:"))
+                    length = lower.mid(15).trimmed().toLongLong();
+                if (lower.startsWith("upgrade:"))
+                    upgrade = true;
+            }
+            const qsizetype total = headerEnd + 4 + length;
+            if (link.inbound.size() < total)
+                return;
+            for (const QByteArray &fragment : std::as_const(m_held)) {
+                if (target.contains(fragment)) {
+                    link.waiting = true;
+                    return;
+                }
+            }
+            link.upstream->write(link.inbound.left(total));
+            link.inbound.remove(0, total);
+            link.raw = upgrade;
+        }
+    }
+
+    QUrl m_target;
+    QByteArrayList m_held;
+    QList<std::shared_ptr<Link>> m_links;
+    /// Last, so it goes first: its sockets' disconnect handlers still find the links.
+    QTcpServer m_server;
+};
