@@ -1,7 +1,8 @@
 #pragma once
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests: answers every request with one fixed
-// response and records what it received.
+// response (or, for a path holding a given fragment, with that fragment's) and records what it
+// received.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -49,6 +50,13 @@ public:
         m_contentType = std::move(contentType);
     }
 
+    /// Requests whose path (with query) contains `fragment` get this answer; fragments are tried in
+    /// the order set. Status 0 closes the connection without an answer.
+    void setResponseFor(const QByteArray &fragment, int status, QByteArray body = {})
+    {
+        m_answers.append({fragment, status, std::move(body)});
+    }
+
     const QList<Request> &requests() const { return m_requests; }
 
 private:
@@ -77,17 +85,37 @@ private:
         m_buffers.remove(socket);
         m_requests.append(request);
 
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(m_status) + " Status\r\n";
+        int status = m_status;
+        QByteArray body = m_body;
+        for (const Answer &answer : std::as_const(m_answers)) {
+            if (request.path.contains(answer.fragment)) {
+                status = answer.status;
+                body = answer.body;
+                break;
+            }
+        }
+        if (status == 0) {
+            socket->abort();
+            return;
+        }
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
         response += "Content-Type: " + m_contentType + "\r\n";
-        response += "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n";
+        response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         response += "Connection: close\r\n\r\n";
-        response += m_body;
+        response += body;
         socket->write(response);
         socket->disconnectFromHost();
     }
 
+    struct Answer {
+        QByteArray fragment;
+        int status;
+        QByteArray body;
+    };
+
     QTcpServer m_server;
     QMap<QTcpSocket *, QByteArray> m_buffers;
+    QList<Answer> m_answers;
     QList<Request> m_requests;
     int m_status = 200;
     QByteArray m_body = "{}";
