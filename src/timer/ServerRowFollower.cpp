@@ -13,6 +13,7 @@
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
 
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -85,6 +86,8 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
     if (!belongsToSignedInUser(change))
         co_return;
+    if (change.row() && (!m_lastSeenChangeAt || *m_lastSeenChangeAt < change.row()->updatedAt))
+        m_lastSeenChangeAt = change.row()->updatedAt;
     bool runningStateChanged = false;
     bool detailsChanged = false;
     bool storeChanged = true;
@@ -223,10 +226,41 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
             << u"Remote time-entry fetch failed: %1"_s.arg(TimerLogText::failure(failure));
         co_return;
     }
-    ++m_remoteEntryBatchDepth;
     // Newest start last, so that of several running rows the newest ends up current.
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        co_await applyRemoteChange(RemoteTimeEntryChange::upsert(rows.at(i)));
+    std::reverse(rows.begin(), rows.end());
+    co_await applyPulledRows(std::move(rows));
+}
+
+QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)
+{
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    if (!service)
+        co_return;
+    const QPointer<ServerRowFollower> self(this);
+    const SessionScope scope = m_engine.sessionScope();
+    QList<RemoteTimeEntryRow> rows;
+    std::exception_ptr failure;
+    try {
+        rows = co_await service->fetchEntriesChangedSince(userId, since);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !scopeStillCurrent(scope, u"time entries changed during the outage"_s))
+        co_return;
+    if (failure) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"Remote time-entry catch-up failed: %1"_s.arg(TimerLogText::failure(failure));
+        co_return;
+    }
+    co_await applyPulledRows(std::move(rows));
+}
+
+QCoro::Task<> ServerRowFollower::applyPulledRows(QList<RemoteTimeEntryRow> rows)
+{
+    const QPointer<ServerRowFollower> self(this);
+    ++m_remoteEntryBatchDepth;
+    for (const RemoteTimeEntryRow &row : std::as_const(rows)) {
+        co_await applyRemoteChange(RemoteTimeEntryChange::upsert(row));
         if (!self)
             co_return;
     }

@@ -42,12 +42,16 @@ public:
     // The signed-in scope's syncs
     /// Follows the scope's realtime changes, pulls its recent rows and runs the start-up sync once.
     void follow(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
-    /// Forgets the start-up sync of a scope that ended, so the next scope runs its own.
+    /// Forgets the start-up sync and the last change seen of a scope that ended, so the next scope
+    /// runs its own.
     void forgetStartupSync();
     BackgroundTask *realtimeStartupSyncTask() const { return m_realtimeStartupSyncTask; }
     const std::optional<QString> &lastRealtimeStartupSyncKey() const { return m_lastRealtimeStartupSyncKey; }
     const QDateTime &lastRealtimeStartupSyncAt() const { return m_lastRealtimeStartupSyncAt; }
     void scheduleReachabilityRestore();
+    /// After realtime joined again: pulls the rows changed since the last one seen (the recent rows
+    /// when none was seen yet), since changes of the outage were not delivered.
+    void catchUpAfterRejoin();
 
     // Task links
     void relinkRunningEntryTask();
@@ -57,6 +61,9 @@ Q_SIGNALS:
     void hasFetchedInitialRemoteRunningEntryChanged();
 
 private:
+    QCoro::Task<> pullChangedSince(QUuid userId, QDateTime since);
+    /// Applies the rows in this order as one batch, saved once.
+    QCoro::Task<> applyPulledRows(QList<RemoteTimeEntryRow> rows);
     /// Whether the change is of a row of the signed-in user; another user's is never merged.
     bool belongsToSignedInUser(const RemoteTimeEntryChange &change) const;
     QCoro::Task<> reachabilityRestoreSync();
@@ -71,6 +78,8 @@ private:
     /// Batches may overlap (the quick pull and the start-up pull): the last one to end saves.
     int m_remoteEntryBatchDepth = 0;
     bool m_remoteEntryBatchChanged = false;
+    /// The latest change time of a server row seen, where a catch-up pull starts.
+    std::optional<QDateTime> m_lastSeenChangeAt;
     QPointer<BackgroundTask> m_reachabilityRestoreTask;
     bool m_isReachabilityRestoreSyncRunning = false;
     QDateTime m_lastReachabilityRestoreSyncAt;

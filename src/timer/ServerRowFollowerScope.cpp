@@ -44,6 +44,7 @@ void ServerRowFollower::forgetStartupSync()
 {
     m_lastRealtimeStartupSyncKey.reset();
     m_lastRealtimeStartupSyncAt = TimerEngine::distantPast();
+    m_lastSeenChangeAt.reset();
     if (m_realtimeStartupSyncTask)
         m_realtimeStartupSyncTask->cancel();
     m_realtimeStartupSyncTask = nullptr;
@@ -59,6 +60,8 @@ void ServerRowFollower::follow(const std::optional<QUuid> &userId, const std::op
     if (!m_engine.timeEntrySyncService())
         return;
 
+    connect(m_engine.timeEntrySyncService(), &TimeEntrySyncService::realtimeRejoined, this,
+        &ServerRowFollower::catchUpAfterRejoin, Qt::UniqueConnection);
     const QPointer<ServerRowFollower> weak(this);
     m_engine.timeEntrySyncService()->subscribeToRealtime(
         userId, workspaceId, [weak, scope = m_engine.sessionScope()](RemoteTimeEntryChange change) {
@@ -112,6 +115,24 @@ QCoro::Task<> ServerRowFollower::runRealtimeStartupSync(QPointer<ServerRowFollow
         co_return;
     self->m_lastRealtimeStartupSyncAt = self->m_engine.now();
     self->m_realtimeStartupSyncTask = nullptr;
+}
+
+void ServerRowFollower::catchUpAfterRejoin()
+{
+    const std::optional<QUuid> userId = m_engine.currentUserId();
+    if (!userId)
+        return;
+    const std::optional<QDateTime> since = m_lastSeenChangeAt;
+    qCInfo(lcTimerEngine).noquote() << u"Realtime rejoined: pulling the time entries changed since %1"_s.arg(
+        since ? since->toString(Qt::ISODateWithMs) : u"the start"_s);
+    BackgroundTask::start(this,
+        [userId = *userId, workspaceId = m_engine.currentWorkspaceId(), since](
+            QPointer<ServerRowFollower> self, CancellationToken) -> QCoro::Task<> {
+            if (self && since)
+                co_await self->pullChangedSince(userId, *since);
+            else if (self)
+                co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
+        });
 }
 
 void ServerRowFollower::scheduleReachabilityRestore()

@@ -34,20 +34,27 @@ struct PeriodTotals {
 QCoro::Task<PeriodTotals> fetchPeriodTotals(QPointer<TimeEntrySyncService> service, QUuid userId,
     QUuid workspaceId, TotalsCalendar calendar, QPointer<const Clock> clock, SessionScope scope)
 {
+    // Every period has an end: an entry dated after it is not the period's. The bounds are locals:
+    // g++ 12 destroys a throwing co_await's temporaries twice.
+    const auto [dayStart, dayEnd] = calendar.day(clock->now());
+    const std::optional<QDateTime> dayBound = dayEnd;
     PeriodTotals result;
-    result.today = co_await service->fetchTotals(userId, workspaceId, calendar.startOfDay(clock->now()));
+    result.today = co_await service->fetchTotals(userId, workspaceId, dayStart, dayBound);
     result.todayArrivedAt = clock->now();
     if (!scope.isCurrent())
         co_return result;
     if (!service)
         throw std::runtime_error("the sync service is gone");
     const auto [weekStart, weekEnd] = calendar.week(clock->now());
-    result.week = co_await service->fetchTotals(userId, workspaceId, weekStart, weekEnd);
+    const std::optional<QDateTime> weekBound = weekEnd;
+    result.week = co_await service->fetchTotals(userId, workspaceId, weekStart, weekBound);
     if (!scope.isCurrent())
         co_return result;
     if (!service)
         throw std::runtime_error("the sync service is gone");
-    result.month = co_await service->fetchTotals(userId, workspaceId, calendar.startOfMonth(clock->now()));
+    const auto [monthStart, monthEnd] = calendar.month(clock->now());
+    const std::optional<QDateTime> monthBound = monthEnd;
+    result.month = co_await service->fetchTotals(userId, workspaceId, monthStart, monthBound);
     co_return result;
 }
 

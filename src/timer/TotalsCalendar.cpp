@@ -26,8 +26,15 @@ std::pair<QDateTime, QDateTime> TotalsCalendar::week(const QDateTime &instant) c
     return {midnight(first), midnight(first.addDays(7))};
 }
 
-QDateTime TotalsCalendar::startOfMonth(const QDateTime &instant) const
+std::pair<QDateTime, QDateTime> TotalsCalendar::day(const QDateTime &instant) const
 {
-    const QDate day = instant.toTimeZone(m_zone).date();
-    return midnight(QDate(day.year(), day.month(), 1));
+    const QDate date = instant.toTimeZone(m_zone).date();
+    return {midnight(date), midnight(date.addDays(1))};
+}
+
+std::pair<QDateTime, QDateTime> TotalsCalendar::month(const QDateTime &instant) const
+{
+    const QDate date = instant.toTimeZone(m_zone).date();
+    const QDate first(date.year(), date.month(), 1);
+    return {midnight(first), midnight(first.addMonths(1))};
 }

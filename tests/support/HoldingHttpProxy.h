@@ -30,7 +30,7 @@ public:
     QUrl url() const
     {
         QUrl url = m_target;
-        url.setPort(m_server.serverPort());
+        url.setPort(m_server.isListening() ? m_server.serverPort() : m_port);
         return url;
     }
 
@@ -44,6 +44,21 @@ public:
             count += link->waiting ? 1 : 0;
         return count;
     }
+    /// Drops every connection and refuses new ones, as a network outage does.
+    void pause()
+    {
+        m_port = m_server.serverPort();
+        m_server.close();
+        // A copy: each abort removes its link from the list.
+        const QList<std::shared_ptr<Link>> links = m_links;
+        for (const auto &link : links) {
+            if (link->client)
+                link->client->abort();
+        }
+    }
+    /// Accepts connections again on the same port.
+    void resume() { m_server.listen(QHostAddress::LocalHost, m_port); }
+
     /// Requests from now on pass; the waiting ones keep waiting.
     void stopHolding() { m_held.clear(); }
     /// Stops holding and sends every waiting request on.
@@ -129,6 +144,7 @@ private:
     }
 
     QUrl m_target;
+    quint16 m_port = 0;
     QByteArrayList m_held;
     QList<std::shared_ptr<Link>> m_links;
     /// Last, so it goes first: its sockets' disconnect handlers still find the links.

@@ -165,8 +165,11 @@ void TimerAlertsTest::monthAndDayStartAtLocalMidnight()
     const TotalsCalendar calendar(true, tokyo);
     // 20:00 UTC on 31 March is 1 April in Tokyo.
     const QDateTime instant(QDate(2026, 3, 31), QTime(20, 0), QTimeZone::utc());
-    QCOMPARE(calendar.startOfDay(instant), QDateTime(QDate(2026, 3, 31), QTime(15, 0), QTimeZone::utc()));
-    QCOMPARE(calendar.startOfMonth(instant), QDateTime(QDate(2026, 3, 31), QTime(15, 0), QTimeZone::utc()));
+    const QDateTime midnight(QDate(2026, 3, 31), QTime(15, 0), QTimeZone::utc());
+    QCOMPARE(calendar.startOfDay(instant), midnight);
+    QCOMPARE(calendar.day(instant), std::pair(midnight, midnight.addDays(1)));
+    QCOMPARE(calendar.month(instant),
+        std::pair(midnight, QDateTime(QDate(2026, 4, 30), QTime(15, 0), QTimeZone::utc())));
 }
 
 void TimerAlertsTest::refetchWithoutScopeDoesNothing()

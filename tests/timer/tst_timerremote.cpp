@@ -195,6 +195,28 @@ private Q_SLOTS:
         QCOMPARE(log.messages().filter(u"refetchServerTotals failed: "_s).size(), 1);
     }
 
+    void totalsCountOnlyTheirPeriod()
+    {
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_ann.client, workspace);
+        engine().setCurrentWorkspaceId(workspace);
+        // The fixture's day is 4 March: an hour each today, tomorrow and next month.
+        const QDateTime today = m_f->clock.now().addSecs(-3600);
+        for (const QDateTime &start : {today, today.addDays(1), today.addMonths(1)}) {
+            QJsonObject row = TimeEntrySyncTestBackend::rowParameters(
+                QUuid::createUuid(), m_ann.userId, start, start.addSecs(3600));
+            row.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
+            TimeEntrySyncTestBackend::upsertRow(*m_ann.client, row);
+        }
+
+        awaitBlocking(engine().refetchServerTotals());
+
+        QCOMPARE(engine().serverTodayTotal(), 3600.0);
+        QCOMPARE(engine().serverTodayEntryCount(), qint64(1));
+        QCOMPARE(engine().serverWeekTotal(), 7200.0);
+        QCOMPARE(engine().serverMonthTotal(), 7200.0);
+    }
+
     void networkReturnRefreshesOnceAfterABurst()
     {
         const QUuid workspace = QUuid::createUuid();

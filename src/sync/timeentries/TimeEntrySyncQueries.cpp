@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString table = u"time_entries"_s;
+/// The most rows the server answers for one read.
+constexpr int pageSize = 1000;
 
 QString defaultDateText(const QDateTime &instant)
 {
@@ -122,6 +124,42 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntry(
     if (rows.isEmpty())
         co_return std::nullopt;
     co_return rows.first();
+}
+
+QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntriesChangedSince(
+    const QUuid &userId, const QDateTime &since)
+{
+    QPointer<TimeEntrySyncService> self = this;
+    const SessionScope scope = m_scope;
+    std::optional<UnderlyingError> failure;
+    QList<RemoteTimeEntryRow> rows;
+    try {
+        for (int offset = 0;; offset += pageSize) {
+            // Ordered by change and id, so the pages neither skip nor repeat a row.
+            const QJsonArray json = co_await checked(m_client)
+                                        .from(table)
+                                        .select()
+                                        .eq(u"user_id"_s, userId)
+                                        .gte(u"updated_at"_s, Iso8601::withMilliseconds(since))
+                                        .order(u"updated_at"_s)
+                                        .order(u"id"_s)
+                                        .range(offset, offset + pageSize - 1)
+                                        .executeArray();
+            const QList<RemoteTimeEntryRow> page = RemoteTimeEntryRow::listFromJson(json);
+            rows += page;
+            if (page.size() < pageSize || !scope.isCurrent())
+                break;
+        }
+    } catch (...) {
+        failure = UnderlyingError::from(std::current_exception());
+    }
+    if (failure) {
+        if (self)
+            setLastErrorFor(scope, TimeEntrySyncError::realtimeFailed(*failure));
+        throw TimeEntrySyncError::realtimeFailed(*failure);
+    }
+    veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchEntriesChangedSince: count=" << rows.size();
+    co_return rows;
 }
 
 QCoro::Task<std::optional<QUuid>> TimeEntrySyncService::resolveWorkspaceId(const QUuid &userId)

@@ -70,6 +70,10 @@ void TimeEntrySyncService::subscribeToRealtime(
     filter = filter.where(u"user_id"_s, PostgresChangeFilter::Operator::Eq, UuidText::upper(*userId));
     std::shared_ptr<RealtimeChangeStream> stream = channel->onPostgresChanges(filter);
     setRealtimeChannel(channel);
+    connect(channel, &RealtimeChannel::rejoined, this, [this, channel] {
+        if (channel == m_realtimeChannel)
+            Q_EMIT realtimeRejoined();
+    });
 
     setRealtimeTask(BackgroundTask::start(this,
         [channel = QPointer<RealtimeChannel>(channel), stream, user = *userId,

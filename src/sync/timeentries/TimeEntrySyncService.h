@@ -81,6 +81,10 @@ public:
     QCoro::Task<QList<RemoteTimeEntryRow>> fetchRecentEntries(
         const QUuid &userId, const std::optional<QUuid> &workspaceId, int limit);
     QCoro::Task<std::optional<RemoteTimeEntryRow>> fetchEntry(const QUuid &entryId);
+    /// The user's rows of every workspace changed at or after `since`, oldest change first, read
+    /// page by page until the server has no more.
+    QCoro::Task<QList<RemoteTimeEntryRow>> fetchEntriesChangedSince(
+        const QUuid &userId, const QDateTime &since);
     /// A workspace the user belongs to; the backend client's error is thrown unchanged.
     QCoro::Task<std::optional<QUuid>> resolveWorkspaceId(const QUuid &userId);
     /// The server's totals from `startDate` (to `endDate` when given). Throws the backend or
@@ -98,6 +102,9 @@ public:
     static QString realtimeChannelName(const QUuid &userId, const std::optional<QUuid> &workspaceId);
 
 Q_SIGNALS:
+    /// The subscription's channel joined again after its socket was reopened: changes made in
+    /// between were not delivered.
+    void realtimeRejoined();
     void lastErrorChanged();
     void lastPushedAtChanged();
     void isRealtimeSubscribedChanged();
