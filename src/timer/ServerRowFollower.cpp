@@ -163,15 +163,14 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
                                    .arg(int(!wasRunning));
                     }
                     if (const TimeEntry *previous = m_engine.currentEntry()) {
-                        const QString oldLabel = displayLabel(*previous);
-                        const QString newLabel = displayLabel(*entry);
-                        const QString oldColor = displayColor(*previous);
-                        const QString newColor = displayColor(*entry);
-                        if (oldLabel != newLabel || oldColor != newColor) {
+                        if (displayLabel(*previous) != displayLabel(*entry)
+                            || displayColor(*previous) != displayColor(*entry)) {
                             detailsChanged = true;
+                            // Ids only: the label is a task name or the entry's note.
                             qCInfo(lcTimerEngine).noquote()
-                                << u"[Realtime] 📝 Task details changed: '%1' -> '%2' '%3' -> '%4'"_s.arg(
-                                       oldLabel, newLabel, oldColor, newColor);
+                                << u"[Realtime] 📝 Task details changed: entry %1 -> %2"_s.arg(
+                                       TimerLogText::shortId(previous->id()),
+                                       TimerLogText::shortId(entry->id()));
                         }
                     }
                     m_engine.runningTimer().adoptRunningEntry(*entry);

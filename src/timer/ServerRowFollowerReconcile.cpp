@@ -32,7 +32,8 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
 {
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     if (!m_engine.currentUserId() || !service) {
-        qCCritical(lcTimerEngine).noquote()
+        // Signed out, or not connected yet: nothing to check, and nothing wrong.
+        qCInfo(lcTimerEngine).noquote()
             << u"[syncRemoteRunningEntry] ⚠️ Missing userId or syncService, returning"_s;
         co_return;
     }
@@ -64,7 +65,8 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
                    running->startedAt.toString(Qt::ISODateWithMs));
         co_await applyRemoteChange(RemoteTimeEntryChange::upsert(*running));
     } else {
-        qCCritical(lcTimerEngine).noquote()
+        // No timer running anywhere is the usual state, not a failure.
+        qCInfo(lcTimerEngine).noquote()
             << u"[syncRemoteRunningEntry] ⚠️ NO remote running entry found via running-filter query"_s;
         if (!localEntryId) {
             qCInfo(lcTimerEngine).noquote()

@@ -97,6 +97,35 @@ private Q_SLOTS:
         QVERIFY(!engine().hasFetchedInitialRemoteRunningEntry());
     }
 
+    void noRunningTimerIsNoError_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("nothing runs on the server")
+            << true
+            << u"[syncRemoteRunningEntry] ⚠️ NO remote running entry found via running-filter query"_s;
+        QTest::newRow("signed out")
+            << false << u"[syncRemoteRunningEntry] ⚠️ Missing userId or syncService, returning"_s;
+    }
+
+    void noRunningTimerIsNoError()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, line);
+        if (!signedIn)
+            engine().setCurrentUserId(std::nullopt);
+        LogCapture log;
+
+        reconcile(std::nullopt);
+
+        QVERIFY(log.contains(line));
+        for (const LogCapture::Line &each : log.lines()) {
+            if (each.message == line)
+                QCOMPARE(each.type, QtInfoMsg);
+            QVERIFY2(each.type != QtCriticalMsg, qPrintable(each.message));
+        }
+    }
+
     void serverRunningRowIsAdopted()
     {
         const QUuid id = QUuid::createUuid();

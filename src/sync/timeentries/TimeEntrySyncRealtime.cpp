@@ -11,20 +11,25 @@
 #include "sync/timeentries/RemoteDecodingError.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 
-#include <QJsonDocument>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+/// The event's kind, table, row id and times: never the row's note, rates or other content.
 QString describeEvent(const PostgresChange &change)
 {
     static const char *const kinds[] = {"INSERT", "UPDATE", "DELETE"};
     const QJsonObject &record
         = change.kind == PostgresChange::Kind::Delete ? change.oldRecord : change.record;
-    return QString::fromLatin1(kinds[int(change.kind)]) + u' ' + change.schema + u'.' + change.table + u' '
-        + QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    QString text = QString::fromLatin1(kinds[int(change.kind)]) + u' ' + change.schema + u'.' + change.table;
+    for (const QString &key : {u"id"_s, u"started_at"_s, u"ended_at"_s, u"updated_at"_s}) {
+        if (record.contains(key))
+            text
+                += u' ' + key + u'=' + (record.value(key).isNull() ? u"nil"_s : record.value(key).toString());
+    }
+    return text;
 }
 
 } // namespace

@@ -69,6 +69,26 @@ private Q_SLOTS:
         m_backend.reset();
     }
 
+    void eventsAreLoggedWithoutTheirContent()
+    {
+        LogCapture log;
+        m_sync->subscribeToRealtime(m_ann.userId, std::nullopt, recorder());
+        QTRY_VERIFY(m_sync->isRealtimeSubscribed());
+        const QUuid id = QUuid::createUuid();
+        QJsonObject row = annRow(id, u"Lunch with Ms Quill about the merger"_s);
+        row.insert(u"p_hourly_rate"_s, u"987.65"_s);
+        TimeEntrySyncTestBackend::upsertRow(*m_annLaptop.client, row);
+        awaitBlocking(m_annLaptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+        QTRY_COMPARE(m_received.size(), 2);
+
+        const QStringList lines = log.messages();
+        QCOMPARE(lines.filter(id.toString(QUuid::WithoutBraces), Qt::CaseInsensitive).isEmpty(), false);
+        QCOMPARE(lines.filter(u"INSERT public.time_entries"_s).size(), 1);
+        QCOMPARE(lines.filter(u"DELETE public.time_entries"_s).size(), 1);
+        for (const QString &content : {u"Quill"_s, u"987.65"_s, u"\"hourly_rate\""_s, u"\"note\""_s})
+            QCOMPARE(lines.filter(content).join(u'\n'), QString());
+    }
+
     void changesOfAnotherDeviceArriveDecoded()
     {
         LogCapture log;
