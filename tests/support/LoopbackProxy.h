@@ -6,6 +6,8 @@
 // until release() (the backend has done the work, the client has not heard of it yet), or
 // drop the connection without passing the request on (a network failure).
 
+#include "LoopbackRequestHead.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -20,10 +22,7 @@ class LoopbackProxy {
 public:
     enum class Action { Forward, Hold, Drop };
 
-    struct Request {
-        QByteArray method;
-        QByteArray path;
-        QMap<QByteArray, QByteArray> headers; // names in lower case
+    struct Request : LoopbackRequestHead {
         Action action = Action::Forward;
     };
 
@@ -140,18 +139,8 @@ private:
         const qsizetype headEnd = pair.incoming.indexOf("\r\n\r\n");
         if (headEnd < 0)
             return;
-        Request request;
-        const QList<QByteArray> lines = pair.incoming.left(headEnd).split('\n');
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        request.method = requestLine.value(0);
-        request.path = requestLine.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.insert(
-                    lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-        }
-        const qsizetype length = headEnd + 4 + request.headers.value("content-length", "0").toLongLong();
+        Request request {LoopbackRequestHead::parse(pair.incoming.left(headEnd)), Action::Forward};
+        const qsizetype length = headEnd + 4 + request.contentLength();
         if (pair.incoming.size() < length)
             return;
         const QByteArray whole = pair.incoming.left(length);

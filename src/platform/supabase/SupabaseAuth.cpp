@@ -70,11 +70,6 @@ SupabaseError sessionChanged()
     return notAuthenticated(u"The session ended while it was being renewed"_s);
 }
 
-SupabaseError clientGone()
-{
-    return notAuthenticated(u"The backend client was closed"_s);
-}
-
 // The service turned the refresh token down; a rate limit or a time-out says nothing about it.
 bool refusesSession(const SupabaseError &error)
 {
@@ -178,7 +173,7 @@ QCoro::Task<> SupabaseAuth::ensureLoaded()
     if (m_loading) {
         co_await NextEmission(this, &SupabaseAuth::storeLoaded);
         if (!self)
-            throw clientGone();
+            throw SupabaseError::clientClosed();
         co_return;
     }
     m_loading = true;
@@ -190,7 +185,7 @@ QCoro::Task<> SupabaseAuth::ensureLoaded()
             qCInfo(lcSupabase) << "stored session unreadable:" << error.description();
     }
     if (!self)
-        throw clientGone();
+        throw SupabaseError::clientClosed();
     m_loading = false;
     // A sign-in may have finished while the store was read; it wins.
     if (!m_loaded && stored) {
@@ -300,7 +295,7 @@ QCoro::Task<AuthUser> SupabaseAuth::user()
     QPointer<SupabaseAuth> self = this;
     const AuthSession current = co_await session();
     if (!self)
-        throw clientGone();
+        throw SupabaseError::clientClosed();
     HttpRequest userRequest = request("GET", u"/user"_s, {}, current.accessToken);
     const HttpResponse response = co_await m_transport->sendChecked(std::move(userRequest));
     co_return AuthUser::fromJson(SupabaseJson::parseValue(response.body).toObject());
@@ -311,7 +306,7 @@ QCoro::Task<AuthUser> SupabaseAuth::updateUser(const UserAttributes &attributes)
     QPointer<SupabaseAuth> self = this;
     const AuthSession current = co_await session();
     if (!self)
-        throw clientGone();
+        throw SupabaseError::clientClosed();
     QJsonObject body;
     if (attributes.email)
         body.insert(u"email"_s, *attributes.email);
@@ -372,7 +367,7 @@ QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
     while (!renewal->finished) {
         co_await NextEmission(this, &SupabaseAuth::refreshFinished);
         if (!self)
-            throw clientGone();
+            throw SupabaseError::clientClosed();
     }
     if (renewal->error)
         throw *renewal->error;

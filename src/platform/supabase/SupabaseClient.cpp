@@ -61,7 +61,7 @@ QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(HttpRequest request)
     QPointer<SupabaseClient> self = this;
     QString bearer = co_await m_auth->bearerToken();
     if (!self)
-        throw SupabaseError(SupabaseError::Kind::NotAuthenticated, u"The backend client was closed"_s);
+        throw SupabaseError::clientClosed();
     request.setHeader("apikey", m_anonKey.toUtf8());
     request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
     HttpResponse response = co_await m_transport->send(request);
@@ -70,7 +70,7 @@ QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(HttpRequest request)
     if (response.status == 401 && self && bearer != m_anonKey) {
         bearer = co_await m_auth->tokenAfterRefusal(bearer);
         if (!self)
-            throw SupabaseError(SupabaseError::Kind::NotAuthenticated, u"The backend client was closed"_s);
+            throw SupabaseError::clientClosed();
         request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
         response = co_await m_transport->send(std::move(request));
     }

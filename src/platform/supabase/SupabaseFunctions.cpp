@@ -156,7 +156,7 @@ QCoro::Task<std::unique_ptr<FunctionLineStream>> SupabaseFunctions::invokeStream
     QPointer<SupabaseClient> client = m_client;
     const QString bearer = co_await m_client->auth().bearerToken();
     if (!client)
-        throw SupabaseError(SupabaseError::Kind::NotAuthenticated, u"The backend client was closed"_s);
+        throw SupabaseError::clientClosed();
     request.setHeader("apikey", m_client->anonKey().toUtf8());
     request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
     auto stream = std::make_unique<FunctionLineStream>(m_client->transport().start(request), options.timeout);
