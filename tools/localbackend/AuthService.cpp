@@ -73,6 +73,11 @@ HttpResponse AuthService::handle(const HttpRequest &request)
         return m_oauth.authorize(request);
     if (method == "GET" && endpoint == u"user"_s)
         return currentUser(request);
+    // Names this backend, so the run command can tell it from whatever else holds the port.
+    if (method == "GET" && endpoint == u"health"_s)
+        return jsonReply(200,
+            QJsonObject {{u"version"_s, u"velto-localbackend"_s}, {u"name"_s, u"GoTrue"_s},
+                {u"description"_s, u"The local backend's auth service"_s}});
     if (method == "GET" && endpoint == u"settings"_s)
         return jsonReply(200,
             QJsonObject {{u"external"_s,
