@@ -15,7 +15,7 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
           [this](const ChangeList &changes) { m_realtime.publish(changes); })
     , m_rpc(m_db, m_schema, [this](const ChangeList &changes) { m_realtime.publish(changes); })
     , m_functions(m_db, m_schema)
-    , m_storage(m_db, m_settings)
+    , m_storage(m_db, m_schema, m_settings)
     , m_router(m_settings, {m_db, m_auth, m_rest, m_rpc, m_functions, m_storage})
     , m_http(m_realtime.server())
 {
