@@ -93,8 +93,16 @@ void HttpServer::acceptConnections()
 
 void HttpServer::refuse(QTcpSocket *socket, const QByteArray &reason)
 {
-    const QByteArray body = "{\"message\":\"" + reason + "\"}";
     socket->setParent(this);
+    if (m_refusing >= m_limits.maxConnections) {
+        // Answering costs a socket for a moment too; past this many, a flood is just cut off.
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_refusing;
+    connect(socket, &QObject::destroyed, this, [this] { --m_refusing; });
+    const QByteArray body = "{\"message\":\"" + reason + "\"}";
     socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\n"
                   "Connection: close\r\nContent-Length: "
         + QByteArray::number(body.size()) + "\r\n\r\n" + body);

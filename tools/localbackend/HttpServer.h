@@ -70,6 +70,7 @@ private:
     RequestHandler m_handler;
     HttpLimits m_limits;
     int m_connections = 0;
+    int m_refusing = 0; // refused sockets still being answered
     QSet<QObject *> m_upgraded; // sockets handed to the websocket server, until they close
 };
 

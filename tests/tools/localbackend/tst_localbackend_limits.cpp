@@ -141,17 +141,19 @@ void LocalBackendLimitsTest::connectionFloodIsCapped()
     const QString token = LocalBackendFixture::accessToken(f.signUp(u"ann@example.com"_s));
     QTest::qWait(400); // the sign-up's own connection goes idle and is closed
 
+    // All of them connect before the server takes the first: 8 are admitted, 8 more are
+    // answered 503, and the rest are cut off.
     std::vector<std::unique_ptr<RawClient>> flood;
-    for (int i = 0; i < 24; ++i)
+    for (int i = 0; i < 32; ++i)
         flood.push_back(std::make_unique<RawClient>(f.backend().port(), "GET /rest/v1/notes HTTP/1.1\r\n"));
-    const auto refused = [&] {
+    const auto answered = [&](const QByteArray &status) {
         return std::count_if(flood.cbegin(), flood.cend(),
-            [](const auto &c) { return c->received.startsWith("HTTP/1.1 503 "); });
+            [&](const auto &c) { return c->received.startsWith("HTTP/1.1 " + status + ' '); });
     };
-    QTRY_COMPARE_WITH_TIMEOUT(refused(), 16, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(
-        std::all_of(flood.cbegin(), flood.cend(), [](const auto &c) { return c->closed(); }), 2000);
-    QCOMPARE(refused(), 16); // the 8 admitted ones timed out instead
+        std::all_of(flood.cbegin(), flood.cend(), [](const auto &c) { return c->closed(); }), 3000);
+    QCOMPARE(answered("503"), 8);
+    QCOMPARE(answered("408"), 8);
     QVERIFY(millisecondsToServe(f, token) < 1000);
 }
 
