@@ -93,9 +93,10 @@ bool RowAccessPolicy::mayStore(Database &db, const TableSchema &table, const Aut
     // as a new member (people join by invitation or by creating the workspace).
     const QString &workspaceColumn = table.access.workspaceColumn;
     const QString workspaceId = workspaceColumn.isEmpty() ? QString() : row.value(workspaceColumn).toString();
+    const bool moved = !workspaceColumn.isEmpty() && changed.contains(workspaceColumn);
     for (const QString &column : table.userColumns()) {
         const QVariant named = row.value(column);
-        if (!changed.contains(column) || named.isNull() || named.toString() == context.userId)
+        if ((!moved && !changed.contains(column)) || named.isNull() || named.toString() == context.userId)
             continue;
         if (workspaceId.isEmpty() || !isMember(db, workspaceId, named.toString()))
             return false;

@@ -21,7 +21,8 @@ public:
     static SqlFragment writable(const TableSchema &table, const AuthContext &context);
     /// Whether the caller may store `row` (its values as stored), judged on the data as it is
     /// before the write: the row must be one the caller may change, and each column of
-    /// `changed` that names a user names the caller or a member of the row's workspace.
+    /// `changed` that names a user (each one, when the row changes workspace) names the caller
+    /// or a member of the row's workspace.
     static bool mayStore(Database &db, const TableSchema &table, const AuthContext &context,
         const QVariantMap &row, const QStringList &changed);
     /// Whether a user belongs to a workspace, as a member or as its owner.

@@ -8,8 +8,8 @@ using namespace localbackend;
 
 namespace {
 
-/// Two workspaces and the people around them: Ann owns "Studio", where Ada is an admin and Max a
-/// member (both joined by invitation); Eve owns a workspace of her own and nothing in Studio.
+/// Workspaces and the people around them: Ann owns "Studio", where Ada is an admin and Max a
+/// member (both joined by invitation), and "Side", hers alone; Eve owns a workspace of her own.
 /// Ann and Max each have a time entry in Studio; Studio has a client, a project and a task.
 struct CrossUserWorld {
     LocalBackendFixture f;
@@ -27,6 +27,7 @@ struct CrossUserWorld {
         }
         names.insert(u"W"_s, f.createWorkspace(sessions.value(u"ann"_s), u"Studio"_s));
         names.insert(u"E"_s, f.createWorkspace(sessions.value(u"eve"_s), u"Eve's"_s));
+        names.insert(u"S"_s, f.createWorkspace(sessions.value(u"ann"_s), u"Side"_s));
         f.join(sessions.value(u"ann"_s), names.value(u"W"_s), sessions.value(u"ada"_s), u"admin"_s);
         f.join(sessions.value(u"ann"_s), names.value(u"W"_s), sessions.value(u"max"_s));
         names.insert(u"annEntry"_s, created(u"ann"_s, u"time_entries"_s, entry()));
@@ -148,6 +149,9 @@ void LocalBackendAccessTest::crossUserAttempts_data()
     add("owner writes an entry for a member", u"ann"_s, u"POST"_s, u"/rest/v1/time_entries"_s,
         uR"({"workspace_id":"{W}","user_id":"{max}","started_at":"2026-03-02T10:00:00Z"})"_s, 201, -1,
         u"SELECT count(*) FROM time_entries WHERE user_id = '{max}'"_s, 2);
+    add("owner moves a member's entry where he is no member", u"ann"_s, u"PATCH"_s,
+        u"/rest/v1/time_entries?id=eq.{maxEntry}"_s, uR"({"workspace_id":"{S}"})"_s, 403, -1,
+        u"SELECT count(*) FROM time_entries WHERE id = '{maxEntry}' AND workspace_id = '{W}'"_s, 1);
     add("member writes an entry for the owner", u"max"_s, u"POST"_s, u"/rest/v1/time_entries"_s,
         uR"({"workspace_id":"{W}","user_id":"{ann}","started_at":"2026-03-02T10:00:00Z"})"_s, 403, -1,
         u"SELECT count(*) FROM time_entries WHERE user_id = '{ann}'"_s, 1);

@@ -247,6 +247,23 @@ Reply submit(LocalBackendFixture &f, const Reply &page, const WebForm::Fields &t
         {{"Content-Type", "application/x-www-form-urlencoded"}, {"apikey", {}}});
 }
 
+/// A sign-up that must be confirmed: it answers the user without a session, and the password
+/// signs nobody in until the code from the mailbox is verified.
+Reply unconfirmedSignUp(LocalBackendFixture &f, const QString &email)
+{
+    const Reply signedUp
+        = f.post(u"/auth/v1/signup"_s, QJsonObject {{u"email"_s, email}, {u"password"_s, u"password1"_s}});
+    [&] {
+        QCOMPARE(signedUp.status, 200);
+        QVERIFY(!signedUp.object().contains(u"access_token"_s));
+        const Reply early = f.post(u"/auth/v1/token?grant_type=password"_s,
+            QJsonObject {{u"email"_s, email}, {u"password"_s, u"password1"_s}});
+        QCOMPARE(early.status, 400);
+        QCOMPARE(early.object().value(u"error_code"_s).toString(), u"email_not_confirmed"_s);
+    }();
+    return signedUp;
+}
+
 QString codeIn(const Reply &redirect)
 {
     return QUrlQuery(QUrl(QString::fromUtf8(redirect.header("location")))).queryItemValue(u"code"_s);
@@ -385,13 +402,9 @@ void LocalBackendAuthTest::invitedAddressIsConfirmedBeforeItJoins()
     };
 
     // Whoever registers the invited address first holds no session until the mailbox confirms it.
-    const Reply signedUp = f.post(u"/auth/v1/signup"_s,
-        QJsonObject {{u"email"_s, u"new@example.com"_s}, {u"password"_s, u"password1"_s}});
-    QCOMPARE(signedUp.status, 200);
-    QVERIFY(!signedUp.object().contains(u"access_token"_s));
-    const Reply early = f.post(u"/auth/v1/token?grant_type=password"_s,
-        QJsonObject {{u"email"_s, u"new@example.com"_s}, {u"password"_s, u"password1"_s}});
-    QCOMPARE(early.object().value(u"error_code"_s).toString(), u"email_not_confirmed"_s);
+    const Reply signedUp = unconfirmedSignUp(f, u"new@example.com"_s);
+    if (QTest::currentTestFailed())
+        return;
 
     // Not even a session made by other means accepts the invitation.
     const QString newId = signedUp.object().value(u"id"_s).toString();
@@ -438,14 +451,9 @@ void LocalBackendAuthTest::signUpWithConfirmationCode()
     LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
     settings.requireEmailConfirmation = true;
     LocalBackendFixture f(settings);
-    const Reply signedUp = f.post(u"/auth/v1/signup"_s,
-        QJsonObject {{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
-    QCOMPARE(signedUp.status, 200);
-    QVERIFY(!signedUp.object().contains(u"access_token"_s));
-    const Reply early = f.post(u"/auth/v1/token?grant_type=password"_s,
-        QJsonObject {{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
-    QCOMPARE(early.status, 400);
-    QCOMPARE(early.object().value(u"error_code"_s).toString(), u"email_not_confirmed"_s);
+    unconfirmedSignUp(f, u"conf@example.com"_s);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString code = f.backend().mailbox().latestCode(u"conf@example.com"_s);
     const Reply verified = f.post(u"/auth/v1/verify"_s,
