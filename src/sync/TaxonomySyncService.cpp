@@ -143,7 +143,7 @@ QCoro::Task<std::optional<QList<Row>>> TaxonomySyncService::readAllRows(QString 
 {
     QPointer<TaxonomySyncService> self(this);
     QList<Row> rows;
-    // A stable order, so consecutive pages neither skip nor repeat rows.
+    // Ordered by id: without an order the backend may hand out a row of one page again in the next.
     for (int offset = 0;; offset += pageSize) {
         const QJsonArray page = co_await m_client.from(table)
                                     .select(u"*"_s)
