@@ -59,7 +59,7 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
 {
     const TaxonomyRecordHandle<Client> handle(client);
     const WorkScope scope = currentScope();
-    TaxonomyWriteSupport::markPending(m_context, client, u"createClient"_s);
+    TaxonomyWriteSupport::markPending(m_context, client, u"createClient"_s, m_clock.now());
     if (!m_workspaceId)
         throw TaxonomySyncError::notAuthenticated();
     const QUuid workspaceId = *m_workspaceId;
@@ -142,7 +142,7 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
         co_return;
     }
     const WorkScope scope = currentScope();
-    TaxonomyWriteSupport::markPending(m_context, client, u"updateClient"_s);
+    TaxonomyWriteSupport::markPending(m_context, client, u"updateClient"_s, m_clock.now());
     co_await requireSession();
     if (!keepsScope(scope, u"updateClient"_s))
         co_return;

@@ -46,6 +46,41 @@ template <typename Parent> QJsonValue link(const Parent *parent)
 
 namespace TaxonomyFields {
 
+void appendMember(QString &text, const QString &key, const QJsonValue &value)
+{
+    const auto appendString = [&text](const QString &string) {
+        text += u'"';
+        for (const QChar c : string) {
+            if (c == u'"' || c == u'\\') {
+                text += u'\\';
+                text += c;
+            } else if (c.unicode() < 0x20) {
+                text += u"\\u%1"_s.arg(c.unicode(), 4, 16, u'0');
+            } else {
+                text += c;
+            }
+        }
+        text += u'"';
+    };
+    appendString(key);
+    text += u':';
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        text += value.toBool() ? u"true"_s : u"false"_s;
+        break;
+    case QJsonValue::Double:
+        text += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        break;
+    case QJsonValue::String:
+        appendString(value.toString());
+        break;
+    default:
+        text += u"null"_s;
+        break;
+    }
+    text += u',';
+}
+
 const TaxonomyFieldList<Client, RemoteClient> &clients()
 {
     static const TaxonomyFieldList<Client, RemoteClient> fields {

@@ -52,15 +52,31 @@ QJsonObject localValues(const Local &local, const TaxonomyFieldList<Local, Row> 
     return values;
 }
 
-/// The row's values as a base: its fields and the "updated_at" that dates them.
+/// A row as a server base: its values in field order, and the text a record keeps of them.
+struct RowBase {
+    std::vector<QJsonValue> values;
+    QString text;
+};
+
+/// Appends `"key":value,` in compact JSON.
+void appendMember(QString &text, const QString &key, const QJsonValue &value);
+
+/// The row's values and, with the "updated_at" that dates them, their text: compact JSON that
+/// ServerBase reads, written directly because a pull makes one for every row.
 template <typename Local, typename Row>
-QJsonObject rowValues(const Row &row, const TaxonomyFieldList<Local, Row> &fields)
+RowBase rowBase(const Row &row, const TaxonomyFieldList<Local, Row> &fields)
 {
-    QJsonObject values;
-    for (const auto &field : fields)
-        values.insert(field.column, field.remote(row));
-    values.insert(QStringLiteral("updated_at"), Iso8601::withMilliseconds(row.updatedAt));
-    return values;
+    RowBase base;
+    base.values.reserve(fields.size());
+    base.text.reserve(384);
+    base.text += u'{';
+    for (const auto &field : fields) {
+        base.values.push_back(field.remote(row));
+        appendMember(base.text, field.column, base.values.back());
+    }
+    appendMember(base.text, QStringLiteral("updated_at"), Iso8601::withMilliseconds(row.updatedAt));
+    base.text.back() = u'}';
+    return base;
 }
 
 } // namespace TaxonomyFields

@@ -121,7 +121,7 @@ QCoro::Task<> TaxonomySyncService::createProject(Project &project)
 {
     const TaxonomyRecordHandle<Project> handle(project);
     const WorkScope scope = currentScope();
-    TaxonomyWriteSupport::markPending(m_context, project, u"createProject"_s);
+    TaxonomyWriteSupport::markPending(m_context, project, u"createProject"_s, m_clock.now());
     if (!m_workspaceId)
         throw TaxonomySyncError::notAuthenticated();
     const QUuid workspaceId = *m_workspaceId;
@@ -160,7 +160,7 @@ QCoro::Task<> TaxonomySyncService::updateProject(Project &project)
         co_return;
     }
     const WorkScope scope = currentScope();
-    TaxonomyWriteSupport::markPending(m_context, project, u"updateProject"_s);
+    TaxonomyWriteSupport::markPending(m_context, project, u"updateProject"_s, m_clock.now());
     const QUuid clientId = co_await ensureRemoteClientId(project);
     co_await requireSession();
     if (!keepsScope(scope, u"updateProject"_s))

@@ -22,10 +22,9 @@ template <typename Local, typename Row>
 RecordMergeOutcome mergeRecord(
     Local &local, const Row &row, const TaxonomyFieldList<Local, Row> &fields, TaxonomyRowSource source)
 {
-    const QJsonObject agreed = TaxonomyFields::rowValues(row, fields);
-    const QString agreedText = ServerBase(agreed).toText();
+    const TaxonomyFields::RowBase agreed = TaxonomyFields::rowBase(row, fields);
     // The server changed nothing since the last agreement, so every local value stands.
-    if (agreedText == local.serverBase())
+    if (agreed.text == local.serverBase())
         return RecordMergeOutcome::Unchanged;
     const ServerBase base = ServerBase::fromText(local.serverBase());
     if (source == TaxonomyRowSource::Pulled) {
@@ -36,8 +35,9 @@ RecordMergeOutcome mergeRecord(
 
     const bool remoteIsLater = row.updatedAt > local.updatedAt();
     bool pending = false;
-    for (const auto &field : fields) {
-        const QJsonValue remote = agreed.value(field.column);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const auto &field = fields[i];
+        const QJsonValue &remote = agreed.values[i];
         const QJsonValue mine = field.local(local);
         const std::optional<QJsonValue> before
             = base.isEmpty() ? std::nullopt : std::optional(base.value(field.column));
@@ -46,7 +46,7 @@ RecordMergeOutcome mergeRecord(
         else if (mine != remote)
             field.take(local, row);
     }
-    local.setServerBase(agreedText);
+    local.setServerBase(agreed.text);
     local.setNeedsSync(pending);
     // A pending record keeps the time of its local edit: the next merge compares against it.
     if (!pending)
@@ -58,5 +58,5 @@ RecordMergeOutcome mergeRecord(
 template <typename Local, typename Row>
 QString baseOfRow(const Row &row, const TaxonomyFieldList<Local, Row> &fields)
 {
-    return ServerBase(TaxonomyFields::rowValues(row, fields)).toText();
+    return TaxonomyFields::rowBase(row, fields).text;
 }

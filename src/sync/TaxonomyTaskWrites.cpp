@@ -100,7 +100,7 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
 {
     const TaxonomyRecordHandle<TaskItem> handle(task);
     const WorkScope scope = currentScope();
-    TaxonomyWriteSupport::markPending(m_context, task, u"createTask"_s);
+    TaxonomyWriteSupport::markPending(m_context, task, u"createTask"_s, m_clock.now());
     co_await requireTaskSession(u"createTask"_s);
     const QUuid projectId = co_await requireRemoteProjectId(handle.get(), u"createTask"_s);
     if (!handle.isAlive())
@@ -140,7 +140,7 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
 {
     const TaxonomyRecordHandle<TaskItem> handle(task);
     const WorkScope scope = currentScope();
-    TaxonomyWriteSupport::markPending(m_context, task, u"updateTask"_s);
+    TaxonomyWriteSupport::markPending(m_context, task, u"updateTask"_s, m_clock.now());
     co_await requireTaskSession(u"updateTask"_s);
     if (!handle.isAlive())
         throw writeFailure(u"updateTask"_s, handle.goneError());

@@ -10,12 +10,15 @@
 namespace TaxonomyWriteSupport {
 
 /// Marks a record about to be written as pending and saves the mark, so a write that fails leaves it
-/// for the next pass. A mark that cannot be saved now goes with the next save.
-template <typename T> void markPending(ModelContext &context, T &record, const QString &operation)
+/// for the next pass. An edit its editor did not mark is dated `now`, so a field the server changed too
+/// goes to the later change. A mark that cannot be saved now goes with the next save.
+template <typename T>
+void markPending(ModelContext &context, T &record, const QString &operation, const QDateTime &now)
 {
     if (record.needsSync())
         return;
     record.setNeedsSync(true);
+    record.setUpdatedAt(now);
     try {
         context.save(operation + QStringLiteral(": pending"));
     } catch (const StoreError &error) {

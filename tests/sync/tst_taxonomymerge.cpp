@@ -157,7 +157,8 @@ std::vector<MergeCase> mergeCases()
         RemoteTask rated = taskRow(3, 2, u"Design"_s);
         rated.hourlyRate = money("75");
         cases.push_back({"new rows create linked objects agreed with the server", [](ModelContext &) {},
-            {{clientRow(1, u"Acme"_s)}, {projectRow(2, 1, u"Site"_s)}, {rated}}, {1, 1, 1},
+            {{clientRow(1, u"Acme \"Q\" \\ Ltd\n\u00e9"_s)}, {projectRow(2, 1, u"Site"_s)}, {rated}},
+            {1, 1, 1},
             [](ModelContext &context) {
                 Client *client = bySupabaseId<Client>(context, 1);
                 Project *project = bySupabaseId<Project>(context, 2);
