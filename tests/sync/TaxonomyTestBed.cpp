@@ -8,6 +8,8 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
 
+#include <QJsonDocument>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,5 +85,23 @@ QJsonObject TaxonomyTestBed::insertRow(const QString &table, const QJsonObject &
         LocalBackendFixture::accessToken(m_annSession), {{"Prefer", "return=representation"}});
     if (reply.status != 201)
         qWarning() << "insert into" << table << "failed" << reply.status << reply.body;
+    return reply.array().first().toObject();
+}
+
+void TaxonomyTestBed::insertRows(const QString &table, const QJsonArray &rows)
+{
+    const Reply reply
+        = m_backend.post(u"/rest/v1/"_s + table, rows, LocalBackendFixture::accessToken(m_annSession));
+    if (reply.status != 201)
+        qWarning() << "insert into" << table << "failed" << reply.status << reply.body;
+}
+
+QJsonObject TaxonomyTestBed::updateRow(const QString &table, const QUuid &id, const QJsonObject &values)
+{
+    const Reply reply = m_backend.send("PATCH", u"/rest/v1/"_s + table + u"?id=eq."_s + UuidText::upper(id),
+        QJsonDocument(values).toJson(QJsonDocument::Compact), {{"Prefer", "return=representation"}},
+        LocalBackendFixture::accessToken(m_annSession));
+    if (reply.status != 200)
+        qWarning() << "update of" << table << "failed" << reply.status << reply.body;
     return reply.array().first().toObject();
 }
