@@ -87,6 +87,18 @@ as $$
                    where m.workspace_id = p_workspace_id and m.user_id = p_user_id)
 $$;
 
+-- A column that names a person may name only the caller, or someone who already belongs to the row's
+-- workspace: nobody is written into a workspace they are not in.
+create function public.may_name_user(p_workspace_id uuid, p_user_id uuid)
+returns boolean
+language sql
+stable
+security invoker
+set search_path = public, pg_temp
+as $$
+    select p_user_id is null or p_user_id = auth.uid() or public.is_member_of(p_workspace_id, p_user_id)
+$$;
+
 alter table public.workspaces enable row level security;
 alter table public.workspace_members enable row level security;
 alter table public.workspace_invites enable row level security;
@@ -98,30 +110,33 @@ create policy workspaces_create on public.workspaces
 create policy workspaces_update on public.workspaces
     for update to authenticated
     using (public.can_manage_workspace(id))
-    with check (public.can_manage_workspace(id));
+    with check (public.can_manage_workspace(id) and public.may_name_user(id, owner_id));
 create policy workspaces_delete on public.workspaces
     for delete to authenticated using (public.can_manage_workspace(id));
 
 -- Members read their own membership and their workspace's roster; only owners and admins change it.
--- A person joins only by creating the workspace or through an invitation.
+-- A person joins only by creating the workspace or through an invitation (the accepting procedure),
+-- so a membership row may name only the caller or someone already a member.
 create policy workspace_members_read on public.workspace_members
     for select to authenticated using (user_id = auth.uid() or public.is_workspace_member(workspace_id));
 create policy workspace_members_create on public.workspace_members
-    for insert to authenticated with check (public.can_manage_workspace(workspace_id));
+    for insert to authenticated
+    with check (public.can_manage_workspace(workspace_id) and public.may_name_user(workspace_id, user_id));
 create policy workspace_members_update on public.workspace_members
     for update to authenticated
     using (public.can_manage_workspace(workspace_id))
-    with check (public.can_manage_workspace(workspace_id));
+    with check (public.can_manage_workspace(workspace_id) and public.may_name_user(workspace_id, user_id));
 create policy workspace_members_delete on public.workspace_members
     for delete to authenticated using (public.can_manage_workspace(workspace_id));
 
 create policy workspace_invites_read on public.workspace_invites
     for select to authenticated using (public.is_workspace_member(workspace_id));
 create policy workspace_invites_create on public.workspace_invites
-    for insert to authenticated with check (public.can_manage_workspace(workspace_id));
+    for insert to authenticated
+    with check (public.can_manage_workspace(workspace_id) and public.may_name_user(workspace_id, invited_by));
 create policy workspace_invites_update on public.workspace_invites
     for update to authenticated
     using (public.can_manage_workspace(workspace_id))
-    with check (public.can_manage_workspace(workspace_id));
+    with check (public.can_manage_workspace(workspace_id) and public.may_name_user(workspace_id, invited_by));
 create policy workspace_invites_delete on public.workspace_invites
     for delete to authenticated using (public.can_manage_workspace(workspace_id));

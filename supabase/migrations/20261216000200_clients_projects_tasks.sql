@@ -62,4 +62,4 @@ create policy projects_members on public.projects
 create policy tasks_members on public.tasks
     for all to authenticated
     using (public.is_workspace_member(workspace_id))
-    with check (public.is_workspace_member(workspace_id));
+    with check (public.is_workspace_member(workspace_id) and public.may_name_user(workspace_id, user_id));

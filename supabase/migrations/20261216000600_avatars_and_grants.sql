@@ -1,5 +1,5 @@
--- The "avatars" bucket: public read; a user writes only under their own folder
--- (users/<user id>/…), a workspace owner or admin under the workspace's (workspaces/<workspace id>/…).
+-- The "avatars" bucket: public read; a user writes only under their own folder (<user id>/… or
+-- users/<user id>/…), a workspace owner or admin under the workspace's (workspaces/<workspace id>/…).
 
 insert into storage.buckets (id, name, public)
 values ('avatars', 'avatars', true)
@@ -13,6 +13,7 @@ security invoker
 set search_path = public, pg_temp
 as $$
     select case (storage.foldername(p_name))[1]
+        when auth.uid()::text then true
         when 'users' then (storage.foldername(p_name))[2] = auth.uid()::text
         when 'workspaces' then
             coalesce((storage.foldername(p_name))[2]

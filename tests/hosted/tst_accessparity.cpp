@@ -33,6 +33,8 @@ const AccessCase cases[] = {
         false},
     {"workspace renamed by outsider", "outsider", Verb::Update, "workspaces", "W", R"({"name":"Renamed"})",
         false},
+    {"workspace handed to an outsider", "owner", Verb::Update, "workspaces", "W",
+        R"({"owner_id":"{outsider}"})", false},
     {"workspace deleted by outsider", "outsider", Verb::Delete, "workspaces", "W", "", false},
     {"workspace created for oneself", "outsider", Verb::Insert, "workspaces", "",
         R"({"id":"{new}","name":"Mine","owner_id":"{outsider}"})", true},
@@ -47,7 +49,7 @@ const AccessCase cases[] = {
     {"member adds someone", "member", Verb::Insert, "workspace_members", "",
         R"({"id":"{new}","workspace_id":"{W}","user_id":"{outsider}","role":"member"})", false},
     {"admin adds someone", "admin", Verb::Insert, "workspace_members", "",
-        R"({"id":"{new}","workspace_id":"{W}","user_id":"{outsider}","role":"member"})", true},
+        R"({"id":"{new}","workspace_id":"{W}","user_id":"{outsider}","role":"member"})", false},
     {"member promotes themselves", "member", Verb::Update, "workspace_members", "mM", R"({"role":"admin"})",
         false},
     {"owner promotes a member", "owner", Verb::Update, "workspace_members", "mM", R"({"role":"admin"})",
@@ -77,6 +79,8 @@ const AccessCase cases[] = {
     {"task read by member", "member", Verb::Read, "tasks", "tW", "", true},
     {"task read by outsider", "outsider", Verb::Read, "tasks", "tW", "", false},
     {"task edited by member", "member", Verb::Update, "tasks", "tW", R"({"note":"edited"})", true},
+    {"task planted on an outsider", "member", Verb::Update, "tasks", "tW", R"({"user_id":"{outsider}"})",
+        false},
     {"task edited by outsider", "outsider", Verb::Update, "tasks", "tW", R"({"note":"edited"})", false},
 
     {"own entry read", "member", Verb::Read, "time_entries", "eM", "", true},
@@ -139,17 +143,22 @@ struct SeedRow {
     const char *writer;
     const char *values;
 };
-const SeedRow seedRows[] = {
+const SeedRow founders[] = {
     {"workspaces", "owner", R"({"id":"{W}","name":"Studio","owner_id":"{owner}"})"},
     {"workspaces", "outsider", R"({"id":"{W2}","name":"Elsewhere","owner_id":"{outsider}"})"},
     {"workspace_members", "owner",
         R"({"id":"{mO}","workspace_id":"{W}","user_id":"{owner}","role":"owner"})"},
-    {"workspace_members", "owner",
-        R"({"id":"{mA}","workspace_id":"{W}","user_id":"{admin}","role":"admin"})"},
-    {"workspace_members", "owner",
-        R"({"id":"{mM}","workspace_id":"{W}","user_id":"{member}","role":"member"})"},
     {"workspace_members", "outsider",
         R"({"id":"{mX}","workspace_id":"{W2}","user_id":"{outsider}","role":"owner"})"},
+};
+/// Members join by invitation: the owner invites and they accept.
+struct Joiner {
+    const char *identity;
+    const char *membership;
+    const char *role;
+};
+const Joiner joiners[] = {{"admin", "mA", "admin"}, {"member", "mM", "member"}};
+const SeedRow seedRows[] = {
     {"workspace_invites", "owner", R"({"id":"{iW}","workspace_id":"{W}","email":"new@example.com"})"},
     {"clients", "owner", R"({"id":"{cW}","workspace_id":"{W}","name":"Acme"})"},
     {"projects", "owner",
@@ -223,12 +232,22 @@ void AccessParityTest::initTestCase()
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
 
     // The hosted side keeps the seed for good and tries each case in a transaction it rolls back.
-    for (const SeedRow &row : seedRows) {
-        const auto [sql, param] = hostedInsert(u"public."_s + QString::fromLatin1(row.table),
-            json(m_seed.expand(QString::fromUtf8(row.values))));
+    const auto seedHosted = [&](const char *table, const QString &values) {
+        const auto [sql, param]
+            = hostedInsert(u"public."_s + QString::fromLatin1(table), json(m_seed.expand(values)));
         const SqlOutcome written = m_hosted->asSuperuser(sql, {param});
         QVERIFY2(written.ok, qPrintable(written.message));
+    };
+    for (const SeedRow &row : founders)
+        seedHosted(row.table, QString::fromUtf8(row.values));
+    for (const Joiner &joiner : joiners) {
+        seedHosted("workspace_members",
+            u"{\"id\":\"{%1}\",\"workspace_id\":\"{W}\",\"user_id\":\"{%2}\",\"role\":\"%3\"}"_s.arg(
+                QString::fromLatin1(joiner.membership), QString::fromLatin1(joiner.identity),
+                QString::fromLatin1(joiner.role)));
     }
+    for (const SeedRow &row : seedRows)
+        seedHosted(row.table, QString::fromUtf8(row.values));
     m_hosted->asSuperuser(
         u"INSERT INTO public.release_flag_rules (id, feature_key, enabled) VALUES (?, 'ai_chat', true)"_s,
         {m_seed.ids.value(u"rR"_s)});
@@ -239,12 +258,30 @@ void AccessParityTest::seedLocal()
     // The local backend cannot roll a request back: every case starts from a fresh seed.
     for (const char *table : dataTables)
         m_local->backend().database().query(u"DELETE FROM "_s + QString::fromLatin1(table));
-    for (const SeedRow &row : seedRows) {
+    const auto write = [&](const SeedRow &row) {
         const Reply written = m_local->post(u"/rest/v1/"_s + QString::fromLatin1(row.table),
             json(m_seed.expand(QString::fromUtf8(row.values))), tokenOf(QString::fromLatin1(row.writer)));
         QVERIFY2(written.status == 201,
             qPrintable(QString::fromLatin1(row.table) + u": "_s + QString::fromUtf8(written.body)));
+    };
+    for (const SeedRow &row : founders)
+        write(row);
+    for (const Joiner &joiner : joiners) {
+        const QString identity = QString::fromLatin1(joiner.identity);
+        const Reply invited = m_local->post(u"/rest/v1/workspace_invites"_s,
+            QJsonObject {{u"workspace_id"_s, m_seed.ids.value(u"W"_s)},
+                {u"email"_s, identity + u"@parity.test"_s}, {u"role"_s, QString::fromLatin1(joiner.role)}},
+            tokenOf(u"owner"_s));
+        QCOMPARE(invited.status, 201);
+        const Reply accepted = m_local->post(u"/rest/v1/rpc/team_accept_pending_invites_for_current_user"_s,
+            QJsonObject {}, tokenOf(identity));
+        QCOMPARE(accepted.array().size(), 1);
+        // The cases name each membership by a fixed id.
+        m_local->backend().database().query(u"UPDATE workspace_members SET id = ? WHERE user_id = ?"_s,
+            {m_seed.ids.value(QString::fromLatin1(joiner.membership)), m_seed.ids.value(identity)});
     }
+    for (const SeedRow &row : seedRows)
+        write(row);
     m_local->backend().database().query(
         u"INSERT INTO release_flag_rules (id, feature_key, enabled, created_at) VALUES (?, 'ai_chat', 1, ?)"_s,
         {m_seed.ids.value(u"rR"_s), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});

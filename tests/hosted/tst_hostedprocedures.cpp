@@ -207,7 +207,8 @@ void HostedProceduresTest::avatarsAreWrittenOnlyUnderTheWritersFolder_data()
     QTest::addColumn<bool>("allowed");
     QTest::addRow("own user folder") << u"member"_s << u"users/{member}"_s << true;
     QTest::addRow("another user's folder") << u"member"_s << u"users/{owner}"_s << false;
-    QTest::addRow("bare user id folder") << u"member"_s << u"{member}"_s << false;
+    QTest::addRow("own id folder") << u"member"_s << u"{member}"_s << true;
+    QTest::addRow("another's id folder") << u"member"_s << u"{owner}"_s << false;
     QTest::addRow("workspace folder, owner") << u"owner"_s << u"workspaces/{workspace}"_s << true;
     QTest::addRow("workspace folder, member") << u"member"_s << u"workspaces/{workspace}"_s << false;
     QTest::addRow("workspace folder, not an id")
@@ -223,8 +224,8 @@ void HostedProceduresTest::avatarsAreWrittenOnlyUnderTheWritersFolder()
     const QUuid owner = newUser(u"owner-%1@storage.test"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
     const QUuid member = newUser(u"member-%1@storage.test"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
     const QUuid workspace = workspaceOf(owner);
-    QVERIFY(m_db->as(owner, u"INSERT INTO public.workspace_members (workspace_id, user_id) VALUES (?, ?)"_s,
-                    {uuidText(workspace), uuidText(member)}, true)
+    QVERIFY(m_db->asSuperuser(u"INSERT INTO public.workspace_members (workspace_id, user_id) VALUES (?, ?)"_s,
+                    {uuidText(workspace), uuidText(member)})
                 .ok);
     folder.replace(u"{member}"_s, uuidText(member))
         .replace(u"{owner}"_s, uuidText(owner))

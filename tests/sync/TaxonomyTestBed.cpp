@@ -52,12 +52,8 @@ std::unique_ptr<TaxonomyDevice> TaxonomyTestBed::device(const QString &email, co
 QUuid TaxonomyTestBed::addColleague(const QString &email)
 {
     const QJsonObject session = m_backend.signUp(email);
-    const QString userId = LocalBackendFixture::userId(session);
-    m_backend.post(u"/rest/v1/workspace_members"_s,
-        QJsonObject {{u"workspace_id"_s, UuidText::lower(m_workspaceId)}, {u"user_id"_s, userId},
-            {u"role"_s, u"member"_s}},
-        LocalBackendFixture::accessToken(m_annSession));
-    return QUuid::fromString(userId);
+    m_backend.join(m_annSession, UuidText::lower(m_workspaceId), session);
+    return QUuid::fromString(LocalBackendFixture::userId(session));
 }
 
 QUuid TaxonomyTestBed::createWorkspace(const QString &name)
