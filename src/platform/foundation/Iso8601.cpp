@@ -4,6 +4,7 @@ namespace Iso8601 {
 
 namespace {
 
+// Written digit by digit: a pull formats several instants per row.
 QString format(const QDateTime &instant, bool withZone)
 {
     if (!instant.isValid())
@@ -11,17 +12,39 @@ QString format(const QDateTime &instant, bool withZone)
     const QDateTime utc = instant.toUTC();
     const QDate date = utc.date();
     const QTime time = utc.time();
-    QString text = QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
-                       .arg(date.year(), 4, 10, QLatin1Char('0'))
-                       .arg(date.month(), 2, 10, QLatin1Char('0'))
-                       .arg(date.day(), 2, 10, QLatin1Char('0'))
-                       .arg(time.hour(), 2, 10, QLatin1Char('0'))
-                       .arg(time.minute(), 2, 10, QLatin1Char('0'))
-                       .arg(time.second(), 2, 10, QLatin1Char('0'))
-                       .arg(time.msec(), 3, 10, QLatin1Char('0'));
-    if (withZone)
-        text.append(QLatin1Char('Z'));
-    return text;
+    if (date.year() < 0 || date.year() > 9999) {
+        QString text = QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
+                           .arg(date.year(), 4, 10, QLatin1Char('0'))
+                           .arg(date.month(), 2, 10, QLatin1Char('0'))
+                           .arg(date.day(), 2, 10, QLatin1Char('0'))
+                           .arg(time.hour(), 2, 10, QLatin1Char('0'))
+                           .arg(time.minute(), 2, 10, QLatin1Char('0'))
+                           .arg(time.second(), 2, 10, QLatin1Char('0'))
+                           .arg(time.msec(), 3, 10, QLatin1Char('0'));
+        if (withZone)
+            text.append(QLatin1Char('Z'));
+        return text;
+    }
+    char16_t text[24];
+    const auto digits = [&text](int at, int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    digits(0, date.year(), 4);
+    text[4] = u'-';
+    digits(5, date.month(), 2);
+    text[7] = u'-';
+    digits(8, date.day(), 2);
+    text[10] = u'T';
+    digits(11, time.hour(), 2);
+    text[13] = u':';
+    digits(14, time.minute(), 2);
+    text[16] = u':';
+    digits(17, time.second(), 2);
+    text[19] = u'.';
+    digits(20, time.msec(), 3);
+    text[23] = u'Z';
+    return QString(reinterpret_cast<const QChar *>(text), withZone ? 24 : 23);
 }
 
 // Reads `count` digits at `position`, advancing it; -1 when they are not all digits.

@@ -1,0 +1,150 @@
+// One device's engine against the local backend while another device of the same user writes the
+// same entries: stops made elsewhere, rows that arrive late, idle time, deletes and restarts.
+#include "TimeEntrySyncTestBackend.h"
+#include "TimerFixture.h"
+
+#include "platform/foundation/UuidText.h"
+#include "sync/timeentries/TimeEntryUpsertParameters.h"
+
+using namespace Qt::StringLiterals;
+
+class TimerEntrySyncTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    TimeEntrySyncTestBackend::Account m_desk;
+    /// The other device: it writes rows straight to the server.
+    TimeEntrySyncTestBackend::Account m_laptop;
+    std::unique_ptr<ControllableNetworkReachability> m_network;
+    std::unique_ptr<TimeEntrySyncService> m_sync;
+    std::unique_ptr<TimerFixture> m_f;
+    QUuid m_workspace = QUuid::createUuid();
+    TaskItem *m_task = nullptr;
+
+    TimerEngine &engine() { return *m_f->engine; }
+    QUuid user() const { return m_desk.userId; }
+    QDateTime now() const { return m_f->clock.now(); }
+
+    RemoteTimeEntryRow serverRow(const QUuid &id)
+    {
+        const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_sync->fetchEntry(id));
+        if (!row)
+            qFatal("no server row");
+        return *row;
+    }
+
+    /// Starts a timer here and waits for its first upload.
+    TimeEntry *startUploaded()
+    {
+        engine().start(*m_task);
+        TimeEntry *entry = engine().currentEntry();
+        m_f->advance(5);
+        for (int i = 0; i < 500 && (engine().hasPendingStartSync(entry->id()) || entry->needsSync()); ++i)
+            QTest::qWait(10);
+        return entry;
+    }
+
+    /// The other device writes the entry as it sees it, ended at `end` when given.
+    void laptopWrites(const QUuid &id, const QDateTime &start, const std::optional<QDateTime> &end,
+        const QString &note = {})
+    {
+        QJsonObject p = TimeEntrySyncTestBackend::rowParameters(id, user(), start, end);
+        p.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+        if (end)
+            p.insert(u"p_duration_seconds"_s,
+                TimeEntryUpsertParameters::realNumberText(double(start.secsTo(*end))));
+        if (!note.isEmpty())
+            p.insert(u"p_note"_s, note);
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, p);
+    }
+
+    void pull() { awaitBlocking(engine().fetchAndUpsertRecentEntries(user(), m_workspace, 500)); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_backend = std::make_unique<TimeEntrySyncTestBackend>();
+        m_desk = m_backend->signIn(u"ann@example.com"_s);
+        m_laptop = m_backend->signIn(u"ann@example.com"_s);
+        TimeEntrySyncTestBackend::createWorkspace(*m_desk.client, m_workspace);
+        m_network = std::make_unique<ControllableNetworkReachability>(true);
+        QSignalSpy firstReport(m_network.get(), &NetworkReachability::pathReported);
+        m_sync = std::make_unique<TimeEntrySyncService>(m_desk.client.get(), m_network.get());
+        firstReport.wait(1000);
+        m_f = std::make_unique<TimerFixture>();
+        m_f->openStore(true);
+        m_task = m_f->addTask(u"Build"_s);
+        m_task->setSupabaseId(std::nullopt);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setTimeEntrySyncService(m_sync.get());
+        engine.setCurrentUserId(user());
+        engine.setCurrentWorkspaceId(m_workspace);
+        awaitBlocking(engine.syncRemoteRunningEntry(std::nullopt));
+    }
+
+    void cleanup()
+    {
+        m_f.reset();
+        m_sync.reset();
+        m_network.reset();
+        m_desk = {};
+        m_laptop = {};
+        m_backend.reset();
+    }
+
+    void aStopMadeElsewhereIsNotUndoneByIdleTimeDiscardedHere()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        const QDateTime start = entry->startedAt();
+        // Ten minutes asleep here, discarded: the later start waits for the next upload.
+        m_f->power.sleep();
+        m_f->clock.setNow(now().addSecs(600));
+        m_f->power.wake();
+        engine().discardIdleTime();
+        QCOMPARE(entry->startedAt(), start.addSecs(600));
+        QVERIFY(entry->needsSync());
+        // Meanwhile the other device stops the entry at 30 minutes.
+        laptopWrites(id, start, start.addSecs(1800));
+
+        pull();
+
+        QVERIFY(!engine().isRunning());
+        QCOMPARE(entry->endedAt(), std::optional(start.addSecs(1800)));
+        QCOMPARE(entry->startedAt(), start.addSecs(600));
+        QCOMPARE(entry->durationSeconds(), std::optional(1200.0));
+        QVERIFY(entry->needsSync());
+
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+
+        const RemoteTimeEntryRow row = serverRow(id);
+        QCOMPARE(row.endedAt, std::optional(start.addSecs(1800)));
+        QCOMPARE(row.startedAt, start.addSecs(600));
+        QCOMPARE(row.durationSeconds, std::optional(1200.0));
+        QVERIFY(!entry->needsSync());
+    }
+
+    void aRowReadBeforeTheStopDoesNotRestartTheTimer()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        // A pull reads the running row; its answer is applied only after the stop was uploaded.
+        const QList<RemoteTimeEntryRow> readWhileRunning
+            = awaitBlocking(m_sync->fetchRecentEntries(user(), m_workspace, 500));
+        QCOMPARE(readWhileRunning.size(), 1);
+        QVERIFY(!readWhileRunning.first().endedAt);
+        m_f->advance(600);
+        engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->needsSync(), 5000);
+        const std::optional<QDateTime> end = entry->endedAt();
+
+        awaitBlocking(engine().applyRemoteChange(RemoteTimeEntryChange::upsert(readWhileRunning.first())));
+
+        QVERIFY(!engine().isRunning());
+        QCOMPARE(m_f->context().find<TimeEntry>(id)->endedAt(), end);
+        QCOMPARE(serverRow(id).endedAt, end);
+    }
+};
+
+QTEST_GUILESS_MAIN(TimerEntrySyncTest)
+#include "tst_timerentrysync.moc"
