@@ -5,6 +5,7 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "notifications/NotificationService.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -15,7 +16,6 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/NotificationService.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -63,7 +63,6 @@ struct TimerFixture {
         env.idleTimeSource = &idle;
         env.powerEvents = &power;
         env.notificationService = &notificationService;
-        env.userNotifications = &userNotifications;
         return env;
     }
 
