@@ -3,6 +3,7 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
+#include "models/SyncTombstone.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
 
@@ -143,6 +144,136 @@ private Q_SLOTS:
         QVERIFY(!engine().isRunning());
         QCOMPARE(m_f->context().find<TimeEntry>(id)->endedAt(), end);
         QCOMPARE(serverRow(id).endedAt, end);
+    }
+
+    void aStopHereOutlastsAStaleRunningCopyFromElsewhere()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        const QDateTime start = entry->startedAt();
+        m_f->advance(1800);
+        engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->needsSync(), 5000);
+        const std::optional<QDateTime> end = entry->endedAt();
+        // The other device uploads the copy it still runs, with a note written there.
+        laptopWrites(id, start, std::nullopt, u"Written elsewhere"_s);
+
+        pull();
+
+        QVERIFY(!engine().isRunning());
+        QCOMPARE(entry->endedAt(), end);
+        QCOMPARE(entry->note(), u"Written elsewhere"_s);
+        QVERIFY(entry->needsSync());
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+        const RemoteTimeEntryRow row = serverRow(id);
+        QCOMPARE(row.endedAt, end);
+        QCOMPARE(row.note, std::optional(u"Written elsewhere"_s));
+    }
+
+    void aRestartDoesNotPushAStaleRunningCopyOverAStopMadeElsewhere()
+    {
+        const QUuid id = startUploaded()->id();
+        const QDateTime start = m_f->context().find<TimeEntry>(id)->startedAt();
+        m_f->quit();
+        // While this device is closed, the other one stops the entry and writes its note.
+        laptopWrites(id, start, start.addSecs(2700), u"Finished on the laptop"_s);
+
+        m_f->openStore(true);
+        TimerEngine &engine = m_f->makeEngine();
+        QVERIFY(engine.isRunning());
+        engine.setTimeEntrySyncService(m_sync.get());
+        engine.setCurrentUserId(user());
+        engine.setCurrentWorkspaceId(m_workspace);
+        TimeEntry *entry = m_f->context().find<TimeEntry>(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->isRunning(), 5000);
+        QTest::qWait(100);
+
+        QVERIFY(!engine.isRunning());
+        QCOMPARE(entry->endedAt(), std::optional(start.addSecs(2700)));
+        QCOMPARE(entry->note(), u"Finished on the laptop"_s);
+        const RemoteTimeEntryRow row = serverRow(id);
+        QCOMPARE(row.endedAt, std::optional(start.addSecs(2700)));
+        QCOMPARE(row.note, std::optional(u"Finished on the laptop"_s));
+    }
+
+    void theRunningEntrysOwnRowKeepsItsIdleStretch_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::newRow("the row as sent from here") << QString();
+        QTest::newRow("the row with a note written elsewhere") << u"Written elsewhere"_s;
+    }
+
+    void theRunningEntrysOwnRowKeepsItsIdleStretch()
+    {
+        QFETCH(QString, note);
+        TimeEntry *entry = startUploaded();
+        m_f->idle.setSecondsSinceLastInput(400);
+        m_f->advance(30);
+        const std::optional<QDateTime> idleSince = engine().idleDetectedAt();
+        QVERIFY(idleSince);
+        if (!note.isEmpty())
+            laptopWrites(entry->id(), entry->startedAt(), std::nullopt, note);
+
+        pull();
+
+        QCOMPARE(engine().currentEntry(), entry);
+        QCOMPARE(engine().idleDetectedAt(), idleSince);
+        // Back after 20 minutes: the question offers all of them.
+        m_f->idle.setSecondsSinceLastInput(1230);
+        m_f->clock.advance(1200'000);
+        m_f->idle.setSecondsSinceLastInput(1);
+        m_f->advance(30);
+        QVERIFY(engine().idlePromptState());
+        QCOMPARE(engine().idlePromptIdleSeconds(), double(idleSince->secsTo(now())));
+    }
+
+    void aDiscardedEntryStaysDeletedUntilTheServerConfirms()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        // A longer discard threshold makes the uploaded entry a short one; the server is down.
+        m_f->settings.setValue(TimerSettings::shortEntryDiscardThresholdKey, 600);
+        localbackend::LocalBackend &server = m_backend->server().backend();
+        const quint16 port = server.port();
+        server.stop();
+        m_f->advance(10);
+        QPointer<BackgroundTask> followUp = engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
+        QVERIFY(!m_f->context().find<TimeEntry>(id));
+        SyncTombstone *tombstone = m_f->context().find<SyncTombstone>(id);
+        QVERIFY(tombstone);
+        QCOMPARE(tombstone->attempts(), 1);
+        QVERIFY(tombstone->lastError());
+        QVERIFY(server.listen(port));
+
+        // The server still runs it: a pull does not bring it back.
+        pull();
+        QVERIFY(!m_f->context().find<TimeEntry>(id));
+        QVERIFY(!engine().isRunning());
+
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+        QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+        QVERIFY(!m_f->context().find<SyncTombstone>(id));
+    }
+
+    void uploadResultsReachTheDisk()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        m_f->advance(600);
+        QPointer<BackgroundTask> followUp = engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
+        QVERIFY(!entry->needsSync());
+        const QString agreed = entry->serverBase();
+
+        m_f->quit();
+        m_f->openStore(true);
+        const TimeEntry *stored = m_f->context().find<TimeEntry>(id);
+        QVERIFY(!stored->needsSync());
+        QVERIFY(stored->lastSyncedAt());
+        QCOMPARE(stored->syncAttempts(), 0);
+        QCOMPARE(stored->serverBase(), agreed);
+        QVERIFY(stored->serverBase().contains(u"\"ended_at\""_s));
     }
 };
 
