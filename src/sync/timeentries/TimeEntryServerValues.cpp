@@ -277,6 +277,8 @@ QString baseTextOf(const RemoteTimeEntryRow &row, const TaskItem *task)
     for (const Field &f : fields())
         f.appendRemote(text, row, task);
     text += u'}';
+    // Kept on every entry: without the spare room reserved above.
+    text.squeeze();
     return text;
 }
 
