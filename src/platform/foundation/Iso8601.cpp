@@ -25,25 +25,22 @@ QString format(const QDateTime &instant, bool withZone)
             text.append(QLatin1Char('Z'));
         return text;
     }
+    // Each part's digits, then the character after it.
+    const struct {
+        int value;
+        int width;
+        char16_t after;
+    } parts[] = {{date.year(), 4, u'-'}, {date.month(), 2, u'-'}, {date.day(), 2, u'T'},
+        {time.hour(), 2, u':'}, {time.minute(), 2, u':'}, {time.second(), 2, u'.'}, {time.msec(), 3, u'Z'}};
     char16_t text[24];
-    const auto digits = [&text](int at, int value, int count) {
-        for (int i = count - 1; i >= 0; --i, value /= 10)
+    int at = 0;
+    for (const auto &part : parts) {
+        int value = part.value;
+        for (int i = part.width - 1; i >= 0; --i, value /= 10)
             text[at + i] = char16_t(u'0' + value % 10);
-    };
-    digits(0, date.year(), 4);
-    text[4] = u'-';
-    digits(5, date.month(), 2);
-    text[7] = u'-';
-    digits(8, date.day(), 2);
-    text[10] = u'T';
-    digits(11, time.hour(), 2);
-    text[13] = u':';
-    digits(14, time.minute(), 2);
-    text[16] = u':';
-    digits(17, time.second(), 2);
-    text[19] = u'.';
-    digits(20, time.msec(), 3);
-    text[23] = u'Z';
+        at += part.width;
+        text[at++] = part.after;
+    }
     return QString(reinterpret_cast<const QChar *>(text), withZone ? 24 : 23);
 }
 
