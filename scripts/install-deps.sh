@@ -3,13 +3,14 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache g++ pkg-config git
+  cmake ninja-build ccache g++ pkg-config git curl
   qt6-base-dev qt6-declarative-dev qt6-websockets-dev qt6-svg-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libqt6sql6-sqlite libgl-dev
   qt6-qpa-plugins qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtqml-workerscript qml6-module-qttest
   libbenchmark-dev
+  postgresql libqt6sql6-psql
   libx11-dev libxss-dev dbus xvfb
 )
 

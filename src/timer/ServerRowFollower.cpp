@@ -2,6 +2,7 @@
 #include "timer/ServerRowFollower.h"
 
 #include "models/Project.h"
+#include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
@@ -70,10 +71,8 @@ bool ServerRowFollower::belongsToSignedInUser(const RemoteTimeEntryChange &chang
         own = change.row()->userId == *userId;
     } else {
         // A delete names only the id: the local entry tells whose it is.
-        const QUuid id = change.id();
-        const std::vector<TimeEntry *> found = m_engine.modelContext().fetch<TimeEntry>(
-            matching<TimeEntry>([&id](const TimeEntry &entry) { return entry.id() == id; }));
-        own = found.empty() || !found.front()->userId() || *found.front()->userId() == *userId;
+        const TimeEntry *entry = m_engine.modelContext().find<TimeEntry>(change.id());
+        own = !entry || !entry->userId() || *entry->userId() == *userId;
     }
     if (!own)
         qCInfo(lcTimerEngine).noquote()
@@ -84,8 +83,15 @@ bool ServerRowFollower::belongsToSignedInUser(const RemoteTimeEntryChange &chang
 
 QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
+    RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId());
+    apply(change, merge);
+    co_return;
+}
+
+void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge)
+{
     if (!belongsToSignedInUser(change))
-        co_return;
+        return;
     if (change.row() && (!m_lastSeenChangeAt || *m_lastSeenChangeAt < change.row()->updatedAt))
         m_lastSeenChangeAt = change.row()->updatedAt;
     bool runningStateChanged = false;
@@ -94,9 +100,11 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
     try {
         if (change.kind() == RemoteTimeEntryChange::Kind::Delete) {
             const QUuid id = change.id();
-            const std::vector<TimeEntry *> found = m_engine.modelContext().fetch<TimeEntry>(
-                matching<TimeEntry>([&id](const TimeEntry &entry) { return entry.id() == id; }));
-            TimeEntry *entry = found.empty() ? nullptr : found.front();
+            ModelContext &context = m_engine.modelContext();
+            // The server confirms a delete made here.
+            if (SyncTombstone *tombstone = context.find<SyncTombstone>(id))
+                context.remove(tombstone);
+            TimeEntry *entry = context.find<TimeEntry>(id);
             const bool wasCurrent = entry && m_engine.currentEntry() == entry;
             if (wasCurrent) {
                 m_engine.runningTimer().dropCurrentEntry();
@@ -112,7 +120,7 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
                 entry->setUpdatedAt(m_engine.now());
                 reason = u"remote time entry delete preserved locally"_s;
             } else if (entry) {
-                m_engine.modelContext().remove(entry);
+                context.remove(entry);
             }
             qCInfo(lcTimerEngine).noquote() << u"[Realtime] 🗑️ DELETE: entry=%1 local=%2 kept=%3"_s.arg(
                 TimerLogText::shortId(id), entry ? u"yes"_s : u"no"_s, kept ? u"yes"_s : u"no"_s);
@@ -126,7 +134,7 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
             const std::optional<QUuid> priorId = prior ? std::optional(prior->id()) : std::nullopt;
             const std::optional<QDateTime> priorStart
                 = prior ? std::optional(prior->startedAt()) : std::nullopt;
-            TimeEntry *entry = RemoteEntryMerge(m_engine.modelContext()).upsertLocalEntry(row);
+            TimeEntry *entry = merge.upsertLocalEntry(row);
             if (!entry) {
                 storeChanged = false;
             } else {
@@ -134,8 +142,8 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
                     << u"[Realtime] ⚡️ UPSERT: entry=%1 endedAt=%2 taskId=%3 priorRunning=%4 priorStartedAt=%5 rowStartedAt=%6"_s
                            .arg(TimerLogText::shortId(row.id), dateText(row.endedAt), shortIdText(row.taskId),
                                shortIdText(priorId), dateText(priorStart), dateText(row.startedAt));
-                // An entry with local edits not yet uploaded keeps its own end, and with it its
-                // running state: the row is older than what the upload will send.
+                // The merged entry decides: an end on either side stops it, and a row that was
+                // ignored (stale, deleted here, another user's) never got this far.
                 if (entry->endedAt()) {
                     qCInfo(lcTimerEngine).noquote()
                         << u"[Realtime] ⏹️ ENDED ENTRY: row.id=%1 endedAt=%2"_s.arg(
@@ -188,7 +196,7 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
     } catch (...) {
         qCCritical(lcTimerEngine).noquote() << u"Failed to apply remote time entry change: %1"_s.arg(
             TimerLogText::failure(std::current_exception()));
-        co_return;
+        return;
     }
     if (runningStateChanged || detailsChanged) {
         qCInfo(lcTimerEngine).noquote()
@@ -199,7 +207,6 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
     }
     if (storeChanged && m_remoteEntryBatchDepth == 0)
         m_engine.postTimeEntriesChanged(m_engine.now());
-    co_return;
 }
 
 QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
@@ -227,7 +234,7 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     }
     // Newest start last, so that of several running rows the newest ends up current.
     std::reverse(rows.begin(), rows.end());
-    co_await applyPulledRows(std::move(rows));
+    applyPulledRows(rows, *userId);
 }
 
 QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)
@@ -251,17 +258,17 @@ QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)
             << u"Remote time-entry catch-up failed: %1"_s.arg(TimerLogText::failure(failure));
         co_return;
     }
-    co_await applyPulledRows(std::move(rows));
+    applyPulledRows(rows, userId);
 }
 
-QCoro::Task<> ServerRowFollower::applyPulledRows(QList<RemoteTimeEntryRow> rows)
+void ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId)
 {
-    const QPointer<ServerRowFollower> self(this);
     ++m_remoteEntryBatchDepth;
-    for (const RemoteTimeEntryRow &row : std::as_const(rows)) {
-        co_await applyRemoteChange(RemoteTimeEntryChange::upsert(row));
-        if (!self)
-            co_return;
+    {
+        // One merge for the pull: its task index is built once and its missing tasks logged once.
+        RemoteEntryMerge merge(m_engine.modelContext(), userId);
+        for (const RemoteTimeEntryRow &row : rows)
+            apply(RemoteTimeEntryChange::upsert(row), merge);
     }
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {

@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class RemoteEntryMerge;
 class TaskItem;
 class TimerEngine;
 
@@ -62,8 +63,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> pullChangedSince(QUuid userId, QDateTime since);
-    /// Applies the rows in this order as one batch, saved once.
-    QCoro::Task<> applyPulledRows(QList<RemoteTimeEntryRow> rows);
+    /// Applies the rows in this order as one batch of one merge, saved once.
+    void applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
+    /// Applies one change through `merge`, which may serve a whole pull.
+    void apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
     /// Whether the change is of a row of the signed-in user; another user's is never merged.
     bool belongsToSignedInUser(const RemoteTimeEntryChange &change) const;
     QCoro::Task<> reachabilityRestoreSync();

@@ -16,8 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString table = u"time_entries"_s;
-/// The most rows the server answers for one read.
-constexpr int pageSize = 1000;
+/// The most rows one read returns: the hosted service and the local backend cut longer answers.
+constexpr int readPageSize = 1000;
 
 QString defaultDateText(const QDateTime &instant)
 {
@@ -86,12 +86,18 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
         PostgrestQuery query = checked(m_client).from(table).select().eq(u"user_id"_s, userId);
         if (workspaceId)
             query = query.eq(u"workspace_id"_s, *workspaceId);
-        const QJsonArray json
-            = co_await query
-                  .order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
-                  .limit(limit)
-                  .executeArray();
-        rows = RemoteTimeEntryRow::listFromJson(json);
+        // The id breaks ties of the start, so pages neither repeat nor skip a row.
+        query = query.order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+                    .order(u"id"_s, PostgrestQuery::Order::Ascending);
+        while (rows.size() < limit) {
+            const int from = int(rows.size());
+            const int count = std::min(readPageSize, limit - from);
+            const QJsonArray json = co_await query.range(from, from + count - 1).executeArray();
+            const QList<RemoteTimeEntryRow> page = RemoteTimeEntryRow::listFromJson(json);
+            rows.append(page);
+            if (page.size() < count)
+                break;
+        }
     } catch (...) {
         failure = UnderlyingError::from(std::current_exception());
     }
@@ -134,7 +140,7 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntriesChanged
     std::optional<UnderlyingError> failure;
     QList<RemoteTimeEntryRow> rows;
     try {
-        for (int offset = 0;; offset += pageSize) {
+        for (int offset = 0;; offset += readPageSize) {
             // Ordered by change and id, so the pages neither skip nor repeat a row.
             const QJsonArray json = co_await checked(m_client)
                                         .from(table)
@@ -143,11 +149,11 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntriesChanged
                                         .gte(u"updated_at"_s, Iso8601::withMilliseconds(since))
                                         .order(u"updated_at"_s)
                                         .order(u"id"_s)
-                                        .range(offset, offset + pageSize - 1)
+                                        .range(offset, offset + readPageSize - 1)
                                         .executeArray();
             const QList<RemoteTimeEntryRow> page = RemoteTimeEntryRow::listFromJson(json);
             rows += page;
-            if (page.size() < pageSize || !scope.isCurrent())
+            if (page.size() < readPageSize || !scope.isCurrent())
                 break;
         }
     } catch (...) {
