@@ -23,8 +23,8 @@
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
-#include "timer/IdlePromptModel.h"
 #include "timer/TimerEngine.h"
+#include "ui/shell/IdlePromptModel.h"
 
 #include <QApplication>
 #include <QQuickStyle>

@@ -49,20 +49,39 @@ UserRecord userFromRow(const QVariantList &row)
     return user;
 }
 
-QJsonValue textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
-
 } // namespace
 
 QJsonObject UserRecord::toJson() const
 {
-    return QJsonObject {{u"id"_s, id}, {u"aud"_s, u"authenticated"_s}, {u"role"_s, u"authenticated"_s},
-        {u"email"_s, email}, {u"phone"_s, u""_s}, {u"email_confirmed_at"_s, textOrNull(emailConfirmedAt)},
-        {u"confirmed_at"_s, textOrNull(emailConfirmedAt)}, {u"last_sign_in_at"_s, textOrNull(lastSignInAt)},
-        {u"app_metadata"_s, appMetadata}, {u"user_metadata"_s, userMetadata}, {u"identities"_s, QJsonArray()},
-        {u"created_at"_s, createdAt}, {u"updated_at"_s, updatedAt}, {u"is_anonymous"_s, false}};
+    const bool confirmed = !emailConfirmedAt.isEmpty();
+    QJsonArray identities;
+    for (const QJsonValue &provider : appMetadata.value(u"providers"_s).toArray()) {
+        // One identity per provider the account signs in with; the stand-in providers know the
+        // person by this account's id.
+        const QString identityId
+            = QUuid::createUuidV5(QUuid::fromString(id), provider.toString()).toString(QUuid::WithoutBraces);
+        QJsonObject identity {{u"identity_id"_s, identityId}, {u"id"_s, id}, {u"user_id"_s, id},
+            {u"identity_data"_s,
+                QJsonObject {{u"email"_s, email}, {u"email_verified"_s, confirmed},
+                    {u"phone_verified"_s, false}, {u"sub"_s, id}}},
+            {u"provider"_s, provider}, {u"created_at"_s, createdAt}, {u"updated_at"_s, updatedAt},
+            {u"email"_s, email}};
+        if (!lastSignInAt.isEmpty())
+            identity.insert(u"last_sign_in_at"_s, lastSignInAt);
+        identities.append(identity);
+    }
+    QJsonObject json {{u"id"_s, id}, {u"aud"_s, u"authenticated"_s}, {u"role"_s, u"authenticated"_s},
+        {u"email"_s, email}, {u"phone"_s, u""_s}, {u"app_metadata"_s, appMetadata},
+        {u"user_metadata"_s, userMetadata}, {u"identities"_s, identities}, {u"created_at"_s, createdAt},
+        {u"updated_at"_s, updatedAt}, {u"is_anonymous"_s, false}};
+    // GoTrue leaves out the times that have not happened yet.
+    if (confirmed) {
+        json.insert(u"email_confirmed_at"_s, emailConfirmedAt);
+        json.insert(u"confirmed_at"_s, emailConfirmedAt);
+    }
+    if (!lastSignInAt.isEmpty())
+        json.insert(u"last_sign_in_at"_s, lastSignInAt);
+    return json;
 }
 
 AuthStore::AuthStore(Database &db)

@@ -67,10 +67,14 @@ void Router::route(const HttpRequest &request, HttpResponder responder)
                 throw ApiError::gateway(401, u"No API key found in request"_s,
                     u"No `apikey` request header or url param was found."_s);
             if (!apiKeyValid(request))
-                throw ApiError::gateway(401, u"Invalid API key"_s, u"Double check your `anon` API key."_s);
+                throw ApiError::gateway(401, u"Invalid API key"_s,
+                    u"Double check your Supabase `anon` or `service_role` API key."_s);
         }
         dispatch(request, responder);
-    } catch (const ApiError &error) {
+    } catch (const ApiError &thrown) {
+        const ApiError error = request.path.startsWith(u"/auth/v1/"_s)
+            ? thrown.withAuthApiVersion(request.header("x-supabase-api-version"))
+            : thrown;
         HttpResponse response = jsonReply(error.status, error.body);
         response.headers += error.headers;
         responder.send(response);

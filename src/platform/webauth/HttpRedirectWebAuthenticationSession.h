@@ -11,6 +11,8 @@ public:
     explicit HttpRedirectWebAuthenticationSession(QNetworkAccessManager *network, int maxRedirects = 10);
 
     QCoro::Task<QUrl> authenticate(const QUrl &url, const QString &callbackScheme) override;
+    /// Nothing waits on a person here: the redirects are followed at once.
+    void cancel() override { }
 
 private:
     QNetworkAccessManager *m_network;

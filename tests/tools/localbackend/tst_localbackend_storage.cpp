@@ -6,6 +6,13 @@
 using namespace Qt::StringLiterals;
 using namespace localbackend;
 
+/// The status a storage error names in its body; as on the hosted storage, the HTTP status of
+/// every refusal is 400 (500 for a server fault).
+int storageStatus(const Reply &reply)
+{
+    return reply.status == 400 ? reply.object().value(u"statusCode"_s).toString().toInt() : -reply.status;
+}
+
 /// Storage and edge functions: the two services that answer with more than JSON rows.
 class LocalBackendStorageTest : public QObject {
     Q_OBJECT
@@ -34,13 +41,11 @@ void LocalBackendStorageTest::uploadReadReplaceDelete()
     QCOMPARE(read.body, png);
     QCOMPARE(read.header("content-type"), QByteArray("image/png"));
 
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "again",
-                  {{"Content-Type", "image/png"}}, ann)
-                 .status,
+    QCOMPARE(storageStatus(f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "again",
+                 {{"Content-Type", "image/png"}}, ann)),
         409);
-    QCOMPARE(
-        f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "bob's", {{"x-upsert", "true"}}, bob)
-            .status,
+    QCOMPARE(storageStatus(f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "bob's",
+                 {{"x-upsert", "true"}}, bob)),
         403);
     QCOMPARE(
         f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "new", {{"x-upsert", "true"}}, ann)
@@ -48,9 +53,10 @@ void LocalBackendStorageTest::uploadReadReplaceDelete()
         200);
     QCOMPARE(f.send("GET", u"/storage/v1/object/public/avatars/ann/avatar.png"_s).body, QByteArray("new"));
 
-    QCOMPARE(f.send("DELETE", u"/storage/v1/object/avatars/ann/avatar.png"_s, {}, {}, bob).status, 404);
+    QCOMPARE(
+        storageStatus(f.send("DELETE", u"/storage/v1/object/avatars/ann/avatar.png"_s, {}, {}, bob)), 404);
     QCOMPARE(f.send("DELETE", u"/storage/v1/object/avatars/ann/avatar.png"_s, {}, {}, ann).status, 200);
-    QCOMPARE(f.send("GET", u"/storage/v1/object/public/avatars/ann/avatar.png"_s).status, 404);
+    QCOMPARE(storageStatus(f.send("GET", u"/storage/v1/object/public/avatars/ann/avatar.png"_s)), 404);
 }
 
 void LocalBackendStorageTest::uploadLimits()
@@ -62,18 +68,19 @@ void LocalBackendStorageTest::uploadLimits()
 
     const Reply tooBig
         = f.send("POST", u"/storage/v1/object/avatars/big.png"_s, QByteArray(1001, 'x'), {}, ann);
-    QCOMPARE(tooBig.status, 413);
+    QCOMPARE(storageStatus(tooBig), 413);
     QCOMPARE(
         tooBig.object().value(u"message"_s).toString(), u"The object exceeded the maximum allowed size"_s);
     QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/small.png"_s, QByteArray(1000, 'x'), {}, ann).status,
         200);
 
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/anon.png"_s, "x", {},
-                  QString::fromLatin1(LocalBackendFixture::anonKey))
-                 .status,
+    QCOMPARE(storageStatus(f.send("POST", u"/storage/v1/object/avatars/anon.png"_s, "x", {},
+                 QString::fromLatin1(LocalBackendFixture::anonKey))),
         403);
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/ann/%3Cscript%3E.png"_s, "x", {}, ann).status, 400);
-    QCOMPARE(f.send("POST", u"/storage/v1/object/other-bucket/a.png"_s, "x", {}, ann).status, 404);
+    QCOMPARE(
+        storageStatus(f.send("POST", u"/storage/v1/object/avatars/ann/%3Cscript%3E.png"_s, "x", {}, ann)),
+        400);
+    QCOMPARE(storageStatus(f.send("POST", u"/storage/v1/object/other-bucket/a.png"_s, "x", {}, ann)), 404);
 }
 
 void LocalBackendStorageTest::functionsAnswerAndStream()
