@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AwaitBlocking.h"
+#include "ProviderPagePerson.h"
 #include "SupabaseTestBackend.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
@@ -44,8 +45,8 @@ private:
 };
 
 /// The sign-in as it runs in the program: the local backend, a backend client, the real
-/// session controller, a web session that follows the stand-in provider's redirects, and a
-/// clock the test moves.
+/// session controller, a web session that follows the stand-in provider's redirects and fills its
+/// page as `person`, and a clock the test moves.
 struct SignInTestRig {
     static constexpr const char *password = SupabaseTestBackend::password;
 
@@ -56,7 +57,8 @@ struct SignInTestRig {
     ManualClock clock {QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
     AuthController auth;
     QNetworkAccessManager network;
-    HttpRedirectWebAuthenticationSession webSession {&network};
+    ProviderPagePerson person {&backend.backend().mailbox()};
+    HttpRedirectWebAuthenticationSession webSession {&network, std::ref(person)};
 
     /// `sessionStore`: where the client keeps the session; memory when none is given.
     explicit SignInTestRig(std::shared_ptr<SessionStore> sessionStore = {})

@@ -185,6 +185,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, provider);
         SignInTestRig rig;
+        rig.person.email = provider + u".user@localbackend.test"_s;
         SignInViewModel model(rig.dependencies());
         awaitBlocking(model.signInWithProvider(QString(provider)));
         QCOMPARE(model.errorMessage(), std::nullopt);

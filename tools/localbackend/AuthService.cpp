@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -34,11 +33,10 @@ QJsonObject bodyObject(const HttpRequest &request)
 
 QString validEmail(const QJsonObject &body)
 {
-    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_s);
     const QString email = body.value(u"email"_s).toString().trimmed().toLower();
     if (email.isEmpty())
         throw ApiError::auth(400, u"validation_failed"_s, u"An email address is required"_s);
-    if (!pattern.match(email).hasMatch() || email.size() > 255)
+    if (!AuthStore::isEmailAddress(email))
         throw ApiError::auth(
             400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
     return email;
@@ -53,6 +51,13 @@ QByteArray bearer(const HttpRequest &request)
 }
 const QString sessionEnded = u"JWT session has ended"_s;
 
+bool invitationPending(Database &db, const QString &email)
+{
+    return !db.query(
+                  u"SELECT 1 FROM workspace_invites WHERE status = 'pending' AND lower(email) = ?"_s, {email})
+                .rows.isEmpty();
+}
+
 } // namespace
 
 AuthService::AuthService(Database &db, const LocalBackendSettings &settings, Mailbox &mailbox)
@@ -61,7 +66,10 @@ AuthService::AuthService(Database &db, const LocalBackendSettings &settings, Mai
     , m_mailbox(mailbox)
     , m_store(db)
     , m_signer(settings.jwtSecret)
-    , m_oauth(db, m_store, settings, m_signer)
+    , m_oauth(db, m_store, settings, m_signer,
+          [this](const UserRecord &user, const QString &purpose, const QString &subject) {
+              mailCode(user, purpose, subject);
+          })
 {
 }
 
@@ -71,6 +79,8 @@ HttpResponse AuthService::handle(const HttpRequest &request)
     const QByteArray &method = request.method;
     if (method == "GET" && endpoint == u"authorize"_s)
         return m_oauth.authorize(request);
+    if (method == "POST" && endpoint == u"authorize"_s)
+        return m_oauth.submit(request);
     if (method == "GET" && endpoint == u"user"_s)
         return currentUser(request);
     // Names this backend, so the run command can tell it from whatever else holds the port.
@@ -186,10 +196,12 @@ HttpResponse AuthService::signUp(const QJsonObject &body)
         throw ApiError::weakPassword();
     if (m_store.userByEmail(email))
         throw ApiError::auth(422, u"user_already_exists"_s, u"User already registered"_s);
+    // An address a workspace invited is confirmed by its holder before anyone can own it.
+    const bool confirm = m_settings.requireEmailConfirmation || invitationPending(m_db, email);
     const UserRecord user
         = m_store.createUser(email, PasswordHasher::hash(password, m_settings.passwordIterations),
-            body.value(u"data"_s).toObject(), u"email"_s, !m_settings.requireEmailConfirmation);
-    if (m_settings.requireEmailConfirmation) {
+            body.value(u"data"_s).toObject(), u"email"_s, !confirm);
+    if (confirm) {
         mailCode(user, u"signup"_s, u"Confirm your signup"_s);
         return jsonReply(200, user.toJson());
     }

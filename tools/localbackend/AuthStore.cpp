@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace localbackend {
@@ -161,6 +162,21 @@ void AuthStore::confirmEmail(const QString &userId)
         {nowText(), userId});
 }
 
+void AuthStore::linkProvider(const QString &userId, const QString &provider)
+{
+    const auto user = userById(userId);
+    if (!user)
+        return;
+    QJsonObject metadata = user->appMetadata;
+    QJsonArray providers = metadata.value(u"providers"_s).toArray();
+    if (providers.contains(provider))
+        return;
+    providers.append(provider);
+    metadata.insert(u"providers"_s, providers);
+    m_db.query(u"UPDATE auth_users SET app_metadata = ?, updated_at = ? WHERE id = ?"_s,
+        {compact(metadata), nowText(), userId});
+}
+
 void AuthStore::markSignedIn(const QString &userId)
 {
     m_db.query(u"UPDATE auth_users SET last_sign_in_at = ? WHERE id = ?"_s, {nowText(), userId});
@@ -293,6 +309,12 @@ std::optional<AuthStore::FlowState> AuthStore::flowState(const QString &authCode
 void AuthStore::deleteFlowState(const QString &authCode)
 {
     m_db.query(u"DELETE FROM auth_flow_states WHERE code_hash = ?"_s, {hashed(authCode)});
+}
+
+bool AuthStore::isEmailAddress(const QString &email)
+{
+    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_s);
+    return email.size() <= 255 && pattern.match(email).hasMatch();
 }
 
 QString AuthStore::randomToken(int bytes)

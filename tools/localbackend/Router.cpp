@@ -19,12 +19,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Routes reached from a browser, where no apikey header can be set.
+/// Routes reached from a browser, where no apikey header can be set: the stand-in
+/// provider's page and its form, and public storage reads.
 bool isOpenRoute(const HttpRequest &request)
 {
-    return (request.method == "GET" || request.method == "HEAD")
-        && (request.path == u"/auth/v1/authorize"_s
-            || request.path.startsWith(u"/storage/v1/object/public/"_s));
+    const bool reading = request.method == "GET" || request.method == "HEAD";
+    if (request.path == u"/auth/v1/authorize"_s)
+        return reading || request.method == "POST";
+    return reading && request.path.startsWith(u"/storage/v1/object/public/"_s);
 }
 
 /// Clears the user that auth_uid() returns however the request ends.

@@ -1,5 +1,6 @@
 #include "AwaitBlocking.h"
 #include "LoopbackProxy.h"
+#include "ProviderPagePerson.h"
 #include "SupabaseTestBackend.h"
 
 #include "platform/supabase/AuthCrypto.h"
@@ -157,7 +158,8 @@ private Q_SLOTS:
     void oauthExchangesOnlyItsOwnCodes()
     {
         auto client = m_backend->client();
-        HttpRedirectWebAuthenticationSession browser(client->network());
+        HttpRedirectWebAuthenticationSession browser(
+            client->network(), ProviderPagePerson {&m_backend->backend().mailbox()});
         const QList<QPair<QString, QString>> hint {{u"login_hint"_s, u"gia@example.com"_s}};
         const AuthSession session
             = awaitBlocking(client->auth().signInWithOAuth(u"github"_s, callbackUrl, browser, {}, hint));

@@ -377,11 +377,18 @@ void LocalBackendRestTest::workspaceRolesLimitWrites()
     const QString member = LocalBackendFixture::accessToken(memberSession);
     const QString outsider = LocalBackendFixture::accessToken(f->signUp(u"outsider@example.com"_s));
 
-    // Only the owner or an admin adds members; nobody adds themselves.
+    // Nobody adds themselves, nor is added: people join by invitation, which the owner or an admin sends.
     const QJsonObject membership {{u"workspace_id"_s, workspace},
         {u"user_id"_s, LocalBackendFixture::userId(memberSession)}, {u"role"_s, u"member"_s}};
     QCOMPARE(f->post(u"/rest/v1/workspace_members"_s, membership, member).status, 403);
-    QCOMPARE(f->post(u"/rest/v1/workspace_members"_s, membership, token).status, 201);
+    QCOMPARE(f->post(u"/rest/v1/workspace_members"_s, membership, token).status, 403);
+    const QJsonObject invite {{u"workspace_id"_s, workspace}, {u"email"_s, u"member@example.com"_s}};
+    QCOMPARE(f->post(u"/rest/v1/workspace_invites"_s, invite, member).status, 403);
+    QCOMPARE(f->post(u"/rest/v1/workspace_invites"_s, invite, token).status, 201);
+    QCOMPARE(f->post(u"/rest/v1/rpc/team_accept_pending_invites_for_current_user"_s, QJsonObject {}, member)
+                 .array()
+                 .size(),
+        1);
 
     QCOMPARE(f->post(u"/rest/v1/notes"_s,
                   QJsonObject {{u"title"_s, u"Shared"_s}, {u"workspace_id"_s, workspace}}, token)
