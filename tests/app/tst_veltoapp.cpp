@@ -2,9 +2,12 @@
 #include "app/AppScenes.h"
 #include "app/VeltoApp.h"
 #include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/GlobalShortcutName.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/shortcuts/ControllableGlobalShortcutRegistrar.h"
+#include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/updates/UpdaterService.h"
 
@@ -246,13 +249,120 @@ private Q_SLOTS:
             message->property("text").toString(), u"Software updates are not configured for this build."_s);
     }
 
-    void openedUrlsAreHandedOn()
+    void urlsAreRoutedBeforeAndAfterTheWiring_data()
     {
-        VeltoApp app(environment(true));
-        QSignalSpy received(&app, &VeltoApp::urlReceived);
-        app.openUrl(QUrl(u"velto://timer/start?taskId=1"_s));
-        QCOMPARE(received.count(), 1);
-        QCOMPARE(received.first().first().toUrl(), QUrl(u"velto://timer/start?taskId=1"_s));
+        QTest::addColumn<bool>("wired");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("route");
+        for (bool wired : {false, true}) {
+            const char *stage = wired ? "wired" : "before wiring";
+            QTest::addRow("%s: timer start", stage)
+                << wired << u"velto://timer/start?taskId=1"_s << u"start"_s;
+            QTest::addRow("%s: timer stop", stage) << wired << u"velto://timer/stop"_s << u"stop"_s;
+            QTest::addRow("%s: unsupported timer action", stage)
+                << wired << u"velto://timer/pause"_s << u"none"_s;
+            QTest::addRow("%s: scheme in capitals", stage)
+                << wired << u"VELTO://timer/stop"_s << u"sign-in"_s;
+            QTest::addRow("%s: host in capitals", stage) << wired << u"velto://TIMER/stop"_s << u"sign-in"_s;
+            QTest::addRow("%s: sign-in callback", stage)
+                << wired << u"velto://oauth-callback"_s << u"sign-in"_s;
+            QTest::addRow("%s: returned by notification", stage)
+                << wired << u"notify:velto://timer/stop"_s << u"stop"_s;
+        }
+    }
+
+    void urlsAreRoutedBeforeAndAfterTheWiring()
+    {
+        QFETCH(bool, wired);
+        QFETCH(QString, url);
+        QFETCH(QString, route);
+        VeltoApp app(environment(!wired));
+        if (wired) {
+            app.start();
+            QTRY_VERIFY(app.isReady());
+        }
+        QStringList routes;
+        std::vector<NotificationObservation> observations;
+        for (const auto &[name, label] :
+            {std::pair {AppNotificationName::requestStartTimerFromIntent, u"start"_s},
+                std::pair {AppNotificationName::requestStopTimerFromIntent, u"stop"_s}}) {
+            observations.push_back(app.notificationCenter()->observe(
+                name, this, [&routes, label](const AppNotification &) { routes << label; }));
+        }
+        LogCapture log;
+        if (url.startsWith(u"notify:"_s))
+            app.notificationCenter()->post(AppNotificationName::appReturnURL, QUrl(url.mid(7)));
+        else
+            app.openUrl(url);
+        QTest::qWait(50);
+        const QString failedCallback = u"[VeltoApp] ⚠️ Failed to load auth session from callback URL"_s;
+        for (const QString &message : log.messages()) {
+            if (message.startsWith(failedCallback))
+                routes << u"sign-in"_s;
+        }
+        QCOMPARE(routes, route == u"none"_s ? QStringList() : QStringList {route});
+    }
+
+    void globalShortcutsActOnceHoweverOftenTheMainWindowAppears()
+    {
+        ControllableGlobalShortcutRegistrar *registrar = nullptr;
+        AppEnvironment env = environment(false);
+        env.makeShortcutRegistrar = [&registrar](Settings *settings, QObject *parent) {
+            registrar = new ControllableGlobalShortcutRegistrar(settings, parent);
+            return registrar;
+        };
+        LogCapture log;
+        VeltoApp app(env);
+        app.start();
+        QTRY_VERIFY(app.initialSessionRestoreCompleted());
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        for (int i = 0; i < 2; ++i) {
+            main->close();
+            app.showMainWindow();
+            QVERIFY(main->isVisible());
+        }
+        QCOMPARE(registrar->shortcut(GlobalShortcutName::commandPalette),
+            QKeyCombination(Qt::MetaModifier, Qt::Key_K));
+        const QKeyCombination key(Qt::ControlModifier | Qt::AltModifier, Qt::Key_G);
+        registrar->setShortcut(GlobalShortcutName::generateAIReport, key);
+
+        int posted = 0;
+        NotificationObservation observation
+            = app.notificationCenter()->observe(AppNotificationName::requestAIReportGeneration, this,
+                [&posted](const AppNotification &) { ++posted; });
+        QVERIFY(registrar->pressAndRelease(key));
+        QTest::qWait(300);
+        QCOMPARE(posted, 1);
+        // The launch-time restore ran once, not at every appearance.
+        QCOMPARE(log.messages().filter(u"No stored session"_s).size(), 1);
+    }
+
+    void statusItemShowsDuringTheRestoreAndWhileSignedIn_data()
+    {
+        QTest::addColumn<bool>("restoreCompleted");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("visible");
+        QTest::addRow("restoring, nobody signed in") << false << false << true;
+        QTest::addRow("restoring, signed in") << false << true << true;
+        QTest::addRow("restored, signed in") << true << true << true;
+        QTest::addRow("restored, nobody signed in") << true << false << false;
+    }
+
+    void statusItemShowsDuringTheRestoreAndWhileSignedIn()
+    {
+        QFETCH(bool, restoreCompleted);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, visible);
+        QCOMPARE(VeltoApp::statusItemVisible(restoreCompleted, signedIn), visible);
+    }
+
+    void statusItemHidesOnceTheRestoreFindsNoSession()
+    {
+        VeltoApp app(environment(false));
+        app.start();
+        QVERIFY(app.statusItem()->isVisible());
+        QTRY_VERIFY(app.initialSessionRestoreCompleted());
+        QVERIFY(!app.statusItem()->isVisible());
     }
 };
 
