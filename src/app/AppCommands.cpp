@@ -104,6 +104,18 @@ void AppCommands::openSettings()
     m_app->scenes()->openWindow(AppScenes::settingsIdentifier);
 }
 
+void AppCommands::navigateToSection(const QString &sidebarItem)
+{
+    static const QStringList sidebarItems {u"Tracking"_s, u"Rules"_s, u"Reports"_s, u"Summary"_s,
+        u"External Work"_s, u"Clients"_s, u"Estimates"_s, u"Invoices"_s, u"Workspace"_s};
+    if (!sidebarItems.contains(sidebarItem))
+        return;
+    m_app->showMainWindow();
+    NotificationCenter *center = m_app->notificationCenter();
+    QTimer::singleShot(100ms, center,
+        [center, sidebarItem] { center->post(AppNotificationName::navigateToSidebarItem, sidebarItem); });
+}
+
 void AppCommands::showMainWindowThen(const QString &notification, std::chrono::milliseconds delay)
 {
     m_app->showMainWindow();

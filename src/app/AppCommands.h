@@ -27,6 +27,9 @@ public:
     Q_INVOKABLE void whatsNew();
     Q_INVOKABLE void checkForUpdates();
     Q_INVOKABLE void openSettings();
+    /// Shows the main window, then selects the section with this raw value ("Tracking",
+    /// "Summary", "Reports", …); an unknown value does nothing at all.
+    Q_INVOKABLE void navigateToSection(const QString &sidebarItem);
 
 private:
     void showMainWindowThen(const QString &notification, std::chrono::milliseconds delay);

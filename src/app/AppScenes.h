@@ -38,6 +38,8 @@ public:
     void showMainWindow();
 
     QQmlEngine *engine() const { return m_engine; }
+    /// The status item's menu: the Dock menu's items, then the window and program commands.
+    QMenu *statusItemMenu() const { return m_statusItemMenu; }
 
 private:
     QQuickWindow *createWindow(const QString &identifier);

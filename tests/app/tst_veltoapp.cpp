@@ -11,7 +11,9 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/updates/UpdaterService.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -209,6 +211,38 @@ private Q_SLOTS:
         QCOMPARE(app.scenes()->window(AppScenes::mainIdentifier), main);
         QCOMPARE(posted, 0);
         QTRY_COMPARE(posted, 1);
+    }
+
+    void trayMenuOpensTheMainWindowForTheDockItems()
+    {
+        VeltoApp app(environment(true));
+        app.start();
+        QStringList titles;
+        QAction *summary = nullptr;
+        for (QAction *action : app.scenes()->statusItemMenu()->actions()) {
+            titles << (action->isSeparator() ? u"-"_s : action->text());
+            if (action->text() == u"Summary"_s)
+                summary = action;
+        }
+        QCOMPARE(titles.mid(0, 7),
+            (QStringList {
+                u"New Task"_s, u"-"_s, u"Tracking"_s, u"Summary"_s, u"Reports"_s, u"-"_s, u"Open Velto"_s}));
+
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        main->close();
+        QVariantList sections;
+        NotificationObservation observation
+            = app.notificationCenter()->observe(AppNotificationName::navigateToSidebarItem, this,
+                [&sections](const AppNotification &notification) { sections << notification.object; });
+        summary->trigger();
+        QVERIFY(main->isVisible());
+        QVERIFY(sections.isEmpty());
+        QTRY_COMPARE(sections, QVariantList {u"Summary"_s});
+
+        // Only a section's raw value navigates.
+        main->close();
+        app.commands()->navigateToSection(u"Nowhere"_s);
+        QVERIFY(!main->isVisible());
     }
 
     void feedbackWindowSendsThroughTheReporter()
