@@ -7,6 +7,7 @@
 #include "platform/updates/UpdaterService.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -114,6 +115,14 @@ void AppCommands::navigateToSection(const QString &sidebarItem)
     NotificationCenter *center = m_app->notificationCenter();
     QTimer::singleShot(100ms, center,
         [center, sidebarItem] { center->post(AppNotificationName::navigateToSidebarItem, sidebarItem); });
+}
+
+QString AppCommands::shortcutText(const QVariant &shortcut) const
+{
+    const QKeySequence sequence = shortcut.metaType() == QMetaType::fromType<QKeySequence>()
+        ? shortcut.value<QKeySequence>()
+        : QKeySequence::fromString(shortcut.toString(), QKeySequence::PortableText);
+    return sequence.toString(QKeySequence::NativeText);
 }
 
 void AppCommands::showMainWindowThen(const QString &notification, std::chrono::milliseconds delay)

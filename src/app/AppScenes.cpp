@@ -82,12 +82,26 @@ QQuickWindow *AppScenes::openWindow(const QString &identifier)
         window = createWindow(identifier);
     if (!window)
         return nullptr;
-    if (window->isVisible())
+    if (window->isVisible()) {
         window->raise();
-    else
+    } else {
+        centreOverMainWindow(window, identifier);
         window->show();
+    }
     window->requestActivate();
     return window;
+}
+
+void AppScenes::centreOverMainWindow(QWindow *window, const QString &identifier) const
+{
+    // The popover has its own place at the tray icon; other windows open over the main one.
+    if (identifier == mainIdentifier || identifier == menuBarExtraIdentifier)
+        return;
+    QWindow *main = m_windows.value(mainIdentifier);
+    if (!main || !main->isVisible())
+        return;
+    const QRect frame = main->frameGeometry();
+    window->setPosition(frame.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 void AppScenes::showMainWindow()

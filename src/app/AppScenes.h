@@ -8,6 +8,7 @@
 class QMenu;
 class QQmlEngine;
 class QQuickWindow;
+class QWindow;
 class VeltoApp;
 
 /// The program's windows: the main window "main", the status item's popover, the feedback
@@ -43,6 +44,7 @@ public:
 
 private:
     QQuickWindow *createWindow(const QString &identifier);
+    void centreOverMainWindow(QWindow *window, const QString &identifier) const;
     QMenu *buildStatusItemMenu();
 
     VeltoApp *m_app;

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -266,6 +268,62 @@ private Q_SLOTS:
         QCOMPARE(
             outcome->property("text").toString(), u"Feedback reporting is not configured for this build."_s);
         QVERIFY(outcome->isVisible());
+    }
+
+    void secondaryWindowsOpenOverTheMainWindowWithAVisibleEmptyForm()
+    {
+        QTest::failOnWarning(QRegularExpression(u"qrc:|\\.qml"_s));
+        VeltoApp app(environment(true));
+        app.start();
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        main->setPosition(40, 30);
+
+        // The menus show the shortcuts that work.
+        auto *menuBar = main->property("menuBar").value<QObject *>();
+        QQmlExpression collect(qmlContext(menuBar), menuBar,
+            u"(function() { var texts = []; for (var m = 0; m < count; ++m) { var menu = menuAt(m);"
+            " for (var i = 0; i < menu.count; ++i) { var item = menu.itemAt(i);"
+            " if (item && item.contentItem && item.contentItem.children.length > 1)"
+            " texts.push(item.contentItem.children[1].text); } } return texts; })()"_s);
+        const QStringList shortcuts = collect.evaluate().toStringList();
+        QVERIFY2(shortcuts.contains(u"Ctrl+Q"_s) && shortcuts.contains(u"Ctrl+,"_s),
+            qPrintable(shortcuts.join(u' ')));
+
+        app.commands()->sendFeedback();
+        QQuickWindow *feedback = app.scenes()->window(AppScenes::feedbackIdentifier);
+        QVERIFY(QTest::qWaitForWindowExposed(feedback));
+        // Centred, give or take the few points the form grows by once laid out.
+        const QPoint offCentre = feedback->geometry().center() - main->frameGeometry().center();
+        QVERIFY2(
+            offCentre.manhattanLength() <= 16, qPrintable(u"%1,%2"_s.arg(offCentre.x()).arg(offCentre.y())));
+
+        // The first field has the focus; the message box has an edge and says what it is for.
+        auto *picker = feedback->findChild<QQuickItem *>(u"kindPicker"_s);
+        QTRY_VERIFY(picker->hasActiveFocus());
+        auto *message = feedback->findChild<QQuickItem *>(u"messageField"_s);
+        QCOMPARE(message->property("placeholderText").toString(), u"Message"_s);
+        auto *edge = message->property("background").value<QQuickItem *>();
+        QVERIFY(edge && edge->property("border").value<QObject *>()->property("width").toReal() >= 1);
+        if (const QString shots = qEnvironmentVariable("VELTO_SCREENSHOT_DIR"); !shots.isEmpty())
+            feedback->grabWindow().save(shots + u"/feedback.png"_s);
+
+        // Cancel leaves nothing behind for the next time.
+        message->setProperty("text", u"Half a thought"_s);
+        QMetaObject::invokeMethod(feedback->findChild<QQuickItem *>(u"cancelButton"_s), "clicked");
+        QVERIFY(!feedback->isVisible());
+        app.commands()->sendFeedback();
+        QCOMPARE(message->property("text").toString(), QString());
+
+        // Escape closes it, as it closes the settings window.
+        message->setProperty("text", u"Another"_s);
+        QVERIFY(QTest::qWaitForWindowActive(feedback));
+        QTest::keyClick(feedback, Qt::Key_Escape);
+        QTRY_VERIFY(!feedback->isVisible());
+        app.commands()->openSettings();
+        QQuickWindow *settings = app.scenes()->window(AppScenes::settingsIdentifier);
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_Escape);
+        QTRY_VERIFY(!settings->isVisible());
     }
 
     void checkForUpdatesKeepsOneUpdater()
