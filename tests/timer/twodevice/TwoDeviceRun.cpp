@@ -1,0 +1,663 @@
+#include "TwoDeviceRun.h"
+
+#include "AwaitBlocking.h"
+#include "TimeEntrySyncTestBackend.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/supabase/SupabaseAuth.h"
+
+#include <QElapsedTimer>
+
+using namespace Qt::StringLiterals;
+using Kind = SyncModel::Kind;
+
+namespace {
+
+const QString email = u"ann@example.com"_s;
+constexpr int quietPointEvery = 12;
+constexpr int uploadLimit = 1000;
+constexpr int pullLimit = 5000;
+
+/// Ends a run at the first broken rule.
+struct RunFailed { };
+
+QString hms(double seconds)
+{
+    const qint64 whole = qRound64(seconds);
+    return u"%1:%2:%3"_s.arg(whole / 3600)
+        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QJsonValue iso(const QDateTime &at)
+{
+    return Iso8601::withMilliseconds(at);
+}
+
+template <typename T> Kind kindOf();
+template <> Kind kindOf<TimeEntry>()
+{
+    return Kind::Entry;
+}
+template <> Kind kindOf<Client>()
+{
+    return Kind::Client;
+}
+template <> Kind kindOf<Project>()
+{
+    return Kind::Project;
+}
+template <> Kind kindOf<TaskItem>()
+{
+    return Kind::Task;
+}
+
+template <typename T> std::optional<QUuid> backendIdOf(const T &object)
+{
+    if constexpr (std::is_same_v<T, TimeEntry>)
+        return object.id();
+    else
+        return object.supabaseId();
+}
+
+} // namespace
+
+TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
+{
+    TwoDeviceRun run(seed);
+    try {
+        run.execute(steps);
+    } catch (const RunFailed &) {
+    }
+    return run.m_outcome;
+}
+
+TwoDeviceRun::TwoDeviceRun(quint32 seed)
+    : m_seed(seed)
+    , m_random(seed)
+    // Behind the backend's own clock, as a device's edits always are by the time they arrive.
+    , m_now(QDateTime::currentDateTimeUtc().addDays(-3).addMSecs(-QDateTime::currentMSecsSinceEpoch() % 1000))
+{
+    m_outcome.seed = seed;
+}
+
+void TwoDeviceRun::execute(int steps)
+{
+    m_backend.signUp(email);
+    m_observer = m_backend.client();
+    m_scope.userId = awaitBlocking(
+        m_observer->auth().signInWithPassword(email, QString::fromLatin1(SupabaseTestBackend::password)))
+                         .user.id;
+    m_scope.workspaceId = QUuid::createUuid();
+    TimeEntrySyncTestBackend::createWorkspace(*m_observer, m_scope.workspaceId);
+    const QStringList names {u"desk"_s, u"laptop"_s};
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        m_devices[d] = std::make_unique<SyncDevice>(names[d], m_backend.backend().port(), email,
+            QString::fromLatin1(SupabaseTestBackend::password), m_now);
+        device(d).launch(m_scope);
+    }
+    m_staleCapSeconds = TimerSettings(&device(0).fixture().settings).staleCapSeconds();
+    m_model = std::make_unique<SyncModel>(names, m_staleCapSeconds);
+    settle();
+
+    // What the person had set up before: a client with a project and two tasks, on both devices.
+    createTaxonomy(0, Kind::Client);
+    createTaxonomy(0, Kind::Project);
+    createTaxonomy(0, Kind::Task);
+    createTaxonomy(0, Kind::Task);
+    quietPoint();
+
+    int sinceQuiet = 0;
+    while (m_step < steps) {
+        ++m_step;
+        const int roll = pick(100);
+        if (roll < 6 || ++sinceQuiet >= quietPointEvery) {
+            quietPoint();
+            sinceQuiet = 0;
+            continue;
+        }
+        const int r = pick(100);
+        advance(r < 15 ? 2 + pick(3) : r < 30 ? 5 + pick(55) : r < 85 ? 60 + pick(1740) : 1800 + pick(5400));
+        const int d = pick(SyncModel::devices);
+        const int op = pick(100);
+        if (op < 16)
+            start(d, false);
+        else if (op < 28)
+            stop(d);
+        else if (op < 34)
+            start(d, true);
+        else if (op < 50)
+            editEntry(d);
+        else if (op < 55)
+            discardIdleTime(d);
+        else if (op < 61)
+            deleteEntry(d);
+        else if (op < 64)
+            createTaxonomy(d, Kind(1 + pick(3)));
+        else if (op < 71)
+            editTaxonomy(d, Kind(1 + pick(3)), chance(50));
+        else if (op < 81) {
+            const bool online = !device(d).isOnline();
+            device(d).setOnline(online);
+            log(d, online ? u"goes online"_s : u"goes offline"_s);
+        } else if (op < 88) {
+            device(d).dropRealtime();
+            log(d, u"realtime connection drops"_s);
+        } else if (op < 94) {
+            restart(d);
+        } else {
+            start(d, true);
+        }
+        settle();
+        checkDevices();
+    }
+    quietPoint();
+}
+
+// What the person does
+
+void TwoDeviceRun::start(int d, bool switching)
+{
+    TimerEngine &engine = device(d).engine();
+    std::vector<TaskItem *> tasks = ordered<TaskItem>(d);
+    if (tasks.empty())
+        return log(d, u"has no task to start"_s);
+    TimeEntry *current = engine.currentEntry() && engine.isRunning() ? engine.currentEntry() : nullptr;
+    if (switching && current && tasks.size() > 1)
+        std::erase(tasks, current->task());
+    TaskItem *task = tasks[pick(int(tasks.size()))];
+    const QString note = chance(50) ? QString() : u"n%1"_s.arg(m_step);
+
+    QString closed;
+    if (current) {
+        // The person sees this timer running and replaces it.
+        const double ran = double(current->startedAt().msecsTo(m_now)) / 1000.0;
+        SyncModel::Record *record = m_model->entry(current->id());
+        const QJsonObject seen = entryFacts(d, current->id());
+        closed = u", closing %1 after %2"_s.arg(label(current), hms(ran));
+        if (record && ran < engine.settings().shortEntryDiscardThreshold())
+            m_model->remove(*record, d, seen);
+        else if (record && ran > m_staleCapSeconds)
+            m_model->write(*record, d, u"ended_at"_s,
+                iso(current->startedAt().addMSecs(qint64(m_staleCapSeconds * 1000.0))), seen);
+        else if (record)
+            m_model->write(*record, d, u"ended_at"_s, iso(m_now), seen);
+    }
+    engine.start(*task, note);
+    TimeEntry *made = engine.currentEntry();
+    QJsonObject writes = entryFacts(d, made->id());
+    for (const QString &derived :
+        {u"user_id"_s, u"workspace_id"_s, u"project_id"_s, u"duration_seconds"_s, u"rounding_minutes"_s})
+        writes.remove(derived);
+    writes.insert(u"started_at"_s, iso(m_now));
+    writes.insert(u"ended_at"_s, QJsonValue::Null);
+    const QString made_label = m_model->add(Kind::Entry, d, made->id(), made->id(), writes);
+    log(d,
+        u"starts %1 on %2%3%4"_s.arg(made_label, labelOf(d, Kind::Task, task->id(), task->supabaseId()),
+            note.isEmpty() ? QString() : u" note \"%1\""_s.arg(note), closed));
+}
+
+void TwoDeviceRun::stop(int d)
+{
+    TimerEngine &engine = device(d).engine();
+    TimeEntry *current = engine.currentEntry();
+    if (!current || !current->isRunning())
+        return start(d, false);
+    const double ran = double(current->startedAt().msecsTo(m_now)) / 1000.0;
+    SyncModel::Record *record = m_model->entry(current->id());
+    const QJsonObject seen = entryFacts(d, current->id());
+    const QString what = label(current);
+    engine.stop();
+    const bool discarded = ran < engine.settings().shortEntryDiscardThreshold();
+    if (record && discarded)
+        m_model->remove(*record, d, seen);
+    else if (record)
+        m_model->write(*record, d, u"ended_at"_s, iso(m_now), seen);
+    log(d,
+        u"stops %1 after %2%3"_s.arg(what, hms(ran), discarded ? u" (too short: discarded)"_s : QString()));
+}
+
+void TwoDeviceRun::editEntry(int d)
+{
+    const std::vector<TimeEntry *> entries = ordered<TimeEntry>(d);
+    if (entries.empty())
+        return start(d, false);
+    TimeEntry *entry = entries[pick(int(entries.size()))];
+    SyncModel::Record *record = m_model->entry(entry->id());
+    const QJsonObject seen = entryFacts(d, entry->id());
+    QStringList fields;
+    QString text;
+    switch (pick(4)) {
+    case 0:
+        entry->setNote(u"n%1"_s.arg(m_step));
+        fields = {u"note"_s};
+        text = u"note \"%1\""_s.arg(entry->note());
+        break;
+    case 1: {
+        std::vector<TaskItem *> tasks = ordered<TaskItem>(d);
+        std::erase(tasks, entry->task());
+        if (tasks.empty())
+            return log(d, u"has no other task for %1"_s.arg(label(entry)));
+        TaskItem *task = tasks[pick(int(tasks.size()))];
+        entry->setTask(task);
+        entry->setTaskSupabaseId(task->supabaseId());
+        fields = {u"task_id"_s};
+        text = u"task %1"_s.arg(labelOf(d, Kind::Task, task->id(), task->supabaseId()));
+        break;
+    }
+    case 2: {
+        static const QStringList statuses {u"unbilled"_s, u"invoiced"_s, u"paid"_s};
+        entry->setBillingStatusRaw(statuses[pick(3)]);
+        entry->setBillable(chance(80));
+        fields = {u"billing_status"_s, u"is_billable"_s};
+        text = u"billing %1%2"_s.arg(
+            *entry->billingStatusRaw(), entry->isBillable() ? QString() : u", not billable"_s);
+        break;
+    }
+    default:
+        entry->setHourlyRate(randomRate());
+        fields = {u"hourly_rate"_s};
+        text = u"rate %1"_s.arg(entry->hourlyRate()->toString(2));
+        break;
+    }
+    entry->setUpdatedAt(m_now);
+    entry->setNeedsSync(true);
+    const QUuid id = entry->id();
+    device(d).context().save(u"edit time entry"_s);
+    const QJsonObject after = entryFacts(d, id);
+    for (const QString &field : fields) {
+        if (record)
+            m_model->write(*record, d, field, after.value(field), seen);
+    }
+    log(d, u"edits %1: %2"_s.arg(record ? record->label : id.toString(), text));
+    uploadSoon(d);
+}
+
+void TwoDeviceRun::discardIdleTime(int d)
+{
+    TimerEngine &engine = device(d).engine();
+    TimeEntry *current = engine.currentEntry();
+    if (!current || !current->isRunning())
+        return start(d, false);
+    const QUuid id = current->id();
+    const double threshold = engine.settings().idleThresholdSeconds();
+    ManualIdleTimeSource &idle = device(d).fixture().idle;
+    idle.setSecondsSinceLastInput(threshold + 60);
+    engine.idleTick(threshold);
+    const double away = 60 + pick(30) * 60;
+    advance(away);
+    idle.setSecondsSinceLastInput(0);
+    if (engine.currentEntryId() != id || !engine.isRunning())
+        return log(d, u"was away %1; its timer was replaced meanwhile"_s.arg(hms(away)));
+    engine.idleTick(threshold);
+    if (!engine.idlePromptPending() || std::abs(engine.idlePromptIdleSeconds() - away) > 1) {
+        log(d, u"was away %1 from %2"_s.arg(hms(away), label(current)));
+        fail({{u"idle question changed"_s,
+            u"%1 asks about %2 of idle time for %3 away"_s.arg(device(d).name(),
+                engine.idlePromptPending() ? hms(engine.idlePromptIdleSeconds()) : u"nothing"_s,
+                hms(away))}});
+    }
+    SyncModel::Record *record = m_model->entry(id);
+    const QJsonObject seen = entryFacts(d, id);
+    const QDateTime start = std::min(current->startedAt().addMSecs(qint64(away * 1000)), m_now);
+    engine.discardIdleTime();
+    if (record)
+        m_model->write(*record, d, u"started_at"_s, iso(start), seen);
+    log(d, u"was away %1 from %2 and discards it"_s.arg(hms(away), label(current)));
+}
+
+void TwoDeviceRun::deleteEntry(int d)
+{
+    std::vector<TimeEntry *> entries = ordered<TimeEntry>(d);
+    std::erase_if(entries, [](const TimeEntry *entry) { return entry->isRunning(); });
+    if (entries.empty())
+        return stop(d);
+    TimeEntry *entry = entries[pick(int(entries.size()))];
+    const QUuid id = entry->id();
+    SyncModel::Record *record = m_model->entry(id);
+    const QJsonObject seen = entryFacts(d, id);
+    const QString what = label(entry);
+    // As the bulk editor deletes: here first, then on the server, errors ignored, then an upload pass.
+    device(d).context().remove(entry);
+    device(d).context().save(u"delete time entry"_s);
+    if (record)
+        m_model->remove(*record, d, seen);
+    const QPointer<TimeEntrySyncService> sync = &device(d).entrySync();
+    BackgroundTask::start(
+        &device(d).engine(), [sync, id](QPointer<TimerEngine> engine, CancellationToken) -> QCoro::Task<> {
+            try {
+                if (sync)
+                    co_await sync->deleteRemoteEntry(id);
+            } catch (...) {
+            }
+            if (engine)
+                co_await engine->pushUnsyncedEntries(10);
+        });
+    log(d, u"deletes %1"_s.arg(what));
+}
+
+void TwoDeviceRun::createTaxonomy(int d, Kind kind)
+{
+    resolveClientIds();
+    ModelContext &context = device(d).context();
+    TaxonomySyncService &sync = device(d).taxonomy();
+    const QUuid workspace = m_scope.workspaceId;
+    QUuid id;
+    QJsonObject writes;
+    QString parent;
+    try {
+        if (kind == Kind::Client) {
+            Client *client = context.insert(Client::make({.workspaceId = workspace,
+                .name = newName(u"Client"_s),
+                .defaultRate = chance(50) ? std::optional(randomRate()) : std::nullopt}));
+            id = client->id();
+            context.save(u"create client"_s);
+            awaitBlocking(sync.createClient(*client));
+        } else if (kind == Kind::Project) {
+            const std::vector<Client *> clients = ordered<Client>(d);
+            if (clients.empty())
+                return createTaxonomy(d, Kind::Client);
+            Client *client = clients[pick(int(clients.size()))];
+            parent = labelOf(d, Kind::Client, client->id(), client->supabaseId());
+            Project *project = context.insert(Project::make({.workspaceId = workspace,
+                .name = newName(u"Project"_s),
+                .colorHex = u"#3366CC"_s,
+                .defaultRate = chance(50) ? std::optional(randomRate()) : std::nullopt,
+                .client = client}));
+            id = project->id();
+            context.save(u"create project"_s);
+            awaitBlocking(sync.createProject(*project));
+        } else {
+            const std::vector<Project *> projects = ordered<Project>(d);
+            if (projects.empty())
+                return createTaxonomy(d, Kind::Project);
+            Project *project = projects[pick(int(projects.size()))];
+            parent = labelOf(d, Kind::Project, project->id(), project->supabaseId());
+            TaskItem *task = context.insert(TaskItem::make({.workspaceId = workspace,
+                .userId = m_scope.userId,
+                .name = newName(u"Task"_s),
+                .isBillable = chance(80),
+                .createdAt = m_now,
+                .updatedAt = m_now,
+                .project = project}));
+            id = task->id();
+            context.save(u"create task"_s);
+            awaitBlocking(sync.createTask(*task));
+        }
+    } catch (const TaxonomySyncError &) {
+        // Written by a later pass, or the check says it never was.
+    }
+    // A project's and a task's backend id is their own; a client's comes back from the write.
+    std::optional<QUuid> backendId = id;
+    if (kind == Kind::Client)
+        backendId = context.find<Client>(id) ? context.find<Client>(id)->supabaseId() : std::nullopt;
+    const QJsonObject facts = factsOf(d, kind, backendId.value_or(id));
+    for (const QString &field : {u"name"_s, u"default_rate"_s, u"hourly_rate"_s, u"is_billable"_s}) {
+        if (facts.contains(field))
+            writes.insert(field, facts.value(field));
+    }
+    const QString made = m_model->add(kind, d, id, backendId, writes);
+    log(d,
+        u"creates %1 %2 \"%3\"%4"_s.arg(SyncModel::kindName(kind), made, facts.value(u"name"_s).toString(),
+            parent.isEmpty() ? QString() : u" under "_s + parent));
+}
+
+void TwoDeviceRun::editTaxonomy(int d, Kind kind, bool rename)
+{
+    resolveClientIds();
+    ModelContext &context = device(d).context();
+    TaxonomySyncService &sync = device(d).taxonomy();
+    const auto edit = [&](auto *object, auto setRate, auto update) {
+        using T = std::remove_pointer_t<decltype(object)>;
+        SyncModel::Record *record = recordOf(d, kindOf<T>(), object->id(), object->supabaseId());
+        if (!record)
+            return log(d, u"edits a record nobody made"_s);
+        const QUuid key = object->supabaseId().value_or(object->id());
+        const QJsonObject seen = factsOf(d, kindOf<T>(), key);
+        QString field;
+        if (rename) {
+            object->setName(newName(SyncModel::kindName(kindOf<T>())));
+            field = u"name"_s;
+        } else {
+            field = setRate(*object);
+        }
+        object->setUpdatedAt(m_now);
+        context.save(u"edit "_s + SyncModel::kindName(kindOf<T>()));
+        const QUuid localId = object->id();
+        try {
+            awaitBlocking(update(*object));
+        } catch (const TaxonomySyncError &) {
+            // Written by a later pass, or the check says it never was.
+        }
+        const T *after = context.find<T>(localId);
+        const QJsonObject facts
+            = factsOf(d, kindOf<T>(), after ? after->supabaseId().value_or(localId) : key);
+        m_model->write(*record, d, field, facts.value(field), seen);
+        log(d,
+            u"edits %1 %2: %3 %4"_s.arg(SyncModel::kindName(kindOf<T>()), record->label, field,
+                facts.value(field).toVariant().toString()));
+    };
+    if (kind == Kind::Client) {
+        const std::vector<Client *> all = ordered<Client>(d);
+        if (all.empty())
+            return createTaxonomy(d, kind);
+        edit(
+            all[pick(int(all.size()))],
+            [this](Client &c) {
+                c.setDefaultRate(randomRate());
+                return u"default_rate"_s;
+            },
+            [&sync](Client &c) { return sync.updateClient(c); });
+    } else if (kind == Kind::Project) {
+        const std::vector<Project *> all = ordered<Project>(d);
+        if (all.empty())
+            return createTaxonomy(d, kind);
+        edit(
+            all[pick(int(all.size()))],
+            [this](Project &p) {
+                p.setDefaultRate(randomRate());
+                return u"default_rate"_s;
+            },
+            [&sync](Project &p) { return sync.updateProject(p); });
+    } else {
+        const std::vector<TaskItem *> all = ordered<TaskItem>(d);
+        if (all.empty())
+            return createTaxonomy(d, kind);
+        edit(
+            all[pick(int(all.size()))],
+            [this](TaskItem &t) {
+                t.setHourlyRate(randomRate());
+                return u"hourly_rate"_s;
+            },
+            [&sync](TaskItem &t) { return sync.updateTask(t); });
+    }
+}
+
+// What happens to the devices
+
+void TwoDeviceRun::restart(int d)
+{
+    device(d).quit();
+    device(d).launch(m_scope);
+    log(d, u"restarts"_s);
+}
+
+void TwoDeviceRun::quietPoint()
+{
+    m_outcome.steps.append(u"#%1 quiet point at %2"_s.arg(m_step).arg(m_now.toString(Qt::ISODate)));
+    for (int d = 0; d < SyncModel::devices; ++d)
+        device(d).setOnline(true);
+    // The network-return sync waits out its debounce on the device clock.
+    advance(3);
+    QList<SyncViolation> violations;
+    QElapsedTimer joining;
+    joining.start();
+    const auto joined = [this] {
+        return device(0).entrySync().isRealtimeSubscribed() && device(1).entrySync().isRealtimeSubscribed();
+    };
+    while (!joined() && joining.elapsed() < 5000)
+        QTest::qWait(10);
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        if (!device(d).entrySync().isRealtimeSubscribed())
+            violations.append({u"realtime not rejoined"_s, device(d).name() + u" is not subscribed"_s});
+    }
+    // Twice round, so each device's pull sees what the other uploaded.
+    for (int round = 0; round < 2; ++round) {
+        for (int d = 0; d < SyncModel::devices; ++d) {
+            TimerEngine &engine = device(d).engine();
+            try {
+                awaitBlocking(device(d).taxonomy().sync());
+            } catch (const TaxonomySyncError &error) {
+                violations.append({u"taxonomy pull failed"_s, device(d).name() + u": "_s + error.message()});
+            }
+            awaitBlocking(engine.pushUnsyncedEntries(uploadLimit));
+            awaitBlocking(engine.refreshRemoteRunningEntry());
+            awaitBlocking(engine.fetchAndUpsertRecentEntries(m_scope.userId, m_scope.workspaceId, pullLimit));
+            settle();
+        }
+    }
+    resolveClientIds();
+    const std::array<SyncSnapshot, SyncModel::devices> stores {
+        SyncSnapshot::ofStore(device(0).context()), SyncSnapshot::ofStore(device(1).context())};
+    const SyncSnapshot server
+        = awaitBlocking(SyncSnapshot::ofServer(*m_observer, m_scope.userId, m_scope.workspaceId));
+    violations.append(m_model->checkAgreement(stores, server, m_now));
+    if (!violations.isEmpty())
+        fail(violations);
+    m_model->agree(server);
+}
+
+// Plumbing
+
+void TwoDeviceRun::advance(double seconds)
+{
+    m_now = m_now.addMSecs(qint64(seconds * 1000));
+    for (int d = 0; d < SyncModel::devices; ++d)
+        device(d).clock().advance(qint64(seconds * 1000));
+    m_outcome.steps.append(u"  … %1 pass"_s.arg(hms(seconds)));
+    settle();
+}
+
+void TwoDeviceRun::settle(int longestMs)
+{
+    // Quiet network for a moment, and each online device's realtime joined (waited for a while).
+    constexpr qint64 quietMs = 25;
+    constexpr qint64 joinWaitMs = 1000;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < longestMs) {
+        QTest::qWait(2);
+        bool quiet = true;
+        bool joined = true;
+        for (const auto &d : m_devices) {
+            quiet = quiet && d->networkQuietForMs() >= quietMs;
+            if (d->isOnline() && d->isLaunched())
+                joined = joined && d->entrySync().isRealtimeSubscribed();
+        }
+        if (quiet && (joined || elapsed.elapsed() > joinWaitMs))
+            return;
+    }
+}
+
+void TwoDeviceRun::uploadSoon(int d)
+{
+    BackgroundTask::start(
+        &device(d).engine(), [](QPointer<TimerEngine> engine, CancellationToken) -> QCoro::Task<> {
+            if (engine)
+                co_await engine->pushUnsyncedEntries(10);
+        });
+}
+
+void TwoDeviceRun::checkDevices()
+{
+    QList<SyncViolation> violations;
+    for (int d = 0; d < SyncModel::devices; ++d)
+        violations.append(m_model->checkDevice(d, SyncSnapshot::ofStore(device(d).context())));
+    if (!violations.isEmpty())
+        fail(violations);
+}
+
+void TwoDeviceRun::log(int d, const QString &text)
+{
+    m_outcome.steps.append(u"#%1 %2 %3"_s.arg(m_step).arg(device(d).name(), text));
+}
+
+void TwoDeviceRun::fail(const QList<SyncViolation> &violations)
+{
+    m_outcome.violations = violations;
+    m_outcome.failedAtStep = m_step;
+    throw RunFailed {};
+}
+
+void TwoDeviceRun::resolveClientIds()
+{
+    for (SyncModel::Record &record : m_model->records()) {
+        if (record.kind != Kind::Client || record.backendId)
+            continue;
+        if (const Client *client = device(record.creator).context().find<Client>(record.localId))
+            record.backendId = client->supabaseId();
+    }
+}
+
+QString TwoDeviceRun::labelOf(int d, Kind kind, const QUuid &localId, const std::optional<QUuid> &backendId)
+{
+    const SyncModel::Record *record = recordOf(d, kind, localId, backendId);
+    return record ? record->label : u"an unknown "_s + SyncModel::kindName(kind);
+}
+
+QString TwoDeviceRun::label(const TimeEntry *entry)
+{
+    const SyncModel::Record *record = entry ? m_model->entry(entry->id()) : nullptr;
+    return record ? record->label : u"an unknown entry"_s;
+}
+
+template <typename T> std::vector<T *> TwoDeviceRun::ordered(int d)
+{
+    // In the model's order, so the same seed picks the same objects.
+    std::vector<std::pair<int, T *>> keyed;
+    for (T *object : device(d).context().template fetch<T>()) {
+        const SyncModel::Record *record = recordOf(d, kindOf<T>(), object->id(), backendIdOf(*object));
+        keyed.emplace_back(
+            record ? int(record - m_model->records().data()) : std::numeric_limits<int>::max(), object);
+    }
+    std::stable_sort(
+        keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<T *> objects;
+    for (const auto &[key, object] : keyed)
+        objects.push_back(object);
+    return objects;
+}
+
+SyncModel::Record *TwoDeviceRun::recordOf(
+    int d, Kind kind, const QUuid &localId, const std::optional<QUuid> &backendId)
+{
+    return kind == Kind::Entry ? m_model->entry(localId) : m_model->taxonomy(kind, d, backendId, localId);
+}
+
+QJsonObject TwoDeviceRun::factsOf(int d, Kind kind, const QUuid &key)
+{
+    const SyncSnapshot snapshot = SyncSnapshot::ofStore(device(d).context());
+    switch (kind) {
+    case Kind::Entry:
+        return snapshot.entries.value(key);
+    case Kind::Client:
+        return snapshot.clients.value(key);
+    case Kind::Project:
+        return snapshot.projects.value(key);
+    case Kind::Task:
+        return snapshot.tasks.value(key);
+    }
+    return {};
+}
+
+QString TwoDeviceRun::newName(const QString &kind)
+{
+    QString name = kind;
+    name[0] = name[0].toUpper();
+    return u"%1 %2"_s.arg(name).arg(++m_names);
+}
+
+Decimal TwoDeviceRun::randomRate()
+{
+    return *Decimal::fromString(u"%1.50"_s.arg(40 + 5 * pick(20)));
+}
