@@ -1,7 +1,8 @@
 // Two devices of one user against the local backend, driven by seeded random steps: after every
 // quiet point both stores and the server hold the same entries, clients, projects and tasks, and
 // the time the person tracked. VELTO_TWO_DEVICE_SEED=n replays one seed, VELTO_TWO_DEVICE_SEEDS=n
-// runs seeds 1..n, VELTO_TWO_DEVICE_STEPS sets the steps per seed.
+// runs seeds 1..n, VELTO_TWO_DEVICE_STEPS sets the steps per seed, VELTO_TWO_DEVICE_LOG=1 shows
+// the program's log with the steps and each device's state between its lines.
 #include "twodevice/TwoDeviceRun.h"
 
 #include <QElapsedTimer>

@@ -14,8 +14,9 @@ SyncDevice::SyncDevice(
 {
     m_fixture.clock.setNow(now);
     m_fixture.idle.setSecondsSinceLastInput(0);
-    const std::unique_ptr<SupabaseClient> signIn = makeClient();
-    m_userId = awaitBlocking(signIn->auth().signInWithPassword(email, password)).user.id;
+    // The first launch goes on with the client that signed in, as after a sign-in in the program.
+    m_client = makeClient();
+    m_userId = awaitBlocking(m_client->auth().signInWithPassword(email, password)).user.id;
 }
 
 SyncDevice::~SyncDevice()
@@ -37,7 +38,15 @@ std::unique_ptr<SupabaseClient> SyncDevice::makeClient()
 void SyncDevice::launch(const Scope &scope)
 {
     m_fixture.openStore(true);
-    m_client = makeClient();
+    if (!m_client) {
+        // A later launch restores the stored session before the hand-over, as the program does.
+        m_client = makeClient();
+        try {
+            awaitBlocking(m_client->auth().session());
+        } catch (...) {
+            // Offline with a token due for renewal: the services renew it when the network returns.
+        }
+    }
     m_network = std::make_unique<ControllableNetworkReachability>(m_proxy.isOnline());
     QSignalSpy firstReport(m_network.get(), &NetworkReachability::pathReported);
     m_entrySync = std::make_unique<TimeEntrySyncService>(m_client.get(), m_network.get());

@@ -47,6 +47,7 @@ public:
     ModelContext &context() { return m_fixture.context(); }
     TimeEntrySyncService &entrySync() { return *m_entrySync; }
     TaxonomySyncService &taxonomy() { return *m_taxonomy; }
+    SupabaseClient &client() { return *m_client; }
 
 private:
     std::unique_ptr<SupabaseClient> makeClient();

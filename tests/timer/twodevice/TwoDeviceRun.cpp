@@ -4,6 +4,7 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Iso8601.h"
+#include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseAuth.h"
 
 #include <QElapsedTimer>
@@ -500,6 +501,10 @@ void TwoDeviceRun::quietPoint()
     for (int d = 0; d < SyncModel::devices; ++d) {
         if (!device(d).entrySync().isRealtimeSubscribed())
             violations.append({u"realtime not rejoined"_s, device(d).name() + u" is not subscribed"_s});
+        // Joined with the anon key, the channel is told nothing of the user's rows.
+        if (device(d).client().realtime().accessToken() == QString::fromLatin1(SupabaseTestBackend::anonKey))
+            violations.append({u"realtime without the session"_s,
+                device(d).name() + u"'s realtime channel carries the anon key, not the user's token"_s});
     }
     // Twice round, so each device's pull sees what the other uploaded.
     for (int round = 0; round < 2; ++round) {
@@ -540,14 +545,15 @@ void TwoDeviceRun::advance(double seconds)
 
 void TwoDeviceRun::settle(int longestMs)
 {
-    // Quiet network for a moment, and each online device's realtime joined (waited for a while).
-    constexpr qint64 quietMs = 25;
+    // Work just set off may not have reached a socket yet: the quiet moment starts no sooner than now.
+    // Then each online device's realtime joined, waited for a while (a lasting outage is for the checks).
+    constexpr qint64 quietMs = 40;
     constexpr qint64 joinWaitMs = 1000;
     QElapsedTimer elapsed;
     elapsed.start();
     while (elapsed.elapsed() < longestMs) {
         QTest::qWait(2);
-        bool quiet = true;
+        bool quiet = elapsed.elapsed() >= quietMs;
         bool joined = true;
         for (const auto &d : m_devices) {
             quiet = quiet && d->networkQuietForMs() >= quietMs;
@@ -579,7 +585,19 @@ void TwoDeviceRun::checkDevices()
 
 void TwoDeviceRun::log(int d, const QString &text)
 {
-    m_outcome.steps.append(u"#%1 %2 %3"_s.arg(m_step).arg(device(d).name(), text));
+    QString state;
+    const bool streamed = qEnvironmentVariableIsSet("VELTO_TWO_DEVICE_LOG");
+    if (streamed) {
+        for (const auto &dev : m_devices)
+            state += u" [%1 %2 entries rt=%3 online=%4]"_s.arg(dev->name())
+                         .arg(dev->context().fetch<TimeEntry>().size())
+                         .arg(dev->entrySync().isRealtimeSubscribed())
+                         .arg(dev->isOnline());
+    }
+    m_outcome.steps.append(u"#%1 %2 %3%4"_s.arg(m_step).arg(device(d).name(), text, state));
+    // With the program's own log on, the steps go between its lines as they happen.
+    if (streamed)
+        qInfo().noquote() << u"STEP "_s + m_outcome.steps.back();
 }
 
 void TwoDeviceRun::fail(const QList<SyncViolation> &violations)
