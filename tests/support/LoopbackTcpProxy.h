@@ -4,7 +4,6 @@
 // the network for real: while offline every connection is cut and new ones are closed at once,
 // and the program's websockets can be dropped on their own.
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QTcpServer>
@@ -21,7 +20,6 @@ public:
         if (!m_server.listen(QHostAddress::LocalHost, 0))
             qFatal("loopback proxy did not start: %s", qPrintable(m_server.errorString()));
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
-        m_sinceActivity.start();
     }
 
     ~LoopbackTcpProxy()
@@ -56,8 +54,8 @@ public:
         cut([](const Link &link) { return link.websocket; });
     }
 
-    /// Milliseconds since a byte last went through, or a connection opened or closed.
-    qint64 quietForMs() const { return m_sinceActivity.elapsed(); }
+    /// Counts every relayed read and every connection opened or closed.
+    quint64 activity() const { return m_activity; }
 
 private:
     struct Link {
@@ -68,7 +66,7 @@ private:
         bool sniffed = false;
     };
 
-    void touch() { m_sinceActivity.restart(); }
+    void touch() { ++m_activity; }
 
     void accept()
     {
@@ -156,5 +154,5 @@ private:
     quint16 m_targetPort;
     bool m_online = true;
     QList<std::shared_ptr<Link>> m_links;
-    QElapsedTimer m_sinceActivity;
+    quint64 m_activity = 0;
 };

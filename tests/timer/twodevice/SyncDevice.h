@@ -39,7 +39,7 @@ public:
     bool isOnline() const { return m_proxy.isOnline(); }
     /// Cuts the realtime websocket only; the network stays up.
     void dropRealtime() { m_proxy.dropWebSockets(); }
-    qint64 networkQuietForMs() const { return m_proxy.quietForMs(); }
+    quint64 networkActivity() const { return m_proxy.activity(); }
 
     TimerFixture &fixture() { return m_fixture; }
     ManualClock &clock() { return m_fixture.clock; }

@@ -76,8 +76,9 @@ TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
 TwoDeviceRun::TwoDeviceRun(quint32 seed)
     : m_seed(seed)
     , m_random(seed)
-    // Behind the backend's own clock, as a device's edits always are by the time they arrive.
-    , m_now(QDateTime::currentDateTimeUtc().addDays(-3).addMSecs(-QDateTime::currentMSecsSinceEpoch() % 1000))
+    // A fixed start, so a seed replays the same times; behind the backend's own clock, as a device's
+    // edits always are by the time they arrive.
+    , m_now(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()))
 {
     m_outcome.seed = seed;
 }
@@ -545,21 +546,34 @@ void TwoDeviceRun::advance(double seconds)
 
 void TwoDeviceRun::settle(int longestMs)
 {
-    // Work just set off may not have reached a socket yet: the quiet moment starts no sooner than now.
-    // Then each online device's realtime joined, waited for a while (a lasting outage is for the checks).
-    constexpr qint64 quietMs = 40;
+    // Quiet means no byte through either proxy for a while counted in turns of the event loop as
+    // well as in time, so a busy machine that runs no turn cannot pass for a quiet network. Then each
+    // online device's realtime joined, waited for a while (a lasting outage is for the checks).
+    constexpr int quietTurns = 10;
+    constexpr qint64 quietMs = 15;
     constexpr qint64 joinWaitMs = 1000;
     QElapsedTimer elapsed;
     elapsed.start();
+    QElapsedTimer sinceActivity;
+    sinceActivity.start();
+    int turns = 0;
+    quint64 seen = 0;
     while (elapsed.elapsed() < longestMs) {
-        QTest::qWait(2);
-        bool quiet = elapsed.elapsed() >= quietMs;
+        QTest::qWait(1);
+        quint64 activity = 0;
         bool joined = true;
         for (const auto &d : m_devices) {
-            quiet = quiet && d->networkQuietForMs() >= quietMs;
+            activity += d->networkActivity();
             if (d->isOnline() && d->isLaunched())
                 joined = joined && d->entrySync().isRealtimeSubscribed();
         }
+        if (activity != seen) {
+            seen = activity;
+            turns = 0;
+            sinceActivity.restart();
+            continue;
+        }
+        const bool quiet = ++turns >= quietTurns && sinceActivity.elapsed() >= quietMs;
         if (quiet && (joined || elapsed.elapsed() > joinWaitMs))
             return;
     }
