@@ -175,6 +175,18 @@ SqliteStatement &ModelContainer::upsertStatement(const Entity &entity)
     return it->second;
 }
 
+SqliteStatement &ModelContainer::updateStatement(const Entity &entity, const std::vector<int> &positions)
+{
+    auto key = std::make_pair(&entity, positions);
+    auto it = m_updates.find(key);
+    if (it == m_updates.end()) {
+        const auto layout = std::find_if(
+            m_layouts.begin(), m_layouts.end(), [&](const TableLayout &l) { return l.entity == &entity; });
+        it = m_updates.emplace(std::move(key), m_db.prepare(layout->updateSql(positions))).first;
+    }
+    return it->second;
+}
+
 SqliteStatement &ModelContainer::deleteStatement(const Entity &entity)
 {
     auto it = m_deletes.find(&entity);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,7 @@ private:
     const std::vector<TableLayout> &layouts() const { return m_layouts; }
     SqliteStatement &upsertStatement(const Entity &entity);
     SqliteStatement &deleteStatement(const Entity &entity);
+    SqliteStatement &updateStatement(const Entity &entity, const std::vector<int> &positions);
     void addContext(ModelContext *context);
     void removeContext(ModelContext *context);
     void broadcastSave(ModelContext *origin, const std::vector<SavedRows> &saved, const QString &reason);
@@ -79,6 +81,8 @@ private:
     std::vector<TableLayout> m_layouts;
     std::unordered_map<const Entity *, SqliteStatement> m_upserts;
     std::unordered_map<const Entity *, SqliteStatement> m_deletes;
+    /// Keyed by entity and changed row positions; a few shapes per model in practice.
+    std::map<std::pair<const Entity *, std::vector<int>>, SqliteStatement> m_updates;
     std::vector<ModelContext *> m_contexts;
     std::unique_ptr<ModelContext> m_mainContext;
 };

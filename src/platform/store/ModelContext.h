@@ -15,8 +15,8 @@ class ModelContainer;
 struct SavedRows;
 
 /// Owns the in-memory graph of one container's models and writes its changes back in one transaction.
-/// Another context's save is merged in as it commits: its rows replace saved values here (unsaved edits stay
-/// on top), its deletions win.
+/// Another context's save is merged in as it commits: its rows replace saved values here field by field
+/// (fields edited here and not yet saved stay), its deletions win. A save writes only the columns it changed.
 class ModelContext : public QObject {
     Q_OBJECT
 
@@ -120,6 +120,8 @@ private:
     explicit ModelContext(ModelContainer &container);
 
     void load();
+    /// Writes the changed columns of a stored object; false when the whole row must be written instead.
+    bool writeChangedColumns(const ModelObject &object, const Row &row);
     void mergeSaved(const std::vector<SavedRows> &saved, const QString &reason);
     void containerClosed();
 

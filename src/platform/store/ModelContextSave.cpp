@@ -29,6 +29,17 @@ void writeRow(SqliteStatement &statement, const Row &row)
     statement.reset();
 }
 
+/// Row positions (never the id) whose value differs between the two rows.
+std::vector<int> differingPositions(const Row &row, const Row &snapshot)
+{
+    std::vector<int> positions;
+    for (size_t i = 1; i < row.size() && i < snapshot.size(); ++i) {
+        if (row[i] != snapshot[i])
+            positions.push_back(int(i));
+    }
+    return positions;
+}
+
 } // namespace
 
 void ModelContext::save(const QString &reason)
@@ -59,7 +70,8 @@ void ModelContext::save(const QString &reason)
             if (object->m_state & ModelObject::Deleted)
                 continue;
             Row row = object->entity().encode(*object);
-            writeRow(m_container->upsertStatement(object->entity()), row);
+            if (!writeChangedColumns(*object, row))
+                writeRow(m_container->upsertStatement(object->entity()), row);
             rowsFor(saved, object->entity()).upserted.push_back(std::move(row));
         }
         db.exec(u"COMMIT"_s);
@@ -93,6 +105,26 @@ void ModelContext::save(const QString &reason)
     // Other contexts first: a listener below may save again, and its rows must reach them after these.
     m_container->broadcastSave(this, saved, reason);
     Q_EMIT changed(change);
+}
+
+bool ModelContext::writeChangedColumns(const ModelObject &object, const Row &row)
+{
+    // Only the columns this context changed are written, so a value another context or process saved to
+    // the same row meanwhile survives. New rows, and changes without the saved values, write whole rows.
+    if ((object.m_state & ModelObject::Inserted) || !object.m_snapshot)
+        return false;
+    const std::vector<int> positions = differingPositions(row, *object.m_snapshot);
+    if (positions.empty())
+        return true;
+    SqliteStatement &statement = m_container->updateStatement(object.entity(), positions);
+    int index = 1;
+    for (int position : positions)
+        statement.bind(index++, row[size_t(position)]);
+    statement.bind(index, row[0]);
+    statement.step();
+    statement.reset();
+    // A row deleted underneath (another process) is written back whole rather than lost.
+    return m_container->connection().changes() > 0;
 }
 
 void ModelContext::rollback()
@@ -183,7 +215,16 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
             if (object && (object->m_state & ModelObject::Inserted))
                 continue; // this context's own insert updates the row when it saves
             if (object && object->m_snapshot) {
-                *object->m_snapshot = row; // unsaved edits here win; rollback now returns to this row
+                // Fields edited here and not saved stay; every other field takes the saved value. Rollback
+                // now returns to the saved row.
+                Row merged = entity.encode(*object);
+                for (size_t i = 1; i < merged.size() && i < row.size(); ++i) {
+                    if (merged[i] == (*object->m_snapshot)[i])
+                        merged[i] = row[i];
+                }
+                *object->m_snapshot = row;
+                collectLinks(entity, *object, merged, links, true);
+                entity.decodeAttributes(*object, merged);
                 continue;
             }
             if (!object) {

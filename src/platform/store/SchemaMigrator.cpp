@@ -55,6 +55,14 @@ QString TableLayout::upsertSql() const
     return sql;
 }
 
+QString TableLayout::updateSql(const std::vector<int> &positions) const
+{
+    QStringList assignments;
+    for (int position : positions)
+        assignments << u"%1 = ?"_s.arg(quotedName(columns[position]));
+    return u"UPDATE %1 SET %2 WHERE \"id\" = ?"_s.arg(quotedName(entity->name()), assignments.join(u", "_s));
+}
+
 QString TableLayout::deleteSql() const
 {
     return u"DELETE FROM %1 WHERE \"id\" = ?"_s.arg(quotedName(entity->name()));

@@ -18,6 +18,8 @@ struct TableLayout {
 
     QString selectSql() const;
     QString upsertSql() const;
+    /// UPDATE of the columns at `positions` (row positions, never the id), with the id bound last.
+    QString updateSql(const std::vector<int> &positions) const;
     QString deleteSql() const;
 };
 

@@ -178,3 +178,8 @@ QString quotedName(const QString &name)
 {
     return u'"' + name + u'"';
 }
+
+int SqliteConnection::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}

@@ -46,6 +46,8 @@ public:
 
     void exec(const QString &sql, StoreError::Kind failureKind = StoreError::Kind::WriteFailed);
     SqliteStatement prepare(const QString &sql, StoreError::Kind failureKind = StoreError::Kind::WriteFailed);
+    /// Rows the last finished INSERT, UPDATE or DELETE changed.
+    int changes() const;
 
     /// The error for SQLite result `code`: its kind from the code where one fits, the text from the
     /// connection.

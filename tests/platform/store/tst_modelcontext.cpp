@@ -131,6 +131,7 @@ private Q_SLOTS:
     void saveEmitsOneSignalNamingTheChangedTypes();
     void secondContextSeesSaves();
     void unsavedEditsInAnotherContextSurviveAMerge();
+    void contextsEditingOneObjectKeepEachOthersFields();
     void handlesExpireWhenTheObjectGoes();
     void randomEditsKeepMemoryAndFileInStep();
 };
@@ -454,11 +455,41 @@ void ModelContextTest::unsavedEditsInAnotherContextSurviveAMerge()
 
     task->setName(u"saved elsewhere"_s);
     main.save(u"rename"_s);
-    QVERIFY(!mine->isBillable());
-    QCOMPARE(mine->name(), u"T"_s);
+    QVERIFY(!mine->isBillable()); // edited here: stays
+    QCOMPARE(mine->name(), u"saved elsewhere"_s); // not edited here: takes the saved value
+    QVERIFY(second->hasChanges());
     second->rollback(); // back to the newest saved row
     QCOMPARE(mine->name(), u"saved elsewhere"_s);
     QVERIFY(mine->isBillable());
+}
+
+void ModelContextTest::contextsEditingOneObjectKeepEachOthersFields()
+{
+    // Each context saves its own field of one task; neither save may revert the other's.
+    auto container = openMemory();
+    ModelContext &main = container->mainContext();
+    Task *task = make<Task>(main, u"T"_s);
+    main.save(u"seed"_s);
+    auto second = container->makeContext();
+    Task *mine = second->find<Task>(task->id());
+
+    mine->setBillable(false);
+    task->setName(u"renamed"_s);
+    main.save(u"rename"_s);
+    second->save(u"billing"_s);
+    task->setEstimatedHours(3.0);
+    main.save(u"estimate"_s);
+
+    for (ModelContext *context : {&main, second.get()}) {
+        Task *seen = context->find<Task>(task->id());
+        QCOMPARE(seen->name(), u"renamed"_s);
+        QVERIFY(!seen->isBillable());
+        QCOMPARE(seen->estimatedHours(), std::optional<double>(3.0));
+    }
+    auto third = container->makeContext();
+    Task *fresh = third->find<Task>(task->id());
+    QCOMPARE(fresh->name(), u"renamed"_s);
+    QVERIFY(!fresh->isBillable());
 }
 
 void ModelContextTest::handlesExpireWhenTheObjectGoes()

@@ -5,6 +5,8 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 
+#include "StoreFileSql.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void optionalAttributesRoundTripAbsent();
     void fileUsesWriteAheadLog();
     void committedSavesSurviveACrash();
+    void saveWritesOnlyTheColumnsItChanged();
     void olderStoreOpensWithNewerDeclarations();
     void failedSaveLeavesFileAndChangesAsTheyWere();
     void readOnlyContainerRefusesToSave();
@@ -186,6 +189,28 @@ void StoreFileTest::committedSavesSurviveACrash()
     for (Task *task : reopened->mainContext().fetch<Task>())
         names << task->name();
     QCOMPARE(names, (QStringList {u"second save"_s, u"also second"_s}));
+}
+
+void StoreFileTest::saveWritesOnlyTheColumnsItChanged()
+{
+    // Another writer changes one column behind the store's back; a save of another column keeps it.
+    const QString path = m_dir.filePath(u"columns.store"_s);
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    Task *task = insertTask(context, u"before"_s);
+    context.save(u"seed"_s);
+    execSql(path, "UPDATE \"Task\" SET \"name\" = 'written elsewhere'");
+
+    task->setBillable(false);
+    context.save(u"billing"_s);
+    QCOMPARE(rawValue(path, "SELECT name FROM \"Task\"").toString(), u"written elsewhere"_s);
+    QCOMPARE(rawValue(path, "SELECT isBillable FROM \"Task\"").toInt(), 0);
+
+    // A row removed underneath is written back whole rather than lost.
+    execSql(path, "DELETE FROM \"Task\"");
+    task->setName(u"kept"_s);
+    context.save(u"rename"_s);
+    QCOMPARE(rawValue(path, "SELECT name FROM \"Task\"").toString(), u"kept"_s);
 }
 
 void StoreFileTest::olderStoreOpensWithNewerDeclarations()
