@@ -104,5 +104,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TwoDeviceSyncTest)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TwoDeviceSyncTest test;
+    // A long run reports many failing seeds; every line of it counts.
+    QStringList arguments = app.arguments();
+    if (!arguments.contains(u"-maxwarnings"_s))
+        arguments << u"-maxwarnings"_s << u"0"_s;
+    return QTest::qExec(&test, arguments);
+}
 #include "tst_twodevicesync.moc"

@@ -69,6 +69,10 @@ TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
     try {
         run.execute(steps);
     } catch (const RunFailed &) {
+    } catch (const std::exception &error) {
+        // A wait that never ended or an error nobody caught: reported like a broken rule.
+        run.m_outcome.violations.append({u"run aborted"_s, QString::fromUtf8(error.what())});
+        run.m_outcome.failedAtStep = run.m_step;
     }
     return run.m_outcome;
 }
@@ -289,7 +293,9 @@ void TwoDeviceRun::discardIdleTime(int d)
     const double away = 60 + pick(30) * 60;
     advance(away);
     idle.setSecondsSinceLastInput(0);
-    if (engine.currentEntryId() != id || !engine.isRunning())
+    // The entry may have been replaced or removed meanwhile by what the other device did.
+    current = engine.currentEntry();
+    if (!current || current->id() != id || !current->isRunning())
         return log(d, u"was away %1; its timer was replaced meanwhile"_s.arg(hms(away)));
     engine.idleTick(threshold);
     if (!engine.idlePromptPending() || std::abs(engine.idlePromptIdleSeconds() - away) > 1) {
@@ -386,8 +392,8 @@ void TwoDeviceRun::createTaxonomy(int d, Kind kind)
             context.save(u"create task"_s);
             awaitBlocking(sync.createTask(*task));
         }
-    } catch (const TaxonomySyncError &) {
-        // Written by a later pass, or the check says it never was.
+    } catch (...) {
+        // Offline or refused: written by a later pass, or the check says it never was.
     }
     // A project's and a task's backend id is their own; a client's comes back from the write.
     std::optional<QUuid> backendId = id;
@@ -428,8 +434,8 @@ void TwoDeviceRun::editTaxonomy(int d, Kind kind, bool rename)
         const QUuid localId = object->id();
         try {
             awaitBlocking(update(*object));
-        } catch (const TaxonomySyncError &) {
-            // Written by a later pass, or the check says it never was.
+        } catch (...) {
+            // Offline or refused: written by a later pass, or the check says it never was.
         }
         const T *after = context.find<T>(localId);
         const QJsonObject facts
@@ -515,6 +521,9 @@ void TwoDeviceRun::quietPoint()
                 awaitBlocking(device(d).taxonomy().sync());
             } catch (const TaxonomySyncError &error) {
                 violations.append({u"taxonomy pull failed"_s, device(d).name() + u": "_s + error.message()});
+            } catch (const std::exception &error) {
+                violations.append({u"taxonomy pull failed"_s,
+                    device(d).name() + u": "_s + QString::fromUtf8(error.what())});
             }
             awaitBlocking(engine.pushUnsyncedEntries(uploadLimit));
             awaitBlocking(engine.refreshRemoteRunningEntry());
