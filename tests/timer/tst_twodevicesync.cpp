@@ -24,15 +24,16 @@ int environmentNumber(const char *name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-void report(const TwoDeviceRun::Outcome &outcome)
+QString report(const TwoDeviceRun::Outcome &outcome)
 {
-    qInfo().noquote() << u"seed %1 failed after step %2; replay with VELTO_TWO_DEVICE_SEED=%1"_s
-                             .arg(outcome.seed)
-                             .arg(outcome.failedAtStep);
+    QStringList lines {
+        u"seed %1 failed after step %2; replay with VELTO_TWO_DEVICE_SEED=%1"_s.arg(outcome.seed)
+            .arg(outcome.failedAtStep)};
     for (const QString &step : outcome.steps)
-        qInfo().noquote() << u"  "_s + step;
+        lines.append(u"  "_s + step);
     for (const SyncViolation &violation : outcome.violations)
-        qInfo().noquote() << u"  ✗ %1: %2"_s.arg(violation.rule, violation.detail);
+        lines.append(u"  ✗ %1: %2"_s.arg(violation.rule, violation.detail));
+    return lines.join(u'\n');
 }
 
 } // namespace
@@ -40,67 +41,70 @@ void report(const TwoDeviceRun::Outcome &outcome)
 class TwoDeviceSyncTest : public QObject {
     Q_OBJECT
 
+    /// Per broken rule: how many seeds broke it, and the one that broke it soonest.
+    struct Broken {
+        int seeds = 0;
+        quint32 soonestSeed = 0;
+        int soonestStep = std::numeric_limits<int>::max();
+    };
+    QMap<QString, Broken> m_broken;
+    int m_runs = 0;
+    int m_failed = 0;
+    QElapsedTimer m_elapsed;
+
 private Q_SLOTS:
     void initTestCase()
     {
         // The engine and services log every step; the run's own report is what matters here.
         if (qEnvironmentVariableIsEmpty("VELTO_TWO_DEVICE_LOG"))
             QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
+        m_elapsed.start();
+    }
+
+    void devicesAndServerConverge_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        if (const int one = environmentNumber("VELTO_TWO_DEVICE_SEED", 0)) {
+            QTest::addRow("seed %d", one) << quint32(one);
+            return;
+        }
+        for (int seed = 1; seed <= environmentNumber("VELTO_TWO_DEVICE_SEEDS", defaultSeeds); ++seed)
+            QTest::addRow("seed %d", seed) << quint32(seed);
     }
 
     void devicesAndServerConverge()
     {
-        QList<quint32> seeds;
-        if (const int one = environmentNumber("VELTO_TWO_DEVICE_SEED", 0))
-            seeds.append(quint32(one));
-        else
-            for (int seed = 1; seed <= environmentNumber("VELTO_TWO_DEVICE_SEEDS", defaultSeeds); ++seed)
-                seeds.append(quint32(seed));
-        const int steps = environmentNumber("VELTO_TWO_DEVICE_STEPS", defaultSteps);
-
-        // Per broken rule: how many seeds broke it, and the one that broke it soonest.
-        struct Seen {
-            int seeds = 0;
-            quint32 soonestSeed = 0;
-            int soonestStep = std::numeric_limits<int>::max();
-        };
-        QMap<QString, Seen> broken;
-        QList<quint32> failed;
-        QElapsedTimer clock;
-        clock.start();
-        for (const quint32 seed : seeds) {
-            const TwoDeviceRun::Outcome outcome = TwoDeviceRun::run(seed, steps);
-            if (outcome.violations.isEmpty())
-                continue;
-            failed.append(seed);
-            report(outcome);
-            QSet<QString> rules;
-            for (const SyncViolation &violation : outcome.violations)
-                rules.insert(violation.rule);
-            for (const QString &rule : rules) {
-                Seen &seen = broken[rule];
-                ++seen.seeds;
-                if (outcome.failedAtStep < seen.soonestStep) {
-                    seen.soonestStep = outcome.failedAtStep;
-                    seen.soonestSeed = seed;
-                }
+        QFETCH(quint32, seed);
+        const TwoDeviceRun::Outcome outcome
+            = TwoDeviceRun::run(seed, environmentNumber("VELTO_TWO_DEVICE_STEPS", defaultSteps));
+        ++m_runs;
+        if (outcome.violations.isEmpty())
+            return;
+        ++m_failed;
+        QSet<QString> rules;
+        for (const SyncViolation &violation : outcome.violations)
+            rules.insert(violation.rule);
+        for (const QString &rule : rules) {
+            Broken &broken = m_broken[rule];
+            ++broken.seeds;
+            if (outcome.failedAtStep < broken.soonestStep) {
+                broken.soonestStep = outcome.failedAtStep;
+                broken.soonestSeed = seed;
             }
         }
-        qInfo().noquote() << u"%1 seeds of %2 steps in %3 s; %4 failed"_s.arg(seeds.size())
-                                 .arg(steps)
-                                 .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1)
-                                 .arg(failed.size());
-        for (auto it = broken.cbegin(); it != broken.cend(); ++it)
+        QFAIL(qPrintable(report(outcome)));
+    }
+
+    void cleanupTestCase()
+    {
+        qInfo().noquote() << u"%1 seeds in %2 s; %3 failed"_s.arg(m_runs)
+                                 .arg(double(m_elapsed.elapsed()) / 1000.0, 0, 'f', 1)
+                                 .arg(m_failed);
+        for (auto it = m_broken.cbegin(); it != m_broken.cend(); ++it)
             qInfo().noquote() << u"  %1: %2 seeds, soonest seed %3 at step %4"_s.arg(it.key())
                                      .arg(it->seeds)
                                      .arg(it->soonestSeed)
                                      .arg(it->soonestStep);
-        QVERIFY2(failed.isEmpty(), qPrintable(u"failing seeds: "_s + [&] {
-            QStringList texts;
-            for (const quint32 seed : failed)
-                texts.append(QString::number(seed));
-            return texts.join(u", "_s);
-        }()));
     }
 };
 
@@ -114,4 +118,5 @@ int main(int argc, char *argv[])
         arguments << u"-maxwarnings"_s << u"0"_s;
     return QTest::qExec(&test, arguments);
 }
+
 #include "tst_twodevicesync.moc"

@@ -256,13 +256,8 @@ QList<SyncViolation> SyncModel::checkAgreement(
     for (int d = 0; d < devices; ++d)
         out.append(checkDevice(d, stores[d]));
     checkEntries(stores, server, now, out);
-    const auto sides = [&](QMap<QUuid, QJsonObject> SyncSnapshot::*table) {
-        return std::array<const QMap<QUuid, QJsonObject> *, devices + 1> {
-            &(stores[0].*table), &(stores[1].*table), &(server.*table)};
-    };
-    checkTaxonomy(Kind::Client, sides(&SyncSnapshot::clients), out);
-    checkTaxonomy(Kind::Project, sides(&SyncSnapshot::projects), out);
-    checkTaxonomy(Kind::Task, sides(&SyncSnapshot::tasks), out);
+    for (const Kind kind : {Kind::Client, Kind::Project, Kind::Task})
+        checkTaxonomy(kind, stores, server, out);
     for (int d = 0; d < devices; ++d) {
         for (auto it = stores[d].pendingEntries.cbegin(); it != stores[d].pendingEntries.cend(); ++it) {
             const Record *record = nullptr;
@@ -390,10 +385,12 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
     }
 }
 
-void SyncModel::checkTaxonomy(Kind kind,
-    const std::array<const QMap<QUuid, QJsonObject> *, devices + 1> &sides, QList<SyncViolation> &out) const
+void SyncModel::checkTaxonomy(Kind kind, const std::array<SyncSnapshot, devices> &stores,
+    const SyncSnapshot &server, QList<SyncViolation> &out) const
 {
     const QString name = kindName(kind);
+    const std::array<const QMap<QUuid, QJsonObject> *, devices + 1> sides {
+        &stores[0].records(kind), &stores[1].records(kind), &server.records(kind)};
     QSet<QUuid> known;
     for (const Record &record : m_records) {
         if (record.kind != kind)
@@ -449,24 +446,10 @@ void SyncModel::checkTaxonomy(Kind kind,
 void SyncModel::agree(const SyncSnapshot &server)
 {
     for (Record &record : m_records) {
-        const QMap<QUuid, QJsonObject> *table = nullptr;
-        switch (record.kind) {
-        case Kind::Entry:
-            table = &server.entries;
-            break;
-        case Kind::Client:
-            table = &server.clients;
-            break;
-        case Kind::Project:
-            table = &server.projects;
-            break;
-        case Kind::Task:
-            table = &server.tasks;
-            break;
-        }
+        const QMap<QUuid, QJsonObject> &table = server.records(record.kind);
         const QUuid key = record.kind == Kind::Entry ? record.localId : record.backendId.value_or(QUuid());
-        if (table->contains(key))
-            record.agreed = table->value(key);
+        if (table.contains(key))
+            record.agreed = table.value(key);
         else if (record.kind == Kind::Entry)
             record.gone = true;
         record.writes = {};

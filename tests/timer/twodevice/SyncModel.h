@@ -26,7 +26,7 @@ class SyncModel {
 public:
     static constexpr int devices = 2;
 
-    enum class Kind { Entry, Client, Project, Task };
+    using Kind = RecordKind;
 
     struct Record {
         Kind kind = Kind::Entry;
@@ -80,7 +80,7 @@ public:
 private:
     void checkEntries(const std::array<SyncSnapshot, devices> &stores, const SyncSnapshot &server,
         const QDateTime &now, QList<SyncViolation> &out) const;
-    void checkTaxonomy(Kind kind, const std::array<const QMap<QUuid, QJsonObject> *, devices + 1> &sides,
+    void checkTaxonomy(Kind kind, const std::array<SyncSnapshot, devices> &stores, const SyncSnapshot &server,
         QList<SyncViolation> &out) const;
     /// The values a field may have after the round; empty when nothing is expected of it.
     QList<QJsonValue> allowed(const Record &record, const QString &field) const;

@@ -106,6 +106,21 @@ QJsonObject taskFacts(const QString &name, const std::optional<QUuid> &projectId
 
 } // namespace
 
+const QMap<QUuid, QJsonObject> &SyncSnapshot::records(RecordKind kind) const
+{
+    switch (kind) {
+    case RecordKind::Client:
+        return clients;
+    case RecordKind::Project:
+        return projects;
+    case RecordKind::Task:
+        return tasks;
+    case RecordKind::Entry:
+        break;
+    }
+    return entries;
+}
+
 SyncSnapshot SyncSnapshot::ofStore(ModelContext &context)
 {
     SyncSnapshot snapshot;

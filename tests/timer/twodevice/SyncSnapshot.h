@@ -10,6 +10,9 @@
 class ModelContext;
 class SupabaseClient;
 
+/// The kinds of synced record.
+enum class RecordKind { Entry, Client, Project, Task };
+
 /// What one store or the server holds, as facts that compare across the three: per record a JSON
 /// object of the values the backend keeps (snake_case keys, ids in lower case, times in UTC to the
 /// millisecond, money to the cent, an empty note as null), keyed by the record's backend id.
@@ -23,6 +26,9 @@ struct SyncSnapshot {
     QMap<QUuid, QJsonObject> tasks;
     /// Entries still waiting for upload, with their sync error (empty when none).
     QMap<QUuid, QString> pendingEntries;
+
+    /// The table of one kind of record.
+    const QMap<QUuid, QJsonObject> &records(RecordKind kind) const;
 
     static SyncSnapshot ofStore(ModelContext &context);
     /// The user's entries and the workspace's clients, projects and tasks as the backend has them.

@@ -412,73 +412,57 @@ void TwoDeviceRun::createTaxonomy(int d, Kind kind)
 
 void TwoDeviceRun::editTaxonomy(int d, Kind kind, bool rename)
 {
+    if (kind == Kind::Client)
+        editTaxonomyOf<Client>(d, rename);
+    else if (kind == Kind::Project)
+        editTaxonomyOf<Project>(d, rename);
+    else
+        editTaxonomyOf<TaskItem>(d, rename);
+}
+
+template <typename T> void TwoDeviceRun::editTaxonomyOf(int d, bool rename)
+{
     resolveClientIds();
-    ModelContext &context = device(d).context();
-    TaxonomySyncService &sync = device(d).taxonomy();
-    const auto edit = [&](auto *object, auto setRate, auto update) {
-        using T = std::remove_pointer_t<decltype(object)>;
-        SyncModel::Record *record = recordOf(d, kindOf<T>(), object->id(), object->supabaseId());
-        if (!record)
-            return log(d, u"edits a record nobody made"_s);
-        const QUuid key = object->supabaseId().value_or(object->id());
-        const QJsonObject seen = factsOf(d, kindOf<T>(), key);
-        QString field;
-        if (rename) {
-            object->setName(newName(SyncModel::kindName(kindOf<T>())));
-            field = u"name"_s;
-        } else {
-            field = setRate(*object);
-        }
-        object->setUpdatedAt(m_now);
-        context.save(u"edit "_s + SyncModel::kindName(kindOf<T>()));
-        const QUuid localId = object->id();
-        try {
-            awaitBlocking(update(*object));
-        } catch (...) {
-            // Offline or refused: written by a later pass, or the check says it never was.
-        }
-        const T *after = context.find<T>(localId);
-        const QJsonObject facts
-            = factsOf(d, kindOf<T>(), after ? after->supabaseId().value_or(localId) : key);
-        m_model->write(*record, d, field, facts.value(field), seen);
-        log(d,
-            u"edits %1 %2: %3 %4"_s.arg(SyncModel::kindName(kindOf<T>()), record->label, field,
-                facts.value(field).toVariant().toString()));
-    };
-    if (kind == Kind::Client) {
-        const std::vector<Client *> all = ordered<Client>(d);
-        if (all.empty())
-            return createTaxonomy(d, kind);
-        edit(
-            all[pick(int(all.size()))],
-            [this](Client &c) {
-                c.setDefaultRate(randomRate());
-                return u"default_rate"_s;
-            },
-            [&sync](Client &c) { return sync.updateClient(c); });
-    } else if (kind == Kind::Project) {
-        const std::vector<Project *> all = ordered<Project>(d);
-        if (all.empty())
-            return createTaxonomy(d, kind);
-        edit(
-            all[pick(int(all.size()))],
-            [this](Project &p) {
-                p.setDefaultRate(randomRate());
-                return u"default_rate"_s;
-            },
-            [&sync](Project &p) { return sync.updateProject(p); });
+    const Kind kind = kindOf<T>();
+    const std::vector<T *> all = ordered<T>(d);
+    if (all.empty())
+        return createTaxonomy(d, kind);
+    T *object = all[pick(int(all.size()))];
+    SyncModel::Record *record = recordOf(d, kind, object->id(), object->supabaseId());
+    if (!record)
+        return log(d, u"edits a record nobody made"_s);
+    const QUuid localId = object->id();
+    const QJsonObject seen = factsOf(d, kind, object->supabaseId().value_or(localId));
+    QString field = u"name"_s;
+    if (rename) {
+        object->setName(newName(SyncModel::kindName(kind)));
+    } else if constexpr (std::is_same_v<T, TaskItem>) {
+        object->setHourlyRate(randomRate());
+        field = u"hourly_rate"_s;
     } else {
-        const std::vector<TaskItem *> all = ordered<TaskItem>(d);
-        if (all.empty())
-            return createTaxonomy(d, kind);
-        edit(
-            all[pick(int(all.size()))],
-            [this](TaskItem &t) {
-                t.setHourlyRate(randomRate());
-                return u"hourly_rate"_s;
-            },
-            [&sync](TaskItem &t) { return sync.updateTask(t); });
+        object->setDefaultRate(randomRate());
+        field = u"default_rate"_s;
     }
+    object->setUpdatedAt(m_now);
+    ModelContext &context = device(d).context();
+    context.save(u"edit "_s + SyncModel::kindName(kind));
+    TaxonomySyncService &sync = device(d).taxonomy();
+    try {
+        if constexpr (std::is_same_v<T, Client>)
+            awaitBlocking(sync.updateClient(*object));
+        else if constexpr (std::is_same_v<T, Project>)
+            awaitBlocking(sync.updateProject(*object));
+        else
+            awaitBlocking(sync.updateTask(*object));
+    } catch (...) {
+        // Offline or refused: written by a later pass, or the check says it never was.
+    }
+    const T *after = context.find<T>(localId);
+    const QJsonObject facts = factsOf(d, kind, after ? after->supabaseId().value_or(localId) : localId);
+    m_model->write(*record, d, field, facts.value(field), seen);
+    log(d,
+        u"edits %1 %2: %3 %4"_s.arg(
+            SyncModel::kindName(kind), record->label, field, facts.value(field).toVariant().toString()));
 }
 
 // What happens to the devices
@@ -677,18 +661,7 @@ SyncModel::Record *TwoDeviceRun::recordOf(
 
 QJsonObject TwoDeviceRun::factsOf(int d, Kind kind, const QUuid &key)
 {
-    const SyncSnapshot snapshot = SyncSnapshot::ofStore(device(d).context());
-    switch (kind) {
-    case Kind::Entry:
-        return snapshot.entries.value(key);
-    case Kind::Client:
-        return snapshot.clients.value(key);
-    case Kind::Project:
-        return snapshot.projects.value(key);
-    case Kind::Task:
-        return snapshot.tasks.value(key);
-    }
-    return {};
+    return SyncSnapshot::ofStore(device(d).context()).records(kind).value(key);
 }
 
 QString TwoDeviceRun::newName(const QString &kind)

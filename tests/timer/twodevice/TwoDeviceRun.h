@@ -38,6 +38,7 @@ private:
     void deleteEntry(int d);
     void createTaxonomy(int d, SyncModel::Kind kind);
     void editTaxonomy(int d, SyncModel::Kind kind, bool rename);
+    template <typename T> void editTaxonomyOf(int d, bool rename);
     // What happens to the devices
     void restart(int d);
     void quietPoint();
