@@ -2,6 +2,7 @@
 
 #include "AwaitBlocking.h"
 #include "TimeEntrySyncTestBackend.h"
+#include "models/BillingStatus.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/supabase/RealtimeClient.h"
@@ -252,12 +253,14 @@ void TwoDeviceRun::editEntry(int d)
         break;
     }
     case 2: {
-        static const QStringList statuses {u"unbilled"_s, u"invoiced"_s, u"paid"_s};
-        entry->setBillingStatusRaw(statuses[pick(3)]);
-        entry->setBillable(chance(80));
+        // Not billable goes with its own status, as the program keeps the two.
+        static const std::array statuses {BillingStatus::Unbilled, BillingStatus::Invoiced,
+            BillingStatus::Paid, BillingStatus::NonBillable};
+        const BillingStatus status = statuses[pick(int(statuses.size()))];
+        entry->setBillingStatus(status);
+        entry->setBillable(status != BillingStatus::NonBillable);
         fields = {u"billing_status"_s, u"is_billable"_s};
-        text = u"billing %1%2"_s.arg(
-            *entry->billingStatusRaw(), entry->isBillable() ? QString() : u", not billable"_s);
+        text = u"billing "_s + rawValue(status);
         break;
     }
     default:
