@@ -3,6 +3,7 @@
 #include "app/SessionTaxonomyPuller.h"
 #include "backend/AuthController.h"
 #include "backend/ReleaseFlagService.h"
+#include "notifications/NotificationService.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/idle/X11IdleTimeSource.h"
 #include "platform/notifications/DesktopNotificationCenter.h"
@@ -15,7 +16,6 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerEnvironment.h"
-#include "ui/shell/NotificationService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +34,6 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     timerEnvironment.idleTimeSource = m_idleTimeSource.get();
     timerEnvironment.powerEvents = m_powerEvents;
     timerEnvironment.notificationService = m_notificationService;
-    timerEnvironment.userNotifications = m_userNotifications;
     m_timerEngine = new TimerEngine(context, timerEnvironment, this);
     m_timerEngine->setTimeEntrySyncService(m_timeEntrySync);
 

@@ -20,11 +20,11 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "timer/IdlePromptModel.h"
 #include "timer/TimerEngine.h"
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "ui/shell/IdlePromptModel.h"
 
 #include <QApplication>
 #include <QQuickStyle>

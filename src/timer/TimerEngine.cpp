@@ -1,24 +1,18 @@
 #include "timer/TimerEngine.h"
 
-#include "models/Client.h"
-#include "models/Project.h"
-#include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
-#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
-#include "platform/power/ActivityAssertion.h"
 #include "platform/power/PowerEvents.h"
 #include "platform/store/ModelContext.h"
-#include "timer/IdleDetector.h"
+#include "timer/RunningTimer.h"
+#include "timer/ServerRowFollower.h"
+#include "timer/ServerTotals.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
-#include "timer/TimerRounding.h"
-#include "timer/TimerSaveQueue.h"
+#include "timer/TimerUploader.h"
 
 #include <QTimer>
-
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -26,26 +20,24 @@ TimerEngine::TimerEngine(ModelContext &context, const TimerEnvironment &environm
     : QObject(parent)
     , m_context(context)
     , m_environment(environment)
-    , m_saveQueue(new TimerSaveQueue(context, this))
-    , m_idleDetector(new IdleDetector(environment.idleTimeSource, environment.clock, this))
-    , m_serverTotalsRefreshedAt(distantPast())
-    , m_lastReachabilityRestoreSyncAt(distantPast())
+    , m_runningTimer(new RunningTimer(*this))
+    , m_uploader(new TimerUploader(*this))
+    , m_follower(new ServerRowFollower(*this))
+    , m_totals(new ServerTotals(*this))
 {
     Q_ASSERT(environment.settings && environment.clock && environment.notifications);
-    connect(m_idleDetector, &IdleDetector::pollDue, this, &TimerEngine::idleTick);
-    connect(m_saveQueue, &TimerSaveQueue::written, this, &TimerEngine::saved);
-    registerSleepWakeObservers();
+    forwardSignals();
+    if (PowerEvents *power = m_environment.powerEvents) {
+        connect(power, &PowerEvents::willSleep, m_runningTimer, &RunningTimer::handleWillSleep);
+        connect(power, &PowerEvents::didWake, m_runningTimer, &RunningTimer::handleDidWake);
+    }
     clearMigrationStampede();
-    backfillFinalizedDurations();
-    resumeRunningEntry();
+    m_runningTimer->backfillFinalizedDurations();
+    m_runningTimer->resumeRunningEntry();
     registerChangeObservers();
 }
 
-TimerEngine::~TimerEngine()
-{
-    // Ends the "Active timer" hold; the sleep and wake connections end with this object.
-    m_activityToken.reset();
-}
+TimerEngine::~TimerEngine() = default;
 
 QDateTime TimerEngine::distantPast()
 {
@@ -57,14 +49,21 @@ QDateTime TimerEngine::now() const
     return m_environment.clock->now();
 }
 
-// Start-up
-
-void TimerEngine::registerSleepWakeObservers()
+void TimerEngine::forwardSignals()
 {
-    if (!m_environment.powerEvents)
-        return;
-    connect(m_environment.powerEvents, &PowerEvents::willSleep, this, &TimerEngine::handleWillSleep);
-    connect(m_environment.powerEvents, &PowerEvents::didWake, this, &TimerEngine::handleDidWake);
+    connect(m_runningTimer, &RunningTimer::saved, this, &TimerEngine::saved);
+    connect(m_runningTimer, &RunningTimer::currentEntryChanged, this, &TimerEngine::currentEntryChanged);
+    connect(
+        m_runningTimer, &RunningTimer::idlePromptStateChanged, this, &TimerEngine::idlePromptStateChanged);
+    connect(m_runningTimer, &RunningTimer::lastStoppedChanged, this, &TimerEngine::lastStoppedChanged);
+    connect(m_runningTimer, &RunningTimer::lastSleepChanged, this, &TimerEngine::lastSleepChanged);
+    connect(m_runningTimer, &RunningTimer::pendingStartSyncTasksChanged, this,
+        &TimerEngine::pendingStartSyncTasksChanged);
+    connect(m_totals, &ServerTotals::changed, this, &TimerEngine::serverTotalsChanged);
+    connect(
+        m_totals, &ServerTotals::isRefreshingChanged, this, &TimerEngine::isRefreshingServerTotalsChanged);
+    connect(m_follower, &ServerRowFollower::hasFetchedInitialRemoteRunningEntryChanged, this,
+        &TimerEngine::hasFetchedInitialRemoteRunningEntryChanged);
 }
 
 void TimerEngine::clearMigrationStampede()
@@ -74,45 +73,6 @@ void TimerEngine::clearMigrationStampede()
     if (pending > 0)
         qCInfo(lcTimerEngine).noquote()
             << u"clearMigrationStampede: preserving %1 pending local time entries"_s.arg(pending);
-}
-
-void TimerEngine::backfillFinalizedDurations()
-{
-    const qint64 rounding = settings().timeRoundingMinutes();
-    const std::vector<TimeEntry *> entries
-        = m_context.fetch<TimeEntry>(matching<TimeEntry>([](const TimeEntry &entry) {
-              return entry.endedAt().has_value() && !entry.durationSeconds().has_value();
-          }));
-    if (entries.empty())
-        return;
-    for (TimeEntry *entry : entries) {
-        const QDateTime end = entry->endedAt().value_or(now());
-        const double raw = double(entry->startedAt().msecsTo(end)) / 1000.0;
-        entry->setDurationSeconds(TimerRounding::finalizedDuration(raw, rounding));
-        entry->setRoundingMinutes(int(std::min<qint64>(rounding, std::numeric_limits<int>::max())));
-    }
-    save(u"backfill finalized durations"_s);
-    qCInfo(lcTimerEngine).noquote() << u"backfillFinalizedDurations: finalized %1 entries using rounding=%2"_s
-                                           .arg(qsizetype(entries.size()))
-                                           .arg(rounding);
-}
-
-void TimerEngine::resumeRunningEntry()
-{
-    const std::vector<TimeEntry *> running = m_context.fetch<TimeEntry>({
-        [](const TimeEntry &entry) { return entry.isRunning(); },
-        {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)},
-        1,
-    });
-    setCurrentEntry(running.empty() ? nullptr : running.front());
-    TimeEntry *entry = currentEntry();
-    if (!entry)
-        return;
-    endActivityAndIdlePolling();
-    beginTimerActivity();
-    startIdlePolling();
-    scheduleLongRunningAlert(entry);
-    qCInfo(lcTimerEngine).noquote() << u"Resumed previously running entry on engine init"_s;
 }
 
 void TimerEngine::registerChangeObservers()
@@ -129,113 +89,20 @@ void TimerEngine::registerChangeObservers()
         }));
     m_observations.push_back(
         center->observe(AppNotificationName::timeEntriesChanged, this, [this](const AppNotification &) {
-            m_pendingSyncEntriesCache.reset();
+            m_uploader->forgetPendingEntries();
             scheduleTotalsRefresh();
         }));
     // Any save of the store, by any context, may change which entries wait for upload.
     connect(&m_context, &ModelContext::changed, this, [this] {
-        m_pendingSyncEntriesCache.reset();
-        if (!m_shownEntryId.isNull() && !currentEntry())
-            currentEntryDeleted();
+        m_uploader->forgetPendingEntries();
+        m_runningTimer->noticeCurrentEntryDeletion();
     });
-}
-
-// State
-
-bool TimerEngine::isRunning() const
-{
-    const TimeEntry *entry = currentEntry();
-    return entry && entry->isRunning();
-}
-
-double TimerEngine::elapsed() const
-{
-    const TimeEntry *entry = currentEntry();
-    if (!entry || !entry->isRunning())
-        return 0;
-    return double(entry->startedAt().msecsTo(now())) / 1000.0;
-}
-
-QUuid TimerEngine::currentEntryId() const
-{
-    const TimeEntry *entry = currentEntry();
-    return entry ? entry->id() : QUuid();
-}
-
-QString TimerEngine::currentTaskName() const
-{
-    const TimeEntry *entry = currentEntry();
-    return entry && entry->task() ? entry->task()->name() : QString();
-}
-
-void TimerEngine::setCurrentEntry(TimeEntry *entry)
-{
-    if (currentEntry() == entry)
-        return;
-    m_currentEntry = ModelRef<TimeEntry>(entry);
-    m_shownEntryId = entry ? entry->id() : QUuid();
-    Q_EMIT currentEntryChanged();
-}
-
-void TimerEngine::currentEntryDeleted()
-{
-    // Deleted outside the engine (its task was deleted, or a save of another context): nothing runs
-    // any more, so nothing may be held for it.
-    m_shownEntryId = QUuid();
-    endActivityAndIdlePolling();
-    removeLongRunningAlert();
-    Q_EMIT currentEntryChanged();
-}
-
-void TimerEngine::setIdlePromptState(const std::optional<IdlePromptState> &state)
-{
-    // Every assignment notifies: an answered question and a new one may carry equal values.
-    m_idlePromptState = state;
-    Q_EMIT idlePromptStateChanged();
-}
-
-void TimerEngine::setLastStopped(TaskItem *task, double rawDuration, double finalDuration)
-{
-    if (lastStoppedTask() == task && m_lastStoppedRawDuration == rawDuration
-        && m_lastStoppedFinalDuration == finalDuration)
-        return;
-    m_lastStoppedTask = ModelRef<TaskItem>(task);
-    m_lastStoppedRawDuration = rawDuration;
-    m_lastStoppedFinalDuration = finalDuration;
-    Q_EMIT lastStoppedChanged();
-}
-
-void TimerEngine::setHasFetchedInitialRemoteRunningEntry(bool fetched)
-{
-    if (m_hasFetchedInitialRemoteRunningEntry == fetched)
-        return;
-    m_hasFetchedInitialRemoteRunningEntry = fetched;
-    Q_EMIT hasFetchedInitialRemoteRunningEntryChanged();
-}
-
-void TimerEngine::setRefreshingServerTotals(bool refreshing)
-{
-    if (m_isRefreshingServerTotals == refreshing)
-        return;
-    m_isRefreshingServerTotals = refreshing;
-    Q_EMIT isRefreshingServerTotalsChanged();
-}
-
-std::optional<Decimal> TimerEngine::hourlyRateForNewEntry(const TaskItem &task) const
-{
-    if (const Project *project = task.project()) {
-        if (project->defaultRate())
-            return project->defaultRate();
-        if (const Client *client = project->client(); client && client->defaultRate())
-            return client->defaultRate();
-    }
-    return settings().defaultHourlyRate();
 }
 
 void TimerEngine::save(const QString &reason)
 {
-    m_pendingSyncEntriesCache.reset();
-    m_saveQueue->save(reason);
+    m_uploader->forgetPendingEntries();
+    m_runningTimer->write(reason);
 }
 
 void TimerEngine::reconcileLiveActivity()
@@ -249,48 +116,287 @@ void TimerEngine::postTimeEntriesChanged(const QDateTime &date)
     m_environment.notifications->post(AppNotificationName::timeEntriesChanged, {}, {{u"date"_s, date}});
 }
 
-void TimerEngine::beginTimerActivity()
+// The running timer
+
+TimeEntry *TimerEngine::currentEntry() const
 {
-    if (m_environment.activityAssertion)
-        m_activityToken = m_environment.activityAssertion->begin(activeTimerReason);
+    return m_runningTimer->currentEntry();
+}
+bool TimerEngine::isRunning() const
+{
+    return m_runningTimer->isRunning();
+}
+double TimerEngine::elapsed() const
+{
+    return m_runningTimer->elapsed();
+}
+QUuid TimerEngine::currentEntryId() const
+{
+    return m_runningTimer->currentEntryId();
+}
+QString TimerEngine::currentTaskName() const
+{
+    return m_runningTimer->currentTaskName();
+}
+void TimerEngine::start(TaskItem &task, const QString &note)
+{
+    m_runningTimer->start(task, note);
+}
+BackgroundTask *TimerEngine::stop(bool force, bool silent)
+{
+    return m_runningTimer->stop(force, silent);
+}
+void TimerEngine::toggle(TaskItem &task)
+{
+    m_runningTimer->toggle(task);
+}
+bool TimerEngine::endsBefore(const TimeEntry &a, const TimeEntry &b)
+{
+    return RunningTimer::endsBefore(a, b);
+}
+TaskItem *TimerEngine::lastStoppedTask() const
+{
+    return m_runningTimer->lastStoppedTask();
+}
+double TimerEngine::lastStoppedRawDuration() const
+{
+    return m_runningTimer->lastStoppedRawDuration();
+}
+double TimerEngine::lastStoppedFinalDuration() const
+{
+    return m_runningTimer->lastStoppedFinalDuration();
+}
+std::optional<Decimal> TimerEngine::hourlyRateForNewEntry(const TaskItem &task) const
+{
+    return m_runningTimer->hourlyRateForNewEntry(task);
+}
+void TimerEngine::scheduleLongRunningAlert(TimeEntry *entry)
+{
+    m_runningTimer->scheduleLongRunningAlert(entry);
+}
+bool TimerEngine::hasPendingStartSync(const QUuid &entryId) const
+{
+    return m_runningTimer->hasPendingStartSync(entryId);
+}
+bool TimerEngine::holdsActivity() const
+{
+    return m_runningTimer->holdsActivity();
 }
 
-void TimerEngine::endActivityAndIdlePolling()
+// Idle time
+
+const std::optional<IdlePromptState> &TimerEngine::idlePromptState() const
 {
-    if (m_activityToken) {
-        m_activityToken->end();
-        m_activityToken.reset();
-    }
-    stopIdlePolling();
+    return m_runningTimer->idlePromptState();
+}
+void TimerEngine::keepIdleTime()
+{
+    m_runningTimer->keepIdleTime();
+}
+void TimerEngine::discardIdleTime()
+{
+    m_runningTimer->discardIdleTime();
+}
+std::optional<QDateTime> TimerEngine::idleDetectedAt() const
+{
+    return m_runningTimer->idleDetectedAt();
+}
+bool TimerEngine::isIdlePolling() const
+{
+    return m_runningTimer->isIdlePolling();
+}
+const std::optional<QDateTime> &TimerEngine::lastSleepStartedAt() const
+{
+    return m_runningTimer->lastSleepStartedAt();
+}
+const std::optional<double> &TimerEngine::lastSleepDuration() const
+{
+    return m_runningTimer->lastSleepDuration();
+}
+void TimerEngine::startIdlePolling()
+{
+    m_runningTimer->startIdlePolling();
+}
+void TimerEngine::stopIdlePolling()
+{
+    m_runningTimer->stopIdlePolling();
+}
+void TimerEngine::idleTick(double thresholdSeconds)
+{
+    m_runningTimer->idleTick(thresholdSeconds);
+}
+void TimerEngine::handleWillSleep()
+{
+    m_runningTimer->handleWillSleep();
+}
+void TimerEngine::handleDidWake()
+{
+    m_runningTimer->handleDidWake();
 }
 
-// Pending uploads
+// The uploader
 
 std::vector<TimeEntry *> TimerEngine::pendingSyncEntries()
 {
-    if (m_pendingSyncEntriesCache) {
-        std::vector<TimeEntry *> cached;
-        for (const ModelRef<TimeEntry> &ref : *m_pendingSyncEntriesCache) {
-            if (TimeEntry *entry = ref.get())
-                cached.push_back(entry);
-        }
-        return cached;
-    }
-    std::vector<TimeEntry *> entries = m_context.fetch<TimeEntry>(matching<TimeEntry>(
-        [this](const TimeEntry &entry) { return entry.needsSync() && isPendingEntryInScope(entry); }));
-    std::vector<ModelRef<TimeEntry>> refs;
-    refs.reserve(entries.size());
-    for (TimeEntry *entry : entries)
-        refs.emplace_back(entry);
-    m_pendingSyncEntriesCache = std::move(refs);
-    return entries;
+    return m_uploader->pendingSyncEntries();
 }
-
 std::optional<QString> TimerEngine::firstPendingSyncError()
 {
-    for (const TimeEntry *entry : pendingSyncEntries()) {
-        if (entry->lastSyncError())
-            return entry->lastSyncError();
-    }
-    return std::nullopt;
+    return m_uploader->firstPendingSyncError();
+}
+QCoro::Task<> TimerEngine::pushUnsyncedEntries(int limit)
+{
+    return m_uploader->pushUnsyncedEntries(limit);
+}
+std::vector<PendingTimeEntrySyncIssue> TimerEngine::pendingSyncIssues()
+{
+    return m_uploader->pendingSyncIssues();
+}
+bool TimerEngine::isPendingEntryInScope(const TimeEntry &entry) const
+{
+    return m_uploader->isPendingEntryInScope(entry);
+}
+PendingTimeEntrySyncIssue TimerEngine::makeSyncIssue(const TimeEntry &entry) const
+{
+    return m_uploader->makeSyncIssue(entry);
+}
+QCoro::Task<bool> TimerEngine::removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> entry)
+{
+    return m_uploader->removeLocalRunningDuplicateIfNeeded(std::move(entry));
+}
+bool TimerEngine::autoCloseStaleRunningEntry(
+    TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason)
+{
+    return m_uploader->autoCloseStaleRunningEntry(entry, takeoverStart, reason);
+}
+void TimerEngine::syncRunningEntryToRemote(const QString &reason)
+{
+    m_uploader->syncRunningEntryToRemote(reason);
+}
+void TimerEngine::backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId)
+{
+    m_uploader->backfillMissingWorkspaceIds(workspaceId, userId);
+}
+
+// The server-row follower
+
+QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
+{
+    return m_follower->applyRemoteChange(std::move(change));
+}
+QCoro::Task<> TimerEngine::fetchAndUpsertRecentEntries(
+    std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit)
+{
+    return m_follower->fetchAndUpsertRecentEntries(std::move(userId), std::move(workspaceId), limit);
+}
+QCoro::Task<> TimerEngine::syncRemoteRunningEntry(std::optional<QUuid> localEntryId)
+{
+    return m_follower->syncRemoteRunningEntry(std::move(localEntryId));
+}
+QCoro::Task<> TimerEngine::refreshRemoteRunningEntry()
+{
+    return m_follower->refreshRemoteRunningEntry();
+}
+bool TimerEngine::removeLocalEntryMissingFromServer(const QUuid &entryId)
+{
+    return m_follower->removeLocalEntryMissingFromServer(entryId);
+}
+void TimerEngine::preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason)
+{
+    m_follower->preserveLocalEntryForUpload(entryId, reason);
+}
+TaskItem *TimerEngine::findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const
+{
+    return m_follower->findTaskBySupabaseId(supabaseId);
+}
+BackgroundTask *TimerEngine::realtimeStartupSyncTask() const
+{
+    return m_follower->realtimeStartupSyncTask();
+}
+const std::optional<QString> &TimerEngine::lastRealtimeStartupSyncKey() const
+{
+    return m_follower->lastRealtimeStartupSyncKey();
+}
+const QDateTime &TimerEngine::lastRealtimeStartupSyncAt() const
+{
+    return m_follower->lastRealtimeStartupSyncAt();
+}
+bool TimerEngine::isApplyingRemoteEntryBatch() const
+{
+    return m_follower->isApplyingRemoteEntryBatch();
+}
+bool TimerEngine::hasFetchedInitialRemoteRunningEntry() const
+{
+    return m_follower->hasFetchedInitialRemoteRunningEntry();
+}
+void TimerEngine::setHasFetchedInitialRemoteRunningEntry(bool fetched)
+{
+    m_follower->setHasFetchedInitialRemoteRunningEntry(fetched);
+}
+void TimerEngine::scheduleReachabilityRestore()
+{
+    m_follower->scheduleReachabilityRestore();
+}
+void TimerEngine::relinkRunningEntryTask()
+{
+    m_follower->relinkRunningEntryTask();
+}
+void TimerEngine::relinkUnlinkedEntries()
+{
+    m_follower->relinkUnlinkedEntries();
+}
+
+// The totals
+
+TotalsCalendar TimerEngine::totalsCalendar() const
+{
+    return m_totals->totalsCalendar();
+}
+QCoro::Task<> TimerEngine::refetchServerTotals()
+{
+    return m_totals->refetchServerTotals();
+}
+QCoro::Task<> TimerEngine::refreshServerTotals(bool force, double minimumInterval)
+{
+    return m_totals->refreshServerTotals(force, minimumInterval);
+}
+void TimerEngine::scheduleTotalsRefresh()
+{
+    m_totals->scheduleTotalsRefresh();
+}
+double TimerEngine::serverTodayTotal() const
+{
+    return m_totals->todayTotal();
+}
+double TimerEngine::serverTodayBillableTotal() const
+{
+    return m_totals->todayBillableTotal();
+}
+const Decimal &TimerEngine::serverTodayRevenue() const
+{
+    return m_totals->todayRevenue();
+}
+qint64 TimerEngine::serverTodayEntryCount() const
+{
+    return m_totals->todayEntryCount();
+}
+double TimerEngine::serverWeekTotal() const
+{
+    return m_totals->weekTotal();
+}
+qint64 TimerEngine::serverWeekEntryCount() const
+{
+    return m_totals->weekEntryCount();
+}
+double TimerEngine::serverMonthTotal() const
+{
+    return m_totals->monthTotal();
+}
+const QDateTime &TimerEngine::serverTotalsRefreshedAt() const
+{
+    return m_totals->refreshedAt();
+}
+bool TimerEngine::isRefreshingServerTotals() const
+{
+    return m_totals->isRefreshing();
 }

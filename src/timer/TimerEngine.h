@@ -14,27 +14,25 @@
 #include "timer/TotalsCalendar.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
-class ActivityToken;
-class IdleDetector;
 class ModelContext;
+class RunningTimer;
+class ServerRowFollower;
+class ServerTotals;
 class TimerActivityCapture;
-class TimerSaveQueue;
-struct TimerUploadPass;
+class TimerUploader;
 
-/// The one owner of the running time entry: starts, switches and stops timers, resumes a timer left
-/// running by the previous run, follows the signed-in scope, asks about idle time and keeps the
-/// server totals. Main thread only; every write of the store goes through save().
+/// The one owner of the running time entry, as the app and its views see it: a facade over the
+/// running timer, the uploader, the server-row follower and the totals. It holds the signed-in
+/// scope they share. Main thread only; every write of the store goes through save().
 class TimerEngine : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool running READ isRunning NOTIFY currentEntryChanged)
@@ -63,7 +61,6 @@ class TimerEngine : public QObject {
 public:
     /// A stop that is not forced and comes sooner than this after the start is ignored.
     static constexpr double immediateStopGuardThreshold = 1.25;
-    static inline const QString longRunningTimerIdentifier = QStringLiteral("long-running-timer");
     static inline const QString activeTimerReason = QStringLiteral("Active timer");
     /// The start of time for "never": the totals and throttles begin here.
     static QDateTime distantPast();
@@ -76,7 +73,9 @@ public:
     ~TimerEngine() override;
 
     ModelContext &modelContext() const { return m_context; }
+    const TimerEnvironment &environment() const { return m_environment; }
     TimerSettings settings() const { return TimerSettings(m_environment.settings); }
+    QDateTime now() const;
 
     // Attached services
     TimeEntrySyncService *timeEntrySyncService() const { return m_syncService; }
@@ -87,7 +86,7 @@ public:
 
     // The running entry
     /// The entry the engine shows and controls; running while it has no end.
-    TimeEntry *currentEntry() const { return m_currentEntry.get(); }
+    TimeEntry *currentEntry() const;
     bool isRunning() const;
     /// Seconds since the running entry's start (negative while it lies ahead), else 0.
     double elapsed() const;
@@ -106,26 +105,26 @@ public:
     /// Whether a ends before b; a missing end counts as the distant past.
     static bool endsBefore(const TimeEntry &a, const TimeEntry &b);
 
-    TaskItem *lastStoppedTask() const { return m_lastStoppedTask.get(); }
-    double lastStoppedRawDuration() const { return m_lastStoppedRawDuration; }
-    double lastStoppedFinalDuration() const { return m_lastStoppedFinalDuration; }
+    TaskItem *lastStoppedTask() const;
+    double lastStoppedRawDuration() const;
+    double lastStoppedFinalDuration() const;
 
     /// The rate a new entry of the task gets: its project's default, else the client's, else the
     /// "defaultHourlyRate" setting when above 0. The task's own rate is not consulted.
     std::optional<Decimal> hourlyRateForNewEntry(const TaskItem &task) const;
 
     // Idle time
-    const std::optional<IdlePromptState> &idlePromptState() const { return m_idlePromptState; }
-    bool idlePromptPending() const { return m_idlePromptState.has_value(); }
-    double idlePromptIdleSeconds() const { return m_idlePromptState ? m_idlePromptState->idleSeconds : 0; }
-    bool idlePromptSleepTriggered() const { return m_idlePromptState && m_idlePromptState->sleepTriggered; }
+    const std::optional<IdlePromptState> &idlePromptState() const;
+    bool idlePromptPending() const { return idlePromptState().has_value(); }
+    double idlePromptIdleSeconds() const { return idlePromptState() ? idlePromptState()->idleSeconds : 0; }
+    bool idlePromptSleepTriggered() const { return idlePromptState() && idlePromptState()->sleepTriggered; }
     Q_INVOKABLE void keepIdleTime();
     /// Moves the running entry's start later by the idle time (never past now) and marks it for upload.
     Q_INVOKABLE void discardIdleTime();
     std::optional<QDateTime> idleDetectedAt() const;
     bool isIdlePolling() const;
-    const std::optional<QDateTime> &lastSleepStartedAt() const { return m_lastSleepStartedAt; }
-    const std::optional<double> &lastSleepDuration() const { return m_lastSleepDuration; }
+    const std::optional<QDateTime> &lastSleepStartedAt() const;
+    const std::optional<double> &lastSleepDuration() const;
     void startIdlePolling();
     void stopIdlePolling();
     /// One idle check against `thresholdSeconds`; run by the polling every 30 s.
@@ -148,7 +147,7 @@ public:
     void syncRunningEntryToRemote(const QString &reason);
     /// Runs the network-return sync 2 s after the last of a burst of reachability events.
     void scheduleReachabilityRestore();
-    bool hasFetchedInitialRemoteRunningEntry() const { return m_hasFetchedInitialRemoteRunningEntry; }
+    bool hasFetchedInitialRemoteRunningEntry() const;
 
     // Task links
     void relinkRunningEntryTask();
@@ -181,19 +180,6 @@ public:
     bool autoCloseStaleRunningEntry(
         TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason);
 
-private:
-    /// Whether the running row goes on to its upload (it may have been closed first).
-    QCoro::Task<bool> checkRunningRowForUpload(ModelRef<TimeEntry> entry, QUuid userId, TimerUploadPass &pass);
-    /// Gives the entry a workspace from its task's project, the current one or the user's membership.
-    QCoro::Task<bool> assignUploadWorkspace(TimeEntry &entry, QUuid userId, TimerUploadPass &pass);
-    /// The reason the entry cannot be uploaded from the signed-in scope, if any.
-    std::optional<QString> scopeHoldReason(const TimeEntry &entry) const;
-    /// Brings the server's running row into the store; the application of server rows lands with the
-    /// reconciliation work.
-    QCoro::Task<> applyServerRunningRow(const RemoteTimeEntryRow &row);
-    friend class TimerUploadTest;
-
-public:
     // Long-running alert and totals
     void scheduleLongRunningAlert(TimeEntry *entry);
     TotalsCalendar totalsCalendar() const;
@@ -203,16 +189,16 @@ public:
     QCoro::Task<> refreshServerTotals(bool force, double minimumInterval);
     /// Refreshes the totals 1 s after the last of a burst of entry changes.
     void scheduleTotalsRefresh();
-    double serverTodayTotal() const { return m_serverTodayTotal; }
-    double serverTodayBillableTotal() const { return m_serverTodayBillableTotal; }
-    const Decimal &serverTodayRevenue() const { return m_serverTodayRevenue; }
-    QString serverTodayRevenueText() const { return m_serverTodayRevenue.toString(); }
-    qint64 serverTodayEntryCount() const { return m_serverTodayEntryCount; }
-    double serverWeekTotal() const { return m_serverWeekTotal; }
-    qint64 serverWeekEntryCount() const { return m_serverWeekEntryCount; }
-    double serverMonthTotal() const { return m_serverMonthTotal; }
-    const QDateTime &serverTotalsRefreshedAt() const { return m_serverTotalsRefreshedAt; }
-    bool isRefreshingServerTotals() const { return m_isRefreshingServerTotals; }
+    double serverTodayTotal() const;
+    double serverTodayBillableTotal() const;
+    const Decimal &serverTodayRevenue() const;
+    QString serverTodayRevenueText() const { return serverTodayRevenue().toString(); }
+    qint64 serverTodayEntryCount() const;
+    double serverWeekTotal() const;
+    qint64 serverWeekEntryCount() const;
+    double serverMonthTotal() const;
+    const QDateTime &serverTotalsRefreshedAt() const;
+    bool isRefreshingServerTotals() const;
 
     // Server rows and realtime
     /// Hands the signed-in scope to the engine: clears state of another scope, follows the user's
@@ -233,10 +219,10 @@ public:
     /// Marks the entry for a new upload with `reason` as its sync message.
     void preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason);
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
-    BackgroundTask *realtimeStartupSyncTask() const { return m_realtimeStartupSyncTask; }
-    const std::optional<QString> &lastRealtimeStartupSyncKey() const { return m_lastRealtimeStartupSyncKey; }
-    const QDateTime &lastRealtimeStartupSyncAt() const { return m_lastRealtimeStartupSyncAt; }
-    bool isApplyingRemoteEntryBatch() const { return m_remoteEntryBatchDepth > 0; }
+    BackgroundTask *realtimeStartupSyncTask() const;
+    const std::optional<QString> &lastRealtimeStartupSyncKey() const;
+    const QDateTime &lastRealtimeStartupSyncAt() const;
+    bool isApplyingRemoteEntryBatch() const;
 
     /// Writes the store; a failure is logged with the reason and not passed on.
     void save(const QString &reason);
@@ -244,7 +230,15 @@ public:
     void reconcileLiveActivity();
     /// Whether the delayed first push of the entry is still waiting.
     bool hasPendingStartSync(const QUuid &entryId) const;
-    bool holdsActivity() const { return m_activityToken != nullptr; }
+    bool holdsActivity() const;
+    /// Tells the app's views that entries around `date` changed.
+    void postTimeEntriesChanged(const QDateTime &date);
+
+    // The collaborators, for each other
+    RunningTimer &runningTimer() const { return *m_runningTimer; }
+    TimerUploader &uploader() const { return *m_uploader; }
+    ServerRowFollower &follower() const { return *m_follower; }
+    ServerTotals &totals() const { return *m_totals; }
 
 Q_SIGNALS:
     /// A save with this reason was written or failed, in the order of writing.
@@ -261,87 +255,22 @@ Q_SIGNALS:
     void pendingStartSyncTasksChanged();
 
 private:
-    // Start-up
-    void registerSleepWakeObservers();
-    void clearMigrationStampede();
-    void backfillFinalizedDurations();
-    void resumeRunningEntry();
+    void forwardSignals();
     void registerChangeObservers();
-
-    // Running-timer resources and remote follow-ups
-    void beginTimerActivity();
-    void endActivityAndIdlePolling();
-    BackgroundTask *capOrStopRunningEntryForSwitch(bool silent);
-    void scheduleRemoteStartSync(TimeEntry &entry);
-    BackgroundTask *startRemoteStopSync(TimeEntry &entry);
-    BackgroundTask *startRemoteDiscardDelete(const QUuid &entryId);
-    void startRemoteStaleCapSync(TimeEntry &entry);
-    void clearPendingStartSyncTask(const QUuid &entryId);
-    void transitionActivityTracking(TimeEntry *entry);
-    void stampCategorySnapshot(TimeEntry &entry);
-    void removeLongRunningAlert();
-
-    // Reconciliation with the server
-    QCoro::Task<> reachabilityRestoreSync();
-
-    void setCurrentEntry(TimeEntry *entry);
-    void currentEntryDeleted();
-    void setIdlePromptState(const std::optional<IdlePromptState> &state);
-    void setLastStopped(TaskItem *task, double rawDuration, double finalDuration);
+    void clearMigrationStampede();
     void setHasFetchedInitialRemoteRunningEntry(bool fetched);
-    void setRefreshingServerTotals(bool refreshing);
-    void resetServerTotals();
-    void postTimeEntriesChanged(const QDateTime &date);
-    QDateTime now() const;
+    friend class TimerUploadTest;
 
     ModelContext &m_context;
     TimerEnvironment m_environment;
-    TimerSaveQueue *m_saveQueue;
-    IdleDetector *m_idleDetector;
     QPointer<TimeEntrySyncService> m_syncService;
     TimerActivityCapture *m_activityCapture = nullptr;
-
-    ModelRef<TimeEntry> m_currentEntry;
-    /// The id of the entry last announced as current, to notice its deletion.
-    QUuid m_shownEntryId;
-    ModelRef<TaskItem> m_lastStoppedTask;
-    double m_lastStoppedRawDuration = 0;
-    double m_lastStoppedFinalDuration = 0;
     std::optional<QUuid> m_currentUserId;
     std::optional<QUuid> m_currentWorkspaceId;
-    bool m_hasFetchedInitialRemoteRunningEntry = false;
-    std::optional<IdlePromptState> m_idlePromptState;
-    std::optional<QDateTime> m_lastSleepStartedAt;
-    std::optional<double> m_lastSleepDuration;
-    std::unique_ptr<ActivityToken> m_activityToken;
-
-    double m_serverTodayTotal = 0;
-    double m_serverTodayBillableTotal = 0;
-    Decimal m_serverTodayRevenue;
-    qint64 m_serverTodayEntryCount = 0;
-    double m_serverWeekTotal = 0;
-    qint64 m_serverWeekEntryCount = 0;
-    double m_serverMonthTotal = 0;
-    QDateTime m_serverTotalsRefreshedAt;
-    bool m_isRefreshingServerTotals = false;
-
-    QHash<QUuid, QPointer<BackgroundTask>> m_pendingStartSyncTasks;
-    QPointer<BackgroundTask> m_activityTrackingTransitionTask;
-    QPointer<BackgroundTask> m_totalsRefreshTask;
-    QPointer<BackgroundTask> m_reachabilityRestoreTask;
-    bool m_isReachabilityRestoreSyncRunning = false;
-    QDateTime m_lastReachabilityRestoreSyncAt;
-    std::optional<std::vector<ModelRef<TimeEntry>>> m_pendingSyncEntriesCache;
     std::vector<NotificationObservation> m_observations;
 
-    // Server rows and realtime
-    std::optional<QString> m_lastRealtimeStartupSyncKey;
-    QDateTime m_lastRealtimeStartupSyncAt = distantPast();
-    QPointer<BackgroundTask> m_realtimeStartupSyncTask;
-    /// Batches may overlap (the quick pull and the start-up pull): the last one to end saves.
-    int m_remoteEntryBatchDepth = 0;
-    bool m_remoteEntryBatchChanged = false;
-    void dropCurrentEntryForRemote();
-    static QCoro::Task<> runRealtimeStartupSync(QPointer<TimerEngine> self, CancellationToken token,
-        std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
+    RunningTimer *m_runningTimer;
+    TimerUploader *m_uploader;
+    ServerRowFollower *m_follower;
+    ServerTotals *m_totals;
 };

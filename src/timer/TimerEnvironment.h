@@ -7,7 +7,6 @@ class NotificationCenter;
 class NotificationService;
 class PowerEvents;
 class Settings;
-class UserNotificationCenter;
 
 /// The services and platform layers the timer engine works with, none owned; each must outlive
 /// the engine. The application wires the real ones, tests the controllable ones.
@@ -20,8 +19,6 @@ struct TimerEnvironment {
     ActivityAssertion *activityAssertion = nullptr;
     IdleTimeSource *idleTimeSource = nullptr;
     PowerEvents *powerEvents = nullptr;
-    /// Schedules the long-running alert.
+    /// Schedules and removes the long-running alert.
     NotificationService *notificationService = nullptr;
-    /// Removes the long-running alert, pending and shown.
-    UserNotificationCenter *userNotifications = nullptr;
 };

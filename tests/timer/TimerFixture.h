@@ -4,6 +4,7 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "notifications/NotificationService.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
@@ -14,7 +15,6 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/NotificationService.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -62,7 +62,6 @@ struct TimerFixture {
         env.idleTimeSource = &idle;
         env.powerEvents = &power;
         env.notificationService = &notificationService;
-        env.userNotifications = &userNotifications;
         return env;
     }
 

@@ -1,7 +1,7 @@
 // The idle question as a person meets it: the card over the popover and the alert over the main
 // window, answered by clicks and Escape, against a real timer engine.
 #include "TimerFixture.h"
-#include "timer/IdlePromptModel.h"
+#include "ui/shell/IdlePromptModel.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,4 +1,4 @@
-#include "ui/shell/NotificationService.h"
+#include "notifications/NotificationService.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Logging.h"
@@ -46,13 +46,18 @@ void NotificationService::scheduleLongRunningTimerAlert(
     // One that already ran past the threshold is still alerted, a second from now.
     request.interval = std::max(1.0, threshold - elapsed);
 
-    m_center->removePendingRequests({longRunningTimerIdentifier});
-    m_center->removeDeliveredNotifications({longRunningTimerIdentifier});
+    removeLongRunningTimerAlert();
     m_center->add(request, [](std::optional<UserNotificationError> error) {
         if (error)
             veltoWarning(lcNotificationService, "NotificationService")
                 << "Failed to schedule long-running-timer: " << error->message();
     });
+}
+
+void NotificationService::removeLongRunningTimerAlert()
+{
+    m_center->removePendingRequests({longRunningTimerIdentifier});
+    m_center->removeDeliveredNotifications({longRunningTimerIdentifier});
 }
 
 void NotificationService::deliverMeetingStartAlert(

@@ -1,4 +1,4 @@
-#include "timer/IdlePromptModel.h"
+#include "ui/shell/IdlePromptModel.h"
 
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"

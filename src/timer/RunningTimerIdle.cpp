@@ -1,8 +1,9 @@
 // Idle time, sleep and wake, and the answers to the idle question.
-#include "timer/TimerEngine.h"
+#include "timer/RunningTimer.h"
 
 #include "models/TimeEntry.h"
 #include "timer/IdleDetector.h"
+#include "timer/TimerEngine.h"
 #include "timer/TimerLogging.h"
 
 using namespace Qt::StringLiterals;
@@ -16,27 +17,27 @@ QString standardDateText(const QDateTime &instant)
 
 } // namespace
 
-std::optional<QDateTime> TimerEngine::idleDetectedAt() const
+std::optional<QDateTime> RunningTimer::idleDetectedAt() const
 {
     return m_idleDetector->idleDetectedAt();
 }
 
-bool TimerEngine::isIdlePolling() const
+bool RunningTimer::isIdlePolling() const
 {
     return m_idleDetector->isPolling();
 }
 
-void TimerEngine::startIdlePolling()
+void RunningTimer::startIdlePolling()
 {
-    m_idleDetector->startPolling(settings().idleThresholdSeconds());
+    m_idleDetector->startPolling(m_engine.settings().idleThresholdSeconds());
 }
 
-void TimerEngine::stopIdlePolling()
+void RunningTimer::stopIdlePolling()
 {
     m_idleDetector->stopPolling();
 }
 
-void TimerEngine::idleTick(double thresholdSeconds)
+void RunningTimer::idleTick(double thresholdSeconds)
 {
     if (!isRunning() || m_idlePromptState)
         return;
@@ -44,28 +45,28 @@ void TimerEngine::idleTick(double thresholdSeconds)
         setIdlePromptState(IdlePromptState {*idleDuration, false});
 }
 
-void TimerEngine::handleWillSleep()
+void RunningTimer::handleWillSleep()
 {
-    m_lastSleepStartedAt = now();
+    m_lastSleepStartedAt = m_engine.now();
     Q_EMIT lastSleepChanged();
     qCInfo(lcTimerEngine).noquote() << u"System will sleep while timerRunning=%1"_s.arg(
         isRunning() ? u"true"_s : u"false"_s);
 }
 
-void TimerEngine::handleDidWake()
+void RunningTimer::handleDidWake()
 {
     if (!m_lastSleepStartedAt) {
         qCDebug(lcTimerEngine).noquote() << u"Wake received without prior sleep timestamp"_s;
         return;
     }
-    const QDateTime wokeAt = now();
+    const QDateTime wokeAt = m_engine.now();
     const double sleepDuration = double(m_lastSleepStartedAt->msecsTo(wokeAt)) / 1000.0;
     m_lastSleepDuration = sleepDuration;
     m_lastSleepStartedAt.reset();
     Q_EMIT lastSleepChanged();
     qCInfo(lcTimerEngine).noquote() << u"System woke after sleepDuration=%1"_s.arg(
         TimerLogText::seconds(sleepDuration));
-    if (!isRunning() || !(sleepDuration > settings().idleThresholdSeconds()))
+    if (!isRunning() || !(sleepDuration > m_engine.settings().idleThresholdSeconds()))
         return;
     // An idle stretch that began before the sleep already covers it: ask once, for the whole
     // absence, instead of about the sleep now and about the same stretch again when the user is back.
@@ -79,13 +80,13 @@ void TimerEngine::handleDidWake()
         TimerLogText::seconds(idleSeconds));
 }
 
-void TimerEngine::keepIdleTime()
+void RunningTimer::keepIdleTime()
 {
     qCInfo(lcTimerEngine).noquote() << u"User chose to keep idle time"_s;
     setIdlePromptState(std::nullopt);
 }
 
-void TimerEngine::discardIdleTime()
+void RunningTimer::discardIdleTime()
 {
     TimeEntry *entry = currentEntry();
     if (!m_idlePromptState || !entry) {
@@ -94,14 +95,14 @@ void TimerEngine::discardIdleTime()
     }
     const double idleSeconds = m_idlePromptState->idleSeconds;
     const QDateTime adjusted = entry->startedAt().addMSecs(qint64(idleSeconds * 1000.0));
-    const QDateTime current = now();
+    const QDateTime current = m_engine.now();
     const QDateTime newStart = current < adjusted ? current : adjusted;
     entry->setStartedAt(newStart);
-    entry->setUpdatedAt(now());
+    entry->setUpdatedAt(m_engine.now());
     // The server must learn the later start; otherwise its row (realtime echo or pull) brings the
     // discarded time back.
     entry->setNeedsSync(true);
-    save(u"discard idle time"_s);
+    m_engine.save(u"discard idle time"_s);
     qCInfo(lcTimerEngine).noquote() << u"Discarded idle time idleSeconds=%1 adjustedStart=%2"_s.arg(
         TimerLogText::seconds(idleSeconds), standardDateText(newStart));
     setIdlePromptState(std::nullopt);

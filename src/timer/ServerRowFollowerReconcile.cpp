@@ -1,10 +1,12 @@
 // The local running entry against the server's: adopt the server's running row, follow a stop made
 // elsewhere, and drop or keep an entry the server no longer has.
-#include "timer/TimerEngine.h"
+#include "timer/ServerRowFollower.h"
 
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/RunningTimer.h"
+#include "timer/TimerEngine.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
 
@@ -25,16 +27,16 @@ std::vector<TimeEntry *> entriesWithId(ModelContext &context, const QUuid &id)
 
 } // namespace
 
-QCoro::Task<> TimerEngine::syncRemoteRunningEntry(std::optional<QUuid> localEntryId)
+QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> localEntryId)
 {
-    const QPointer<TimeEntrySyncService> service = m_syncService;
-    if (!m_currentUserId || !service) {
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    if (!m_engine.currentUserId() || !service) {
         qCCritical(lcTimerEngine).noquote()
             << u"[syncRemoteRunningEntry] ⚠️ Missing userId or syncService, returning"_s;
         co_return;
     }
-    const QUuid userId = *m_currentUserId;
-    const QPointer<TimerEngine> self(this);
+    const QUuid userId = *m_engine.currentUserId();
+    const QPointer<ServerRowFollower> self(this);
     qCInfo(lcTimerEngine).noquote()
         << u"[syncRemoteRunningEntry] 🔍 Fetching remote running entry for userId=%1"_s.arg(
                TimerLogText::shortId(userId));
@@ -105,11 +107,11 @@ QCoro::Task<> TimerEngine::syncRemoteRunningEntry(std::optional<QUuid> localEntr
         << u"[syncRemoteRunningEntry] ✅ hasFetchedInitialRemoteRunningEntry set to true"_s;
 }
 
-bool TimerEngine::removeLocalEntryMissingFromServer(const QUuid &entryId)
+bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
 {
     std::vector<TimeEntry *> found;
     try {
-        found = entriesWithId(m_context, entryId);
+        found = entriesWithId(m_engine.modelContext(), entryId);
     } catch (...) {
         qCCritical(lcTimerEngine).noquote() << u"Failed to remove local entry missing from server: %1"_s.arg(
             TimerLogText::failure(std::current_exception()));
@@ -121,23 +123,23 @@ bool TimerEngine::removeLocalEntryMissingFromServer(const QUuid &entryId)
     // Never uploaded, or holding changes the server has not seen: the server's silence proves nothing.
     if (!entry->lastSyncedAt() || entry->needsSync())
         return false;
-    if (currentEntry() == entry)
-        dropCurrentEntryForRemote();
-    m_context.remove(entry);
-    save(u"remove locally stale remote-deleted entry"_s);
-    postTimeEntriesChanged(now());
-    reconcileLiveActivity();
+    if (m_engine.currentEntry() == entry)
+        m_engine.runningTimer().dropCurrentEntry();
+    m_engine.modelContext().remove(entry);
+    m_engine.save(u"remove locally stale remote-deleted entry"_s);
+    m_engine.postTimeEntriesChanged(m_engine.now());
+    m_engine.reconcileLiveActivity();
     return true;
 }
 
-void TimerEngine::preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason)
+void ServerRowFollower::preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason)
 {
     std::vector<TimeEntry *> found;
     try {
-        found = entriesWithId(m_context, entryId);
+        found = entriesWithId(m_engine.modelContext(), entryId);
     } catch (...) {
-        qCCritical(lcTimerEngine).noquote()
-            << u"Failed to mark local time entry for upload: %1"_s.arg(TimerLogText::failure(std::current_exception()));
+        qCCritical(lcTimerEngine).noquote() << u"Failed to mark local time entry for upload: %1"_s.arg(
+            TimerLogText::failure(std::current_exception()));
         return;
     }
     if (found.empty())
@@ -146,7 +148,27 @@ void TimerEngine::preserveLocalEntryForUpload(const QUuid &entryId, const QStrin
     entry->setNeedsSync(true);
     entry->setLastSyncedAt(std::nullopt);
     entry->setLastSyncError(reason);
-    entry->setUpdatedAt(now());
-    save(u"preserve local time entry for upload"_s);
-    postTimeEntriesChanged(entry->startedAt());
+    entry->setUpdatedAt(m_engine.now());
+    m_engine.save(u"preserve local time entry for upload"_s);
+    m_engine.postTimeEntriesChanged(entry->startedAt());
+}
+
+QCoro::Task<> ServerRowFollower::refreshRemoteRunningEntry()
+{
+    const QPointer<ServerRowFollower> self(this);
+    // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
+    std::optional<QUuid> runningId;
+    if (const TimeEntry *entry = m_engine.currentEntry())
+        runningId = entry->id();
+    co_await syncRemoteRunningEntry(runningId);
+    if (self)
+        self->m_engine.reconcileLiveActivity();
+}
+
+void ServerRowFollower::setHasFetchedInitialRemoteRunningEntry(bool fetched)
+{
+    if (m_hasFetchedInitialRemoteRunningEntry == fetched)
+        return;
+    m_hasFetchedInitialRemoteRunningEntry = fetched;
+    Q_EMIT hasFetchedInitialRemoteRunningEntryChanged();
 }

@@ -1,6 +1,5 @@
-// Server rows reaching the engine: realtime changes, the recent-row pulls of the signed-in scope,
-// and the start-up sync that hands the scope to the engine.
-#include "timer/TimerEngine.h"
+// Server rows reaching the store and the running timer: realtime changes and pulled rows.
+#include "timer/ServerRowFollower.h"
 
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -8,6 +7,8 @@
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RemoteEntryMerge.h"
+#include "timer/RunningTimer.h"
+#include "timer/TimerEngine.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
 
@@ -17,13 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int immediatePullLimit = 500;
-constexpr int startupPullLimit = 5000;
-constexpr double startupThrottleSeconds = 30;
-constexpr double startupTotalsMinimumInterval = 10;
 const QString remoteDeletePreservedMessage
     = QStringLiteral("Remote delete received; local entry preserved for safety");
-
 QString dateText(const std::optional<QDateTime> &at)
 {
     return at ? at->toString(Qt::ISODateWithMs) : u"nil"_s;
@@ -47,34 +43,22 @@ QString displayColor(const TimeEntry &entry)
     return task ? task->displayColorHex() : u"#999999"_s;
 }
 
-QString scopeKey(const QUuid &userId, const std::optional<QUuid> &workspaceId)
-{
-    const auto text = [](const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
-    return text(userId) + u':' + (workspaceId ? text(*workspaceId) : u"nil"_s);
-}
-
-// Not a coroutine lambda: the subscription may replace its handler while a change is applied.
-QCoro::Task<> applyIfAlive(QPointer<TimerEngine> engine, RemoteTimeEntryChange change)
-{
-    if (engine)
-        co_await engine->applyRemoteChange(std::move(change));
-}
-
 } // namespace
 
-TaskItem *TimerEngine::findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const
+ServerRowFollower::ServerRowFollower(TimerEngine &engine)
+    : QObject(&engine)
+    , m_engine(engine)
+    , m_lastRealtimeStartupSyncAt(TimerEngine::distantPast())
+    , m_lastReachabilityRestoreSyncAt(TimerEngine::distantPast())
 {
-    return RemoteEntryMerge(m_context).findTaskBySupabaseId(supabaseId);
 }
 
-void TimerEngine::dropCurrentEntryForRemote()
+TaskItem *ServerRowFollower::findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const
 {
-    setCurrentEntry(nullptr);
-    removeLongRunningAlert();
-    endActivityAndIdlePolling();
+    return RemoteEntryMerge(m_engine.modelContext()).findTaskBySupabaseId(supabaseId);
 }
 
-QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
+QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
     bool runningStateChanged = false;
     bool detailsChanged = false;
@@ -82,12 +66,12 @@ QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
     try {
         if (change.kind() == RemoteTimeEntryChange::Kind::Delete) {
             const QUuid id = change.id();
-            const std::vector<TimeEntry *> found = m_context.fetch<TimeEntry>(
+            const std::vector<TimeEntry *> found = m_engine.modelContext().fetch<TimeEntry>(
                 matching<TimeEntry>([&id](const TimeEntry &entry) { return entry.id() == id; }));
             TimeEntry *entry = found.empty() ? nullptr : found.front();
-            const bool wasCurrent = entry && currentEntry() == entry;
+            const bool wasCurrent = entry && m_engine.currentEntry() == entry;
             if (wasCurrent) {
-                dropCurrentEntryForRemote();
+                m_engine.runningTimer().dropCurrentEntry();
                 runningStateChanged = true;
             }
             QString reason = u"remote time entry delete"_s;
@@ -97,24 +81,24 @@ QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
                 entry->setNeedsSync(true);
                 entry->setLastSyncedAt(std::nullopt);
                 entry->setLastSyncError(remoteDeletePreservedMessage);
-                entry->setUpdatedAt(now());
+                entry->setUpdatedAt(m_engine.now());
                 reason = u"remote time entry delete preserved locally"_s;
             } else if (entry) {
-                m_context.remove(entry);
+                m_engine.modelContext().remove(entry);
             }
             qCInfo(lcTimerEngine).noquote() << u"[Realtime] 🗑️ DELETE: entry=%1 local=%2 kept=%3"_s.arg(
                 TimerLogText::shortId(id), entry ? u"yes"_s : u"no"_s, kept ? u"yes"_s : u"no"_s);
             if (m_remoteEntryBatchDepth > 0)
                 m_remoteEntryBatchChanged = true;
             else
-                save(reason);
+                m_engine.save(reason);
         } else {
             const RemoteTimeEntryRow &row = *change.row();
-            const TimeEntry *prior = currentEntry();
+            const TimeEntry *prior = m_engine.currentEntry();
             const std::optional<QUuid> priorId = prior ? std::optional(prior->id()) : std::nullopt;
             const std::optional<QDateTime> priorStart
                 = prior ? std::optional(prior->startedAt()) : std::nullopt;
-            TimeEntry *entry = RemoteEntryMerge(m_context).upsertLocalEntry(row);
+            TimeEntry *entry = RemoteEntryMerge(m_engine.modelContext()).upsertLocalEntry(row);
             if (!entry) {
                 storeChanged = false;
             } else {
@@ -131,7 +115,7 @@ QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
                     if (priorId == entry->id()) {
                         qCInfo(lcTimerEngine).noquote()
                             << u"[Realtime] ⏹️ This WAS the running entry, stopping"_s;
-                        dropCurrentEntryForRemote();
+                        m_engine.runningTimer().dropCurrentEntry();
                         runningStateChanged = true;
                     } else {
                         qCInfo(lcTimerEngine).noquote()
@@ -150,7 +134,7 @@ QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
                                    .arg(int(!sameStart))
                                    .arg(int(!wasRunning));
                     }
-                    if (const TimeEntry *previous = currentEntry()) {
+                    if (const TimeEntry *previous = m_engine.currentEntry()) {
                         const QString oldLabel = displayLabel(*previous);
                         const QString newLabel = displayLabel(*entry);
                         const QString oldColor = displayColor(*previous);
@@ -162,11 +146,7 @@ QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
                                        oldLabel, newLabel, oldColor, newColor);
                         }
                     }
-                    setCurrentEntry(entry);
-                    endActivityAndIdlePolling();
-                    beginTimerActivity();
-                    startIdlePolling();
-                    scheduleLongRunningAlert(entry);
+                    m_engine.runningTimer().adoptRunningEntry(*entry);
                     qCInfo(lcTimerEngine).noquote()
                         << u"[Realtime] ✅ RUNNING ENTRY: Set currentEntry=%1, runningStateChanged=%2"_s
                                .arg(TimerLogText::shortId(entry->id()))
@@ -175,12 +155,12 @@ QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
                 if (m_remoteEntryBatchDepth > 0)
                     m_remoteEntryBatchChanged = true;
                 else
-                    save(u"remote time entry upsert"_s);
+                    m_engine.save(u"remote time entry upsert"_s);
             }
         }
     } catch (...) {
-        qCCritical(lcTimerEngine).noquote()
-            << u"Failed to apply remote time entry change: %1"_s.arg(TimerLogText::failure(std::current_exception()));
+        qCCritical(lcTimerEngine).noquote() << u"Failed to apply remote time entry change: %1"_s.arg(
+            TimerLogText::failure(std::current_exception()));
         co_return;
     }
     if (runningStateChanged || detailsChanged) {
@@ -188,20 +168,20 @@ QCoro::Task<> TimerEngine::applyRemoteChange(RemoteTimeEntryChange change)
             << u"[Realtime] 🔄 Calling reconcileLiveActivity: stateChanged=%1 detailsChanged=%2"_s
                    .arg(int(runningStateChanged))
                    .arg(int(detailsChanged));
-        reconcileLiveActivity();
+        m_engine.reconcileLiveActivity();
     }
     if (storeChanged && m_remoteEntryBatchDepth == 0)
-        postTimeEntriesChanged(now());
+        m_engine.postTimeEntriesChanged(m_engine.now());
     co_return;
 }
 
-QCoro::Task<> TimerEngine::fetchAndUpsertRecentEntries(
+QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit)
 {
-    const QPointer<TimeEntrySyncService> service = m_syncService;
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     if (!userId || !service)
         co_return;
-    const QPointer<TimerEngine> self(this);
+    const QPointer<ServerRowFollower> self(this);
     QList<RemoteTimeEntryRow> rows;
     std::exception_ptr failure;
     try {
@@ -226,102 +206,9 @@ QCoro::Task<> TimerEngine::fetchAndUpsertRecentEntries(
     }
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {
-        save(u"remote time entry batch upsert"_s);
-        postTimeEntriesChanged(now());
+        m_engine.save(u"remote time entry batch upsert"_s);
+        m_engine.postTimeEntriesChanged(m_engine.now());
         m_remoteEntryBatchChanged = false;
     }
-    reconcileLiveActivity();
-}
-
-bool TimerEngine::shouldClearAuthScopedState(
-    const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId) const
-{
-    const TimeEntry *entry = currentEntry();
-    if (!userId)
-        return m_currentUserId || entry || lastStoppedTask();
-    if (m_currentUserId && m_currentUserId != userId)
-        return true;
-    if (!entry || entry->endedAt())
-        return false;
-    if (entry->userId() != userId)
-        return true;
-    std::optional<QUuid> entryWorkspace = entry->workspaceId();
-    if (!entryWorkspace && entry->task() && entry->task()->project())
-        entryWorkspace = entry->task()->project()->workspaceId();
-    if (!workspaceId || !entryWorkspace)
-        return false;
-    return entryWorkspace != workspaceId;
-}
-
-void TimerEngine::startRealtimeSync(
-    const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId)
-{
-    if (shouldClearAuthScopedState(userId, workspaceId)) {
-        clearAuthScopedState(userId ? u"auth context changed"_s : u"signed out"_s);
-        m_lastRealtimeStartupSyncKey.reset();
-        m_lastRealtimeStartupSyncAt = distantPast();
-        if (m_realtimeStartupSyncTask)
-            m_realtimeStartupSyncTask->cancel();
-        m_realtimeStartupSyncTask = nullptr;
-    }
-    setCurrentUserId(userId);
-    setCurrentWorkspaceId(workspaceId);
-    if (!userId) {
-        if (m_syncService)
-            m_syncService->unsubscribeFromRealtime();
-        return;
-    }
-    if (!m_syncService)
-        return;
-
-    const QPointer<TimerEngine> weak(this);
-    m_syncService->subscribeToRealtime(userId, workspaceId,
-        [weak](RemoteTimeEntryChange change) { return applyIfAlive(weak, std::move(change)); });
-    BackgroundTask::start(
-        this, [userId, workspaceId](QPointer<TimerEngine> self, CancellationToken) -> QCoro::Task<> {
-            if (self)
-                co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
-        });
-
-    const QString key = scopeKey(*userId, workspaceId);
-    if (m_realtimeStartupSyncTask && !m_realtimeStartupSyncTask->isCancelled()
-        && !m_realtimeStartupSyncTask->isFinished()) {
-        qCDebug(lcTimerEngine).noquote()
-            << u"startRealtimeSync: startup sync already running; skipping duplicate"_s;
-        return;
-    }
-    if (m_lastRealtimeStartupSyncKey == key
-        && double(m_lastRealtimeStartupSyncAt.msecsTo(now())) / 1000.0 < startupThrottleSeconds) {
-        qCDebug(lcTimerEngine).noquote()
-            << u"startRealtimeSync: startup sync recently completed for same auth scope; skipping"_s;
-        return;
-    }
-    m_lastRealtimeStartupSyncKey = key;
-    m_realtimeStartupSyncTask = BackgroundTask::start(
-        this, [userId, workspaceId](QPointer<TimerEngine> self, CancellationToken token) -> QCoro::Task<> {
-            co_await runRealtimeStartupSync(self, token, userId, workspaceId);
-        });
-}
-
-QCoro::Task<> TimerEngine::runRealtimeStartupSync(QPointer<TimerEngine> self, CancellationToken token,
-    std::optional<QUuid> userId, std::optional<QUuid> workspaceId)
-{
-    if (!self)
-        co_return;
-    // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
-    std::optional<QUuid> runningId;
-    if (const TimeEntry *entry = self->currentEntry())
-        runningId = entry->id();
-    co_await self->syncRemoteRunningEntry(runningId);
-    if (!self)
-        co_return;
-    co_await self->refreshServerTotals(false, startupTotalsMinimumInterval);
-    if (!self)
-        co_return;
-    co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, startupPullLimit);
-    // A cancelled run belongs to a scope that was cleared: it must not throttle or release the next.
-    if (!self || token.isCancelled())
-        co_return;
-    self->m_lastRealtimeStartupSyncAt = self->now();
-    self->m_realtimeStartupSyncTask = nullptr;
+    m_engine.reconcileLiveActivity();
 }

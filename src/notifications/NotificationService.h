@@ -29,6 +29,8 @@ public:
     /// Replaces any earlier long-running alert, pending or shown, with one due when a timer
     /// started at `startedAt` has run `hours` hours (at least 1 s from now).
     void scheduleLongRunningTimerAlert(const QString &taskName, int hours, const QDateTime &startedAt);
+    /// Removes the long-running alert, pending and shown.
+    void removeLongRunningTimerAlert();
     /// Shows a meeting-start alert at once; every call makes a separate notification.
     void deliverMeetingStartAlert(const QString &eventTitle, const std::optional<QString> &suggestedTaskName);
 

@@ -1,8 +1,8 @@
+#include "notifications/NotificationService.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/notifications/ManualUserNotificationCenter.h"
-#include "ui/shell/NotificationService.h"
 
 #include <QTest>
 

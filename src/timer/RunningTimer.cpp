@@ -1,0 +1,440 @@
+// Starting, switching and stopping timers, and the resources a running timer holds.
+#include "timer/RunningTimer.h"
+
+#include "models/BillingStatus.h"
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "notifications/NotificationService.h"
+#include "platform/foundation/Waits.h"
+#include "platform/power/ActivityAssertion.h"
+#include "platform/store/ModelContext.h"
+#include "timer/IdleDetector.h"
+#include "timer/StageCategorySnapshot.h"
+#include "timer/TimerActivityCapture.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerFetch.h"
+#include "timer/TimerLogging.h"
+#include "timer/TimerRounding.h"
+#include "timer/TimerSaveQueue.h"
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+RunningTimer::RunningTimer(TimerEngine &engine)
+    : QObject(&engine)
+    , m_engine(engine)
+    , m_saveQueue(new TimerSaveQueue(engine.modelContext(), this))
+    , m_idleDetector(new IdleDetector(engine.environment().idleTimeSource, engine.environment().clock, this))
+{
+    connect(m_idleDetector, &IdleDetector::pollDue, this, &RunningTimer::idleTick);
+    connect(m_saveQueue, &TimerSaveQueue::written, this, &RunningTimer::saved);
+}
+
+RunningTimer::~RunningTimer()
+{
+    // Ends the "Active timer" hold.
+    m_activityToken.reset();
+}
+
+void RunningTimer::write(const QString &reason)
+{
+    m_saveQueue->save(reason);
+}
+
+// Start-up
+
+void RunningTimer::backfillFinalizedDurations()
+{
+    const qint64 rounding = m_engine.settings().timeRoundingMinutes();
+    const std::vector<TimeEntry *> entries
+        = m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>([](const TimeEntry &entry) {
+              return entry.endedAt().has_value() && !entry.durationSeconds().has_value();
+          }));
+    if (entries.empty())
+        return;
+    for (TimeEntry *entry : entries) {
+        const QDateTime end = entry->endedAt().value_or(m_engine.now());
+        const double raw = double(entry->startedAt().msecsTo(end)) / 1000.0;
+        entry->setDurationSeconds(TimerRounding::finalizedDuration(raw, rounding));
+        entry->setRoundingMinutes(int(std::min<qint64>(rounding, std::numeric_limits<int>::max())));
+    }
+    m_engine.save(u"backfill finalized durations"_s);
+    qCInfo(lcTimerEngine).noquote() << u"backfillFinalizedDurations: finalized %1 entries using rounding=%2"_s
+                                           .arg(qsizetype(entries.size()))
+                                           .arg(rounding);
+}
+
+void RunningTimer::resumeRunningEntry()
+{
+    const std::vector<TimeEntry *> running = m_engine.modelContext().fetch<TimeEntry>({
+        [](const TimeEntry &entry) { return entry.isRunning(); },
+        {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)},
+        1,
+    });
+    setCurrentEntry(running.empty() ? nullptr : running.front());
+    TimeEntry *entry = currentEntry();
+    if (!entry)
+        return;
+    endActivityAndIdlePolling();
+    beginTimerActivity();
+    startIdlePolling();
+    scheduleLongRunningAlert(entry);
+    qCInfo(lcTimerEngine).noquote() << u"Resumed previously running entry on engine init"_s;
+}
+
+// State
+
+bool RunningTimer::isRunning() const
+{
+    const TimeEntry *entry = currentEntry();
+    return entry && entry->isRunning();
+}
+
+double RunningTimer::elapsed() const
+{
+    const TimeEntry *entry = currentEntry();
+    if (!entry || !entry->isRunning())
+        return 0;
+    return double(entry->startedAt().msecsTo(m_engine.now())) / 1000.0;
+}
+
+QUuid RunningTimer::currentEntryId() const
+{
+    const TimeEntry *entry = currentEntry();
+    return entry ? entry->id() : QUuid();
+}
+
+QString RunningTimer::currentTaskName() const
+{
+    const TimeEntry *entry = currentEntry();
+    return entry && entry->task() ? entry->task()->name() : QString();
+}
+
+void RunningTimer::setCurrentEntry(TimeEntry *entry)
+{
+    if (currentEntry() == entry)
+        return;
+    m_currentEntry = ModelRef<TimeEntry>(entry);
+    m_shownEntryId = entry ? entry->id() : QUuid();
+    Q_EMIT currentEntryChanged();
+}
+
+void RunningTimer::noticeCurrentEntryDeletion()
+{
+    if (!m_shownEntryId.isNull() && !currentEntry())
+        currentEntryDeleted();
+}
+
+void RunningTimer::currentEntryDeleted()
+{
+    // Deleted outside the engine (its task was deleted, or a save of another context): nothing runs
+    // any more, so nothing may be held for it.
+    m_shownEntryId = QUuid();
+    endActivityAndIdlePolling();
+    removeLongRunningAlert();
+    Q_EMIT currentEntryChanged();
+}
+
+void RunningTimer::adoptRunningEntry(TimeEntry &entry)
+{
+    setCurrentEntry(&entry);
+    endActivityAndIdlePolling();
+    beginTimerActivity();
+    startIdlePolling();
+    scheduleLongRunningAlert(&entry);
+}
+
+void RunningTimer::dropCurrentEntry()
+{
+    setCurrentEntry(nullptr);
+    removeLongRunningAlert();
+    endActivityAndIdlePolling();
+}
+
+void RunningTimer::forgetScopedState()
+{
+    setCurrentEntry(nullptr);
+    setLastStopped(nullptr, 0, 0);
+    setIdlePromptState(std::nullopt);
+    removeLongRunningAlert();
+    endActivityAndIdlePolling();
+}
+
+void RunningTimer::setIdlePromptState(const std::optional<IdlePromptState> &state)
+{
+    // Every assignment notifies: an answered question and a new one may carry equal values.
+    m_idlePromptState = state;
+    Q_EMIT idlePromptStateChanged();
+}
+
+void RunningTimer::setLastStopped(TaskItem *task, double rawDuration, double finalDuration)
+{
+    if (lastStoppedTask() == task && m_lastStoppedRawDuration == rawDuration
+        && m_lastStoppedFinalDuration == finalDuration)
+        return;
+    m_lastStoppedTask = ModelRef<TaskItem>(task);
+    m_lastStoppedRawDuration = rawDuration;
+    m_lastStoppedFinalDuration = finalDuration;
+    Q_EMIT lastStoppedChanged();
+}
+
+std::optional<Decimal> RunningTimer::hourlyRateForNewEntry(const TaskItem &task) const
+{
+    if (const Project *project = task.project()) {
+        if (project->defaultRate())
+            return project->defaultRate();
+        if (const Client *client = project->client(); client && client->defaultRate())
+            return client->defaultRate();
+    }
+    return m_engine.settings().defaultHourlyRate();
+}
+
+// Start, stop, switch
+
+void RunningTimer::start(TaskItem &task, const QString &note)
+{
+    const bool wasRunning = isRunning();
+    if (wasRunning)
+        capOrStopRunningEntryForSwitch(true);
+    m_idleDetector->setIdleDetectedAt(std::nullopt);
+    setIdlePromptState(std::nullopt);
+
+    const QDateTime startedAt = m_engine.now();
+    const bool billable = task.isBillable();
+    std::optional<QUuid> workspaceId = m_engine.currentWorkspaceId();
+    if (!workspaceId && task.project())
+        workspaceId = task.project()->workspaceId();
+
+    TimeEntry::Values values;
+    values.startedAt = startedAt;
+    values.note = note;
+    values.isBillable = billable;
+    values.billingStatusRaw = rawValue(billable ? BillingStatus::Unbilled : BillingStatus::NonBillable);
+    values.hourlyRate = hourlyRateForNewEntry(task);
+    values.createdAt = startedAt;
+    values.updatedAt = startedAt;
+    values.task = &task;
+    values.taskSupabaseId = task.supabaseId();
+    values.userId = m_engine.currentUserId();
+    values.workspaceId = workspaceId;
+    std::shared_ptr<TimeEntry> made = TimeEntry::make(std::move(values));
+    task.setLastUsedAt(startedAt);
+    made->setNeedsSync(true);
+    TimeEntry *entry = m_engine.modelContext().insert(made);
+    setCurrentEntry(entry);
+
+    transitionActivityTracking(entry);
+    endActivityAndIdlePolling();
+    beginTimerActivity();
+    startIdlePolling();
+    m_engine.save(wasRunning ? u"swap timer"_s : u"start timer"_s);
+    if (m_engine.timeEntrySyncService())
+        scheduleRemoteStartSync(*entry);
+    m_engine.postTimeEntriesChanged(m_engine.now());
+    scheduleLongRunningAlert(entry);
+    qCInfo(lcTimerEngine).noquote() << u"Started timer for task=%1 entryId=%2"_s.arg(
+        task.name(), TimerLogText::id(entry->id()));
+}
+
+BackgroundTask *RunningTimer::stop(bool force, bool silent)
+{
+    TimeEntry *entry = currentEntry();
+    if (!entry || !entry->isRunning()) {
+        qCDebug(lcTimerEngine).noquote() << u"Stop requested with no running entry"_s;
+        return nullptr;
+    }
+    const QDateTime stoppedAt = m_engine.now();
+    const double raw = double(entry->startedAt().msecsTo(stoppedAt)) / 1000.0;
+    const QUuid entryId = entry->id();
+    if (!force && raw < TimerEngine::immediateStopGuardThreshold) {
+        qCCritical(lcTimerEngine).noquote() << u"Ignored immediate stop for entryId=%1 duration=%2"_s.arg(
+            TimerLogText::id(entryId), TimerLogText::seconds(raw));
+        return nullptr;
+    }
+    TaskItem *task = entry->task();
+    entry->setEndedAt(stoppedAt);
+    entry->setUpdatedAt(stoppedAt);
+    entry->setNeedsSync(true);
+    const qint64 rounding = m_engine.settings().timeRoundingMinutes();
+    const double threshold = m_engine.settings().shortEntryDiscardThreshold();
+    const bool syncing = m_engine.timeEntrySyncService() != nullptr;
+
+    BackgroundTask *followUp = nullptr;
+    double finalDuration = 0;
+    if (raw < threshold) {
+        if (QPointer<BackgroundTask> pending = m_pendingStartSyncTasks.take(entryId)) {
+            pending->cancel();
+            Q_EMIT pendingStartSyncTasksChanged();
+        }
+        finalDuration = entry->effectiveDuration(stoppedAt);
+        m_engine.modelContext().remove(entry);
+        entry = nullptr;
+        qCInfo(lcTimerEngine).noquote() << u"Discarded short entry entryId=%1 duration=%2"_s.arg(
+            TimerLogText::id(entryId), TimerLogText::seconds(raw));
+        if (syncing)
+            followUp = startRemoteDiscardDelete(entryId);
+    } else {
+        entry->setDurationSeconds(TimerRounding::finalizedDuration(raw, rounding));
+        entry->setRoundingMinutes(int(std::min<qint64>(rounding, std::numeric_limits<int>::max())));
+        stampCategorySnapshot(*entry);
+        finalDuration = entry->effectiveDuration(stoppedAt);
+        qCInfo(lcTimerEngine).noquote()
+            << u"Stopped timer entryId=%1 rawDuration=%2 finalizedDuration=%3 rounding=%4"_s.arg(
+                   TimerLogText::id(entryId), TimerLogText::seconds(raw),
+                   TimerLogText::seconds(entry->durationSeconds().value_or(0)), QString::number(rounding));
+        if (syncing)
+            followUp = startRemoteStopSync(*entry);
+    }
+
+    if (!silent) {
+        m_engine.save(u"stop timer"_s);
+        m_engine.postTimeEntriesChanged(stoppedAt);
+        transitionActivityTracking(nullptr);
+        endActivityAndIdlePolling();
+        removeLongRunningAlert();
+    }
+    setLastStopped(task, raw, finalDuration);
+    if (!silent)
+        setCurrentEntry(nullptr);
+    else if (!entry)
+        // The discarded entry is gone from the store; the switch replaces it right after.
+        Q_EMIT currentEntryChanged();
+    m_idleDetector->setIdleDetectedAt(std::nullopt);
+    setIdlePromptState(std::nullopt);
+    return followUp;
+}
+
+void RunningTimer::toggle(TaskItem &task)
+{
+    const TimeEntry *latest = nullptr;
+    for (const TimeEntry *entry : task.timeEntries()) {
+        if (!entry->endedAt())
+            continue;
+        if (!latest || endsBefore(*latest, *entry))
+            latest = entry;
+    }
+    const QString note = latest ? latest->note() : QString();
+    stop(false, false);
+    start(task, note);
+}
+
+bool RunningTimer::endsBefore(const TimeEntry &a, const TimeEntry &b)
+{
+    const QDateTime aEnd = a.endedAt().value_or(TimerEngine::distantPast());
+    const QDateTime bEnd = b.endedAt().value_or(TimerEngine::distantPast());
+    return aEnd < bEnd;
+}
+
+BackgroundTask *RunningTimer::capOrStopRunningEntryForSwitch(bool silent)
+{
+    TimeEntry *entry = currentEntry();
+    if (!entry || !entry->isRunning())
+        return nullptr;
+    const QDateTime capAt = m_engine.now();
+    const double raw = double(entry->startedAt().msecsTo(capAt)) / 1000.0;
+    const double cap = m_engine.settings().staleCapSeconds();
+    if (raw <= cap)
+        return stop(true, silent);
+
+    qCCritical(lcTimerEngine).noquote()
+        << u"Capping stale running entry before task switch entryId=%1 rawDuration=%2 cap=%3"_s.arg(
+               TimerLogText::id(entry->id()), TimerLogText::seconds(raw), TimerLogText::seconds(cap));
+    entry->setEndedAt(std::min(entry->startedAt().addMSecs(qint64(cap * 1000.0)), capAt));
+    entry->setUpdatedAt(capAt);
+    entry->setDurationSeconds(cap);
+    entry->setRoundingMinutes(0);
+    stampCategorySnapshot(*entry);
+    entry->setNeedsSync(true);
+    entry->setLastSyncError(TimerEngine::staleCapMessage);
+    setCurrentEntry(nullptr);
+    m_engine.save(u"cap stale running timer before task switch"_s);
+    if (m_engine.timeEntrySyncService())
+        startRemoteStaleCapSync(*entry);
+    transitionActivityTracking(nullptr);
+    endActivityAndIdlePolling();
+    removeLongRunningAlert();
+    return nullptr;
+}
+
+// Running-timer resources
+
+void RunningTimer::beginTimerActivity()
+{
+    if (ActivityAssertion *assertion = m_engine.environment().activityAssertion)
+        m_activityToken = assertion->begin(TimerEngine::activeTimerReason);
+}
+
+void RunningTimer::endActivityAndIdlePolling()
+{
+    if (m_activityToken) {
+        m_activityToken->end();
+        m_activityToken.reset();
+    }
+    stopIdlePolling();
+}
+
+void RunningTimer::scheduleLongRunningAlert(TimeEntry *entry)
+{
+    const TimerSettings settings = m_engine.settings();
+    if (!settings.notificationsEnabled() || !entry || !entry->isRunning())
+        return;
+    const int hours = int(std::clamp<qint64>(settings.longTimerThresholdHours(), 1, 24 * 365 * 100));
+    if (entry->longRunningAlertThresholdHours() == hours)
+        return;
+    QString title;
+    if (const TaskItem *task = entry->task())
+        title = task->name();
+    else
+        title = entry->note().isEmpty() ? u"Untitled"_s : entry->note();
+    if (NotificationService *service = m_engine.environment().notificationService)
+        service->scheduleLongRunningTimerAlert(title, hours, entry->startedAt());
+    entry->setLongRunningAlertThresholdHours(hours);
+    m_engine.save(u"record long-running timer alert"_s);
+}
+
+void RunningTimer::removeLongRunningAlert()
+{
+    if (NotificationService *service = m_engine.environment().notificationService)
+        service->removeLongRunningTimerAlert();
+}
+
+void RunningTimer::transitionActivityTracking(TimeEntry *entry)
+{
+    if (m_activityTrackingTransitionTask)
+        m_activityTrackingTransitionTask->cancel();
+    TimerActivityCapture *capture = m_engine.activityCapture();
+    if (!capture) {
+        m_activityTrackingTransitionTask = nullptr;
+        return;
+    }
+    capture->setScope(m_engine.currentUserId(), m_engine.currentWorkspaceId());
+    const ModelRef<TimeEntry> ref(entry);
+    m_activityTrackingTransitionTask = BackgroundTask::start(
+        this, [ref](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
+            // One turn of the event loop, so the caller's work finishes first.
+            if (!co_await Waits::sleepFor(std::chrono::milliseconds(0), token) || !self)
+                co_return;
+            TimerActivityCapture *capture = self->m_engine.activityCapture();
+            if (!capture)
+                co_return;
+            capture->stop();
+            if (TimeEntry *entry = ref.get(); entry && entry->isRunning())
+                capture->start(*entry);
+        });
+}
+
+void RunningTimer::stampCategorySnapshot(TimeEntry &entry)
+{
+    if (TimerActivityCapture *capture = m_engine.activityCapture()) {
+        if (std::optional<TimeEntryCategorySnapshot> snapshot = capture->categorySnapshot(entry)) {
+            entry.setCategorySnapshot(snapshot, m_engine.now());
+            return;
+        }
+    }
+    const TaskItem *task = entry.task();
+    if (!task || !task->stageName() || task->stageName()->isEmpty())
+        return;
+    entry.setCategorySnapshot(StageCategorySnapshot::forStage(*task->stageName()), m_engine.now());
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "models/TimeEntry.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Decimal.h"
+#include "platform/store/ModelRef.h"
+#include "timer/IdlePromptState.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+class ActivityToken;
+class IdleDetector;
+class TaskItem;
+class TimerEngine;
+class TimerSaveQueue;
+
+/// The running timer: starts, switches and stops entries, asks about idle time and sleep, holds the
+/// running-timer resources (activity hold, idle polling, long-running alert), sends the pushes that
+/// follow a start or stop, and writes the store through its save queue.
+class RunningTimer : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RunningTimer(TimerEngine &engine);
+    ~RunningTimer() override;
+
+    // Start-up
+    /// Gives finished entries without a duration their rounded one.
+    void backfillFinalizedDurations();
+    /// Makes the newest running entry current and takes the running-timer resources for it.
+    void resumeRunningEntry();
+
+    TimeEntry *currentEntry() const { return m_currentEntry.get(); }
+    bool isRunning() const;
+    double elapsed() const;
+    QUuid currentEntryId() const;
+    QString currentTaskName() const;
+    void setCurrentEntry(TimeEntry *entry);
+    /// After a save of the store: notices that the shown entry was deleted elsewhere.
+    void noticeCurrentEntryDeletion();
+    /// Makes a running server entry current and takes the running-timer resources for it.
+    void adoptRunningEntry(TimeEntry &entry);
+    /// Lets go of the current entry and its resources (stopped or deleted on the server).
+    void dropCurrentEntry();
+    /// Forgets the running entry, last stop and idle question of a scope that ended.
+    void forgetScopedState();
+
+    void start(TaskItem &task, const QString &note);
+    BackgroundTask *stop(bool force, bool silent);
+    void toggle(TaskItem &task);
+    static bool endsBefore(const TimeEntry &a, const TimeEntry &b);
+
+    TaskItem *lastStoppedTask() const { return m_lastStoppedTask.get(); }
+    double lastStoppedRawDuration() const { return m_lastStoppedRawDuration; }
+    double lastStoppedFinalDuration() const { return m_lastStoppedFinalDuration; }
+    std::optional<Decimal> hourlyRateForNewEntry(const TaskItem &task) const;
+
+    // Idle time, sleep and wake
+    const std::optional<IdlePromptState> &idlePromptState() const { return m_idlePromptState; }
+    void keepIdleTime();
+    void discardIdleTime();
+    std::optional<QDateTime> idleDetectedAt() const;
+    bool isIdlePolling() const;
+    const std::optional<QDateTime> &lastSleepStartedAt() const { return m_lastSleepStartedAt; }
+    const std::optional<double> &lastSleepDuration() const { return m_lastSleepDuration; }
+    void startIdlePolling();
+    void stopIdlePolling();
+    void idleTick(double thresholdSeconds);
+    void handleWillSleep();
+    void handleDidWake();
+
+    // Running-timer resources
+    void scheduleLongRunningAlert(TimeEntry *entry);
+    void removeLongRunningAlert();
+    bool hasPendingStartSync(const QUuid &entryId) const;
+    /// Whether a delayed first push of the entry was scheduled and has not released its slot.
+    bool hasStartSyncSlot(const QUuid &entryId) const { return m_pendingStartSyncTasks.contains(entryId); }
+    bool holdsActivity() const { return m_activityToken != nullptr; }
+    /// Writes the store now, or right after the save being written.
+    void write(const QString &reason);
+
+Q_SIGNALS:
+    void saved(const QString &reason);
+    void currentEntryChanged();
+    void idlePromptStateChanged();
+    void lastStoppedChanged();
+    void lastSleepChanged();
+    void pendingStartSyncTasksChanged();
+
+private:
+    void currentEntryDeleted();
+    void setIdlePromptState(const std::optional<IdlePromptState> &state);
+    void setLastStopped(TaskItem *task, double rawDuration, double finalDuration);
+    void beginTimerActivity();
+    void endActivityAndIdlePolling();
+    BackgroundTask *capOrStopRunningEntryForSwitch(bool silent);
+    void transitionActivityTracking(TimeEntry *entry);
+    void stampCategorySnapshot(TimeEntry &entry);
+
+    // The pushes that follow a start, stop, discard or stale cap
+    void scheduleRemoteStartSync(TimeEntry &entry);
+    void clearPendingStartSyncTask(const QUuid &entryId);
+    BackgroundTask *startRemoteStopSync(TimeEntry &entry);
+    BackgroundTask *startRemoteDiscardDelete(const QUuid &entryId);
+    void startRemoteStaleCapSync(TimeEntry &entry);
+
+    TimerEngine &m_engine;
+    TimerSaveQueue *m_saveQueue;
+    IdleDetector *m_idleDetector;
+
+    ModelRef<TimeEntry> m_currentEntry;
+    /// The id of the entry last announced as current, to notice its deletion.
+    QUuid m_shownEntryId;
+    ModelRef<TaskItem> m_lastStoppedTask;
+    double m_lastStoppedRawDuration = 0;
+    double m_lastStoppedFinalDuration = 0;
+    std::optional<IdlePromptState> m_idlePromptState;
+    std::optional<QDateTime> m_lastSleepStartedAt;
+    std::optional<double> m_lastSleepDuration;
+    std::unique_ptr<ActivityToken> m_activityToken;
+    QHash<QUuid, QPointer<BackgroundTask>> m_pendingStartSyncTasks;
+    QPointer<BackgroundTask> m_activityTrackingTransitionTask;
+};

@@ -1,0 +1,132 @@
+// The pushes that follow a start, a stop, a discarded short entry and a stale cap.
+#include "timer/RunningTimer.h"
+
+#include "platform/foundation/Waits.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerLogging.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The wait of a delayed first push: never negative, and finite.
+std::chrono::milliseconds startSyncDelay(double seconds)
+{
+    if (!(seconds > 0))
+        return std::chrono::milliseconds(0);
+    constexpr double longest = 365.0 * 24 * 3600;
+    return std::chrono::milliseconds(qint64(std::min(seconds, longest) * 1000.0));
+}
+
+} // namespace
+
+bool RunningTimer::hasPendingStartSync(const QUuid &entryId) const
+{
+    const QPointer<BackgroundTask> task = m_pendingStartSyncTasks.value(entryId);
+    return task && !task->isFinished();
+}
+
+void RunningTimer::scheduleRemoteStartSync(TimeEntry &entry)
+{
+    const QUuid entryId = entry.id();
+    if (QPointer<BackgroundTask> old = m_pendingStartSyncTasks.take(entryId))
+        old->cancel();
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const ModelRef<TimeEntry> ref(&entry);
+    const auto delay = startSyncDelay(m_engine.settings().shortEntryDiscardThreshold());
+    BackgroundTask *task = BackgroundTask::start(this,
+        [entryId, service, ref, delay](
+            QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            const bool waited = co_await Waits::sleepFor(self->m_engine.environment().clock, delay, token);
+            if (!self)
+                co_return;
+            TimeEntry *entry = ref.get();
+            if (waited && !token.isCancelled() && entry && self->currentEntry() == entry && entry->isRunning()
+                && service) {
+                try {
+                    co_await service->push(*entry);
+                } catch (...) {
+                    if (self && !token.isCancelled())
+                        qCCritical(lcTimerEngine).noquote()
+                            << u"Remote start sync failed for entryId=%1: %2"_s.arg(TimerLogText::id(entryId),
+                                   TimerLogText::failure(std::current_exception()));
+                }
+            }
+            // A cancelled task's slot was taken (or replaced) by whoever cancelled it.
+            if (self && !token.isCancelled())
+                self->clearPendingStartSyncTask(entryId);
+        });
+    m_pendingStartSyncTasks.insert(entryId, task);
+    Q_EMIT pendingStartSyncTasksChanged();
+}
+
+void RunningTimer::clearPendingStartSyncTask(const QUuid &entryId)
+{
+    if (m_pendingStartSyncTasks.remove(entryId) > 0)
+        Q_EMIT pendingStartSyncTasksChanged();
+}
+
+BackgroundTask *RunningTimer::startRemoteStopSync(TimeEntry &entry)
+{
+    const QUuid entryId = entry.id();
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const ModelRef<TimeEntry> ref(&entry);
+    return BackgroundTask::start(
+        this, [entryId, service, ref](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
+            // Begins after the stop and its caller's synchronous work, so it sees the saved store.
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            TimeEntry *entry = ref.get();
+            if (!self || !service || !entry)
+                co_return;
+            try {
+                co_await service->push(*entry);
+            } catch (...) {
+                qCCritical(lcTimerEngine).noquote() << u"Remote stop sync failed for entryId=%1: %2"_s.arg(
+                    TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
+            }
+        });
+}
+
+BackgroundTask *RunningTimer::startRemoteDiscardDelete(const QUuid &entryId)
+{
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    return BackgroundTask::start(
+        this, [entryId, service](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            if (!self || !service)
+                co_return;
+            try {
+                co_await service->deleteRemoteEntry(entryId);
+            } catch (...) {
+                qCCritical(lcTimerEngine).noquote()
+                    << u"Remote delete failed for discarded entryId=%1: %2"_s.arg(
+                           TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
+            }
+        });
+}
+
+void RunningTimer::startRemoteStaleCapSync(TimeEntry &entry)
+{
+    const QUuid entryId = entry.id();
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const ModelRef<TimeEntry> ref(&entry);
+    BackgroundTask::start(
+        this, [entryId, service, ref](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            TimeEntry *entry = ref.get();
+            if (!self || !service || !entry)
+                co_return;
+            try {
+                co_await service->push(*entry);
+            } catch (...) {
+                qCCritical(lcTimerEngine).noquote()
+                    << u"Remote stale cap sync failed for entryId=%1: %2"_s.arg(
+                           TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
+            }
+        });
+}

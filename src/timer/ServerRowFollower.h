@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/foundation/BackgroundTask.h"
+#include "sync/timeentries/RemoteTimeEntryChange.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class TaskItem;
+class TimerEngine;
+
+/// The server-row follower: applies realtime changes and pulled rows to the store and to the running
+/// timer, reconciles the running entry with the server's, runs the start-up and network-return syncs
+/// of the signed-in scope and relinks entries to tasks the taxonomy sync brought.
+class ServerRowFollower : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ServerRowFollower(TimerEngine &engine);
+
+    // Server rows
+    QCoro::Task<> applyRemoteChange(RemoteTimeEntryChange change);
+    QCoro::Task<> fetchAndUpsertRecentEntries(
+        std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit);
+    bool isApplyingRemoteEntryBatch() const { return m_remoteEntryBatchDepth > 0; }
+    TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
+
+    // Reconciliation of the running entry
+    QCoro::Task<> syncRemoteRunningEntry(std::optional<QUuid> localEntryId);
+    QCoro::Task<> refreshRemoteRunningEntry();
+    bool removeLocalEntryMissingFromServer(const QUuid &entryId);
+    void preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason);
+    bool hasFetchedInitialRemoteRunningEntry() const { return m_hasFetchedInitialRemoteRunningEntry; }
+    void setHasFetchedInitialRemoteRunningEntry(bool fetched);
+
+    // The signed-in scope's syncs
+    /// Follows the scope's realtime changes, pulls its recent rows and runs the start-up sync once.
+    void follow(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
+    /// Forgets the start-up sync of a scope that ended, so the next scope runs its own.
+    void forgetStartupSync();
+    BackgroundTask *realtimeStartupSyncTask() const { return m_realtimeStartupSyncTask; }
+    const std::optional<QString> &lastRealtimeStartupSyncKey() const { return m_lastRealtimeStartupSyncKey; }
+    const QDateTime &lastRealtimeStartupSyncAt() const { return m_lastRealtimeStartupSyncAt; }
+    void scheduleReachabilityRestore();
+
+    // Task links
+    void relinkRunningEntryTask();
+    void relinkUnlinkedEntries();
+
+Q_SIGNALS:
+    void hasFetchedInitialRemoteRunningEntryChanged();
+
+private:
+    QCoro::Task<> reachabilityRestoreSync();
+    static QCoro::Task<> runRealtimeStartupSync(QPointer<ServerRowFollower> self, CancellationToken token,
+        std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
+
+    TimerEngine &m_engine;
+    bool m_hasFetchedInitialRemoteRunningEntry = false;
+    std::optional<QString> m_lastRealtimeStartupSyncKey;
+    QDateTime m_lastRealtimeStartupSyncAt;
+    QPointer<BackgroundTask> m_realtimeStartupSyncTask;
+    /// Batches may overlap (the quick pull and the start-up pull): the last one to end saves.
+    int m_remoteEntryBatchDepth = 0;
+    bool m_remoteEntryBatchChanged = false;
+    QPointer<BackgroundTask> m_reachabilityRestoreTask;
+    bool m_isReachabilityRestoreSyncRunning = false;
+    QDateTime m_lastReachabilityRestoreSyncAt;
+};

@@ -1,0 +1,214 @@
+// The syncs of the signed-in scope: realtime and the pulls when it begins, the start-up sync once
+// per scope, the catch-up when the network returns, and task links after a taxonomy sync.
+#include "timer/ServerRowFollower.h"
+
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/Waits.h"
+#include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerFetch.h"
+#include "timer/TimerLogging.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int immediatePullLimit = 500;
+constexpr int startupPullLimit = 5000;
+constexpr double startupThrottleSeconds = 30;
+constexpr double startupTotalsMinimumInterval = 10;
+constexpr std::chrono::seconds reachabilityDebounce {2};
+constexpr double reachabilityThrottleSeconds = 15;
+constexpr int reachabilityUploadLimit = 10;
+
+QString scopeKey(const QUuid &userId, const std::optional<QUuid> &workspaceId)
+{
+    const auto text = [](const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
+    return text(userId) + u':' + (workspaceId ? text(*workspaceId) : u"nil"_s);
+}
+
+// Not a coroutine lambda: the subscription may replace its handler while a change is applied.
+QCoro::Task<> applyIfAlive(QPointer<ServerRowFollower> follower, RemoteTimeEntryChange change)
+{
+    if (follower)
+        co_await follower->applyRemoteChange(std::move(change));
+}
+
+} // namespace
+
+void ServerRowFollower::forgetStartupSync()
+{
+    m_lastRealtimeStartupSyncKey.reset();
+    m_lastRealtimeStartupSyncAt = TimerEngine::distantPast();
+    if (m_realtimeStartupSyncTask)
+        m_realtimeStartupSyncTask->cancel();
+    m_realtimeStartupSyncTask = nullptr;
+}
+
+void ServerRowFollower::follow(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId)
+{
+    if (!userId) {
+        if (m_engine.timeEntrySyncService())
+            m_engine.timeEntrySyncService()->unsubscribeFromRealtime();
+        return;
+    }
+    if (!m_engine.timeEntrySyncService())
+        return;
+
+    const QPointer<ServerRowFollower> weak(this);
+    m_engine.timeEntrySyncService()->subscribeToRealtime(userId, workspaceId,
+        [weak](RemoteTimeEntryChange change) { return applyIfAlive(weak, std::move(change)); });
+    BackgroundTask::start(
+        this, [userId, workspaceId](QPointer<ServerRowFollower> self, CancellationToken) -> QCoro::Task<> {
+            if (self)
+                co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
+        });
+
+    const QString key = scopeKey(*userId, workspaceId);
+    if (m_realtimeStartupSyncTask && !m_realtimeStartupSyncTask->isCancelled()
+        && !m_realtimeStartupSyncTask->isFinished()) {
+        qCDebug(lcTimerEngine).noquote()
+            << u"startRealtimeSync: startup sync already running; skipping duplicate"_s;
+        return;
+    }
+    if (m_lastRealtimeStartupSyncKey == key
+        && double(m_lastRealtimeStartupSyncAt.msecsTo(m_engine.now())) / 1000.0 < startupThrottleSeconds) {
+        qCDebug(lcTimerEngine).noquote()
+            << u"startRealtimeSync: startup sync recently completed for same auth scope; skipping"_s;
+        return;
+    }
+    m_lastRealtimeStartupSyncKey = key;
+    m_realtimeStartupSyncTask = BackgroundTask::start(this,
+        [userId, workspaceId](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
+            co_await runRealtimeStartupSync(self, token, userId, workspaceId);
+        });
+}
+
+QCoro::Task<> ServerRowFollower::runRealtimeStartupSync(QPointer<ServerRowFollower> self,
+    CancellationToken token, std::optional<QUuid> userId, std::optional<QUuid> workspaceId)
+{
+    if (!self)
+        co_return;
+    // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
+    std::optional<QUuid> runningId;
+    if (const TimeEntry *entry = self->m_engine.currentEntry())
+        runningId = entry->id();
+    co_await self->syncRemoteRunningEntry(runningId);
+    if (!self)
+        co_return;
+    co_await self->m_engine.refreshServerTotals(false, startupTotalsMinimumInterval);
+    if (!self)
+        co_return;
+    co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, startupPullLimit);
+    // A cancelled run belongs to a scope that was cleared: it must not throttle or release the next.
+    if (!self || token.isCancelled())
+        co_return;
+    self->m_lastRealtimeStartupSyncAt = self->m_engine.now();
+    self->m_realtimeStartupSyncTask = nullptr;
+}
+
+void ServerRowFollower::scheduleReachabilityRestore()
+{
+    if (m_reachabilityRestoreTask)
+        m_reachabilityRestoreTask->cancel();
+    m_reachabilityRestoreTask = BackgroundTask::start(
+        this, [](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
+            if (!self
+                || !co_await Waits::sleepFor(self->m_engine.environment().clock, reachabilityDebounce, token)
+                || !self)
+                co_return;
+            co_await self->reachabilityRestoreSync();
+        });
+}
+
+QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
+{
+    if (m_isReachabilityRestoreSyncRunning) {
+        qCDebug(lcTimerEngine).noquote()
+            << u"reachability restore sync already running; skipping duplicate"_s;
+        co_return;
+    }
+    if (double(m_lastReachabilityRestoreSyncAt.msecsTo(m_engine.now())) / 1000.0
+        < reachabilityThrottleSeconds) {
+        qCDebug(lcTimerEngine).noquote() << u"reachability restore sync throttled"_s;
+        co_return;
+    }
+    m_isReachabilityRestoreSyncRunning = true;
+    const QPointer<ServerRowFollower> self(this);
+    // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
+    std::optional<QUuid> runningId;
+    if (const TimeEntry *entry = m_engine.currentEntry())
+        runningId = entry->id();
+    co_await syncRemoteRunningEntry(runningId);
+    if (self)
+        co_await self->m_engine.pushUnsyncedEntries(reachabilityUploadLimit);
+    if (self)
+        co_await self->m_engine.refreshServerTotals(false, reachabilityThrottleSeconds);
+    if (!self)
+        co_return;
+    m_isReachabilityRestoreSyncRunning = false;
+    m_lastReachabilityRestoreSyncAt = m_engine.now();
+}
+
+// Task links
+
+void ServerRowFollower::relinkRunningEntryTask()
+{
+    TimeEntry *entry = m_engine.currentEntry();
+    if (!entry || !entry->isRunning())
+        return;
+    qCInfo(lcTimerEngine).noquote()
+        << u"[relinkRunningEntryTask] 🔗 Attempting to relink task for running entry %1"_s.arg(
+               TimerLogText::shortId(entry->id()));
+    const TaskItem *task = entry->task();
+    if (task && task->supabaseId()) {
+        qCInfo(lcTimerEngine).noquote()
+            << u"[relinkRunningEntryTask] Entry already has linked task with supabaseId, verifying"_s;
+        return;
+    }
+    if (task)
+        qCInfo(lcTimerEngine).noquote()
+            << u"[relinkRunningEntryTask] Entry has task without supabaseId, searching for match"_s;
+    else
+        qCInfo(lcTimerEngine).noquote()
+            << u"[relinkRunningEntryTask] Entry has no task, fetching remote to get taskId"_s;
+    BackgroundTask::start(
+        this, [](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            if (self)
+                co_await self->syncRemoteRunningEntry(std::nullopt);
+        });
+}
+
+void ServerRowFollower::relinkUnlinkedEntries()
+{
+    const std::vector<TimeEntry *> unlinked = m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
+        [](const TimeEntry &entry) { return !entry.task() && entry.taskSupabaseId().has_value(); }));
+    if (unlinked.empty())
+        return;
+    qsizetype relinked = 0;
+    for (TimeEntry *entry : unlinked) {
+        const QUuid backendId = *entry->taskSupabaseId();
+        // Oldest task first, so the same one wins every time among duplicates.
+        const std::vector<TaskItem *> tasks = m_engine.modelContext().fetch<TaskItem>({
+            [&backendId](const TaskItem &task) { return task.supabaseId() == backendId; },
+            {SortDescriptor<TaskItem>::by(&TaskItem::createdAt)},
+            1,
+        });
+        if (tasks.empty())
+            continue;
+        TaskItem *task = tasks.front();
+        entry->setTask(task);
+        ++relinked;
+        if (entry->startedAt() > task->lastUsedAt())
+            task->setLastUsedAt(entry->startedAt());
+    }
+    if (relinked == 0)
+        return;
+    m_engine.save(u"relink unlinked time entries after taxonomy sync"_s);
+    qCInfo(lcTimerEngine).noquote()
+        << u"[relinkUnlinkedEntries] ✅ Relinked %1 previously unlinked entries"_s.arg(relinked);
+    m_engine.postTimeEntriesChanged(m_engine.now());
+}

@@ -1,0 +1,187 @@
+// The server totals of the signed-in scope.
+#include "timer/ServerTotals.h"
+
+#include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Waits.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerLogging.h"
+
+#include <QTimeZone>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::chrono::seconds totalsRefreshDebounce {1};
+constexpr double totalsRefreshMinimumInterval = 10;
+constexpr int forcedRefreshUploadLimit = 10;
+
+struct PeriodTotals {
+    TimeTotals today;
+    QDateTime todayArrivedAt;
+    std::optional<TimeTotals> week;
+    TimeTotals month;
+};
+
+/// Today, the week and the month, one request after the other; throws the first failure.
+QCoro::Task<PeriodTotals> fetchPeriodTotals(QPointer<TimeEntrySyncService> service, QUuid userId,
+    QUuid workspaceId, TotalsCalendar calendar, QPointer<const Clock> clock)
+{
+    PeriodTotals result;
+    result.today = co_await service->fetchTotals(userId, workspaceId, calendar.startOfDay(clock->now()));
+    result.todayArrivedAt = clock->now();
+    if (!service)
+        throw std::runtime_error("the sync service is gone");
+    const auto [weekStart, weekEnd] = calendar.week(clock->now());
+    result.week = co_await service->fetchTotals(userId, workspaceId, weekStart, weekEnd);
+    if (!service)
+        throw std::runtime_error("the sync service is gone");
+    result.month = co_await service->fetchTotals(userId, workspaceId, calendar.startOfMonth(clock->now()));
+    co_return result;
+}
+
+} // namespace
+
+ServerTotals::ServerTotals(TimerEngine &engine)
+    : QObject(&engine)
+    , m_engine(engine)
+    , m_refreshedAt(TimerEngine::distantPast())
+{
+}
+
+TotalsCalendar ServerTotals::totalsCalendar() const
+{
+    return TotalsCalendar(m_engine.settings().weekStartsOnMonday());
+}
+
+QCoro::Task<> ServerTotals::refetchServerTotals()
+{
+    if (!m_engine.currentUserId() || !m_engine.currentWorkspaceId() || !m_engine.timeEntrySyncService())
+        co_return;
+    const QPointer<ServerTotals> self(this);
+    PeriodTotals totals;
+    try {
+        totals = co_await fetchPeriodTotals(m_engine.timeEntrySyncService(), *m_engine.currentUserId(),
+            *m_engine.currentWorkspaceId(), totalsCalendar(), m_engine.environment().clock);
+    } catch (...) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"refetchServerTotals failed: %1"_s.arg(TimerLogText::failure(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_todayTotal = double(totals.today.totalSeconds);
+    m_todayEntryCount = totals.today.entryCount;
+    m_todayBillableTotal = double(totals.today.billableSeconds);
+    m_todayRevenue = totals.today.revenue;
+    if (totals.week) {
+        m_weekTotal = double(totals.week->totalSeconds);
+        m_weekEntryCount = totals.week->entryCount;
+    }
+    m_monthTotal = double(totals.month.totalSeconds);
+    m_refreshedAt = m_engine.now();
+    Q_EMIT changed();
+    m_engine.environment().notifications->post(AppNotificationName::timerTotalsDidRefresh);
+    qCInfo(lcTimerEngine).noquote() << u"refetchServerTotals: today=%1s week=%2s month=%3s"_s.arg(
+        QString::number(totals.today.totalSeconds), TimerLogText::seconds(m_weekTotal),
+        QString::number(totals.month.totalSeconds));
+}
+
+QCoro::Task<> ServerTotals::refreshServerTotals(bool force, double minimumInterval)
+{
+    if (!m_engine.currentUserId() || !m_engine.currentWorkspaceId() || !m_engine.timeEntrySyncService()) {
+        qCInfo(lcTimerEngine).noquote()
+            << u"refreshServerTotals: missing userId/workspaceId/syncService, skipping"_s;
+        co_return;
+    }
+    if (m_isRefreshing) {
+        qCDebug(lcTimerEngine).noquote() << u"refreshServerTotals: already running, skipping duplicate"_s;
+        co_return;
+    }
+    if (minimumInterval > 0 && double(m_refreshedAt.msecsTo(m_engine.now())) / 1000.0 < minimumInterval) {
+        qCDebug(lcTimerEngine).noquote() << u"refreshServerTotals: recently refreshed, skipping duplicate"_s;
+        co_return;
+    }
+    setRefreshing(true);
+    const QPointer<ServerTotals> self(this);
+    const TotalsCalendar calendar = totalsCalendar();
+    qCInfo(lcTimerEngine).noquote() << u"refreshServerTotals: startOfToday=%1 tz=%2"_s.arg(
+        calendar.startOfDay(m_engine.now()).toString(Qt::ISODate),
+        QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    try {
+        const PeriodTotals totals
+            = co_await fetchPeriodTotals(m_engine.timeEntrySyncService(), *m_engine.currentUserId(),
+                *m_engine.currentWorkspaceId(), calendar, m_engine.environment().clock);
+        if (self) {
+            qCInfo(lcTimerEngine).noquote() << u"refreshServerTotals: today=%1s entries=%2 running=%3"_s.arg(
+                QString::number(totals.today.totalSeconds), QString::number(totals.today.entryCount),
+                totals.today.hasRunning ? u"true"_s : u"false"_s);
+            m_todayTotal = double(totals.today.totalSeconds);
+            m_todayBillableTotal = double(totals.today.billableSeconds);
+            m_todayRevenue = totals.today.revenue;
+            m_todayEntryCount = totals.today.entryCount;
+            if (totals.week) {
+                m_weekTotal = double(totals.week->totalSeconds);
+                m_weekEntryCount = totals.week->entryCount;
+            }
+            m_monthTotal = double(totals.month.totalSeconds);
+            m_refreshedAt = totals.todayArrivedAt;
+            Q_EMIT changed();
+            m_engine.environment().notifications->post(AppNotificationName::timerTotalsDidRefresh);
+            qCInfo(lcTimerEngine).noquote()
+                << u"refreshServerTotals: month=%1s"_s.arg(QString::number(totals.month.totalSeconds));
+        }
+    } catch (...) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"refreshServerTotals failed: %1"_s.arg(TimerLogText::failure(std::current_exception()));
+    }
+    // A forced refresh also catches up on uploads, whether or not the totals arrived.
+    if (force && self)
+        co_await self->m_engine.pushUnsyncedEntries(forcedRefreshUploadLimit);
+    if (self)
+        setRefreshing(false);
+}
+
+void ServerTotals::scheduleTotalsRefresh()
+{
+    if (m_refreshTask)
+        m_refreshTask->cancel();
+    m_refreshTask = BackgroundTask::start(
+        this, [](QPointer<ServerTotals> self, CancellationToken token) -> QCoro::Task<> {
+            if (!self
+                || !co_await Waits::sleepFor(self->m_engine.environment().clock, totalsRefreshDebounce, token)
+                || !self)
+                co_return;
+            co_await self->refreshServerTotals(false, totalsRefreshMinimumInterval);
+        });
+}
+
+void ServerTotals::reset()
+{
+    const bool hadTotals = m_todayTotal != 0 || m_todayBillableTotal != 0 || !m_todayRevenue.isZero()
+        || m_todayEntryCount != 0 || m_weekTotal != 0 || m_weekEntryCount != 0 || m_monthTotal != 0
+        || m_refreshedAt != TimerEngine::distantPast();
+    m_todayTotal = 0;
+    m_todayBillableTotal = 0;
+    m_todayRevenue = Decimal();
+    m_todayEntryCount = 0;
+    m_weekTotal = 0;
+    m_weekEntryCount = 0;
+    m_monthTotal = 0;
+    m_refreshedAt = TimerEngine::distantPast();
+    if (hadTotals)
+        Q_EMIT changed();
+}
+
+void ServerTotals::setRefreshing(bool refreshing)
+{
+    if (m_isRefreshing == refreshing)
+        return;
+    m_isRefreshing = refreshing;
+    Q_EMIT isRefreshingChanged();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Decimal.h"
+#include "timer/TotalsCalendar.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+class TimerEngine;
+
+/// The server totals of the signed-in scope: today's, the week's and the month's, refreshed after
+/// entry changes (debounced and throttled) and on demand.
+class ServerTotals : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ServerTotals(TimerEngine &engine);
+
+    TotalsCalendar totalsCalendar() const;
+    QCoro::Task<> refetchServerTotals();
+    QCoro::Task<> refreshServerTotals(bool force, double minimumInterval);
+    void scheduleTotalsRefresh();
+    /// Back to no totals, as for a scope that has not fetched any.
+    void reset();
+
+    double todayTotal() const { return m_todayTotal; }
+    double todayBillableTotal() const { return m_todayBillableTotal; }
+    const Decimal &todayRevenue() const { return m_todayRevenue; }
+    qint64 todayEntryCount() const { return m_todayEntryCount; }
+    double weekTotal() const { return m_weekTotal; }
+    qint64 weekEntryCount() const { return m_weekEntryCount; }
+    double monthTotal() const { return m_monthTotal; }
+    const QDateTime &refreshedAt() const { return m_refreshedAt; }
+    bool isRefreshing() const { return m_isRefreshing; }
+
+Q_SIGNALS:
+    void changed();
+    void isRefreshingChanged();
+
+private:
+    void setRefreshing(bool refreshing);
+
+    TimerEngine &m_engine;
+    double m_todayTotal = 0;
+    double m_todayBillableTotal = 0;
+    Decimal m_todayRevenue;
+    qint64 m_todayEntryCount = 0;
+    double m_weekTotal = 0;
+    qint64 m_weekEntryCount = 0;
+    double m_monthTotal = 0;
+    QDateTime m_refreshedAt;
+    bool m_isRefreshing = false;
+    QPointer<BackgroundTask> m_refreshTask;
+};

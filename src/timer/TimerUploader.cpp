@@ -1,0 +1,288 @@
+// The catch-up upload of entries that still need sync, and the list of what waits for it.
+#include "timer/TimerUploader.h"
+
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Waits.h"
+#include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/RunningTimer.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerFetch.h"
+#include "timer/TimerLogging.h"
+#include "timer/TimerUploadPass.h"
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString noSessionText = u"Cannot sync: entry has no userId and no current session"_s;
+const QString otherUserText = u"Skipped: entry belongs to a different signed-in user"_s;
+const QString otherWorkspaceText = u"Skipped: entry belongs to a different workspace"_s;
+const QString noWorkspaceText = u"Cannot sync: no workspace assigned and none resolvable from server"_s;
+
+std::optional<QUuid> projectWorkspaceId(const TimeEntry &entry)
+{
+    const TaskItem *task = entry.task();
+    const Project *project = task ? task->project() : nullptr;
+    return project ? project->workspaceId() : std::nullopt;
+}
+
+} // namespace
+
+TimerUploader::TimerUploader(TimerEngine &engine)
+    : QObject(&engine)
+    , m_engine(engine)
+{
+}
+
+std::optional<QString> TimerUploader::scopeHoldReason(const TimeEntry &entry) const
+{
+    if (!m_engine.currentUserId())
+        return noSessionText;
+    if (entry.userId() && *entry.userId() != *m_engine.currentUserId())
+        return otherUserText;
+    if (m_engine.currentWorkspaceId() && entry.workspaceId()
+        && *entry.workspaceId() != *m_engine.currentWorkspaceId())
+        return otherWorkspaceText;
+    return std::nullopt;
+}
+
+QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
+{
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    if (!service)
+        co_return;
+    FetchDescriptor<TimeEntry> pending
+        = matching<TimeEntry>([](const TimeEntry &entry) { return entry.needsSync(); });
+    pending.sortBy = {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)};
+    const std::vector<TimeEntry *> candidates = m_engine.modelContext().fetch(pending);
+    if (candidates.empty()) {
+        qCDebug(lcTimerEngine).noquote() << u"pushUnsyncedEntries: nothing pending"_s;
+        co_return;
+    }
+
+    // Entries this scope can never upload are held back before the limit applies: counted inside
+    // it, a handful of them would keep every older entry from being reached.
+    TimerUploadPass pass;
+    std::vector<ModelRef<TimeEntry>> taken;
+    for (TimeEntry *entry : candidates) {
+        if (const std::optional<QString> reason = scopeHoldReason(*entry))
+            pass.holdBack(*entry, *reason);
+        else if (qsizetype(taken.size()) < limit)
+            taken.emplace_back(entry);
+    }
+    const qint64 total = pass.unresolvable + qint64(taken.size());
+
+    const QPointer<TimerUploader> self(this);
+    for (const ModelRef<TimeEntry> &ref : taken) {
+        if (!self)
+            co_return;
+        TimeEntry *entry = ref.get();
+        if (!entry || !entry->needsSync())
+            continue;
+        // The scope is read again for every entry: a sign-out during the pass holds back the rest.
+        if (const std::optional<QString> reason = scopeHoldReason(*entry)) {
+            pass.holdBack(*entry, *reason);
+            continue;
+        }
+        const QUuid userId = *m_engine.currentUserId();
+        if (!entry->userId())
+            entry->setUserId(userId);
+        if (entry->isRunning()) {
+            const bool upload = co_await checkRunningRowForUpload(ref, userId, pass);
+            if (!self)
+                co_return;
+            entry = ref.get();
+            if (!upload || !entry)
+                continue;
+        }
+        if (!entry->workspaceId()) {
+            const bool assigned = co_await assignUploadWorkspace(*entry, userId, pass);
+            if (!self)
+                co_return;
+            entry = ref.get();
+            if (!entry)
+                continue;
+            if (!assigned) {
+                pass.holdBack(*entry, noWorkspaceText);
+                continue;
+            }
+        }
+        if (!service) {
+            ++pass.failed;
+            continue;
+        }
+        const QString entryId = TimerLogText::id(entry->id());
+        try {
+            co_await service->push(*entry);
+            ++pass.pushed;
+        } catch (...) {
+            qCCritical(lcTimerEngine).noquote() << u"pushUnsyncedEntries: failed to push %1: %2"_s.arg(
+                entryId, TimerLogText::failure(std::current_exception()));
+            ++pass.failed;
+        }
+    }
+    if (!self)
+        co_return;
+
+    m_engine.save(u"pushUnsyncedEntries"_s);
+    qCInfo(lcTimerEngine).noquote()
+        << u"pushUnsyncedEntries: pushed=%1 discarded=%2 closedStale=%3 unresolvable=%4 failed=%5 total=%6"_s
+               .arg(pass.pushed)
+               .arg(pass.discarded)
+               .arg(pass.closedStale)
+               .arg(pass.unresolvable)
+               .arg(pass.failed)
+               .arg(total);
+    if (pass.pushed > 0)
+        co_await m_engine.refetchServerTotals();
+}
+
+QCoro::Task<bool> TimerUploader::assignUploadWorkspace(TimeEntry &entry, QUuid userId, TimerUploadPass &pass)
+{
+    std::optional<QUuid> candidate = projectWorkspaceId(entry);
+    if (!candidate)
+        candidate = m_engine.currentWorkspaceId();
+    if (candidate) {
+        entry.setWorkspaceId(candidate);
+        co_return true;
+    }
+    const ModelRef<TimeEntry> ref(&entry);
+    if (!pass.fallbackWorkspaceResolved && m_engine.timeEntrySyncService()) {
+        const QPointer<TimerUploader> self(this);
+        try {
+            pass.fallbackWorkspaceId = co_await m_engine.timeEntrySyncService()->resolveWorkspaceId(userId);
+        } catch (...) {
+            qCCritical(lcTimerEngine).noquote()
+                << u"pushUnsyncedEntries: workspace_members lookup failed: %1"_s.arg(
+                       TimerLogText::failure(std::current_exception()));
+        }
+        if (!self)
+            co_return false;
+    }
+    TimeEntry *current = ref.get();
+    if (!current || !pass.fallbackWorkspaceId)
+        co_return false;
+    current->setWorkspaceId(pass.fallbackWorkspaceId);
+    pass.fallbackWorkspaceResolved = true;
+    qCInfo(lcTimerEngine).noquote() << u"pushUnsyncedEntries: resolved fallback workspaceId for entry %1"_s
+                                           .arg(TimerLogText::id(current->id()));
+    co_return true;
+}
+
+void TimerUploader::syncRunningEntryToRemote(const QString &reason)
+{
+    TimeEntry *entry = m_engine.currentEntry();
+    if (!entry || !entry->isRunning() || !m_engine.timeEntrySyncService()
+        || m_engine.runningTimer().hasStartSyncSlot(entry->id()))
+        return;
+    const QUuid entryId = entry->id();
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const ModelRef<TimeEntry> ref(entry);
+    BackgroundTask::start(this,
+        [entryId, service, ref, reason](
+            QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            TimeEntry *entry = ref.get();
+            if (!self || !service || !entry)
+                co_return;
+            try {
+                co_await service->push(*entry);
+                qCInfo(lcTimerEngine).noquote()
+                    << u"Remote running sync completed reason=%1 entryId=%2"_s.arg(
+                           reason, TimerLogText::id(entryId));
+            } catch (...) {
+                qCCritical(lcTimerEngine).noquote()
+                    << u"Remote running sync failed reason=%1 entryId=%2: %3"_s.arg(reason,
+                           TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
+            }
+        });
+}
+
+void TimerUploader::backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId)
+{
+    const std::vector<TimeEntry *> orphans = m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
+        [&userId](const TimeEntry &entry) { return !entry.workspaceId() && entry.userId() == userId; }));
+    if (orphans.empty())
+        return;
+    for (TimeEntry *entry : orphans) {
+        std::optional<QUuid> target = workspaceId;
+        if (const TaskItem *task = entry->task(); task && task->project() && task->project()->workspaceId())
+            target = task->project()->workspaceId();
+        entry->setWorkspaceId(target);
+        entry->setNeedsSync(true);
+    }
+    m_engine.save(u"backfill orphan workspaceIds"_s);
+    const auto count = qsizetype(orphans.size());
+    qCInfo(lcTimerEngine).noquote() << u"backfillMissingWorkspaceIds: fixed=%1 total=%2"_s.arg(count).arg(
+        count);
+}
+
+// Pending entries
+
+std::vector<TimeEntry *> TimerUploader::pendingSyncEntries()
+{
+    if (m_pendingSyncEntriesCache) {
+        std::vector<TimeEntry *> cached;
+        for (const ModelRef<TimeEntry> &ref : *m_pendingSyncEntriesCache) {
+            if (TimeEntry *entry = ref.get())
+                cached.push_back(entry);
+        }
+        return cached;
+    }
+    std::vector<TimeEntry *> entries = m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
+        [this](const TimeEntry &entry) { return entry.needsSync() && isPendingEntryInScope(entry); }));
+    std::vector<ModelRef<TimeEntry>> refs;
+    refs.reserve(entries.size());
+    for (TimeEntry *entry : entries)
+        refs.emplace_back(entry);
+    m_pendingSyncEntriesCache = std::move(refs);
+    return entries;
+}
+
+std::optional<QString> TimerUploader::firstPendingSyncError()
+{
+    for (const TimeEntry *entry : pendingSyncEntries()) {
+        if (entry->lastSyncError())
+            return entry->lastSyncError();
+    }
+    return std::nullopt;
+}
+
+// The sync panel
+
+bool TimerUploader::isPendingEntryInScope(const TimeEntry &entry) const
+{
+    if (m_engine.currentUserId() && entry.userId() && *entry.userId() != *m_engine.currentUserId())
+        return false;
+    if (!m_engine.currentWorkspaceId())
+        return true;
+    const std::optional<QUuid> workspaceId
+        = entry.workspaceId() ? entry.workspaceId() : projectWorkspaceId(entry);
+    return !workspaceId || *workspaceId == *m_engine.currentWorkspaceId();
+}
+
+PendingTimeEntrySyncIssue TimerUploader::makeSyncIssue(const TimeEntry &entry) const
+{
+    const TaskItem *task = entry.task();
+    return {entry.id(), task ? task->name() : u"Time entry"_s,
+        PendingTimeEntrySyncIssue::syncIssueTimeRange(entry), entry.lastSyncError(), entry.syncAttempts()};
+}
+
+std::vector<PendingTimeEntrySyncIssue> TimerUploader::pendingSyncIssues()
+{
+    std::vector<TimeEntry *> entries = pendingSyncEntries();
+    std::stable_sort(entries.begin(), entries.end(),
+        [](const TimeEntry *a, const TimeEntry *b) { return a->updatedAt() > b->updatedAt(); });
+    std::vector<PendingTimeEntrySyncIssue> issues;
+    issues.reserve(entries.size());
+    for (const TimeEntry *entry : entries)
+        issues.push_back(makeSyncIssue(*entry));
+    return issues;
+}

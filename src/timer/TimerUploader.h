@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/store/ModelRef.h"
+#include "sync/timeentries/RemoteTimeEntryRow.h"
+#include "timer/PendingTimeEntrySyncIssue.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <vector>
+
+class TimeEntry;
+class TimerEngine;
+struct TimerUploadPass;
+
+/// The uploader: which entries wait for upload from the signed-in scope, the catch-up pass that
+/// pushes them, and its rules for running rows (stale, duplicated or overtaken by another device).
+class TimerUploader : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TimerUploader(TimerEngine &engine);
+
+    std::vector<TimeEntry *> pendingSyncEntries();
+    /// Drops the cached pending list; the next read fetches it again.
+    void forgetPendingEntries() { m_pendingSyncEntriesCache.reset(); }
+    std::optional<QString> firstPendingSyncError();
+    std::vector<PendingTimeEntrySyncIssue> pendingSyncIssues();
+    bool isPendingEntryInScope(const TimeEntry &entry) const;
+    PendingTimeEntrySyncIssue makeSyncIssue(const TimeEntry &entry) const;
+
+    QCoro::Task<> pushUnsyncedEntries(int limit);
+    QCoro::Task<bool> removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> entry);
+    bool autoCloseStaleRunningEntry(
+        TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason);
+    /// Pushes the running entry unless its delayed first push is still waiting.
+    void syncRunningEntryToRemote(const QString &reason);
+    void backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId);
+
+private:
+    /// Whether the running row goes on to its upload (it may have been closed first).
+    QCoro::Task<bool> checkRunningRowForUpload(
+        ModelRef<TimeEntry> entry, QUuid userId, TimerUploadPass &pass);
+    /// Gives the entry a workspace from its task's project, the current one or the user's membership.
+    QCoro::Task<bool> assignUploadWorkspace(TimeEntry &entry, QUuid userId, TimerUploadPass &pass);
+    /// The reason the entry cannot be uploaded from the signed-in scope, if any.
+    std::optional<QString> scopeHoldReason(const TimeEntry &entry) const;
+    /// Brings the server's running row into the store through the follower.
+    QCoro::Task<> applyServerRunningRow(const RemoteTimeEntryRow &row);
+
+    TimerEngine &m_engine;
+    std::optional<std::vector<ModelRef<TimeEntry>>> m_pendingSyncEntriesCache;
+};

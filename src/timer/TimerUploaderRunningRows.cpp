@@ -1,0 +1,236 @@
+// The upload's rules for running rows: wait for the server's running row, close a stale one, and
+// drop a local duplicate of another device's timer.
+#include "timer/TimerUploader.h"
+
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/RunningTimer.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerLogging.h"
+#include "timer/TimerUploadPass.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 duplicateToleranceSeconds = 300;
+
+const QString awaitingConfirmationText = u"Deferred: waiting for remote running entry confirmation"_s;
+const QString unverifiedText = u"Deferred: could not verify remote running timer before upload"_s;
+const QString serverRunsNewerText = u"Stale running entry \u2014 another device has a newer running timer"_s;
+const QString preservedLocallyText
+    = u"Stale running entry \u2014 preserved locally; needs manual stop/review before upload"_s;
+
+} // namespace
+
+QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
+    ModelRef<TimeEntry> ref, QUuid userId, TimerUploadPass &pass)
+{
+    TimeEntry *entry = ref.get();
+    if (!entry)
+        co_return false;
+    const QUuid entryId = entry->id();
+    const QString shortId = TimerLogText::shortId(entryId);
+    if (!m_engine.hasFetchedInitialRemoteRunningEntry()) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"pushUnsyncedEntries: ⏸️ Skipping push of running entry %1 until remote running entry is confirmed"_s
+                   .arg(shortId);
+        pass.holdBack(*entry, awaitingConfirmationText);
+        co_return false;
+    }
+    if (pass.remoteRunningCheckFailed) {
+        pass.holdBack(*entry, unverifiedText);
+        co_return false;
+    }
+    const QPointer<TimerUploader> self(this);
+    if (!pass.remoteRunningFetched) {
+        std::optional<QString> failure;
+        try {
+            if (!m_engine.timeEntrySyncService())
+                throw TimeEntrySyncError::notAuthenticated();
+            pass.remoteRunningEntry = co_await m_engine.timeEntrySyncService()->fetchRunningEntry(userId);
+            pass.remoteRunningFetched = true;
+        } catch (...) {
+            failure = TimerLogText::failure(std::current_exception());
+        }
+        if (!self)
+            co_return false;
+        entry = ref.get();
+        if (!entry)
+            co_return false;
+        if (failure) {
+            qCCritical(lcTimerEngine).noquote()
+                << u"pushUnsyncedEntries: ⏸️ Could not verify remote running entry before pushing local running row %1: %2"_s
+                       .arg(shortId, *failure);
+            pass.remoteRunningCheckFailed = true;
+            pass.holdBack(*entry, unverifiedText);
+            co_return false;
+        }
+    }
+
+    if (pass.remoteRunningEntry && pass.remoteRunningEntry->id != entryId) {
+        const RemoteTimeEntryRow serverRow = *pass.remoteRunningEntry;
+        const bool duplicate = co_await removeLocalRunningDuplicateIfNeeded(ref);
+        if (!self)
+            co_return false;
+        if (duplicate) {
+            ++pass.discarded;
+            co_return false;
+        }
+        entry = ref.get();
+        if (!entry)
+            co_return false;
+        if (autoCloseStaleRunningEntry(
+                *entry, serverRow.startedAt, u"another device's newer running timer"_s)) {
+            ++pass.closedStale;
+            co_await applyServerRunningRow(serverRow);
+            // The row is stopped now and goes up as such. Judging it again against the engine's timer
+            // could only move its end past the server timer's start and count that time twice.
+            co_return self &&ref.get();
+        } else {
+            qCCritical(lcTimerEngine).noquote()
+                << u"pushUnsyncedEntries: 🚫 Refusing to push stale running entry %1 — server running id is %2"_s
+                       .arg(shortId, TimerLogText::shortId(serverRow.id));
+            entry->setLastSyncError(serverRunsNewerText);
+            co_await applyServerRunningRow(serverRow);
+            if (self)
+                ++pass.unresolvable;
+            co_return false;
+        }
+    }
+
+    const TimeEntry *running = m_engine.currentEntry();
+    if (running && running->id() == entryId)
+        co_return true;
+    const QString runningShortId = running ? TimerLogText::shortId(running->id()) : u"nil"_s;
+    const bool duplicate = co_await removeLocalRunningDuplicateIfNeeded(ref);
+    if (!self)
+        co_return false;
+    if (duplicate) {
+        ++pass.discarded;
+        co_return false;
+    }
+    entry = ref.get();
+    if (!entry)
+        co_return false;
+    std::optional<QDateTime> takeoverStart;
+    if (const TimeEntry *takeover = m_engine.currentEntry(); takeover && takeover->isRunning())
+        takeoverStart = takeover->startedAt();
+    const QString reason = takeoverStart ? u"a newer local timer on this device"_s
+                                         : u"the stale cap (no takeover timer remains)"_s;
+    if (autoCloseStaleRunningEntry(*entry, takeoverStart, reason)) {
+        ++pass.closedStale;
+        co_return true;
+    }
+    qCCritical(lcTimerEngine).noquote()
+        << u"pushUnsyncedEntries: 🚫 Refusing to push stale running entry %1 — engine running id is %2"_s.arg(
+               shortId, runningShortId);
+    pass.holdBack(*entry, preservedLocallyText);
+    co_return false;
+}
+
+QCoro::Task<> TimerUploader::applyServerRunningRow(const RemoteTimeEntryRow &row)
+{
+    // Built apart from the co_await: g++ 12 destroys a throwing co_await's temporaries twice.
+    RemoteTimeEntryChange change = RemoteTimeEntryChange::upsert(row);
+    co_await m_engine.applyRemoteChange(std::move(change));
+}
+
+QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> ref)
+{
+    TimeEntry *entry = ref.get();
+    if (!entry || !entry->isRunning())
+        co_return false;
+    std::optional<QUuid> taskId = entry->taskSupabaseId();
+    if (!taskId && entry->task())
+        taskId = entry->task()->supabaseId();
+    const std::optional<QUuid> userId = m_engine.currentUserId() ? m_engine.currentUserId() : entry->userId();
+    if (!taskId || !userId || !m_engine.timeEntrySyncService() || !m_engine.timeEntrySyncService()->client())
+        co_return false;
+
+    const QUuid entryId = entry->id();
+    const QDateTime start = entry->startedAt();
+    const QPointer<TimerUploader> self(this);
+    std::optional<RemoteTimeEntryRow> serverRow;
+    std::optional<QString> failure;
+    try {
+        // Only a row that still runs duplicates a running entry: a finished row of the same task
+        // nearby is separate work, and deleting the local entry for it would lose tracked time.
+        const QJsonArray rows
+            = co_await m_engine.timeEntrySyncService()
+                  ->client()
+                  ->from(u"time_entries"_s)
+                  .select()
+                  .eq(u"user_id"_s, *userId)
+                  .eq(u"task_id"_s, *taskId)
+                  .neq(u"id"_s, entryId)
+                  .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
+                  .gte(u"started_at"_s, Iso8601::withMilliseconds(start.addSecs(-duplicateToleranceSeconds)))
+                  .lte(u"started_at"_s, Iso8601::withMilliseconds(start.addSecs(duplicateToleranceSeconds)))
+                  .order(u"started_at"_s, PostgrestQuery::Order::Ascending)
+                  .limit(1)
+                  .executeArray();
+        const QList<RemoteTimeEntryRow> parsed = RemoteTimeEntryRow::listFromJson(rows);
+        if (!parsed.isEmpty())
+            serverRow = parsed.first();
+    } catch (...) {
+        failure = TimerLogText::failure(std::current_exception());
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"pushUnsyncedEntries: duplicate-overlap lookup failed for %1: %2"_s.arg(
+                   TimerLogText::shortId(entryId), *failure);
+        co_return false;
+    }
+    entry = ref.get();
+    if (!entry || !entry->isRunning() || !serverRow)
+        co_return false;
+    if (qAbs(entry->startedAt().secsTo(serverRow->startedAt)) > duplicateToleranceSeconds)
+        co_return false;
+
+    const QDateTime deletedStart = entry->startedAt();
+    const bool wasCurrent = m_engine.currentEntry() == entry;
+    m_engine.modelContext().remove(entry);
+    if (wasCurrent)
+        m_engine.runningTimer().dropCurrentEntry();
+    m_engine.save(u"remove local running duplicate of server entry"_s);
+    m_engine.postTimeEntriesChanged(deletedStart);
+    m_engine.reconcileLiveActivity();
+    qCInfo(lcTimerEngine).noquote()
+        << u"pushUnsyncedEntries: 🧹 Discarded local running entry %1 — duplicate of server entry %2 (same task, starts within tolerance)"_s
+               .arg(TimerLogText::shortId(entryId), TimerLogText::shortId(serverRow->id));
+    co_return true;
+}
+
+bool TimerUploader::autoCloseStaleRunningEntry(
+    TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason)
+{
+    const QDateTime start = entry.startedAt();
+    const QDateTime capEnd = start.addMSecs(qint64(m_engine.settings().staleCapSeconds() * 1000.0));
+    const QDateTime reference = takeoverStart ? *takeoverStart : capEnd;
+    if (reference <= start)
+        return false;
+    // A row younger than the cap closes now: an end in the future would claim time not yet worked.
+    const QDateTime closeTime = std::min({capEnd, reference, m_engine.now()});
+    if (closeTime <= start)
+        return false;
+    entry.setEndedAt(closeTime);
+    entry.setDurationSeconds(double(start.msecsTo(closeTime)) / 1000.0);
+    entry.setRoundingMinutes(0);
+    entry.setUpdatedAt(m_engine.now());
+    entry.setLastSyncError(std::nullopt);
+    m_engine.save(u"close stale running entry ("_s + reason + u")"_s);
+    m_engine.postTimeEntriesChanged(closeTime);
+    qCInfo(lcTimerEngine).noquote()
+        << u"pushUnsyncedEntries: 🔒 Auto-closed stale running entry %1 at %2 — %3; preserved time uploads as a stopped row"_s
+               .arg(TimerLogText::shortId(entry.id()), Iso8601::withMilliseconds(closeTime), reason);
+    return true;
+}
