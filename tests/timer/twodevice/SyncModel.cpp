@@ -117,6 +117,8 @@ QString SyncModel::add(Kind kind, int device, const QUuid &localId, const std::o
     record.localId = localId;
     record.backendId = backendId;
     record.writes[device] = writes;
+    if (writes.contains(u"started_at"_s))
+        record.starts.append(writes.value(u"started_at"_s));
     m_records.push_back(record);
     return m_records.back().label;
 }
@@ -128,6 +130,8 @@ void SyncModel::write(
     if (other.contains(field) && seen.value(field) == other.value(field))
         other.remove(field);
     record.writes[device].insert(field, value);
+    if (field == u"started_at"_s)
+        record.starts.append(value);
 }
 
 void SyncModel::remove(Record &record, int device, const QJsonObject &seen)
@@ -206,18 +210,18 @@ bool SyncModel::mayBeDuplicate(const Record &record) const
     const QList<QJsonValue> ends = allowed(record, u"ended_at"_s);
     if (ends.size() != 1 || !ends.front().isNull())
         return false;
-    const QList<QJsonValue> starts = allowed(record, u"started_at"_s);
     const QList<QJsonValue> tasks = allowed(record, u"task_id"_s);
     for (const Record &other : m_records) {
-        if (other.kind != Kind::Entry || &other == &record || other.creator == record.creator || other.agreed)
+        if (other.kind != Kind::Entry || &other == &record || other.creator == record.creator || other.agreed
+            || !tasks.contains(other.writes[other.creator].value(u"task_id"_s)))
             continue;
-        const QJsonObject &made = other.writes[other.creator];
-        for (const QJsonValue &start : starts) {
-            const std::optional<QDateTime> a = instant(start);
-            const std::optional<QDateTime> b = instant(made.value(u"started_at"_s));
-            if (a && b && std::abs(secondsBetween(*a, *b)) <= duplicateWindowSeconds
-                && tasks.contains(made.value(u"task_id"_s)))
-                return true;
+        for (const QJsonValue &start : record.starts) {
+            for (const QJsonValue &otherStart : other.starts) {
+                const std::optional<QDateTime> a = instant(start);
+                const std::optional<QDateTime> b = instant(otherStart);
+                if (a && b && std::abs(secondsBetween(*a, *b)) <= duplicateWindowSeconds)
+                    return true;
+            }
         }
     }
     return false;
@@ -454,5 +458,8 @@ void SyncModel::agree(const SyncSnapshot &server)
             record.gone = true;
         record.writes = {};
         record.deletedBy = {};
+        record.starts.clear();
+        if (record.agreed && record.agreed->contains(u"started_at"_s))
+            record.starts.append(record.agreed->value(u"started_at"_s));
     }
 }

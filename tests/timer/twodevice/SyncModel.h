@@ -40,6 +40,9 @@ public:
         /// Field values each device set since the last agreement.
         std::array<QJsonObject, devices> writes;
         std::array<bool, devices> deletedBy {};
+        /// Every start the record had since the last agreement: the engine judges duplicates by the
+        /// start it saw at the time.
+        QList<QJsonValue> starts;
         /// Deleted, and the deletion agreed on: it must never come back.
         bool gone = false;
 
