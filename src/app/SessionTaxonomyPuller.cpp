@@ -12,6 +12,11 @@ void SessionTaxonomyPuller::setWorkspaceId(const std::optional<QUuid> &workspace
     m_sync.setWorkspaceId(workspaceId);
 }
 
+void SessionTaxonomyPuller::setSessionScope(const SessionScope &scope)
+{
+    m_sync.setSessionScope(scope);
+}
+
 QCoro::Task<TaxonomyPullCounts> SessionTaxonomyPuller::sync()
 {
     const TaxonomySyncResult result = co_await m_sync.sync();

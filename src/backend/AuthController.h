@@ -7,13 +7,13 @@
 #include "backend/WorkspaceRecords.h"
 #include "platform/foundation/CancellationToken.h"
 
-#include <exception>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantList>
+#include <exception>
 
 #include <QCoro/QCoroTask>
 
@@ -200,6 +200,8 @@ private:
     enum class CreationPolicy;
 
     void setAuthState(const AuthState &state);
+    /// Whether `userId` is still the signed-in user: work of an ended sign-in applies nothing.
+    bool isSignedInAs(const QUuid &userId) const { return m_authState.userId() == userId; }
     // Steps both sign-ins share: refusing an unconfigured build, reporting a failure, adopting the user.
     bool refuseSignInWithoutConfiguration();
     void reportSignInFailure(std::exception_ptr failure, const QString &logPrefix);

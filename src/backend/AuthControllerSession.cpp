@@ -26,11 +26,6 @@ bool meansNoSessionKept(const std::exception_ptr &error)
     }
 }
 
-QString emailOrUnknown(const AuthUser &user)
-{
-    return user.email.isEmpty() ? u"unknown"_s : user.email;
-}
-
 } // namespace
 
 /// Follows the backend client's authentication events, one at a time, in order. Deleting it
@@ -112,7 +107,7 @@ QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<Aut
     case AuthEvent::TokenRefreshed:
         if (!session)
             co_return;
-        authLog() << u"🔄 Token refreshed for "_s << emailOrUnknown(session->user);
+        authLog() << u"🔄 Token refreshed for "_s << loggedEmail(session->user);
         setAuthState(AuthState::signedIn(session->user));
         co_return;
     case AuthEvent::SignedOut:
@@ -220,7 +215,7 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
     if (!self || token.isCancelled())
         co_return;
     if (!failure) {
-        authLog() << u"✅ Stored session confirmed for "_s << emailOrUnknown(session->user);
+        authLog() << u"✅ Stored session confirmed for "_s << loggedEmail(session->user);
         notePriorSessionUser(session->user.id);
         adoptUser(session->user);
         co_await runPostSignInSequence(session->user.id);
@@ -287,5 +282,5 @@ QCoro::Task<> AuthController::refreshExternalSession()
     adoptUser(session->user);
     co_await runPostSignInSequence(session->user.id);
     if (self)
-        authLog() << u"External auth session loaded for %1"_s.arg(emailOrUnknown(session->user));
+        authLog() << u"External auth session loaded for %1"_s.arg(loggedEmail(session->user));
 }

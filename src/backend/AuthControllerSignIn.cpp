@@ -14,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString emailOrUnknown(const AuthUser &user)
-{
-    return user.email.isEmpty() ? u"unknown"_s : user.email;
-}
-
 // The identity token as text; none for absent, empty or non-UTF-8 bytes.
 std::optional<QString> identityTokenText(const AppleIdCredential &credential)
 {
@@ -91,7 +86,7 @@ QCoro::Task<> AuthController::signInWithEmail(QString email, QString password)
     adoptSignedInUser(user);
     co_await runPostSignInSequence(user.id);
     if (self)
-        authLog() << u"✅ Signed in as "_s << emailOrUnknown(user);
+        authLog() << u"✅ Signed in as "_s << loggedEmail(user);
 }
 
 QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std::optional<QString> rawNonce)
@@ -154,5 +149,5 @@ QCoro::Task<> AuthController::signInWithApple(AppleIdCredential credential, std:
     }
     co_await runPostSignInSequence(user.id);
     if (self)
-        authLog() << u"✅ Signed in with Apple: "_s << emailOrUnknown(user);
+        authLog() << u"✅ Signed in with Apple: "_s << loggedEmail(user);
 }

@@ -42,13 +42,14 @@ QCoro::Task<> AuthController::runPostSignInSequence(QUuid userId)
 {
     QPointer<AuthController> self = this;
     co_await acceptPendingInvites();
-    if (!self)
+    // A sign-out meanwhile (the backend refusing the session included) ends the sequence.
+    if (!self || !isSignedInAs(userId))
         co_return;
     co_await loadWorkspaceMembership(userId);
-    if (!self)
+    if (!self || !isSignedInAs(userId))
         co_return;
     co_await triggerTaxonomySync();
-    if (!self)
+    if (!self || !isSignedInAs(userId))
         co_return;
     co_await refreshReleaseFlags();
 }
@@ -83,14 +84,14 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
     try {
         memberships = co_await m_directory->memberships(userId);
     } catch (...) {
-        if (!self)
+        if (!self || !isSignedInAs(userId))
             co_return;
         const QString description = AuthErrors::description(std::current_exception());
         setWorkspaceSetupError(u"Failed to load workspace membership: "_s + description);
         authWarning() << u"⚠️  Failed to fetch membership (non-fatal): "_s << description;
         co_return;
     }
-    if (!self)
+    if (!self || !isSignedInAs(userId))
         co_return;
 
     if (memberships.isEmpty()) {
@@ -119,7 +120,7 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
         }
         records.clear();
     }
-    if (!self)
+    if (!self || !isSignedInAs(userId))
         co_return;
 
     QList<WorkspaceOption> options;

@@ -18,6 +18,8 @@ const Entity &Client::entity()
               .attribute(u"isArchived"_s, &Client::m_isArchived)
               .attribute(u"createdAt"_s, &Client::m_createdAt)
               .attribute(u"updatedAt"_s, &Client::m_updatedAt)
+              .attribute(u"serverBase"_s, &Client::m_serverBase)
+              .attribute(u"needsSync"_s, &Client::m_needsSync, {.defaultValue = false})
               .toMany(u"projects"_s, &Client::m_projects, u"client"_s, DeleteRule::Cascade)
               .build();
     return entity;
@@ -37,5 +39,7 @@ std::shared_ptr<Client> Client::make(Values values)
     client->m_isArchived = values.isArchived;
     client->m_createdAt = values.createdAt.value_or(now);
     client->m_updatedAt = values.updatedAt.value_or(now);
+    client->m_serverBase = std::move(values.serverBase);
+    client->m_needsSync = values.needsSync.value_or(!client->m_supabaseId);
     return client;
 }

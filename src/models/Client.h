@@ -25,6 +25,10 @@ public:
         bool isArchived = false;
         std::optional<QDateTime> createdAt = std::nullopt; ///< now when left out
         std::optional<QDateTime> updatedAt = std::nullopt; ///< now when left out
+        /// The server values last agreed on (ServerBase text); empty for a record never synced.
+        QString serverBase = {};
+        /// Left out: pending exactly when the record has no backend row yet.
+        std::optional<bool> needsSync = std::nullopt;
     };
 
     /// A new client, not yet in any context: `context.insert(Client::make({.name = u"Acme"_s}))`.
@@ -53,6 +57,13 @@ public:
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
 
+    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
+    const QString &serverBase() const { return m_serverBase; }
+    void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// Local values not yet written to the backend; the next sync pass writes them.
+    bool needsSync() const { return m_needsSync; }
+    void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
+
     /// Kept in step with each project's `client`; set a project's client to move it.
     const ToMany<Project> &projects() const { return m_projects; }
 
@@ -69,5 +80,7 @@ private:
     bool m_isArchived = false;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
+    QString m_serverBase;
+    bool m_needsSync = false;
     ToMany<Project> m_projects;
 };

@@ -9,20 +9,23 @@ using namespace Qt::StringLiterals;
 const Entity &Project::entity()
 {
     // Rows stored before the delivery mode existed, or without a value for it, read "ongoing".
-    static const Entity entity = EntityBuilder<Project>(u"Project"_s)
-                                     .attribute(u"supabaseId"_s, &Project::m_supabaseId)
-                                     .attribute(u"workspaceId"_s, &Project::m_workspaceId)
-                                     .attribute(u"name"_s, &Project::m_name)
-                                     .attribute(u"colorHex"_s, &Project::m_colorHex)
-                                     .attribute(u"defaultRate"_s, &Project::m_defaultRate)
-                                     .attribute(u"deliveryModeRaw"_s, &Project::m_deliveryModeRaw,
-                                         {.defaultValue = rawValue(ProjectDeliveryMode::Ongoing)})
-                                     .attribute(u"isArchived"_s, &Project::m_isArchived)
-                                     .attribute(u"createdAt"_s, &Project::m_createdAt)
-                                     .attribute(u"updatedAt"_s, &Project::m_updatedAt)
-                                     .toOne(u"client"_s, &Project::m_client)
-                                     .toMany(u"tasks"_s, &Project::m_tasks, u"project"_s, DeleteRule::Cascade)
-                                     .build();
+    static const Entity entity
+        = EntityBuilder<Project>(u"Project"_s)
+              .attribute(u"supabaseId"_s, &Project::m_supabaseId)
+              .attribute(u"workspaceId"_s, &Project::m_workspaceId)
+              .attribute(u"name"_s, &Project::m_name)
+              .attribute(u"colorHex"_s, &Project::m_colorHex)
+              .attribute(u"defaultRate"_s, &Project::m_defaultRate)
+              .attribute(u"deliveryModeRaw"_s, &Project::m_deliveryModeRaw,
+                  {.defaultValue = rawValue(ProjectDeliveryMode::Ongoing)})
+              .attribute(u"isArchived"_s, &Project::m_isArchived)
+              .attribute(u"createdAt"_s, &Project::m_createdAt)
+              .attribute(u"updatedAt"_s, &Project::m_updatedAt)
+              .attribute(u"serverBase"_s, &Project::m_serverBase)
+              .attribute(u"needsSync"_s, &Project::m_needsSync, {.defaultValue = false})
+              .toOne(u"client"_s, &Project::m_client)
+              .toMany(u"tasks"_s, &Project::m_tasks, u"project"_s, DeleteRule::Cascade)
+              .build();
     return entity;
 }
 
@@ -40,6 +43,8 @@ std::shared_ptr<Project> Project::make(Values values)
     project->m_isArchived = values.isArchived;
     project->m_createdAt = values.createdAt.value_or(now);
     project->m_updatedAt = values.updatedAt.value_or(now);
+    project->m_serverBase = std::move(values.serverBase);
+    project->m_needsSync = values.needsSync.value_or(!project->m_supabaseId);
     project->setClient(values.client);
     return project;
 }

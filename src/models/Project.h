@@ -28,6 +28,10 @@ public:
         std::optional<QDateTime> createdAt = std::nullopt; ///< now when left out
         std::optional<QDateTime> updatedAt = std::nullopt; ///< now when left out
         Client *client = nullptr;
+        /// The server values last agreed on (ServerBase text); empty for a record never synced.
+        QString serverBase = {};
+        /// Left out: pending exactly when the record has no backend row yet.
+        std::optional<bool> needsSync = std::nullopt;
     };
 
     /// A new project, not yet in any context; a client given must already be in the context it goes into.
@@ -59,6 +63,13 @@ public:
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
 
+    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
+    const QString &serverBase() const { return m_serverBase; }
+    void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// Local values not yet written to the backend; the next sync pass writes them.
+    bool needsSync() const { return m_needsSync; }
+    void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
+
     Client *client() const;
     /// Moves the project from its old client's `projects` to the new one's.
     void setClient(Client *client);
@@ -78,6 +89,8 @@ private:
     bool m_isArchived = false;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
+    QString m_serverBase;
+    bool m_needsSync = false;
     ToOne<Client> m_client;
     ToMany<TaskItem> m_tasks;
 };

@@ -24,6 +24,8 @@ const Entity &TaskItem::entity()
               .attribute(u"note"_s, &TaskItem::m_note)
               .attribute(u"estimatedHours"_s, &TaskItem::m_estimatedHours)
               .attribute(u"stageName"_s, &TaskItem::m_stageName)
+              .attribute(u"serverBase"_s, &TaskItem::m_serverBase)
+              .attribute(u"needsSync"_s, &TaskItem::m_needsSync, {.defaultValue = false})
               .toOne(u"project"_s, &TaskItem::m_project)
               .toMany(u"timeEntries"_s, &TaskItem::m_timeEntries, u"task"_s, DeleteRule::Cascade)
               .build();
@@ -49,6 +51,8 @@ std::shared_ptr<TaskItem> TaskItem::make(Values values)
     task->m_lastUsedAt = values.lastUsedAt.value_or(now);
     task->m_createdAt = values.createdAt.value_or(now);
     task->m_updatedAt = values.updatedAt.value_or(now);
+    task->m_serverBase = std::move(values.serverBase);
+    task->m_needsSync = values.needsSync.value_or(!task->m_supabaseId);
     task->setProject(values.project);
     return task;
 }

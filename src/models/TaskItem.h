@@ -36,6 +36,10 @@ public:
         std::optional<QDateTime> createdAt = std::nullopt; ///< now when left out
         std::optional<QDateTime> updatedAt = std::nullopt; ///< now when left out
         Project *project = nullptr;
+        /// The server values last agreed on (ServerBase text); empty for a record never synced.
+        QString serverBase = {};
+        /// Left out: pending exactly when the record has no backend row yet.
+        std::optional<bool> needsSync = std::nullopt;
     };
 
     /// A new task, not yet in any context; a project given must already be in the context it goes into.
@@ -76,6 +80,13 @@ public:
     const std::optional<QString> &stageName() const { return m_stageName; }
     void setStageName(const std::optional<QString> &stageName) { assign(m_stageName, stageName); }
 
+    /// The server values last agreed on, as ServerBase text: what per-field merges compare against.
+    const QString &serverBase() const { return m_serverBase; }
+    void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// Local values not yet written to the backend; the next sync pass writes them.
+    bool needsSync() const { return m_needsSync; }
+    void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
+
     Project *project() const;
     /// Moves the task from its old project's `tasks` to the new one's.
     void setProject(Project *project);
@@ -104,6 +115,8 @@ private:
     QDateTime m_lastUsedAt;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
+    QString m_serverBase;
+    bool m_needsSync = false;
     std::optional<QString> m_note;
     std::optional<double> m_estimatedHours;
     std::optional<QString> m_stageName;

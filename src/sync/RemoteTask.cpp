@@ -50,7 +50,7 @@ QJsonObject RemoteTaskUpdatePayload::toJson() const
     json.insert(u"name"_s, name);
     putOrNull(json, u"note"_s, note, text);
     putOrNull(json, u"color_hex"_s, colorHex, text);
-    putWhenSet(json, u"hourly_rate"_s, hourlyRate, decimal);
+    putOrNull(json, u"hourly_rate"_s, hourlyRate, decimal);
     json.insert(u"is_billable"_s, isBillable);
     json.insert(u"is_archived"_s, isArchived);
     putOrNull(json, u"estimated_hours"_s, estimatedHours, number);

@@ -45,8 +45,8 @@ struct RemoteTaskInsertPayload {
     QJsonObject toJson() const;
 };
 
-/// The body of a task update. Note, colour and estimate that are none are sent as null, so clearing
-/// them clears the columns; the hourly rate and an unknown owner are left out, so the backend keeps them.
+/// The body of a task update. Note, colour, hourly rate and estimate that are none are sent as null, so
+/// clearing them clears the columns; an unknown owner is left out, so the backend keeps it.
 struct RemoteTaskUpdatePayload {
     QUuid workspaceId;
     QUuid projectId;

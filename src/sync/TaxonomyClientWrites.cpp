@@ -7,7 +7,8 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/RemoteJson.h"
-#include "sync/TaxonomySyncLogging.h"
+#include "sync/TaxonomyMerge.h"
+#include "sync/TaxonomyWriteSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,12 +19,13 @@ QString normalizedName(const QString &name)
     return name.trimmed().toLower();
 }
 
-void writeBackCreated(Client &client, const RemoteClient &row)
+/// Links the client to its backend row, which becomes its base: values it holds otherwise stay pending.
+void writeBackCreated(ModelContext &context, Client &client, const RemoteClient &row)
 {
     client.setSupabaseId(row.id);
     client.setWorkspaceId(row.workspaceId);
     client.setCreatedAt(row.createdAt);
-    client.setUpdatedAt(row.updatedAt);
+    TaxonomyMerge::mergeAcknowledged(context, client, row);
 }
 
 } // namespace
@@ -56,10 +58,14 @@ QCoro::Task<std::optional<RemoteClient>> TaxonomySyncService::findRemoteClient(
 QCoro::Task<> TaxonomySyncService::createClient(Client &client)
 {
     const TaxonomyRecordHandle<Client> handle(client);
+    const WorkScope scope = currentScope();
+    TaxonomyWriteSupport::markPending(m_context, client, u"createClient"_s, m_clock.now());
     if (!m_workspaceId)
         throw TaxonomySyncError::notAuthenticated();
     const QUuid workspaceId = *m_workspaceId;
     co_await requireSession();
+    if (!keepsScope(scope, u"createClient"_s))
+        co_return;
 
     QString name;
     std::exception_ptr failure;
@@ -73,8 +79,11 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
                                          .select(u"*"_s)
                                          .single()
                                          .executeObject();
+        // The client stays pending: the next pass creates it again or links it by its name.
+        if (!keepsScope(scope, u"createClient"_s))
+            co_return;
         const RemoteClient row = RemoteClient::fromJson(inserted);
-        writeBackCreated(handle.get(), row);
+        writeBackCreated(m_context, handle.get(), row);
         m_context.save(u"createClient"_s);
         taxonomyLog() << "✅ createClient — client " << UuidText::upper(row.id)
                       << " written and supabaseId persisted";
@@ -83,14 +92,14 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
         failure = std::current_exception();
     }
     if (isDuplicateClientNameError(failure)) {
-        co_await resolveDuplicateClient(handle, name, workspaceId, failure);
+        co_await resolveDuplicateClient(handle, name, workspaceId, failure, scope);
         co_return;
     }
     throw writeFailure(u"createClient"_s, failure);
 }
 
-QCoro::Task<> TaxonomySyncService::resolveDuplicateClient(
-    TaxonomyRecordHandle<Client> handle, QString name, QUuid workspaceId, std::exception_ptr conflict)
+QCoro::Task<> TaxonomySyncService::resolveDuplicateClient(TaxonomyRecordHandle<Client> handle, QString name,
+    QUuid workspaceId, std::exception_ptr conflict, WorkScope scope)
 {
     const auto resolutionFailed = [this](const std::exception_ptr &failure) {
         const TaxonomySyncError error = TaxonomySyncError::writeFailed(failure);
@@ -106,14 +115,16 @@ QCoro::Task<> TaxonomySyncService::resolveDuplicateClient(
     } catch (...) {
         lookupFailure = std::current_exception();
     }
+    if (!keepsScope(scope, u"createClient"_s))
+        co_return;
     if (lookupFailure)
         throw resolutionFailed(lookupFailure);
     if (!existing)
         throw writeFailure(u"createClient"_s, conflict);
 
-    // Linked only: the client's own values reach the row with its next update.
+    // Linked only: the client's own values stay pending and reach the row with the next pass.
     try {
-        writeBackCreated(handle.get(), *existing);
+        writeBackCreated(m_context, handle.get(), *existing);
         m_context.save(u"createClient: linked to the existing client"_s);
     } catch (...) {
         throw resolutionFailed(std::current_exception());
@@ -130,26 +141,34 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
         co_await createClient(client);
         co_return;
     }
+    const WorkScope scope = currentScope();
+    TaxonomyWriteSupport::markPending(m_context, client, u"updateClient"_s, m_clock.now());
     co_await requireSession();
+    if (!keepsScope(scope, u"updateClient"_s))
+        co_return;
 
     QUuid supabaseId;
     std::exception_ptr failure;
     try {
         const Client &current = handle.get();
         supabaseId = current.supabaseId().value_or(QUuid());
-        const QDateTime now = m_clock.now();
         const RemoteClientUpdatePayload payload {
-            current.name(), current.email(), current.defaultRate(), current.isArchived(), now};
+            current.name(), current.email(), current.defaultRate(), current.isArchived(), m_clock.now()};
+        const QJsonObject body
+            = TaxonomyWriteSupport::changedOnly(payload.toJson(), current, TaxonomyFields::clients());
         // The row comes back so that an update that matched nothing fails instead of passing for done.
         const QJsonObject updated = co_await m_client.from(u"clients"_s)
-                                        .update(payload.toJson())
+                                        .update(body)
                                         .eq(u"id"_s, supabaseId)
                                         .select(u"*"_s)
                                         .single()
                                         .executeObject();
-        if (RemoteClient::fromJson(updated).id != supabaseId)
+        if (!keepsScope(scope, u"updateClient"_s))
+            co_return;
+        const RemoteClient row = RemoteClient::fromJson(updated);
+        if (row.id != supabaseId)
             throw RemoteDecodingError(u"The backend returned another client than the one updated"_s);
-        handle.get().setUpdatedAt(now);
+        TaxonomyMerge::mergeAcknowledged(m_context, handle.get(), row);
         m_context.save(u"updateClient"_s);
         taxonomyLog() << "✅ updateClient — client " << UuidText::upper(supabaseId) << " updated remotely";
         co_return;

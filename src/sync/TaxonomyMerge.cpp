@@ -5,27 +5,51 @@
 #include "models/TaskItem.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/TaxonomySyncLogging.h"
-
-#include <QHash>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Local objects by backend id; where several share one, the latest `updatedAt` wins, and among
-/// equals the one met last.
+template <typename T> void indexObject(QHash<QUuid, T *> &index, T *object)
+{
+    if (!object->supabaseId())
+        return;
+    T *&slot = index[*object->supabaseId()];
+    if (!slot || object->updatedAt() >= slot->updatedAt())
+        slot = object;
+}
+
 template <typename T> QHash<QUuid, T *> indexBySupabaseId(const ModelContext &context)
 {
     QHash<QUuid, T *> index;
-    for (T *object : context.fetch<T>()) {
-        if (!object->supabaseId())
-            continue;
-        T *&slot = index[*object->supabaseId()];
-        if (!slot || object->updatedAt() >= slot->updatedAt())
-            slot = object;
-    }
+    const std::vector<T *> objects = context.fetch<T>();
+    index.reserve(qsizetype(objects.size()));
+    for (T *object : objects)
+        indexObject(index, object);
     return index;
+}
+
+template <typename T> std::function<T *(const QUuid &)> lookupIn(const QHash<QUuid, T *> &index)
+{
+    return [&index](const QUuid &id) { return index.value(id); };
+}
+
+/// A parent for one acknowledged row: the record's own when it is the one named, else a search of
+/// the store (one per write, never per pulled row).
+template <typename T> std::function<T *(const QUuid &)> lookupFor(const ModelContext &context, T *current)
+{
+    return [&context, current](const QUuid &id) -> T * {
+        if (current && current->supabaseId() == id)
+            return current;
+        T *found = nullptr;
+        for (T *object : context.fetch<T>()) {
+            if (object->supabaseId() == id && (!found || object->updatedAt() >= found->updatedAt()))
+                found = object;
+        }
+        return found;
+    };
 }
 
 /// Runs one table's merge and saves it. On failure the merge's changes are rolled back, so no
@@ -44,84 +68,53 @@ template <typename Merge> qsizetype mergeAndSave(ModelContext &context, const QS
     }
 }
 
-void applyUpdate(Client &client, const RemoteClient &row)
-{
-    client.setWorkspaceId(row.workspaceId);
-    client.setName(row.name);
-    client.setEmail(row.email);
-    client.setDefaultRate(row.defaultRate);
-    client.setArchived(row.isArchived);
-    client.setUpdatedAt(row.updatedAt);
-}
-
-void applyUpdate(Project &project, const RemoteProject &row, Client *parent)
-{
-    project.setWorkspaceId(row.workspaceId);
-    project.setName(row.name);
-    project.setColorHex(row.colorHex);
-    project.setDefaultRate(row.defaultRate);
-    project.setDeliveryModeRaw(row.deliveryModeRaw.value_or(rawValue(ProjectDeliveryMode::Ongoing)));
-    project.setArchived(row.isArchived);
-    project.setUpdatedAt(row.updatedAt);
-    project.setClient(parent);
-}
-
-void applyUpdate(TaskItem &task, const RemoteTask &row, Project *parent)
-{
-    // The task keeps its workspace, stage, last use and creation date; the rate is never pulled.
-    task.setUserId(row.userId);
-    task.setName(row.name);
-    task.setNote(row.note);
-    task.setColorHex(row.colorHex);
-    task.setHourlyRate(std::nullopt);
-    task.setBillable(row.isBillable);
-    task.setArchived(row.isArchived);
-    task.setEstimatedHours(row.estimatedHours);
-    task.setUpdatedAt(row.updatedAt);
-    task.setProject(parent);
-}
-
 } // namespace
+
+TaxonomyIndex TaxonomyIndex::build(const ModelContext &context)
+{
+    return {indexBySupabaseId<Client>(context), indexBySupabaseId<Project>(context),
+        indexBySupabaseId<TaskItem>(context)};
+}
 
 namespace TaxonomyMerge {
 
-qsizetype upsertClients(ModelContext &context, const QList<RemoteClient> &rows)
+qsizetype upsertClients(ModelContext &context, TaxonomyIndex &index, const QList<RemoteClient> &rows)
 {
     return mergeAndSave(context, u"taxonomy pull: clients"_s, [&] {
-        const auto existing = indexBySupabaseId<Client>(context);
+        const auto &fields = TaxonomyFields::clients();
         for (const RemoteClient &row : rows) {
-            if (Client *client = existing.value(row.id)) {
-                applyUpdate(*client, row);
+            if (Client *client = index.clients.value(row.id)) {
+                mergeRecord(*client, row, fields, TaxonomyRowSource::Pulled);
                 continue;
             }
-            context.insert(Client::make({
-                .supabaseId = row.id,
-                .workspaceId = row.workspaceId,
-                .name = row.name,
-                .email = row.email,
-                .defaultRate = row.defaultRate,
-                .isArchived = row.isArchived,
-                .createdAt = row.createdAt,
-                .updatedAt = row.updatedAt,
-            }));
+            indexObject(index.clients,
+                context.insert(Client::make({
+                    .supabaseId = row.id,
+                    .workspaceId = row.workspaceId,
+                    .name = row.name,
+                    .email = row.email,
+                    .defaultRate = row.defaultRate,
+                    .isArchived = row.isArchived,
+                    .createdAt = row.createdAt,
+                    .updatedAt = row.updatedAt,
+                    .serverBase = baseOfRow(row, fields),
+                })));
         }
         return rows.size();
     });
 }
 
-qsizetype upsertProjects(ModelContext &context, const QList<RemoteProject> &rows)
+qsizetype upsertProjects(ModelContext &context, TaxonomyIndex &index, const QList<RemoteProject> &rows)
 {
     return mergeAndSave(context, u"taxonomy pull: projects"_s, [&] {
-        const auto existing = indexBySupabaseId<Project>(context);
-        const auto clients = indexBySupabaseId<Client>(context);
+        const auto fields = TaxonomyFields::projects(lookupIn(index.clients));
         for (const RemoteProject &row : rows) {
-            Client *parent = clients.value(row.clientId);
-            if (Project *project = existing.value(row.id)) {
-                applyUpdate(*project, row, parent);
+            if (Project *project = index.projects.value(row.id)) {
+                mergeRecord(*project, row, fields, TaxonomyRowSource::Pulled);
                 continue;
             }
             const bool fixedScope = row.deliveryModeRaw == rawValue(ProjectDeliveryMode::FixedScope);
-            context.insert(Project::make({
+            Project *created = context.insert(Project::make({
                 .supabaseId = row.id,
                 .workspaceId = row.workspaceId,
                 .name = row.name,
@@ -131,29 +124,34 @@ qsizetype upsertProjects(ModelContext &context, const QList<RemoteProject> &rows
                 .isArchived = row.isArchived,
                 .createdAt = row.createdAt,
                 .updatedAt = row.updatedAt,
-                .client = parent,
+                .client = index.clients.value(row.clientId),
+                .serverBase = baseOfRow(row, fields),
             }));
+            indexObject(index.projects, created);
         }
         return rows.size();
     });
 }
 
-qsizetype upsertTasks(ModelContext &context, const QList<RemoteTask> &rows, const QDateTime &now)
+qsizetype upsertTasks(
+    ModelContext &context, TaxonomyIndex &index, const QList<RemoteTask> &rows, const QDateTime &now)
 {
     return mergeAndSave(context, u"taxonomy pull: tasks"_s, [&] {
-        const auto existing = indexBySupabaseId<TaskItem>(context);
-        const auto projects = indexBySupabaseId<Project>(context);
+        const auto fields = TaxonomyFields::tasks(lookupIn(index.projects));
         qsizetype applied = 0;
         for (const RemoteTask &row : rows) {
-            Project *parent = projects.value(row.projectId);
+            Project *parent = index.projects.value(row.projectId);
             if (!parent) {
                 taxonomyLog() << "⚠️  Skipping task " << UuidText::upper(row.id) << " — parent project "
                               << UuidText::upper(row.projectId) << " not found locally";
                 continue;
             }
-            if (TaskItem *task = existing.value(row.id)) {
-                applyUpdate(*task, row, parent);
-            } else {
+            if (TaskItem *task = index.tasks.value(row.id)) {
+                if (mergeRecord(*task, row, fields, TaxonomyRowSource::Pulled) != RecordMergeOutcome::Stale)
+                    ++applied;
+                continue;
+            }
+            indexObject(index.tasks,
                 context.insert(TaskItem::make({
                     .supabaseId = row.id,
                     .workspaceId = row.workspaceId,
@@ -161,6 +159,7 @@ qsizetype upsertTasks(ModelContext &context, const QList<RemoteTask> &rows, cons
                     .name = row.name,
                     .note = row.note,
                     .colorHex = row.colorHex,
+                    .hourlyRate = row.hourlyRate,
                     .isBillable = row.isBillable,
                     .isArchived = row.isArchived,
                     .estimatedHours = row.estimatedHours,
@@ -168,8 +167,8 @@ qsizetype upsertTasks(ModelContext &context, const QList<RemoteTask> &rows, cons
                     .createdAt = row.createdAt,
                     .updatedAt = row.updatedAt,
                     .project = parent,
-                }));
-            }
+                    .serverBase = baseOfRow(row, fields),
+                })));
             ++applied;
         }
         return applied;
@@ -179,11 +178,29 @@ qsizetype upsertTasks(ModelContext &context, const QList<RemoteTask> &rows, cons
 TaxonomyMergeCounts mergePulledTaxonomy(
     ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now)
 {
+    TaxonomyIndex index = TaxonomyIndex::build(context);
     TaxonomyMergeCounts counts;
-    counts.clients = upsertClients(context, rows.clients);
-    counts.projects = upsertProjects(context, rows.projects);
-    counts.tasks = upsertTasks(context, rows.tasks, now);
+    counts.clients = upsertClients(context, index, rows.clients);
+    counts.projects = upsertProjects(context, index, rows.projects);
+    counts.tasks = upsertTasks(context, index, rows.tasks, now);
     return counts;
+}
+
+void mergeAcknowledged(ModelContext &, Client &client, const RemoteClient &row)
+{
+    mergeRecord(client, row, TaxonomyFields::clients(), TaxonomyRowSource::Acknowledged);
+}
+
+void mergeAcknowledged(ModelContext &context, Project &project, const RemoteProject &row)
+{
+    mergeRecord(project, row, TaxonomyFields::projects(lookupFor<Client>(context, project.client())),
+        TaxonomyRowSource::Acknowledged);
+}
+
+void mergeAcknowledged(ModelContext &context, TaskItem &task, const RemoteTask &row)
+{
+    mergeRecord(task, row, TaxonomyFields::tasks(lookupFor<Project>(context, task.project())),
+        TaxonomyRowSource::Acknowledged);
 }
 
 } // namespace TaxonomyMerge

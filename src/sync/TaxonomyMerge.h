@@ -4,9 +4,13 @@
 #include "sync/RemoteProject.h"
 #include "sync/RemoteTask.h"
 
+#include <QHash>
 #include <QList>
 
+class Client;
 class ModelContext;
+class Project;
+class TaskItem;
 
 /// The rows of one full pull of a workspace.
 struct PulledTaxonomy {
@@ -16,16 +20,27 @@ struct PulledTaxonomy {
 };
 
 /// Rows merged per table: every client and project row, and the task rows applied (a task whose
-/// project is not here is skipped and not counted).
+/// project is not here, or a row older than the values last agreed on, is not counted).
 struct TaxonomyMergeCounts {
     qsizetype clients = 0;
     qsizetype projects = 0;
     qsizetype tasks = 0;
 };
 
-/// The one-way merge of pulled rows into the local store: the backend's values replace the local
-/// ones of the object that carries the row's backend id (the latest-updated one when several do), or
-/// become a new object. Names are never compared and nothing local is deleted.
+/// Local clients, projects and tasks by backend id, built once per pull and kept up to date with the
+/// objects the pull creates. Where several objects share an id, the latest `updatedAt` wins, and among
+/// equals the one met last.
+struct TaxonomyIndex {
+    QHash<QUuid, Client *> clients;
+    QHash<QUuid, Project *> projects;
+    QHash<QUuid, TaskItem *> tasks;
+
+    static TaxonomyIndex build(const ModelContext &context);
+};
+
+/// The merge of pulled rows into the local store, field by field against each record's server base
+/// (mergeRecord): what only the server changed is taken, what only this device changed stays pending,
+/// a field both changed goes to the later change. Names are never compared and nothing local is deleted.
 namespace TaxonomyMerge {
 
 /// Clients, then projects, then tasks, each saved before the next begins so children find the
@@ -35,9 +50,15 @@ namespace TaxonomyMerge {
 TaxonomyMergeCounts mergePulledTaxonomy(
     ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now);
 
-qsizetype upsertClients(ModelContext &context, const QList<RemoteClient> &rows);
-qsizetype upsertProjects(ModelContext &context, const QList<RemoteProject> &rows);
+qsizetype upsertClients(ModelContext &context, TaxonomyIndex &index, const QList<RemoteClient> &rows);
+qsizetype upsertProjects(ModelContext &context, TaxonomyIndex &index, const QList<RemoteProject> &rows);
 /// `now` becomes the last use of the tasks created.
-qsizetype upsertTasks(ModelContext &context, const QList<RemoteTask> &rows, const QDateTime &now);
+qsizetype upsertTasks(
+    ModelContext &context, TaxonomyIndex &index, const QList<RemoteTask> &rows, const QDateTime &now);
+
+/// The answer to this device's own write of the record, merged the same way (never stale).
+void mergeAcknowledged(ModelContext &context, Client &client, const RemoteClient &row);
+void mergeAcknowledged(ModelContext &context, Project &project, const RemoteProject &row);
+void mergeAcknowledged(ModelContext &context, TaskItem &task, const RemoteTask &row);
 
 } // namespace TaxonomyMerge

@@ -10,7 +10,8 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
 #include "sync/RemoteJson.h"
-#include "sync/TaxonomySyncLogging.h"
+#include "sync/TaxonomyMerge.h"
+#include "sync/TaxonomyWriteSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,12 +31,12 @@ RemoteProjectUpdatePayload updatePayload(const Project &project, const QUuid &cl
         project.isArchived(), now};
 }
 
-void writeBackCreated(Project &project, const RemoteProject &row)
+void writeBackCreated(ModelContext &context, Project &project, const RemoteProject &row)
 {
     project.setSupabaseId(row.id);
     project.setWorkspaceId(row.workspaceId);
     project.setCreatedAt(row.createdAt);
-    project.setUpdatedAt(row.updatedAt);
+    TaxonomyMerge::mergeAcknowledged(context, project, row);
 }
 
 } // namespace
@@ -119,11 +120,15 @@ QCoro::Task<RemoteProject> TaxonomySyncService::insertProject(
 QCoro::Task<> TaxonomySyncService::createProject(Project &project)
 {
     const TaxonomyRecordHandle<Project> handle(project);
+    const WorkScope scope = currentScope();
+    TaxonomyWriteSupport::markPending(m_context, project, u"createProject"_s, m_clock.now());
     if (!m_workspaceId)
         throw TaxonomySyncError::notAuthenticated();
     const QUuid workspaceId = *m_workspaceId;
     const QUuid clientId = co_await ensureRemoteClientId(project);
     co_await requireSession();
+    if (!keepsScope(scope, u"createProject"_s))
+        co_return;
 
     std::exception_ptr failure;
     try {
@@ -132,7 +137,10 @@ QCoro::Task<> TaxonomySyncService::createProject(Project &project)
             current.colorHex(), current.defaultRate(), deliveryModeToSend(current), current.isArchived()};
         const RemoteProjectUpdatePayload update = updatePayload(current, clientId, m_clock.now());
         const RemoteProject row = co_await insertProject(insert.toJson(), update.toJson(), current.id());
-        writeBackCreated(handle.get(), row);
+        // The project stays pending: the next pass adopts the row it wrote.
+        if (!keepsScope(scope, u"createProject"_s))
+            co_return;
+        writeBackCreated(m_context, handle.get(), row);
         m_context.save(u"createProject"_s);
         taxonomyLog() << "✅ createProject — project " << UuidText::upper(row.id)
                       << " written and supabaseId persisted";
@@ -151,26 +159,33 @@ QCoro::Task<> TaxonomySyncService::updateProject(Project &project)
         co_await createProject(project);
         co_return;
     }
+    const WorkScope scope = currentScope();
+    TaxonomyWriteSupport::markPending(m_context, project, u"updateProject"_s, m_clock.now());
     const QUuid clientId = co_await ensureRemoteClientId(project);
     co_await requireSession();
+    if (!keepsScope(scope, u"updateProject"_s))
+        co_return;
 
     std::exception_ptr failure;
     QUuid supabaseId;
     try {
         const Project &current = handle.get();
         supabaseId = current.supabaseId().value_or(QUuid());
-        const QDateTime now = m_clock.now();
-        const RemoteProjectUpdatePayload payload = updatePayload(current, clientId, now);
+        const QJsonObject body = TaxonomyWriteSupport::changedOnly(
+            updatePayload(current, clientId, m_clock.now()).toJson(), current, TaxonomyFields::projects({}));
         // The row comes back so that an update that matched nothing fails instead of passing for done.
         const QJsonObject updated = co_await m_client.from(u"projects"_s)
-                                        .update(payload.toJson())
+                                        .update(body)
                                         .eq(u"id"_s, supabaseId)
                                         .select(u"*"_s)
                                         .single()
                                         .executeObject();
-        if (RemoteProject::fromJson(updated).id != supabaseId)
+        if (!keepsScope(scope, u"updateProject"_s))
+            co_return;
+        const RemoteProject row = RemoteProject::fromJson(updated);
+        if (row.id != supabaseId)
             throw RemoteDecodingError(u"The backend returned another project than the one updated"_s);
-        handle.get().setUpdatedAt(now);
+        TaxonomyMerge::mergeAcknowledged(m_context, handle.get(), row);
         m_context.save(u"updateProject"_s);
         taxonomyLog() << "✅ updateProject — project " << UuidText::upper(supabaseId) << " updated remotely";
         co_return;

@@ -35,6 +35,22 @@ void TaxonomySyncService::setWorkspaceId(const std::optional<QUuid> &workspaceId
     Q_EMIT workspaceIdChanged();
 }
 
+void TaxonomySyncService::setSessionScope(SessionScope scope)
+{
+    m_scope = std::move(scope);
+}
+
+bool TaxonomySyncService::keepsScope(const WorkScope &scope, const QString &work) const
+{
+    // Compared by token as well, so a scope replaced without being retired still counts as changed.
+    if (scope.session.isCurrent() && scope.session.token().signal() == m_scope.token().signal()
+        && scope.workspaceId == m_workspaceId)
+        return true;
+    taxonomyLog() << "⚠️  " << work
+                  << " was started for another session or workspace — dropping its result";
+    return false;
+}
+
 void TaxonomySyncService::setErrorReporter(ErrorReporter reporter)
 {
     m_errorReporter = std::move(reporter);
@@ -91,21 +107,28 @@ QCoro::Task<TaxonomySyncResult> TaxonomySyncService::sync()
         taxonomyLog() << "⚠️  Sync already in progress — queued follow-up sync";
         co_return TaxonomySyncResult {};
     }
+    const WorkScope scope = currentScope();
     setIsSyncing(true);
     setLastError(std::nullopt);
     taxonomyLog() << "🔄 Starting taxonomy sync";
 
+    QPointer<TaxonomySyncService> self(this);
     std::optional<TaxonomySyncError> failure;
-    TaxonomySyncResult result;
+    std::optional<TaxonomySyncResult> result;
     try {
-        result = co_await pull();
+        result = co_await pull(scope);
+        // After the merge, so a field both sides changed is settled before anything is written.
+        if (self && result)
+            co_await writePending(scope);
     } catch (const TaxonomySyncError &error) {
         failure = error;
     }
+    if (!self)
+        co_return TaxonomySyncResult {};
     finishPull();
     if (failure)
         throw *failure;
-    co_return result;
+    co_return result.value_or(TaxonomySyncResult {});
 }
 
 void TaxonomySyncService::failPull(const TaxonomySyncError &error)
@@ -115,34 +138,63 @@ void TaxonomySyncService::failPull(const TaxonomySyncError &error)
     throw error;
 }
 
-QCoro::Task<TaxonomySyncResult> TaxonomySyncService::pull()
+template <typename Row>
+QCoro::Task<std::optional<QList<Row>>> TaxonomySyncService::readAllRows(QString table, WorkScope scope)
 {
+    QPointer<TaxonomySyncService> self(this);
+    QList<Row> rows;
+    // Ordered by id: without an order the backend may hand out a row of one page again in the next.
+    for (int offset = 0;; offset += pageSize) {
+        const QJsonArray page = co_await m_client.from(table)
+                                    .select(u"*"_s)
+                                    .eq(u"workspace_id"_s, *scope.workspaceId)
+                                    .order(u"id"_s)
+                                    .range(offset, offset + pageSize - 1)
+                                    .executeArray();
+        if (!self || !keepsScope(scope, u"pull"_s))
+            co_return std::nullopt;
+        rows.append(RemoteRowReader::rows<Row>(page));
+        if (page.size() < pageSize)
+            co_return rows;
+    }
+}
+
+QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkScope scope)
+{
+    QPointer<TaxonomySyncService> self(this);
     bool signedIn = true;
     try {
         co_await m_client.auth().session();
     } catch (...) {
         signedIn = false;
     }
+    if (!self || !keepsScope(scope, u"pull"_s))
+        co_return std::nullopt;
     if (!signedIn)
         failPull(TaxonomySyncError::notAuthenticated());
 
-    if (!m_workspaceId)
+    if (!scope.workspaceId)
         failPull(
             TaxonomySyncError::fetchFailed(std::make_exception_ptr(TaxonomySyncError::notAuthenticated())));
-    const QUuid workspaceId = *m_workspaceId;
 
     PulledTaxonomy rows;
     std::exception_ptr fetchFailure;
     try {
-        const auto read = [&](const QString &table) {
-            return m_client.from(table).select(u"*"_s).eq(u"workspace_id"_s, workspaceId).executeArray();
-        };
-        rows.clients = RemoteRowReader::rows<RemoteClient>(co_await read(u"clients"_s));
-        rows.projects = RemoteRowReader::rows<RemoteProject>(co_await read(u"projects"_s));
-        rows.tasks = RemoteRowReader::rows<RemoteTask>(co_await read(u"tasks"_s));
+        auto clients = co_await readAllRows<RemoteClient>(u"clients"_s, scope);
+        if (!clients)
+            co_return std::nullopt;
+        auto projects = co_await readAllRows<RemoteProject>(u"projects"_s, scope);
+        if (!projects)
+            co_return std::nullopt;
+        auto tasks = co_await readAllRows<RemoteTask>(u"tasks"_s, scope);
+        if (!tasks)
+            co_return std::nullopt;
+        rows = {std::move(*clients), std::move(*projects), std::move(*tasks)};
     } catch (...) {
         fetchFailure = std::current_exception();
     }
+    if (!self)
+        co_return std::nullopt;
     if (fetchFailure)
         failPull(TaxonomySyncError::fetchFailed(fetchFailure));
     taxonomyLog() << "📥 Fetched " << rows.clients.size() << " clients, " << rows.projects.size()

@@ -4,6 +4,7 @@
 #include "sync/RemoteClient.h"
 #include "sync/RemoteProject.h"
 #include "sync/RemoteTask.h"
+#include "sync/SessionScope.h"
 #include "sync/TaxonomyRecordHandle.h"
 #include "sync/TaxonomySyncError.h"
 
@@ -34,8 +35,10 @@ struct TaxonomySyncResult {
 };
 
 /// Keeps the local clients, projects and tasks in step with the workspace's backend tables: the full
-/// pull merges every row of the workspace, and the write-throughs push one local create or edit,
-/// one attempt each. Main thread only.
+/// pull merges every row of the workspace field by field, then writes the records still pending; the
+/// write-throughs push one local create or edit, and what they cannot write stays pending for the next
+/// pass. Every asynchronous path keeps the session scope and workspace it started for and drops its
+/// result when either changed. Main thread only.
 class TaxonomySyncService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
@@ -63,9 +66,17 @@ public:
     /// Set by the session controller before it starts a pull for that workspace.
     void setWorkspaceId(const std::optional<QUuid> &workspaceId);
     void setErrorReporter(ErrorReporter reporter);
+    /// The signed-in user and workspace of the work started from now on; work started under an
+    /// earlier scope drops its result.
+    void setSessionScope(SessionScope scope);
+    const SessionScope &sessionScope() const { return m_scope; }
 
-    /// The full pull. A call while one runs returns (0, 0) at once and queues one follow-up pull.
-    /// Throws TaxonomySyncError.
+    /// The most rows the backend returns for one read: pulls read page by page.
+    static constexpr int pageSize = 1000;
+
+    /// The full pull, then the write of every record still pending in the workspace. A call while one
+    /// runs returns (0, 0) at once and queues one follow-up pull; a pull whose scope changed before it
+    /// merged returns (0, 0) and merges nothing. Throws TaxonomySyncError.
     QCoro::Task<TaxonomySyncResult> sync();
 
     // Write-throughs: each throws TaxonomySyncError (a failed second session read in the task writes
@@ -98,7 +109,22 @@ Q_SIGNALS:
     void errorReporterChanged();
 
 private:
-    QCoro::Task<TaxonomySyncResult> pull();
+    /// The session scope and workspace a piece of work started for.
+    struct WorkScope {
+        SessionScope session;
+        std::optional<QUuid> workspaceId;
+    };
+    WorkScope currentScope() const { return {m_scope, m_workspaceId}; }
+    /// True while the scope is the current one; otherwise logs that `work`'s result is dropped.
+    bool keepsScope(const WorkScope &scope, const QString &work) const;
+
+    /// Nothing when the scope changed before the rows were merged.
+    QCoro::Task<std::optional<TaxonomySyncResult>> pull(WorkScope scope);
+    /// Every row of the workspace's table, page by page in id order; nothing when the scope changed.
+    template <typename Row>
+    QCoro::Task<std::optional<QList<Row>>> readAllRows(QString table, WorkScope scope);
+    /// Writes the records of the scope's workspace still pending, parents first. Failures stay pending.
+    QCoro::Task<> writePending(WorkScope scope);
     void finishPull();
     [[noreturn]] void failPull(const TaxonomySyncError &error);
 
@@ -107,8 +133,8 @@ private:
     QCoro::Task<> requireTaskSession(QString operation);
     QCoro::Task<QUuid> requireRemoteProjectId(TaskItem &task, QString operation);
     QUuid requireTaskWorkspace(const TaskItem &task, const QString &operation);
-    QCoro::Task<> resolveDuplicateClient(
-        TaxonomyRecordHandle<Client> handle, QString name, QUuid workspaceId, std::exception_ptr conflict);
+    QCoro::Task<> resolveDuplicateClient(TaxonomyRecordHandle<Client> handle, QString name, QUuid workspaceId,
+        std::exception_ptr conflict, WorkScope scope);
     QCoro::Task<RemoteProject> insertProject(QJsonObject insert, QJsonObject update, QUuid id);
     QCoro::Task<RemoteTask> insertTask(QJsonObject insert, QJsonObject update, QUuid id);
 
@@ -137,4 +163,5 @@ private:
     bool m_needsFollowUpSync = false;
     ErrorReporter m_errorReporter;
     std::optional<QUuid> m_workspaceId;
+    SessionScope m_scope;
 };

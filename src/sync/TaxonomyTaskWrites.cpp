@@ -9,7 +9,8 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/RemoteJson.h"
-#include "sync/TaxonomySyncLogging.h"
+#include "sync/TaxonomyMerge.h"
+#include "sync/TaxonomyWriteSupport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,9 +30,9 @@ std::optional<QUuid> writeWorkspace(const TaskItem &task, const std::optional<QU
 RemoteTaskUpdatePayload updatePayload(
     const TaskItem &task, const QUuid &workspaceId, const QUuid &projectId, const QDateTime &now)
 {
-    // The owner stays whoever owns the task; the hourly rate is never sent.
-    return {workspaceId, projectId, task.userId(), task.name(), task.note(), task.colorHex(), std::nullopt,
-        task.isBillable(), task.isArchived(), task.estimatedHours(), now};
+    // The owner stays whoever owns the task.
+    return {workspaceId, projectId, task.userId(), task.name(), task.note(), task.colorHex(),
+        task.hourlyRate(), task.isBillable(), task.isArchived(), task.estimatedHours(), now};
 }
 
 } // namespace
@@ -98,6 +99,8 @@ QUuid TaxonomySyncService::requireTaskWorkspace(const TaskItem &task, const QStr
 QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
 {
     const TaxonomyRecordHandle<TaskItem> handle(task);
+    const WorkScope scope = currentScope();
+    TaxonomyWriteSupport::markPending(m_context, task, u"createTask"_s, m_clock.now());
     co_await requireTaskSession(u"createTask"_s);
     const QUuid projectId = co_await requireRemoteProjectId(handle.get(), u"createTask"_s);
     if (!handle.isAlive())
@@ -105,19 +108,24 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
     const QUuid workspaceId = requireTaskWorkspace(handle.get(), u"createTask"_s);
     const QUuid taskId = handle.get().id();
     const AuthSession session = co_await m_client.auth().session();
+    if (!keepsScope(scope, u"createTask"_s))
+        co_return;
 
     std::exception_ptr failure;
     try {
         const TaskItem &current = handle.get();
         const RemoteTaskInsertPayload insert {taskId, workspaceId, projectId,
             current.userId().value_or(session.user.id), current.name(), current.note(), current.colorHex(),
-            std::nullopt, current.isBillable(), current.estimatedHours()};
+            current.hourlyRate(), current.isBillable(), current.estimatedHours()};
         const RemoteTaskUpdatePayload update = updatePayload(current, workspaceId, projectId, m_clock.now());
         const RemoteTask row = co_await insertTask(insert.toJson(), update.toJson(), taskId);
+        // The task stays pending: the next pass adopts the row it wrote.
+        if (!keepsScope(scope, u"createTask"_s))
+            co_return;
         TaskItem &written = handle.get();
         written.setSupabaseId(row.id);
         written.setCreatedAt(row.createdAt);
-        written.setUpdatedAt(row.updatedAt);
+        TaxonomyMerge::mergeAcknowledged(m_context, written, row);
         m_context.save(u"createTask"_s);
         taxonomyLog() << "✅ createTask — task " << UuidText::upper(row.id)
                       << " written and supabaseId persisted";
@@ -131,6 +139,8 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
 QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
 {
     const TaxonomyRecordHandle<TaskItem> handle(task);
+    const WorkScope scope = currentScope();
+    TaxonomyWriteSupport::markPending(m_context, task, u"updateTask"_s, m_clock.now());
     co_await requireTaskSession(u"updateTask"_s);
     if (!handle.isAlive())
         throw writeFailure(u"updateTask"_s, handle.goneError());
@@ -147,23 +157,29 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
     const QUuid taskId = handle.get().id();
     const QDateTime now = m_clock.now();
     co_await m_client.auth().session();
+    if (!keepsScope(scope, u"updateTask"_s))
+        co_return;
 
     std::exception_ptr failure;
     QUuid supabaseId;
     try {
         const TaskItem &current = handle.get();
         supabaseId = current.supabaseId().value_or(QUuid());
-        const RemoteTaskUpdatePayload payload = updatePayload(current, workspaceId, projectId, now);
+        const QJsonObject body = TaxonomyWriteSupport::changedOnly(
+            updatePayload(current, workspaceId, projectId, now).toJson(), current, TaxonomyFields::tasks({}));
         // The row comes back so that an update that matched nothing fails instead of passing for done.
         const QJsonObject updated = co_await m_client.from(u"tasks"_s)
-                                        .update(payload.toJson())
+                                        .update(body)
                                         .eq(u"id"_s, supabaseId)
                                         .select(u"*"_s)
                                         .single()
                                         .executeObject();
-        if (RemoteTask::fromJson(updated).id != supabaseId)
+        if (!keepsScope(scope, u"updateTask"_s))
+            co_return;
+        const RemoteTask row = RemoteTask::fromJson(updated);
+        if (row.id != supabaseId)
             throw RemoteDecodingError(u"The backend returned another task than the one updated"_s);
-        handle.get().setUpdatedAt(now);
+        TaxonomyMerge::mergeAcknowledged(m_context, handle.get(), row);
         m_context.save(u"updateTask"_s);
         taxonomyLog() << "✅ updateTask — task " << UuidText::upper(supabaseId) << " updated remotely";
         co_return;

@@ -86,6 +86,24 @@ private Q_SLOTS:
         QCOMPARE(h.controller().authState().userIdText(), userId);
     }
 
+    void restoredSessionTheBackendRefusesSignsOut()
+    {
+        AuthTestHarness h;
+        const QString userId = h.createUser(u"ann@example.com"_s);
+        h.signIn(u"ann@example.com"_s);
+
+        // The backend forgot the session while the program was closed; its token still looks valid.
+        h.relaunch();
+        h.backend().auth().store().endSessions(userId, QString(), u"global"_s);
+        awaitBlocking(h.controller().restoreSession());
+        QTRY_COMPARE(h.controller().authState().kind(), AuthState::Kind::SignedOut);
+        QTest::qWait(100); // what the refused sequence still had running changes nothing
+        QCOMPARE(h.controller().authState().kind(), AuthState::Kind::SignedOut);
+        QCOMPARE(h.controller().workspaceId(), std::nullopt);
+        QCOMPARE(h.controller().workspaceSetupError(), std::nullopt);
+        QVERIFY(!h.sessionStore().contains(u"supabase.auth.token"_s));
+    }
+
     void tokenRefreshCarriesTheNewUserRecord()
     {
         AuthTestHarness h;

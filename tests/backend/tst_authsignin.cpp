@@ -47,6 +47,9 @@ private Q_SLOTS:
         QCOMPARE(h.settings().text(AuthController::selectedWorkspaceDefaultsKey),
             UuidText::upper(*auth.workspaceId()));
         QCOMPARE(auth.workspaceSetupError(), std::nullopt);
+        // The address is named only masked.
+        QVERIFY(log.contains(u"[AuthController] ✅ Signed in as s***@example.com"_s));
+        QCOMPARE(log.messages().filter(u"studio@example.com"_s), QStringList());
     }
 
     void emptyMembershipAfterCreationIsReported()

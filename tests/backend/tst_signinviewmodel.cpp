@@ -1,4 +1,5 @@
 #include "SignInTestRig.h"
+#include "backend/signin/LoginTimeout.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "platform/webauth/WebAuthenticationError.h"
@@ -48,7 +49,44 @@ private Q_SLOTS:
         QVERIFY(!model.isLoading());
         QCOMPARE(rig.auth.isSignedIn(), message.isEmpty());
         QCOMPARE(model.errorMessage().value_or(QString()), message);
-        QCOMPARE(model.email(), email); // never written back trimmed
+        // Never written back trimmed; a sign-in leaves nothing typed behind.
+        QCOMPARE(model.email(), message.isEmpty() ? QString() : email);
+    }
+
+    void signOutLeavesACleanCard_data()
+    {
+        QTest::addColumn<bool>("withCode");
+        QTest::addRow("password") << false;
+        QTest::addRow("one-time code") << true;
+    }
+
+    void signOutLeavesACleanCard()
+    {
+        QFETCH(bool, withCode);
+        SignInTestRig rig;
+        rig.backend.signUp(u"ann@example.com"_s);
+        SignInViewModel model(rig.dependencies());
+        model.setEmail(u"ann@example.com"_s);
+        model.setPassword(u"wrong"_s);
+        awaitBlocking(model.signInWithPassword());
+        QVERIFY(model.errorMessage());
+        if (withCode) {
+            awaitBlocking(model.sendSignInCode());
+            model.filterCodeInput(rig.backend.backend().mailbox().latestCode(u"ann@example.com"_s));
+            awaitBlocking(model.verifySignInCode());
+        } else {
+            model.setPassword(QString::fromLatin1(SignInTestRig::password));
+            awaitBlocking(model.signInWithPassword());
+        }
+        QTRY_VERIFY(rig.auth.isSignedIn());
+
+        awaitBlocking(rig.auth.signOut());
+        QCOMPARE(model.email(), QString());
+        QCOMPARE(model.password(), QString());
+        QCOMPARE(model.errorMessage(), std::nullopt);
+        QVERIFY(!model.showLinkSent());
+        QCOMPARE(model.magicCode(), QString());
+        QCOMPARE(model.focusedField(), SignInViewModel::NoField);
     }
 
     void errorPresentBeforeTheViewIsNotShown()
@@ -147,6 +185,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, provider);
         SignInTestRig rig;
+        rig.person.email = provider + u".user@localbackend.test"_s;
         SignInViewModel model(rig.dependencies());
         awaitBlocking(model.signInWithProvider(QString(provider)));
         QCOMPARE(model.errorMessage(), std::nullopt);
@@ -155,23 +194,77 @@ private Q_SLOTS:
         QCOMPARE(rig.auth.userEmail(), provider + u".user@localbackend.test"_s);
     }
 
-    void closedBrowserShowsTheCancellation()
+    void browserSignInWithoutACallbackEnds_data()
     {
+        QTest::addColumn<bool>("personCancels");
+        QTest::addRow("the person comes back and cancels") << true;
+        QTest::addRow("the limit passes") << false;
+    }
+
+    void browserSignInWithoutACallbackEnds()
+    {
+        QFETCH(bool, personCancels);
         SignInTestRig rig;
-        BrowserWebAuthenticationSession browser(nullptr, [](const QUrl &) { return true; });
+        QList<QUrl> opened;
+        BrowserWebAuthenticationSession browser(nullptr, [&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
         SignInViewModel model(rig.dependencies(&browser));
         auto flow = model.signInWithProvider(u"github"_s);
         QVERIFY(model.isLoading());
-        // A person on the provider's page far past the limit is no time-out.
-        rig.clock.advance(60'000);
-        QCoreApplication::processEvents();
-        QVERIFY(model.isLoading());
-        browser.cancel();
+        QVERIFY(model.isWaitingForBrowser());
+        QVERIFY(browser.isWaiting());
+        if (personCancels) {
+            model.cancelBrowserSignIn();
+        } else {
+            rig.clock.advance(19'000);
+            QCoreApplication::processEvents();
+            QVERIFY(model.isWaitingForBrowser());
+            rig.clock.advance(1'000);
+        }
         awaitBlocking(std::move(flow));
-        QCOMPARE(
-            model.errorMessage(), WebAuthenticationError(WebAuthenticationError::Kind::Cancelled).message());
+        QCOMPARE(model.errorMessage(),
+            personCancels ? WebAuthenticationError(WebAuthenticationError::Kind::Cancelled).message()
+                          : SignInTimeoutError::message);
         QVERIFY(!model.isLoading());
+        QVERIFY(!model.isWaitingForBrowser());
+        QVERIFY(!browser.isWaiting());
         QVERIFY(!rig.auth.isSignedIn());
+
+        // The browser is free for the next try, which goes through to the callback.
+        auto again = model.signInWithProvider(u"github"_s);
+        QCOMPARE(opened.size(), 2);
+        HttpRedirectWebAuthenticationSession provider(&rig.network);
+        const QUrl callback = awaitBlocking(provider.authenticate(opened.last(), u"velto"_s));
+        QVERIFY(browser.handleCallback(callback));
+        awaitBlocking(std::move(again));
+        QTRY_VERIFY(rig.auth.isSignedIn());
+        QCOMPARE(model.errorMessage(), std::nullopt);
+    }
+
+    void unkeptSessionIsSaidOnce()
+    {
+        SignInTestRig rig(std::make_shared<AbsentKeyring>());
+        rig.backend.signUp(u"ann@example.com"_s);
+        SignInViewModel model(rig.dependencies());
+        QSignalSpy notices(&model, &SignInViewModel::sessionNoticeChanged);
+        model.setEmail(u"ann@example.com"_s);
+        model.setPassword(QString::fromLatin1(SignInTestRig::password));
+        awaitBlocking(model.signInWithPassword());
+        QVERIFY(rig.auth.isSignedIn()); // the session serves this run
+        QCOMPARE(model.sessionNotice(),
+            u"This session will not be kept after Velto quits: no keyring service is running."_s);
+
+        awaitBlocking(rig.client->auth().refreshSession()); // fails to be kept again
+        model.dismissSessionNotice();
+        awaitBlocking(rig.auth.signOut());
+        model.setEmail(u"ann@example.com"_s);
+        model.setPassword(QString::fromLatin1(SignInTestRig::password));
+        awaitBlocking(model.signInWithPassword());
+        QVERIFY(rig.auth.isSignedIn());
+        QCOMPARE(model.sessionNotice(), QString());
+        QCOMPARE(notices.count(), 2); // shown, dismissed
     }
 
     void silentBackendTimesOut()

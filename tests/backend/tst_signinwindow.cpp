@@ -1,5 +1,7 @@
 #include "SignInTestRig.h"
 #include "backend/signin/SignInWindow.h"
+#include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "platform/webauth/WebAuthenticationError.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -44,9 +46,10 @@ class SignInWindowTest : public QObject {
         QVERIFY(view->grabWindow().save(path));
     }
 
-    static std::unique_ptr<SignInWindow> openWindow(SignInTestRig &rig)
+    static std::unique_ptr<SignInWindow> openWindow(
+        SignInTestRig &rig, WebAuthenticationSession *web = nullptr)
     {
-        auto window = std::make_unique<SignInWindow>(rig.dependencies());
+        auto window = std::make_unique<SignInWindow>(rig.dependencies(web));
         window->view()->rootObject()->setProperty("dark", false);
         window->show();
         if (!QTest::qWaitForWindowExposed(window->view()))
@@ -165,6 +168,43 @@ private Q_SLOTS:
         QCOMPARE(item(view, u"messageLine"_s)->property("text").toString(),
             u"Sign-in is taking longer than expected. Check your connection and try again."_s);
         QVERIFY(warning->isVisible());
+    }
+
+    void browserWaitCanBeCancelled()
+    {
+        SignInTestRig rig;
+        BrowserWebAuthenticationSession browser(nullptr, [](const QUrl &) { return true; });
+        auto window = openWindow(rig, &browser);
+        QQuickView *view = window->view();
+        click(view, item(view, u"signIn.githubButton"_s));
+        QQuickItem *cancel = item(view, u"signIn.cancelBrowserButton"_s);
+        QTRY_VERIFY(cancel->isVisible());
+        click(view, cancel);
+        QTRY_VERIFY(!item(view, u"loadingOverlay"_s)->isVisible());
+        QCOMPARE(item(view, u"messageLine"_s)->property("text").toString(),
+            WebAuthenticationError(WebAuthenticationError::Kind::Cancelled).message());
+        QVERIFY(!browser.isWaiting());
+    }
+
+    void unkeptSessionNoticeShowsOverTheSignedInWindow()
+    {
+        SignInTestRig rig(std::make_shared<AbsentKeyring>());
+        rig.backend.signUp(u"ann@example.com"_s);
+        auto window = openWindow(rig);
+        QQuickView *view = window->view();
+        QQmlComponent signedIn(view->engine());
+        signedIn.setData("import QtQuick\nRectangle { color: \"#F4F7F0\" }", QUrl());
+        view->rootObject()->setProperty("signedInContent", QVariant::fromValue(&signedIn));
+        QQuickItem *notice = item(view, u"sessionNotice"_s);
+        QVERIFY(!notice->isVisible());
+
+        rig.auth.requestSignInWithEmail(u"ann@example.com"_s, QString::fromLatin1(SignInTestRig::password));
+        QTRY_VERIFY(rig.auth.isSignedIn());
+        QTRY_VERIFY(notice->isVisible());
+        QTRY_COMPARE(view->size(), QSize(1000, 640));
+        save(view, u"signin-session-notice.png"_s);
+        click(view, item(view, u"sessionNotice.dismiss"_s));
+        QTRY_VERIFY(!notice->isVisible());
     }
 
     void splashShowsTheSpinnerOnlyWhenAsked()

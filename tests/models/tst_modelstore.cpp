@@ -76,6 +76,7 @@ QVariantMap describe(const Client &c)
         {u"name"_s, value(c.name())}, {u"email"_s, value(c.email())}, {u"colorHex"_s, value(c.colorHex())},
         {u"defaultRate"_s, value(c.defaultRate())}, {u"isArchived"_s, value(c.isArchived())},
         {u"createdAt"_s, value(c.createdAt())}, {u"updatedAt"_s, value(c.updatedAt())},
+        {u"serverBase"_s, value(c.serverBase())}, {u"needsSync"_s, value(c.needsSync())},
         {u"projects"_s, value(c.projects())}};
 }
 
@@ -85,7 +86,8 @@ QVariantMap describe(const Project &p)
         {u"name"_s, value(p.name())}, {u"colorHex"_s, value(p.colorHex())},
         {u"defaultRate"_s, value(p.defaultRate())}, {u"deliveryModeRaw"_s, value(p.deliveryModeRaw())},
         {u"isArchived"_s, value(p.isArchived())}, {u"createdAt"_s, value(p.createdAt())},
-        {u"updatedAt"_s, value(p.updatedAt())}, {u"client"_s, value(p.client())},
+        {u"updatedAt"_s, value(p.updatedAt())}, {u"serverBase"_s, value(p.serverBase())},
+        {u"needsSync"_s, value(p.needsSync())}, {u"client"_s, value(p.client())},
         {u"tasks"_s, value(p.tasks())}};
 }
 
@@ -97,7 +99,8 @@ QVariantMap describe(const TaskItem &t)
         {u"isArchived"_s, value(t.isArchived())}, {u"lastUsedAt"_s, value(t.lastUsedAt())},
         {u"createdAt"_s, value(t.createdAt())}, {u"updatedAt"_s, value(t.updatedAt())},
         {u"note"_s, value(t.note())}, {u"estimatedHours"_s, value(t.estimatedHours())},
-        {u"stageName"_s, value(t.stageName())}, {u"project"_s, value(t.project())},
+        {u"stageName"_s, value(t.stageName())}, {u"serverBase"_s, value(t.serverBase())},
+        {u"needsSync"_s, value(t.needsSync())}, {u"project"_s, value(t.project())},
         {u"timeEntries"_s, value(t.timeEntries())}};
 }
 
@@ -228,7 +231,9 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
                          .defaultRate = money("120.125"),
                          .isArchived = true,
                          .createdAt = at(1'000),
-                         .updatedAt = at(2'001)}))
+                         .updatedAt = at(2'001),
+                         .serverBase = u"{\"name\":\"Acme\"}"_s,
+                         .needsSync = true}))
                           : context.insert(Client::make({.id = uid(10), .name = QString()}));
             if (full)
                 context.find<Project>(uid(2))->setClient(static_cast<Client *>(record));
@@ -244,7 +249,9 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
                     .isArchived = true,
                     .createdAt = at(1'000),
                     .updatedAt = at(2'001),
-                    .client = client}))
+                    .client = client,
+                    .serverBase = u"{\"name\":\"Website\"}"_s,
+                    .needsSync = true}))
                 : context.insert(Project::make({.id = uid(10), .name = u"Bare"_s, .colorHex = QString()}));
             if (full)
                 task->setProject(static_cast<Project *>(record));
@@ -264,7 +271,9 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
                          .lastUsedAt = at(3'002),
                          .createdAt = at(1'000),
                          .updatedAt = at(2'001),
-                         .project = project}))
+                         .project = project,
+                         .serverBase = u"{\"hourly_rate\":\"80\"}"_s,
+                         .needsSync = true}))
                           // An empty colour is a colour of its own, not an absent one.
                           : context.insert(
                               TaskItem::make({.id = uid(10), .name = u"Bare"_s, .colorHex = QString(u""_s)}));

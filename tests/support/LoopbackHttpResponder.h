@@ -3,6 +3,8 @@
 // A tiny HTTP/1.1 server on 127.0.0.1 for tests: answers every request with one fixed
 // response and records what it received.
 
+#include "LoopbackRequestHead.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -13,10 +15,7 @@
 
 class LoopbackHttpResponder {
 public:
-    struct Request {
-        QByteArray method;
-        QByteArray path;
-        QMap<QByteArray, QByteArray> headers; // names in lower case
+    struct Request : LoopbackRequestHead {
         QByteArray body;
     };
 
@@ -59,18 +58,8 @@ private:
         const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
         if (headerEnd < 0)
             return;
-        Request request;
-        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        request.method = requestLine.value(0);
-        request.path = requestLine.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.insert(
-                    lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-        }
-        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+        Request request {LoopbackRequestHead::parse(buffer.left(headerEnd)), {}};
+        const qsizetype length = request.contentLength();
         if (buffer.size() < headerEnd + 4 + length)
             return;
         request.body = buffer.mid(headerEnd + 4, length);

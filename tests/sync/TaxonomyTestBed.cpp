@@ -8,6 +8,8 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
 
+#include <QJsonDocument>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,12 +54,8 @@ std::unique_ptr<TaxonomyDevice> TaxonomyTestBed::device(const QString &email, co
 QUuid TaxonomyTestBed::addColleague(const QString &email)
 {
     const QJsonObject session = m_backend.signUp(email);
-    const QString userId = LocalBackendFixture::userId(session);
-    m_backend.post(u"/rest/v1/workspace_members"_s,
-        QJsonObject {{u"workspace_id"_s, UuidText::lower(m_workspaceId)}, {u"user_id"_s, userId},
-            {u"role"_s, u"member"_s}},
-        LocalBackendFixture::accessToken(m_annSession));
-    return QUuid::fromString(userId);
+    m_backend.join(m_annSession, UuidText::lower(m_workspaceId), session);
+    return QUuid::fromString(LocalBackendFixture::userId(session));
 }
 
 QUuid TaxonomyTestBed::createWorkspace(const QString &name)
@@ -87,5 +85,23 @@ QJsonObject TaxonomyTestBed::insertRow(const QString &table, const QJsonObject &
         LocalBackendFixture::accessToken(m_annSession), {{"Prefer", "return=representation"}});
     if (reply.status != 201)
         qWarning() << "insert into" << table << "failed" << reply.status << reply.body;
+    return reply.array().first().toObject();
+}
+
+void TaxonomyTestBed::insertRows(const QString &table, const QJsonArray &rows)
+{
+    const Reply reply
+        = m_backend.post(u"/rest/v1/"_s + table, rows, LocalBackendFixture::accessToken(m_annSession));
+    if (reply.status != 201)
+        qWarning() << "insert into" << table << "failed" << reply.status << reply.body;
+}
+
+QJsonObject TaxonomyTestBed::updateRow(const QString &table, const QUuid &id, const QJsonObject &values)
+{
+    const Reply reply = m_backend.send("PATCH", u"/rest/v1/"_s + table + u"?id=eq."_s + UuidText::upper(id),
+        QJsonDocument(values).toJson(QJsonDocument::Compact), {{"Prefer", "return=representation"}},
+        LocalBackendFixture::accessToken(m_annSession));
+    if (reply.status != 200)
+        qWarning() << "update of" << table << "failed" << reply.status << reply.body;
     return reply.array().first().toObject();
 }

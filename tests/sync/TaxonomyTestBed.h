@@ -49,6 +49,10 @@ public:
     QJsonObject row(const QString &table, const QUuid &id);
     /// Writes a row as Ann, bypassing the service; returns the row written.
     QJsonObject insertRow(const QString &table, const QJsonObject &row);
+    /// Writes many rows in one request as Ann.
+    void insertRows(const QString &table, const QJsonArray &rows);
+    /// Changes a row as Ann, as another device of hers would; returns the row written.
+    QJsonObject updateRow(const QString &table, const QUuid &id, const QJsonObject &values);
 
 private:
     QTemporaryDir m_dataDir; ///< the backend's data survives a restart

@@ -202,10 +202,11 @@ void RemoteTaxonomyRecordsTest::payloadKeys_data()
         true, {}}.toJson()
                                  << QStringList {u"id"_s, u"is_billable"_s, u"name"_s, u"project_id"_s,
                                         u"user_id"_s, u"workspace_id"_s};
+    // The task's own rate is written like its other fields, so a cleared one goes as null.
     QTest::addRow("task update, owner unknown")
         << RemoteTaskUpdatePayload {workspace, id, {}, u"Design"_s, {}, {}, {}, true, false, {}, now}.toJson()
-        << QStringList {u"color_hex"_s, u"estimated_hours"_s, u"is_archived"_s, u"is_billable"_s, u"name"_s,
-               u"note"_s, u"project_id"_s, u"updated_at"_s, u"workspace_id"_s};
+        << QStringList {u"color_hex"_s, u"estimated_hours"_s, u"hourly_rate"_s, u"is_archived"_s,
+               u"is_billable"_s, u"name"_s, u"note"_s, u"project_id"_s, u"updated_at"_s, u"workspace_id"_s};
 }
 
 void RemoteTaxonomyRecordsTest::payloadKeys()

@@ -10,6 +10,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -195,6 +196,82 @@ private Q_SLOTS:
         awaitBlocking(ann->sync().sync());
         QCOMPARE(ann->sync().lastError(), std::nullopt);
         QCOMPARE(errors.count(), 1);
+    }
+
+    // The backend answers at most 1 000 rows a read.
+    void pullPagesThroughEveryRow()
+    {
+        const QString workspace = UuidText::upper(m_bed->workspaceId());
+        const QJsonObject acme
+            = m_bed->insertRow(u"clients"_s, {{u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}});
+        const QJsonObject site = m_bed->insertRow(u"projects"_s,
+            {{u"workspace_id"_s, workspace}, {u"client_id"_s, acme.value(u"id"_s)}, {u"name"_s, u"Site"_s},
+                {u"color_hex"_s, u"#34C759"_s}});
+        const int taskCount = TaxonomySyncService::pageSize + 150;
+        QJsonArray tasks;
+        for (int i = 0; i < taskCount; ++i)
+            tasks.append(QJsonObject {{u"workspace_id"_s, workspace}, {u"project_id"_s, site.value(u"id"_s)},
+                {u"name"_s, u"Task %1"_s.arg(i)}});
+        m_bed->insertRows(u"tasks"_s, tasks);
+
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        LogCapture log;
+        QCOMPARE(awaitBlocking(ann->sync().sync()).tasks, taskCount);
+        QCOMPARE(ann->context().fetchCount<TaskItem>(), taskCount);
+        QVERIFY(log.contains(
+            u"[TaxonomySyncService] 📥 Fetched 1 clients, 1 projects, %1 tasks"_s.arg(taskCount)));
+        QSet<QString> names;
+        for (const TaskItem *task : ann->context().fetch<TaskItem>())
+            names.insert(task->name());
+        QCOMPARE(names.size(), taskCount);
+
+        QCOMPARE(awaitBlocking(ann->sync().sync()).tasks, taskCount);
+        QCOMPARE(ann->context().fetchCount<TaskItem>(), taskCount);
+    }
+
+    // A pull answered after a sign-out and sign-in, or a switch of workspace, merges nothing.
+    void pullOfAnEarlierScopeIsDropped_data()
+    {
+        QTest::addColumn<bool>("switchWorkspace");
+        QTest::addRow("another session") << false;
+        QTest::addRow("another workspace") << true;
+    }
+
+    void pullOfAnEarlierScopeIsDropped()
+    {
+        QFETCH(bool, switchWorkspace);
+        seedWorkspace();
+        auto ann = m_bed->device(u"ann@example.com"_s);
+        const QUuid other = m_bed->createWorkspace(u"Other"_s);
+        const SessionScope first(m_bed->annId(), m_bed->workspaceId());
+        ann->sync().setSessionScope(first);
+        int posted = 0;
+        const auto observation = ann->notifications.observe(AppNotificationName::taxonomyDidSync,
+            &ann->notifications, [&](const AppNotification &) { ++posted; });
+        LogCapture log;
+
+        auto pull = ann->sync().sync();
+        QVERIFY(ann->sync().isSyncing());
+        if (switchWorkspace) {
+            ann->sync().setWorkspaceId(other);
+        } else {
+            first.retire();
+            ann->sync().setSessionScope(SessionScope(QUuid::createUuid(), m_bed->workspaceId()));
+        }
+        const TaxonomySyncResult result = awaitBlocking(std::move(pull));
+        QCOMPARE(result.projects, 0);
+        QCOMPARE(result.tasks, 0);
+        QCOMPARE(ann->context().fetchCount<Client>(), 0);
+        QCOMPARE(ann->context().fetchCount<TaskItem>(), 0);
+        QCOMPARE(posted, 0);
+        QVERIFY(!ann->sync().lastSyncedAt().isValid());
+        QVERIFY(!ann->sync().isSyncing());
+        QVERIFY(log.contains(
+            u"[TaxonomySyncService] ⚠️  pull was started for another session or workspace — dropping its result"_s));
+
+        // The next pull is the new scope's own.
+        ann->sync().setWorkspaceId(m_bed->workspaceId());
+        QCOMPARE(awaitBlocking(ann->sync().sync()).tasks, 2);
     }
 
     void storeThatCannotSaveFailsToPersist()

@@ -5,6 +5,7 @@
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
 
@@ -99,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"user_id"_s).toString().toUpper(), UuidText::upper(m_bed->annId()));
         QCOMPARE(row.value(u"workspace_id"_s).toString().toUpper(), UuidText::upper(m_bed->workspaceId()));
         QCOMPARE(row.value(u"estimated_hours"_s).toDouble(), 6.5);
-        QVERIFY(row.value(u"hourly_rate"_s).isNull()); // never sent
+        QCOMPARE(row.value(u"hourly_rate"_s).toDouble(), 80.0); // the task's own rate travels with it
         QCOMPARE(task->createdAt(), RemoteTask::fromJson(row).createdAt);
         QCOMPARE(log.messages().first(),
             line(u"ℹ️  updateTask — task has no supabaseId, falling back to createTask"_s));
@@ -229,6 +230,84 @@ private Q_SLOTS:
         QCOMPARE(task->updatedAt(), before);
         QCOMPARE(m_reports.size(), 1);
         QVERIFY(log.messages().last().startsWith(line(u"❌ updateTask failed: "_s)));
+    }
+
+    // Edits made offline stay pending through the next pull, which takes only what the server changed,
+    // and that pass writes them; a task's own rate is kept and written.
+    void offlineEditsSurviveThePullAndTheNextPassWritesThem()
+    {
+        m_ann->clock.setNow(QDateTime::currentDateTimeUtc());
+        TaskItem *task = newTask(m_ann->context(), newProject(m_ann->context()), m_bed->annId());
+        task->setWorkspaceId(m_bed->workspaceId());
+        awaitBlocking(m_ann->sync().createTask(*task));
+        QVERIFY(!task->needsSync());
+
+        const quint16 port = m_bed->backend().backend().port();
+        m_bed->backend().backend().stop();
+        m_ann->clock.advance(60'000);
+        task->setName(u"Design review"_s);
+        task->setHourlyRate(*Decimal::fromString(u"95.5"));
+        task->setUpdatedAt(m_ann->clock.now());
+        m_ann->context().save(u"task editor"_s);
+        QCOMPARE(failureOf(m_ann->sync().updateTask(*task))->kind(), TaxonomySyncError::Kind::WriteFailed);
+        Client *globex = m_ann->context().insert(
+            Client::make({.workspaceId = m_bed->workspaceId(), .name = u"Globex"_s}));
+        m_ann->context().save(u"client editor"_s);
+        QCOMPARE(
+            failureOf(m_ann->sync().createClient(*globex))->kind(), TaxonomySyncError::Kind::WriteFailed);
+        QVERIFY(task->needsSync() && globex->needsSync());
+        QVERIFY(m_bed->backend().backend().listen(port));
+
+        // Another device of Ann's changed the note meanwhile.
+        m_bed->updateRow(u"tasks"_s, task->id(),
+            {{u"note"_s, u"Mockups"_s},
+                {u"updated_at"_s, Iso8601::withMilliseconds(m_ann->clock.now().addSecs(60))}});
+        m_ann->clock.advance(5 * 60'000);
+        LogCapture log;
+        awaitBlocking(m_ann->sync().sync());
+
+        QCOMPARE(task->name(), u"Design review"_s);
+        QCOMPARE(task->hourlyRate(), Decimal::fromString(u"95.5"));
+        QCOMPARE(task->note(), u"Mockups"_s);
+        QVERIFY(!task->needsSync());
+        const QJsonObject row = m_bed->row(u"tasks"_s, task->id());
+        QCOMPARE(row.value(u"name"_s).toString(), u"Design review"_s);
+        QCOMPARE(row.value(u"hourly_rate"_s).toDouble(), 95.5);
+        QCOMPARE(row.value(u"note"_s).toString(), u"Mockups"_s);
+        QVERIFY(globex->supabaseId());
+        QVERIFY(!globex->needsSync());
+        QCOMPARE(m_bed->rows(u"clients"_s).size(), 2);
+        QVERIFY(!m_ann->context().hasChanges());
+        QVERIFY(log.contains(line(u"⬆️  Writing 2 pending clients, projects and tasks"_s)));
+
+        // Saved: a restart finds nothing left to write, and the next pull changes nothing.
+        awaitBlocking(m_ann->sync().sync());
+        QCOMPARE(task->name(), u"Design review"_s);
+        QCOMPARE(task->hourlyRate(), Decimal::fromString(u"95.5"));
+        QCOMPARE(m_ann->context().fetchCount<TaskItem>(
+                     {[](const TaskItem &t) { return t.needsSync(); }, {}, {}, 0}),
+            0);
+    }
+
+    void writeAnsweredForAnEarlierScopeStaysPending()
+    {
+        const SessionScope first(m_bed->annId(), m_bed->workspaceId());
+        m_ann->sync().setSessionScope(first);
+        TaskItem *task = newTask(m_ann->context(), newProject(m_ann->context()), m_bed->annId());
+        awaitBlocking(m_ann->sync().createTask(*task));
+        const QString base = task->serverBase();
+        task->setName(u"Renamed"_s);
+        m_ann->context().save(u"task editor"_s);
+
+        LogCapture log;
+        auto write = m_ann->sync().updateTask(*task);
+        first.retire();
+        m_ann->sync().setSessionScope(SessionScope(QUuid::createUuid(), m_bed->workspaceId()));
+        awaitBlocking(std::move(write));
+        QVERIFY(task->needsSync());
+        QCOMPARE(task->serverBase(), base);
+        QVERIFY(log.contains(line(
+            u"⚠️  updateTask was started for another session or workspace — dropping its result"_s)));
     }
 
     void taskAlreadyOnTheServerIsAdopted()

@@ -1,11 +1,12 @@
 // Write-through of clients and projects against the local backend.
-#include "StoreFileSql.h"
 #include "AwaitBlocking.h"
+#include "StoreFileSql.h"
 #include "TaxonomyTestBed.h"
 
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
 
@@ -118,6 +119,32 @@ private Q_SLOTS:
         awaitBlocking(m_ann->sync().sync());
         QCOMPARE(client->email(), std::nullopt);
         QCOMPARE(client->defaultRate(), std::nullopt);
+    }
+
+    // Only what this device changed is sent: an edit another device made meanwhile stays on the server
+    // and comes back with the answer.
+    void updateKeepsWhatAnotherDeviceChangedMeanwhile()
+    {
+        m_ann->clock.setNow(QDateTime::currentDateTimeUtc());
+        Client *client = newClient(u"Acme"_s, m_ann->context());
+        awaitBlocking(m_ann->sync().createClient(*client));
+        m_bed->updateRow(u"clients"_s, *client->supabaseId(),
+            {{u"email"_s, u"billing@acme.test"_s},
+                {u"updated_at"_s, Iso8601::withMilliseconds(m_ann->clock.now().addSecs(60))}});
+
+        m_ann->clock.advance(120'000);
+        client->setName(u"Acme Ltd"_s);
+        client->setUpdatedAt(m_ann->clock.now());
+        m_ann->context().save(u"client editor"_s);
+        awaitBlocking(m_ann->sync().updateClient(*client));
+
+        const QJsonObject row = m_bed->row(u"clients"_s, *client->supabaseId());
+        QCOMPARE(row.value(u"name"_s).toString(), u"Acme Ltd"_s);
+        QCOMPARE(row.value(u"email"_s).toString(), u"billing@acme.test"_s);
+        QCOMPARE(row.value(u"default_rate"_s).toDouble(), 95.5);
+        QCOMPARE(client->email(), u"billing@acme.test"_s);
+        QVERIFY(!client->needsSync());
+        QVERIFY(!m_ann->context().hasChanges());
     }
 
     void updateOfANeverWrittenClientCreatesIt()

@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -34,11 +33,10 @@ QJsonObject bodyObject(const HttpRequest &request)
 
 QString validEmail(const QJsonObject &body)
 {
-    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_s);
     const QString email = body.value(u"email"_s).toString().trimmed().toLower();
     if (email.isEmpty())
         throw ApiError::auth(400, u"validation_failed"_s, u"An email address is required"_s);
-    if (!pattern.match(email).hasMatch() || email.size() > 255)
+    if (!AuthStore::isEmailAddress(email))
         throw ApiError::auth(
             400, u"validation_failed"_s, u"Unable to validate email address: invalid format"_s);
     return email;
@@ -53,6 +51,13 @@ QByteArray bearer(const HttpRequest &request)
 }
 const QString sessionEnded = u"JWT session has ended"_s;
 
+bool invitationPending(Database &db, const QString &email)
+{
+    return !db.query(
+                  u"SELECT 1 FROM workspace_invites WHERE status = 'pending' AND lower(email) = ?"_s, {email})
+                .rows.isEmpty();
+}
+
 } // namespace
 
 AuthService::AuthService(Database &db, const LocalBackendSettings &settings, Mailbox &mailbox)
@@ -61,7 +66,10 @@ AuthService::AuthService(Database &db, const LocalBackendSettings &settings, Mai
     , m_mailbox(mailbox)
     , m_store(db)
     , m_signer(settings.jwtSecret)
-    , m_oauth(db, m_store, settings, m_signer)
+    , m_oauth(db, m_store, settings, m_signer,
+          [this](const UserRecord &user, const QString &purpose, const QString &subject) {
+              mailCode(user, purpose, subject);
+          })
 {
 }
 
@@ -71,14 +79,22 @@ HttpResponse AuthService::handle(const HttpRequest &request)
     const QByteArray &method = request.method;
     if (method == "GET" && endpoint == u"authorize"_s)
         return m_oauth.authorize(request);
+    if (method == "POST" && endpoint == u"authorize"_s)
+        return m_oauth.submit(request);
     if (method == "GET" && endpoint == u"user"_s)
         return currentUser(request);
+    // Names this backend, so the run command can tell it from whatever else holds the port.
+    if (method == "GET" && endpoint == u"health"_s)
+        return jsonReply(200,
+            QJsonObject {{u"version"_s, u"velto-localbackend"_s}, {u"name"_s, u"GoTrue"_s},
+                {u"description"_s, u"The local backend's auth service"_s}});
     if (method == "GET" && endpoint == u"settings"_s)
         return jsonReply(200,
             QJsonObject {{u"external"_s,
                              QJsonObject {{u"email"_s, true}, {u"google"_s, true}, {u"github"_s, true},
                                  {u"apple"_s, true}}},
-                {u"mailer_autoconfirm"_s, !m_settings.requireEmailConfirmation}});
+                {u"disable_signup"_s, false}, {u"mailer_autoconfirm"_s, !m_settings.requireEmailConfirmation},
+                {u"phone_autoconfirm"_s, false}, {u"sms_provider"_s, u""_s}, {u"saml_enabled"_s, false}});
     if (method != "POST" && method != "PUT")
         throw ApiError::auth(404, u"not_found"_s, u"Not found"_s);
     const QJsonObject body = bodyObject(request);
@@ -166,7 +182,7 @@ AuthContext AuthService::authenticate(const HttpRequest &request, Protocol proto
         throw ApiError::auth(
             403, u"bad_jwt"_s, u"invalid JWT: unable to parse or verify signature, "_s + reason);
     case Protocol::Storage:
-        throw ApiError::storage(401, u"Unauthorized"_s, reason);
+        throw ApiError::storage(403, u"Unauthorized"_s, reason);
     default:
         throw ApiError::gateway(401, u"Invalid JWT"_s, reason);
     }
@@ -177,13 +193,15 @@ HttpResponse AuthService::signUp(const QJsonObject &body)
     const QString email = validEmail(body);
     const QString password = body.value(u"password"_s).toString();
     if (password.size() < 6)
-        throw ApiError::auth(422, u"weak_password"_s, u"Password should be at least 6 characters."_s);
+        throw ApiError::weakPassword();
     if (m_store.userByEmail(email))
         throw ApiError::auth(422, u"user_already_exists"_s, u"User already registered"_s);
+    // An address a workspace invited is confirmed by its holder before anyone can own it.
+    const bool confirm = m_settings.requireEmailConfirmation || invitationPending(m_db, email);
     const UserRecord user
         = m_store.createUser(email, PasswordHasher::hash(password, m_settings.passwordIterations),
-            body.value(u"data"_s).toObject(), u"email"_s, !m_settings.requireEmailConfirmation);
-    if (m_settings.requireEmailConfirmation) {
+            body.value(u"data"_s).toObject(), u"email"_s, !confirm);
+    if (confirm) {
         mailCode(user, u"signup"_s, u"Confirm your signup"_s);
         return jsonReply(200, user.toJson());
     }
@@ -201,7 +219,7 @@ HttpResponse AuthService::token(const HttpRequest &request, const QJsonObject &b
         return pkceGrant(body);
     if (grant == u"id_token"_s)
         return idTokenGrant(body);
-    throw ApiError::auth(400, u"unsupported_grant_type"_s, u"unsupported_grant_type"_s);
+    throw ApiError::auth(400, u"invalid_credentials"_s, u"unsupported_grant_type"_s);
 }
 
 HttpResponse AuthService::passwordGrant(const QJsonObject &body)
@@ -325,7 +343,7 @@ HttpResponse AuthService::updateUser(const HttpRequest &request, const QJsonObje
     if (body.contains(u"password"_s)) {
         const QString password = body.value(u"password"_s).toString();
         if (password.size() < 6)
-            throw ApiError::auth(422, u"weak_password"_s, u"Password should be at least 6 characters."_s);
+            throw ApiError::weakPassword();
         user->passwordHash = PasswordHasher::hash(password, m_settings.passwordIterations);
     }
     const QJsonObject data = body.value(u"data"_s).toObject();

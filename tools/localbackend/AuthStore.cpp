@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace localbackend {
@@ -49,20 +50,39 @@ UserRecord userFromRow(const QVariantList &row)
     return user;
 }
 
-QJsonValue textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
-}
-
 } // namespace
 
 QJsonObject UserRecord::toJson() const
 {
-    return QJsonObject {{u"id"_s, id}, {u"aud"_s, u"authenticated"_s}, {u"role"_s, u"authenticated"_s},
-        {u"email"_s, email}, {u"phone"_s, u""_s}, {u"email_confirmed_at"_s, textOrNull(emailConfirmedAt)},
-        {u"confirmed_at"_s, textOrNull(emailConfirmedAt)}, {u"last_sign_in_at"_s, textOrNull(lastSignInAt)},
-        {u"app_metadata"_s, appMetadata}, {u"user_metadata"_s, userMetadata}, {u"identities"_s, QJsonArray()},
-        {u"created_at"_s, createdAt}, {u"updated_at"_s, updatedAt}, {u"is_anonymous"_s, false}};
+    const bool confirmed = !emailConfirmedAt.isEmpty();
+    QJsonArray identities;
+    for (const QJsonValue &provider : appMetadata.value(u"providers"_s).toArray()) {
+        // One identity per provider the account signs in with; the stand-in providers know the
+        // person by this account's id.
+        const QString identityId
+            = QUuid::createUuidV5(QUuid::fromString(id), provider.toString()).toString(QUuid::WithoutBraces);
+        QJsonObject identity {{u"identity_id"_s, identityId}, {u"id"_s, id}, {u"user_id"_s, id},
+            {u"identity_data"_s,
+                QJsonObject {{u"email"_s, email}, {u"email_verified"_s, confirmed},
+                    {u"phone_verified"_s, false}, {u"sub"_s, id}}},
+            {u"provider"_s, provider}, {u"created_at"_s, createdAt}, {u"updated_at"_s, updatedAt},
+            {u"email"_s, email}};
+        if (!lastSignInAt.isEmpty())
+            identity.insert(u"last_sign_in_at"_s, lastSignInAt);
+        identities.append(identity);
+    }
+    QJsonObject json {{u"id"_s, id}, {u"aud"_s, u"authenticated"_s}, {u"role"_s, u"authenticated"_s},
+        {u"email"_s, email}, {u"phone"_s, u""_s}, {u"app_metadata"_s, appMetadata},
+        {u"user_metadata"_s, userMetadata}, {u"identities"_s, identities}, {u"created_at"_s, createdAt},
+        {u"updated_at"_s, updatedAt}, {u"is_anonymous"_s, false}};
+    // GoTrue leaves out the times that have not happened yet.
+    if (confirmed) {
+        json.insert(u"email_confirmed_at"_s, emailConfirmedAt);
+        json.insert(u"confirmed_at"_s, emailConfirmedAt);
+    }
+    if (!lastSignInAt.isEmpty())
+        json.insert(u"last_sign_in_at"_s, lastSignInAt);
+    return json;
 }
 
 AuthStore::AuthStore(Database &db)
@@ -140,6 +160,21 @@ void AuthStore::confirmEmail(const QString &userId)
 {
     m_db.query(u"UPDATE auth_users SET email_confirmed_at = coalesce(email_confirmed_at, ?) WHERE id = ?"_s,
         {nowText(), userId});
+}
+
+void AuthStore::linkProvider(const QString &userId, const QString &provider)
+{
+    const auto user = userById(userId);
+    if (!user)
+        return;
+    QJsonObject metadata = user->appMetadata;
+    QJsonArray providers = metadata.value(u"providers"_s).toArray();
+    if (providers.contains(provider))
+        return;
+    providers.append(provider);
+    metadata.insert(u"providers"_s, providers);
+    m_db.query(u"UPDATE auth_users SET app_metadata = ?, updated_at = ? WHERE id = ?"_s,
+        {compact(metadata), nowText(), userId});
 }
 
 void AuthStore::markSignedIn(const QString &userId)
@@ -274,6 +309,12 @@ std::optional<AuthStore::FlowState> AuthStore::flowState(const QString &authCode
 void AuthStore::deleteFlowState(const QString &authCode)
 {
     m_db.query(u"DELETE FROM auth_flow_states WHERE code_hash = ?"_s, {hashed(authCode)});
+}
+
+bool AuthStore::isEmailAddress(const QString &email)
+{
+    static const QRegularExpression pattern(u"^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"_s);
+    return email.size() <= 255 && pattern.match(email).hasMatch();
 }
 
 QString AuthStore::randomToken(int bytes)

@@ -37,6 +37,8 @@ public:
     UserRecord createUser(const QString &email, const QString &passwordHash, const QJsonObject &metadata,
         const QString &provider, bool confirmed);
     void confirmEmail(const QString &userId);
+    /// Adds an identity provider to the user's app_metadata "providers".
+    void linkProvider(const QString &userId, const QString &provider);
     void markSignedIn(const QString &userId);
     void saveProfile(const UserRecord &user);
 
@@ -68,6 +70,7 @@ public:
     std::optional<FlowState> flowState(const QString &authCode);
     void deleteFlowState(const QString &authCode);
 
+    static bool isEmailAddress(const QString &email);
     static QString randomToken(int bytes);
     static QString hashed(const QString &secret);
 

@@ -80,8 +80,39 @@ quint16 HttpServer::port() const
 
 void HttpServer::acceptConnections()
 {
-    while (QTcpSocket *socket = m_tcp.nextPendingConnection())
-        new HttpConnection(socket, this);
+    while (QTcpSocket *socket = m_tcp.nextPendingConnection()) {
+        if (m_connections >= m_limits.maxConnections) {
+            refuse(socket, "too many open connections");
+            continue;
+        }
+        ++m_connections;
+        auto *connection = new HttpConnection(socket, this);
+        connect(connection, &QObject::destroyed, this, [this] { --m_connections; });
+    }
+}
+
+void HttpServer::refuse(QTcpSocket *socket, const QByteArray &reason)
+{
+    socket->setParent(this);
+    if (m_refusing >= m_limits.maxConnections) {
+        // Answering costs a socket for a moment too; past this many, a flood is just cut off.
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_refusing;
+    connect(socket, &QObject::destroyed, this, [this] { --m_refusing; });
+    const QByteArray body = "{\"message\":\"" + reason + "\"}";
+    socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 1\r\n"
+                  "Connection: close\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    // What the client sends meanwhile is read away, so closing does not reset the answer away.
+    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(200, socket, [socket] {
+        socket->readAll();
+        socket->disconnectFromHost();
+    });
 }
 
 void HttpServer::dispatch(const HttpRequest &request, HttpConnection *connection)
@@ -94,7 +125,15 @@ void HttpServer::dispatch(const HttpRequest &request, HttpConnection *connection
 
 void HttpServer::upgrade(QTcpSocket *socket)
 {
+    if (m_upgraded.size() >= m_limits.maxWebSockets) {
+        refuse(socket, "too many open websockets");
+        return;
+    }
     socket->setParent(nullptr);
+    m_upgraded.insert(socket);
+    const auto gone = [this, socket] { m_upgraded.remove(socket); };
+    connect(socket, &QTcpSocket::disconnected, this, gone);
+    connect(socket, &QObject::destroyed, this, gone);
     m_webSockets->handleConnection(socket);
 }
 
@@ -106,14 +145,34 @@ HttpConnection::HttpConnection(QTcpSocket *socket, HttpServer *server)
     socket->setParent(this);
     connect(socket, &QTcpSocket::readyRead, this, &HttpConnection::readIncoming);
     connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &HttpConnection::timedOut);
+    m_deadline.start(server->limits().idleTimeoutMs);
     if (socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &HttpConnection::readIncoming, Qt::QueuedConnection);
+}
+
+void HttpConnection::timedOut()
+{
+    if (!m_socket || m_busy)
+        return;
+    if (m_receiving) {
+        fail(408,
+            "request not received within " + QByteArray::number(m_server->limits().requestTimeoutMs) + " ms");
+        return;
+    }
+    m_socket->disconnectFromHost(); // idle: closed quietly, as keep-alive connections are
 }
 
 void HttpConnection::readIncoming()
 {
     if (!m_socket)
         return;
+    if (!m_receiving && !m_busy && (m_socket->bytesAvailable() > 0 || !m_buffer.isEmpty())) {
+        // The clock of a request starts at its first byte; a slow sender does not reset it.
+        m_receiving = true;
+        m_deadline.start(m_server->limits().requestTimeoutMs);
+    }
     if (!m_upgradeChecked) {
         // Peek, so that a websocket handshake reaches QWebSocketServer unread.
         const QByteArray peeked = m_socket->peek(maxHeadBytes);
@@ -140,7 +199,8 @@ void HttpConnection::readIncoming()
         m_buffer.remove(0, dropped);
         m_discardBytes -= dropped;
         if (m_discardBytes == 0)
-            fail(413, "request body larger than " + QByteArray::number(m_server->maxBodyBytes()) + " bytes");
+            fail(413,
+                "request body larger than " + QByteArray::number(m_server->limits().maxBodyBytes) + " bytes");
         return;
     }
     while (!m_busy && m_socket) {
@@ -161,6 +221,8 @@ void HttpConnection::readIncoming()
         m_buffer.remove(0, m_expectedBody);
         m_expectedBody = -1;
         m_busy = true;
+        m_receiving = false;
+        m_deadline.stop();
         m_server->dispatch(m_request, this);
     }
 }
@@ -201,9 +263,10 @@ bool HttpConnection::parseHead(qsizetype headEnd)
         fail(400, "malformed Content-Length");
         return false;
     }
-    if (m_expectedBody > m_server->maxBodyBytes()) {
-        if (m_expectedBody > 16 * m_server->maxBodyBytes()) {
-            fail(413, "request body larger than " + QByteArray::number(m_server->maxBodyBytes()) + " bytes");
+    if (m_expectedBody > m_server->limits().maxBodyBytes) {
+        if (m_expectedBody > 16 * m_server->limits().maxBodyBytes) {
+            fail(413,
+                "request body larger than " + QByteArray::number(m_server->limits().maxBodyBytes) + " bytes");
             return false;
         }
         m_discardBytes = m_expectedBody;
@@ -272,9 +335,11 @@ void HttpConnection::finishResponse()
 {
     m_busy = false;
     if (m_closeAfter) {
+        m_deadline.stop();
         m_socket->disconnectFromHost();
         return;
     }
+    m_deadline.start(m_server->limits().idleTimeoutMs);
     if (!m_buffer.isEmpty() || m_socket->bytesAvailable() > 0)
         QMetaObject::invokeMethod(this, &HttpConnection::readIncoming, Qt::QueuedConnection);
 }

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <functional>
 
@@ -31,8 +33,18 @@ private:
 
 using RequestHandler = std::function<void(const HttpRequest &, HttpResponder)>;
 
+/// What one client may hold of the server.
+struct HttpLimits {
+    qint64 maxBodyBytes = 8 * 1024 * 1024;
+    int maxConnections = 256; // open HTTP connections
+    int maxWebSockets = 128;
+    int requestTimeoutMs = 30000; // from a request's first byte to its last
+    int idleTimeoutMs = 60000; // a kept-alive connection with no request
+};
+
 /// HTTP/1.1 on loopback: keep-alive, Content-Length bodies with a size limit,
 /// chunked responses; a websocket upgrade is handed to QWebSocketServer untouched.
+/// Connections past the limits are answered 503 and closed; slow requests 408.
 class HttpServer : public QObject {
     Q_OBJECT
 public:
@@ -42,19 +54,24 @@ public:
     void close();
     quint16 port() const;
     void setHandler(RequestHandler handler) { m_handler = std::move(handler); }
-    void setMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
-    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
+    void setLimits(const HttpLimits &limits) { m_limits = limits; }
+    const HttpLimits &limits() const { return m_limits; }
 
     void dispatch(const HttpRequest &request, HttpConnection *connection);
+    /// Hands a websocket handshake over, or answers 503 when too many websockets are open.
     void upgrade(QTcpSocket *socket);
 
 private:
     void acceptConnections();
+    void refuse(QTcpSocket *socket, const QByteArray &reason);
 
     QTcpServer m_tcp;
     QWebSocketServer *m_webSockets;
     RequestHandler m_handler;
-    qint64 m_maxBodyBytes = 8 * 1024 * 1024;
+    HttpLimits m_limits;
+    int m_connections = 0;
+    int m_refusing = 0; // refused sockets still being answered
+    QSet<QObject *> m_upgraded; // sockets handed to the websocket server, until they close
 };
 
 class HttpConnection : public QObject {
@@ -72,10 +89,13 @@ private:
     bool parseHead(qsizetype headEnd);
     void fail(int status, const QByteArray &message);
     void finishResponse();
+    void timedOut();
     QByteArray headLines(int status, const QList<QPair<QByteArray, QByteArray>> &headers) const;
 
     QTcpSocket *m_socket;
     HttpServer *m_server;
+    QTimer m_deadline; // idle, or the rest of the time a request may take to arrive
+    bool m_receiving = false; // part of a request has arrived
     QByteArray m_buffer;
     HttpRequest m_request;
     qint64 m_expectedBody = -1; // -1 while reading the head

@@ -15,11 +15,12 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
           [this](const ChangeList &changes) { m_realtime.publish(changes); })
     , m_rpc(m_db, m_schema, [this](const ChangeList &changes) { m_realtime.publish(changes); })
     , m_functions(m_db, m_schema)
-    , m_storage(m_db, m_settings)
+    , m_storage(m_db, m_schema, m_settings)
     , m_router(m_settings, {m_db, m_auth, m_rest, m_rpc, m_functions, m_storage})
     , m_http(m_realtime.server())
 {
-    m_http.setMaxBodyBytes(m_settings.maxRequestBytes);
+    m_http.setLimits({m_settings.maxRequestBytes, m_settings.maxConnections, m_settings.maxWebSockets,
+        m_settings.requestTimeoutMs, m_settings.idleTimeoutMs});
     m_http.setHandler(
         [this](const HttpRequest &request, HttpResponder responder) { m_router.route(request, responder); });
     registerBuiltinRpcs(m_rpc);

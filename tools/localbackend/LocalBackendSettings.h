@@ -25,6 +25,10 @@ struct LocalBackendSettings {
     qint64 avatarMaxBytes = 2 * 1024 * 1024;
     int requestsPerSecond = 1000; // sustained rate per client address
     int requestBurst = 20000;
+    int maxConnections = 256; // open HTTP connections; more are answered 503
+    int maxWebSockets = 128;
+    int requestTimeoutMs = 30000; // a request slower to arrive is answered 408
+    int idleTimeoutMs = 60000; // a kept-alive connection idle this long is closed
 
     /// Schema files served besides the built-in ones (tests add their own tables).
     QStringList extraSchemaFiles;

@@ -2,6 +2,7 @@
 
 #include "localbackend/ApiError.h"
 #include "localbackend/Database.h"
+#include "localbackend/PasswordHasher.h"
 
 #include <QCryptographicHash>
 #include <QUrl>
@@ -11,12 +12,33 @@ namespace localbackend {
 
 using namespace Qt::StringLiterals;
 
-OAuthStandIn::OAuthStandIn(
-    Database &db, AuthStore &store, const LocalBackendSettings &settings, const TokenSigner &signer)
+namespace {
+
+const QString providerPurpose = u"provider"_s;
+
+/// The fields of an application/x-www-form-urlencoded body.
+QHash<QString, QString> formFields(const QByteArray &body)
+{
+    QHash<QString, QString> fields;
+    for (const QByteArray &part : body.split('&')) {
+        const qsizetype eq = part.indexOf('=');
+        const auto decoded
+            = [](QByteArray text) { return QUrl::fromPercentEncoding(text.replace('+', ' ')); };
+        if (eq > 0)
+            fields.insert(decoded(part.left(eq)), decoded(part.mid(eq + 1)));
+    }
+    return fields;
+}
+
+} // namespace
+
+OAuthStandIn::OAuthStandIn(Database &db, AuthStore &store, const LocalBackendSettings &settings,
+    const TokenSigner &signer, CodeMailer mailCode)
     : m_db(db)
     , m_store(store)
     , m_settings(settings)
     , m_signer(signer)
+    , m_mailCode(std::move(mailCode))
 {
 }
 
@@ -32,38 +54,89 @@ bool OAuthStandIn::redirectAllowed(const QString &url) const
         });
 }
 
+ProviderSignIn OAuthStandIn::checkedSignIn(const std::function<QString(const QString &)> &field) const
+{
+    ProviderSignIn signIn;
+    signIn.provider = field(u"provider"_s);
+    if (signIn.provider != u"google"_s && signIn.provider != u"github"_s && signIn.provider != u"apple"_s)
+        throw ApiError::auth(400, u"validation_failed"_s, u"Unsupported provider: provider is not enabled"_s);
+    signIn.redirectTo = field(u"redirect_to"_s);
+    if (!redirectAllowed(signIn.redirectTo))
+        throw ApiError::auth(400, u"validation_failed"_s, u"redirect_to is not an allowed address"_s);
+    signIn.codeChallenge = field(u"code_challenge"_s);
+    signIn.codeChallengeMethod = field(u"code_challenge_method"_s).toLower();
+    if (signIn.codeChallenge.isEmpty())
+        throw ApiError::auth(400, u"validation_failed"_s, u"PKCE flow requires code_challenge"_s);
+    if (signIn.codeChallengeMethod.isEmpty())
+        signIn.codeChallengeMethod = u"plain"_s;
+    if (signIn.codeChallengeMethod != u"s256"_s && signIn.codeChallengeMethod != u"plain"_s)
+        throw ApiError::auth(400, u"validation_failed"_s, u"code challenge method not supported"_s);
+    return signIn;
+}
+
 HttpResponse OAuthStandIn::authorize(const HttpRequest &request)
 {
-    // Stand-in for the provider's consent page: the person at the provider is the login_hint
-    // address (or a fixed one), and the provider answers at once with a code.
-    const QString provider = request.queryValue(u"provider"_s);
-    if (provider != u"google"_s && provider != u"github"_s && provider != u"apple"_s)
-        throw ApiError::auth(400, u"validation_failed"_s, u"Unsupported provider: provider is not enabled"_s);
-    const QString redirectTo = request.queryValue(u"redirect_to"_s);
-    if (!redirectAllowed(redirectTo))
-        throw ApiError::auth(400, u"validation_failed"_s, u"redirect_to is not an allowed address"_s);
-    const QString challenge = request.queryValue(u"code_challenge"_s);
-    QString method = request.queryValue(u"code_challenge_method"_s).toLower();
-    if (challenge.isEmpty())
-        throw ApiError::auth(400, u"validation_failed"_s, u"PKCE flow requires code_challenge"_s);
-    if (method.isEmpty())
-        method = u"plain"_s;
-    if (method != u"s256"_s && method != u"plain"_s)
-        throw ApiError::auth(400, u"validation_failed"_s, u"code challenge method not supported"_s);
-    QString email = request.queryValue(u"login_hint"_s).trimmed().toLower();
-    if (email.isEmpty())
-        email = provider + u".user@localbackend.test"_s;
-    const QString authCode = inTransaction(m_db, [&] {
-        auto user = m_store.userByEmail(email);
-        if (!user)
-            user = m_store.createUser(email, {}, {}, provider, true);
-        return m_store.createFlowState(user->id, challenge, method, provider, m_settings.authCodeSeconds);
+    ProviderSignIn signIn = checkedSignIn([&](const QString &key) { return request.queryValue(key); });
+    signIn.email = request.queryValue(u"login_hint"_s).trimmed().toLower();
+    return ProviderSignInPage::render(signIn, ProviderSignInPage::Step::Start);
+}
+
+HttpResponse OAuthStandIn::submit(const HttpRequest &request)
+{
+    const QHash<QString, QString> fields = formFields(request.body);
+    ProviderSignIn signIn = checkedSignIn([&](const QString &key) { return fields.value(key); });
+    signIn.email = fields.value(u"email"_s).trimmed().toLower();
+    const QString action = fields.value(u"action"_s);
+    using Step = ProviderSignInPage::Step;
+    if (!AuthStore::isEmailAddress(signIn.email))
+        return ProviderSignInPage::render(signIn, Step::Start, 400, u"Enter a valid email address"_s);
+    return inTransaction(m_db, [&] {
+        auto user = m_store.userByEmail(signIn.email);
+        if (action == u"send_code"_s) {
+            if (!user)
+                user = m_store.createUser(signIn.email, {}, {}, signIn.provider, false);
+            try {
+                m_mailCode(*user, providerPurpose, u"Your sign-in code"_s);
+            } catch (const ApiError &error) {
+                return ProviderSignInPage::render(
+                    signIn, Step::Start, error.status, error.body.value(u"msg"_s).toString());
+            }
+            return ProviderSignInPage::render(signIn, Step::CodeSent);
+        }
+        if (action == u"code"_s) {
+            // A wrong code counts against the code's attempts, so this commits either way.
+            const QString code = fields.value(u"code"_s).trimmed();
+            if (!user || code.isEmpty() || !m_store.consumeCode(user->id, code, {providerPurpose}))
+                return ProviderSignInPage::render(
+                    signIn, Step::CodeSent, 400, u"Token has expired or is invalid"_s);
+            m_store.confirmEmail(user->id);
+            return issueCode(signIn, *user);
+        }
+        if (action == u"password"_s) {
+            // The same answer for an unknown address and a wrong password, as the password grant gives.
+            if (!user || user->passwordHash.isEmpty()
+                || !PasswordHasher::verify(fields.value(u"password"_s), user->passwordHash))
+                return ProviderSignInPage::render(signIn, Step::Start, 400, u"Invalid login credentials"_s);
+            if (user->emailConfirmedAt.isEmpty())
+                return ProviderSignInPage::render(signIn, Step::Start, 400, u"Email not confirmed"_s);
+            return issueCode(signIn, *user);
+        }
+        return ProviderSignInPage::render(signIn, Step::Start, 400, u"Choose how to sign in"_s);
     });
-    QUrl target(redirectTo);
+}
+
+HttpResponse OAuthStandIn::issueCode(const ProviderSignIn &signIn, const UserRecord &user)
+{
+    // The person proved the address is theirs: only now is the provider linked to the account.
+    m_store.linkProvider(user.id, signIn.provider);
+    const QString authCode = m_store.createFlowState(user.id, signIn.codeChallenge,
+        signIn.codeChallengeMethod, signIn.provider, m_settings.authCodeSeconds);
+    QUrl target(signIn.redirectTo);
     QUrlQuery query(target);
     query.addQueryItem(u"code"_s, authCode);
     target.setQuery(query);
-    return {303, {{"Location", target.toString(QUrl::FullyEncoded).toUtf8()}}, {}};
+    return {
+        303, {{"Location", target.toString(QUrl::FullyEncoded).toUtf8()}, {"Cache-Control", "no-store"}}, {}};
 }
 
 UserRecord OAuthStandIn::exchangeCode(const QJsonObject &body)

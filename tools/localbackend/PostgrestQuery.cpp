@@ -17,6 +17,27 @@ const QStringList operators {
     throw ApiError::postgrest(400, u"PGRST100"_s, u"failed to parse %1 (%2)"_s.arg(what, text), details);
 }
 
+/// Deeper embedding or and/or nesting than this is refused before it is parsed: the parser
+/// recurses once per level, and no client nests this deep.
+constexpr int maxNesting = 16;
+
+void checkNesting(const QString &what, const QString &text)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\\' && quoted)
+            ++i;
+        else if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c == u'(' && ++depth > maxNesting)
+            parseError(what, text.left(100), u"nested deeper than %1 levels"_s.arg(maxNesting));
+        else if (!quoted && c == u')')
+            --depth;
+    }
+}
+
 /// Splits at commas outside parentheses and double quotes.
 QStringList splitTopLevel(const QString &text, const QString &what)
 {
@@ -182,6 +203,12 @@ FilterNode PostgrestQuery::parseFilter(const QString &column, const QString &exp
 
 QList<SelectItem> PostgrestQuery::parseSelect(const QString &text)
 {
+    checkNesting(u"select"_s, text);
+    return parseSelectItems(text);
+}
+
+QList<SelectItem> PostgrestQuery::parseSelectItems(const QString &text)
+{
     QList<SelectItem> items;
     if (text.trimmed().isEmpty())
         return items;
@@ -208,7 +235,7 @@ QList<SelectItem> PostgrestQuery::parseSelect(const QString &text)
                 else if (bangs.at(i) != u"left"_s)
                     item.hint = bangs.at(i);
             }
-            item.children = parseSelect(part.mid(open + 1, part.size() - open - 2));
+            item.children = parseSelectItems(part.mid(open + 1, part.size() - open - 2));
         } else {
             if (part.isEmpty())
                 parseError(u"select"_s, text, u"expecting a column"_s);
@@ -236,11 +263,11 @@ PostgrestQuery PostgrestQuery::parse(const QList<QPair<QString, QString>> &items
             query.onConflict = value.split(u',', Qt::SkipEmptyParts);
         else if (key == u"columns"_s)
             query.columns = value.split(u',', Qt::SkipEmptyParts);
-        else if (key == u"or"_s || key == u"and"_s)
-            query.where.children.append(parseLogic(key, value, false));
-        else if (key == u"not.or"_s || key == u"not.and"_s)
-            query.where.children.append(parseLogic(key.mid(4), value, true));
-        else if (key == u"apikey"_s)
+        else if (key == u"or"_s || key == u"and"_s || key == u"not.or"_s || key == u"not.and"_s) {
+            checkNesting(u"logic tree"_s, value);
+            const bool negate = key.startsWith(u"not."_s);
+            query.where.children.append(parseLogic(negate ? key.mid(4) : key, value, negate));
+        } else if (key == u"apikey"_s)
             continue;
         else
             query.where.children.append(parseFilter(key, value));

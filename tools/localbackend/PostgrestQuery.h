@@ -53,10 +53,14 @@ struct PostgrestQuery {
     static PostgrestQuery parse(const QList<QPair<QString, QString>> &items, const TableSchema &table);
     /// The value part of a filter ("gte.5", "not.in.(1,2)") for one column.
     static FilterNode parseFilter(const QString &column, const QString &expression);
+    /// Nesting deeper than 16 levels is a 400, as every parse error.
     static QList<SelectItem> parseSelect(const QString &text);
     /// Every column a query names must exist in `table` (embedded items are checked where they are joined).
     static void checkColumns(const PostgrestQuery &query, const TableSchema &table);
     static void checkColumn(const TableSchema &table, const QString &column);
+
+private:
+    static QList<SelectItem> parseSelectItems(const QString &text);
 };
 
 } // namespace localbackend

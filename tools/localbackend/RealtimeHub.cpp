@@ -7,7 +7,6 @@
 #include "localbackend/SecretCompare.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QUrlQuery>
 #include <QUuid>
 #include <QWebSocket>
@@ -78,15 +77,18 @@ void RealtimeHub::accept()
         socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
         socket->setMaxAllowedIncomingFrameSize(maxMessageBytes);
         const QUrl url = socket->requestUrl();
-        QByteArray key = QUrlQuery(url).queryItemValue(u"apikey"_s, QUrl::FullyDecoded).toUtf8();
+        const QUrlQuery query(url);
+        QByteArray key = query.queryItemValue(u"apikey"_s, QUrl::FullyDecoded).toUtf8();
         if (key.isEmpty())
             key = socket->request().rawHeader("apikey");
-        if (url.path() != u"/realtime/v1/websocket"_s || !secretsEqual(key, m_settings.anonKey)) {
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated, u"Invalid API key or path"_s);
+        const auto version = PhoenixFrame::versionFor(query.queryItemValue(u"vsn"_s, QUrl::FullyDecoded));
+        if (url.path() != u"/realtime/v1/websocket"_s || !secretsEqual(key, m_settings.anonKey) || !version) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                version ? u"Invalid API key or path"_s : u"Unsupported serializer version"_s);
             socket->deleteLater();
             continue;
         }
-        m_clients.insert(socket, Client {});
+        m_clients.insert(socket, Client {*version, {}});
         connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString &text) { receive(socket, text); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
@@ -99,29 +101,28 @@ void RealtimeHub::accept()
 void RealtimeHub::send(QWebSocket *socket, const QString &topic, const QString &event,
     const QJsonObject &payload, const QJsonValue &ref, const QJsonValue &joinRef)
 {
-    const QJsonObject message {{u"topic"_s, topic}, {u"event"_s, event}, {u"payload"_s, payload},
-        {u"ref"_s, ref}, {u"join_ref"_s, joinRef}};
-    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    const auto client = m_clients.constFind(socket);
+    if (client == m_clients.constEnd())
+        return;
+    socket->sendTextMessage(PhoenixFrame::encode(client->version, {joinRef, ref, topic, event, payload}));
 }
 
 void RealtimeHub::reply(
-    QWebSocket *socket, const QJsonObject &message, const QString &status, const QJsonObject &response)
+    QWebSocket *socket, const PhoenixMessage &message, const QString &status, const QJsonObject &response)
 {
-    send(socket, message.value(u"topic"_s).toString(), u"phx_reply"_s,
-        QJsonObject {{u"status"_s, status}, {u"response"_s, response}}, message.value(u"ref"_s),
-        message.value(u"join_ref"_s).isUndefined() ? QJsonValue(QJsonValue::Null)
-                                                   : message.value(u"join_ref"_s));
+    send(socket, message.topic, u"phx_reply"_s,
+        QJsonObject {{u"status"_s, status}, {u"response"_s, response}}, message.ref, message.joinRef);
 }
 
 void RealtimeHub::receive(QWebSocket *socket, const QString &text)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
-    if (!doc.isObject())
-        return;
-    const QJsonObject message = doc.object();
-    const QString topic = message.value(u"topic"_s).toString();
-    const QString event = message.value(u"event"_s).toString();
     Client &client = m_clients[socket];
+    const std::optional<PhoenixMessage> decoded = PhoenixFrame::decode(client.version, text);
+    if (!decoded)
+        return;
+    const PhoenixMessage &message = *decoded;
+    const QString &topic = message.topic;
+    const QString &event = message.event;
     if (topic == u"phoenix"_s && event == u"heartbeat"_s) {
         reply(socket, message, u"ok"_s, {});
     } else if (event == u"phx_join"_s) {
@@ -134,8 +135,7 @@ void RealtimeHub::receive(QWebSocket *socket, const QString &text)
         reply(socket, message, u"ok"_s, {});
         send(socket, topic, u"phx_close"_s, {}, joinRef, joinRef);
     } else if (event == u"access_token"_s) {
-        const QByteArray token
-            = message.value(u"payload"_s).toObject().value(u"access_token"_s).toString().toUtf8();
+        const QByteArray token = message.payload.value(u"access_token"_s).toString().toUtf8();
         QString reason;
         if (token == m_settings.anonKey || m_auth.contextForToken(token, &reason)) {
             client.channels[topic].accessToken = token;
@@ -181,11 +181,10 @@ RealtimeHub::Binding RealtimeHub::parseBinding(const QJsonObject &config, QStrin
     return b;
 }
 
-void RealtimeHub::join(QWebSocket *socket, const QJsonObject &message)
+void RealtimeHub::join(QWebSocket *socket, const PhoenixMessage &message)
 {
-    const QString topic = message.value(u"topic"_s).toString();
-    const QJsonObject payload = message.value(u"payload"_s).toObject();
-    const QByteArray token = payload.value(u"access_token"_s).toString().toUtf8();
+    const QString &topic = message.topic;
+    const QByteArray token = message.payload.value(u"access_token"_s).toString().toUtf8();
     QString reason;
     if (!token.isEmpty() && token != m_settings.anonKey && !m_auth.contextForToken(token, &reason)) {
         reply(socket, message, u"error"_s, {{u"reason"_s, reason}});
@@ -193,11 +192,11 @@ void RealtimeHub::join(QWebSocket *socket, const QJsonObject &message)
     }
     Channel channel;
     channel.topic = topic;
-    channel.joinRef = message.value(u"join_ref"_s).toString(message.value(u"ref"_s).toString());
+    channel.joinRef = message.joinRef.isString() ? message.joinRef.toString() : message.ref.toString();
     channel.accessToken = token;
     QJsonArray accepted;
     for (const QJsonValue &value :
-        payload.value(u"config"_s).toObject().value(u"postgres_changes"_s).toArray()) {
+        message.payload.value(u"config"_s).toObject().value(u"postgres_changes"_s).toArray()) {
         QString error;
         Binding binding = parseBinding(value.toObject(), &error);
         if (!error.isEmpty()) {
@@ -205,8 +204,10 @@ void RealtimeHub::join(QWebSocket *socket, const QJsonObject &message)
             return;
         }
         binding.id = m_nextBindingId++;
-        accepted.append(QJsonObject {{u"id"_s, binding.id}, {u"event"_s, binding.event},
-            {u"schema"_s, binding.schema}, {u"table"_s, binding.table}, {u"filter"_s, binding.filter}});
+        // Clients match their bindings to the reply field by field: echo each as it was sent.
+        QJsonObject echoed = value.toObject();
+        echoed.insert(u"id"_s, binding.id);
+        accepted.append(echoed);
         channel.bindings.append(binding);
     }
     m_clients[socket].channels.insert(topic, channel);
@@ -237,6 +238,18 @@ bool RealtimeHub::matches(const Binding &binding, const ChangeEvent &change) con
         || (op == u"lte"_s && c <= 0) || (op == u"gt"_s && c > 0) || (op == u"gte"_s && c >= 0);
 }
 
+std::optional<ChangeEvent> RealtimeHub::visibleChange(
+    const TableSchema &table, const ChangeEvent &change, const QString &userId) const
+{
+    const bool deleted = change.type == u"DELETE"_s;
+    if (!RowAccessPolicy::canRead(m_db, table, deleted ? change.oldRow : change.newRow, userId))
+        return std::nullopt;
+    if (change.type != u"UPDATE"_s || RowAccessPolicy::canRead(m_db, table, change.oldRow, userId))
+        return change;
+    // The row just came into view: to this user it is new, and its old values are not theirs to see.
+    return ChangeEvent {change.table, u"INSERT"_s, change.newRow, {}, change.commitTimestamp};
+}
+
 void RealtimeHub::publish(const ChangeList &changes)
 {
     for (auto client = m_clients.begin(); client != m_clients.end(); ++client) {
@@ -247,28 +260,31 @@ void RealtimeHub::publish(const ChangeList &changes)
             const auto context = m_auth.contextForToken(channel.accessToken);
             if (!context)
                 continue;
-            for (const ChangeEvent &change : changes) {
+            for (const ChangeEvent &committed : changes) {
+                const TableSchema *table = m_schema.table(committed.table);
+                const std::optional<ChangeEvent> change
+                    = table ? visibleChange(*table, committed, context->userId) : std::nullopt;
+                if (!change)
+                    continue;
                 QJsonArray ids;
                 for (const Binding &binding : channel.bindings) {
-                    if (matches(binding, change))
+                    if (matches(binding, *change))
                         ids.append(binding.id);
                 }
-                const TableSchema *table = m_schema.table(change.table);
-                const QJsonObject &row = change.type == u"DELETE"_s ? change.oldRow : change.newRow;
-                if (ids.isEmpty() || !table || !RowAccessPolicy::canRead(m_db, *table, row, context->userId))
+                if (ids.isEmpty())
                     continue;
                 QJsonArray columns;
                 for (const ColumnInfo &c : table->columns)
                     columns.append(QJsonObject {{u"name"_s, c.name}, {u"type"_s, c.type}});
-                // The service sends type/record/old_record; client libraries present them as
-                // eventType/new/old. Both spellings are sent so either reading works.
-                const QJsonObject data {{u"schema"_s, u"public"_s}, {u"table"_s, change.table},
-                    {u"commit_timestamp"_s, change.commitTimestamp}, {u"type"_s, change.type},
-                    {u"record"_s, change.newRow}, {u"old_record"_s, change.oldRow},
-                    {u"eventType"_s, change.type}, {u"new"_s, change.newRow}, {u"old"_s, change.oldRow},
+                QJsonObject data {{u"schema"_s, u"public"_s}, {u"table"_s, change->table},
+                    {u"commit_timestamp"_s, change->commitTimestamp}, {u"type"_s, change->type},
                     {u"columns"_s, columns}, {u"errors"_s, QJsonValue::Null}};
+                if (change->type != u"DELETE"_s)
+                    data.insert(u"record"_s, change->newRow);
+                if (change->type != u"INSERT"_s)
+                    data.insert(u"old_record"_s, change->oldRow);
                 send(client.key(), channel.topic, u"postgres_changes"_s, {{u"data"_s, data}, {u"ids"_s, ids}},
-                    QJsonValue::Null, channel.joinRef);
+                    QJsonValue::Null);
             }
         }
     }

@@ -2,11 +2,14 @@
 
 #include "localbackend/ChangeEvent.h"
 #include "localbackend/LocalBackendSettings.h"
+#include "localbackend/PhoenixFrame.h"
 #include "localbackend/TableSchema.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+
+#include <optional>
 
 class QWebSocket;
 class QWebSocketServer;
@@ -16,9 +19,10 @@ namespace localbackend {
 class AuthService;
 class Database;
 
-/// /realtime/v1/websocket: Phoenix channels (vsn 1.0.0, JSON) carrying postgres_changes.
+/// /realtime/v1/websocket: Phoenix channels (vsn 1.0.0 or 2.0.0, JSON) carrying postgres_changes.
 /// Each committed change goes to the channels whose binding and filter match it and
-/// whose token's user may read the row.
+/// whose token's user may read the row; an update of a row the user could not read before
+/// arrives as an insert, so no old values reach them.
 class RealtimeHub : public QObject {
     Q_OBJECT
 public:
@@ -47,18 +51,22 @@ private:
         QList<Binding> bindings;
     };
     struct Client {
+        PhoenixFrame::Version version = PhoenixFrame::Version::V1;
         QHash<QString, Channel> channels;
     };
 
     void accept();
     void receive(QWebSocket *socket, const QString &text);
-    void join(QWebSocket *socket, const QJsonObject &message);
-    void reply(
-        QWebSocket *socket, const QJsonObject &message, const QString &status, const QJsonObject &response);
+    void join(QWebSocket *socket, const PhoenixMessage &message);
+    void reply(QWebSocket *socket, const PhoenixMessage &message, const QString &status,
+        const QJsonObject &response);
     void send(QWebSocket *socket, const QString &topic, const QString &event, const QJsonObject &payload,
         const QJsonValue &ref, const QJsonValue &joinRef = QJsonValue::Null);
     Binding parseBinding(const QJsonObject &config, QString *error);
     bool matches(const Binding &binding, const ChangeEvent &change) const;
+    /// The change as a user's row access shows it, or nullopt when they may not see it.
+    std::optional<ChangeEvent> visibleChange(
+        const TableSchema &table, const ChangeEvent &change, const QString &userId) const;
 
     Database &m_db;
     const SchemaRegistry &m_schema;

@@ -146,7 +146,14 @@ HttpResponse RestHandler::read(
     if (prefer.countExact)
         total = reader.count(table, query.select, filter);
 
-    const bool partial = total && (range.offset > 0 || range.offset + out.size() < *total);
+    // PostgREST's rule: past the end is unsatisfiable, fewer rows than the count is partial.
+    if (total && range.offset > *total) {
+        ApiError error = ApiError::postgrest(416, u"PGRST103"_s, u"Requested range not satisfiable"_s,
+            u"An offset of %1 was requested, but there are only %2 rows."_s.arg(range.offset).arg(*total));
+        error.headers.append({QByteArray("Content-Range"), "*/" + QByteArray::number(*total)});
+        throw error;
+    }
+    const bool partial = total && out.size() < *total;
     HttpResponse response = rowsResponse(partial ? 206 : 200, out, wantsSingleObject(request));
     response.headers.append({"Content-Range", contentRange(range.offset, out.size(), total)});
     return response;

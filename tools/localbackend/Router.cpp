@@ -19,12 +19,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Routes reached from a browser, where no apikey header can be set.
+/// Routes reached from a browser, where no apikey header can be set: the stand-in
+/// provider's page and its form, and public storage reads.
 bool isOpenRoute(const HttpRequest &request)
 {
-    return (request.method == "GET" || request.method == "HEAD")
-        && (request.path == u"/auth/v1/authorize"_s
-            || request.path.startsWith(u"/storage/v1/object/public/"_s));
+    const bool reading = request.method == "GET" || request.method == "HEAD";
+    if (request.path == u"/auth/v1/authorize"_s)
+        return reading || request.method == "POST";
+    return reading && request.path.startsWith(u"/storage/v1/object/public/"_s);
 }
 
 /// Clears the user that auth_uid() returns however the request ends.
@@ -67,10 +69,14 @@ void Router::route(const HttpRequest &request, HttpResponder responder)
                 throw ApiError::gateway(401, u"No API key found in request"_s,
                     u"No `apikey` request header or url param was found."_s);
             if (!apiKeyValid(request))
-                throw ApiError::gateway(401, u"Invalid API key"_s, u"Double check your `anon` API key."_s);
+                throw ApiError::gateway(401, u"Invalid API key"_s,
+                    u"Double check your Supabase `anon` or `service_role` API key."_s);
         }
         dispatch(request, responder);
-    } catch (const ApiError &error) {
+    } catch (const ApiError &thrown) {
+        const ApiError error = request.path.startsWith(u"/auth/v1/"_s)
+            ? thrown.withAuthApiVersion(request.header("x-supabase-api-version"))
+            : thrown;
         HttpResponse response = jsonReply(error.status, error.body);
         response.headers += error.headers;
         responder.send(response);

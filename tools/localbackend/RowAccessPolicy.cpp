@@ -55,9 +55,10 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
         return {u"0"_s, {}};
     SqlFragment f {u"("_s, {}};
     if (byOwner) {
-        // An own row may name a workspace only if the user belongs to it.
+        // An own row may name a workspace only if the user belongs to it (a workspace row
+        // names itself, and is the user's when they own it).
         f.append({u"("_s + quoted(rule.ownerColumn) + u" = ?"_s, {context.userId}});
-        if (!rule.workspaceColumn.isEmpty()) {
+        if (!rule.workspaceColumn.isEmpty() && !table.primaryKey.contains(rule.workspaceColumn)) {
             f.sql += u" AND ("_s + quoted(rule.workspaceColumn) + u" IS NULL OR "_s;
             f.append(memberOf(rule.workspaceColumn, context.userId, {}));
             f.sql += u')';
@@ -75,30 +76,62 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
     return f;
 }
 
+bool RowAccessPolicy::isMember(Database &db, const QString &workspaceId, const QString &userId)
+{
+    return !db.query(u"SELECT 1 FROM workspace_members WHERE workspace_id = ?1 AND user_id = ?2"
+                     u" UNION ALL SELECT 1 FROM workspaces WHERE id = ?1 AND owner_id = ?2"_s,
+                  {workspaceId, userId})
+                .rows.isEmpty();
+}
+
+bool RowAccessPolicy::mayStore(Database &db, const TableSchema &table, const AuthContext &context,
+    const QVariantMap &row, const QStringList &changed)
+{
+    if (!holds(db, table.access, writable(table, context), row))
+        return false;
+    // Nobody is written into a workspace they do not belong to: not as a row's owner, and not
+    // as a new member (people join by invitation or by creating the workspace).
+    const QString &workspaceColumn = table.access.workspaceColumn;
+    const QString workspaceId = workspaceColumn.isEmpty() ? QString() : row.value(workspaceColumn).toString();
+    const bool moved = !workspaceColumn.isEmpty() && changed.contains(workspaceColumn);
+    for (const QString &column : table.userColumns()) {
+        const QVariant named = row.value(column);
+        if ((!moved && !changed.contains(column)) || named.isNull() || named.toString() == context.userId)
+            continue;
+        if (workspaceId.isEmpty() || !isMember(db, workspaceId, named.toString()))
+            return false;
+    }
+    return true;
+}
+
+bool RowAccessPolicy::holds(
+    Database &db, const AccessRule &rule, const SqlFragment &condition, const QVariantMap &row)
+{
+    QString select;
+    QVariantList values;
+    for (const QString &name : {rule.ownerColumn, rule.workspaceColumn}) {
+        if (name.isEmpty() || select.contains(quoted(name)))
+            continue;
+        select += (select.isEmpty() ? u"? AS "_s : u", ? AS "_s) + quoted(name);
+        values.append(row.value(name));
+    }
+    if (select.isEmpty())
+        return false;
+    return !db.query(u"SELECT 1 FROM (SELECT "_s + select + u") WHERE "_s + condition.sql,
+                  values + condition.params)
+                .rows.isEmpty();
+}
+
 bool RowAccessPolicy::canRead(
     Database &db, const TableSchema &table, const QJsonObject &row, const QString &userId)
 {
     AuthContext context;
     context.userId = userId;
-    const AccessRule &rule = table.access;
-    QStringList columns;
-    QVariantList values;
-    for (const QString &name : {rule.ownerColumn, rule.workspaceColumn}) {
-        if (name.isEmpty() || columns.contains(name))
-            continue;
-        columns.append(quoted(name));
-        values.append(
-            row.value(name).isNull() ? QVariant() : QVariant(row.value(name).toVariant().toString()));
-    }
-    if (columns.isEmpty())
-        return false;
-    QString select;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        select += (i ? u", ? AS "_s : u"? AS "_s) + columns.at(i);
-    const SqlFragment condition = readable(table, context);
-    const SqlRows rows = db.query(
-        u"SELECT 1 FROM (SELECT "_s + select + u") WHERE "_s + condition.sql, values + condition.params);
-    return !rows.rows.isEmpty();
+    QVariantMap values;
+    for (auto it = row.begin(); it != row.end(); ++it)
+        values.insert(
+            it.key(), it.value().isNull() ? QVariant() : QVariant(it.value().toVariant().toString()));
+    return holds(db, table.access, readable(table, context), values);
 }
 
 } // namespace localbackend

@@ -4,6 +4,7 @@
 #include "localbackend/TableSchema.h"
 
 #include <QJsonObject>
+#include <QVariantMap>
 
 namespace localbackend {
 
@@ -16,12 +17,24 @@ struct AuthContext;
 class RowAccessPolicy {
 public:
     static SqlFragment readable(const TableSchema &table, const AuthContext &context);
+    /// Stored rows the caller may change or delete.
     static SqlFragment writable(const TableSchema &table, const AuthContext &context);
+    /// Whether the caller may store `row` (its values as stored), judged on the data as it is
+    /// before the write: the row must be one the caller may change, and each column of
+    /// `changed` that names a user (each one, when the row changes workspace) names the caller
+    /// or a member of the row's workspace.
+    static bool mayStore(Database &db, const TableSchema &table, const AuthContext &context,
+        const QVariantMap &row, const QStringList &changed);
+    /// Whether a user belongs to a workspace, as a member or as its owner.
+    static bool isMember(Database &db, const QString &workspaceId, const QString &userId);
     /// Whether a row (given by its JSON values) is readable by a user; used for realtime.
     static bool canRead(
         Database &db, const TableSchema &table, const QJsonObject &row, const QString &userId);
 
 private:
+    /// Whether `condition`, on the access columns of a row given by its values, holds.
+    static bool holds(
+        Database &db, const AccessRule &rule, const SqlFragment &condition, const QVariantMap &row);
     static SqlFragment memberOf(const QString &column, const QString &userId, const QStringList &roles);
 };
 

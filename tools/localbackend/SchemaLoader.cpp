@@ -111,6 +111,7 @@ TableSchema SchemaLoader::introspect(Database &db, const QString &table)
         c.kind = kindOf(c.type);
         c.notNull = row.at(2).toInt() != 0;
         c.hasDefault = !row.at(3).isNull();
+        c.defaultExpression = row.at(3).toString();
         if (row.at(4).toInt() > 0)
             primary.append({row.at(4).toInt(), c.name});
         schema.columns.append(c);

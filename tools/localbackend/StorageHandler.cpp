@@ -2,6 +2,7 @@
 
 #include "localbackend/ApiError.h"
 #include "localbackend/Database.h"
+#include "localbackend/RowAccessPolicy.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -84,12 +85,44 @@ QString nowText()
     return QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s);
 }
 
+QString canonicalUuid(const QString &text)
+{
+    const QUuid id = QUuid::fromString(text);
+    return id.isNull() ? QString() : QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces));
+}
+
+ApiError refusedByRowSecurity()
+{
+    return ApiError::storage(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
+}
+
 } // namespace
 
-StorageHandler::StorageHandler(Database &db, const LocalBackendSettings &settings)
+StorageHandler::StorageHandler(
+    Database &db, const SchemaRegistry &schema, const LocalBackendSettings &settings)
     : m_db(db)
+    , m_schema(schema)
     , m_settings(settings)
 {
+}
+
+bool StorageHandler::mayWriteUnder(const AuthContext &context, const QString &path)
+{
+    const QStringList segments = path.split(u'/');
+    const QString first = segments.first();
+    const QString second = segments.size() > 2 ? canonicalUuid(segments.at(1)) : QString();
+    if (segments.size() > 1 && canonicalUuid(first) == context.userId)
+        return true;
+    if (first == u"users"_s)
+        return !second.isEmpty() && second == context.userId;
+    const TableSchema *workspaces = m_schema.table(u"workspaces"_s);
+    if (first != u"workspaces"_s || second.isEmpty() || !workspaces)
+        return false;
+    // The folder of a workspace belongs to those who may change the workspace itself.
+    const SqlFragment access = RowAccessPolicy::writable(*workspaces, context);
+    return !m_db.query(u"SELECT 1 FROM workspaces WHERE id = ? AND "_s + access.sql,
+                    QVariantList {second} + access.params)
+                .rows.isEmpty();
 }
 
 HttpResponse StorageHandler::handle(const HttpRequest &request, const AuthContext &context)
@@ -123,8 +156,8 @@ HttpResponse StorageHandler::handle(const HttpRequest &request, const AuthContex
 HttpResponse StorageHandler::upload(
     const HttpRequest &request, const AuthContext &context, const QString &path, bool update)
 {
-    if (!context.isUser())
-        throw ApiError::storage(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
+    if (!context.isUser() || !mayWriteUnder(context, path))
+        throw refusedByRowSecurity();
     const Upload file = uploadedFile(request);
     if (file.data.size() > m_settings.avatarMaxBytes)
         throw ApiError::storage(
@@ -137,8 +170,7 @@ HttpResponse StorageHandler::upload(
             if (!upsert)
                 throw ApiError::storage(409, u"Duplicate"_s, u"The resource already exists"_s);
             if (existing.rows.first().at(0).toString() != context.userId)
-                throw ApiError::storage(
-                    403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
+                throw refusedByRowSecurity();
             m_db.query(
                 u"UPDATE storage_objects SET data = ?, content_type = ?, updated_at = ? WHERE bucket = ? AND path = ?"_s,
                 {file.data, QString::fromLatin1(file.contentType), nowText(), bucket, path});
@@ -170,7 +202,7 @@ HttpResponse StorageHandler::download(const QString &path)
 HttpResponse StorageHandler::removeOne(const AuthContext &context, const QString &path)
 {
     if (!context.isUser())
-        throw ApiError::storage(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
+        throw refusedByRowSecurity();
     inTransaction(m_db, [&] {
         const SqlRows rows = m_db.query(
             u"SELECT owner FROM storage_objects WHERE bucket = ? AND path = ?"_s, {bucket, path});
@@ -184,7 +216,7 @@ HttpResponse StorageHandler::removeOne(const AuthContext &context, const QString
 HttpResponse StorageHandler::removeMany(const HttpRequest &request, const AuthContext &context)
 {
     if (!context.isUser())
-        throw ApiError::storage(403, u"Unauthorized"_s, u"new row violates row-level security policy"_s);
+        throw refusedByRowSecurity();
     const QJsonDocument doc = QJsonDocument::fromJson(request.body);
     if (!doc.isObject() || !doc.object().value(u"prefixes"_s).isArray())
         throw ApiError::storage(400, u"InvalidRequest"_s, u"body must be {\"prefixes\": [...]}"_s);

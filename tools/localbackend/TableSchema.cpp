@@ -19,6 +19,16 @@ QStringList TableSchema::columnNames() const
     return names;
 }
 
+QStringList TableSchema::userColumns() const
+{
+    QStringList names;
+    for (const ForeignKey &fk : foreignKeys) {
+        if (fk.refTable == QLatin1String("auth_users"))
+            names.append(fk.column);
+    }
+    return names;
+}
+
 const TableSchema *SchemaRegistry::table(const QString &name) const
 {
     auto it = m_tables.constFind(name);

@@ -15,6 +15,7 @@ struct ColumnInfo {
     ColumnKind kind = ColumnKind::Text;
     bool notNull = false;
     bool hasDefault = false;
+    QString defaultExpression; // SQL from our own schema files, e.g. "auth_uid()"
 };
 
 /// Named as Postgres names them: <table>_<column>_fkey.
@@ -51,6 +52,8 @@ struct TableSchema {
 
     const ColumnInfo *column(const QString &columnName) const;
     QStringList columnNames() const;
+    /// Columns that name a user (they refer to auth_users).
+    QStringList userColumns() const;
 };
 
 /// The tables served under /rest/v1, as loaded from the schema files.

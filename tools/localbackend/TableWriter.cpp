@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 namespace localbackend {
 
 using namespace Qt::StringLiterals;
@@ -74,6 +76,27 @@ QList<QPair<qint64, QJsonObject>> TableWriter::writableRows(
     return result;
 }
 
+QVariantMap TableWriter::storedValues(const TableSchema &table, const QJsonObject &row)
+{
+    QVariantMap values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        if (const ColumnInfo *column = table.column(it.key()))
+            values.insert(column->name, ColumnCodec::fromJson(*column, it.value()));
+    }
+    return values;
+}
+
+QStringList TableWriter::changedColumns(const QVariantMap &stored, const QVariantMap &values)
+{
+    QStringList changed;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QVariant before = stored.value(it.key());
+        if (before.isNull() != it.value().isNull() || before.toString() != it.value().toString())
+            changed.append(it.key());
+    }
+    return changed;
+}
+
 QPair<qint64, QJsonObject> TableWriter::run(
     const TableSchema &table, const SqlFragment &statement, const QJsonObject &row)
 {
@@ -95,6 +118,38 @@ void TableWriter::record(
         QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
 }
 
+QStringList TableWriter::accessColumns(const TableSchema &table)
+{
+    QStringList columns = table.userColumns();
+    for (const QString &c : {table.access.ownerColumn, table.access.workspaceColumn}) {
+        if (!c.isEmpty() && !columns.contains(c))
+            columns.append(c);
+    }
+    return columns;
+}
+
+QVariantMap TableWriter::withDefaults(
+    const TableSchema &table, QVariantMap values, const QStringList &columns) const
+{
+    // Filled in here rather than by the database, so that the row checked is the row stored.
+    for (const QString &name : columns) {
+        const ColumnInfo *column = table.column(name);
+        if (!column || values.contains(name) || column->defaultExpression.isEmpty())
+            continue;
+        // The expression comes from our own schema files, never from a request.
+        values.insert(
+            name, m_db.query(u"SELECT ("_s + column->defaultExpression + u')').rows.first().first());
+    }
+    return values;
+}
+
+void TableWriter::checkMayStore(
+    const TableSchema &table, const QVariantMap &row, const QStringList &changed) const
+{
+    if (!RowAccessPolicy::mayStore(m_db, table, m_context, row, changed))
+        throw ConstraintErrors::rowSecurity(table, m_context.isUser());
+}
+
 QList<qint64> TableWriter::insert(
     const TableSchema &table, const QList<QJsonObject> &rows, Conflict conflict, QStringList conflictColumns)
 {
@@ -102,68 +157,89 @@ QList<qint64> TableWriter::insert(
         conflictColumns = table.primaryKey;
     QList<qint64> rowIds;
     for (const QJsonObject &row : rows) {
-        const QVariantMap values = convert(table, row);
+        QVariantMap values = convert(table, row);
         checkReferences(table, values, row);
 
-        QJsonObject oldRow;
-        bool exists = false;
+        // With its defaults, the conflict key finds here every row the database would merge into.
+        std::optional<QPair<qint64, QJsonObject>> existing;
+        if (conflict != Conflict::Fail)
+            values = withDefaults(table, values, conflictColumns);
         if (conflict != Conflict::Fail
             && std::all_of(conflictColumns.cbegin(), conflictColumns.cend(),
-                [&](const QString &c) { return values.contains(c); })) {
+                [&](const QString &c) { return !values.value(c).isNull(); })) {
             SqlFragment match {u"1"_s, {}};
             for (const QString &c : conflictColumns) {
                 match.sql += u" AND "_s + quoted(c) + u" = ?"_s;
                 match.params.append(values.value(c));
             }
-            const SqlRows existing = m_db.query(
+            // Any stored row, writable or not: merging into one the caller may not change is refused.
+            const SqlRows found = m_db.query(
                 u"SELECT rowid AS _rowid_, * FROM "_s + quoted(table.name) + u" WHERE "_s + match.sql,
                 match.params);
-            if (!existing.rows.isEmpty()) {
-                exists = true;
-                if (conflict == Conflict::Ignore)
-                    continue;
-                // Merging into a row the caller may not change is refused, not silently skipped.
-                checkWritable(table, existing.rows.first().first().toLongLong());
-                oldRow = TableReader::toJson(table, existing).first();
-            }
+            if (!found.rows.isEmpty())
+                existing
+                    = {{found.rows.first().first().toLongLong(), TableReader::toJson(table, found).first()}};
+        }
+        if (existing && conflict == Conflict::Ignore)
+            continue;
+
+        // Checked before writing, on the data as it stands, so that a row cannot vouch for itself.
+        QVariantMap stored;
+        if (existing) {
+            checkWritable(table, existing->first);
+            stored = storedValues(table, existing->second);
+            const QStringList changed = changedColumns(stored, values);
+            stored.insert(values);
+            checkMayStore(table, stored, changed);
+        } else {
+            values = withDefaults(table, values, accessColumns(table));
+            stored = values;
+            checkMayStore(table, stored, values.keys());
         }
 
-        SqlFragment statement;
-        if (values.isEmpty()) {
-            statement.sql = u"INSERT INTO "_s + quoted(table.name) + u" DEFAULT VALUES"_s;
-        } else {
-            QStringList columns, marks;
-            for (auto it = values.begin(); it != values.end(); ++it) {
-                columns.append(quoted(it.key()));
-                marks.append(u"?"_s);
-                statement.params.append(it.value());
-            }
-            statement.sql = u"INSERT INTO "_s + quoted(table.name) + u" ("_s + columns.join(u", "_s)
-                + u") VALUES ("_s + marks.join(u", "_s) + u')';
-            if (conflict != Conflict::Fail) {
-                QStringList targets;
-                for (const QString &c : conflictColumns)
-                    targets.append(quoted(c));
-                statement.sql += u" ON CONFLICT ("_s + targets.join(u", "_s) + u')';
-                QStringList sets;
-                for (auto it = values.begin(); it != values.end(); ++it) {
-                    if (!conflictColumns.contains(it.key()))
-                        sets.append(quoted(it.key()) + u" = excluded."_s + quoted(it.key()));
-                }
-                if (conflict == Conflict::Ignore || sets.isEmpty())
-                    statement.sql += u" DO NOTHING"_s;
-                else
-                    statement.sql += u" DO UPDATE SET "_s + sets.join(u", "_s);
-            }
-        }
-        const auto [rowId, newRow] = run(table, statement, row);
+        const auto [rowId, newRow]
+            = run(table, insertStatement(table, values, conflict, conflictColumns), row);
         if (rowId < 0)
             continue;
-        checkWritable(table, rowId);
         rowIds.append(rowId);
-        record(table, exists ? u"UPDATE"_s : u"INSERT"_s, newRow, oldRow);
+        record(
+            table, existing ? u"UPDATE"_s : u"INSERT"_s, newRow, existing ? existing->second : QJsonObject());
     }
     return rowIds;
+}
+
+SqlFragment TableWriter::insertStatement(const TableSchema &table, const QVariantMap &values,
+    Conflict conflict, const QStringList &conflictColumns)
+{
+    SqlFragment statement;
+    if (values.isEmpty()) {
+        statement.sql = u"INSERT INTO "_s + quoted(table.name) + u" DEFAULT VALUES"_s;
+        return statement;
+    }
+    QStringList columns, marks;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        columns.append(quoted(it.key()));
+        marks.append(u"?"_s);
+        statement.params.append(it.value());
+    }
+    statement.sql = u"INSERT INTO "_s + quoted(table.name) + u" ("_s + columns.join(u", "_s) + u") VALUES ("_s
+        + marks.join(u", "_s) + u')';
+    if (conflict == Conflict::Fail)
+        return statement;
+    QStringList targets;
+    for (const QString &c : conflictColumns)
+        targets.append(quoted(c));
+    statement.sql += u" ON CONFLICT ("_s + targets.join(u", "_s) + u')';
+    QStringList sets;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!conflictColumns.contains(it.key()))
+            sets.append(quoted(it.key()) + u" = excluded."_s + quoted(it.key()));
+    }
+    if (conflict == Conflict::Ignore || sets.isEmpty())
+        statement.sql += u" DO NOTHING"_s;
+    else
+        statement.sql += u" DO UPDATE SET "_s + sets.join(u", "_s);
+    return statement;
 }
 
 QList<qint64> TableWriter::update(
@@ -177,6 +253,13 @@ QList<qint64> TableWriter::update(
         for (const auto &target : targets)
             rowIds.append(target.first);
         return rowIds;
+    }
+    // Every new row is checked before any is written, as one statement sees one state.
+    for (const auto &target : targets) {
+        QVariantMap stored = storedValues(table, target.second);
+        const QStringList changed = changedColumns(stored, converted);
+        stored.insert(converted);
+        checkMayStore(table, stored, changed);
     }
     SqlFragment set {u"UPDATE "_s + quoted(table.name) + u" SET "_s, {}};
     QStringList assignments;
@@ -192,7 +275,6 @@ QList<qint64> TableWriter::update(
         for (auto it = values.begin(); it != values.end(); ++it)
             merged.insert(it.key(), it.value());
         const auto [id, newRow] = run(table, statement, merged);
-        checkWritable(table, id);
         rowIds.append(id);
         record(table, u"UPDATE"_s, newRow, oldRow);
     }

@@ -32,7 +32,16 @@ private:
     QVariantMap convert(const TableSchema &table, const QJsonObject &row) const;
     void checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row);
     void checkWritable(const TableSchema &table, qint64 rowId);
+    void checkMayStore(const TableSchema &table, const QVariantMap &row, const QStringList &changed) const;
     QList<QPair<qint64, QJsonObject>> writableRows(const TableSchema &table, const SqlFragment &filter);
+    /// `values` with the defaults of those of `columns` it lacks.
+    QVariantMap withDefaults(const TableSchema &table, QVariantMap values, const QStringList &columns) const;
+    /// The columns that decide who may store a row.
+    static QStringList accessColumns(const TableSchema &table);
+    static SqlFragment insertStatement(const TableSchema &table, const QVariantMap &values, Conflict conflict,
+        const QStringList &conflictColumns);
+    static QVariantMap storedValues(const TableSchema &table, const QJsonObject &row);
+    static QStringList changedColumns(const QVariantMap &stored, const QVariantMap &values);
     QPair<qint64, QJsonObject> run(
         const TableSchema &table, const SqlFragment &statement, const QJsonObject &row);
     /// Rows that the database deletes or nulls along with a deleted row, recorded for realtime.

@@ -1,4 +1,5 @@
 // velto-localbackend: the local backend on 127.0.0.1 for running the program without the hosted service.
+#include "localbackend/DataFolder.h"
 #include "localbackend/DemoSeeder.h"
 #include "localbackend/LocalBackend.h"
 
@@ -20,7 +21,12 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption port(
         u"port"_s, u"Port to listen on (0 picks a free one)."_s, u"port"_s, u"54321"_s);
-    const QCommandLineOption data(u"data"_s, u"SQLite data file, or :memory:."_s, u"file"_s, u":memory:"_s);
+    const QCommandLineOption dataDir(u"data-dir"_s,
+        u"Folder that keeps the data, the keys and the demo password (default: %1)."_s.arg(
+            DataFolder::defaultPath()),
+        u"folder"_s);
+    const QCommandLineOption memory(
+        u"memory"_s, u"Keep nothing: start empty in memory, with the keys given."_s);
     const QCommandLineOption anonKey(
         u"anon-key"_s, u"The anon API key (or VELTO_LOCALBACKEND_ANON_KEY)."_s, u"key"_s);
     const QCommandLineOption jwtSecret(u"jwt-secret"_s,
@@ -31,20 +37,60 @@ int main(int argc, char *argv[])
         u"demo-email"_s, u"E-mail of the demo account."_s, u"email"_s, u"demo@velto.local"_s);
     const QCommandLineOption demoPassword(
         u"demo-password"_s, u"Password of the demo account (random if absent)."_s, u"password"_s);
-    parser.addOptions({port, data, anonKey, jwtSecret, demo, demoEmail, demoPassword});
+    const QCommandLineOption show(
+        u"show"_s, u"Print the settings of the data folder, creating it if needed, and exit."_s);
+    parser.addOptions({port, dataDir, memory, anonKey, jwtSecret, demo, demoEmail, demoPassword, show});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    bool portOk = false;
+    const uint portNumber = parser.value(port).toUInt(&portOk);
+    if (!portOk || portNumber > 65535) {
+        err << "velto-localbackend: --port takes a number from 0 to 65535\n";
+        return 2;
+    }
     LocalBackendSettings settings;
-    settings.dataPath = parser.value(data);
     settings.anonKey
         = parser.isSet(anonKey) ? parser.value(anonKey).toUtf8() : qgetenv("VELTO_LOCALBACKEND_ANON_KEY");
     settings.jwtSecret = parser.isSet(jwtSecret) ? parser.value(jwtSecret).toUtf8()
                                                  : qgetenv("VELTO_LOCALBACKEND_JWT_SECRET");
-    if (settings.anonKey.isEmpty() || settings.jwtSecret.isEmpty()) {
-        err << "velto-localbackend: give --anon-key and --jwt-secret (or their environment variables)\n";
-        return 2;
+    QString password = parser.value(demoPassword);
+    if (parser.isSet(memory)) {
+        if (parser.isSet(dataDir) || parser.isSet(show)) {
+            err << "velto-localbackend: --memory keeps no folder; give it without --data-dir and --show\n";
+            return 2;
+        }
+        if (settings.anonKey.isEmpty() || settings.jwtSecret.isEmpty()) {
+            err << "velto-localbackend: give --anon-key and --jwt-secret (or their environment variables)\n";
+            return 2;
+        }
+        if (password.isEmpty())
+            password = AuthStore::randomToken(12);
+    } else {
+        DataFolder folder(parser.isSet(dataDir) ? parser.value(dataDir) : DataFolder::defaultPath());
+        if (!folder.open(settings.anonKey, settings.jwtSecret, password)) {
+            err << "velto-localbackend: " << folder.errorString() << "\n";
+            return 1;
+        }
+        settings.dataPath = folder.databasePath();
+        settings.anonKey = folder.secrets().anonKey;
+        settings.jwtSecret = folder.secrets().jwtSecret;
+        password = folder.secrets().demoPassword;
+    }
+
+    const auto printSettings = [&](quint16 listening) {
+        out << "SUPABASE_URL=http://127.0.0.1:" << listening << "\n";
+        out << "SUPABASE_ANON_KEY=" << QString::fromUtf8(settings.anonKey) << "\n";
+        if (parser.isSet(demo)) {
+            out << "VELTO_DEMO_EMAIL=" << parser.value(demoEmail) << "\n";
+            out << "VELTO_DEMO_PASSWORD=" << password << "\n";
+        }
+        out.flush();
+    };
+    if (parser.isSet(show)) {
+        printSettings(quint16(portNumber));
+        return 0;
     }
 
     LocalBackend backend(settings);
@@ -53,25 +99,12 @@ int main(int argc, char *argv[])
         err << "mail to " << message.to << ": " << message.subject << " — " << message.body << "\n";
         err.flush();
     });
-    bool portOk = false;
-    const uint portNumber = parser.value(port).toUInt(&portOk);
-    if (!portOk || portNumber > 65535) {
-        err << "velto-localbackend: --port takes a number from 0 to 65535\n";
-        return 2;
-    }
     if (!backend.listen(quint16(portNumber))) {
         err << "velto-localbackend: " << backend.errorString() << "\n";
         return 1;
     }
-    out << "SUPABASE_URL=" << backend.url().toString() << "\n";
-    out << "SUPABASE_ANON_KEY=" << QString::fromUtf8(settings.anonKey) << "\n";
-    if (parser.isSet(demo)) {
-        QString password = parser.value(demoPassword);
-        if (password.isEmpty())
-            password = AuthStore::randomToken(12);
+    if (parser.isSet(demo))
         DemoSeeder::seed(backend, parser.value(demoEmail), password);
-        out << "demo account: " << parser.value(demoEmail) << " / " << password << "\n";
-    }
-    out.flush();
+    printSettings(backend.port());
     return app.exec();
 }

@@ -34,6 +34,7 @@ ColumnLayout {
             onClicked: root.viewModel.startGoogleSignIn()
         }
         OAuthButton {
+            objectName: "signIn.githubButton"
             iconSource: Qt.resolvedUrl("images/GitHubLogo.svg")
             label: "Continue with GitHub"
             textColor: "white"

@@ -173,9 +173,22 @@ Item {
                 hoverEnabled: true
             }
             BusyIndicator {
+                id: busy
                 anchors.centerIn: parent
                 running: parent.visible
                 scale: 1.1
+            }
+            // The browser may have been closed without signing in: the person can stop waiting.
+            SignInTextButton {
+                objectName: "signIn.cancelBrowserButton"
+                visible: root.viewModel.isWaitingForBrowser
+                anchors.top: busy.bottom
+                anchors.topMargin: 16
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Cancel")
+                textColor: "white"
+                fontSize: 13
+                onClicked: root.viewModel.cancelBrowserSignIn()
             }
         }
     }

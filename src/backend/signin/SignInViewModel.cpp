@@ -48,7 +48,9 @@ SignInViewModel::SignInViewModel(Dependencies dependencies, QObject *parent)
 {
     Q_ASSERT(m_auth && m_client && m_clock);
     // Only changes from now on: an error the controller already had is not shown.
+    m_wasSignedIn = m_auth->isSignedIn();
     connect(m_auth, &AuthController::authStateChanged, this, &SignInViewModel::authStateChanged);
+    connect(&m_client->auth(), &SupabaseAuth::sessionNotKept, this, &SignInViewModel::sessionNotKept);
 }
 
 void SignInViewModel::setEmail(const QString &email)
@@ -249,25 +251,42 @@ QCoro::Task<> SignInViewModel::signInWithProvider(QString provider)
     setLoading(true);
     SupabaseClient *client = m_client;
     QPointer<AuthController> session = m_auth;
+    WebAuthenticationSession *web = m_webSession;
     std::exception_ptr failure;
     try {
-        if (!m_webSession)
+        if (!web)
             throw WebAuthenticationError(WebAuthenticationError::Kind::BrowserUnavailable);
-        // The person may take as long as they like on the provider's page; the limit covers
-        // what follows the callback.
-        const QUrl authorize = client->auth().authorizeUrl(provider, QUrl(callbackAddress));
-        auto browse = m_webSession->authenticate(authorize, callbackScheme);
-        const QUrl callback = co_await std::move(browse);
-        LoginTimeout::Operation exchange
-            = [client, session, callback](CancellationToken token) -> QCoro::Task<> {
-            auto adoptCode = client->auth().exchangeCodeForSession(callback);
+        // The limit covers the time on the provider's page too: a browser closed there sends
+        // no callback, and nothing else would end the wait.
+        LoginTimeout::Operation signIn
+            = [self, client, session, web, provider](CancellationToken token) -> QCoro::Task<> {
+            if (!self)
+                co_return;
+            token.onCancelled(self, [web] { web->cancel(); });
+            const QUrl authorize = client->auth().authorizeUrl(provider, QUrl(callbackAddress));
+            self->setWaitingForBrowser(true);
+            std::optional<QUrl> callback;
+            std::exception_ptr browserFailure;
+            try {
+                auto browse = web->authenticate(authorize, callbackScheme);
+                callback = co_await std::move(browse);
+            } catch (...) {
+                browserFailure = std::current_exception();
+            }
+            if (self)
+                self->setWaitingForBrowser(false);
+            if (browserFailure)
+                std::rethrow_exception(browserFailure);
+            if (token.isCancelled())
+                co_return;
+            auto adoptCode = client->auth().exchangeCodeForSession(*callback);
             co_await std::move(adoptCode);
             if (!token.isCancelled() && session) {
                 auto adopt = session->refreshExternalSession();
                 co_await std::move(adopt);
             }
         };
-        auto limited = LoginTimeout::run(m_clock, loginLimit, std::move(exchange));
+        auto limited = LoginTimeout::run(m_clock, loginLimit, std::move(signIn));
         co_await std::move(limited);
     } catch (...) {
         failure = std::current_exception();
@@ -279,12 +298,57 @@ QCoro::Task<> SignInViewModel::signInWithProvider(QString provider)
     setLoading(false);
 }
 
+void SignInViewModel::cancelBrowserSignIn()
+{
+    if (m_isWaitingForBrowser && m_webSession)
+        m_webSession->cancel();
+}
+
 void SignInViewModel::authStateChanged()
 {
     // The controller signals only real changes; any other new state leaves the message alone.
     const AuthState &state = m_auth->authState();
     if (state.kind() == AuthState::Kind::Error)
         setErrorMessage(state.message());
+    // Nothing typed by the person signed in (the password least of all) waits in the card
+    // for whoever finds it after the sign-out.
+    const bool signedIn = state.isSignedIn();
+    if (signedIn != std::exchange(m_wasSignedIn, signedIn))
+        clearForm();
+}
+
+void SignInViewModel::clearForm()
+{
+    setShowLinkSent(false);
+    setEmail(QString());
+    setPassword(QString());
+    setMagicCode(QString());
+    setErrorMessage(std::nullopt);
+    setFocusedField(NoField);
+}
+
+void SignInViewModel::sessionNotKept()
+{
+    if (std::exchange(m_sessionNoticeGiven, true))
+        return;
+    m_sessionNotice = sessionNotKeptNotice;
+    Q_EMIT sessionNoticeChanged();
+}
+
+void SignInViewModel::dismissSessionNotice()
+{
+    if (m_sessionNotice.isEmpty())
+        return;
+    m_sessionNotice.clear();
+    Q_EMIT sessionNoticeChanged();
+}
+
+void SignInViewModel::setWaitingForBrowser(bool waiting)
+{
+    if (m_isWaitingForBrowser == waiting)
+        return;
+    m_isWaitingForBrowser = waiting;
+    Q_EMIT isWaitingForBrowserChanged();
 }
 
 void SignInViewModel::setErrorMessage(std::optional<QString> message)

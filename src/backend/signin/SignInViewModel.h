@@ -34,6 +34,8 @@ class SignInViewModel : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString codeSentMessage READ codeSentMessage NOTIFY emailChanged)
     Q_PROPERTY(QString configurationWarning READ configurationWarning CONSTANT)
+    Q_PROPERTY(bool isWaitingForBrowser READ isWaitingForBrowser NOTIFY isWaitingForBrowserChanged)
+    Q_PROPERTY(QString sessionNotice READ sessionNotice NOTIFY sessionNoticeChanged)
 public:
     enum Field { NoField = -1, Email, Password, MagicCode };
     Q_ENUM(Field)
@@ -51,6 +53,8 @@ public:
     static constexpr std::chrono::seconds loginLimit {20};
     static inline const QString callbackAddress = QStringLiteral("velto://oauth-callback");
     static inline const QString callbackScheme = QStringLiteral("velto");
+    static inline const QString sessionNotKeptNotice
+        = QStringLiteral("This session will not be kept after Velto quits: no keyring service is running.");
 
     explicit SignInViewModel(Dependencies dependencies, QObject *parent = nullptr);
 
@@ -69,6 +73,10 @@ public:
     bool isLoading() const { return m_isLoading; }
     QString codeSentMessage() const;
     QString configurationWarning() const { return m_configurationWarning.value_or(QString()); }
+    /// A browser sign-in waits for the provider's callback; the card offers to stop waiting.
+    bool isWaitingForBrowser() const { return m_isWaitingForBrowser; }
+    /// Said once a run, after a sign-in whose session cannot be kept; empty otherwise.
+    QString sessionNotice() const { return m_sessionNotice; }
 
     // What the controls start; each press starts one run and returns at once.
     Q_INVOKABLE void submitEmailField();
@@ -80,6 +88,9 @@ public:
     /// No Apple ID credential exists on Linux: the Apple entry runs the web sign-in.
     Q_INVOKABLE void startAppleSignIn();
     Q_INVOKABLE void returnToEmailEntry();
+    /// The person came back from the browser without signing in there.
+    Q_INVOKABLE void cancelBrowserSignIn();
+    Q_INVOKABLE void dismissSessionNotice();
 
     // The flows themselves, awaitable.
     QCoro::Task<> signInWithPassword();
@@ -95,9 +106,15 @@ Q_SIGNALS:
     void showLinkSentChanged();
     void magicCodeChanged();
     void isLoadingChanged();
+    void isWaitingForBrowserChanged();
+    void sessionNoticeChanged();
 
 private:
     void authStateChanged();
+    void sessionNotKept();
+    /// The card as a new person finds it.
+    void clearForm();
+    void setWaitingForBrowser(bool waiting);
     QCoro::Task<> completeCodeSignIn(QString email, QString code);
     void setErrorMessage(std::optional<QString> message);
     void setLoading(bool loading);
@@ -119,4 +136,8 @@ private:
     bool m_showLinkSent = false;
     QString m_magicCode;
     bool m_isLoading = false;
+    bool m_isWaitingForBrowser = false;
+    bool m_wasSignedIn = false;
+    QString m_sessionNotice;
+    bool m_sessionNoticeGiven = false;
 };

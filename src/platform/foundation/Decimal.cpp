@@ -15,7 +15,6 @@ using Int = __int128;
 using UInt = unsigned __int128;
 
 constexpr int maxDigits = 38;
-constexpr UInt maxMagnitude = (~UInt(0)) >> 1; // 2^127 - 1; -2^127 is never stored
 
 constexpr UInt pow10(int n)
 {
@@ -24,6 +23,9 @@ constexpr UInt pow10(int n)
         value *= 10;
     return value;
 }
+
+// 38 nines: a mantissa never has more digits than fromString reads back.
+constexpr UInt maxMagnitude = pow10(maxDigits) - 1;
 
 UInt magnitude(Int value)
 {
@@ -198,6 +200,11 @@ std::optional<Decimal> Decimal::fromString(QStringView text)
             roundAway = dropped[0] > '5' || (dropped[0] == '5' && (restNonZero || lastKeptOdd));
         }
         scale = maxScale;
+    }
+    // Zeros that only pad the fraction ("1.50000…", as toString(places) writes) are no digits.
+    while (!roundAway && qsizetype(digits.size()) > maxDigits && scale > 0 && digits.back() == '0') {
+        digits.pop_back();
+        --scale;
     }
     if (qsizetype(digits.size()) > maxDigits)
         return std::nullopt;

@@ -78,8 +78,20 @@ QString formatLine(const QDateTime &instant, QtMsgType type, const char *categor
         + QString::fromUtf8(category ? category : "default") + u": "_s + message;
 }
 
+QString maskedEmail(const QString &email)
+{
+    const QString trimmed = email.trimmed();
+    const qsizetype at = trimmed.lastIndexOf(u'@');
+    const QString domain = at < 0 ? QString() : trimmed.mid(at);
+    if (at <= 0)
+        return u"***"_s + domain;
+    return trimmed.left(1) + u"***"_s + domain;
+}
+
 void installMessageHandler(const QString &logFilePath)
 {
+    // Info and above by default; the environment's rules are applied after these and win.
+    QLoggingCategory::setFilterRules(u"*.debug=false"_s);
     {
         QMutexLocker locker(&outputMutex);
         QDir().mkpath(QFileInfo(logFilePath).absolutePath());

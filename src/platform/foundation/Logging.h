@@ -38,11 +38,16 @@ QString defaultLogFile();
 
 /// Sends every message of the process, with a UTC time stamp, level and category, to
 /// standard error and appended to `logFilePath` (its folder is created). A file past 10 MB
-/// is moved to "<name>.1" first, replacing the previous one.
+/// is moved to "<name>.1" first, replacing the previous one. Debug lines are off unless
+/// QT_LOGGING_RULES (or a logging configuration file) turns them on.
 void installMessageHandler(const QString &logFilePath);
 
 /// "2026-12-16T03:54:05.123Z INFO com.fernlake.Velto.Sync: [TimeEntrySync] message"
 QString formatLine(const QDateTime &instant, QtMsgType type, const char *category, const QString &message);
+
+/// An e-mail address as a log line may show it: the first letter and the domain
+/// ("a***@example.com"); "***" for text without a local part.
+QString maskedEmail(const QString &email);
 
 } // namespace VeltoLogging
 

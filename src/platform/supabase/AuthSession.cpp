@@ -5,8 +5,30 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The longest lifetime a hosted project gives an access token: one week.
+constexpr qint64 maxTokenLifetimeSeconds = 7 * 24 * 3600;
+
+/// A whole number of seconds within [low, high]; nothing when absent; a Decoding error otherwise.
+std::optional<qint64> secondsIn(const QJsonObject &json, QLatin1String key, qint64 low, qint64 high)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number != std::floor(number) || number < double(low) || number > double(high))
+        throw SupabaseError(
+            SupabaseError::Kind::Decoding, u"The session's %1 is out of range"_s.arg(QString(key)));
+    return qint64(number);
+}
+
+} // namespace
 
 AuthUser AuthUser::fromJson(const QJsonObject &json)
 {
@@ -28,12 +50,14 @@ AuthSession AuthSession::fromJson(const QJsonObject &json, QDateTime receivedAt)
     session.accessToken = json.value("access_token"_L1).toString();
     session.refreshToken = json.value("refresh_token"_L1).toString();
     session.tokenType = json.value("token_type"_L1).toString(u"bearer"_s);
-    session.expiresIn = json.value("expires_in"_L1).toInteger();
-    session.expiresAt = json.value("expires_at"_L1).toInteger();
-    if (session.expiresAt == 0)
-        session.expiresAt = receivedAt.toSecsSinceEpoch() + session.expiresIn;
     if (session.accessToken.isEmpty() || session.refreshToken.isEmpty() || !json.value("user"_L1).isObject())
         throw SupabaseError(SupabaseError::Kind::Decoding, u"The session answer lacks its tokens or user"_s);
+    // Bounded before any sum: expires_at stays within the token's lifetime from now, so the
+    // refresh timer's interval fits its milliseconds.
+    const qint64 now = receivedAt.toSecsSinceEpoch();
+    session.expiresIn = secondsIn(json, "expires_in"_L1, 0, maxTokenLifetimeSeconds).value_or(0);
+    session.expiresAt = secondsIn(json, "expires_at"_L1, 1, now + maxTokenLifetimeSeconds)
+                            .value_or(now + session.expiresIn);
     session.user = AuthUser::fromJson(json.value("user"_L1).toObject());
     return session;
 }

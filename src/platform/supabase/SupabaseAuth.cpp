@@ -3,6 +3,7 @@
 #include "platform/supabase/AuthCrypto.h"
 #include "platform/supabase/PostgrestSyntax.h"
 #include "platform/supabase/SessionStore.h"
+#include "platform/supabase/SessionWriter.h"
 #include "platform/supabase/SupabaseError.h"
 #include "platform/supabase/SupabaseJson.h"
 #include "platform/supabase/SupabaseLogging.h"
@@ -59,7 +60,32 @@ SupabaseError notAuthenticated(const QString &message)
     return SupabaseError(SupabaseError::Kind::NotAuthenticated, message);
 }
 
+SupabaseError sessionMissing()
+{
+    return notAuthenticated(u"Auth session missing"_s);
+}
+
+SupabaseError sessionChanged()
+{
+    return notAuthenticated(u"The session ended while it was being renewed"_s);
+}
+
+// The service turned the refresh token down; a rate limit or a time-out says nothing about it.
+bool refusesSession(const SupabaseError &error)
+{
+    return error.kind() == SupabaseError::Kind::Http && error.status() >= 400 && error.status() < 500
+        && error.status() != 408 && error.status() != 429;
+}
+
 } // namespace
+
+/// One use of the refresh token; everyone who asked for a renewal meanwhile waits for it.
+struct SupabaseAuth::Renewal {
+    QString refreshToken;
+    bool finished = false;
+    std::optional<AuthSession> renewed;
+    std::optional<SupabaseError> error;
+};
 
 SupabaseAuth::SupabaseAuth(HttpTransport *transport, QUrl authUrl, QString apiKey, SessionStore *store,
     QString storageKey, QObject *parent)
@@ -69,7 +95,9 @@ SupabaseAuth::SupabaseAuth(HttpTransport *transport, QUrl authUrl, QString apiKe
     , m_apiKey(std::move(apiKey))
     , m_store(store)
     , m_storageKey(std::move(storageKey))
+    , m_writer(new SessionWriter(store, m_storageKey, this))
 {
+    connect(m_writer, &SessionWriter::keepingFailed, this, &SupabaseAuth::sessionNotKept);
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshInBackground(); });
 }
@@ -108,53 +136,61 @@ QCoro::Task<AuthSession> SupabaseAuth::adoptSession(const QJsonObject &tokenAnsw
     co_return session;
 }
 
-QCoro::Task<> SupabaseAuth::setSession(std::optional<AuthSession> session, AuthEvent event)
+void SupabaseAuth::replaceSession(std::optional<AuthSession> session)
 {
-    m_session = session;
+    if (m_renewal && (!session || session->refreshToken != m_renewal->refreshToken))
+        finishRenewal(m_renewal, std::nullopt, sessionChanged());
+    m_session = std::move(session);
     m_loaded = true;
-    if (session)
+    if (m_session)
         scheduleRefresh();
     else
         m_refreshTimer.stop();
+    // An expired token would only have realtime refuse the join; the renewal brings a new one.
+    const bool usable = m_session && !m_session->needsRefresh(QDateTime::currentDateTimeUtc(), 0);
+    const QString token = usable ? m_session->accessToken : QString();
+    if (token != std::exchange(m_realtimeToken, token))
+        Q_EMIT accessTokenChanged(token);
+}
+
+QCoro::Task<> SupabaseAuth::setSession(std::optional<AuthSession> session, AuthEvent event)
+{
+    replaceSession(session);
     QPointer<SupabaseAuth> self = this;
-    try {
-        if (session)
-            co_await m_store->save(
-                m_storageKey, QJsonDocument(session->toJson()).toJson(QJsonDocument::Compact));
-        else
-            co_await m_store->remove(m_storageKey);
-    } catch (const SupabaseError &error) {
-        // The session still serves this run; only keeping it for the next one failed.
-        qCWarning(lcSupabase) << "session storage failed:" << error.description();
-    }
+    // Told before the store is written: an event after the await could arrive after a later
+    // change's event and revive what that change ended.
+    Q_EMIT authStateChanged(event, session);
+    // What is held now: a listener may have changed it again.
     if (self)
-        Q_EMIT authStateChanged(event, session);
+        co_await m_writer->write(m_session);
 }
 
 QCoro::Task<> SupabaseAuth::ensureLoaded()
 {
     if (m_loaded)
         co_return;
+    QPointer<SupabaseAuth> self = this;
     if (m_loading) {
         co_await NextEmission(this, &SupabaseAuth::storeLoaded);
+        if (!self)
+            throw SupabaseError::clientClosed();
         co_return;
     }
     m_loading = true;
-    QPointer<SupabaseAuth> self = this;
     std::optional<QByteArray> stored;
     try {
         stored = co_await m_store->load(m_storageKey);
     } catch (const SupabaseError &error) {
-        qCWarning(lcSupabase) << "stored session unreadable:" << error.description();
+        if (self)
+            qCInfo(lcSupabase) << "stored session unreadable:" << error.description();
     }
     if (!self)
-        co_return;
+        throw SupabaseError::clientClosed();
     m_loading = false;
     // A sign-in may have finished while the store was read; it wins.
     if (!m_loaded && stored) {
         try {
-            m_session = AuthSession::fromJson(QJsonDocument::fromJson(*stored).object());
-            scheduleRefresh();
+            replaceSession(AuthSession::fromJson(QJsonDocument::fromJson(*stored).object()));
         } catch (const SupabaseError &error) {
             qCWarning(lcSupabase) << "stored session discarded:" << error.description();
         }
@@ -256,7 +292,10 @@ QCoro::Task<AuthSession> SupabaseAuth::signInWithIdToken(const QString &provider
 
 QCoro::Task<AuthUser> SupabaseAuth::user()
 {
+    QPointer<SupabaseAuth> self = this;
     const AuthSession current = co_await session();
+    if (!self)
+        throw SupabaseError::clientClosed();
     HttpRequest userRequest = request("GET", u"/user"_s, {}, current.accessToken);
     const HttpResponse response = co_await m_transport->sendChecked(std::move(userRequest));
     co_return AuthUser::fromJson(SupabaseJson::parseValue(response.body).toObject());
@@ -264,7 +303,10 @@ QCoro::Task<AuthUser> SupabaseAuth::user()
 
 QCoro::Task<AuthUser> SupabaseAuth::updateUser(const UserAttributes &attributes)
 {
+    QPointer<SupabaseAuth> self = this;
     const AuthSession current = co_await session();
+    if (!self)
+        throw SupabaseError::clientClosed();
     QJsonObject body;
     if (attributes.email)
         body.insert(u"email"_s, *attributes.email);
@@ -277,7 +319,8 @@ QCoro::Task<AuthUser> SupabaseAuth::updateUser(const UserAttributes &attributes)
     httpRequest.body = SupabaseJson::serialize(body);
     const HttpResponse response = co_await m_transport->sendChecked(std::move(httpRequest));
     const AuthUser updated = AuthUser::fromJson(SupabaseJson::parseValue(response.body).toObject());
-    if (m_session && m_session->user.id == updated.id) {
+    if (self && m_session && m_session->refreshToken == current.refreshToken
+        && m_session->user.id == updated.id) {
         AuthSession changed = *m_session;
         changed.user = updated;
         co_await setSession(changed, AuthEvent::UserUpdated);
@@ -287,11 +330,22 @@ QCoro::Task<AuthUser> SupabaseAuth::updateUser(const UserAttributes &attributes)
 
 QCoro::Task<AuthSession> SupabaseAuth::session()
 {
+    QPointer<SupabaseAuth> self = this;
     co_await ensureLoaded();
     if (!m_session)
-        throw notAuthenticated(u"Auth session missing"_s);
-    if (m_session->needsRefresh(QDateTime::currentDateTimeUtc(), m_session->refreshMarginSeconds()))
-        co_return co_await refreshSession();
+        throw sessionMissing();
+    if (m_session->needsRefresh(QDateTime::currentDateTimeUtc(), m_session->refreshMarginSeconds())) {
+        std::optional<SupabaseError> failure;
+        try {
+            co_return co_await refreshSession();
+        } catch (const SupabaseError &error) {
+            failure = error;
+        }
+        // Renewed early and failed for a passing reason: the token serves until it expires.
+        if (failure->kind() == SupabaseError::Kind::NotAuthenticated || !self || !m_session
+            || m_session->needsRefresh(QDateTime::currentDateTimeUtc(), 0))
+            throw *failure;
+    }
     // A copy first: g++ 12 moves from the operand of co_return even when it is a member.
     const AuthSession current = *m_session;
     co_return current;
@@ -299,52 +353,67 @@ QCoro::Task<AuthSession> SupabaseAuth::session()
 
 QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
 {
-    co_await ensureLoaded();
-    if (m_refreshing) {
-        // One renewal at a time: the service rotates refresh tokens, a second use would fail.
-        co_await NextEmission(this, &SupabaseAuth::refreshFinished);
-        if (m_lastRefreshError || !m_session)
-            throw notAuthenticated(m_lastRefreshError.value_or(u"Auth session missing"_s));
-        const AuthSession renewed = *m_session;
-        co_return renewed;
-    }
-    if (!m_session)
-        throw notAuthenticated(u"Auth session missing"_s);
-
-    m_refreshing = true;
-    m_lastRefreshError.reset();
     QPointer<SupabaseAuth> self = this;
-    const QString refreshToken = m_session->refreshToken;
+    co_await ensureLoaded();
+    std::shared_ptr<Renewal> renewal = m_renewal;
+    if (!renewal) {
+        if (!m_session)
+            throw sessionMissing();
+        renewal = std::make_shared<Renewal>();
+        renewal->refreshToken = m_session->refreshToken;
+        m_renewal = renewal;
+        renew(renewal);
+    }
+    while (!renewal->finished) {
+        co_await NextEmission(this, &SupabaseAuth::refreshFinished);
+        if (!self)
+            throw SupabaseError::clientClosed();
+    }
+    if (renewal->error)
+        throw *renewal->error;
+    co_return *renewal->renewed;
+}
+
+QCoro::Task<> SupabaseAuth::renew(std::shared_ptr<Renewal> renewal)
+{
+    QPointer<SupabaseAuth> self = this;
+    std::optional<SupabaseError> failure;
+    std::optional<AuthSession> renewed;
     try {
         const QList<QPair<QString, QString>> query {{u"grant_type"_s, u"refresh_token"_s}};
-        const QJsonObject body {{u"refresh_token"_s, refreshToken}};
+        const QJsonObject body {{u"refresh_token"_s, renewal->refreshToken}};
         const QJsonObject answer = co_await post(u"/token"_s, query, body);
-        AuthSession renewed = AuthSession::fromJson(answer);
-        if (!self)
-            co_return renewed;
-        co_await setSession(renewed, AuthEvent::TokenRefreshed);
-        m_refreshing = false;
-        Q_EMIT refreshFinished();
-        co_return renewed;
+        renewed = AuthSession::fromJson(answer);
     } catch (const SupabaseError &error) {
-        if (!self)
-            throw;
-        m_refreshing = false;
-        m_lastRefreshError = error.message();
-        const bool rejected
-            = error.kind() == SupabaseError::Kind::Http && error.status() >= 400 && error.status() < 500;
-        if (!rejected) {
-            Q_EMIT refreshFinished();
-            throw;
-        }
-        // The refresh token was revoked or reused: the session is over.
-        qCInfo(lcSupabase) << "session refresh refused with status" << error.status();
-        m_session.reset();
-        m_refreshTimer.stop();
+        failure = error;
     }
-    co_await setSession(std::nullopt, AuthEvent::SignedOut);
+    // Ended meanwhile by a sign-out or another session: this answer belongs to no one.
+    if (!self || renewal->finished)
+        co_return;
+    if (failure && !refusesSession(*failure)) {
+        finishRenewal(renewal, std::nullopt, failure);
+        co_return;
+    }
+    if (failure) {
+        // The refresh token was revoked or reused: the session is over.
+        qCInfo(lcSupabase) << "session refresh refused with status" << failure->status();
+        finishRenewal(renewal, std::nullopt, notAuthenticated(failure->message()));
+        co_await setSession(std::nullopt, AuthEvent::SignedOut);
+        co_return;
+    }
+    finishRenewal(renewal, renewed, std::nullopt);
+    co_await setSession(renewed, AuthEvent::TokenRefreshed);
+}
+
+void SupabaseAuth::finishRenewal(const std::shared_ptr<Renewal> &renewal, std::optional<AuthSession> renewed,
+    std::optional<SupabaseError> error)
+{
+    renewal->finished = true;
+    renewal->renewed = std::move(renewed);
+    renewal->error = std::move(error);
+    if (m_renewal == renewal)
+        m_renewal.reset();
     Q_EMIT refreshFinished();
-    throw notAuthenticated(m_lastRefreshError.value_or(QString()));
 }
 
 QCoro::Task<> SupabaseAuth::refreshInBackground()
@@ -372,26 +441,36 @@ void SupabaseAuth::scheduleRefresh()
 QCoro::Task<QString> SupabaseAuth::bearerToken()
 {
     co_await ensureLoaded();
-    const QString apiKey = m_apiKey;
-    if (!m_session)
+    if (!m_session) {
+        const QString apiKey = m_apiKey;
         co_return apiKey;
-    try {
-        const AuthSession current = co_await session();
-        co_return current.accessToken;
-    } catch (const SupabaseError &error) {
-        if (error.kind() != SupabaseError::Kind::NotAuthenticated)
-            throw;
     }
-    co_return apiKey;
+    // Signed in: a token that cannot be had fails the request, never sends it anonymously.
+    const AuthSession current = co_await session();
+    co_return current.accessToken;
+}
+
+QCoro::Task<QString> SupabaseAuth::tokenAfterRefusal(QString refusedToken)
+{
+    co_await ensureLoaded();
+    if (!m_session)
+        throw sessionMissing();
+    if (m_session->accessToken != refusedToken) {
+        const QString newer = m_session->accessToken;
+        co_return newer;
+    }
+    const AuthSession renewed = co_await refreshSession();
+    co_return renewed.accessToken;
 }
 
 QCoro::Task<> SupabaseAuth::signOut(SignOutScope scope)
 {
+    QPointer<SupabaseAuth> self = this;
     co_await ensureLoaded();
     const std::optional<AuthSession> ending = m_session;
     m_pendingVerifier.reset();
     co_await setSession(std::nullopt, AuthEvent::SignedOut);
-    if (!ending)
+    if (!ending || !self)
         co_return;
     try {
         const QList<QPair<QString, QString>> query {{u"scope"_s, scopeText(scope)}};

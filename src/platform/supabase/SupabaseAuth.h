@@ -2,6 +2,7 @@
 
 #include "platform/supabase/AuthSession.h"
 #include "platform/supabase/HttpTransport.h"
+#include "platform/supabase/SupabaseError.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -11,9 +12,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class SessionStore;
+class SessionWriter;
 class WebAuthenticationSession;
 
 /// What an update of the signed-in user changes; absent fields are not sent.
@@ -64,21 +67,36 @@ public:
     QCoro::Task<AuthUser> updateUser(const UserAttributes &attributes);
 
     /// The current session, loaded from the store on first use and renewed when it is about
-    /// to expire. Throws NotAuthenticated when there is none.
+    /// to expire. Throws NotAuthenticated when there is none; when a due renewal fails for a
+    /// passing reason, the session while its token is still valid, else the renewal's error.
     QCoro::Task<AuthSession> session();
+    /// One renewal at a time: callers during one share its outcome. Its result applies only
+    /// while the session it renewed is still held; a refused renewal ends the session.
+    /// Throws the renewal's own error (Network, Timeout, Http) for a passing failure, and
+    /// NotAuthenticated when the session is gone or was refused.
     QCoro::Task<AuthSession> refreshSession();
-    /// Ends the session here whatever the server answers; throws the server's error after.
+    /// Ends the session here whatever the server answers, and with it any renewal in flight;
+    /// throws the server's error after.
     QCoro::Task<> signOut(SignOutScope scope = SignOutScope::Global);
 
     /// The session held in memory, possibly expired; none before the store was read.
     std::optional<AuthSession> currentSession() const { return m_session; }
-    /// The bearer for a request: a valid access token, or the API key when signed out.
+    /// The bearer for a request: the session's access token, renewed first when due; the API
+    /// key only when there is no session at all. Throws what session() throws.
     QCoro::Task<QString> bearerToken();
+    /// A request was refused for `refusedToken`: the token to send it again with, from one
+    /// renewal unless a newer token is held already. Throws what refreshSession() throws.
+    QCoro::Task<QString> tokenAfterRefusal(QString refusedToken);
 
 Q_SIGNALS:
     void authStateChanged(AuthEvent event, const std::optional<AuthSession> &session);
     void refreshFinished();
     void storeLoaded();
+    /// The token realtime should use: the session's, from whichever way it began, or empty
+    /// when there is no session (or only an expired one).
+    void accessTokenChanged(const QString &token);
+    /// The session could not be kept in the session store: it lives for this run only.
+    void sessionNotKept();
 
 private:
     struct PendingVerifier {
@@ -89,9 +107,18 @@ private:
 
     QCoro::Task<QJsonObject> post(const QString &path, QList<QPair<QString, QString>> query,
         const QJsonObject &body, const QString &bearer = {});
+    struct Renewal;
+
     QCoro::Task<AuthSession> adoptSession(const QJsonObject &tokenAnswer, AuthEvent event);
+    /// Throws NotAuthenticated when the client goes away meanwhile.
     QCoro::Task<> ensureLoaded();
+    /// Holds the session, tells everyone, and keeps it in the store.
     QCoro::Task<> setSession(std::optional<AuthSession> session, AuthEvent event);
+    /// Holds the session; a renewal of another session ends.
+    void replaceSession(std::optional<AuthSession> session);
+    QCoro::Task<> renew(std::shared_ptr<Renewal> renewal);
+    void finishRenewal(const std::shared_ptr<Renewal> &renewal, std::optional<AuthSession> renewed,
+        std::optional<SupabaseError> error);
     QCoro::Task<> refreshInBackground();
     void scheduleRefresh();
     HttpRequest request(const QByteArray &method, const QString &path,
@@ -102,11 +129,13 @@ private:
     QString m_apiKey;
     SessionStore *m_store;
     QString m_storageKey;
+    SessionWriter *m_writer;
     std::optional<AuthSession> m_session;
     std::optional<PendingVerifier> m_pendingVerifier;
     bool m_loaded = false;
     bool m_loading = false;
-    bool m_refreshing = false;
-    std::optional<QString> m_lastRefreshError;
+    /// The renewal in flight, if any.
+    std::shared_ptr<Renewal> m_renewal;
+    QString m_realtimeToken;
     QTimer m_refreshTimer;
 };

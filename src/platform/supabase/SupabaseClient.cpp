@@ -4,11 +4,13 @@
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SessionStore.h"
 #include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseError.h"
 #include "platform/supabase/SupabaseFunctions.h"
 #include "platform/supabase/SupabaseJson.h"
 #include "platform/supabase/SupabaseStorage.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -28,15 +30,12 @@ SupabaseClient::SupabaseClient(QUrl url, QString anonKey, SupabaseClientOptions 
     m_functions = std::make_unique<SupabaseFunctions>(this);
     m_storage = std::make_unique<SupabaseStorage>(this);
 
-    connect(m_auth, &SupabaseAuth::authStateChanged, this,
-        [this](AuthEvent event, const std::optional<AuthSession> &session) {
-            if (event == AuthEvent::SignedOut) {
-                m_realtime->removeAllChannels();
-                m_realtime->setAccessToken({});
-            } else if (session) {
-                m_realtime->setAccessToken(session->accessToken);
-            }
-        });
+    // Every way a session begins or renews (sign-in, the kept one, renewal) hands realtime its token.
+    connect(m_auth, &SupabaseAuth::accessTokenChanged, m_realtime, &RealtimeClient::setAccessToken);
+    connect(m_auth, &SupabaseAuth::authStateChanged, this, [this](AuthEvent event) {
+        if (event == AuthEvent::SignedOut)
+            m_realtime->removeAllChannels();
+    });
 }
 
 SupabaseClient::~SupabaseClient()
@@ -59,10 +58,25 @@ PostgrestQuery SupabaseClient::from(const QString &table)
 
 QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(HttpRequest request)
 {
-    const QString bearer = co_await m_auth->bearerToken();
+    QPointer<SupabaseClient> self = this;
+    QString bearer = co_await m_auth->bearerToken();
+    if (!self)
+        throw SupabaseError::clientClosed();
     request.setHeader("apikey", m_anonKey.toUtf8());
     request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
-    co_return co_await m_transport->sendChecked(std::move(request));
+    HttpResponse response = co_await m_transport->send(request);
+    // Refused for its token (expired early, or a session the backend no longer knows): one
+    // renewal and one more try. A refused renewal has ended the session by then.
+    if (response.status == 401 && self && bearer != m_anonKey) {
+        bearer = co_await m_auth->tokenAfterRefusal(bearer);
+        if (!self)
+            throw SupabaseError::clientClosed();
+        request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
+        response = co_await m_transport->send(std::move(request));
+    }
+    if (response.status >= 400)
+        throw SupabaseError::fromHttpResponse(response.status, response.url, response.body);
+    co_return response;
 }
 
 QCoro::Task<QJsonValue> SupabaseClient::rpc(const QString &name, const QJsonObject &params)

@@ -65,6 +65,11 @@ SupabaseError::SupabaseError(Kind kind, QString message, QUrl url, int status)
     refreshWhat();
 }
 
+SupabaseError SupabaseError::clientClosed()
+{
+    return SupabaseError(Kind::NotAuthenticated, u"The backend client was closed"_s);
+}
+
 SupabaseError SupabaseError::fromHttpResponse(int status, const QUrl &url, const QByteArray &body)
 {
     const QJsonDocument document = QJsonDocument::fromJson(body);

@@ -25,6 +25,8 @@ public:
     /// Builds the error of an HTTP answer from the JSON error shapes of the services
     /// (PostgREST, GoTrue old and new, storage, edge functions).
     static SupabaseError fromHttpResponse(int status, const QUrl &url, const QByteArray &body);
+    /// NotAuthenticated: the backend client went away while a call waited on it.
+    static SupabaseError clientClosed();
 
     Kind kind() const { return m_kind; }
     int status() const { return m_status; }

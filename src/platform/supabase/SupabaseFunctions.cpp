@@ -120,8 +120,7 @@ SupabaseFunctions::SupabaseFunctions(SupabaseClient *client)
 {
 }
 
-QCoro::Task<HttpRequest> SupabaseFunctions::buildRequest(
-    const QString &name, const FunctionInvokeOptions &options)
+HttpRequest SupabaseFunctions::buildRequest(const QString &name, const FunctionInvokeOptions &options) const
 {
     HttpRequest request;
     request.method = options.method;
@@ -129,9 +128,6 @@ QCoro::Task<HttpRequest> SupabaseFunctions::buildRequest(
             + "/functions/v1/" + PostgrestSyntax::encodePathSegment(name),
         QUrl::StrictMode);
     request.timeout = options.timeout;
-    const QString bearer = co_await m_client->auth().bearerToken();
-    request.setHeader("apikey", m_client->anonKey().toUtf8());
-    request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
     if (!options.rawBody.isEmpty()) {
         request.body = options.rawBody;
         request.setHeader(
@@ -143,20 +139,26 @@ QCoro::Task<HttpRequest> SupabaseFunctions::buildRequest(
     }
     for (const auto &[header, value] : options.headers)
         request.setHeader(header, value);
-    co_return request;
+    return request;
 }
 
 QCoro::Task<FunctionResponse> SupabaseFunctions::invoke(const QString &name, FunctionInvokeOptions options)
 {
-    HttpRequest request = co_await buildRequest(name, options);
-    const HttpResponse response = co_await m_client->transport().sendChecked(std::move(request));
+    HttpRequest request = buildRequest(name, options);
+    const HttpResponse response = co_await m_client->sendAuthorized(std::move(request));
     co_return FunctionResponse {response.status, response.headers, response.body};
 }
 
 QCoro::Task<std::unique_ptr<FunctionLineStream>> SupabaseFunctions::invokeStreamed(
     const QString &name, FunctionInvokeOptions options)
 {
-    const HttpRequest request = co_await buildRequest(name, options);
+    HttpRequest request = buildRequest(name, options);
+    QPointer<SupabaseClient> client = m_client;
+    const QString bearer = co_await m_client->auth().bearerToken();
+    if (!client)
+        throw SupabaseError::clientClosed();
+    request.setHeader("apikey", m_client->anonKey().toUtf8());
+    request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
     auto stream = std::make_unique<FunctionLineStream>(m_client->transport().start(request), options.timeout);
     co_await stream->waitForHead();
     co_return stream;

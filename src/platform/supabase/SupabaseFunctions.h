@@ -72,7 +72,7 @@ public:
         const QString &name, FunctionInvokeOptions options = {});
 
 private:
-    QCoro::Task<HttpRequest> buildRequest(const QString &name, const FunctionInvokeOptions &options);
+    HttpRequest buildRequest(const QString &name, const FunctionInvokeOptions &options) const;
 
     SupabaseClient *m_client;
 };

@@ -22,8 +22,7 @@ public:
 
     /// True when a sign-in was waiting for a URL of this scheme and takes it.
     bool handleCallback(const QUrl &url);
-    /// Ends a waiting sign-in with WebAuthenticationError::Cancelled.
-    void cancel();
+    void cancel() override;
     bool isWaiting() const { return m_waitingScheme.has_value(); }
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }

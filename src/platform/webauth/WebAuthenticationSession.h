@@ -13,4 +13,6 @@ public:
     /// Returns the callback URL; throws WebAuthenticationError when the sign-in is cancelled,
     /// times out or never reaches the callback.
     virtual QCoro::Task<QUrl> authenticate(const QUrl &url, const QString &callbackScheme) = 0;
+    /// Ends a waiting authenticate() with WebAuthenticationError::Cancelled; nothing when none waits.
+    virtual void cancel() = 0;
 };

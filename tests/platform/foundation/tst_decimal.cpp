@@ -131,6 +131,33 @@ private Q_SLOTS:
         QCOMPARE(Decimal(1).divided(Decimal(), 2), std::nullopt);
     }
 
+    void printedTextReadsBack_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("places"); // -1: toString()
+        const QString nines = u"9999999999.9999999999999999999999999999"_s; // 38 digits, 28 places
+        QTest::addRow("sum one step past 38 digits")
+            << nines << u"+"_s << u"0.0000000000000000000000000002"_s << -1;
+        QTest::addRow("product past 38 digits")
+            << u"12345678901.234567890123456789012345678"_s << u"*"_s << u"9"_s << -1;
+        QTest::addRow("20 digits padded to 28 places") << u"12345678901234567890"_s << u"+"_s << u"0"_s << 28;
+    }
+    void printedTextReadsBack()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, op);
+        QFETCH(QString, b);
+        QFETCH(int, places);
+        const Decimal x = dec(a), y = dec(b);
+        const Decimal value = op == u"+" ? x + y : x * y;
+        const QString text = places < 0 ? value.toString() : value.toString(places);
+        const auto parsed = Decimal::fromString(text);
+        QVERIFY2(parsed, qPrintable(text));
+        QCOMPARE(*parsed, places < 0 ? value : value.rounded(places));
+    }
+
     void rounding_data()
     {
         QTest::addColumn<QString>("value");

@@ -7,6 +7,12 @@
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcSample, "com.fernlake.Velto.Sample")
+Q_LOGGING_CATEGORY(lcVerbose, "com.fernlake.Velto.Verbose")
+
+namespace {
+// As a person asking for one category's debug lines starts the program.
+const bool verboseRequested = qputenv("QT_LOGGING_RULES", "com.fernlake.Velto.Verbose.debug=true");
+} // namespace
 
 class LoggingTest : public QObject {
     Q_OBJECT
@@ -51,6 +57,35 @@ private Q_SLOTS:
         QVERIFY2(line.endsWith(u" INFO com.fernlake.Velto.Sample: [App] Velto started; pid=42"_s),
             qPrintable(line));
         QCOMPARE(line.indexOf(u'Z'), 23); // "2026-12-16T03:54:05.123Z ..."
+    }
+
+    void debugLinesOnlyWhenAskedFor()
+    {
+        QVERIFY(verboseRequested);
+        QTemporaryDir dir;
+        VeltoLogging::installMessageHandler(dir.filePath(u"Velto.log"_s));
+        qInstallMessageHandler(nullptr);
+        QVERIFY(!lcSample().isDebugEnabled());
+        QVERIFY(lcSample().isInfoEnabled());
+        QVERIFY(lcVerbose().isDebugEnabled());
+    }
+
+    void masksEmails_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("masked");
+        QTest::addRow("address") << u"ann.lee@example.com"_s << u"a***@example.com"_s;
+        QTest::addRow("blanks around") << u" Bo@Example.org "_s << u"B***@Example.org"_s;
+        QTest::addRow("no local part") << u"@example.com"_s << u"***@example.com"_s;
+        QTest::addRow("no domain") << u"ann.lee"_s << u"***"_s;
+        QTest::addRow("empty") << QString() << u"***"_s;
+    }
+
+    void masksEmails()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, masked);
+        QCOMPARE(VeltoLogging::maskedEmail(email), masked);
     }
 
     void formatsLines()

@@ -27,12 +27,14 @@ SupabaseTestBackend::SupabaseTestBackend(
         qFatal("local backend did not start: %s", qPrintable(m_backend->errorString()));
 }
 
-std::unique_ptr<SupabaseClient> SupabaseTestBackend::client(SupabaseClientOptions options)
+std::unique_ptr<SupabaseClient> SupabaseTestBackend::client(
+    SupabaseClientOptions options, const QUrl &through)
 {
     options.realtime.reconnectDelay = std::chrono::milliseconds(300);
     options.realtime.heartbeatInterval = std::chrono::milliseconds(1000);
     options.realtime.timeout = std::chrono::milliseconds(3000);
-    return std::make_unique<SupabaseClient>(url(), QString::fromLatin1(anonKey), std::move(options));
+    return std::make_unique<SupabaseClient>(
+        through.isEmpty() ? url() : through, QString::fromLatin1(anonKey), std::move(options));
 }
 
 void SupabaseTestBackend::signUp(const QString &email)

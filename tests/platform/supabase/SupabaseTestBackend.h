@@ -21,8 +21,9 @@ public:
     localbackend::LocalBackend &backend() { return *m_backend; }
     QUrl url() const { return m_backend->url(); }
 
-    /// A client with short realtime delays, so reconnects happen within a test.
-    std::unique_ptr<SupabaseClient> client(SupabaseClientOptions options = {});
+    /// A client with short realtime delays, so reconnects happen within a test; `through`
+    /// sends it to a relay in front of the backend instead.
+    std::unique_ptr<SupabaseClient> client(SupabaseClientOptions options = {}, const QUrl &through = {});
     /// Creates a confirmed account.
     void signUp(const QString &email);
     /// A client signed in as a fresh account.

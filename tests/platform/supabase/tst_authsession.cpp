@@ -62,6 +62,42 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(SupabaseError, AuthSession::fromJson(answer));
     }
 
+    void refusesExpiriesOutOfRange_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("lifetime near 2^63")
+            << u"expires_in"_s << QJsonValue(qint64(9'223'372'036'854'775'000)) << false;
+        QTest::addRow("negative lifetime") << u"expires_in"_s << QJsonValue(-60) << false;
+        QTest::addRow("fractional lifetime") << u"expires_in"_s << QJsonValue(3600.5) << false;
+        QTest::addRow("lifetime as text") << u"expires_in"_s << QJsonValue(u"3600"_s) << false;
+        QTest::addRow("a week's lifetime") << u"expires_in"_s << QJsonValue(7 * 24 * 3600) << true;
+        QTest::addRow("expiry near 2^63")
+            << u"expires_at"_s << QJsonValue(qint64(9'223'372'036'854'775'000)) << false;
+        QTest::addRow("negative expiry") << u"expires_at"_s << QJsonValue(-1) << false;
+        QTest::addRow("expiry a year ahead")
+            << u"expires_at"_s << QJsonValue(1'700'000'000 + 365 * 24 * 3600) << false;
+        QTest::addRow("expiry in an hour") << u"expires_at"_s << QJsonValue(1'700'003'600) << true;
+        QTest::addRow("expiry long past") << u"expires_at"_s << QJsonValue(1'600'000'000) << true;
+    }
+
+    void refusesExpiriesOutOfRange()
+    {
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, accepted);
+        QJsonObject answer = tokenAnswer();
+        answer.insert(key, value);
+        const QDateTime received = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+        if (!accepted) {
+            QVERIFY_THROWS_EXCEPTION(SupabaseError, AuthSession::fromJson(answer, received));
+            return;
+        }
+        const AuthSession session = AuthSession::fromJson(answer, received);
+        QCOMPARE(key == u"expires_in"_s ? session.expiresIn : session.expiresAt, value.toInteger());
+    }
+
     void renewsAheadOfExpiry_data()
     {
         QTest::addColumn<qint64>("expiresIn");

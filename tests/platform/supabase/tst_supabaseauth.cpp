@@ -1,4 +1,6 @@
 #include "AwaitBlocking.h"
+#include "LoopbackProxy.h"
+#include "ProviderPagePerson.h"
 #include "SupabaseTestBackend.h"
 
 #include "platform/supabase/AuthCrypto.h"
@@ -32,7 +34,7 @@ std::optional<AuthSession> awaitEvent(QSignalSpy &spy, AuthEvent wanted, int tim
     return std::nullopt;
 }
 
-SupabaseError errorOf(QCoro::Task<AuthSession> &&task)
+template <typename T> SupabaseError errorOf(QCoro::Task<T> &&task)
 {
     try {
         awaitBlocking(std::move(task));
@@ -53,11 +55,34 @@ class SupabaseAuthTest : public QObject {
     std::unique_ptr<SupabaseTestBackend> m_backend;
     std::shared_ptr<InMemorySessionStore> m_store;
 
-    std::unique_ptr<SupabaseClient> clientWithStore()
+    std::unique_ptr<SupabaseClient> clientWithStore(const QUrl &through = {})
     {
         SupabaseClientOptions options;
         options.sessionStore = m_store;
-        return m_backend->client(std::move(options));
+        return m_backend->client(std::move(options), through);
+    }
+
+    QJsonObject storedSession() const
+    {
+        return QJsonDocument::fromJson(m_store->value(u"supabase.auth.token"_s)).object();
+    }
+
+    void changeStoredSession(const QString &field, const QJsonValue &value)
+    {
+        QJsonObject stored = storedSession();
+        stored.insert(field, value);
+        awaitBlocking(m_store->save(u"supabase.auth.token"_s, QJsonDocument(stored).toJson()));
+    }
+
+    static int restRequests(const LoopbackProxy &proxy, const QByteArray &bearer = {})
+    {
+        int count = 0;
+        for (const LoopbackProxy::Request &request : proxy.requests()) {
+            if (request.path.startsWith("/rest/v1/")
+                && (bearer.isEmpty() || request.headers.value("authorization") == "Bearer " + bearer))
+                ++count;
+        }
+        return count;
     }
 
 private Q_SLOTS:
@@ -133,7 +158,8 @@ private Q_SLOTS:
     void oauthExchangesOnlyItsOwnCodes()
     {
         auto client = m_backend->client();
-        HttpRedirectWebAuthenticationSession browser(client->network());
+        HttpRedirectWebAuthenticationSession browser(
+            client->network(), ProviderPagePerson {&m_backend->backend().mailbox()});
         const QList<QPair<QString, QString>> hint {{u"login_hint"_s, u"gia@example.com"_s}};
         const AuthSession session
             = awaitBlocking(client->auth().signInWithOAuth(u"github"_s, callbackUrl, browser, {}, hint));
@@ -267,6 +293,106 @@ private Q_SLOTS:
         QCOMPARE(errorOf(phone->auth().refreshSession()).kind(), SupabaseError::Kind::NotAuthenticated);
         QCOMPARE(phoneEvents.first().at(0).value<AuthEvent>(), AuthEvent::SignedOut);
         QVERIFY(!phone->auth().currentSession());
+    }
+
+    void signOutEndsARenewalInFlight_data()
+    {
+        QTest::addColumn<int>("scope");
+        QTest::addRow("local") << int(SupabaseAuth::SignOutScope::Local);
+        QTest::addRow("global") << int(SupabaseAuth::SignOutScope::Global);
+    }
+
+    void signOutEndsARenewalInFlight()
+    {
+        QFETCH(int, scope);
+        m_backend->signUp(u"out@example.com"_s);
+        LoopbackProxy proxy(m_backend->url());
+        auto client = clientWithStore(proxy.url());
+        awaitBlocking(client->auth().signInWithPassword(
+            u"out@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
+
+        // The backend renews; its answer is still on the way when the person signs out.
+        proxy.setRule("/auth/v1/token", LoopbackProxy::Action::Hold);
+        auto renewal = client->auth().refreshSession();
+        QTRY_COMPARE(proxy.heldAnswers(), 1);
+        QSignalSpy events(&client->auth(), &SupabaseAuth::authStateChanged);
+        awaitBlocking(client->auth().signOut(SupabaseAuth::SignOutScope(scope)));
+        QCOMPARE(errorOf(std::move(renewal)).kind(), SupabaseError::Kind::NotAuthenticated);
+        proxy.release();
+        QTRY_COMPARE(proxy.heldAnswers(), 0);
+        QTest::qWait(100); // the renewed session would be adopted and written by now
+
+        QVERIFY(!client->auth().currentSession());
+        QVERIFY(!m_store->contains(u"supabase.auth.token"_s));
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.first().at(0).value<AuthEvent>(), AuthEvent::SignedOut);
+        QCOMPARE(errorOf(client->auth().session()).kind(), SupabaseError::Kind::NotAuthenticated);
+    }
+
+    void passingRenewalFailureFailsWaitingRequests()
+    {
+        m_backend->signUp(u"net@example.com"_s);
+        auto first = clientWithStore();
+        awaitBlocking(first->auth().signInWithPassword(
+            u"net@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
+        awaitBlocking(first->from(u"e2e_tasks"_s).insert(QJsonObject {{u"name"_s, u"kept"_s}}).execute());
+        changeStoredSession(u"expires_at"_s, 1000);
+
+        // The next launch must renew before its first request, and the network fails it.
+        LoopbackProxy proxy(m_backend->url());
+        proxy.setRule("/auth/v1/token", LoopbackProxy::Action::Drop);
+        auto client = clientWithStore(proxy.url());
+        std::vector<QCoro::Task<QJsonArray>> reads;
+        for (int i = 0; i < 3; ++i)
+            reads.push_back(client->from(u"e2e_tasks"_s).select().executeArray());
+        for (QCoro::Task<QJsonArray> &read : reads) {
+            const SupabaseError error = errorOf(std::move(read));
+            QCOMPARE(error.kind(), SupabaseError::Kind::Network);
+        }
+        QCOMPARE(restRequests(proxy), 0);
+        QVERIFY(client->auth().currentSession()); // a passing failure ends nothing
+
+        proxy.clearRules();
+        QCOMPARE(awaitBlocking(client->from(u"e2e_tasks"_s).select().executeArray()).size(), 1);
+        QCOMPARE(restRequests(proxy, SupabaseTestBackend::anonKey), 0);
+    }
+
+    void requestRefusedForItsTokenRenewsOnce_data()
+    {
+        QTest::addColumn<bool>("sessionKnown");
+        QTest::addRow("token refused, session known") << true;
+        QTest::addRow("session the backend no longer knows") << false;
+    }
+
+    void requestRefusedForItsTokenRenewsOnce()
+    {
+        QFETCH(bool, sessionKnown);
+        m_backend->signUp(u"jwt@example.com"_s);
+        auto first = clientWithStore();
+        const AuthSession session = awaitBlocking(first->auth().signInWithPassword(
+            u"jwt@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
+        if (sessionKnown)
+            changeStoredSession(u"access_token"_s, u"not-a-token"_s);
+        else
+            m_backend->backend().auth().store().endSessions(
+                session.user.id.toString(QUuid::WithoutBraces), QString(), u"global"_s);
+
+        LoopbackProxy proxy(m_backend->url());
+        auto client = clientWithStore(proxy.url());
+        QSignalSpy events(&client->auth(), &SupabaseAuth::authStateChanged);
+        auto read = client->from(u"e2e_tasks"_s).select().executeArray();
+        if (sessionKnown) {
+            QCOMPARE(awaitBlocking(std::move(read)).size(), 0);
+            QCOMPARE(restRequests(proxy), 2);
+            QCOMPARE(events.first().at(0).value<AuthEvent>(), AuthEvent::TokenRefreshed);
+            QVERIFY(storedSession().value(u"access_token"_s).toString() != u"not-a-token"_s);
+            return;
+        }
+        QCOMPARE(errorOf(std::move(read)).kind(), SupabaseError::Kind::NotAuthenticated);
+        QCOMPARE(restRequests(proxy), 1);
+        QCOMPARE(events.first().at(0).value<AuthEvent>(), AuthEvent::SignedOut);
+        QVERIFY(!client->auth().currentSession());
+        QVERIFY(!m_store->contains(u"supabase.auth.token"_s));
     }
 };
 

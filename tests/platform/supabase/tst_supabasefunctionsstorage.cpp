@@ -164,7 +164,9 @@ private Q_SLOTS:
             awaitBlocking(m_ann->storage().upload(u"avatars"_s, path, "other", options));
             QFAIL("an existing object must not be overwritten");
         } catch (const SupabaseError &error) {
-            QCOMPARE(error.status(), 409);
+            // Storage refuses with HTTP 400 and names the refusal by its code.
+            QCOMPARE(error.status(), 400);
+            QCOMPARE(error.code(), u"KeyAlreadyExists"_s);
         }
         options.upsert = true;
         awaitBlocking(m_ann->storage().upload(u"avatars"_s, path, "other", options));
@@ -178,7 +180,8 @@ private Q_SLOTS:
         QCOMPARE(awaitBlocking(m_ann->storage().remove(u"avatars"_s, {path})).size(), 1);
         std::unique_ptr<QNetworkReply> gone(m_ann->network()->get(QNetworkRequest(url)));
         QTRY_VERIFY(gone->isFinished());
-        QCOMPARE(gone->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+        QCOMPARE(gone->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
+        QVERIFY(gone->readAll().contains("\"NoSuchKey\""));
     }
 
     void signedOutUploadsAreRefused()
@@ -188,7 +191,8 @@ private Q_SLOTS:
             awaitBlocking(anonymous->storage().upload(u"avatars"_s, u"users/x/a.png"_s, "x"));
             QFAIL("an anonymous upload must be refused");
         } catch (const SupabaseError &error) {
-            QCOMPARE(error.status(), 403);
+            QCOMPARE(error.status(), 400);
+            QCOMPARE(error.code(), u"AccessDenied"_s);
         }
     }
 };

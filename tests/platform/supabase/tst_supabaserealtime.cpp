@@ -4,6 +4,7 @@
 #include "platform/supabase/RealtimeChangeStream.h"
 #include "platform/supabase/RealtimeChannel.h"
 #include "platform/supabase/RealtimeClient.h"
+#include "platform/supabase/SessionStore.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseError.h"
 
@@ -172,6 +173,27 @@ private Q_SLOTS:
         const auto change = nextChange(*subscription.stream);
         QVERIFY(change);
         QCOMPARE(subscription.channel->state(), RealtimeChannel::State::Joined);
+    }
+
+    void restoredSessionReceivesChanges()
+    {
+        auto store = std::make_shared<InMemorySessionStore>();
+        m_backend->signUp(u"ann@example.com"_s);
+        SupabaseClientOptions options;
+        options.sessionStore = store;
+        auto laptop = m_backend->client(options);
+        awaitBlocking(laptop->auth().signInWithPassword(
+            u"ann@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
+
+        // The next launch takes the kept session and subscribes before any request.
+        auto relaunched = m_backend->client(options);
+        const AuthSession restored = awaitBlocking(relaunched->auth().session());
+        QCOMPARE(relaunched->realtime().accessToken(), restored.accessToken);
+        const Subscription subscription = subscribe(*relaunched, userId(*relaunched));
+        insertEntry(*laptop, u"from the other launch"_s);
+        const auto change = nextChange(*subscription.stream, 1000);
+        QVERIFY(change);
+        QCOMPARE(change->record.value(u"note"_s).toString(), u"from the other launch"_s);
     }
 
     void signOutEndsTheStreams()

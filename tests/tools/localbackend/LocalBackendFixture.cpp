@@ -120,6 +120,19 @@ QString LocalBackendFixture::createWorkspace(const QJsonObject &session, const Q
     return id;
 }
 
+void LocalBackendFixture::join(const QJsonObject &ownerSession, const QString &workspaceId,
+    const QJsonObject &memberSession, const QString &role)
+{
+    const QString email = memberSession.value(u"user"_s).toObject().value(u"email"_s).toString();
+    const Reply invited = post(u"/rest/v1/workspace_invites"_s,
+        QJsonObject {{u"workspace_id"_s, workspaceId}, {u"email"_s, email}, {u"role"_s, role}},
+        accessToken(ownerSession));
+    const Reply accepted = post(u"/rest/v1/rpc/team_accept_pending_invites_for_current_user"_s,
+        QJsonObject {}, accessToken(memberSession));
+    if (invited.status != 201 || accepted.array().isEmpty())
+        qWarning() << "joining failed" << invited.status << invited.body << accepted.status << accepted.body;
+}
+
 int LocalBackendFixture::rowCount(const QString &table)
 {
     return m_backend->database().query(u"SELECT count(*) FROM "_s + table).rows.first().first().toInt();

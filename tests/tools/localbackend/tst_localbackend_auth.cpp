@@ -2,6 +2,7 @@
 
 #include "localbackend/DemoSeeder.h"
 #include "localbackend/TokenSigner.h"
+#include "platform/webauth/WebForm.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void signOutEndsTheSession();
     void oneTimeCodeFromTheMailbox();
     void oauthCodeNeedsTheMatchingVerifier();
+    void oauthLinksAnAccountOnlyAfterProof();
+    void invitedAddressIsConfirmedBeforeItJoins();
     void updatesUserMetadata();
     void signUpWithConfirmationCode();
     void demoAccountSignsIn();
@@ -227,6 +230,47 @@ void LocalBackendAuthTest::oneTimeCodeFromTheMailbox()
     QCOMPARE(verifyAs(u"magiclink"_s), 200);
 }
 
+namespace {
+
+/// The stand-in provider's page, filled as a person fills it: `typed` into its fields, and the
+/// button for `action` pressed.
+Reply submit(LocalBackendFixture &f, const Reply &page, const WebForm::Fields &typed, const QString &action)
+{
+    const std::optional<WebForm> form = WebForm::parse(page.body, f.backend().url());
+    if (!form)
+        return {};
+    QByteArray body;
+    for (const auto &[name, value] : form->filled(typed, {u"action"_s, action}))
+        body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '='
+            + QUrl::toPercentEncoding(value);
+    return f.send("POST", form->action.path(), body,
+        {{"Content-Type", "application/x-www-form-urlencoded"}, {"apikey", {}}});
+}
+
+/// A sign-up that must be confirmed: it answers the user without a session, and the password
+/// signs nobody in until the code from the mailbox is verified.
+Reply unconfirmedSignUp(LocalBackendFixture &f, const QString &email)
+{
+    const Reply signedUp
+        = f.post(u"/auth/v1/signup"_s, QJsonObject {{u"email"_s, email}, {u"password"_s, u"password1"_s}});
+    [&] {
+        QCOMPARE(signedUp.status, 200);
+        QVERIFY(!signedUp.object().contains(u"access_token"_s));
+        const Reply early = f.post(u"/auth/v1/token?grant_type=password"_s,
+            QJsonObject {{u"email"_s, email}, {u"password"_s, u"password1"_s}});
+        QCOMPARE(early.status, 400);
+        QCOMPARE(early.object().value(u"error_code"_s).toString(), u"email_not_confirmed"_s);
+    }();
+    return signedUp;
+}
+
+QString codeIn(const Reply &redirect)
+{
+    return QUrlQuery(QUrl(QString::fromUtf8(redirect.header("location")))).queryItemValue(u"code"_s);
+}
+
+} // namespace
+
 void LocalBackendAuthTest::oauthCodeNeedsTheMatchingVerifier()
 {
     LocalBackendFixture f;
@@ -234,16 +278,22 @@ void LocalBackendAuthTest::oauthCodeNeedsTheMatchingVerifier()
     const QByteArray challenge
         = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
               .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    const Reply redirect = f.send("GET",
+    const Reply page = f.send("GET",
         u"/auth/v1/authorize?provider=github&redirect_to=velto%3A%2F%2Foauth-callback"
         u"&code_challenge="_s
-            + QString::fromLatin1(challenge) + u"&code_challenge_method=s256"_s,
+            + QString::fromLatin1(challenge) + u"&code_challenge_method=s256&login_hint=new%40example.com"_s,
         {}, {{"apikey", {}}});
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.header("content-type").startsWith("text/html"));
+    const Reply codeSent = submit(f, page, {}, u"send_code"_s);
+    QCOMPARE(codeSent.status, 200);
+    const Reply redirect = submit(
+        f, codeSent, {{u"code"_s, f.backend().mailbox().latestCode(u"new@example.com"_s)}}, u"code"_s);
     QCOMPARE(redirect.status, 303);
     const QUrl location(QString::fromUtf8(redirect.header("location")));
     QCOMPARE(location.scheme(), u"velto"_s);
     QCOMPARE(location.host(), u"oauth-callback"_s);
-    const QString code = QUrlQuery(location).queryItemValue(u"code"_s);
+    const QString code = codeIn(redirect);
     QVERIFY(!code.isEmpty());
 
     const Reply wrong = f.post(u"/auth/v1/token?grant_type=pkce"_s,
@@ -254,14 +304,10 @@ void LocalBackendAuthTest::oauthCodeNeedsTheMatchingVerifier()
     const Reply right = f.post(u"/auth/v1/token?grant_type=pkce"_s,
         QJsonObject {{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}});
     QCOMPARE(right.status, 200);
-    QCOMPARE(right.object()
-                 .value(u"user"_s)
-                 .toObject()
-                 .value(u"app_metadata"_s)
-                 .toObject()
-                 .value(u"provider"_s)
-                 .toString(),
-        u"github"_s);
+    const QJsonObject user = right.object().value(u"user"_s).toObject();
+    QCOMPARE(user.value(u"email"_s).toString(), u"new@example.com"_s);
+    QCOMPARE(user.value(u"app_metadata"_s).toObject().value(u"provider"_s).toString(), u"github"_s);
+    QVERIFY(!user.value(u"email_confirmed_at"_s).isNull());
     // The code is spent.
     QCOMPARE(f.post(u"/auth/v1/token?grant_type=pkce"_s,
                   QJsonObject {{u"auth_code"_s, code}, {u"code_verifier"_s, QString::fromLatin1(verifier)}})
@@ -276,6 +322,110 @@ void LocalBackendAuthTest::oauthCodeNeedsTheMatchingVerifier()
         u"/auth/v1/authorize?provider=google&redirect_to=http%3A%2F%2Flocalhost.evil.example%2F"
         u"&code_challenge=abc&code_challenge_method=s256"_s);
     QCOMPARE(lookalike.status, 400);
+    // The form is checked as the address was: its hidden fields cannot be bent elsewhere.
+    QCOMPARE(submit(f, page, {{u"redirect_to"_s, u"https://evil.example"_s}}, u"send_code"_s).status, 400);
+}
+
+void LocalBackendAuthTest::oauthLinksAnAccountOnlyAfterProof()
+{
+    LocalBackendFixture f;
+    const QString annId = LocalBackendFixture::userId(f.signUp(u"ann@example.com"_s, u"ann-password"_s));
+    const auto providers = [&] {
+        return f.backend().auth().store().userById(annId)->appMetadata.value(u"providers"_s).toArray();
+    };
+    const auto flowStates = [&] { return f.rowCount(u"auth_flow_states"_s); };
+    const Reply page = f.send("GET",
+        u"/auth/v1/authorize?provider=google&redirect_to=velto%3A%2F%2Foauth-callback&code_challenge=c"
+        u"&login_hint=ann%40example.com"_s,
+        {}, {{"apikey", {}}});
+    QCOMPARE(page.status, 200);
+    QVERIFY(page.body.contains("value=\"ann@example.com\""));
+
+    // Knowing the address is not enough: a wrong password, or a code guessed or asked for.
+    QCOMPARE(submit(f, page, {{u"password"_s, u"guess-guess"_s}}, u"password"_s).status, 400);
+    const Reply codeSent = submit(f, page, {}, u"send_code"_s);
+    const QString mailed = f.backend().mailbox().latestCode(u"ann@example.com"_s);
+    QCOMPARE(submit(f, codeSent, {{u"code"_s, mailed == u"000000"_s ? u"111111"_s : u"000000"_s}}, u"code"_s)
+                 .status,
+        400);
+    QCOMPARE(flowStates(), 0);
+    QCOMPARE(providers(), (QJsonArray {u"email"_s}));
+    // A code mailed for the page is no code for the verify endpoint.
+    QCOMPARE(
+        f.post(u"/auth/v1/verify"_s,
+             QJsonObject {{u"type"_s, u"email"_s}, {u"email"_s, u"ann@example.com"_s}, {u"token"_s, mailed}})
+            .status,
+        403);
+
+    // The account's password, or the code from the mailbox, is proof.
+    const Reply byPassword = submit(f, page, {{u"password"_s, u"ann-password"_s}}, u"password"_s);
+    QCOMPARE(byPassword.status, 303);
+    QVERIFY(!codeIn(byPassword).isEmpty());
+    QCOMPARE(providers(), (QJsonArray {u"email"_s, u"google"_s}));
+    submit(f, page, {}, u"send_code"_s);
+    const Reply byCode = submit(
+        f, codeSent, {{u"code"_s, f.backend().mailbox().latestCode(u"ann@example.com"_s)}}, u"code"_s);
+    QCOMPARE(byCode.status, 303);
+    QCOMPARE(flowStates(), 2);
+
+    // An account whose address is not confirmed is not signed in by its password alone.
+    LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
+    settings.requireEmailConfirmation = true;
+    LocalBackendFixture confirming(settings);
+    confirming.post(u"/auth/v1/signup"_s,
+        QJsonObject {{u"email"_s, u"squat@example.com"_s}, {u"password"_s, u"squatter-pw"_s}});
+    const Reply squatPage = confirming.send("GET",
+        u"/auth/v1/authorize?provider=google&redirect_to=velto%3A%2F%2Foauth-callback&code_challenge=c"
+        u"&login_hint=squat%40example.com"_s,
+        {}, {{"apikey", {}}});
+    QCOMPARE(submit(confirming, squatPage, {{u"password"_s, u"squatter-pw"_s}}, u"password"_s).status, 400);
+    QCOMPARE(confirming.rowCount(u"auth_flow_states"_s), 0);
+}
+
+void LocalBackendAuthTest::invitedAddressIsConfirmedBeforeItJoins()
+{
+    LocalBackendFixture f;
+    const QJsonObject ann = f.signUp(u"ann@example.com"_s);
+    const QString workspace = f.createWorkspace(ann, u"Studio"_s);
+    QCOMPARE(f.post(u"/rest/v1/workspace_invites"_s,
+                  QJsonObject {{u"workspace_id"_s, workspace}, {u"email"_s, u"New@Example.com"_s}},
+                  LocalBackendFixture::accessToken(ann))
+                 .status,
+        201);
+    const auto members = [&] {
+        return f.backend()
+            .database()
+            .query(u"SELECT count(*) FROM workspace_members WHERE workspace_id = ?"_s, {workspace})
+            .rows.first()
+            .first()
+            .toInt();
+    };
+
+    // Whoever registers the invited address first holds no session until the mailbox confirms it.
+    const Reply signedUp = unconfirmedSignUp(f, u"new@example.com"_s);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Not even a session made by other means accepts the invitation.
+    const QString newId = signedUp.object().value(u"id"_s).toString();
+    const QString unconfirmed = LocalBackendFixture::accessToken(f.backend().auth().startSession(newId));
+    const Reply refused
+        = f.post(u"/rest/v1/rpc/team_accept_pending_invites_for_current_user"_s, QJsonObject {}, unconfirmed);
+    QCOMPARE(refused.status, 403);
+    QCOMPARE(members(), 1);
+
+    const Reply verified = f.post(u"/auth/v1/verify"_s,
+        QJsonObject {{u"type"_s, u"signup"_s}, {u"email"_s, u"new@example.com"_s},
+            {u"token"_s, f.backend().mailbox().latestCode(u"new@example.com"_s)}});
+    QCOMPARE(verified.status, 200);
+    const Reply accepted = f.post(u"/rest/v1/rpc/team_accept_pending_invites_for_current_user"_s,
+        QJsonObject {}, LocalBackendFixture::accessToken(verified.object()));
+    QCOMPARE(accepted.status, 200);
+    QCOMPARE(accepted.array().size(), 1);
+    QCOMPARE(members(), 2);
+
+    // Without a pending invitation a sign-up is confirmed at once.
+    QVERIFY(f.signUp(u"free@example.com"_s).contains(u"access_token"_s));
 }
 
 void LocalBackendAuthTest::updatesUserMetadata()
@@ -301,14 +451,9 @@ void LocalBackendAuthTest::signUpWithConfirmationCode()
     LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
     settings.requireEmailConfirmation = true;
     LocalBackendFixture f(settings);
-    const Reply signedUp = f.post(u"/auth/v1/signup"_s,
-        QJsonObject {{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
-    QCOMPARE(signedUp.status, 200);
-    QVERIFY(!signedUp.object().contains(u"access_token"_s));
-    const Reply early = f.post(u"/auth/v1/token?grant_type=password"_s,
-        QJsonObject {{u"email"_s, u"conf@example.com"_s}, {u"password"_s, u"password1"_s}});
-    QCOMPARE(early.status, 400);
-    QCOMPARE(early.object().value(u"error_code"_s).toString(), u"email_not_confirmed"_s);
+    unconfirmedSignUp(f, u"conf@example.com"_s);
+    if (QTest::currentTestFailed())
+        return;
 
     const QString code = f.backend().mailbox().latestCode(u"conf@example.com"_s);
     const Reply verified = f.post(u"/auth/v1/verify"_s,

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void strictParseErrors_data();
     void strictParseErrors();
     void countRangeAndSingleObject();
+    void contentRangeAndStatus_data();
+    void contentRangeAndStatus();
     void readsAreCappedAtMaxRows();
     void upsertMergesAndIgnores();
     void updateAndDeleteReturnRows();
@@ -183,6 +185,49 @@ void LocalBackendRestTest::countRangeAndSingleObject()
     QCOMPARE(f->get(u"/rest/v1/notes?done=is.true"_s, token).array().size(), 0);
 }
 
+void LocalBackendRestTest::contentRangeAndStatus_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("count");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentRange");
+    // Five notes, positions 0 to 4. With a count, fewer rows than it are a 206 and an offset past
+    // it a 416; without one every answer is a 200 with an unknown total.
+    QTest::addRow("all, no count") << u"order=position"_s << false << 200 << QByteArray("0-4/*");
+    QTest::addRow("page, no count") << u"offset=1&limit=2"_s << false << 200 << QByteArray("1-2/*");
+    QTest::addRow("past the end, no count") << u"offset=6"_s << false << 200 << QByteArray("*/*");
+    QTest::addRow("all, counted") << u"order=position"_s << true << 200 << QByteArray("0-4/5");
+    QTest::addRow("page, counted") << u"offset=1&limit=2"_s << true << 206 << QByteArray("1-2/5");
+    QTest::addRow("last rows, counted") << u"offset=3"_s << true << 206 << QByteArray("3-4/5");
+    QTest::addRow("nothing matches, counted") << u"position=gt.10"_s << true << 200 << QByteArray("*/0");
+    QTest::addRow("offset at the end, counted") << u"offset=5"_s << true << 206 << QByteArray("*/5");
+    QTest::addRow("offset past the end, counted") << u"offset=6"_s << true << 416 << QByteArray("*/5");
+}
+
+void LocalBackendRestTest::contentRangeAndStatus()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, count);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentRange);
+    QJsonArray rows;
+    for (int i = 0; i < 5; ++i)
+        rows.append(QJsonObject {{u"title"_s, u"n%1"_s.arg(i)}, {u"position"_s, i}});
+    QCOMPARE(f->post(u"/rest/v1/notes"_s, rows, token).status, 201);
+
+    QList<QPair<QByteArray, QByteArray>> headers;
+    if (count)
+        headers = {{"Prefer", "count=exact"}};
+    const Reply reply = f->get(u"/rest/v1/notes?select=position&"_s + query, token, headers);
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.header("content-range"), contentRange);
+    if (status == 416) {
+        QCOMPARE(reply.object().value(u"code"_s).toString(), u"PGRST103"_s);
+        QCOMPARE(reply.object().value(u"details"_s).toString(),
+            u"An offset of 6 was requested, but there are only 5 rows."_s);
+    }
+}
+
 void LocalBackendRestTest::readsAreCappedAtMaxRows()
 {
     LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
@@ -332,11 +377,18 @@ void LocalBackendRestTest::workspaceRolesLimitWrites()
     const QString member = LocalBackendFixture::accessToken(memberSession);
     const QString outsider = LocalBackendFixture::accessToken(f->signUp(u"outsider@example.com"_s));
 
-    // Only the owner or an admin adds members; nobody adds themselves.
+    // Nobody adds themselves, nor is added: people join by invitation, which the owner or an admin sends.
     const QJsonObject membership {{u"workspace_id"_s, workspace},
         {u"user_id"_s, LocalBackendFixture::userId(memberSession)}, {u"role"_s, u"member"_s}};
     QCOMPARE(f->post(u"/rest/v1/workspace_members"_s, membership, member).status, 403);
-    QCOMPARE(f->post(u"/rest/v1/workspace_members"_s, membership, token).status, 201);
+    QCOMPARE(f->post(u"/rest/v1/workspace_members"_s, membership, token).status, 403);
+    const QJsonObject invite {{u"workspace_id"_s, workspace}, {u"email"_s, u"member@example.com"_s}};
+    QCOMPARE(f->post(u"/rest/v1/workspace_invites"_s, invite, member).status, 403);
+    QCOMPARE(f->post(u"/rest/v1/workspace_invites"_s, invite, token).status, 201);
+    QCOMPARE(f->post(u"/rest/v1/rpc/team_accept_pending_invites_for_current_user"_s, QJsonObject {}, member)
+                 .array()
+                 .size(),
+        1);
 
     QCOMPARE(f->post(u"/rest/v1/notes"_s,
                   QJsonObject {{u"title"_s, u"Shared"_s}, {u"workspace_id"_s, workspace}}, token)

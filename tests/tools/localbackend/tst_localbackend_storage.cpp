@@ -6,6 +6,13 @@
 using namespace Qt::StringLiterals;
 using namespace localbackend;
 
+/// The status a storage error names in its body; as on the hosted storage, the HTTP status of
+/// every refusal is 400 (500 for a server fault).
+int storageStatus(const Reply &reply)
+{
+    return reply.status == 400 ? reply.object().value(u"statusCode"_s).toString().toInt() : -reply.status;
+}
+
 /// Storage and edge functions: the two services that answer with more than JSON rows.
 class LocalBackendStorageTest : public QObject {
     Q_OBJECT
@@ -18,39 +25,37 @@ private Q_SLOTS:
 void LocalBackendStorageTest::uploadReadReplaceDelete()
 {
     LocalBackendFixture f;
-    const QString ann = LocalBackendFixture::accessToken(f.signUp(u"ann@example.com"_s));
+    const QJsonObject annSession = f.signUp(u"ann@example.com"_s);
+    const QString ann = LocalBackendFixture::accessToken(annSession);
     const QString bob = LocalBackendFixture::accessToken(f.signUp(u"bob@example.com"_s));
     const QByteArray png("\x89PNG fake image bytes", 20);
+    const QString path = u"users/"_s + LocalBackendFixture::userId(annSession) + u"/avatar.png"_s;
 
-    const Reply uploaded = f.send(
-        "POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, png, {{"Content-Type", "image/png"}}, ann);
+    const Reply uploaded
+        = f.send("POST", u"/storage/v1/object/avatars/"_s + path, png, {{"Content-Type", "image/png"}}, ann);
     QCOMPARE(uploaded.status, 200);
-    QCOMPARE(uploaded.object().value(u"Key"_s).toString(), u"avatars/ann/avatar.png"_s);
+    QCOMPARE(uploaded.object().value(u"Key"_s).toString(), u"avatars/"_s + path);
 
     // Public read needs no key or token.
-    const Reply read
-        = f.send("GET", u"/storage/v1/object/public/avatars/ann/avatar.png"_s, {}, {{"apikey", {}}});
+    const Reply read = f.send("GET", u"/storage/v1/object/public/avatars/"_s + path, {}, {{"apikey", {}}});
     QCOMPARE(read.status, 200);
     QCOMPARE(read.body, png);
     QCOMPARE(read.header("content-type"), QByteArray("image/png"));
 
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "again",
-                  {{"Content-Type", "image/png"}}, ann)
-                 .status,
+    QCOMPARE(storageStatus(f.send("POST", u"/storage/v1/object/avatars/"_s + path, "again",
+                 {{"Content-Type", "image/png"}}, ann)),
         409);
-    QCOMPARE(
-        f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "bob's", {{"x-upsert", "true"}}, bob)
-            .status,
+    QCOMPARE(storageStatus(f.send(
+                 "POST", u"/storage/v1/object/avatars/"_s + path, "bob's", {{"x-upsert", "true"}}, bob)),
         403);
     QCOMPARE(
-        f.send("POST", u"/storage/v1/object/avatars/ann/avatar.png"_s, "new", {{"x-upsert", "true"}}, ann)
-            .status,
+        f.send("POST", u"/storage/v1/object/avatars/"_s + path, "new", {{"x-upsert", "true"}}, ann).status,
         200);
-    QCOMPARE(f.send("GET", u"/storage/v1/object/public/avatars/ann/avatar.png"_s).body, QByteArray("new"));
+    QCOMPARE(f.send("GET", u"/storage/v1/object/public/avatars/"_s + path).body, QByteArray("new"));
 
-    QCOMPARE(f.send("DELETE", u"/storage/v1/object/avatars/ann/avatar.png"_s, {}, {}, bob).status, 404);
-    QCOMPARE(f.send("DELETE", u"/storage/v1/object/avatars/ann/avatar.png"_s, {}, {}, ann).status, 200);
-    QCOMPARE(f.send("GET", u"/storage/v1/object/public/avatars/ann/avatar.png"_s).status, 404);
+    QCOMPARE(storageStatus(f.send("DELETE", u"/storage/v1/object/avatars/"_s + path, {}, {}, bob)), 404);
+    QCOMPARE(f.send("DELETE", u"/storage/v1/object/avatars/"_s + path, {}, {}, ann).status, 200);
+    QCOMPARE(storageStatus(f.send("GET", u"/storage/v1/object/public/avatars/"_s + path)), 404);
 }
 
 void LocalBackendStorageTest::uploadLimits()
@@ -58,22 +63,21 @@ void LocalBackendStorageTest::uploadLimits()
     LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
     settings.avatarMaxBytes = 1000;
     LocalBackendFixture f(settings);
-    const QString ann = LocalBackendFixture::accessToken(f.signUp(u"ann@example.com"_s));
+    const QJsonObject annSession = f.signUp(u"ann@example.com"_s);
+    const QString ann = LocalBackendFixture::accessToken(annSession);
+    const QString folder = u"/storage/v1/object/avatars/"_s + LocalBackendFixture::userId(annSession);
 
-    const Reply tooBig
-        = f.send("POST", u"/storage/v1/object/avatars/big.png"_s, QByteArray(1001, 'x'), {}, ann);
-    QCOMPARE(tooBig.status, 413);
+    const Reply tooBig = f.send("POST", folder + u"/big.png"_s, QByteArray(1001, 'x'), {}, ann);
+    QCOMPARE(storageStatus(tooBig), 413);
     QCOMPARE(
         tooBig.object().value(u"message"_s).toString(), u"The object exceeded the maximum allowed size"_s);
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/small.png"_s, QByteArray(1000, 'x'), {}, ann).status,
-        200);
+    QCOMPARE(f.send("POST", folder + u"/small.png"_s, QByteArray(1000, 'x'), {}, ann).status, 200);
 
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/anon.png"_s, "x", {},
-                  QString::fromLatin1(LocalBackendFixture::anonKey))
-                 .status,
+    QCOMPARE(storageStatus(f.send("POST", folder + u"/anon.png"_s, "x", {},
+                 QString::fromLatin1(LocalBackendFixture::anonKey))),
         403);
-    QCOMPARE(f.send("POST", u"/storage/v1/object/avatars/ann/%3Cscript%3E.png"_s, "x", {}, ann).status, 400);
-    QCOMPARE(f.send("POST", u"/storage/v1/object/other-bucket/a.png"_s, "x", {}, ann).status, 404);
+    QCOMPARE(storageStatus(f.send("POST", folder + u"/%3Cscript%3E.png"_s, "x", {}, ann)), 400);
+    QCOMPARE(storageStatus(f.send("POST", u"/storage/v1/object/other-bucket/a.png"_s, "x", {}, ann)), 404);
 }
 
 void LocalBackendStorageTest::functionsAnswerAndStream()

@@ -10,15 +10,19 @@ namespace localbackend {
 
 // team_accept_pending_invites_for_current_user(): joins the signed-in user to every workspace
 // with a pending invitation for their e-mail address, and answers the accepted invitations.
-// The invitee is not a member yet, so this writes past row access, as a definer function does.
+// The invitee is not a member yet, so this writes past row access, as a definer function does;
+// an invitation goes only to an address its holder has confirmed.
 QJsonValue acceptPendingInvitesForCurrentUser(RpcCall &call)
 {
     if (!call.context.isUser())
         throw ApiError::postgrest(401, u"42501"_s, u"permission denied for function"_s);
-    const SqlRows email
-        = call.db.query(u"SELECT email FROM auth_users WHERE id = ?"_s, {call.context.userId});
+    const SqlRows email = call.db.query(
+        u"SELECT email, email_confirmed_at FROM auth_users WHERE id = ?"_s, {call.context.userId});
     if (email.rows.isEmpty())
         return QJsonArray();
+    if (email.rows.first().at(1).isNull())
+        throw ApiError::postgrest(
+            403, u"42501"_s, u"permission denied: the email address is not confirmed"_s);
     const SqlRows invites
         = call.db.query(u"SELECT id, workspace_id, role FROM workspace_invites"
                         u" WHERE status = 'pending' AND lower(email) = lower(?) ORDER BY created_at"_s,

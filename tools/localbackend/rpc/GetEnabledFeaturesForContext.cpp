@@ -1,5 +1,6 @@
 #include "localbackend/ApiError.h"
 #include "localbackend/Database.h"
+#include "localbackend/RowAccessPolicy.h"
 #include "localbackend/RpcRegistry.h"
 
 #include <QJsonArray>
@@ -18,14 +19,6 @@ QString canonicalUuid(const QJsonValue &value, const QString &name)
     if (id.isNull())
         throw ApiError::postgrest(400, u"22P02"_s, u"invalid input syntax for type uuid: \"%1\""_s.arg(name));
     return QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces));
-}
-
-bool isMember(Database &db, const QString &workspaceId, const QString &userId)
-{
-    return !db.query(u"SELECT 1 FROM workspaces WHERE id = ?1 AND owner_id = ?2 "
-                     u"UNION SELECT 1 FROM workspace_members WHERE workspace_id = ?1 AND user_id = ?2"_s,
-                  {workspaceId, userId})
-                .rows.isEmpty();
 }
 
 QString sourceOf(bool hasWorkspace, bool hasUser)
@@ -48,7 +41,7 @@ QJsonValue getEnabledFeaturesForContext(RpcCall &call)
 {
     const QString workspaceId = canonicalUuid(call.params.value(u"p_workspace_id"_s), u"p_workspace_id"_s);
     const QString userId = canonicalUuid(call.params.value(u"p_user_id"_s), u"p_user_id"_s);
-    if (!isMember(call.db, workspaceId, userId))
+    if (!RowAccessPolicy::isMember(call.db, workspaceId, userId))
         throw ApiError::postgrest(403, u"42501"_s, u"permission denied: not a member of this workspace"_s);
 
     const SqlRows rules = call.db.query(
