@@ -10,6 +10,7 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtqml-workerscript qml6-module-qttest
   libbenchmark-dev
+  postgresql libqt6sql6-psql
   libx11-dev libxss-dev dbus xvfb
 )
 

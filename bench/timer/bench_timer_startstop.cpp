@@ -1,6 +1,6 @@
-// Starting and stopping a timer with the store on disk (WAL, full sync), each against one bare SQLite
-// transaction that writes the same rows. The budget is 5 ms per operation.
-#include "support/RatioReporter.h"
+// Starting and stopping a timer with the store on disk (WAL, full sync), each paired with one bare SQLite
+// transaction that writes the same rows, run right after it. Budgets: 5 ms per operation; a stop within
+// twice the bare transaction. Usage: bench_timer_startstop [rounds]
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -13,13 +13,15 @@
 #include "timer/TimerEngine.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -68,82 +70,80 @@ struct Fixture {
     }
 };
 
-Fixture *fixture = nullptr;
-
-void BM_StartTimer(benchmark::State &state)
-{
-    size_t next = 0;
-    for (auto _ : state) {
-        fixture->engine->start(*fixture->tasks[next++ % fixture->tasks.size()]);
-        state.PauseTiming();
-        fixture->clock.advance(60'000);
-        fixture->engine->stop();
-        state.ResumeTiming();
+/// One bare SQLite transaction that writes the rows a start writes (a new entry of 25 columns and
+/// the task's last use), on a store set up as the object store sets up its own.
+class BareTransaction {
+public:
+    explicit BareTransaction(const QString &path)
+    {
+        sqlite3_open(path.toUtf8().constData(), &m_db);
+        sqlite3_exec(m_db,
+            "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+            "CREATE TABLE task (id TEXT PRIMARY KEY, name TEXT, last_used_at TEXT);"
+            "CREATE TABLE entry (id TEXT PRIMARY KEY, started_at TEXT, ended_at TEXT, note TEXT, is_billable "
+            "INTEGER, billing_status TEXT, hourly_rate TEXT, created_at TEXT, updated_at TEXT, "
+            "duration_seconds "
+            "REAL, rounding_minutes INTEGER, category_id TEXT, category_name TEXT, category_color_hex TEXT,"
+            " category_system_key TEXT, category_confidence REAL, category_source TEXT, task TEXT,"
+            " task_supabase_id TEXT, user_id TEXT, workspace_id TEXT, needs_sync INTEGER, last_synced_at "
+            "TEXT,"
+            " last_sync_error TEXT, sync_attempts INTEGER, alert_hours INTEGER);"
+            "INSERT INTO task VALUES ('t', 'Task', '2026-03-04T09:00:00.000Z');",
+            nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(m_db,
+            "INSERT OR REPLACE INTO entry VALUES (?1, '2026-03-04T09:00:00.000Z', NULL, '', 1, 'unbilled', "
+            "NULL,"
+            " '2026-03-04T09:00:00.000Z', '2026-03-04T09:00:00.000Z', NULL, NULL, NULL, NULL, NULL, NULL, "
+            "NULL,"
+            " NULL, 't', NULL, NULL, NULL, 1, NULL, NULL, 0, NULL)",
+            -1, &m_insert, nullptr);
+        sqlite3_prepare_v2(m_db, "UPDATE task SET last_used_at = ?1 WHERE id = 't'", -1, &m_touch, nullptr);
     }
-}
-
-void BM_StopTimer(benchmark::State &state)
-{
-    size_t next = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fixture->engine->start(*fixture->tasks[next++ % fixture->tasks.size()]);
-        fixture->clock.advance(60'000);
-        state.ResumeTiming();
-        fixture->engine->stop();
+    ~BareTransaction()
+    {
+        sqlite3_finalize(m_insert);
+        sqlite3_finalize(m_touch);
+        sqlite3_close(m_db);
     }
-}
 
-/// The rows a start writes (a new entry of 25 columns and the task's last use), in one transaction
-/// on a store set up as the object store sets up its own.
-void BM_BareSqliteTransaction(benchmark::State &state)
-{
-    QTemporaryDir dir;
-    sqlite3 *db = nullptr;
-    sqlite3_open(dir.filePath(u"bare.sqlite"_s).toUtf8().constData(), &db);
-    sqlite3_exec(db,
-        "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-        "CREATE TABLE task (id TEXT PRIMARY KEY, name TEXT, last_used_at TEXT);"
-        "CREATE TABLE entry (id TEXT PRIMARY KEY, started_at TEXT, ended_at TEXT, note TEXT, is_billable "
-        "INTEGER,"
-        " billing_status TEXT, hourly_rate TEXT, created_at TEXT, updated_at TEXT, duration_seconds REAL,"
-        " rounding_minutes INTEGER, category_id TEXT, category_name TEXT, category_color_hex TEXT,"
-        " category_system_key TEXT, category_confidence REAL, category_source TEXT, task TEXT,"
-        " task_supabase_id TEXT, user_id TEXT, workspace_id TEXT, needs_sync INTEGER, last_synced_at TEXT,"
-        " last_sync_error TEXT, sync_attempts INTEGER, alert_hours INTEGER);"
-        "INSERT INTO task VALUES ('t', 'Task', '2026-03-04T09:00:00.000Z');",
-        nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db,
-        "INSERT OR REPLACE INTO entry VALUES (?1, '2026-03-04T09:00:00.000Z', NULL, '', 1, 'unbilled', NULL,"
-        " '2026-03-04T09:00:00.000Z', '2026-03-04T09:00:00.000Z', NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-        "NULL,"
-        " 't', NULL, NULL, NULL, 1, NULL, NULL, 0, NULL)",
-        -1, &insert, nullptr);
-    sqlite3_stmt *touch = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE task SET last_used_at = ?1 WHERE id = 't'", -1, &touch, nullptr);
-    qint64 n = 0;
-    for (auto _ : state) {
+    void run()
+    {
         const QByteArray id = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-        const QByteArray when = QByteArray::number(++n);
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-        sqlite3_bind_text(touch, 1, when.constData(), int(when.size()), SQLITE_TRANSIENT);
-        sqlite3_step(touch);
-        sqlite3_reset(touch);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            state.SkipWithError("commit failed");
+        const QByteArray when = QByteArray::number(++m_count);
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(m_insert, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_step(m_insert);
+        sqlite3_reset(m_insert);
+        sqlite3_bind_text(m_touch, 1, when.constData(), int(when.size()), SQLITE_TRANSIENT);
+        sqlite3_step(m_touch);
+        sqlite3_reset(m_touch);
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    sqlite3_finalize(insert);
-    sqlite3_finalize(touch);
-    sqlite3_close(db);
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_insert = nullptr;
+    sqlite3_stmt *m_touch = nullptr;
+    qint64 m_count = 0;
+};
+
+/// Milliseconds `work` took, followed by a turn of the event loop (outside the timing) so the
+/// timers and deferred work an operation sets off run as in the program instead of piling up.
+template <typename Work> double timed(Work &&work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    QCoreApplication::processEvents();
+    return ms;
 }
 
-BENCHMARK(BM_StartTimer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StopTimer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSqliteTransaction)->Unit(benchmark::kMillisecond);
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
 
 } // namespace
 
@@ -151,18 +151,33 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     Fixture data;
-    fixture = &data;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.seconds["BM_BareSqliteTransaction"];
-    for (const char *name : {"BM_StartTimer", "BM_StopTimer"}) {
-        const double seconds = reporter.seconds[name];
-        if (seconds > 0 && bare > 0)
-            std::printf("%s: %.2f ms (budget 5 ms), %.1f x one bare SQLite transaction\n", name,
-                seconds * 1000, seconds / bare);
+    BareTransaction bare(data.dir.filePath(u"bare.sqlite"_s));
+
+    // Each operation is paired with a bare transaction run right after it, so a slow fsync or a busy
+    // machine moves both sides of a ratio alike.
+    std::vector<double> startMs, stopMs, bareMs, startRatio, stopRatio;
+    for (int round = 0; round < rounds; ++round) {
+        TaskItem &task = *data.tasks[size_t(round) % data.tasks.size()];
+        const double start = timed([&] { data.engine->start(task); });
+        const double afterStart = timed([&] { bare.run(); });
+        data.clock.advance(60'000);
+        const double stop = timed([&] { data.engine->stop(); });
+        const double afterStop = timed([&] { bare.run(); });
+        startMs.push_back(start);
+        stopMs.push_back(stop);
+        bareMs.push_back(afterStart);
+        bareMs.push_back(afterStop);
+        startRatio.push_back(start / afterStart);
+        stopRatio.push_back(stop / afterStop);
     }
-    benchmark::Shutdown();
+    std::printf(
+        "%d rounds with the store on disk (%d entries, %d tasks), medians:\n", rounds, entryCount, taskCount);
+    std::printf("bare SQLite transaction: %.2f ms\n", median(bareMs));
+    std::printf("start: %.2f ms (budget 5 ms), %.2f x the paired bare transaction\n", median(startMs),
+        median(startRatio));
+    std::printf("stop:  %.2f ms (budget 5 ms), %.2f x the paired bare transaction (budget 2 x)\n",
+        median(stopMs), median(stopRatio));
     return 0;
 }

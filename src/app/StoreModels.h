@@ -2,6 +2,7 @@
 
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/Entity.h"
@@ -9,11 +10,11 @@
 #include <vector>
 
 /// The model types of the local store, in store order. Each area adds its types here, in
-/// this order, as it lands: Client, Project, TaskItem, TimeEntry, AIReport, AIReportTemplate,
+/// this order, as it lands: Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate,
 /// Invoice, InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings, ProjectEstimate,
 /// AIChatMessage, ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule,
 /// TaskSuggestionSignal.
 inline std::vector<const Entity *> storeModelTypes()
 {
-    return modelTypes<Client, Project, TaskItem, TimeEntry>();
+    return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>();
 }

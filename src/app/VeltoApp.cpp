@@ -1,8 +1,8 @@
 #include "app/VeltoApp.h"
 
 #include "app/AppCommands.h"
-#include "app/AppServices.h"
 #include "app/AppScenes.h"
+#include "app/AppServices.h"
 #include "app/StoreModels.h"
 #include "app/StoreOpener.h"
 #include "backend/AuthController.h"
@@ -20,10 +20,10 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "timer/TimerEngine.h"
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "timer/TimerEngine.h"
 #include "ui/shell/IdlePromptModel.h"
 
 #include <QApplication>
@@ -157,6 +157,11 @@ void VeltoApp::dismissRecoveryAlert()
     Q_EMIT degradedPersistenceMessageChanged();
 }
 
+void VeltoApp::quitForUnavailableStore()
+{
+    QCoreApplication::exit(1);
+}
+
 void VeltoApp::openUrl(const QUrl &url)
 {
     // The query may carry a sign-in code: only the scheme and host go to the log.
@@ -180,7 +185,8 @@ QCoro::Task<> VeltoApp::handleSignInCallback(QUrl url)
     try {
         co_await sharedBackendClient()->auth().exchangeCodeForSession(url);
     } catch (const std::exception &error) {
-        veltoWarning(lcApp, "VeltoApp") << "⚠️ Failed to load auth session from callback URL: " << error.what();
+        veltoWarning(lcApp, "VeltoApp")
+            << "⚠️ Failed to load auth session from callback URL: " << error.what();
     }
     if (!self)
         co_return;
@@ -209,6 +215,15 @@ QCoro::Task<> VeltoApp::runStartup()
     StoreOpenOutcome outcome = co_await m_storeOpener->openInBackground(m_environment.storePath);
     if (!self)
         co_return;
+    if (outcome.error && !outcome.foundDamaged) {
+        // Busy, write-protected, a full disk: a fresh store would not cure it, and an in-memory session
+        // would lose what is tracked in it.
+        m_storeUnavailableMessage = StoreOpener::leftInPlaceMessage(*outcome.error, m_environment.storePath);
+        veltoWarning(lcApp, "VeltoApp") << m_storeUnavailableMessage;
+        Q_EMIT storeUnavailableMessageChanged();
+        co_return;
+    }
+    m_recoveryCopyPath = outcome.result.backupPath;
     std::unique_ptr<ModelContainer> container
         = outcome.error ? openFallbackStore(outcome.error->message()) : std::move(outcome.result.container);
     configureServices(std::move(container));

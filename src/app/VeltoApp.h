@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class AppCommands;
 class AppServices;
@@ -39,6 +40,8 @@ class VeltoApp : public QObject {
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
     Q_PROPERTY(QString degradedPersistenceMessage READ degradedPersistenceMessage NOTIFY
             degradedPersistenceMessageChanged)
+    Q_PROPERTY(
+        QString storeUnavailableMessage READ storeUnavailableMessage NOTIFY storeUnavailableMessageChanged)
     Q_PROPERTY(AppCommands *commands READ commands CONSTANT)
     Q_PROPERTY(QString appAccentColorHex READ appAccentColorHex NOTIFY appAccentColorHexChanged)
     Q_PROPERTY(AuthController *authController READ authController NOTIFY readyChanged)
@@ -64,6 +67,8 @@ public:
     Q_INVOKABLE void performStartup();
     Q_INVOKABLE void showMainWindow();
     Q_INVOKABLE void dismissRecoveryAlert();
+    /// The person has read why the store cannot be opened: the program ends, the store untouched.
+    Q_INVOKABLE void quitForUnavailableStore();
     /// A URL the program was asked to open, at launch or from a later launch.
     void openUrl(const QUrl &url);
 
@@ -71,6 +76,10 @@ public:
     bool isReady() const { return m_modelContainer != nullptr; }
     ModelContainer *modelContainer() const { return m_modelContainer.get(); }
     QString degradedPersistenceMessage() const { return m_degradedPersistenceMessage; }
+    /// Set when the store could not be opened and was left in place: the program cannot run.
+    QString storeUnavailableMessage() const { return m_storeUnavailableMessage; }
+    /// The damaged store moved aside at this launch, kept for the rescue of its unsynced entries.
+    std::optional<QString> recoveryCopyPath() const { return m_recoveryCopyPath; }
     bool isMenuPresented() const;
 
     QString displayModeRaw() const;
@@ -98,6 +107,7 @@ public:
 Q_SIGNALS:
     void readyChanged();
     void degradedPersistenceMessageChanged();
+    void storeUnavailableMessageChanged();
     void appAccentColorHexChanged();
     void initialSessionRestoreCompletedChanged();
     /// Every URL the program is asked to open; deep links and sign-in callbacks listen here.
@@ -131,6 +141,8 @@ private:
     SignInViewModel *m_signInViewModel = nullptr;
     QObject *m_idlePromptModel = nullptr;
     QString m_degradedPersistenceMessage;
+    QString m_storeUnavailableMessage;
+    std::optional<QString> m_recoveryCopyPath;
     bool m_startupRunning = false;
     bool m_initialSessionRestoreCompleted = false;
 };

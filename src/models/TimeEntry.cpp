@@ -55,6 +55,7 @@ const Entity &TimeEntry::entity()
               .attribute(u"lastSyncError"_s, &TimeEntry::m_lastSyncError)
               .attribute(u"syncAttempts"_s, &TimeEntry::m_syncAttempts, {.defaultValue = 0})
               .attribute(u"longRunningAlertThresholdHours"_s, &TimeEntry::m_longRunningAlertThresholdHours)
+              .attribute(u"serverBase"_s, &TimeEntry::m_serverBase)
               .build();
     return entity;
 }

@@ -127,6 +127,10 @@ public:
     {
         assign(m_longRunningAlertThresholdHours, hours);
     }
+    /// The server values last agreed on, as the text of a ServerBase; empty until a row was received
+    /// or an upload acknowledged (and in stores written before it existed).
+    const QString &serverBase() const { return m_serverBase; }
+    void setServerBase(const QString &base) { assign(m_serverBase, base); }
 
     // Derived values: what the rest of the program reads instead of the raw fields.
     bool isRunning() const { return !m_endedAt.has_value(); }
@@ -193,4 +197,5 @@ private:
     std::optional<QString> m_lastSyncError;
     int m_syncAttempts = 0;
     std::optional<int> m_longRunningAlertThresholdHours;
+    QString m_serverBase;
 };

@@ -2,15 +2,30 @@
 
 #include "models/BillingStatus.h"
 #include "models/Project.h"
+#include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
-#include "timer/TimerFetch.h"
+#include "sync/ServerBase.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
+#include "sync/timeentries/TimeEntryUpsertParameters.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerRounding.h"
+
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString startedAtKey = u"started_at"_s;
+const QString endedAtKey = u"ended_at"_s;
+const QString durationKey = u"duration_seconds"_s;
+const QString roundingKey = u"rounding_minutes"_s;
+const QString billableKey = u"is_billable"_s;
+const QString billingStatusKey = u"billing_status"_s;
+const QString taskKey = u"task_id"_s;
+const QString workspaceKey = u"workspace_id"_s;
 
 BillingStatus billingStatusOf(const RemoteTimeEntryRow &row)
 {
@@ -32,100 +47,321 @@ std::optional<QUuid> workspaceOf(const RemoteTimeEntryRow &row, const TaskItem *
     return std::nullopt;
 }
 
-void writeCategory(TimeEntry &entry, const RemoteTimeEntryRow &row)
+using Field = TimeEntryServerValues::Field;
+
+const Field &fieldNamed(const QString &key)
 {
-    entry.setCategoryId(row.categoryId);
-    entry.setCategoryName(row.categoryName);
-    entry.setCategoryColorHex(row.categoryColorHex);
-    entry.setCategorySystemKeyRaw(row.categorySystemKey);
-    entry.setCategoryConfidence(row.categoryConfidence);
-    entry.setCategorySource(row.categorySource);
+    for (const Field &f : TimeEntryServerValues::fields()) {
+        if (f.key == key)
+            return f;
+    }
+    Q_UNREACHABLE();
+}
+
+/// The fields whose row value replaces the local one.
+using RemoteFields = QSet<QString>;
+
+/// Decides, field by field, which side's value an entry keeps for one row.
+class FieldDecision {
+public:
+    FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task)
+        : m_entry(entry)
+        , m_row(row)
+        , m_task(task)
+        , m_localIsAgreed(!entry.needsSync())
+        , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(entry.serverBase()))
+        , m_remoteIsLater(row.updatedAt > entry.updatedAt())
+    {
+    }
+
+    RemoteFields remoteFields() const
+    {
+        RemoteFields fields;
+        for (const Field &f : TimeEntryServerValues::fields()) {
+            if (!f.same(m_entry, m_row, m_task) && decide(f) == FieldWinner::Remote)
+                fields.insert(f.key);
+        }
+        return fields;
+    }
+
+private:
+    /// An entry without pending changes holds the values it last agreed on (so the row's
+    /// differences are the server's changes). A pending one reads its stored base; without one (an
+    /// older store) the row counts as the base, so its differences stay and are uploaded.
+    std::optional<QJsonValue> base(const Field &f) const
+    {
+        if (m_localIsAgreed)
+            return f.local(m_entry);
+        return TimeEntryServerValues::baseValue(m_base, f.key);
+    }
+
+    FieldWinner resolve(const Field &f) const
+    {
+        return resolveField(base(f), f.local(m_entry), f.remote(m_row, m_task), m_remoteIsLater);
+    }
+
+    FieldWinner decide(const Field &f) const
+    {
+        if (f.key == endedAtKey)
+            return stopWinner();
+        // The length and rounding belong to the stop they were finalised with.
+        if ((f.key == durationKey || f.key == roundingKey) && m_entry.endedAt() != m_row.endedAt)
+            return stopWinner();
+        if (f.key == startedAtKey)
+            return startWinner(f);
+        return resolve(f);
+    }
+
+    /// A stop is never undone: an end on either side is not cleared by the other side's none.
+    FieldWinner stopWinner() const
+    {
+        const bool localEnded = m_entry.endedAt().has_value();
+        if (localEnded != m_row.endedAt.has_value())
+            return localEnded ? FieldWinner::Local : FieldWinner::Remote;
+        return resolve(fieldNamed(endedAtKey));
+    }
+
+    /// A start moved later on either side (idle time discarded) is not moved back by the other.
+    FieldWinner startWinner(const Field &f) const
+    {
+        const std::optional<QJsonValue> agreed = base(f);
+        const QString l = f.local(m_entry).toString();
+        const QString r = f.remote(m_row, m_task).toString();
+        if (agreed && agreed->isString() && l != agreed->toString() && r != agreed->toString()) {
+            // Equal-width UTC texts sort as the instants they name.
+            const QString later = std::max(l, r);
+            if (later > agreed->toString())
+                return later == l ? FieldWinner::Local : FieldWinner::Remote;
+        }
+        return resolve(f);
+    }
+
+    const TimeEntry &m_entry;
+    const RemoteTimeEntryRow &m_row;
+    const TaskItem *m_task;
+    bool m_localIsAgreed;
+    ServerBase m_base;
+    bool m_remoteIsLater;
+};
+
+void writeBilling(TimeEntry &entry, const RemoteTimeEntryRow &row, const RemoteFields &fields)
+{
+    const bool billableFromRow = fields.contains(billableKey);
+    const bool statusFromRow = fields.contains(billingStatusKey);
+    if (!billableFromRow && !statusFromRow)
+        return;
+    const bool billable
+        = billableFromRow ? row.isBillable : TimeEntryUpsertParameters::isBillableForServer(entry);
+    entry.setBillable(billable);
+    if (!billable)
+        entry.setBillingStatus(BillingStatus::NonBillable);
+    else if (statusFromRow)
+        entry.setBillingStatus(billingStatusOf(row));
+    else if (entry.billingStatus() == BillingStatus::NonBillable)
+        entry.setBillingStatus(BillingStatus::Unbilled);
+}
+
+/// Writes the row's value of every field in `fields`; the task is the row's task found here.
+void writeRemoteFields(
+    TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task, const RemoteFields &fields)
+{
+    const auto take = [&fields](const QString &field) { return fields.contains(field); };
+    if (take(startedAtKey))
+        entry.setStartedAt(row.startedAt);
+    if (take(endedAtKey))
+        entry.setEndedAt(row.endedAt);
+    if (take(durationKey))
+        entry.setDurationSeconds(row.durationSeconds);
+    if (take(roundingKey))
+        entry.setRoundingMinutes(row.roundingMinutes);
+    if (take(u"note"_s))
+        entry.setNote(row.note.value_or(QString()));
+    writeBilling(entry, row, fields);
+    if (take(u"hourly_rate"_s))
+        entry.setHourlyRate(row.hourlyRate);
+    if (take(taskKey)) {
+        // A task not here yet leaves the entry without one, its id kept for the relink.
+        entry.setTaskSupabaseId(row.taskId);
+        entry.setTask(task);
+    }
+    if (take(workspaceKey))
+        entry.setWorkspaceId(workspaceOf(row, entry.task()));
+    if (take(u"category_id"_s))
+        entry.setCategoryId(row.categoryId);
+    if (take(u"category_name"_s))
+        entry.setCategoryName(row.categoryName);
+    if (take(u"category_color_hex"_s))
+        entry.setCategoryColorHex(row.categoryColorHex);
+    if (take(u"category_system_key"_s))
+        entry.setCategorySystemKeyRaw(row.categorySystemKey);
+    if (take(u"category_confidence"_s))
+        entry.setCategoryConfidence(row.categoryConfidence);
+    if (take(u"category_source"_s))
+        entry.setCategorySource(row.categorySource);
+}
+
+/// When the sides disagreed on the stop and the start came from the other side, the length is worked
+/// out again from the merged interval, so time removed on one side does not come back through the
+/// other's length.
+void refinalizeMixedInterval(TimeEntry &entry, const RemoteTimeEntryRow &row, const QDateTime &localStart,
+    bool stopsDiffered, const RemoteFields &fields)
+{
+    if (!stopsDiffered || !entry.endedAt() || fields.contains(startedAtKey) == fields.contains(endedAtKey))
+        return;
+    const QDateTime stopSideStart = fields.contains(endedAtKey) ? row.startedAt : localStart;
+    if (entry.startedAt() == stopSideStart)
+        return;
+    const double raw = double(entry.startedAt().msecsTo(*entry.endedAt())) / 1000.0;
+    entry.setDurationSeconds(TimerRounding::finalizedDuration(raw, entry.roundingMinutes().value_or(0)));
+}
+
+QString dateText(const QDateTime &at)
+{
+    return at.toString(Qt::ISODateWithMs);
 }
 
 } // namespace
 
-TaskItem *RemoteEntryMerge::findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const
+RemoteEntryMerge::RemoteEntryMerge(ModelContext &context, std::optional<QUuid> signedInUser)
+    : m_context(context)
+    , m_signedInUser(std::move(signedInUser))
+{
+}
+
+RemoteEntryMerge::~RemoteEntryMerge()
+{
+    if (m_missingTasks.isEmpty())
+        return;
+    const QString firstTask = TimerLogText::shortId(m_missingTasks.constBegin().key());
+    if (m_rowsWithoutTask == 1) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"[upsertLocalEntry] ⚠️ NO TASK FOUND for taskId=%1 - entry will be unlinked (taskSupabaseId stored for later relink)"_s
+                   .arg(firstTask);
+        return;
+    }
+    qCCritical(lcTimerEngine).noquote()
+        << u"[upsertLocalEntry] ⚠️ NO TASK FOUND for %1 rows of %2 tasks (first taskId=%3) - entries will be unlinked (taskSupabaseId stored for later relink)"_s
+               .arg(m_rowsWithoutTask)
+               .arg(m_missingTasks.size())
+               .arg(firstTask);
+}
+
+TaskItem *RemoteEntryMerge::findTaskBySupabaseId(const std::optional<QUuid> &supabaseId)
 {
     if (!supabaseId)
         return nullptr;
-    const QUuid id = *supabaseId;
-    const std::vector<TaskItem *> tasks = m_context.fetch<TaskItem>(
-        matching<TaskItem>([&id](const TaskItem &task) { return task.supabaseId() == id; }));
-    return tasks.empty() ? nullptr : tasks.front();
+    if (!m_tasksByBackendId) {
+        m_tasksByBackendId.emplace();
+        for (TaskItem *task : m_context.fetch<TaskItem>()) {
+            if (task->supabaseId() && !m_tasksByBackendId->contains(*task->supabaseId()))
+                m_tasksByBackendId->insert(*task->supabaseId(), task);
+        }
+    }
+    TaskItem *task = m_tasksByBackendId->value(*supabaseId);
+    return task && !task->isDeleted() ? task : nullptr;
 }
 
-TimeEntry *RemoteEntryMerge::upsertLocalEntry(const RemoteTimeEntryRow &row)
+TaskItem *RemoteEntryMerge::taskOf(const RemoteTimeEntryRow &row)
 {
-    if (row.endedAt && *row.endedAt < row.startedAt) {
-        qCCritical(lcTimerEngine).noquote()
-            << u"upsertLocalEntry: refused negative-duration endedAt=%1 < startedAt=%2 for entry %3, skipping row"_s
-                   .arg(row.endedAt->toString(Qt::ISODateWithMs), row.startedAt.toString(Qt::ISODateWithMs),
-                       TimerLogText::id(row.id));
-        return nullptr;
-    }
-
     TaskItem *task = findTaskBySupabaseId(row.taskId);
-    const BillingStatus billing = billingStatusOf(row);
     if (task) {
-        qCInfo(lcTimerEngine).noquote() << u"[upsertLocalEntry] 🔗 Task found: %1 (supabaseId: %2)"_s.arg(
+        qCDebug(lcTimerEngine).noquote() << u"[upsertLocalEntry] 🔗 Task found: %1 (supabaseId: %2)"_s.arg(
             task->name(), task->supabaseId() ? TimerLogText::shortId(*task->supabaseId()) : u"nil"_s);
         if (row.startedAt > task->lastUsedAt())
             task->setLastUsedAt(row.startedAt);
     } else if (row.taskId) {
+        ++m_rowsWithoutTask;
+        ++m_missingTasks[*row.taskId];
+    }
+    return task;
+}
+
+RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
+{
+    if (row.endedAt && *row.endedAt < row.startedAt) {
         qCCritical(lcTimerEngine).noquote()
-            << u"[upsertLocalEntry] ⚠️ NO TASK FOUND for taskId=%1 - entry will be unlinked (taskSupabaseId stored for later relink)"_s
-                   .arg(TimerLogText::shortId(*row.taskId));
+            << u"upsertLocalEntry: refused negative-duration endedAt=%1 < startedAt=%2 for entry %3, skipping row"_s
+                   .arg(dateText(*row.endedAt), dateText(row.startedAt), TimerLogText::id(row.id));
+        return {nullptr, Outcome::Refused};
     }
-
-    const QUuid id = row.id;
-    const std::vector<TimeEntry *> found = m_context.fetch<TimeEntry>(
-        matching<TimeEntry>([&id](const TimeEntry &entry) { return entry.id() == id; }));
-    if (!found.empty()) {
-        TimeEntry *entry = found.front();
-        if (entry->needsSync()) {
-            // Whatever the server's clock says, an edit not yet uploaded is the newer truth: the
-            // upload sends it, and its echo comes back here with needsSync cleared.
-            qCInfo(lcTimerEngine).noquote()
-                << u"[upsertLocalEntry] ⏸️ Preserving local pending edits for entry %1 (remote updatedAt=%2, local updatedAt=%3)"_s
-                       .arg(TimerLogText::shortId(entry->id()), row.updatedAt.toString(Qt::ISODateWithMs),
-                           entry->updatedAt().toString(Qt::ISODateWithMs));
-            return entry;
-        }
-        const bool hadTask = entry->task() != nullptr;
-        entry->setStartedAt(row.startedAt);
-        entry->setEndedAt(row.endedAt);
-        entry->setNote(row.note.value_or(QString()));
-        entry->setBillable(row.isBillable);
-        entry->setBillingStatus(billing);
-        entry->setHourlyRate(row.hourlyRate);
-        entry->setDurationSeconds(row.durationSeconds);
-        entry->setRoundingMinutes(row.roundingMinutes);
-        writeCategory(*entry, row);
-        entry->setUpdatedAt(row.updatedAt);
-        entry->setNeedsSync(false);
-        entry->setLastSyncedAt(row.updatedAt);
-        entry->setLastSyncError(std::nullopt);
-        entry->setSyncAttempts(0);
-        entry->setCreatedAt(row.createdAt);
-        entry->setUserId(row.userId);
-        entry->setWorkspaceId(workspaceOf(row, task));
-        entry->setTaskSupabaseId(row.taskId);
-        if (task) {
-            entry->setTask(task);
-            if (!hadTask)
-                qCInfo(lcTimerEngine).noquote()
-                    << u"[upsertLocalEntry] ✅ LINKED task to existing entry: %1"_s.arg(task->name());
-        }
-        return entry;
+    if (m_context.find<SyncTombstone>(row.id)) {
+        qCInfo(lcTimerEngine).noquote()
+            << u"[upsertLocalEntry] 🪦 Ignoring row of entry %1 deleted here (delete not confirmed yet)"_s
+                   .arg(TimerLogText::shortId(row.id));
+        return {nullptr, Outcome::Deleted};
     }
+    TimeEntry *entry = m_context.find<TimeEntry>(row.id);
+    const bool otherUser = (m_signedInUser && row.userId != *m_signedInUser)
+        || (entry && entry->userId() && *entry->userId() != row.userId);
+    if (otherUser) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"[upsertLocalEntry] ⚠️ Ignoring row of entry %1 owned by user %2, not the entry's or the signed-in user"_s
+                   .arg(TimerLogText::shortId(row.id), TimerLogText::shortId(row.userId));
+        return {nullptr, Outcome::OtherUser};
+    }
+    if (entry) {
+        const std::optional<QDateTime> agreedAt = TimeEntryServerValues::agreedAt(entry->serverBase());
+        if (agreedAt && row.updatedAt < *agreedAt) {
+            qCDebug(lcTimerEngine).noquote()
+                << u"[upsertLocalEntry] Ignoring stale row of entry %1 (row updatedAt=%2, agreed updatedAt=%3)"_s
+                       .arg(TimerLogText::shortId(row.id), dateText(row.updatedAt), dateText(*agreedAt));
+            return {nullptr, Outcome::Stale};
+        }
+    }
+    TaskItem *task = taskOf(row);
+    if (!entry)
+        return {create(row, task), Outcome::Created};
+    return mergeInto(*entry, row, task);
+}
 
+RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
+    TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task)
+{
+    const FieldDecision decision(entry, row, task);
+    const RemoteFields fields = decision.remoteFields();
+    const QDateTime localStart = entry.startedAt();
+    const bool stopsDiffered = entry.endedAt() != row.endedAt;
+    const bool hadTask = entry.task() != nullptr;
+    writeRemoteFields(entry, row, task, fields);
+    refinalizeMixedInterval(entry, row, localStart, stopsDiffered, fields);
+    // A task that arrived after the entry joins it once the entry stands for the row's task.
+    if (task && !entry.task() && entry.taskSupabaseId() == row.taskId)
+        entry.setTask(task);
+    if (!hadTask && entry.task())
+        qCInfo(lcTimerEngine).noquote()
+            << u"[upsertLocalEntry] ✅ LINKED task to existing entry: %1"_s.arg(entry.task()->name());
+
+    entry.setCreatedAt(row.createdAt);
+    if (!entry.userId())
+        entry.setUserId(row.userId);
+    entry.setServerBase(TimeEntryServerValues::baseTextOf(row, task));
+
+    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task);
+    if (pending) {
+        qCInfo(lcTimerEngine).noquote()
+            << u"[upsertLocalEntry] ⏸️ Preserving local pending edits for entry %1 (remote updatedAt=%2, local updatedAt=%3)"_s
+                   .arg(TimerLogText::shortId(entry.id()), dateText(row.updatedAt),
+                       dateText(entry.updatedAt()));
+        entry.setNeedsSync(true);
+    } else {
+        entry.setUpdatedAt(row.updatedAt);
+        entry.setNeedsSync(false);
+        entry.setLastSyncedAt(row.updatedAt);
+        entry.setLastSyncError(std::nullopt);
+        entry.setSyncAttempts(0);
+    }
+    return {&entry, Outcome::Merged, pending};
+}
+
+TimeEntry *RemoteEntryMerge::create(const RemoteTimeEntryRow &row, TaskItem *task)
+{
     TimeEntry::Values values;
     values.id = row.id;
     values.startedAt = row.startedAt;
     values.endedAt = row.endedAt;
     values.note = row.note.value_or(QString());
     values.isBillable = row.isBillable;
-    values.billingStatusRaw = rawValue(billing);
+    values.billingStatusRaw = rawValue(billingStatusOf(row));
     values.hourlyRate = row.hourlyRate;
     values.createdAt = row.createdAt;
     values.updatedAt = row.updatedAt;
@@ -143,5 +379,6 @@ TimeEntry *RemoteEntryMerge::upsertLocalEntry(const RemoteTimeEntryRow &row)
     values.workspaceId = workspaceOf(row, task);
     TimeEntry *entry = m_context.insert(TimeEntry::make(values));
     entry->setLastSyncedAt(row.updatedAt);
+    entry->setServerBase(TimeEntryServerValues::baseTextOf(row, task));
     return entry;
 }

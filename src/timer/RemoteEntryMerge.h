@@ -2,6 +2,7 @@
 
 #include "sync/timeentries/RemoteTimeEntryRow.h"
 
+#include <QHash>
 #include <QUuid>
 
 #include <optional>
@@ -10,22 +11,55 @@ class ModelContext;
 class TaskItem;
 class TimeEntry;
 
-/// Merges one server row into the local store: finds or creates the entry of the row's id, links
-/// it to its local task and keeps local edits that have not been uploaded. Neither saves nor
-/// notifies; the caller decides what the row means for the running timer.
+/// Merges server rows into the local store, field by field against the values last agreed on
+/// (the entry's server base): a field only the server changed takes the row's value, a field only
+/// this device changed stays (and the entry stays pending), a field both changed goes to the later
+/// `updated_at`; a stop is never undone and a later start (discarded idle time) is never moved
+/// back. Rows older than the base, rows of a deleted entry and rows of another user are ignored.
+/// One object serves one pull: the tasks are indexed by backend id once, and the rows whose task
+/// is missing are logged once, with their count, when it ends. Neither saves nor notifies.
 class RemoteEntryMerge {
 public:
-    explicit RemoteEntryMerge(ModelContext &context)
-        : m_context(context)
-    {
-    }
+    enum class Outcome {
+        Created,
+        Merged,
+        /// Ignored: older than the values last agreed on.
+        Stale,
+        /// Ignored: it ends before it starts, which would make a finished entry run.
+        Refused,
+        /// Ignored: the entry was deleted here and the delete is not confirmed yet.
+        Deleted,
+        /// Ignored: the row belongs to another user than the entry or the signed-in user.
+        OtherUser,
+    };
+    struct Result {
+        /// The entry that stands for the row; null when the row was ignored.
+        TimeEntry *entry = nullptr;
+        Outcome outcome = Outcome::Stale;
+        /// Local changes the server does not have yet remain after the merge.
+        bool pending = false;
+    };
 
-    /// The entry that now stands for the row, or null when the row was refused: a row that ends
-    /// before it starts would otherwise turn a finished entry into a running one.
-    TimeEntry *upsertLocalEntry(const RemoteTimeEntryRow &row);
+    /// Rows of another user than `signedInUser`, when one is given, are ignored.
+    explicit RemoteEntryMerge(ModelContext &context, std::optional<QUuid> signedInUser = std::nullopt);
+    ~RemoteEntryMerge();
+    RemoteEntryMerge(const RemoteEntryMerge &) = delete;
+    RemoteEntryMerge &operator=(const RemoteEntryMerge &) = delete;
+
+    Result merge(const RemoteTimeEntryRow &row);
+    /// The entry that now stands for the row, or null when the row was ignored.
+    TimeEntry *upsertLocalEntry(const RemoteTimeEntryRow &row) { return merge(row).entry; }
     /// The first task with that backend id, in store order; none without an id.
-    TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
+    TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId);
 
 private:
+    Result mergeInto(TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task);
+    TimeEntry *create(const RemoteTimeEntryRow &row, TaskItem *task);
+    TaskItem *taskOf(const RemoteTimeEntryRow &row);
+
     ModelContext &m_context;
+    std::optional<QUuid> m_signedInUser;
+    std::optional<QHash<QUuid, TaskItem *>> m_tasksByBackendId;
+    qsizetype m_rowsWithoutTask = 0;
+    QHash<QUuid, qsizetype> m_missingTasks;
 };

@@ -17,6 +17,7 @@
 #include "timer/TimerLogging.h"
 #include "timer/TimerRounding.h"
 #include "timer/TimerSaveQueue.h"
+#include "timer/TimerUploader.h"
 
 #include <limits>
 
@@ -73,14 +74,11 @@ void RunningTimer::resumeRunningEntry()
         {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)},
         1,
     });
-    setCurrentEntry(running.empty() ? nullptr : running.front());
-    TimeEntry *entry = currentEntry();
-    if (!entry)
+    if (running.empty()) {
+        setCurrentEntry(nullptr);
         return;
-    endActivityAndIdlePolling();
-    beginTimerActivity();
-    startIdlePolling();
-    scheduleLongRunningAlert(entry);
+    }
+    adoptRunningEntry(*running.front());
     qCInfo(lcTimerEngine).noquote() << u"Resumed previously running entry on engine init"_s;
 }
 
@@ -139,10 +137,15 @@ void RunningTimer::currentEntryDeleted()
 
 void RunningTimer::adoptRunningEntry(TimeEntry &entry)
 {
+    // The entry already running here keeps its resources: restarting the idle checks would forget
+    // an idle stretch in progress, and the question would then offer less than the time away.
+    const bool alreadyRunning = currentEntry() == &entry && isIdlePolling();
     setCurrentEntry(&entry);
-    endActivityAndIdlePolling();
-    beginTimerActivity();
-    startIdlePolling();
+    if (!alreadyRunning) {
+        endActivityAndIdlePolling();
+        beginTimerActivity();
+        startIdlePolling();
+    }
     scheduleLongRunningAlert(&entry);
 }
 
@@ -269,7 +272,10 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
             Q_EMIT pendingStartSyncTasksChanged();
         }
         finalDuration = entry->effectiveDuration(stoppedAt);
-        m_engine.modelContext().remove(entry);
+        if (syncing)
+            m_engine.uploader().removeWithTombstone(*entry);
+        else
+            m_engine.modelContext().remove(entry);
         entry = nullptr;
         qCInfo(lcTimerEngine).noquote() << u"Discarded short entry entryId=%1 duration=%2"_s.arg(
             TimerLogText::id(entryId), TimerLogText::seconds(raw));
@@ -285,7 +291,7 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
                    TimerLogText::id(entryId), TimerLogText::seconds(raw),
                    TimerLogText::seconds(entry->durationSeconds().value_or(0)), QString::number(rounding));
         if (syncing)
-            followUp = startRemoteStopSync(*entry);
+            followUp = startRemotePush(*entry, u"stop"_s);
     }
 
     if (!silent) {
@@ -351,7 +357,7 @@ BackgroundTask *RunningTimer::capOrStopRunningEntryForSwitch(bool silent)
     setCurrentEntry(nullptr);
     m_engine.save(u"cap stale running timer before task switch"_s);
     if (m_engine.timeEntrySyncService())
-        startRemoteStaleCapSync(*entry);
+        startRemotePush(*entry, u"stale cap"_s);
     transitionActivityTracking(nullptr);
     endActivityAndIdlePolling();
     removeLongRunningAlert();

@@ -107,9 +107,9 @@ private:
     // The pushes that follow a start, stop, discard or stale cap
     void scheduleRemoteStartSync(TimeEntry &entry);
     void clearPendingStartSyncTask(const QUuid &entryId);
-    BackgroundTask *startRemoteStopSync(TimeEntry &entry);
+    /// Pushes the entry in the background and saves the result; `what` names it in the failure line.
+    BackgroundTask *startRemotePush(TimeEntry &entry, const QString &what);
     BackgroundTask *startRemoteDiscardDelete(const QUuid &entryId);
-    void startRemoteStaleCapSync(TimeEntry &entry);
 
     TimerEngine &m_engine;
     TimerSaveQueue *m_saveQueue;

@@ -5,6 +5,7 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploader.h"
 
 #include <exception>
 
@@ -48,14 +49,11 @@ void RunningTimer::scheduleRemoteStartSync(TimeEntry &entry)
             TimeEntry *entry = ref.get();
             if (waited && !token.isCancelled() && entry && self->currentEntry() == entry && entry->isRunning()
                 && service) {
-                try {
-                    co_await service->push(*entry);
-                } catch (...) {
-                    if (self && !token.isCancelled())
-                        qCCritical(lcTimerEngine).noquote()
-                            << u"Remote start sync failed for entryId=%1: %2"_s.arg(TimerLogText::id(entryId),
-                                   TimerLogText::failure(std::current_exception()));
-                }
+                const std::optional<QString> failure = co_await self->m_engine.uploader().pushAndSave(ref);
+                if (failure && self && !token.isCancelled())
+                    qCCritical(lcTimerEngine).noquote()
+                        << u"Remote start sync failed for entryId=%1: %2"_s.arg(
+                               TimerLogText::id(entryId), *failure);
             }
             // A cancelled task's slot was taken (or replaced) by whoever cancelled it.
             if (self && !token.isCancelled())
@@ -71,62 +69,37 @@ void RunningTimer::clearPendingStartSyncTask(const QUuid &entryId)
         Q_EMIT pendingStartSyncTasksChanged();
 }
 
-BackgroundTask *RunningTimer::startRemoteStopSync(TimeEntry &entry)
+BackgroundTask *RunningTimer::startRemotePush(TimeEntry &entry, const QString &what)
 {
     const QUuid entryId = entry.id();
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     const ModelRef<TimeEntry> ref(&entry);
     return BackgroundTask::start(
-        this, [entryId, service, ref](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
+        this, [entryId, ref, what](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
             // Begins after the stop and its caller's synchronous work, so it sees the saved store.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
-            TimeEntry *entry = ref.get();
-            if (!self || !service || !entry)
+            if (!self || !ref.get())
                 co_return;
-            try {
-                co_await service->push(*entry);
-            } catch (...) {
-                qCCritical(lcTimerEngine).noquote() << u"Remote stop sync failed for entryId=%1: %2"_s.arg(
-                    TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
-            }
+            if (const std::optional<QString> failure = co_await self->m_engine.uploader().pushAndSave(ref))
+                qCCritical(lcTimerEngine).noquote() << u"Remote %1 sync failed for entryId=%2: %3"_s.arg(
+                    what, TimerLogText::id(entryId), *failure);
         });
 }
 
 BackgroundTask *RunningTimer::startRemoteDiscardDelete(const QUuid &entryId)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     return BackgroundTask::start(
-        this, [entryId, service](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
+        this, [entryId](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
-            if (!self || !service)
+            if (!self)
                 co_return;
-            try {
-                co_await service->deleteRemoteEntry(entryId);
-            } catch (...) {
+            // The tombstone keeps the entry from coming back until a delete reaches the server.
+            const std::optional<QString> failure = co_await self->m_engine.uploader().deleteRemotely(entryId);
+            if (!self)
+                co_return;
+            self->m_engine.save(u"save remote delete result"_s);
+            if (failure)
                 qCCritical(lcTimerEngine).noquote()
                     << u"Remote delete failed for discarded entryId=%1: %2"_s.arg(
-                           TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
-            }
-        });
-}
-
-void RunningTimer::startRemoteStaleCapSync(TimeEntry &entry)
-{
-    const QUuid entryId = entry.id();
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
-    const ModelRef<TimeEntry> ref(&entry);
-    BackgroundTask::start(
-        this, [entryId, service, ref](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
-            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
-            TimeEntry *entry = ref.get();
-            if (!self || !service || !entry)
-                co_return;
-            try {
-                co_await service->push(*entry);
-            } catch (...) {
-                qCCritical(lcTimerEngine).noquote()
-                    << u"Remote stale cap sync failed for entryId=%1: %2"_s.arg(
-                           TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
-            }
+                           TimerLogText::id(entryId), *failure);
         });
 }

@@ -2,6 +2,7 @@
 #include "timer/ServerRowFollower.h"
 
 #include "models/Project.h"
+#include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
@@ -60,15 +61,24 @@ TaskItem *ServerRowFollower::findTaskBySupabaseId(const std::optional<QUuid> &su
 
 QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
+    RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId());
+    apply(change, merge);
+    co_return;
+}
+
+void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge)
+{
     bool runningStateChanged = false;
     bool detailsChanged = false;
     bool storeChanged = true;
     try {
         if (change.kind() == RemoteTimeEntryChange::Kind::Delete) {
             const QUuid id = change.id();
-            const std::vector<TimeEntry *> found = m_engine.modelContext().fetch<TimeEntry>(
-                matching<TimeEntry>([&id](const TimeEntry &entry) { return entry.id() == id; }));
-            TimeEntry *entry = found.empty() ? nullptr : found.front();
+            ModelContext &context = m_engine.modelContext();
+            // The server confirms a delete made here.
+            if (SyncTombstone *tombstone = context.find<SyncTombstone>(id))
+                context.remove(tombstone);
+            TimeEntry *entry = context.find<TimeEntry>(id);
             const bool wasCurrent = entry && m_engine.currentEntry() == entry;
             if (wasCurrent) {
                 m_engine.runningTimer().dropCurrentEntry();
@@ -84,7 +94,7 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
                 entry->setUpdatedAt(m_engine.now());
                 reason = u"remote time entry delete preserved locally"_s;
             } else if (entry) {
-                m_engine.modelContext().remove(entry);
+                context.remove(entry);
             }
             qCInfo(lcTimerEngine).noquote() << u"[Realtime] 🗑️ DELETE: entry=%1 local=%2 kept=%3"_s.arg(
                 TimerLogText::shortId(id), entry ? u"yes"_s : u"no"_s, kept ? u"yes"_s : u"no"_s);
@@ -98,7 +108,7 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
             const std::optional<QUuid> priorId = prior ? std::optional(prior->id()) : std::nullopt;
             const std::optional<QDateTime> priorStart
                 = prior ? std::optional(prior->startedAt()) : std::nullopt;
-            TimeEntry *entry = RemoteEntryMerge(m_engine.modelContext()).upsertLocalEntry(row);
+            TimeEntry *entry = merge.upsertLocalEntry(row);
             if (!entry) {
                 storeChanged = false;
             } else {
@@ -106,8 +116,8 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
                     << u"[Realtime] ⚡️ UPSERT: entry=%1 endedAt=%2 taskId=%3 priorRunning=%4 priorStartedAt=%5 rowStartedAt=%6"_s
                            .arg(TimerLogText::shortId(row.id), dateText(row.endedAt), shortIdText(row.taskId),
                                shortIdText(priorId), dateText(priorStart), dateText(row.startedAt));
-                // An entry with local edits not yet uploaded keeps its own end, and with it its
-                // running state: the row is older than what the upload will send.
+                // The merged entry decides: an end on either side stops it, and a row that was
+                // ignored (stale, deleted here, another user's) never got this far.
                 if (entry->endedAt()) {
                     qCInfo(lcTimerEngine).noquote()
                         << u"[Realtime] ⏹️ ENDED ENTRY: row.id=%1 endedAt=%2"_s.arg(
@@ -161,7 +171,7 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
     } catch (...) {
         qCCritical(lcTimerEngine).noquote() << u"Failed to apply remote time entry change: %1"_s.arg(
             TimerLogText::failure(std::current_exception()));
-        co_return;
+        return;
     }
     if (runningStateChanged || detailsChanged) {
         qCInfo(lcTimerEngine).noquote()
@@ -172,7 +182,6 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
     }
     if (storeChanged && m_remoteEntryBatchDepth == 0)
         m_engine.postTimeEntriesChanged(m_engine.now());
-    co_return;
 }
 
 QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
@@ -198,11 +207,12 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
         co_return;
     }
     ++m_remoteEntryBatchDepth;
-    // Newest start last, so that of several running rows the newest ends up current.
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        co_await applyRemoteChange(RemoteTimeEntryChange::upsert(rows.at(i)));
-        if (!self)
-            co_return;
+    {
+        // One merge for the pull: its task index is built once and its missing tasks logged once.
+        RemoteEntryMerge merge(m_engine.modelContext(), userId);
+        // Newest start last, so that of several running rows the newest ends up current.
+        for (qsizetype i = rows.size() - 1; i >= 0; --i)
+            apply(RemoteTimeEntryChange::upsert(rows.at(i)), merge);
     }
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {

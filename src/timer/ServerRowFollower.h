@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class RemoteEntryMerge;
 class TaskItem;
 class TimerEngine;
 
@@ -57,6 +58,8 @@ Q_SIGNALS:
     void hasFetchedInitialRemoteRunningEntryChanged();
 
 private:
+    /// Applies one change through `merge`, which may serve a whole pull.
+    void apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
     QCoro::Task<> reachabilityRestoreSync();
     static QCoro::Task<> runRealtimeStartupSync(QPointer<ServerRowFollower> self, CancellationToken token,
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId);

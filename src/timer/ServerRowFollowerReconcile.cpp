@@ -19,12 +19,6 @@ namespace {
 const QString preservedAfterLookupMessage
     = QStringLiteral("Server lookup returned no row; preserved locally");
 
-std::vector<TimeEntry *> entriesWithId(ModelContext &context, const QUuid &id)
-{
-    return context.fetch<TimeEntry>(
-        matching<TimeEntry>([&id](const TimeEntry &entry) { return entry.id() == id; }));
-}
-
 } // namespace
 
 QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> localEntryId)
@@ -109,17 +103,9 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
 
 bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
 {
-    std::vector<TimeEntry *> found;
-    try {
-        found = entriesWithId(m_engine.modelContext(), entryId);
-    } catch (...) {
-        qCCritical(lcTimerEngine).noquote() << u"Failed to remove local entry missing from server: %1"_s.arg(
-            TimerLogText::failure(std::current_exception()));
+    TimeEntry *entry = m_engine.modelContext().find<TimeEntry>(entryId);
+    if (!entry)
         return false;
-    }
-    if (found.empty())
-        return false;
-    TimeEntry *entry = found.front();
     // Never uploaded, or holding changes the server has not seen: the server's silence proves nothing.
     if (!entry->lastSyncedAt() || entry->needsSync())
         return false;
@@ -134,17 +120,9 @@ bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
 
 void ServerRowFollower::preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason)
 {
-    std::vector<TimeEntry *> found;
-    try {
-        found = entriesWithId(m_engine.modelContext(), entryId);
-    } catch (...) {
-        qCCritical(lcTimerEngine).noquote() << u"Failed to mark local time entry for upload: %1"_s.arg(
-            TimerLogText::failure(std::current_exception()));
+    TimeEntry *entry = m_engine.modelContext().find<TimeEntry>(entryId);
+    if (!entry)
         return;
-    }
-    if (found.empty())
-        return;
-    TimeEntry *entry = found.front();
     entry->setNeedsSync(true);
     entry->setLastSyncedAt(std::nullopt);
     entry->setLastSyncError(reason);

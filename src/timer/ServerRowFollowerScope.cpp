@@ -188,18 +188,20 @@ void ServerRowFollower::relinkUnlinkedEntries()
         [](const TimeEntry &entry) { return !entry.task() && entry.taskSupabaseId().has_value(); }));
     if (unlinked.empty())
         return;
+    // Oldest task first, so the same one wins every time among duplicates; indexed once, not
+    // searched per entry.
+    QHash<QUuid, TaskItem *> tasksByBackendId;
+    FetchDescriptor<TaskItem> oldestFirst;
+    oldestFirst.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::createdAt)};
+    for (TaskItem *task : m_engine.modelContext().fetch(oldestFirst)) {
+        if (task->supabaseId() && !tasksByBackendId.contains(*task->supabaseId()))
+            tasksByBackendId.insert(*task->supabaseId(), task);
+    }
     qsizetype relinked = 0;
     for (TimeEntry *entry : unlinked) {
-        const QUuid backendId = *entry->taskSupabaseId();
-        // Oldest task first, so the same one wins every time among duplicates.
-        const std::vector<TaskItem *> tasks = m_engine.modelContext().fetch<TaskItem>({
-            [&backendId](const TaskItem &task) { return task.supabaseId() == backendId; },
-            {SortDescriptor<TaskItem>::by(&TaskItem::createdAt)},
-            1,
-        });
-        if (tasks.empty())
+        TaskItem *task = tasksByBackendId.value(*entry->taskSupabaseId());
+        if (!task)
             continue;
-        TaskItem *task = tasks.front();
         entry->setTask(task);
         ++relinked;
         if (entry->startedAt() > task->lastUsedAt())

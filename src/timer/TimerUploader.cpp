@@ -58,11 +58,17 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     if (!service)
         co_return;
+    const QPointer<TimerUploader> self(this);
+    const bool deletesChanged = co_await retryRemoteDeletes();
+    if (!self)
+        co_return;
     FetchDescriptor<TimeEntry> pending
         = matching<TimeEntry>([](const TimeEntry &entry) { return entry.needsSync(); });
     pending.sortBy = {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)};
     const std::vector<TimeEntry *> candidates = m_engine.modelContext().fetch(pending);
     if (candidates.empty()) {
+        if (deletesChanged)
+            m_engine.save(u"pushUnsyncedEntries"_s);
         qCDebug(lcTimerEngine).noquote() << u"pushUnsyncedEntries: nothing pending"_s;
         co_return;
     }
@@ -79,7 +85,6 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
     }
     const qint64 total = pass.unresolvable + qint64(taken.size());
 
-    const QPointer<TimerUploader> self(this);
     for (const ModelRef<TimeEntry> &ref : taken) {
         if (!self)
             co_return;
@@ -174,35 +179,6 @@ QCoro::Task<bool> TimerUploader::assignUploadWorkspace(TimeEntry &entry, QUuid u
     qCInfo(lcTimerEngine).noquote() << u"pushUnsyncedEntries: resolved fallback workspaceId for entry %1"_s
                                            .arg(TimerLogText::id(current->id()));
     co_return true;
-}
-
-void TimerUploader::syncRunningEntryToRemote(const QString &reason)
-{
-    TimeEntry *entry = m_engine.currentEntry();
-    if (!entry || !entry->isRunning() || !m_engine.timeEntrySyncService()
-        || m_engine.runningTimer().hasStartSyncSlot(entry->id()))
-        return;
-    const QUuid entryId = entry->id();
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
-    const ModelRef<TimeEntry> ref(entry);
-    BackgroundTask::start(this,
-        [entryId, service, ref, reason](
-            QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
-            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
-            TimeEntry *entry = ref.get();
-            if (!self || !service || !entry)
-                co_return;
-            try {
-                co_await service->push(*entry);
-                qCInfo(lcTimerEngine).noquote()
-                    << u"Remote running sync completed reason=%1 entryId=%2"_s.arg(
-                           reason, TimerLogText::id(entryId));
-            } catch (...) {
-                qCCritical(lcTimerEngine).noquote()
-                    << u"Remote running sync failed reason=%1 entryId=%2: %3"_s.arg(reason,
-                           TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
-            }
-        });
 }
 
 void TimerUploader::backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId)

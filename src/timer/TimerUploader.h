@@ -37,8 +37,22 @@ public:
     QCoro::Task<bool> removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> entry);
     bool autoCloseStaleRunningEntry(
         TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason);
-    /// Pushes the running entry unless its delayed first push is still waiting.
+    /// Pushes the running entry unless its delayed first push is still waiting; an entry the
+    /// server has had takes the server's row first.
     void syncRunningEntryToRemote(const QString &reason);
+
+    // Single pushes and deletes
+    /// Pushes the entry and saves what the push recorded on it. Answers the failure text, if any.
+    QCoro::Task<std::optional<QString>> pushAndSave(ModelRef<TimeEntry> entry);
+    /// Before a running copy goes up, an entry the server has had merges the server's row: a stop or
+    /// edit made elsewhere while this device was closed or offline wins over the copy. Answers false
+    /// when the server could not be asked.
+    QCoro::Task<bool> catchUpWithServerRow(ModelRef<TimeEntry> entry);
+    /// Deletes the entry here, keeping a tombstone until the server confirms the delete.
+    void removeWithTombstone(TimeEntry &entry);
+    /// One remote delete of a tombstoned entry: the tombstone goes once the server confirms, else it
+    /// records the attempt. Does not save. Answers the failure text, if any.
+    QCoro::Task<std::optional<QString>> deleteRemotely(QUuid entryId);
     void backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId);
 
 private:
@@ -51,6 +65,10 @@ private:
     std::optional<QString> scopeHoldReason(const TimeEntry &entry) const;
     /// Brings the server's running row into the store through the follower.
     QCoro::Task<> applyServerRunningRow(const RemoteTimeEntryRow &row);
+    /// Retries the remote delete of the signed-in user's tombstones. Answers whether any changed.
+    QCoro::Task<bool> retryRemoteDeletes();
+    /// Whether the server may hold a row of the entry: one was received or acknowledged.
+    static bool hasBeenOnServer(const TimeEntry &entry);
 
     TimerEngine &m_engine;
     std::optional<std::vector<ModelRef<TimeEntry>>> m_pendingSyncEntriesCache;

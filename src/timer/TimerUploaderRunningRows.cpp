@@ -105,6 +105,24 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         }
     }
 
+    // The server's copy of this entry first: a stop or edit made elsewhere wins over this copy.
+    bool compared = true;
+    if (pass.remoteRunningEntry)
+        co_await applyServerRunningRow(*pass.remoteRunningEntry);
+    else
+        compared = co_await catchUpWithServerRow(ref);
+    if (!self)
+        co_return false;
+    entry = ref.get();
+    if (!entry)
+        co_return false;
+    if (!compared) {
+        pass.holdBack(*entry, unverifiedText);
+        co_return false;
+    }
+    if (!entry->isRunning())
+        co_return entry->needsSync();
+
     const TimeEntry *running = m_engine.currentEntry();
     if (running && running->id() == entryId)
         co_return true;
@@ -198,7 +216,11 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
 
     const QDateTime deletedStart = entry->startedAt();
     const bool wasCurrent = m_engine.currentEntry() == entry;
-    m_engine.modelContext().remove(entry);
+    // Uploaded before, its own row runs on the server too: the next pass deletes it there.
+    if (hasBeenOnServer(*entry))
+        removeWithTombstone(*entry);
+    else
+        m_engine.modelContext().remove(entry);
     if (wasCurrent)
         m_engine.runningTimer().dropCurrentEntry();
     m_engine.save(u"remove local running duplicate of server entry"_s);

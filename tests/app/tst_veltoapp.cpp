@@ -1,3 +1,4 @@
+#include "PermissionChecks.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/VeltoApp.h"
@@ -30,6 +31,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QObject *recoveryAlert(VeltoApp &app)
@@ -132,12 +139,18 @@ private Q_SLOTS:
                     .hasMatch());
         QCOMPARE(app.degradedPersistenceMessage(), QString());
         QVERIFY(!recoveryAlert(app)->property("visible").toBool());
+        // The damaged file is kept whole, and where it went is known, for its entries to be rescued.
+        QCOMPARE(app.recoveryCopyPath(), std::optional<QString>(path(u"data/"_s + copies.first())));
+        QCOMPARE(readFile(*app.recoveryCopyPath()), QByteArray("not a database"));
     }
 
-    void unusableStoreLocationRunsTheSessionInMemory()
+    void damagedStoreThatCannotBeMovedRunsTheSessionInMemory()
     {
-        writeFile(path(u"blocked"_s), "a file where the data folder should be");
-        VeltoApp app(environment(false, path(u"blocked/default.store"_s)));
+        QDir().mkpath(path(u"data"_s));
+        writeFile(path(u"data/default.store"_s), "not a database");
+        QFile::setPermissions(path(u"data"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        PermissionChecks permissions;
+        VeltoApp app(environment(false));
         app.start();
 
         QTRY_VERIFY(app.isReady());
@@ -154,6 +167,39 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(alert, "accept");
         QTRY_COMPARE(app.degradedPersistenceMessage(), QString());
         QVERIFY(!alert->property("visible").toBool());
+        QCOMPARE(app.recoveryCopyPath(), std::nullopt);
+        QFile::setPermissions(
+            path(u"data"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void storeThatCannotBeOpenedIsLeftAsItIsAndTheProgramQuits()
+    {
+        QDir().mkpath(path(u"data"_s));
+        writeFile(path(u"data/default.store"_s), QByteArray());
+        QFile::setPermissions(path(u"data/default.store"_s), QFileDevice::ReadOwner);
+        PermissionChecks permissions;
+        VeltoApp app(environment(false));
+        app.start();
+
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        QObject *alert = main->findChild<QObject *>(u"storeUnavailableAlert"_s);
+        QTRY_VERIFY(alert->property("visible").toBool());
+        QVERIFY(!app.isReady());
+        QVERIFY(app.storeUnavailableMessage().startsWith(
+            u"Velto cannot open its data: it is not allowed to read and write "_s
+            + path(u"data/default.store"_s)));
+        QVERIFY(app.storeUnavailableMessage().endsWith(u"Your data was left as it is."_s));
+        QCOMPARE(alert->property("title").toString(), u"Velto cannot open its data"_s);
+        QVERIFY(!main->findChild<QQuickItem *>(u"startupSplash"_s)->property("running").toBool());
+        // Nothing was moved, replaced or opened in memory.
+        QCOMPARE(QDir(path(u"data"_s)).entryList(QDir::Files), QStringList {u"default.store"_s});
+        QCOMPARE(fileMode(path(u"data/default.store"_s)), 0400);
+
+        // Quitting is all that is left.
+        QEventLoop loop;
+        QTimer::singleShot(0, alert, [alert] { QMetaObject::invokeMethod(alert, "accept"); });
+        QCOMPARE(loop.exec(), 1);
+        QVERIFY(!app.isReady());
     }
 
     void startupRunsOncePerProcess()

@@ -1,13 +1,16 @@
 // The four core models in a real store: every attribute through a saved and reopened file, the defaults
 // of older files, the unique id and the delete rules.
 #include "StoreFileSql.h"
+#include "app/StoreModels.h"
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,7 +37,7 @@ Decimal money(const char *text)
 
 std::vector<const Entity *> coreModels()
 {
-    return modelTypes<Client, Project, TaskItem, TimeEntry>();
+    return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>();
 }
 
 std::unique_ptr<ModelContainer> openFile(const QString &path)
@@ -120,7 +123,15 @@ QVariantMap describe(const TimeEntry &e)
         {u"workspaceId"_s, value(e.workspaceId())}, {u"needsSync"_s, value(e.needsSync())},
         {u"lastSyncedAt"_s, value(e.lastSyncedAt())}, {u"lastSyncError"_s, value(e.lastSyncError())},
         {u"syncAttempts"_s, value(e.syncAttempts())},
-        {u"longRunningAlertThresholdHours"_s, value(e.longRunningAlertThresholdHours())}};
+        {u"longRunningAlertThresholdHours"_s, value(e.longRunningAlertThresholdHours())},
+        {u"serverBase"_s, value(e.serverBase())}};
+}
+
+QVariantMap describe(const SyncTombstone &t)
+{
+    return {{u"entityType"_s, value(t.entityType())}, {u"userId"_s, value(t.userId())},
+        {u"workspaceId"_s, value(t.workspaceId())}, {u"createdAt"_s, value(t.createdAt())},
+        {u"attempts"_s, value(t.attempts())}, {u"lastError"_s, value(t.lastError())}};
 }
 
 QVariantMap describeStored(ModelContext &context, const QString &model, const QUuid &id)
@@ -131,6 +142,8 @@ QVariantMap describeStored(ModelContext &context, const QString &model, const QU
         return describe(*context.find<Project>(id));
     if (model == u"TaskItem")
         return describe(*context.find<TaskItem>(id));
+    if (model == u"SyncTombstone")
+        return describe(*context.find<SyncTombstone>(id));
     return describe(*context.find<TimeEntry>(id));
 }
 
@@ -186,6 +199,7 @@ private Q_SLOTS:
     void everyAttributeRoundTripsThroughAFile();
     void newRecordsStartWithTheirDefaults();
     void olderFilesReadTheDeclaredDefaults();
+    void theFirstReleasedStoreOpens();
     void anEntryWithAStoredIdUpdatesIt();
     void deleteRulesCascadeDownwardOnly_data();
     void deleteRulesCascadeDownwardOnly();
@@ -196,7 +210,7 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("full");
-    for (const char *model : {"Client", "Project", "TaskItem", "TimeEntry"}) {
+    for (const char *model : {"Client", "Project", "TaskItem", "TimeEntry", "SyncTombstone"}) {
         QTest::addRow("%s with every value", model) << QString::fromLatin1(model) << true;
         QTest::addRow("%s with only what is required", model) << QString::fromLatin1(model) << false;
     }
@@ -280,6 +294,17 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
             if (full)
                 context.insert(TimeEntry::make(
                     {.id = uid(20), .startedAt = at(5'000), .task = static_cast<TaskItem *>(record)}));
+        } else if (model == u"SyncTombstone") {
+            SyncTombstone *tombstone = context.insert(SyncTombstone::make({.recordId = uid(10),
+                .entityType = u"TimeEntry"_s,
+                .userId = full ? std::optional(uid(11)) : std::nullopt,
+                .workspaceId = full ? std::optional(uid(12)) : std::nullopt,
+                .createdAt = at(1'000)}));
+            if (full) {
+                tombstone->setAttempts(4);
+                tombstone->setLastError(u"The network connection was lost."_s);
+            }
+            record = tombstone;
         } else {
             if (full) {
                 TimeEntry *entry = context.insert(TimeEntry::make({.id = uid(10),
@@ -308,6 +333,7 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
                 entry->setLastSyncError(u"Cannot sync: no user"_s);
                 entry->setSyncAttempts(3);
                 entry->setLongRunningAlertThresholdHours(8);
+                entry->setServerBase(u"{\"note\":\"agreed\",\"updated_at\":\"2026-03-04T09:00:00.000Z\"}"_s);
                 record = entry;
             } else {
                 record = context.insert(TimeEntry::make({.id = uid(10), .startedAt = at(1'700'000'000'000)}));
@@ -394,6 +420,43 @@ void ModelStoreTest::olderFilesReadTheDeclaredDefaults()
     auto container = openFile(path);
     QCOMPARE(container->mainContext().find<Project>(projectId)->deliveryModeRaw(), u"ongoing"_s);
     QCOMPARE(container->mainContext().find<TimeEntry>(entryId)->billingStatus(), BillingStatus::Paid);
+}
+
+// The program's first released store: its entries open without agreed server values (the next row
+// received becomes them) and keep their sync state; tombstones can be stored next to them.
+void ModelStoreTest::theFirstReleasedStoreOpens()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"default.store"_s);
+    QVERIFY(QFile::copy(QStringLiteral(VELTO_TEST_SUPPORT_DIR "/store/velto-store-v1.sqlite"), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QUuid synced = QUuid::fromRfc4122(QByteArray(15, '\0') + '\x04');
+    const QUuid edited = QUuid::fromRfc4122(QByteArray(15, '\0') + '\x05');
+    {
+        auto container = ModelContainer::open(StoreConfiguration::file(path), storeModelTypes());
+        ModelContext &context = container->mainContext();
+        QCOMPARE(context.fetchCount<TimeEntry>(), qsizetype(2));
+        TimeEntry *first = context.find<TimeEntry>(synced);
+        TimeEntry *second = context.find<TimeEntry>(edited);
+        QCOMPARE(first->serverBase(), QString());
+        QCOMPARE(second->serverBase(), QString());
+        QVERIFY(!first->needsSync());
+        QVERIFY(second->needsSync());
+        QCOMPARE(second->lastSyncError(), std::optional(u"offline"_s));
+        QCOMPARE(second->syncAttempts(), 2);
+        QCOMPARE(first->task()->name(), u"Design"_s);
+        QCOMPARE(first->task()->project()->client()->name(), u"Acme"_s);
+        QCOMPARE(context.fetchCount<SyncTombstone>(), qsizetype(0));
+
+        first->setServerBase(u"{\"updated_at\":\"2026-03-04T10:00:00.000Z\"}"_s);
+        context.insert(SyncTombstone::make({.recordId = uid(6), .entityType = u"TimeEntry"_s}));
+        context.save(u"after upgrade"_s);
+    }
+    auto container = ModelContainer::open(StoreConfiguration::file(path), storeModelTypes());
+    ModelContext &context = container->mainContext();
+    QCOMPARE(
+        context.find<TimeEntry>(synced)->serverBase(), u"{\"updated_at\":\"2026-03-04T10:00:00.000Z\"}"_s);
+    QCOMPARE(context.find<SyncTombstone>(uid(6))->entityType(), u"TimeEntry"_s);
 }
 
 void ModelStoreTest::anEntryWithAStoredIdUpdatesIt()

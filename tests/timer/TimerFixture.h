@@ -2,6 +2,7 @@
 
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "notifications/NotificationService.h"
@@ -47,7 +48,7 @@ struct TimerFixture {
         container = ModelContainer::open(onDisk
                 ? StoreConfiguration::file(dir.filePath(QStringLiteral("store.sqlite")))
                 : StoreConfiguration::memory(),
-            modelTypes<Client, Project, TaskItem, TimeEntry>());
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
     }
 
     ModelContext &context() { return container->mainContext(); }

@@ -1,12 +1,42 @@
-// Merging one server row into the real store: which fields the row sets, which local edits it
-// must not overwrite, and the rows it refuses.
+// Merging server rows into the real store field by field against the values last agreed on: which
+// side each kind of field takes, the stop and idle rules, the rows that are ignored, task links,
+// and a pull into a large store.
 #include "TimerFixture.h"
 
 #include "models/BillingStatus.h"
+#include "models/SyncTombstone.h"
 #include "platform/foundation/Logging.h"
 #include "timer/RemoteEntryMerge.h"
 
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+#include <functional>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The three versions of a field in one case: as agreed, as changed here, as changed on the server.
+enum Version { Agreed = 0, Here = 1, Server = 2 };
+
+/// One kind of field: how each side writes a version of it and which version an entry holds.
+struct FieldKind {
+    std::function<void(TimeEntry &, Version)> writeHere;
+    std::function<void(RemoteTimeEntryRow &, Version)> writeServer;
+    std::function<std::optional<Version>(const TimeEntry &)> versionOf;
+};
+
+template <typename T> std::optional<Version> versionIn(const T &value, const std::array<T, 3> &versions)
+{
+    for (int v = 0; v < 3; ++v) {
+        if (versions[size_t(v)] == value)
+            return Version(v);
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 class RemoteEntryMergeTest : public QObject {
     Q_OBJECT
@@ -14,8 +44,11 @@ class RemoteEntryMergeTest : public QObject {
     std::unique_ptr<TimerFixture> m_f;
     QUuid m_user = QUuid::createUuid();
     QUuid m_workspace = QUuid::createUuid();
+    std::array<TaskItem *, 3> m_tasks {};
 
     QDateTime t0() const { return TimerFixture::startTime(); }
+    /// When the agreed row was written.
+    QDateTime agreedAt() const { return t0().addSecs(3600); }
 
     RemoteTimeEntryRow row(const QUuid &id) const
     {
@@ -26,14 +59,23 @@ class RemoteEntryMergeTest : public QObject {
         r.startedAt = t0();
         r.endedAt = t0().addSecs(3600);
         r.durationSeconds = 3600;
+        r.roundingMinutes = 0;
         r.note = u"Remote note"_s;
         r.createdAt = t0();
-        r.updatedAt = t0().addSecs(3600);
+        r.updatedAt = agreedAt();
         return r;
     }
 
-    /// A local entry as an earlier merge or upload left it, edited here when `pending`.
-    TimeEntry *localEntry(const QUuid &id, bool pending, TaskItem *task = nullptr)
+    /// An entry as merging `agreed` left it, saved: nothing pending, the row as its base.
+    TimeEntry *agreedEntry(const RemoteTimeEntryRow &agreed)
+    {
+        TimeEntry *entry = RemoteEntryMerge(m_f->context()).upsertLocalEntry(agreed);
+        m_f->context().save(u"agreed entry"_s);
+        return entry;
+    }
+
+    /// An entry of an older store or never received: no base, edited here when `pending`.
+    TimeEntry *entryWithoutBase(const QUuid &id, bool pending, TaskItem *task = nullptr)
     {
         TimeEntry::Values values;
         values.id = id;
@@ -42,9 +84,9 @@ class RemoteEntryMergeTest : public QObject {
         values.note = u"Local note"_s;
         values.task = task;
         values.taskSupabaseId = task ? task->supabaseId() : std::nullopt;
-        values.userId = QUuid::createUuid();
+        values.userId = m_user;
         values.workspaceId = QUuid::createUuid();
-        values.updatedAt = t0().addSecs(3600);
+        values.updatedAt = agreedAt();
         TimeEntry *entry = m_f->context().insert(TimeEntry::make(values));
         entry->setNeedsSync(pending);
         entry->setLastSyncedAt(t0());
@@ -54,16 +96,400 @@ class RemoteEntryMergeTest : public QObject {
         return entry;
     }
 
-    RemoteEntryMerge merge() { return RemoteEntryMerge(m_f->context()); }
+    static void editHere(TimeEntry &entry, const QDateTime &at)
+    {
+        entry.setUpdatedAt(at);
+        entry.setNeedsSync(true);
+    }
+
+    FieldKind kind(const QString &name) const
+    {
+        const QDateTime t = t0();
+        if (name == u"start") {
+            // Both sides move it earlier: a later start is the idle rule's, tested on its own.
+            const std::array<QDateTime, 3> v {t, t.addSecs(-60), t.addSecs(-120)};
+            return {[v](TimeEntry &e, Version x) { e.setStartedAt(v[x]); },
+                [v](RemoteTimeEntryRow &r, Version x) { r.startedAt = v[x]; },
+                [v](const TimeEntry &e) { return versionIn(e.startedAt(), v); }};
+        }
+        if (name == u"end") {
+            const std::array<QDateTime, 3> v {t.addSecs(3600), t.addSecs(3000), t.addSecs(3300)};
+            return {[v, t](TimeEntry &e, Version x) {
+                        e.setEndedAt(v[x]);
+                        e.setDurationSeconds(double(t.secsTo(v[x])));
+                    },
+                [v, t](RemoteTimeEntryRow &r, Version x) {
+                    r.endedAt = v[x];
+                    r.durationSeconds = double(t.secsTo(v[x]));
+                },
+                [v, t](const TimeEntry &e) {
+                    const std::optional<Version> end = versionIn(e.endedAt().value_or(QDateTime()), v);
+                    // The length goes with the stop it was finalised with.
+                    return end && e.durationSeconds() == double(t.secsTo(v[*end])) ? end : std::nullopt;
+                }};
+        }
+        if (name == u"note") {
+            const std::array<QString, 3> v {u"Agreed"_s, u"Here"_s, u"Server"_s};
+            return {[v](TimeEntry &e, Version x) { e.setNote(v[x]); },
+                [v](RemoteTimeEntryRow &r, Version x) { r.note = v[x]; },
+                [v](const TimeEntry &e) { return versionIn(e.note(), v); }};
+        }
+        if (name == u"billable flag") {
+            // Two values only: both sides can change it only to the same one.
+            const std::array<bool, 3> v {true, false, false};
+            return {[v](TimeEntry &e, Version x) {
+                        e.setBillable(v[x]);
+                        e.setBillingStatus(v[x] ? BillingStatus::Unbilled : BillingStatus::NonBillable);
+                    },
+                [v](RemoteTimeEntryRow &r, Version x) { r.isBillable = v[x]; },
+                [](const TimeEntry &e) {
+                    const bool nonBillable = e.billingStatus() == BillingStatus::NonBillable;
+                    if (e.isBillable() == nonBillable)
+                        return std::optional<Version>();
+                    return std::optional(e.isBillable() ? Agreed : Here);
+                }};
+        }
+        if (name == u"billing state") {
+            const std::array<BillingStatus, 3> v {
+                BillingStatus::Unbilled, BillingStatus::Invoiced, BillingStatus::Paid};
+            return {[v](TimeEntry &e, Version x) { e.setBillingStatus(v[x]); },
+                [v](RemoteTimeEntryRow &r, Version x) { r.billingStatus = rawValue(v[x]); },
+                [v](const TimeEntry &e) { return versionIn(e.billingStatus(), v); }};
+        }
+        if (name == u"rate") {
+            const std::array<std::optional<Decimal>, 3> v {
+                Decimal::fromString(u"50"), Decimal::fromString(u"62.5"), Decimal::fromString(u"75.25")};
+            return {[v](TimeEntry &e, Version x) { e.setHourlyRate(v[x]); },
+                [v](RemoteTimeEntryRow &r, Version x) { r.hourlyRate = v[x]; },
+                [v](const TimeEntry &e) { return versionIn(e.hourlyRate(), v); }};
+        }
+        if (name == u"task") {
+            const std::array<TaskItem *, 3> v = m_tasks;
+            return {[v](TimeEntry &e, Version x) {
+                        e.setTask(v[x]);
+                        e.setTaskSupabaseId(v[x]->supabaseId());
+                    },
+                [v](RemoteTimeEntryRow &r, Version x) { r.taskId = v[x]->supabaseId(); },
+                [v](const TimeEntry &e) {
+                    const std::optional<Version> linked = versionIn(e.task(), v);
+                    return linked && e.taskSupabaseId() == v[*linked]->supabaseId() ? linked : std::nullopt;
+                }};
+        }
+        if (name == u"workspace") {
+            const std::array<std::optional<QUuid>, 3> v {
+                m_workspace, QUuid::createUuid(), QUuid::createUuid()};
+            return {[v](TimeEntry &e, Version x) { e.setWorkspaceId(v[x]); },
+                [v](RemoteTimeEntryRow &r, Version x) { r.workspaceId = v[x]; },
+                [v](const TimeEntry &e) { return versionIn(e.workspaceId(), v); }};
+        }
+        Q_ASSERT(name == u"category");
+        const std::array<std::optional<QString>, 3> v {u"Design"_s, u"Writing"_s, u"Meetings"_s};
+        return {[v](TimeEntry &e, Version x) { e.setCategoryName(v[x]); },
+            [v](RemoteTimeEntryRow &r, Version x) { r.categoryName = v[x]; },
+            [v](const TimeEntry &e) { return versionIn(e.categoryName(), v); }};
+    }
 
 private Q_SLOTS:
+    // A line per row found would drown the large pull's output.
+    void initTestCase() { QLoggingCategory::setFilterRules(u"com.fernlake.Velto.TimerEngine.debug=false"_s); }
+
     void init()
     {
         m_f = std::make_unique<TimerFixture>();
         m_f->openStore();
+        m_tasks
+            = {m_f->addTask(u"Agreed task"_s), m_f->addTask(u"Task here"_s), m_f->addTask(u"Server task"_s)};
     }
 
     void cleanup() { m_f.reset(); }
+
+    void fieldRule_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("changedHere");
+        QTest::addColumn<bool>("changedOnServer");
+        QTest::addColumn<bool>("serverLater");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("pending");
+        const QStringList kinds {u"start"_s, u"end"_s, u"note"_s, u"billable flag"_s, u"billing state"_s,
+            u"rate"_s, u"task"_s, u"workspace"_s, u"category"_s};
+        for (const QString &kind : kinds) {
+            const QByteArray k = kind.toUtf8();
+            QTest::addRow("%s: changed here", k.constData())
+                << kind << true << false << true << int(Here) << true;
+            // A flag has one other value only, so both sides change it to the same one.
+            const int serverValue = kind == u"billable flag" ? int(Here) : int(Server);
+            QTest::addRow("%s: changed on the server", k.constData())
+                << kind << false << true << false << serverValue << false;
+            if (kind == u"billable flag")
+                continue;
+            QTest::addRow("%s: both, server later", k.constData())
+                << kind << true << true << true << int(Server) << false;
+            QTest::addRow("%s: both, here later", k.constData())
+                << kind << true << true << false << int(Here) << true;
+        }
+    }
+
+    void fieldRule()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, changedHere);
+        QFETCH(bool, changedOnServer);
+        QFETCH(bool, serverLater);
+        QFETCH(int, expected);
+        QFETCH(bool, pending);
+        const FieldKind field = this->kind(kind);
+        RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        agreed.taskId = m_tasks[Agreed]->supabaseId();
+        agreed.categoryColorHex = u"#336699"_s;
+        agreed.hourlyRate = Decimal::fromString(u"50");
+        agreed.categoryName = u"Design"_s;
+        agreed.note = u"Agreed"_s;
+        TimeEntry *entry = agreedEntry(agreed);
+        QCOMPARE(field.versionOf(*entry), std::optional(Agreed));
+
+        const QDateTime hereAt = agreedAt().addSecs(serverLater ? 100 : 200);
+        if (changedHere) {
+            field.writeHere(*entry, Here);
+            editHere(*entry, hereAt);
+        }
+        RemoteTimeEntryRow server = agreed;
+        server.updatedAt = agreedAt().addSecs(serverLater ? 200 : 100);
+        if (changedOnServer)
+            field.writeServer(server, Server);
+        // Another field the server changed, which arrives whatever happens to this one.
+        const bool otherEdit = !changedOnServer && kind != u"note";
+        if (otherEdit)
+            server.note = u"Server's other edit"_s;
+
+        const RemoteEntryMerge::Result result = RemoteEntryMerge(m_f->context()).merge(server);
+
+        QCOMPARE(result.entry, entry);
+        QCOMPARE(field.versionOf(*entry), std::optional(Version(expected)));
+        QCOMPARE(entry->needsSync(), pending);
+        QCOMPARE(result.pending, pending);
+        if (otherEdit)
+            QCOMPARE(entry->note(), u"Server's other edit"_s);
+        QCOMPARE(entry->updatedAt(), pending ? hereAt : server.updatedAt);
+        QCOMPARE(
+            entry->lastSyncedAt(), pending ? std::optional(agreedAt()) : std::optional(server.updatedAt));
+    }
+
+    void stopAndStartRules_data()
+    {
+        QTest::addColumn<QString>("here");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("serverLater");
+        QTest::addColumn<int>("expectedEnd");
+        QTest::addColumn<int>("expectedStart");
+        QTest::addColumn<bool>("pending");
+        // Offsets in seconds from t0; -1 for no end. The agreed row runs from t0.
+        QTest::newRow("stopped here, server still runs and is later")
+            << u"stop"_s << u"note"_s << true << 1800 << 0 << true;
+        QTest::newRow("stopped on the server, running here and here later")
+            << u"note"_s << u"stop"_s << false << 2400 << 0 << true;
+        QTest::newRow("stopped on the server, nothing here")
+            << QString() << u"stop"_s << false << 2400 << 0 << false;
+        QTest::newRow("idle discarded here, server moves the start earlier later")
+            << u"discard"_s << u"earlier"_s << true << -1 << 600 << true;
+        QTest::newRow("idle discarded on the server, here moves the start earlier later")
+            << u"earlier"_s << u"discard"_s << false << -1 << 600 << false;
+    }
+
+    void stopAndStartRules()
+    {
+        QFETCH(QString, here);
+        QFETCH(QString, server);
+        QFETCH(bool, serverLater);
+        QFETCH(int, expectedEnd);
+        QFETCH(int, expectedStart);
+        QFETCH(bool, pending);
+        RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        agreed.endedAt.reset();
+        agreed.durationSeconds.reset();
+        agreed.roundingMinutes.reset();
+        TimeEntry *entry = agreedEntry(agreed);
+        QVERIFY(entry->isRunning());
+
+        if (here == u"stop") {
+            entry->setEndedAt(t0().addSecs(1800));
+            entry->setDurationSeconds(1800);
+        } else if (here == u"discard") {
+            entry->setStartedAt(t0().addSecs(600));
+        } else if (here == u"earlier") {
+            entry->setStartedAt(t0().addSecs(-300));
+        } else if (here == u"note") {
+            entry->setNote(u"Here"_s);
+        }
+        if (!here.isEmpty())
+            editHere(*entry, agreedAt().addSecs(serverLater ? 100 : 200));
+        RemoteTimeEntryRow r = agreed;
+        r.updatedAt = agreedAt().addSecs(serverLater ? 200 : 100);
+        if (server == u"stop") {
+            r.endedAt = t0().addSecs(2400);
+            r.durationSeconds = 2400;
+        } else if (server == u"discard") {
+            r.startedAt = t0().addSecs(600);
+        } else if (server == u"earlier") {
+            r.startedAt = t0().addSecs(-300);
+        } else if (server == u"note") {
+            r.note = u"Server"_s;
+        }
+
+        QCOMPARE(RemoteEntryMerge(m_f->context()).upsertLocalEntry(r), entry);
+
+        QCOMPARE(entry->endedAt(), expectedEnd < 0 ? std::nullopt : std::optional(t0().addSecs(expectedEnd)));
+        QCOMPARE(entry->startedAt(), t0().addSecs(expectedStart));
+        QCOMPARE(entry->needsSync(), pending);
+    }
+
+    void discardedIdleTimeStaysOutOfAStopMadeElsewhere()
+    {
+        // Running from t0 here and on the server; here 20 minutes of idle time are discarded, the
+        // other device stops the entry at 1 h with 15-minute rounding.
+        RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        agreed.endedAt.reset();
+        agreed.durationSeconds.reset();
+        agreed.roundingMinutes.reset();
+        TimeEntry *entry = agreedEntry(agreed);
+        entry->setStartedAt(t0().addSecs(1200));
+        editHere(*entry, agreedAt().addSecs(100));
+        RemoteTimeEntryRow stopped = agreed;
+        stopped.endedAt = t0().addSecs(3500);
+        stopped.durationSeconds = 3600;
+        stopped.roundingMinutes = 15;
+        stopped.updatedAt = agreedAt().addSecs(200);
+
+        RemoteEntryMerge(m_f->context()).upsertLocalEntry(stopped);
+
+        QCOMPARE(entry->startedAt(), t0().addSecs(1200));
+        QCOMPARE(entry->endedAt(), stopped.endedAt);
+        // 2 300 s worked, rounded up to 45 minutes; not the other device's hour.
+        QCOMPARE(entry->durationSeconds(), std::optional(2700.0));
+        QCOMPARE(entry->roundingMinutes(), std::optional(15));
+        QVERIFY(entry->needsSync());
+    }
+
+    void rowsOlderThanTheAgreedValuesAreIgnored()
+    {
+        // A row read while the entry ran arrives after the stop was uploaded and acknowledged.
+        RemoteTimeEntryRow running = row(QUuid::createUuid());
+        running.endedAt.reset();
+        running.durationSeconds.reset();
+        TimeEntry *entry = agreedEntry(running);
+        RemoteTimeEntryRow stopped = row(running.id);
+        stopped.updatedAt = agreedAt().addSecs(60);
+        QVERIFY(RemoteEntryMerge(m_f->context()).upsertLocalEntry(stopped));
+        QVERIFY(!entry->isRunning());
+
+        RemoteTimeEntryRow late = running;
+        late.note = u"Read while it ran"_s;
+        const RemoteEntryMerge::Result result = RemoteEntryMerge(m_f->context()).merge(late);
+
+        QCOMPARE(result.entry, nullptr);
+        QCOMPARE(result.outcome, RemoteEntryMerge::Outcome::Stale);
+        QCOMPARE(entry->endedAt(), stopped.endedAt);
+        QCOMPARE(entry->note(), u"Remote note"_s);
+        // The same version again is merged: it changes nothing.
+        QCOMPARE(RemoteEntryMerge(m_f->context()).upsertLocalEntry(stopped), entry);
+    }
+
+    void ignoredRows_data()
+    {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("deleted here, delete not confirmed")
+            << u"tombstone"_s << int(RemoteEntryMerge::Outcome::Deleted);
+        QTest::newRow("another user than the signed-in one")
+            << u"signed-in user"_s << int(RemoteEntryMerge::Outcome::OtherUser);
+        QTest::newRow("another user than the entry's")
+            << u"entry's user"_s << int(RemoteEntryMerge::Outcome::OtherUser);
+        QTest::newRow("ends a second before it starts")
+            << u"negative"_s << int(RemoteEntryMerge::Outcome::Refused);
+    }
+
+    void ignoredRows()
+    {
+        QFETCH(QString, reason);
+        QFETCH(int, outcome);
+        RemoteTimeEntryRow r = row(QUuid::createUuid());
+        std::optional<QUuid> signedIn;
+        TimeEntry *existing = nullptr;
+        if (reason == u"tombstone") {
+            m_f->context().insert(SyncTombstone::make({.recordId = r.id, .entityType = u"TimeEntry"_s}));
+        } else if (reason == u"signed-in user") {
+            signedIn = QUuid::createUuid();
+        } else if (reason == u"entry's user") {
+            existing = entryWithoutBase(r.id, false);
+            existing->setUserId(QUuid::createUuid());
+        } else {
+            r.endedAt = r.startedAt.addSecs(-1);
+        }
+        LogCapture log;
+
+        const RemoteEntryMerge::Result result = RemoteEntryMerge(m_f->context(), signedIn).merge(r);
+
+        QCOMPARE(result.entry, nullptr);
+        QCOMPARE(int(result.outcome), outcome);
+        if (existing) {
+            QCOMPARE(m_f->entries(), std::vector<TimeEntry *> {existing});
+            QCOMPARE(existing->note(), u"Local note"_s);
+        } else {
+            QVERIFY(m_f->entries().empty());
+        }
+        if (reason == u"negative")
+            QCOMPARE(log.messages().filter(u"refused negative-duration"_s).size(), 1);
+    }
+
+    void entriesWithoutAgreedValues_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<int>("rowNewerBy");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("pending, same time") << true << 0 << true;
+        QTest::newRow("pending, server clock later") << true << 60 << true;
+        QTest::newRow("synced, row older") << false << -60 << false;
+        QTest::newRow("synced, row newer") << false << 60 << false;
+    }
+
+    void entriesWithoutAgreedValues()
+    {
+        // Stores written before the base existed: a pending entry keeps what differs from the row
+        // (the row becomes the base), one without changes takes the row.
+        QFETCH(bool, pending);
+        QFETCH(int, rowNewerBy);
+        QFETCH(bool, kept);
+        const QUuid id = QUuid::createUuid();
+        TimeEntry *entry = entryWithoutBase(id, pending, m_tasks[Here]);
+        const std::optional<QUuid> localWorkspace = entry->workspaceId();
+        RemoteTimeEntryRow r = row(id);
+        r.taskId = m_tasks[Server]->supabaseId();
+        r.updatedAt = entry->updatedAt().addSecs(rowNewerBy);
+
+        QCOMPARE(RemoteEntryMerge(m_f->context()).upsertLocalEntry(r), entry);
+
+        QCOMPARE(m_f->entries().size(), size_t(1));
+        QVERIFY(!entry->serverBase().isEmpty());
+        if (kept) {
+            QCOMPARE(entry->note(), u"Local note"_s);
+            QCOMPARE(entry->startedAt(), t0().addSecs(-600));
+            QCOMPARE(entry->endedAt(), std::optional(t0().addSecs(1200)));
+            QCOMPARE(entry->task(), m_tasks[Here]);
+            QCOMPARE(entry->workspaceId(), localWorkspace);
+            QVERIFY(entry->needsSync());
+            QCOMPARE(entry->lastSyncError(), std::optional(u"offline"_s));
+        } else {
+            QCOMPARE(entry->note(), u"Remote note"_s);
+            QCOMPARE(entry->startedAt(), r.startedAt);
+            QCOMPARE(entry->endedAt(), r.endedAt);
+            QCOMPARE(entry->task(), m_tasks[Server]);
+            QCOMPARE(entry->workspaceId(), std::optional(m_workspace));
+            QVERIFY(!entry->needsSync());
+            QCOMPARE(entry->syncAttempts(), 0);
+            QCOMPARE(entry->lastSyncError(), std::nullopt);
+            QCOMPARE(entry->lastSyncedAt(), std::optional(r.updatedAt));
+        }
+    }
 
     void billingStatusFollowsTheRow_data()
     {
@@ -86,102 +512,14 @@ private Q_SLOTS:
         RemoteTimeEntryRow r = row(QUuid::createUuid());
         r.isBillable = billable;
         r.billingStatus = status.isNull() ? std::nullopt : std::optional(status);
-        TimeEntry *entry = merge().upsertLocalEntry(r);
+        TimeEntry *entry = agreedEntry(r);
         QVERIFY(entry);
         QCOMPARE(entry->billingStatusRaw(), std::optional(expected));
         QCOMPARE(entry->isBillable(), billable);
-    }
-
-    void pendingLocalEditsAreKept_data()
-    {
-        QTest::addColumn<bool>("pending");
-        QTest::addColumn<int>("rowNewerBy");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("pending, same time") << true << 0 << true;
-        QTest::newRow("pending, server clock later") << true << 60 << true;
-        QTest::newRow("synced, row older") << false << -60 << false;
-        QTest::newRow("synced, row newer") << false << 60 << false;
-    }
-
-    void pendingLocalEditsAreKept()
-    {
-        QFETCH(bool, pending);
-        QFETCH(int, rowNewerBy);
-        QFETCH(bool, kept);
-        TaskItem *localTask = m_f->addTask(u"Local task"_s);
-        TaskItem *remoteTask = m_f->addTask(u"Remote task"_s);
-        const QUuid id = QUuid::createUuid();
-        TimeEntry *entry = localEntry(id, pending, localTask);
-        const std::optional<QUuid> localUser = entry->userId();
-        const std::optional<QUuid> localWorkspace = entry->workspaceId();
-        RemoteTimeEntryRow r = row(id);
-        r.taskId = remoteTask->supabaseId();
-        r.updatedAt = entry->updatedAt().addSecs(rowNewerBy);
-
-        QCOMPARE(merge().upsertLocalEntry(r), entry);
-
-        QCOMPARE(m_f->entries().size(), size_t(1));
-        if (kept) {
-            QCOMPARE(entry->note(), u"Local note"_s);
-            QCOMPARE(entry->startedAt(), t0().addSecs(-600));
-            QCOMPARE(entry->endedAt(), std::optional(t0().addSecs(1200)));
-            QCOMPARE(entry->task(), localTask);
-            QCOMPARE(entry->taskSupabaseId(), localTask->supabaseId());
-            QCOMPARE(entry->workspaceId(), localWorkspace);
-            QCOMPARE(entry->userId(), localUser);
-            QVERIFY(entry->needsSync());
-            QCOMPARE(entry->lastSyncError(), std::optional(u"offline"_s));
-        } else {
-            QCOMPARE(entry->note(), u"Remote note"_s);
-            QCOMPARE(entry->startedAt(), r.startedAt);
-            QCOMPARE(entry->endedAt(), r.endedAt);
-            QCOMPARE(entry->task(), remoteTask);
-            QCOMPARE(entry->workspaceId(), std::optional(m_workspace));
-            QCOMPARE(entry->userId(), std::optional(m_user));
-            QVERIFY(!entry->needsSync());
-            QCOMPARE(entry->syncAttempts(), 0);
-            QCOMPARE(entry->lastSyncError(), std::nullopt);
-            QCOMPARE(entry->lastSyncedAt(), std::optional(r.updatedAt));
-        }
-    }
-
-    void rowEndingBeforeItsStartIsRefused_data()
-    {
-        QTest::addColumn<bool>("existing");
-        QTest::addColumn<int>("endOffset");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("new, zero length") << false << 0 << true;
-        QTest::newRow("new, ends a second early") << false << -1 << false;
-        QTest::newRow("existing, zero length") << true << 0 << true;
-        QTest::newRow("existing, ends a second early") << true << -1 << false;
-    }
-
-    void rowEndingBeforeItsStartIsRefused()
-    {
-        QFETCH(bool, existing);
-        QFETCH(int, endOffset);
-        QFETCH(bool, accepted);
-        const QUuid id = QUuid::createUuid();
-        TimeEntry *local = existing ? localEntry(id, false) : nullptr;
-        RemoteTimeEntryRow r = row(id);
-        r.endedAt = r.startedAt.addSecs(endOffset);
-        LogCapture log;
-
-        TimeEntry *merged = merge().upsertLocalEntry(r);
-
-        if (accepted) {
-            QVERIFY(merged);
-            QCOMPARE(merged->endedAt(), r.endedAt);
-            return;
-        }
-        QVERIFY(!merged);
-        QCOMPARE(log.messages().filter(u"refused negative-duration"_s).size(), 1);
-        if (existing) {
-            QCOMPARE(local->endedAt(), std::optional(t0().addSecs(1200)));
-            QVERIFY(!local->isRunning());
-        } else {
-            QVERIFY(m_f->entries().empty());
-        }
+        // The row merged again finds nothing to upload.
+        r.updatedAt = r.updatedAt.addSecs(1);
+        RemoteEntryMerge(m_f->context()).upsertLocalEntry(r);
+        QVERIFY(!entry->needsSync());
     }
 
     void taskAndWorkspaceLinks()
@@ -199,40 +537,108 @@ private Q_SLOTS:
         withTask.note.reset();
         withTask.taskId = task->supabaseId();
         withTask.projectId = QUuid::createUuid();
-        TimeEntry *linked = merge().upsertLocalEntry(withTask);
+        TimeEntry *linked = agreedEntry(withTask);
         QCOMPARE(linked->task(), task);
         QCOMPARE(linked->workspaceId(), project->workspaceId());
         QCOMPARE(linked->note(), QString());
         QCOMPARE(task->lastUsedAt(), t0().addDays(1));
 
-        // An unknown task keeps the link it had and the id for a later relink; no workspace at all
-        // clears the entry's.
-        RemoteTimeEntryRow unknownTask = withTask;
+        // The server moves the entry to a task not here yet: it is no longer shown under the old
+        // one and keeps the new id; the task linking it once it arrives.
+        RemoteTimeEntryRow moved = withTask;
         const QUuid missingTaskId = QUuid::createUuid();
-        unknownTask.taskId = missingTaskId;
-        unknownTask.startedAt = t0().addDays(2);
-        unknownTask.endedAt = t0().addDays(2).addSecs(60);
-        LogCapture log;
-        QCOMPARE(merge().upsertLocalEntry(unknownTask), linked);
-        QCOMPARE(linked->task(), task);
+        moved.taskId = missingTaskId;
+        moved.updatedAt = withTask.updatedAt.addSecs(60);
+        RemoteEntryMerge(m_f->context()).upsertLocalEntry(moved);
+        QCOMPARE(linked->task(), nullptr);
         QCOMPARE(linked->taskSupabaseId(), std::optional(missingTaskId));
-        QCOMPARE(linked->workspaceId(), std::nullopt);
-        QCOMPARE(log.messages().filter(u"NO TASK FOUND"_s).size(), 1);
+        QVERIFY(!linked->needsSync());
 
-        // Without a task id: no task line and the link stays; a later start moves the task's use.
-        RemoteTimeEntryRow noTask = withTask;
-        noTask.taskId.reset();
-        const qsizetype linesBefore = log.messages().size();
-        QCOMPARE(merge().upsertLocalEntry(noTask), linked);
-        QCOMPARE(linked->task(), task);
-        QVERIFY(log.messages().mid(linesBefore).filter(u"[upsertLocalEntry]"_s).isEmpty());
+        TaskItem *arrived = m_f->addTask(u"Arrived"_s);
+        arrived->setSupabaseId(missingTaskId);
+        moved.updatedAt = moved.updatedAt.addSecs(60);
+        LogCapture log;
+        RemoteEntryMerge(m_f->context()).upsertLocalEntry(moved);
+        QCOMPARE(linked->task(), arrived);
+        QVERIFY(log.contains(u"[upsertLocalEntry] ✅ LINKED task to existing entry: Arrived"_s));
 
         RemoteTimeEntryRow later = row(QUuid::createUuid());
         later.taskId = task->supabaseId();
         later.startedAt = t0().addDays(3);
         later.endedAt = t0().addDays(3).addSecs(60);
-        merge().upsertLocalEntry(later);
+        RemoteEntryMerge(m_f->context()).upsertLocalEntry(later);
         QCOMPARE(task->lastUsedAt(), t0().addDays(3));
+    }
+
+    void missingTasksAreLoggedOncePerPull()
+    {
+        LogCapture log;
+        {
+            RemoteEntryMerge pull(m_f->context());
+            for (int i = 0; i < 30; ++i) {
+                RemoteTimeEntryRow r = row(QUuid::createUuid());
+                r.taskId = QUuid(u"00000000-0000-0000-0000-00000000000%1"_s.arg(i % 3 + 1));
+                QVERIFY(pull.upsertLocalEntry(r));
+            }
+            QVERIFY(log.messages().filter(u"NO TASK FOUND"_s).isEmpty());
+        }
+        const QStringList lines = log.messages().filter(u"NO TASK FOUND"_s);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(
+            lines.first().contains(u"NO TASK FOUND for 30 rows of 3 tasks"_s), qPrintable(lines.first()));
+
+        // A single row keeps the one-row line.
+        {
+            RemoteEntryMerge(m_f->context()).upsertLocalEntry(row(QUuid::createUuid()));
+        }
+        RemoteTimeEntryRow one = row(QUuid::createUuid());
+        one.taskId = QUuid(u"00000000-0000-0000-0000-000000000001"_s);
+        {
+            RemoteEntryMerge(m_f->context()).upsertLocalEntry(one);
+        }
+        QVERIFY(log.contains(
+            u"[upsertLocalEntry] ⚠️ NO TASK FOUND for taskId=00000000 - entry will be unlinked (taskSupabaseId stored for later relink)"_s));
+    }
+
+    void pullIntoALargeStoreFindsRecordsThroughIndexes()
+    {
+        // 100 000 entries and 2 000 tasks; a pull of 5 000 rows, half of them new. Looking each row's
+        // entry and task up by scanning took seconds; through the indexes it is well under one.
+        ModelContext &context = m_f->context();
+        std::vector<TaskItem *> tasks;
+        for (int i = 0; i < 2000; ++i) {
+            TaskItem::Values values;
+            values.name = u"Task %1"_s.arg(i);
+            values.supabaseId = QUuid::createUuid();
+            tasks.push_back(context.insert(TaskItem::make(values)));
+        }
+        std::vector<QUuid> ids;
+        for (int i = 0; i < 100000; ++i) {
+            TimeEntry::Values values;
+            values.startedAt = t0().addSecs(-3600 * i);
+            values.endedAt = values.startedAt.addSecs(1800);
+            values.userId = m_user;
+            values.task = tasks[size_t(i % 2000)];
+            ids.push_back(context.insert(TimeEntry::make(values))->id());
+        }
+        QList<RemoteTimeEntryRow> rows;
+        for (int i = 0; i < 5000; ++i) {
+            RemoteTimeEntryRow r = row(i % 2 ? ids[size_t(i * 19)] : QUuid::createUuid());
+            r.taskId = tasks[size_t(i % 2000)]->supabaseId();
+            rows.append(r);
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        {
+            RemoteEntryMerge pull(context, m_user);
+            for (const RemoteTimeEntryRow &r : rows)
+                QVERIFY(pull.upsertLocalEntry(r));
+        }
+        const qint64 elapsed = timer.elapsed();
+
+        QCOMPARE(context.fetchCount<TimeEntry>(), qsizetype(102500));
+        QVERIFY2(elapsed < 1500, qPrintable(u"merging took %1 ms"_s.arg(elapsed)));
     }
 
     void findTaskBySupabaseId()
@@ -240,9 +646,10 @@ private Q_SLOTS:
         TaskItem *first = m_f->addTask(u"First"_s);
         TaskItem *second = m_f->addTask(u"Second"_s);
         second->setSupabaseId(first->supabaseId());
-        QCOMPARE(merge().findTaskBySupabaseId(std::nullopt), nullptr);
-        QCOMPARE(merge().findTaskBySupabaseId(QUuid::createUuid()), nullptr);
-        QCOMPARE(merge().findTaskBySupabaseId(first->supabaseId()), first);
+        RemoteEntryMerge merge(m_f->context());
+        QCOMPARE(merge.findTaskBySupabaseId(std::nullopt), nullptr);
+        QCOMPARE(merge.findTaskBySupabaseId(QUuid::createUuid()), nullptr);
+        QCOMPARE(merge.findTaskBySupabaseId(first->supabaseId()), first);
     }
 };
 

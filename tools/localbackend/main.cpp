@@ -39,7 +39,10 @@ int main(int argc, char *argv[])
         u"demo-password"_s, u"Password of the demo account (random if absent)."_s, u"password"_s);
     const QCommandLineOption show(
         u"show"_s, u"Print the settings of the data folder, creating it if needed, and exit."_s);
-    parser.addOptions({port, dataDir, memory, anonKey, jwtSecret, demo, demoEmail, demoPassword, show});
+    const QCommandLineOption requireConfirmation(u"require-confirmation"_s,
+        u"Confirm every new address by a one-time code before it signs in or accepts an invitation."_s);
+    parser.addOptions({port, dataDir, memory, anonKey, jwtSecret, demo, demoEmail, demoPassword, show,
+        requireConfirmation});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -53,6 +56,7 @@ int main(int argc, char *argv[])
     LocalBackendSettings settings;
     settings.anonKey
         = parser.isSet(anonKey) ? parser.value(anonKey).toUtf8() : qgetenv("VELTO_LOCALBACKEND_ANON_KEY");
+    settings.requireEmailConfirmation = parser.isSet(requireConfirmation);
     settings.jwtSecret = parser.isSet(jwtSecret) ? parser.value(jwtSecret).toUtf8()
                                                  : qgetenv("VELTO_LOCALBACKEND_JWT_SECRET");
     QString password = parser.value(demoPassword);

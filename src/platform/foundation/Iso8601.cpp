@@ -4,6 +4,7 @@ namespace Iso8601 {
 
 namespace {
 
+// Written digit by digit: a pull formats several instants per row.
 QString format(const QDateTime &instant, bool withZone)
 {
     if (!instant.isValid())
@@ -11,17 +12,36 @@ QString format(const QDateTime &instant, bool withZone)
     const QDateTime utc = instant.toUTC();
     const QDate date = utc.date();
     const QTime time = utc.time();
-    QString text = QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
-                       .arg(date.year(), 4, 10, QLatin1Char('0'))
-                       .arg(date.month(), 2, 10, QLatin1Char('0'))
-                       .arg(date.day(), 2, 10, QLatin1Char('0'))
-                       .arg(time.hour(), 2, 10, QLatin1Char('0'))
-                       .arg(time.minute(), 2, 10, QLatin1Char('0'))
-                       .arg(time.second(), 2, 10, QLatin1Char('0'))
-                       .arg(time.msec(), 3, 10, QLatin1Char('0'));
-    if (withZone)
-        text.append(QLatin1Char('Z'));
-    return text;
+    if (date.year() < 0 || date.year() > 9999) {
+        QString text = QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
+                           .arg(date.year(), 4, 10, QLatin1Char('0'))
+                           .arg(date.month(), 2, 10, QLatin1Char('0'))
+                           .arg(date.day(), 2, 10, QLatin1Char('0'))
+                           .arg(time.hour(), 2, 10, QLatin1Char('0'))
+                           .arg(time.minute(), 2, 10, QLatin1Char('0'))
+                           .arg(time.second(), 2, 10, QLatin1Char('0'))
+                           .arg(time.msec(), 3, 10, QLatin1Char('0'));
+        if (withZone)
+            text.append(QLatin1Char('Z'));
+        return text;
+    }
+    // Each part's digits, then the character after it.
+    const struct {
+        int value;
+        int width;
+        char16_t after;
+    } parts[] = {{date.year(), 4, u'-'}, {date.month(), 2, u'-'}, {date.day(), 2, u'T'},
+        {time.hour(), 2, u':'}, {time.minute(), 2, u':'}, {time.second(), 2, u'.'}, {time.msec(), 3, u'Z'}};
+    char16_t text[24];
+    int at = 0;
+    for (const auto &part : parts) {
+        int value = part.value;
+        for (int i = part.width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+        at += part.width;
+        text[at++] = part.after;
+    }
+    return QString(reinterpret_cast<const QChar *>(text), withZone ? 24 : 23);
 }
 
 // Reads `count` digits at `position`, advancing it; -1 when they are not all digits.

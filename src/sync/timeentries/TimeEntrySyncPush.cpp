@@ -6,6 +6,7 @@
 #include "platform/foundation/Waits.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
 
@@ -123,6 +124,9 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
         const QDateTime sentUpdatedAt = entry->updatedAt();
         const std::optional<QUuid> taskId = TimeEntryUpsertParameters::taskId(*entry);
         const bool running = !entry->endedAt().has_value();
+        const QDateTime sentAt = QDateTime::currentDateTimeUtc();
+        const QString sentBase = TimeEntryServerValues::acknowledgedText(*entry, sentAt);
+        const QString sentWithoutTaskBase = TimeEntryServerValues::acknowledgedText(*entry, sentAt, false);
 
         std::optional<UnderlyingError> failure = co_await callUpsert(TimeEntryUpsertParameters::toJson(sent));
         bool viaFallback = false;
@@ -143,6 +147,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
                 && (TimeEntryUpsertParameters::build(*entry, userId) != sent
                     || entry->updatedAt() != sentUpdatedAt);
             recordPushSuccess(entry, QDateTime::currentDateTimeUtc(), changedMeanwhile);
+            if (entry)
+                entry->setServerBase(viaFallback ? sentWithoutTaskBase : sentBase);
             if (viaFallback) {
                 veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
                     << "✅ Pushed entry " << entryText << " via RPC without deleted remote task reference";

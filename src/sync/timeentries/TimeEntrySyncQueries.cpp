@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString table = u"time_entries"_s;
+/// The most rows one read returns: the hosted service and the local backend cut longer answers.
+constexpr int readPageSize = 1000;
 
 QString defaultDateText(const QDateTime &instant)
 {
@@ -82,12 +84,18 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
         PostgrestQuery query = checked(m_client).from(table).select().eq(u"user_id"_s, userId);
         if (workspaceId)
             query = query.eq(u"workspace_id"_s, *workspaceId);
-        const QJsonArray json
-            = co_await query
-                  .order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
-                  .limit(limit)
-                  .executeArray();
-        rows = RemoteTimeEntryRow::listFromJson(json);
+        // The id breaks ties of the start, so pages neither repeat nor skip a row.
+        query = query.order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+                    .order(u"id"_s, PostgrestQuery::Order::Ascending);
+        while (rows.size() < limit) {
+            const int from = int(rows.size());
+            const int count = std::min(readPageSize, limit - from);
+            const QJsonArray json = co_await query.range(from, from + count - 1).executeArray();
+            const QList<RemoteTimeEntryRow> page = RemoteTimeEntryRow::listFromJson(json);
+            rows.append(page);
+            if (page.size() < count)
+                break;
+        }
     } catch (...) {
         failure = UnderlyingError::from(std::current_exception());
     }

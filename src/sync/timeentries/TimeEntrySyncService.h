@@ -72,6 +72,7 @@ public:
     /// The user's newest row without an end, in any workspace.
     QCoro::Task<std::optional<RemoteTimeEntryRow>> fetchRunningEntry(const QUuid &userId);
     /// The user's rows, newest start first, at most `limit`; of one workspace when one is given.
+    /// Read in pages, as the server caps the rows of one read.
     QCoro::Task<QList<RemoteTimeEntryRow>> fetchRecentEntries(
         const QUuid &userId, const std::optional<QUuid> &workspaceId, int limit);
     QCoro::Task<std::optional<RemoteTimeEntryRow>> fetchEntry(const QUuid &entryId);

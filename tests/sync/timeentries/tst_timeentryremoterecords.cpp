@@ -1,10 +1,12 @@
 // Reading what the server sends: rows (with the service's own timestamp forms), realtime
 // changes, totals, and the messages of the sync errors.
+#include "models/TimeEntry.h"
 #include "platform/supabase/RealtimeTypes.h"
 #include "platform/supabase/SupabaseError.h"
 #include "sync/timeentries/RemoteDecodingError.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
 #include "sync/timeentries/RemoteTimeEntryRow.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncError.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "sync/timeentries/TimeTotals.h"
@@ -72,6 +74,53 @@ private Q_SLOTS:
         QCOMPARE(row.categoryName, std::nullopt);
         QCOMPARE(row.categoryConfidence, 0.85);
         QCOMPARE(row.updatedAt, utc(u"2025-03-04T09:20:00.500Z"_s));
+    }
+
+    void serverValuesOfARowAnEntryAndABaseAgree()
+    {
+        RemoteTimeEntryRow row = RemoteTimeEntryRow::fromJson(serviceRow());
+        row.endedAt = row.startedAt.addSecs(3600);
+        row.note = u"Said \"hi\"\n\\ and left — ü"_s;
+        row.categoryId = QUuid::createUuid();
+        row.categoryName = u"Design"_s;
+        row.categorySource = QString();
+
+        const QJsonObject values = TimeEntryServerValues::ofRow(row);
+        // Not billable: "unbilled" whatever the row says; nothing for what has no value.
+        QCOMPARE(values.value(u"billing_status"_s), QJsonValue(u"unbilled"_s));
+        QVERIFY(!values.contains(u"workspace_id"_s) && !values.contains(u"category_source"_s));
+        QCOMPARE(values.value(u"started_at"_s), QJsonValue(u"2025-03-04T09:15:30.123Z"_s));
+        const QString text = TimeEntryServerValues::baseTextOf(row);
+        QJsonObject dated = values;
+        dated.insert(u"updated_at"_s, u"2025-03-04T09:20:00.500Z"_s);
+        QCOMPARE(QJsonDocument::fromJson(text.toUtf8()).object(), dated);
+        QCOMPARE(TimeEntryServerValues::agreedAt(text), std::optional(row.updatedAt));
+
+        TimeEntry::Values fields;
+        fields.startedAt = row.startedAt;
+        fields.endedAt = row.endedAt;
+        fields.note = *row.note;
+        fields.isBillable = false;
+        fields.billingStatusRaw = u"nonBillable"_s;
+        fields.hourlyRate = row.hourlyRate;
+        fields.durationSeconds = row.durationSeconds;
+        fields.roundingMinutes = row.roundingMinutes;
+        fields.categoryId = row.categoryId;
+        fields.categoryName = row.categoryName;
+        fields.categoryConfidence = row.categoryConfidence;
+        fields.taskSupabaseId = row.taskId;
+        const std::shared_ptr<TimeEntry> entry = TimeEntry::make(fields);
+        QCOMPARE(TimeEntryServerValues::ofEntry(*entry), values);
+        QVERIFY(TimeEntryServerValues::sameValues(*entry, row, nullptr));
+        const QDateTime sentAt = utc(u"2025-03-04T10:00:00.250Z"_s);
+        QJsonObject sent
+            = QJsonDocument::fromJson(TimeEntryServerValues::acknowledgedText(*entry, sentAt).toUtf8())
+                  .object();
+        QCOMPARE(sent.take(u"updated_at"_s), QJsonValue(u"2025-03-04T10:00:00.250Z"_s));
+        QCOMPARE(sent, values);
+
+        entry->setNote(u"Changed"_s);
+        QVERIFY(!TimeEntryServerValues::sameValues(*entry, row, nullptr));
     }
 
     void rowRefused_data()

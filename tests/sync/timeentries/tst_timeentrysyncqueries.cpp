@@ -6,6 +6,7 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseError.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -100,6 +101,33 @@ private Q_SLOTS:
         QCOMPARE(ids(awaitBlocking(m_sync->fetchRecentEntries(m_ann.userId, studio, 500))),
             (QList<QUuid> {third, second}));
         QVERIFY(awaitBlocking(m_sync->fetchRecentEntries(QUuid::createUuid(), std::nullopt, 500)).isEmpty());
+    }
+
+    void recentEntriesReadPastTheServersRowCap()
+    {
+        // 2 500 rows, five to a start, so pages end between rows of the same start.
+        QJsonArray rows;
+        for (int i = 0; i < 2500; ++i) {
+            const QDateTime start = m_morning.addSecs(-60 * (i / 5));
+            rows.append(QJsonObject {{u"id"_s, UuidText::upper(QUuid::createUuid())},
+                {u"user_id"_s, UuidText::upper(m_ann.userId)},
+                {u"started_at"_s, Iso8601::withMilliseconds(start)},
+                {u"ended_at"_s, Iso8601::withMilliseconds(start.addSecs(30))}});
+        }
+        awaitBlocking(m_ann.client->from(u"time_entries"_s).insert(rows).execute());
+
+        const QList<RemoteTimeEntryRow> some
+            = awaitBlocking(m_sync->fetchRecentEntries(m_ann.userId, std::nullopt, 2100));
+        const QList<RemoteTimeEntryRow> all
+            = awaitBlocking(m_sync->fetchRecentEntries(m_ann.userId, std::nullopt, 5000));
+
+        QCOMPARE(some.size(), 2100);
+        QCOMPARE(all.size(), 2500);
+        const QList<QUuid> allIds = ids(all);
+        QCOMPARE(QSet<QUuid>(allIds.cbegin(), allIds.cend()).size(), 2500);
+        QCOMPARE(ids(some), allIds.mid(0, 2100));
+        for (qsizetype i = 1; i < all.size(); ++i)
+            QVERIFY(all.at(i - 1).startedAt >= all.at(i).startedAt);
     }
 
     void entryById()

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "sync/ServerBase.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+
+#include <functional>
+#include <vector>
+
+class TaskItem;
+class TimeEntry;
+struct RemoteTimeEntryRow;
+
+/// A time entry's synced fields in the form of its server row, the same for a local entry and a
+/// received row so the two compare field by field: snake_case keys, uuids in lower case, times in
+/// UTC with milliseconds, money as plain decimal text, billing as the server keeps it, and a field
+/// without a value (or with the empty text) null. The length and rounding count only once the
+/// entry has ended, as an upload sends them. A row without a workspace takes that of its task's
+/// project, as the entry it lands in does.
+namespace TimeEntryServerValues {
+
+/// One synced field and its value on each side.
+struct Field {
+    QString key;
+    std::function<QJsonValue(const TimeEntry &)> local;
+    std::function<QJsonValue(const RemoteTimeEntryRow &, const TaskItem *)> remote;
+    /// Whether the two values are equal, without building them.
+    std::function<bool(const TimeEntry &, const RemoteTimeEntryRow &, const TaskItem *)> same;
+    /// Appends `,"key":value` for a value that is not null.
+    std::function<void(QString &, const RemoteTimeEntryRow &, const TaskItem *)> appendRemote;
+};
+
+/// Every field merged one by one.
+const std::vector<Field> &fields();
+
+/// The values without null fields, as a base holds them.
+QJsonObject ofEntry(const TimeEntry &entry);
+QJsonObject ofRow(const RemoteTimeEntryRow &row, const TaskItem *task = nullptr);
+/// Whether the entry holds every value of the row.
+bool sameValues(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task);
+
+/// The row as the text of the base it becomes once merged, written directly: a pull writes one per
+/// row. It reads back as `ofRow` with "updated_at".
+QString baseTextOf(const RemoteTimeEntryRow &row, const TaskItem *task = nullptr);
+/// What an upload sent, dated when it was sent: the server stamps the row at or after that moment,
+/// so an older row read before the upload counts as stale. `withTask` false for the upload that
+/// left the task out.
+QString acknowledgedText(const TimeEntry &entry, const QDateTime &sentAt, bool withTask = true);
+/// When a base text was agreed on, read from its start; nothing for no base.
+std::optional<QDateTime> agreedAt(const QString &baseText);
+
+/// A field's value in a stored base: a base holds no key for a null field, so a missing key reads
+/// null; nothing when no base is stored.
+std::optional<QJsonValue> baseValue(const ServerBase &base, const QString &field);
+
+} // namespace TimeEntryServerValues

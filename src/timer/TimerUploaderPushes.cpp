@@ -1,0 +1,170 @@
+// Single pushes and remote deletes: their results saved, the server's row merged before a running
+// copy goes up, and deletes kept as tombstones until the server confirms them.
+#include "timer/TimerUploader.h"
+
+#include "models/SyncTombstone.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Waits.h"
+#include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/RunningTimer.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerFetch.h"
+#include "timer/TimerLogging.h"
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+bool TimerUploader::hasBeenOnServer(const TimeEntry &entry)
+{
+    return !entry.serverBase().isEmpty() || entry.lastSyncedAt().has_value();
+}
+
+QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(ModelRef<TimeEntry> ref)
+{
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    TimeEntry *entry = ref.get();
+    if (!entry || !service)
+        co_return std::nullopt;
+    const QPointer<TimerUploader> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await service->push(*entry);
+    } catch (...) {
+        failure = TimerLogText::failure(std::current_exception());
+    }
+    // Sync state and agreed values changed on the entry either way; they must not wait for some
+    // other save to reach the disk.
+    if (self)
+        m_engine.save(u"save push result"_s);
+    co_return failure;
+}
+
+QCoro::Task<bool> TimerUploader::catchUpWithServerRow(ModelRef<TimeEntry> ref)
+{
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    TimeEntry *entry = ref.get();
+    if (!entry || !service || !hasBeenOnServer(*entry))
+        co_return true;
+    const QUuid entryId = entry->id();
+    const QPointer<TimerUploader> self(this);
+    std::optional<RemoteTimeEntryRow> row;
+    try {
+        row = co_await service->fetchEntry(entryId);
+    } catch (...) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"Could not read the server row of %1 before pushing it: %2"_s.arg(
+                   TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
+        co_return false;
+    }
+    if (!self)
+        co_return false;
+    // No row: deleted elsewhere while this copy ran; it goes up again, as a local change outweighs
+    // a remote delete.
+    if (row)
+        co_await applyServerRunningRow(*row);
+    co_return bool(self);
+}
+
+void TimerUploader::syncRunningEntryToRemote(const QString &reason)
+{
+    TimeEntry *entry = m_engine.currentEntry();
+    if (!entry || !entry->isRunning() || !m_engine.timeEntrySyncService()
+        || m_engine.runningTimer().hasStartSyncSlot(entry->id()))
+        return;
+    const QUuid entryId = entry->id();
+    const ModelRef<TimeEntry> ref(entry);
+    BackgroundTask::start(
+        this, [entryId, ref, reason](QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            if (!self || !ref.get())
+                co_return;
+            const bool compared = co_await self->catchUpWithServerRow(ref);
+            TimeEntry *entry = ref.get();
+            // Stopped by the server's row and nothing left to send, or the server could not be
+            // asked: a running copy must not go up over a stop it has not seen.
+            if (!self || !compared || !entry || (!entry->isRunning() && !entry->needsSync()))
+                co_return;
+            const std::optional<QString> failure = co_await self->pushAndSave(ref);
+            if (!failure) {
+                qCInfo(lcTimerEngine).noquote()
+                    << u"Remote running sync completed reason=%1 entryId=%2"_s.arg(
+                           reason, TimerLogText::id(entryId));
+            } else {
+                qCCritical(lcTimerEngine).noquote()
+                    << u"Remote running sync failed reason=%1 entryId=%2: %3"_s.arg(
+                           reason, TimerLogText::id(entryId), *failure);
+            }
+        });
+}
+
+void TimerUploader::removeWithTombstone(TimeEntry &entry)
+{
+    ModelContext &context = m_engine.modelContext();
+    if (!context.find<SyncTombstone>(entry.id())) {
+        context.insert(SyncTombstone::make({
+            .recordId = entry.id(),
+            .entityType = TimeEntry::entity().name(),
+            .userId = entry.userId() ? entry.userId() : m_engine.currentUserId(),
+            .workspaceId = entry.workspaceId() ? entry.workspaceId() : m_engine.currentWorkspaceId(),
+            .createdAt = m_engine.now(),
+        }));
+    }
+    context.remove(&entry);
+}
+
+QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
+{
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    if (!service)
+        co_return u"No sync service"_s;
+    const QPointer<TimerUploader> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await service->deleteRemoteEntry(entryId);
+    } catch (...) {
+        failure = TimerLogText::failure(std::current_exception());
+    }
+    if (!self)
+        co_return failure;
+    ModelContext &context = m_engine.modelContext();
+    if (SyncTombstone *tombstone = context.find<SyncTombstone>(entryId)) {
+        if (!failure) {
+            context.remove(tombstone);
+        } else {
+            tombstone->setAttempts(tombstone->attempts() + 1);
+            tombstone->setLastError(failure);
+        }
+    }
+    co_return failure;
+}
+
+QCoro::Task<bool> TimerUploader::retryRemoteDeletes()
+{
+    const std::optional<QUuid> userId = m_engine.currentUserId();
+    if (!userId)
+        co_return false;
+    const QString entityType = TimeEntry::entity().name();
+    std::vector<QUuid> ids;
+    for (const SyncTombstone *tombstone :
+        m_engine.modelContext().fetch<SyncTombstone>(matching<SyncTombstone>([&](const SyncTombstone &t) {
+            return t.entityType() == entityType && (!t.userId() || t.userId() == userId);
+        })))
+        ids.push_back(tombstone->recordId());
+    if (ids.empty())
+        co_return false;
+    const QPointer<TimerUploader> self(this);
+    qint64 confirmed = 0;
+    qint64 failed = 0;
+    for (const QUuid &id : ids) {
+        const std::optional<QString> failure = co_await deleteRemotely(id);
+        if (!self)
+            co_return false;
+        ++(failure ? failed : confirmed);
+    }
+    qCInfo(lcTimerEngine).noquote()
+        << u"pushUnsyncedEntries: remote deletes confirmed=%1 failed=%2"_s.arg(confirmed).arg(failed);
+    co_return true;
+}

@@ -1,0 +1,247 @@
+// The hosted schema's remote procedures and storage rules on a real PostgreSQL server.
+#include "HostedDatabase.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString upsertCall = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
+                           u" p_ended_at => ?, p_workspace_id => ?, p_note => ?, p_hourly_rate => ?)"_s;
+
+} // namespace
+
+class HostedProceduresTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void upsertTimeEntryWritesOnlyTheCallersEntries();
+    void totalsCountTheCallersEntriesInTheRange();
+    void createWorkspaceMakesTheCallerItsOwner();
+    void invitationsAreAcceptedOnlyByTheConfirmedInvitee();
+    void releaseFlagsTakeTheMostSpecificRule();
+    void timeEntriesArePublishedWithTheirOldValues();
+    void avatarsAreWrittenOnlyUnderTheWritersFolder_data();
+    void avatarsAreWrittenOnlyUnderTheWritersFolder();
+
+private:
+    QUuid newUser(const QString &email, bool confirmed = true);
+    QUuid workspaceOf(const QUuid &owner);
+
+    std::unique_ptr<HostedDatabase> m_db;
+};
+
+void HostedProceduresTest::initTestCase()
+{
+    m_db = std::make_unique<HostedDatabase>();
+    QVERIFY2(m_db->error().isEmpty(), qPrintable(m_db->error()));
+}
+
+QUuid HostedProceduresTest::newUser(const QString &email, bool confirmed)
+{
+    const QUuid id = QUuid::createUuid();
+    m_db->addUser(id, email, confirmed);
+    return id;
+}
+
+QUuid HostedProceduresTest::workspaceOf(const QUuid &owner)
+{
+    const SqlOutcome created = m_db->as(owner, u"SELECT public.create_workspace(?)"_s, {u"Studio"_s}, true);
+    if (!created.ok || created.rows.isEmpty())
+        qFatal("create_workspace failed: %s", qPrintable(created.message));
+    return QUuid::fromString(created.rows.first().first().toString());
+}
+
+void HostedProceduresTest::upsertTimeEntryWritesOnlyTheCallersEntries()
+{
+    const QUuid ana = newUser(u"ana@upsert.test"_s);
+    const QUuid ben = newUser(u"ben@upsert.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString entry = uuidText(QUuid::createUuid());
+    const QVariantList start {entry, uuidText(ana), u"2026-12-01T09:00:00.000Z"_s,
+        QVariant(QMetaType(QMetaType::QString)), uuidText(workspace), u"draft"_s, u"85.50"_s};
+
+    QVERIFY(m_db->as(ana, upsertCall, start, true).ok);
+    QVariantList stop = start;
+    stop[3] = u"2026-12-01T10:30:00.000Z"_s;
+    stop[5] = u"final"_s;
+    QVERIFY(m_db->as(ana, upsertCall, stop, true).ok);
+    const SqlOutcome row = m_db->asSuperuser(
+        u"SELECT note, ended_at IS NOT NULL, hourly_rate::text, user_id::text FROM public.time_entries WHERE id = ?"_s,
+        {entry});
+    QCOMPARE(row.rows.size(), 1);
+    QCOMPARE(row.rows.first(), (QVariantList {u"final"_s, true, u"85.50"_s, uuidText(ana)}));
+
+    // Another user can neither take the entry over nor write one in someone else's name.
+    QVariantList takeover = stop;
+    takeover[1] = uuidText(ben);
+    QCOMPARE(m_db->as(ben, upsertCall, takeover).sqlState, u"42501"_s);
+    QCOMPARE(m_db->as(ben, upsertCall, stop).sqlState, u"42501"_s);
+    QCOMPARE(m_db->as(std::nullopt, upsertCall, stop).sqlState, u"42501"_s);
+}
+
+void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()
+{
+    const QUuid ana = newUser(u"ana@totals.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const auto add = [&](const QString &start, const QVariant &end, const QVariant &rate) {
+        QVERIFY(m_db->as(ana, upsertCall,
+                        {uuidText(QUuid::createUuid()), uuidText(ana), start, end, uuidText(workspace), u""_s,
+                            rate},
+                        true)
+                    .ok);
+    };
+    add(u"2026-12-01T09:00:00Z"_s, u"2026-12-01T10:00:00Z"_s, u"100"_s); // 1 h at 100
+    add(u"2026-12-02T09:00:00Z"_s, u"2026-12-02T09:30:00Z"_s,
+        QVariant(QMetaType(QMetaType::QString))); // no rate
+    add(u"2026-11-30T09:00:00Z"_s, u"2026-11-30T12:00:00Z"_s, u"100"_s); // before the range
+    add(u"2026-12-20T09:00:00Z"_s, u"2026-12-20T10:00:00Z"_s, u"100"_s); // after the end
+
+    const QString call
+        = u"SELECT total_seconds, billable_seconds, revenue::text, entry_count, unique_day_count,"
+          u" has_running FROM public.get_time_totals(?, ?, ?, ?)"_s;
+    const SqlOutcome totals = m_db->as(ana, call,
+        {uuidText(ana), uuidText(workspace), u"2026-12-01T00:00:00Z"_s, u"2026-12-10T00:00:00Z"_s});
+    QVERIFY2(totals.ok, qPrintable(totals.message));
+    QCOMPARE(totals.rows.first(), (QVariantList {5400, 5400, u"100.00"_s, 2, 2, false}));
+
+    const QUuid ben = newUser(u"ben@totals.test"_s);
+    QCOMPARE(
+        m_db->as(ben, call,
+                {uuidText(ana), uuidText(workspace), u"2026-12-01T00:00:00Z"_s, u"2026-12-10T00:00:00Z"_s})
+            .sqlState,
+        u"42501"_s);
+}
+
+void HostedProceduresTest::createWorkspaceMakesTheCallerItsOwner()
+{
+    const QUuid ana = newUser(u"ana@create.test"_s);
+    const QUuid ben = newUser(u"ben@create.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const SqlOutcome owner = m_db->asSuperuser(
+        u"SELECT w.owner_id::text, m.role FROM public.workspaces w JOIN public.workspace_members m"
+        u" ON m.workspace_id = w.id AND m.user_id = w.owner_id WHERE w.id = ?"_s,
+        {uuidText(workspace)});
+    QCOMPARE(owner.rows, (QList<QVariantList> {{uuidText(ana), u"owner"_s}}));
+
+    // Naming someone else as owner is refused; so is an anonymous call.
+    QCOMPARE(m_db->as(ana, u"SELECT public.create_workspace(?, ?)"_s, {u"Theirs"_s, uuidText(ben)}).sqlState,
+        u"42501"_s);
+    QCOMPARE(
+        m_db->as(std::nullopt, u"SELECT public.create_workspace(?)"_s, {u"Nobody's"_s}).sqlState, u"42501"_s);
+}
+
+void HostedProceduresTest::invitationsAreAcceptedOnlyByTheConfirmedInvitee()
+{
+    const QUuid owner = newUser(u"owner@invite.test"_s);
+    const QUuid workspace = workspaceOf(owner);
+    QVERIFY(
+        m_db->as(owner,
+                u"INSERT INTO public.workspace_invites (workspace_id, email, role) VALUES (?, ?, 'admin')"_s,
+                {uuidText(workspace), u"Guest@Invite.test"_s}, true)
+            .ok);
+    const QString accept
+        = u"SELECT workspace_id::text, role FROM public.team_accept_pending_invites_for_current_user()"_s;
+    const QString membership
+        = u"SELECT role FROM public.workspace_members WHERE workspace_id = ? AND user_id = ?"_s;
+
+    const QUuid stranger = newUser(u"stranger@invite.test"_s);
+    QCOMPARE(m_db->as(stranger, accept, {}, true).rows.size(), 0);
+    const QUuid unconfirmed = newUser(u"guest@invite.test"_s, false);
+    QCOMPARE(m_db->as(unconfirmed, accept, {}, true).rows.size(), 0);
+    QCOMPARE(m_db->asSuperuser(membership, {uuidText(workspace), uuidText(unconfirmed)}).rows.size(), 0);
+
+    m_db->asSuperuser(
+        u"UPDATE auth.users SET email_confirmed_at = now() WHERE id = ?"_s, {uuidText(unconfirmed)});
+    const SqlOutcome accepted = m_db->as(unconfirmed, accept, {}, true);
+    QCOMPARE(accepted.rows, (QList<QVariantList> {{uuidText(workspace), u"admin"_s}}));
+    QCOMPARE(m_db->asSuperuser(membership, {uuidText(workspace), uuidText(unconfirmed)}).rows.first().first(),
+        QVariant(u"admin"_s));
+    QCOMPARE(m_db->as(unconfirmed, accept, {}, true).rows.size(), 0); // accepted once
+}
+
+void HostedProceduresTest::releaseFlagsTakeTheMostSpecificRule()
+{
+    const QUuid ana = newUser(u"ana@flags.test"_s);
+    const QUuid outsider = newUser(u"out@flags.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString rule
+        = u"INSERT INTO public.release_flag_rules (feature_key, workspace_id, user_id, enabled, reason)"
+          u" VALUES (?, ?, ?, ?, ?)"_s;
+    const QVariant none(QMetaType(QMetaType::QString));
+    m_db->asSuperuser(rule, {u"ai_chat"_s, none, none, false, none});
+    m_db->asSuperuser(rule, {u"ai_chat"_s, uuidText(workspace), none, true, u"pilot"_s});
+    m_db->asSuperuser(rule, {u"bulk_day_editor"_s, none, none, true, none});
+    m_db->asSuperuser(
+        rule, {u"bulk_day_editor"_s, uuidText(workspace), uuidText(ana), false, u"opted out"_s});
+
+    const QString call = u"SELECT feature_key, enabled, source, reason, default_state"
+                         u" FROM public.get_enabled_features_for_context(?, ?)"_s;
+    const SqlOutcome flags = m_db->as(ana, call, {uuidText(workspace), uuidText(ana)});
+    QVERIFY2(flags.ok, qPrintable(flags.message));
+    QCOMPARE(flags.rows,
+        (QList<QVariantList> {{u"ai_chat"_s, true, u"workspace"_s, u"pilot"_s, u"off"_s},
+            {u"bulk_day_editor"_s, false, u"workspace_user"_s, u"opted out"_s, u"on"_s}}));
+
+    QCOMPARE(m_db->as(outsider, call, {uuidText(workspace), uuidText(outsider)}).sqlState, u"42501"_s);
+    QCOMPARE(m_db->as(outsider, call, {uuidText(workspace), uuidText(ana)}).sqlState, u"42501"_s);
+    QCOMPARE(
+        m_db->as(ana, u"SELECT count(*) FROM public.release_flag_rules"_s).rows.first().first().toInt(), 0);
+}
+
+void HostedProceduresTest::timeEntriesArePublishedWithTheirOldValues()
+{
+    // Realtime reads old_record on updates and deletes: the whole old row must be logged.
+    const SqlOutcome published = m_db->asSuperuser(
+        u"SELECT c.relreplident::text FROM pg_publication_tables p JOIN pg_class c ON c.relname = p.tablename"
+        u" WHERE p.pubname = 'supabase_realtime' AND p.schemaname = 'public' AND p.tablename = 'time_entries'"_s);
+    QCOMPARE(published.rows, (QList<QVariantList> {{u"f"_s}}));
+}
+
+void HostedProceduresTest::avatarsAreWrittenOnlyUnderTheWritersFolder_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("allowed");
+    QTest::addRow("own user folder") << u"member"_s << u"users/{member}"_s << true;
+    QTest::addRow("another user's folder") << u"member"_s << u"users/{owner}"_s << false;
+    QTest::addRow("own id folder") << u"member"_s << u"{member}"_s << true;
+    QTest::addRow("another's id folder") << u"member"_s << u"{owner}"_s << false;
+    QTest::addRow("workspace folder, owner") << u"owner"_s << u"workspaces/{workspace}"_s << true;
+    QTest::addRow("workspace folder, member") << u"member"_s << u"workspaces/{workspace}"_s << false;
+    QTest::addRow("workspace folder, not an id")
+        << u"owner"_s << u"workspaces/x'); drop table x; --"_s << false;
+    QTest::addRow("anonymous") << u"anon"_s << u"users/{member}"_s << false;
+}
+
+void HostedProceduresTest::avatarsAreWrittenOnlyUnderTheWritersFolder()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, folder);
+    QFETCH(bool, allowed);
+    const QUuid owner = newUser(u"owner-%1@storage.test"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
+    const QUuid member = newUser(u"member-%1@storage.test"_s.arg(QString::fromUtf8(QTest::currentDataTag())));
+    const QUuid workspace = workspaceOf(owner);
+    QVERIFY(m_db->asSuperuser(u"INSERT INTO public.workspace_members (workspace_id, user_id) VALUES (?, ?)"_s,
+                    {uuidText(workspace), uuidText(member)})
+                .ok);
+    folder.replace(u"{member}"_s, uuidText(member))
+        .replace(u"{owner}"_s, uuidText(owner))
+        .replace(u"{workspace}"_s, uuidText(workspace));
+    const std::optional<QUuid> who
+        = writer == u"anon"_s ? std::nullopt : std::optional(writer == u"owner"_s ? owner : member);
+
+    const SqlOutcome upload
+        = m_db->as(who, u"INSERT INTO storage.objects (bucket_id, name) VALUES ('avatars', ?)"_s,
+            {folder + u"/avatar-1.png"_s});
+    QCOMPARE(upload.ok, allowed);
+    if (!allowed)
+        QCOMPARE(upload.sqlState, u"42501"_s);
+    // Everyone reads the bucket.
+    QVERIFY(m_db->as(std::nullopt, u"SELECT count(*) FROM storage.objects WHERE bucket_id = 'avatars'"_s).ok);
+}
+
+QTEST_GUILESS_MAIN(HostedProceduresTest)
+#include "tst_hostedprocedures.moc"

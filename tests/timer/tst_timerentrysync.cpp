@@ -1,0 +1,281 @@
+// One device's engine against the local backend while another device of the same user writes the
+// same entries: stops made elsewhere, rows that arrive late, idle time, deletes and restarts.
+#include "TimeEntrySyncTestBackend.h"
+#include "TimerFixture.h"
+
+#include "models/SyncTombstone.h"
+#include "platform/foundation/UuidText.h"
+#include "sync/timeentries/TimeEntryUpsertParameters.h"
+
+using namespace Qt::StringLiterals;
+
+class TimerEntrySyncTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    TimeEntrySyncTestBackend::Account m_desk;
+    /// The other device: it writes rows straight to the server.
+    TimeEntrySyncTestBackend::Account m_laptop;
+    std::unique_ptr<ControllableNetworkReachability> m_network;
+    std::unique_ptr<TimeEntrySyncService> m_sync;
+    std::unique_ptr<TimerFixture> m_f;
+    QUuid m_workspace = QUuid::createUuid();
+    TaskItem *m_task = nullptr;
+
+    TimerEngine &engine() { return *m_f->engine; }
+    QUuid user() const { return m_desk.userId; }
+    QDateTime now() const { return m_f->clock.now(); }
+
+    RemoteTimeEntryRow serverRow(const QUuid &id)
+    {
+        const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_sync->fetchEntry(id));
+        if (!row)
+            qFatal("no server row");
+        return *row;
+    }
+
+    /// Starts a timer here and waits for its first upload.
+    TimeEntry *startUploaded()
+    {
+        engine().start(*m_task);
+        TimeEntry *entry = engine().currentEntry();
+        m_f->advance(5);
+        for (int i = 0; i < 500 && (engine().hasPendingStartSync(entry->id()) || entry->needsSync()); ++i)
+            QTest::qWait(10);
+        return entry;
+    }
+
+    /// The other device writes the entry as it sees it, ended at `end` when given.
+    void laptopWrites(const QUuid &id, const QDateTime &start, const std::optional<QDateTime> &end,
+        const QString &note = {})
+    {
+        QJsonObject p = TimeEntrySyncTestBackend::rowParameters(id, user(), start, end);
+        p.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+        if (end)
+            p.insert(u"p_duration_seconds"_s,
+                TimeEntryUpsertParameters::realNumberText(double(start.secsTo(*end))));
+        if (!note.isEmpty())
+            p.insert(u"p_note"_s, note);
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, p);
+    }
+
+    void pull() { awaitBlocking(engine().fetchAndUpsertRecentEntries(user(), m_workspace, 500)); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_backend = std::make_unique<TimeEntrySyncTestBackend>();
+        m_desk = m_backend->signIn(u"ann@example.com"_s);
+        m_laptop = m_backend->signIn(u"ann@example.com"_s);
+        TimeEntrySyncTestBackend::createWorkspace(*m_desk.client, m_workspace);
+        m_network = std::make_unique<ControllableNetworkReachability>(true);
+        QSignalSpy firstReport(m_network.get(), &NetworkReachability::pathReported);
+        m_sync = std::make_unique<TimeEntrySyncService>(m_desk.client.get(), m_network.get());
+        firstReport.wait(1000);
+        m_f = std::make_unique<TimerFixture>();
+        m_f->openStore(true);
+        m_task = m_f->addTask(u"Build"_s);
+        m_task->setSupabaseId(std::nullopt);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setTimeEntrySyncService(m_sync.get());
+        engine.setCurrentUserId(user());
+        engine.setCurrentWorkspaceId(m_workspace);
+        awaitBlocking(engine.syncRemoteRunningEntry(std::nullopt));
+    }
+
+    void cleanup()
+    {
+        m_f.reset();
+        m_sync.reset();
+        m_network.reset();
+        m_desk = {};
+        m_laptop = {};
+        m_backend.reset();
+    }
+
+    void aStopMadeElsewhereIsNotUndoneByIdleTimeDiscardedHere()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        const QDateTime start = entry->startedAt();
+        // Ten minutes asleep here, discarded: the later start waits for the next upload.
+        m_f->power.sleep();
+        m_f->clock.setNow(now().addSecs(600));
+        m_f->power.wake();
+        engine().discardIdleTime();
+        QCOMPARE(entry->startedAt(), start.addSecs(600));
+        QVERIFY(entry->needsSync());
+        // Meanwhile the other device stops the entry at 30 minutes.
+        laptopWrites(id, start, start.addSecs(1800));
+
+        pull();
+
+        QVERIFY(!engine().isRunning());
+        QCOMPARE(entry->endedAt(), std::optional(start.addSecs(1800)));
+        QCOMPARE(entry->startedAt(), start.addSecs(600));
+        QCOMPARE(entry->durationSeconds(), std::optional(1200.0));
+        QVERIFY(entry->needsSync());
+
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+
+        const RemoteTimeEntryRow row = serverRow(id);
+        QCOMPARE(row.endedAt, std::optional(start.addSecs(1800)));
+        QCOMPARE(row.startedAt, start.addSecs(600));
+        QCOMPARE(row.durationSeconds, std::optional(1200.0));
+        QVERIFY(!entry->needsSync());
+    }
+
+    void aRowReadBeforeTheStopDoesNotRestartTheTimer()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        // A pull reads the running row; its answer is applied only after the stop was uploaded.
+        const QList<RemoteTimeEntryRow> readWhileRunning
+            = awaitBlocking(m_sync->fetchRecentEntries(user(), m_workspace, 500));
+        QCOMPARE(readWhileRunning.size(), 1);
+        QVERIFY(!readWhileRunning.first().endedAt);
+        m_f->advance(600);
+        engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->needsSync(), 5000);
+        const std::optional<QDateTime> end = entry->endedAt();
+
+        awaitBlocking(engine().applyRemoteChange(RemoteTimeEntryChange::upsert(readWhileRunning.first())));
+
+        QVERIFY(!engine().isRunning());
+        QCOMPARE(m_f->context().find<TimeEntry>(id)->endedAt(), end);
+        QCOMPARE(serverRow(id).endedAt, end);
+    }
+
+    void aStopHereOutlastsAStaleRunningCopyFromElsewhere()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        const QDateTime start = entry->startedAt();
+        m_f->advance(1800);
+        engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->needsSync(), 5000);
+        const std::optional<QDateTime> end = entry->endedAt();
+        // The other device uploads the copy it still runs, with a note written there.
+        laptopWrites(id, start, std::nullopt, u"Written elsewhere"_s);
+
+        pull();
+
+        QVERIFY(!engine().isRunning());
+        QCOMPARE(entry->endedAt(), end);
+        QCOMPARE(entry->note(), u"Written elsewhere"_s);
+        QVERIFY(entry->needsSync());
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+        const RemoteTimeEntryRow row = serverRow(id);
+        QCOMPARE(row.endedAt, end);
+        QCOMPARE(row.note, std::optional(u"Written elsewhere"_s));
+    }
+
+    void aRestartDoesNotPushAStaleRunningCopyOverAStopMadeElsewhere()
+    {
+        const QUuid id = startUploaded()->id();
+        const QDateTime start = m_f->context().find<TimeEntry>(id)->startedAt();
+        m_f->quit();
+        // While this device is closed, the other one stops the entry and writes its note.
+        laptopWrites(id, start, start.addSecs(2700), u"Finished on the laptop"_s);
+
+        m_f->openStore(true);
+        TimerEngine &engine = m_f->makeEngine();
+        QVERIFY(engine.isRunning());
+        engine.setTimeEntrySyncService(m_sync.get());
+        engine.setCurrentUserId(user());
+        engine.setCurrentWorkspaceId(m_workspace);
+        TimeEntry *entry = m_f->context().find<TimeEntry>(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->isRunning(), 5000);
+        QTest::qWait(100);
+
+        QVERIFY(!engine.isRunning());
+        QCOMPARE(entry->endedAt(), std::optional(start.addSecs(2700)));
+        QCOMPARE(entry->note(), u"Finished on the laptop"_s);
+        const RemoteTimeEntryRow row = serverRow(id);
+        QCOMPARE(row.endedAt, std::optional(start.addSecs(2700)));
+        QCOMPARE(row.note, std::optional(u"Finished on the laptop"_s));
+    }
+
+    void theRunningEntrysOwnRowKeepsItsIdleStretch_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::newRow("the row as sent from here") << QString();
+        QTest::newRow("the row with a note written elsewhere") << u"Written elsewhere"_s;
+    }
+
+    void theRunningEntrysOwnRowKeepsItsIdleStretch()
+    {
+        QFETCH(QString, note);
+        TimeEntry *entry = startUploaded();
+        m_f->idle.setSecondsSinceLastInput(400);
+        m_f->advance(30);
+        const std::optional<QDateTime> idleSince = engine().idleDetectedAt();
+        QVERIFY(idleSince);
+        if (!note.isEmpty())
+            laptopWrites(entry->id(), entry->startedAt(), std::nullopt, note);
+
+        pull();
+
+        QCOMPARE(engine().currentEntry(), entry);
+        QCOMPARE(engine().idleDetectedAt(), idleSince);
+        // Back after 20 minutes: the question offers all of them.
+        m_f->idle.setSecondsSinceLastInput(1230);
+        m_f->clock.advance(1200'000);
+        m_f->idle.setSecondsSinceLastInput(1);
+        m_f->advance(30);
+        QVERIFY(engine().idlePromptState());
+        QCOMPARE(engine().idlePromptIdleSeconds(), double(idleSince->secsTo(now())));
+    }
+
+    void aDiscardedEntryStaysDeletedUntilTheServerConfirms()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        // A longer discard threshold makes the uploaded entry a short one; the server is down.
+        m_f->settings.setValue(TimerSettings::shortEntryDiscardThresholdKey, 600);
+        localbackend::LocalBackend &server = m_backend->server().backend();
+        const quint16 port = server.port();
+        server.stop();
+        m_f->advance(10);
+        QPointer<BackgroundTask> followUp = engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
+        QVERIFY(!m_f->context().find<TimeEntry>(id));
+        SyncTombstone *tombstone = m_f->context().find<SyncTombstone>(id);
+        QVERIFY(tombstone);
+        QCOMPARE(tombstone->attempts(), 1);
+        QVERIFY(tombstone->lastError());
+        QVERIFY(server.listen(port));
+
+        // The server still runs it: a pull does not bring it back.
+        pull();
+        QVERIFY(!m_f->context().find<TimeEntry>(id));
+        QVERIFY(!engine().isRunning());
+
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+        QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+        QVERIFY(!m_f->context().find<SyncTombstone>(id));
+    }
+
+    void uploadResultsReachTheDisk()
+    {
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        m_f->advance(600);
+        QPointer<BackgroundTask> followUp = engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
+        QVERIFY(!entry->needsSync());
+        const QString agreed = entry->serverBase();
+
+        m_f->quit();
+        m_f->openStore(true);
+        const TimeEntry *stored = m_f->context().find<TimeEntry>(id);
+        QVERIFY(!stored->needsSync());
+        QVERIFY(stored->lastSyncedAt());
+        QCOMPARE(stored->syncAttempts(), 0);
+        QCOMPARE(stored->serverBase(), agreed);
+        QVERIFY(stored->serverBase().contains(u"\"ended_at\""_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TimerEntrySyncTest)
+#include "tst_timerentrysync.moc"
