@@ -6,6 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 VELTO_BUILD_TARGETS="velto velto-localbackend" bash scripts/build.sh -DVELTO_BUILD_TESTS=OFF -DVELTO_BUILD_BENCHMARKS=OFF
 build_dir=${VELTO_BUILD_DIR:-build}
+# The desktop hands velto:// links (browser sign-in callbacks, timer links) to this build.
+bash scripts/install-desktop-entry.sh "$build_dir/src/app/velto"
 
 demo_email="" demo_password="" backend_pid=""
 if [ -z "${SUPABASE_URL:-}" ]; then

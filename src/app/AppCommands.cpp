@@ -7,6 +7,7 @@
 #include "platform/updates/UpdaterService.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -102,6 +103,26 @@ void AppCommands::checkForUpdates()
 void AppCommands::openSettings()
 {
     m_app->scenes()->openWindow(AppScenes::settingsIdentifier);
+}
+
+void AppCommands::navigateToSection(const QString &sidebarItem)
+{
+    static const QStringList sidebarItems {u"Tracking"_s, u"Rules"_s, u"Reports"_s, u"Summary"_s,
+        u"External Work"_s, u"Clients"_s, u"Estimates"_s, u"Invoices"_s, u"Workspace"_s};
+    if (!sidebarItems.contains(sidebarItem))
+        return;
+    m_app->showMainWindow();
+    NotificationCenter *center = m_app->notificationCenter();
+    QTimer::singleShot(100ms, center,
+        [center, sidebarItem] { center->post(AppNotificationName::navigateToSidebarItem, sidebarItem); });
+}
+
+QString AppCommands::shortcutText(const QVariant &shortcut) const
+{
+    const QKeySequence sequence = shortcut.metaType() == QMetaType::fromType<QKeySequence>()
+        ? shortcut.value<QKeySequence>()
+        : QKeySequence::fromString(shortcut.toString(), QKeySequence::PortableText);
+    return sequence.toString(QKeySequence::NativeText);
 }
 
 void AppCommands::showMainWindowThen(const QString &notification, std::chrono::milliseconds delay)

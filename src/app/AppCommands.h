@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -27,6 +28,11 @@ public:
     Q_INVOKABLE void whatsNew();
     Q_INVOKABLE void checkForUpdates();
     Q_INVOKABLE void openSettings();
+    /// Shows the main window, then selects the section with this raw value ("Tracking",
+    /// "Summary", "Reports", …); an unknown value does nothing at all.
+    Q_INVOKABLE void navigateToSection(const QString &sidebarItem);
+    /// The text a menu shows for an action's shortcut ("Ctrl+N"); empty for none.
+    Q_INVOKABLE QString shortcutText(const QVariant &shortcut) const;
 
 private:
     void showMainWindowThen(const QString &notification, std::chrono::milliseconds delay);

@@ -8,6 +8,11 @@ MenuBar {
     required property AppCommands commands
 
     Menu {
+        // Items that show their shortcuts.
+        delegate: AppMenuItem {
+            commands: menuBar.commands
+        }
+
         title: qsTr("Velto")
 
         Action {
@@ -28,6 +33,11 @@ MenuBar {
         }
     }
     Menu {
+        // Items that show their shortcuts.
+        delegate: AppMenuItem {
+            commands: menuBar.commands
+        }
+
         title: qsTr("File")
 
         Action {
@@ -37,6 +47,11 @@ MenuBar {
         }
     }
     Menu {
+        // Items that show their shortcuts.
+        delegate: AppMenuItem {
+            commands: menuBar.commands
+        }
+
         title: qsTr("Reports")
 
         Action {
@@ -52,6 +67,11 @@ MenuBar {
         }
     }
     Menu {
+        // Items that show their shortcuts.
+        delegate: AppMenuItem {
+            commands: menuBar.commands
+        }
+
         title: qsTr("Navigate")
 
         Action {
@@ -60,6 +80,11 @@ MenuBar {
         }
     }
     Menu {
+        // Items that show their shortcuts.
+        delegate: AppMenuItem {
+            commands: menuBar.commands
+        }
+
         title: qsTr("Help")
 
         Action {

@@ -82,12 +82,26 @@ QQuickWindow *AppScenes::openWindow(const QString &identifier)
         window = createWindow(identifier);
     if (!window)
         return nullptr;
-    if (window->isVisible())
+    if (window->isVisible()) {
         window->raise();
-    else
+    } else {
+        centreOverMainWindow(window, identifier);
         window->show();
+    }
     window->requestActivate();
     return window;
+}
+
+void AppScenes::centreOverMainWindow(QWindow *window, const QString &identifier) const
+{
+    // The popover has its own place at the tray icon; other windows open over the main one.
+    if (identifier == mainIdentifier || identifier == menuBarExtraIdentifier)
+        return;
+    QWindow *main = m_windows.value(mainIdentifier);
+    if (!main || !main->isVisible())
+        return;
+    const QRect frame = main->frameGeometry();
+    window->setPosition(frame.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 void AppScenes::showMainWindow()
@@ -112,7 +126,8 @@ QQuickWindow *AppScenes::createWindow(const QString &identifier)
         return nullptr;
     QVariantMap properties {{u"app"_s, QVariant::fromValue(m_app)}};
     if (identifier == feedbackIdentifier)
-        properties.insert(u"form"_s, QVariant::fromValue(new FeedbackFormModel(m_app->errorReporting(), this)));
+        properties.insert(
+            u"form"_s, QVariant::fromValue(new FeedbackFormModel(m_app->errorReporting(), this)));
     if (identifier == updatesIdentifier)
         properties.insert(u"updater"_s, QVariant::fromValue(m_app->updaterService()));
 
@@ -135,6 +150,14 @@ QMenu *AppScenes::buildStatusItemMenu()
 {
     auto *menu = new QMenu();
     AppCommands *commands = m_app->commands();
+    // The Dock menu's items: a tray has no Dock icon to bring a closed window back, so they open it.
+    menu->addAction(tr("New Task"), commands, &AppCommands::newTask);
+    menu->addSeparator();
+    for (const auto &[title, section] : {std::pair {tr("Tracking"), u"Tracking"_s},
+             std::pair {tr("Summary"), u"Summary"_s}, std::pair {tr("Reports"), u"Reports"_s}}) {
+        menu->addAction(title, commands, [commands, section] { commands->navigateToSection(section); });
+    }
+    menu->addSeparator();
     menu->addAction(tr("Open Velto"), m_app, &VeltoApp::showMainWindow);
     menu->addAction(tr("Settings…"), commands, &AppCommands::openSettings);
     menu->addAction(tr("Send Feedback…"), commands, &AppCommands::sendFeedback);

@@ -8,6 +8,7 @@
 class QMenu;
 class QQmlEngine;
 class QQuickWindow;
+class QWindow;
 class VeltoApp;
 
 /// The program's windows: the main window "main", the status item's popover, the feedback
@@ -38,9 +39,12 @@ public:
     void showMainWindow();
 
     QQmlEngine *engine() const { return m_engine; }
+    /// The status item's menu: the Dock menu's items, then the window and program commands.
+    QMenu *statusItemMenu() const { return m_statusItemMenu; }
 
 private:
     QQuickWindow *createWindow(const QString &identifier);
+    void centreOverMainWindow(QWindow *window, const QString &identifier) const;
     QMenu *buildStatusItemMenu();
 
     VeltoApp *m_app;

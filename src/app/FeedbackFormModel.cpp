@@ -39,6 +39,18 @@ void FeedbackFormModel::setMessage(const QString &message)
     Q_EMIT messageChanged();
 }
 
+void FeedbackFormModel::reset()
+{
+    setKind(feedbackKindRawValue(FeedbackKind::Issue));
+    setEmail(QString());
+    setMessage(QString());
+    if (!m_sent && m_errorMessage.isEmpty())
+        return;
+    m_sent = false;
+    m_errorMessage.clear();
+    Q_EMIT outcomeChanged();
+}
+
 void FeedbackFormModel::send()
 {
     const FeedbackOutcome outcome = m_reporting->sendFeedback(

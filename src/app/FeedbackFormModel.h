@@ -31,6 +31,8 @@ public:
     QString errorMessage() const { return m_errorMessage; }
 
     Q_INVOKABLE void send();
+    /// Back to an empty form: a cancelled form starts over the next time.
+    Q_INVOKABLE void reset();
 
 Q_SIGNALS:
     void kindChanged();

@@ -18,10 +18,19 @@ Window {
     maximumHeight: view.implicitHeight
     color: palette.window
 
+    Shortcut {
+        sequences: [StandardKey.Cancel]
+        onActivated: {
+            window.form.reset();
+            window.close();
+        }
+    }
+
     FeedbackView {
         id: view
 
         anchors.fill: parent
+        focus: true
         form: window.form
         onCancelled: window.close()
     }

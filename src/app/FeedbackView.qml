@@ -33,6 +33,7 @@ Pane {
             }
             ComboBox {
                 objectName: "kindPicker"
+                focus: true
                 model: view.form.kinds
                 currentIndex: view.form.kinds.indexOf(view.form.kind)
                 onActivated: index => view.form.kind = view.form.kinds[index]
@@ -50,10 +51,20 @@ Pane {
             Layout.preferredHeight: 140
 
             TextArea {
+                id: messageField
+
                 objectName: "messageField"
+                placeholderText: qsTr("Message")
                 text: view.form.message
                 wrapMode: TextEdit.Wrap
                 onTextChanged: view.form.message = text
+                // A plain text area has no edge of its own: without one it cannot be seen.
+                background: Rectangle {
+                    color: view.palette.base
+                    radius: 3
+                    border.width: messageField.activeFocus ? 2 : 1
+                    border.color: messageField.activeFocus ? view.palette.highlight : view.palette.mid
+                }
             }
         }
         Label {
@@ -67,8 +78,12 @@ Pane {
             Layout.alignment: Qt.AlignRight
 
             Button {
+                objectName: "cancelButton"
                 text: qsTr("Cancel")
-                onClicked: view.cancelled()
+                onClicked: {
+                    view.form.reset();
+                    view.cancelled();
+                }
             }
             Button {
                 objectName: "sendButton"

@@ -28,6 +28,7 @@ ApplicationWindow {
         id: placeholderContent
 
         StartupSplashView {
+            running: window.app.storeUnavailableMessage.length === 0
             Component.onCompleted: window.app.performStartup()
         }
     }
@@ -68,6 +69,31 @@ ApplicationWindow {
         Label {
             width: parent.width
             text: window.app.degradedPersistenceMessage
+            wrapMode: Text.WordWrap
+        }
+    }
+
+    // The store was left in place and cannot be used: nothing to do but say why and quit.
+    Dialog {
+        objectName: "storeUnavailableAlert"
+        title: qsTr("Velto cannot open its data")
+        anchors.centerIn: parent
+        width: Math.min(window.width - 80, 480)
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: window.app.storeUnavailableMessage.length > 0
+        onAccepted: window.app.quitForUnavailableStore()
+
+        footer: DialogButtonBox {
+            Button {
+                text: qsTr("Quit Velto")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+
+        Label {
+            width: parent.width
+            text: window.app.storeUnavailableMessage
             wrapMode: Text.WordWrap
         }
     }

@@ -1,5 +1,7 @@
 #include "app/StoreLocation.h"
 
+#include "platform/store/ModelContainer.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,7 +18,7 @@ QString defaultStorePath()
 
 QStringList storeFilePaths(const QString &storePath)
 {
-    return {storePath, storePath + u"-wal"_s, storePath + u"-shm"_s};
+    return ModelContainer::filePaths(storePath);
 }
 
 QString recoveryCopyPath(const QString &storePath, const QDateTime &localTime)

@@ -5,8 +5,10 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Logging.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreFileModes.h"
 
 #include <QCoroThread>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,11 +28,12 @@ ReportedError reported(const StoreError &error)
 
 } // namespace
 
-StoreOpener::StoreOpener(
-    ErrorReporting *reporting, const Clock *clock, std::vector<const Entity *> modelTypes)
+StoreOpener::StoreOpener(ErrorReporting *reporting, const Clock *clock,
+    std::vector<const Entity *> modelTypes, std::chrono::milliseconds busyPatience)
     : m_reporting(reporting)
     , m_clock(clock)
     , m_modelTypes(std::move(modelTypes))
+    , m_busyPatience(busyPatience)
 {
 }
 
@@ -43,15 +46,33 @@ StoreOpener::~StoreOpener()
 std::unique_ptr<ModelContainer> StoreOpener::openFile(const QString &storePath) const
 {
     // A first launch has no data folder yet; a missing folder is not a damaged store.
-    QDir().mkpath(QFileInfo(storePath).absolutePath());
-    return ModelContainer::open(StoreConfiguration::file(storePath), m_modelTypes);
+    const QString folder = QFileInfo(storePath).absolutePath();
+    QDir().mkpath(folder);
+    StoreFileModes::restrictToOwner(folder);
+    const QDeadlineTimer deadline(m_busyPatience);
+    for (;;) {
+        try {
+            return ModelContainer::open(StoreConfiguration::file(storePath), m_modelTypes);
+        } catch (const StoreError &error) {
+            // A lock passes when its holder commits or quits; nothing else gets better by waiting.
+            if (error.kind() != StoreError::Kind::Busy || deadline.hasExpired())
+                throw;
+            veltoLog(lcStoreOpener, "VeltoApp") << "The store is busy; trying again.";
+            QThread::msleep(250);
+        }
+    }
 }
 
-StoreOpenResult StoreOpener::open(const QString &storePath) const
+StoreOpenOutcome StoreOpener::open(const QString &storePath) const
 {
     try {
-        return {openFile(storePath), std::nullopt};
+        return {{openFile(storePath), std::nullopt}, std::nullopt, false};
     } catch (const StoreError &error) {
+        if (!error.isDamage()) {
+            veltoWarning(lcStoreOpener, "VeltoApp")
+                << "ModelContainer creation failed: " << error.message() << ". The store was left as it is.";
+            return {{}, error, false};
+        }
         m_reporting->captureFailure(reported(error), u"model_container_open_failed_recovering"_s);
         veltoWarning(lcStoreOpener, "VeltoApp")
             << "ModelContainer creation failed: " << error.message() << ". Resetting store.";
@@ -59,8 +80,15 @@ StoreOpenResult StoreOpener::open(const QString &storePath) const
     const QString recoveryPath = StoreLocation::recoveryCopyPath(storePath, m_clock->now().toLocalTime());
     QDir().mkpath(QFileInfo(recoveryPath).absolutePath());
     moveStoreFiles(storePath, recoveryPath);
-    // A failure here propagates: the caller runs the session in memory.
-    return {openFile(storePath), recoveryPath};
+    // The copy is kept, for its unsynced entries to be rescued into the fresh store.
+    for (const QString &file : StoreLocation::storeFilePaths(recoveryPath))
+        StoreFileModes::restrictToOwner(file);
+    try {
+        return {{openFile(storePath), recoveryPath}, std::nullopt, true};
+    } catch (const StoreError &error) {
+        // The caller runs the session in memory.
+        return {{}, error, true};
+    }
 }
 
 QCoro::Task<StoreOpenOutcome> StoreOpener::openInBackground(QString storePath)
@@ -68,15 +96,13 @@ QCoro::Task<StoreOpenOutcome> StoreOpener::openInBackground(QString storePath)
     auto outcome = std::make_shared<StoreOpenOutcome>();
     QThread *awaiting = QThread::currentThread();
     // The worker gets its own copy of the opener: it must not reach back into this object.
-    auto opener = std::make_shared<const StoreOpener>(m_reporting, m_clock, m_modelTypes);
+    auto opener = std::make_shared<const StoreOpener>(m_reporting, m_clock, m_modelTypes, m_busyPatience);
     m_worker.reset(QThread::create([opener, storePath, outcome, awaiting] {
-        try {
-            outcome->result = opener->open(storePath);
+        *outcome = opener->open(storePath);
+        if (ModelContainer *container = outcome->result.container.get()) {
             // The container and its main context belong to the thread that uses them from now on.
-            outcome->result.container->mainContext().moveToThread(awaiting);
-            outcome->result.container->moveToThread(awaiting);
-        } catch (const StoreError &error) {
-            outcome->error = error;
+            container->mainContext().moveToThread(awaiting);
+            container->moveToThread(awaiting);
         }
     }));
     QPointer<QThread> worker = m_worker.get();
@@ -104,5 +130,26 @@ void StoreOpener::moveStoreFiles(const QString &fromStorePath, const QString &to
             veltoWarning(lcStoreOpener, "VeltoApp") << "Could not move " << QFileInfo(sources[i]).fileName()
                                                     << " aside: " << source.errorString();
         }
+    }
+}
+
+QString StoreOpener::leftInPlaceMessage(const StoreError &error, const QString &storePath)
+{
+    const QString untouched = u" Your data was left as it is."_s;
+    switch (error.kind()) {
+    case StoreError::Kind::Busy:
+        return u"Velto cannot open its data because another program is using it. Is another copy of Velto "
+               u"running? Quit it, then start Velto again."_s
+            + untouched;
+    case StoreError::Kind::AccessDenied:
+        return u"Velto cannot open its data: it is not allowed to read and write %1 or its folder. Check "
+               u"their "
+               u"permissions, then start Velto again."_s.arg(storePath)
+            + untouched;
+    case StoreError::Kind::DiskFull:
+        return u"Velto cannot open its data because the disk is full. Free some space, then start Velto again."_s
+            + untouched;
+    default:
+        return u"Velto cannot open its data: %1."_s.arg(error.message()) + untouched;
     }
 }

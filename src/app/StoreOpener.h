@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,22 +22,30 @@ struct StoreOpenResult {
     std::optional<QString> backupPath;
 };
 
-/// What opening in the background gave: a result, or the error of the second attempt.
+/// What opening gave: a result, or why there is none.
 struct StoreOpenOutcome {
     StoreOpenResult result;
+    /// Why there is no container, when there is none.
     std::optional<StoreError> error;
+    /// The store was found damaged and moved aside (as far as it would go) before `error`, so the session
+    /// may go on in memory. Otherwise the store was left exactly as it was and the program cannot run on it.
+    bool foundDamaged = false;
 };
 
-/// Opens the local store. A store that cannot be opened is moved aside under a recovery name
-/// and a fresh one is created in its place, once; the caller falls back to memory after that.
+/// Opens the local store. Only a store SQLite finds damaged is moved aside under a recovery name, and a
+/// fresh one created in its place, once; the caller falls back to memory after that. A store another
+/// program holds is tried again for a while; every other failure leaves the files as they are.
 class StoreOpener {
 public:
-    StoreOpener(ErrorReporting *reporting, const Clock *clock, std::vector<const Entity *> modelTypes);
+    static constexpr std::chrono::milliseconds defaultBusyPatience {5000};
+
+    StoreOpener(ErrorReporting *reporting, const Clock *clock, std::vector<const Entity *> modelTypes,
+        std::chrono::milliseconds busyPatience = defaultBusyPatience);
     /// Waits for an opening still running on the worker thread.
     ~StoreOpener();
 
-    /// Opens on the calling thread; throws the second attempt's StoreError.
-    StoreOpenResult open(const QString &storePath) const;
+    /// Opens on the calling thread.
+    StoreOpenOutcome open(const QString &storePath) const;
 
     /// Opens on a worker thread; the container is handed to the thread that awaits.
     QCoro::Task<StoreOpenOutcome> openInBackground(QString storePath);
@@ -47,11 +56,15 @@ public:
     /// Moves each store file that exists to the same-suffixed destination, replacing what is there.
     static void moveStoreFiles(const QString &fromStorePath, const QString &toStorePath);
 
+    /// What the person is told when the store was left in place and the program cannot start.
+    static QString leftInPlaceMessage(const StoreError &error, const QString &storePath);
+
 private:
     std::unique_ptr<ModelContainer> openFile(const QString &storePath) const;
 
     ErrorReporting *m_reporting;
     const Clock *m_clock;
     std::vector<const Entity *> m_modelTypes;
+    std::chrono::milliseconds m_busyPatience;
     std::unique_ptr<QThread> m_worker;
 };

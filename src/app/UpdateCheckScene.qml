@@ -16,6 +16,11 @@ Window {
     height: content.implicitHeight
     color: palette.window
 
+    Shortcut {
+        sequences: [StandardKey.Cancel]
+        onActivated: window.close()
+    }
+
     Pane {
         id: content
 

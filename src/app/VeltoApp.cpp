@@ -3,18 +3,23 @@
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
+#include "app/AppShortcuts.h"
+#include "app/SessionHandOvers.h"
 #include "app/StoreModels.h"
 #include "app/StoreOpener.h"
+#include "app/TimerDeepLinkRouter.h"
 #include "backend/AuthController.h"
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/errorreporting/ErrorReporting.h"
+#include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/shortcuts/X11GlobalShortcutRegistrar.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -23,12 +28,13 @@
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
-#include "sync/SessionScope.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/IdlePromptModel.h"
 
 #include <QApplication>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QVersionNumber>
 
 using namespace Qt::StringLiterals;
@@ -83,8 +89,16 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
     , m_storeOpener(std::make_unique<StoreOpener>(m_errorReporting, m_clock, storeModelTypes()))
     , m_scenes(new AppScenes(this))
     , m_commands(new AppCommands(this))
+    , m_shortcutRegistrar(m_environment.makeShortcutRegistrar
+              ? m_environment.makeShortcutRegistrar(m_settings, this)
+              : new X11GlobalShortcutRegistrar(m_settings, this))
+    , m_shortcuts(new AppShortcuts(this, m_shortcutRegistrar))
+    , m_timerLinks(std::make_unique<TimerDeepLinkRouter>(m_notificationCenter))
 {
     m_settings->watch(appAccentColorHexKey, this, [this] { Q_EMIT appAccentColorHexChanged(); });
+    connect(
+        this, &VeltoApp::initialSessionRestoreCompletedChanged, this, &VeltoApp::updateStatusItemVisibility);
+    observeAppNotifications();
 
     if (!m_environment.underTestHarness) {
         ErrorReportingConfig config = ErrorReportingConfig::fromEnvironment();
@@ -101,6 +115,7 @@ VeltoApp::~VeltoApp()
     // The windows bind to this object and its services: they go first, while all is whole.
     delete m_scenes;
     delete m_signInViewModel;
+    delete m_sessionHandOvers;
     delete m_services;
 }
 
@@ -114,6 +129,77 @@ void VeltoApp::start()
     // Without a tray nothing would be left to bring a closed main window back.
     QGuiApplication::setQuitOnLastWindowClosed(!m_statusItem->isTrayAvailable());
     m_scenes->declare();
+    updateStatusItemVisibility();
+    QQuickWindow *main = m_scenes->window(AppScenes::mainIdentifier);
+    if (!main)
+        return;
+    connect(main, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible && isReady())
+            mainContentAppeared();
+    });
+    connect(this, &VeltoApp::readyChanged, main, [this, main] {
+        if (main->isVisible() && isReady())
+            mainContentAppeared();
+    });
+}
+
+void VeltoApp::mainContentAppeared()
+{
+    // The appearance action runs at every appearance; the shortcuts and the launch-time
+    // restore belong to the process and run once.
+    m_appearance->applyStoredAppearance();
+    m_sessionHandOvers->handOverOnAppearance();
+    m_shortcuts->setUp();
+    if (m_launchFollowUpStarted)
+        return;
+    m_launchFollowUpStarted = true;
+    BackgroundTask::start(this, [](QPointer<VeltoApp> self, CancellationToken) -> QCoro::Task<> {
+        if (self)
+            co_await self->m_sessionHandOvers->followUpLaunch();
+    });
+}
+
+void VeltoApp::observeAppNotifications()
+{
+    m_observations.push_back(m_notificationCenter->observe(
+        AppNotificationName::appReturnURL, this, [this](const AppNotification &notification) {
+            if (const std::optional<QUrl> url = notification.objectAs<QUrl>())
+                openUrl(url->toString(QUrl::FullyEncoded));
+        }));
+    m_observations.push_back(m_notificationCenter->observe(
+        AppNotificationName::presentExternalWorkProjectAssociation, this, [this](const AppNotification &) {
+            // The main window presents the sheet itself; with no main window open nobody answers.
+            QQuickWindow *main = m_scenes->window(AppScenes::mainIdentifier);
+            if (main && main->isVisible())
+                showMainWindow();
+        }));
+}
+
+bool VeltoApp::statusItemVisible(bool initialSessionRestoreCompleted, bool signedIn)
+{
+    return !initialSessionRestoreCompleted || signedIn;
+}
+
+void VeltoApp::updateStatusItemVisibility()
+{
+    const AuthController *auth = authController();
+    m_statusItem->setVisible(statusItemVisible(m_initialSessionRestoreCompleted, auth && auth->isSignedIn()));
+}
+
+void VeltoApp::handleSignInStateChange()
+{
+    const bool signedIn = authController()->isSignedIn();
+    if (signedIn == m_signedIn)
+        return;
+    m_signedIn = signedIn;
+    updateStatusItemVisibility();
+    // Every sign-in, sign-out or failure closes the popover, whose content belonged to the old state.
+    QTimer::singleShot(100, this, [this] { setMenuPresented(false); });
+}
+
+void VeltoApp::setMenuPresented(bool presented)
+{
+    m_statusItem->setPresented(presented);
 }
 
 QString VeltoApp::displayModeRaw() const
@@ -158,15 +244,21 @@ void VeltoApp::dismissRecoveryAlert()
     Q_EMIT degradedPersistenceMessageChanged();
 }
 
-void VeltoApp::openUrl(const QUrl &url)
+void VeltoApp::quitForUnavailableStore()
 {
+    QCoreApplication::exit(1);
+}
+
+void VeltoApp::openUrl(const QString &urlText)
+{
+    const QUrl url(urlText, QUrl::StrictMode);
     // The query may carry a sign-in code: only the scheme and host go to the log.
     veltoLog(lcApp, "VeltoApp") << "Opening URL " << url.scheme() << "://" << url.host();
-    Q_EMIT urlReceived(url);
-    // Timer deep links and integration callbacks are claimed by their areas as they land;
-    // every other URL is a sign-in callback: the browser sign-in waiting for it takes it first.
-    if (url.scheme() == u"velto"_s && url.host() == u"timer"_s)
+    Q_EMIT urlReceived(urlText);
+    if (m_timerLinks->handleIfTimerLink(urlText))
         return;
+    // Integration callbacks are claimed here once their service lands; every other URL is a
+    // sign-in callback: the browser sign-in waiting for it takes it first.
     if (m_webAuthentication && m_webAuthentication->handleCallback(url))
         return;
     BackgroundTask::start(this, [url](QPointer<VeltoApp> self, CancellationToken) -> QCoro::Task<> {
@@ -211,6 +303,15 @@ QCoro::Task<> VeltoApp::runStartup()
     StoreOpenOutcome outcome = co_await m_storeOpener->openInBackground(m_environment.storePath);
     if (!self)
         co_return;
+    if (outcome.error && !outcome.foundDamaged) {
+        // Busy, write-protected, a full disk: a fresh store would not cure it, and an in-memory session
+        // would lose what is tracked in it.
+        m_storeUnavailableMessage = StoreOpener::leftInPlaceMessage(*outcome.error, m_environment.storePath);
+        veltoWarning(lcApp, "VeltoApp") << m_storeUnavailableMessage;
+        Q_EMIT storeUnavailableMessageChanged();
+        co_return;
+    }
+    m_recoveryCopyPath = outcome.result.backupPath;
     std::unique_ptr<ModelContainer> container
         = outcome.error ? openFallbackStore(outcome.error->message()) : std::move(outcome.result.container);
     configureServices(std::move(container));
@@ -251,44 +352,14 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_signInViewModel = new SignInViewModel(
         {m_services->authController(), shared.client, m_webAuthentication, m_clock, {}}, this);
     m_idlePromptModel = new IdlePromptModel(m_services->timerEngine(), this);
-    connectSessionHandOvers();
+    m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
+    connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
+        m_initialSessionRestoreCompleted = true;
+        Q_EMIT initialSessionRestoreCompletedChanged();
+    });
+    m_signedIn = m_services->authController()->isSignedIn();
+    connect(m_services->authController(), &AuthController::authStateChanged, this,
+        &VeltoApp::handleSignInStateChange);
     m_modelContainer = std::move(container);
     Q_EMIT readyChanged();
-    BackgroundTask::start(this, [](QPointer<VeltoApp> self, CancellationToken) -> QCoro::Task<> {
-        if (self)
-            co_await self->followUpSession();
-    });
-}
-
-void VeltoApp::connectSessionHandOvers()
-{
-    AuthController *auth = m_services->authController();
-    TimerEngine *timer = m_services->timerEngine();
-    // The timer follows the signed-in user and the current workspace, and with them the server:
-    // only a change of either is handed over, not every step of a sign-in. Each hand-over is a new
-    // scope; retiring the one before makes every result still on its way for it be dropped.
-    auto scope = std::make_shared<SessionScope>();
-    const auto handOver = [auth, timer, scope] {
-        const QString userText = auth->userIdText();
-        const std::optional<QUuid> userId
-            = userText.isEmpty() ? std::nullopt : std::optional<QUuid>(QUuid::fromString(userText));
-        if (scope->sameIds(userId, auth->workspaceId()))
-            return;
-        scope->retire();
-        *scope = SessionScope(userId, auth->workspaceId());
-        timer->startRealtimeSync(*scope);
-    };
-    connect(auth, &AuthController::authStateChanged, timer, handOver);
-    connect(auth, &AuthController::workspaceIdChanged, timer, handOver);
-}
-
-QCoro::Task<> VeltoApp::followUpSession()
-{
-    QPointer<VeltoApp> self(this);
-    // The launch-time restore: the stored session, if any, comes back before anything else.
-    co_await m_services->authController()->restoreSession();
-    if (!self)
-        co_return;
-    m_initialSessionRestoreCompleted = true;
-    Q_EMIT initialSessionRestoreCompletedChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppEnvironment.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -10,9 +11,15 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class AppCommands;
 class AppServices;
+class AppShortcuts;
+class GlobalShortcutRegistrar;
+class SessionHandOvers;
+class TimerDeepLinkRouter;
 class AuthController;
 class BrowserWebAuthenticationSession;
 class SignInViewModel;
@@ -39,6 +46,8 @@ class VeltoApp : public QObject {
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
     Q_PROPERTY(QString degradedPersistenceMessage READ degradedPersistenceMessage NOTIFY
             degradedPersistenceMessageChanged)
+    Q_PROPERTY(
+        QString storeUnavailableMessage READ storeUnavailableMessage NOTIFY storeUnavailableMessageChanged)
     Q_PROPERTY(AppCommands *commands READ commands CONSTANT)
     Q_PROPERTY(QString appAccentColorHex READ appAccentColorHex NOTIFY appAccentColorHexChanged)
     Q_PROPERTY(AuthController *authController READ authController NOTIFY readyChanged)
@@ -64,13 +73,23 @@ public:
     Q_INVOKABLE void performStartup();
     Q_INVOKABLE void showMainWindow();
     Q_INVOKABLE void dismissRecoveryAlert();
-    /// A URL the program was asked to open, at launch or from a later launch.
-    void openUrl(const QUrl &url);
+    /// The person has read why the store cannot be opened: the program ends, the store untouched.
+    Q_INVOKABLE void quitForUnavailableStore();
+    /// A URL the program was asked to open, at launch or from a later launch, as it was written.
+    void openUrl(const QString &urlText);
+    /// Opens or closes the status item's popover.
+    void setMenuPresented(bool presented);
+    /// The status item shows while the launch-time restore runs and while someone is signed in.
+    static bool statusItemVisible(bool initialSessionRestoreCompleted, bool signedIn);
 
     /// The host shows its real content once the wiring has stored the container.
     bool isReady() const { return m_modelContainer != nullptr; }
     ModelContainer *modelContainer() const { return m_modelContainer.get(); }
     QString degradedPersistenceMessage() const { return m_degradedPersistenceMessage; }
+    /// Set when the store could not be opened and was left in place: the program cannot run.
+    QString storeUnavailableMessage() const { return m_storeUnavailableMessage; }
+    /// The damaged store moved aside at this launch, kept for the rescue of its unsynced entries.
+    std::optional<QString> recoveryCopyPath() const { return m_recoveryCopyPath; }
     bool isMenuPresented() const;
 
     QString displayModeRaw() const;
@@ -84,6 +103,8 @@ public:
     StatusItem *statusItem() const { return m_statusItem; }
     AppScenes *scenes() const { return m_scenes; }
     AppCommands *commands() const { return m_commands; }
+    AppShortcuts *shortcuts() const { return m_shortcuts; }
+    GlobalShortcutRegistrar *shortcutRegistrar() const { return m_shortcutRegistrar; }
     /// The long-lived services; absent until the start-up task has wired them.
     AppServices *services() const { return m_services; }
     AuthController *authController() const;
@@ -98,10 +119,11 @@ public:
 Q_SIGNALS:
     void readyChanged();
     void degradedPersistenceMessageChanged();
+    void storeUnavailableMessageChanged();
     void appAccentColorHexChanged();
     void initialSessionRestoreCompletedChanged();
-    /// Every URL the program is asked to open; deep links and sign-in callbacks listen here.
-    void urlReceived(const QUrl &url);
+    /// Every URL the program is asked to open, as written.
+    void urlReceived(const QString &urlText);
     /// The start-up task ended (it ends at once under a test harness or when already done).
     void startupFinished();
 
@@ -109,8 +131,10 @@ private:
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
-    void connectSessionHandOvers();
-    QCoro::Task<> followUpSession();
+    void mainContentAppeared();
+    void observeAppNotifications();
+    void updateStatusItemVisibility();
+    void handleSignInStateChange();
     QCoro::Task<> handleSignInCallback(QUrl url);
 
     AppEnvironment m_environment;
@@ -123,6 +147,10 @@ private:
     std::unique_ptr<StoreOpener> m_storeOpener;
     AppScenes *m_scenes;
     AppCommands *m_commands;
+    GlobalShortcutRegistrar *m_shortcutRegistrar;
+    AppShortcuts *m_shortcuts;
+    std::unique_ptr<TimerDeepLinkRouter> m_timerLinks;
+    std::vector<NotificationObservation> m_observations;
     QPointer<UpdaterService> m_updaterService;
 
     std::unique_ptr<ModelContainer> m_modelContainer;
@@ -130,7 +158,12 @@ private:
     BrowserWebAuthenticationSession *m_webAuthentication = nullptr;
     SignInViewModel *m_signInViewModel = nullptr;
     QObject *m_idlePromptModel = nullptr;
+    SessionHandOvers *m_sessionHandOvers = nullptr;
+    bool m_launchFollowUpStarted = false;
+    bool m_signedIn = false;
     QString m_degradedPersistenceMessage;
+    QString m_storeUnavailableMessage;
+    std::optional<QString> m_recoveryCopyPath;
     bool m_startupRunning = false;
     bool m_initialSessionRestoreCompleted = false;
 };

@@ -35,6 +35,6 @@ int main(int argc, char *argv[])
 
     app.start();
     for (const QString &url : urls)
-        app.openUrl(QUrl(url, QUrl::StrictMode));
+        app.openUrl(url);
     return application.exec();
 }

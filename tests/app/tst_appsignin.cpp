@@ -2,11 +2,15 @@
 // view replaces the sign-in card. A process of its own, since the backend client is created once
 // per process from the environment.
 #include "app/AppScenes.h"
+#include "app/AppServices.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
 #include "localbackend/DemoSeeder.h"
 #include "localbackend/LocalBackend.h"
+#include "platform/foundation/Logging.h"
+#include "platform/statusitem/StatusItem.h"
+#include "timer/TimerEngine.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -49,6 +53,18 @@ private Q_SLOTS:
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         QTRY_VERIFY(main->findChild<QQuickItem *>(u"signInViewLoader"_s)->property("active").toBool());
 
+        // Nobody signed in once the restore ended: the tray icon hides; the popover is open.
+        QVERIFY(!app.statusItem()->isVisible());
+        app.setMenuPresented(true);
+        QVERIFY(app.isMenuPresented());
+        TimerEngine *timer = app.services()->timerEngine();
+        int totalsRefreshes = 0;
+        connect(timer, &TimerEngine::isRefreshingServerTotalsChanged, this, [&] {
+            if (timer->isRefreshingServerTotals())
+                ++totalsRefreshes;
+        });
+        LogCapture log;
+
         SignInViewModel *signIn = app.signInViewModel();
         signIn->setEmail(u"  demo@velto.local "_s);
         signIn->setPassword(u"demo-password"_s);
@@ -58,6 +74,18 @@ private Q_SLOTS:
         QTRY_VERIFY(main->findChild<QQuickItem *>(u"mainWindowView"_s));
         // The demo account's workspace becomes the current one.
         QTRY_VERIFY(!app.authController()->workspaceIdText().isEmpty());
+
+        // The sign-in shows the tray icon and closes the popover that belonged to the signed-out state.
+        QVERIFY(app.statusItem()->isVisible());
+        QTRY_VERIFY(!app.isMenuPresented());
+        // The new user's scope is handed over to the timer once, and its totals fetched once.
+        const QString workspace = app.authController()->workspaceIdText().toUpper();
+        QTRY_COMPARE(timer->currentWorkspaceId(), app.authController()->workspaceId());
+        QTRY_VERIFY(timer->serverTotalsRefreshedAt() > TimerEngine::distantPast());
+        QTest::qWait(500);
+        const QStringList subscriptions = log.messages().filter(u"Subscribing to realtime"_s);
+        QCOMPARE(subscriptions.filter(workspace).size(), 1);
+        QCOMPARE(totalsRefreshes, 1);
     }
 };
 

@@ -1,3 +1,5 @@
+#include "PermissionChecks.h"
+#include "StoreFileSql.h"
 #include "app/StoreLocation.h"
 #include "app/StoreOpener.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -11,7 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -29,6 +34,90 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// A store with some rows in it, closed: the file a person's data lives in.
+void writeStoreWithRows(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    execSql(path,
+        "PRAGMA journal_mode = WAL; CREATE TABLE Note (id BLOB PRIMARY KEY, text TEXT);"
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
+        " INSERT INTO Note SELECT randomblob(16), hex(randomblob(40)) FROM n");
+}
+
+/// What holds the store while it is opened: another connection, and file permissions that bind root too.
+struct Holder {
+    sqlite3 *other = nullptr;
+    std::unique_ptr<PermissionChecks> permissions;
+    ~Holder() { sqlite3_close(other); }
+};
+
+/// Shapes the store at `path` (and may hold it through `holder`) before it is opened.
+using Setup = void (*)(const QString &path, Holder &holder);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+namespace {
+
+void heldByAWriter(const QString &path, Holder &holder)
+{
+    writeStoreWithRows(path);
+    sqlite3_open(QFile::encodeName(path).constData(), &holder.other);
+    QCOMPARE(sqlite3_exec(holder.other, "BEGIN IMMEDIATE; DELETE FROM Note WHERE rowid = 1", nullptr, nullptr,
+                 nullptr),
+        SQLITE_OK);
+}
+
+void heldExclusively(const QString &path, Holder &holder)
+{
+    writeStoreWithRows(path);
+    sqlite3_open(QFile::encodeName(path).constData(), &holder.other);
+    QCOMPARE(sqlite3_exec(holder.other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr,
+                 nullptr, nullptr),
+        SQLITE_OK);
+}
+
+void writeProtected(const QString &path, Holder &holder)
+{
+    writeStoreWithRows(path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    holder.permissions = std::make_unique<PermissionChecks>();
+}
+
+void folderWriteProtected(const QString &path, Holder &holder)
+{
+    writeStoreWithRows(path);
+    QFile::setPermissions(QFileInfo(path).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    holder.permissions = std::make_unique<PermissionChecks>();
+}
+
+void folderIsAFile(const QString &path, Holder &)
+{
+    writeFile(QFileInfo(path).absolutePath(), "a file where the data folder should be");
+}
+
+void writtenByANewerBuild(const QString &path, Holder &)
+{
+    writeStoreWithRows(path);
+    execSql(path, "PRAGMA user_version = 99");
+}
+
+void truncated(const QString &path, Holder &)
+{
+    writeStoreWithRows(path);
+    QFile file(path);
+    QVERIFY(file.resize(file.size() / 2));
+}
+
+void randomBytes(const QString &path, Holder &)
+{
+    QByteArray bytes(64 * 1024, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    writeFile(path, bytes);
 }
 
 QStringList reportedContexts(const QString &eventLogPath)
@@ -54,7 +143,8 @@ private:
 
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
     QString eventLogPath() const { return path(u"logs/events.jsonl"_s); }
-    StoreOpener opener() const { return StoreOpener(m_reporting.get(), &m_clock, {}); }
+    // A lock is not waited out for long here: each attempt already waits out SQLite's own busy time.
+    StoreOpener opener() const { return StoreOpener(m_reporting.get(), &m_clock, {}, 300ms); }
     QString expectedRecoveryName() const
     {
         return u"recovery-backup-"_s + m_clock.now().toLocalTime().toString(u"yyyyMMdd-HHmmss"_s)
@@ -62,6 +152,15 @@ private:
     }
 
 private Q_SLOTS:
+    // The modes the test checks are those a usual umask gives; the store's own must not depend on it.
+    void initTestCase() { ::umask(022); }
+
+    void cleanup()
+    {
+        // Folders a case write-protected must be removable again.
+        ::chmod(QFile::encodeName(path(u"data"_s)).constData(), 0700);
+    }
+
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -77,9 +176,11 @@ private Q_SLOTS:
         const QString store = path(u"data/default.store"_s);
         writeFile(store, damagedBytes);
 
-        const StoreOpenResult result = opener().open(store);
+        StoreOpenOutcome outcome = opener().open(store);
+        const StoreOpenResult &result = outcome.result;
 
         QVERIFY(result.container);
+        QVERIFY(outcome.foundDamaged);
         const QString backup = path(u"data/"_s + expectedRecoveryName());
         QCOMPARE(result.backupPath, std::optional<QString>(backup));
         QCOMPARE(readFile(backup), damagedBytes);
@@ -89,9 +190,9 @@ private Q_SLOTS:
 
         // The fresh store in the old place opens as it is from now on.
         result.container->mainContext().save(u"check"_s);
-        StoreOpenResult again = opener().open(store);
-        QVERIFY(again.container);
-        QCOMPARE(again.backupPath, std::nullopt);
+        StoreOpenOutcome again = opener().open(store);
+        QVERIFY(again.result.container);
+        QCOMPARE(again.result.backupPath, std::nullopt);
     }
 
     void recoveryCopyReplacesOneOfTheSameName()
@@ -101,30 +202,111 @@ private Q_SLOTS:
         writeFile(path(expectedRecoveryName()), "older copy");
         writeFile(path(expectedRecoveryName() + u"-shm"_s), "older shm");
 
-        const StoreOpenResult result = opener().open(store);
+        const StoreOpenResult result = opener().open(store).result;
         QCOMPARE(readFile(*result.backupPath), damagedBytes);
         // Only the store's own files move: a companion it did not have stays as it was.
         QCOMPARE(readFile(*result.backupPath + u"-shm"_s), QByteArray("older shm"));
     }
 
-    void firstLaunchCreatesTheStoreAndItsFolder()
+    void firstLaunchCreatesTheStoreAndItsFolderForTheOwnerOnly()
     {
         const QString store = path(u"not/yet/there/default.store"_s);
-        const StoreOpenResult result = opener().open(store);
+        const StoreOpenResult result = opener().open(store).result;
         QVERIFY(result.container);
         QCOMPARE(result.backupPath, std::nullopt);
-        QVERIFY(QFile::exists(store));
         QVERIFY(reportedContexts(eventLogPath()).isEmpty());
+        QCOMPARE(fileMode(path(u"not/yet/there"_s)), 0700);
+        for (const QString &file : StoreLocation::storeFilePaths(store))
+            QCOMPARE(fileMode(file), 0600);
     }
 
-    void secondFailureIsThrown()
+    void storeOfAnEarlierBuildIsMadeTheOwnersOnly()
     {
-        // A folder that is a file: nothing can be created there, nor moved away.
-        writeFile(path(u"blocked"_s), "a file, not a folder");
-        const QString store = path(u"blocked/default.store"_s);
-        QVERIFY_THROWS_EXCEPTION(StoreError, opener().open(store));
-        QCOMPARE(reportedContexts(eventLogPath()), QStringList {u"model_container_open_failed_recovering"_s});
-        QCOMPARE(readFile(path(u"blocked"_s)), QByteArray("a file, not a folder"));
+        const QString store = path(u"data/default.store"_s);
+        writeStoreWithRows(store);
+        ::chmod(QFile::encodeName(path(u"data"_s)).constData(), 0755);
+        ::chmod(QFile::encodeName(store).constData(), 0644);
+        QCOMPARE(fileMode(store), 0644);
+        const StoreOpenOutcome outcome = opener().open(store);
+        QVERIFY(outcome.result.container);
+        QCOMPARE(fileMode(path(u"data"_s)), 0700);
+        for (const QString &file : StoreLocation::storeFilePaths(store))
+            QCOMPARE(fileMode(file), 0600);
+    }
+
+    void onlyADamagedStoreIsMovedAside_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<StoreError::Kind>("kind");
+        QTest::addRow("held by a writer") << &heldByAWriter << false << StoreError::Kind::Busy;
+        QTest::addRow("held exclusively") << &heldExclusively << false << StoreError::Kind::Busy;
+        QTest::addRow("write-protected file") << &writeProtected << false << StoreError::Kind::AccessDenied;
+        QTest::addRow("write-protected folder")
+            << &folderWriteProtected << false << StoreError::Kind::AccessDenied;
+        QTest::addRow("folder is a file") << &folderIsAFile << false << StoreError::Kind::CannotOpen;
+        QTest::addRow("written by a newer build")
+            << &writtenByANewerBuild << false << StoreError::Kind::IncompatibleSchema;
+        QTest::addRow("truncated") << &truncated << true << StoreError::Kind::NotADatabase;
+        QTest::addRow("random bytes") << &randomBytes << true << StoreError::Kind::NotADatabase;
+    }
+
+    void onlyADamagedStoreIsMovedAside()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(bool, damaged);
+        QFETCH(StoreError::Kind, kind);
+        const QString store = path(u"data/default.store"_s);
+        Holder holder;
+        setup(store, holder);
+        const QByteArray before = readFile(store);
+        const int modeBefore = fileMode(store);
+
+        StoreOpenOutcome outcome = opener().open(store);
+
+        QCOMPARE(outcome.foundDamaged, damaged);
+        const QStringList copies = QDir(path(u"data"_s)).entryList({u"recovery-backup-*"_s}, QDir::Files);
+        if (damaged) {
+            // Moved aside whole, kept for the rescue of its entries, and a fresh store in its place.
+            QVERIFY(outcome.result.container);
+            QCOMPARE(
+                outcome.result.backupPath, std::optional<QString>(path(u"data/"_s + expectedRecoveryName())));
+            QCOMPARE(readFile(*outcome.result.backupPath), before);
+            QCOMPARE(fileMode(*outcome.result.backupPath), 0600);
+            QCOMPARE(
+                reportedContexts(eventLogPath()), QStringList {u"model_container_open_failed_recovering"_s});
+            return;
+        }
+        QVERIFY(!outcome.result.container);
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), kind);
+        QVERIFY(copies.isEmpty());
+        QCOMPARE(readFile(store), before);
+        QCOMPARE(fileMode(store), modeBefore);
+        QVERIFY(reportedContexts(eventLogPath()).isEmpty());
+        if (holder.other) {
+            // The holder goes on undisturbed: what it has begun commits into the same file.
+            const char *sql = sqlite3_get_autocommit(holder.other) ? "SELECT count(*) FROM Note"
+                                                                   : "COMMIT; SELECT count(*) FROM Note";
+            QCOMPARE(sqlite3_exec(holder.other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+    }
+
+    void aLockReleasedWhileWaitingIsOpenedAsItIs()
+    {
+        const QString store = path(u"default.store"_s);
+        Holder holder;
+        heldExclusively(store, holder);
+        StoreOpener patient(m_reporting.get(), &m_clock, {}, 10s);
+        QTimer::singleShot(2500ms, [&holder] {
+            sqlite3_close(holder.other);
+            holder.other = nullptr;
+        });
+        StoreOpenOutcome outcome = QCoro::waitFor(patient.openInBackground(store));
+        QVERIFY(!outcome.error);
+        QVERIFY(outcome.result.container);
+        QCOMPARE(outcome.result.backupPath, std::nullopt);
+        QVERIFY(QDir(m_dir->path()).entryList({u"recovery-backup-*"_s}).isEmpty());
     }
 
     void movingTakesTheCompanionsThatExist_data()
@@ -165,12 +347,18 @@ private Q_SLOTS:
 
     void backgroundOpeningReportsTheSecondError()
     {
-        writeFile(path(u"blocked"_s), "a file");
+        // Damaged, in a folder nothing can be moved out of: the retry meets the same damaged file.
+        writeFile(path(u"data/default.store"_s), damagedBytes);
+        QFile::setPermissions(path(u"data"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        PermissionChecks permissions;
         StoreOpener storeOpener(m_reporting.get(), &m_clock, {});
         StoreOpenOutcome outcome
-            = QCoro::waitFor(storeOpener.openInBackground(path(u"blocked/default.store"_s)));
+            = QCoro::waitFor(storeOpener.openInBackground(path(u"data/default.store"_s)));
+        QVERIFY(outcome.foundDamaged);
         QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), StoreError::Kind::NotADatabase);
         QVERIFY(!outcome.result.container);
+        QCOMPARE(readFile(path(u"data/default.store"_s)), damagedBytes);
     }
 
     void recoveryNameFormat()

@@ -1,14 +1,22 @@
+#include "PermissionChecks.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/VeltoApp.h"
 #include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/GlobalShortcutName.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/shortcuts/ControllableGlobalShortcutRegistrar.h"
+#include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/updates/UpdaterService.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -30,6 +38,12 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QObject *recoveryAlert(VeltoApp &app)
@@ -132,12 +146,18 @@ private Q_SLOTS:
                     .hasMatch());
         QCOMPARE(app.degradedPersistenceMessage(), QString());
         QVERIFY(!recoveryAlert(app)->property("visible").toBool());
+        // The damaged file is kept whole, and where it went is known, for its entries to be rescued.
+        QCOMPARE(app.recoveryCopyPath(), std::optional<QString>(path(u"data/"_s + copies.first())));
+        QCOMPARE(readFile(*app.recoveryCopyPath()), QByteArray("not a database"));
     }
 
-    void unusableStoreLocationRunsTheSessionInMemory()
+    void damagedStoreThatCannotBeMovedRunsTheSessionInMemory()
     {
-        writeFile(path(u"blocked"_s), "a file where the data folder should be");
-        VeltoApp app(environment(false, path(u"blocked/default.store"_s)));
+        QDir().mkpath(path(u"data"_s));
+        writeFile(path(u"data/default.store"_s), "not a database");
+        QFile::setPermissions(path(u"data"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        PermissionChecks permissions;
+        VeltoApp app(environment(false));
         app.start();
 
         QTRY_VERIFY(app.isReady());
@@ -154,6 +174,39 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(alert, "accept");
         QTRY_COMPARE(app.degradedPersistenceMessage(), QString());
         QVERIFY(!alert->property("visible").toBool());
+        QCOMPARE(app.recoveryCopyPath(), std::nullopt);
+        QFile::setPermissions(
+            path(u"data"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    void storeThatCannotBeOpenedIsLeftAsItIsAndTheProgramQuits()
+    {
+        QDir().mkpath(path(u"data"_s));
+        writeFile(path(u"data/default.store"_s), QByteArray());
+        QFile::setPermissions(path(u"data/default.store"_s), QFileDevice::ReadOwner);
+        PermissionChecks permissions;
+        VeltoApp app(environment(false));
+        app.start();
+
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        QObject *alert = main->findChild<QObject *>(u"storeUnavailableAlert"_s);
+        QTRY_VERIFY(alert->property("visible").toBool());
+        QVERIFY(!app.isReady());
+        QVERIFY(app.storeUnavailableMessage().startsWith(
+            u"Velto cannot open its data: it is not allowed to read and write "_s
+            + path(u"data/default.store"_s)));
+        QVERIFY(app.storeUnavailableMessage().endsWith(u"Your data was left as it is."_s));
+        QCOMPARE(alert->property("title").toString(), u"Velto cannot open its data"_s);
+        QVERIFY(!main->findChild<QQuickItem *>(u"startupSplash"_s)->property("running").toBool());
+        // Nothing was moved, replaced or opened in memory.
+        QCOMPARE(QDir(path(u"data"_s)).entryList(QDir::Files), QStringList {u"default.store"_s});
+        QCOMPARE(fileMode(path(u"data/default.store"_s)), 0400);
+
+        // Quitting is all that is left.
+        QEventLoop loop;
+        QTimer::singleShot(0, alert, [alert] { QMetaObject::invokeMethod(alert, "accept"); });
+        QCOMPARE(loop.exec(), 1);
+        QVERIFY(!app.isReady());
     }
 
     void startupRunsOncePerProcess()
@@ -208,6 +261,38 @@ private Q_SLOTS:
         QTRY_COMPARE(posted, 1);
     }
 
+    void trayMenuOpensTheMainWindowForTheDockItems()
+    {
+        VeltoApp app(environment(true));
+        app.start();
+        QStringList titles;
+        QAction *summary = nullptr;
+        for (QAction *action : app.scenes()->statusItemMenu()->actions()) {
+            titles << (action->isSeparator() ? u"-"_s : action->text());
+            if (action->text() == u"Summary"_s)
+                summary = action;
+        }
+        QCOMPARE(titles.mid(0, 7),
+            (QStringList {
+                u"New Task"_s, u"-"_s, u"Tracking"_s, u"Summary"_s, u"Reports"_s, u"-"_s, u"Open Velto"_s}));
+
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        main->close();
+        QVariantList sections;
+        NotificationObservation observation
+            = app.notificationCenter()->observe(AppNotificationName::navigateToSidebarItem, this,
+                [&sections](const AppNotification &notification) { sections << notification.object; });
+        summary->trigger();
+        QVERIFY(main->isVisible());
+        QVERIFY(sections.isEmpty());
+        QTRY_COMPARE(sections, QVariantList {u"Summary"_s});
+
+        // Only a section's raw value navigates.
+        main->close();
+        app.commands()->navigateToSection(u"Nowhere"_s);
+        QVERIFY(!main->isVisible());
+    }
+
     void feedbackWindowSendsThroughTheReporter()
     {
         VeltoApp app(environment(true));
@@ -231,6 +316,62 @@ private Q_SLOTS:
         QVERIFY(outcome->isVisible());
     }
 
+    void secondaryWindowsOpenOverTheMainWindowWithAVisibleEmptyForm()
+    {
+        QTest::failOnWarning(QRegularExpression(u"qrc:|\\.qml"_s));
+        VeltoApp app(environment(true));
+        app.start();
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        main->setPosition(40, 30);
+
+        // The menus show the shortcuts that work.
+        auto *menuBar = main->property("menuBar").value<QObject *>();
+        QQmlExpression collect(qmlContext(menuBar), menuBar,
+            u"(function() { var texts = []; for (var m = 0; m < count; ++m) { var menu = menuAt(m);"
+            " for (var i = 0; i < menu.count; ++i) { var item = menu.itemAt(i);"
+            " if (item && item.contentItem && item.contentItem.children.length > 1)"
+            " texts.push(item.contentItem.children[1].text); } } return texts; })()"_s);
+        const QStringList shortcuts = collect.evaluate().toStringList();
+        QVERIFY2(shortcuts.contains(u"Ctrl+Q"_s) && shortcuts.contains(u"Ctrl+,"_s),
+            qPrintable(shortcuts.join(u' ')));
+
+        app.commands()->sendFeedback();
+        QQuickWindow *feedback = app.scenes()->window(AppScenes::feedbackIdentifier);
+        QVERIFY(QTest::qWaitForWindowExposed(feedback));
+        // Centred, give or take the few points the form grows by once laid out.
+        const QPoint offCentre = feedback->geometry().center() - main->frameGeometry().center();
+        QVERIFY2(
+            offCentre.manhattanLength() <= 16, qPrintable(u"%1,%2"_s.arg(offCentre.x()).arg(offCentre.y())));
+
+        // The first field has the focus; the message box has an edge and says what it is for.
+        auto *picker = feedback->findChild<QQuickItem *>(u"kindPicker"_s);
+        QTRY_VERIFY(picker->hasActiveFocus());
+        auto *message = feedback->findChild<QQuickItem *>(u"messageField"_s);
+        QCOMPARE(message->property("placeholderText").toString(), u"Message"_s);
+        auto *edge = message->property("background").value<QQuickItem *>();
+        QVERIFY(edge && edge->property("border").value<QObject *>()->property("width").toReal() >= 1);
+        if (const QString shots = qEnvironmentVariable("VELTO_SCREENSHOT_DIR"); !shots.isEmpty())
+            feedback->grabWindow().save(shots + u"/feedback.png"_s);
+
+        // Cancel leaves nothing behind for the next time.
+        message->setProperty("text", u"Half a thought"_s);
+        QMetaObject::invokeMethod(feedback->findChild<QQuickItem *>(u"cancelButton"_s), "clicked");
+        QVERIFY(!feedback->isVisible());
+        app.commands()->sendFeedback();
+        QCOMPARE(message->property("text").toString(), QString());
+
+        // Escape closes it, as it closes the settings window.
+        message->setProperty("text", u"Another"_s);
+        QVERIFY(QTest::qWaitForWindowActive(feedback));
+        QTest::keyClick(feedback, Qt::Key_Escape);
+        QTRY_VERIFY(!feedback->isVisible());
+        app.commands()->openSettings();
+        QQuickWindow *settings = app.scenes()->window(AppScenes::settingsIdentifier);
+        QVERIFY(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_Escape);
+        QTRY_VERIFY(!settings->isVisible());
+    }
+
     void checkForUpdatesKeepsOneUpdater()
     {
         VeltoApp app(environment(true));
@@ -246,13 +387,120 @@ private Q_SLOTS:
             message->property("text").toString(), u"Software updates are not configured for this build."_s);
     }
 
-    void openedUrlsAreHandedOn()
+    void urlsAreRoutedBeforeAndAfterTheWiring_data()
     {
-        VeltoApp app(environment(true));
-        QSignalSpy received(&app, &VeltoApp::urlReceived);
-        app.openUrl(QUrl(u"velto://timer/start?taskId=1"_s));
-        QCOMPARE(received.count(), 1);
-        QCOMPARE(received.first().first().toUrl(), QUrl(u"velto://timer/start?taskId=1"_s));
+        QTest::addColumn<bool>("wired");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("route");
+        for (bool wired : {false, true}) {
+            const char *stage = wired ? "wired" : "before wiring";
+            QTest::addRow("%s: timer start", stage)
+                << wired << u"velto://timer/start?taskId=1"_s << u"start"_s;
+            QTest::addRow("%s: timer stop", stage) << wired << u"velto://timer/stop"_s << u"stop"_s;
+            QTest::addRow("%s: unsupported timer action", stage)
+                << wired << u"velto://timer/pause"_s << u"none"_s;
+            QTest::addRow("%s: scheme in capitals", stage)
+                << wired << u"VELTO://timer/stop"_s << u"sign-in"_s;
+            QTest::addRow("%s: host in capitals", stage) << wired << u"velto://TIMER/stop"_s << u"sign-in"_s;
+            QTest::addRow("%s: sign-in callback", stage)
+                << wired << u"velto://oauth-callback"_s << u"sign-in"_s;
+            QTest::addRow("%s: returned by notification", stage)
+                << wired << u"notify:velto://timer/stop"_s << u"stop"_s;
+        }
+    }
+
+    void urlsAreRoutedBeforeAndAfterTheWiring()
+    {
+        QFETCH(bool, wired);
+        QFETCH(QString, url);
+        QFETCH(QString, route);
+        VeltoApp app(environment(!wired));
+        if (wired) {
+            app.start();
+            QTRY_VERIFY(app.isReady());
+        }
+        QStringList routes;
+        std::vector<NotificationObservation> observations;
+        for (const auto &[name, label] :
+            {std::pair {AppNotificationName::requestStartTimerFromIntent, u"start"_s},
+                std::pair {AppNotificationName::requestStopTimerFromIntent, u"stop"_s}}) {
+            observations.push_back(app.notificationCenter()->observe(
+                name, this, [&routes, label](const AppNotification &) { routes << label; }));
+        }
+        LogCapture log;
+        if (url.startsWith(u"notify:"_s))
+            app.notificationCenter()->post(AppNotificationName::appReturnURL, QUrl(url.mid(7)));
+        else
+            app.openUrl(url);
+        QTest::qWait(50);
+        const QString failedCallback = u"[VeltoApp] ⚠️ Failed to load auth session from callback URL"_s;
+        for (const QString &message : log.messages()) {
+            if (message.startsWith(failedCallback))
+                routes << u"sign-in"_s;
+        }
+        QCOMPARE(routes, route == u"none"_s ? QStringList() : QStringList {route});
+    }
+
+    void globalShortcutsActOnceHoweverOftenTheMainWindowAppears()
+    {
+        ControllableGlobalShortcutRegistrar *registrar = nullptr;
+        AppEnvironment env = environment(false);
+        env.makeShortcutRegistrar = [&registrar](Settings *settings, QObject *parent) {
+            registrar = new ControllableGlobalShortcutRegistrar(settings, parent);
+            return registrar;
+        };
+        LogCapture log;
+        VeltoApp app(env);
+        app.start();
+        QTRY_VERIFY(app.initialSessionRestoreCompleted());
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        for (int i = 0; i < 2; ++i) {
+            main->close();
+            app.showMainWindow();
+            QVERIFY(main->isVisible());
+        }
+        QCOMPARE(registrar->shortcut(GlobalShortcutName::commandPalette),
+            QKeyCombination(Qt::MetaModifier, Qt::Key_K));
+        const QKeyCombination key(Qt::ControlModifier | Qt::AltModifier, Qt::Key_G);
+        registrar->setShortcut(GlobalShortcutName::generateAIReport, key);
+
+        int posted = 0;
+        NotificationObservation observation
+            = app.notificationCenter()->observe(AppNotificationName::requestAIReportGeneration, this,
+                [&posted](const AppNotification &) { ++posted; });
+        QVERIFY(registrar->pressAndRelease(key));
+        QTest::qWait(300);
+        QCOMPARE(posted, 1);
+        // The launch-time restore ran once, not at every appearance.
+        QCOMPARE(log.messages().filter(u"No stored session"_s).size(), 1);
+    }
+
+    void statusItemShowsDuringTheRestoreAndWhileSignedIn_data()
+    {
+        QTest::addColumn<bool>("restoreCompleted");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("visible");
+        QTest::addRow("restoring, nobody signed in") << false << false << true;
+        QTest::addRow("restoring, signed in") << false << true << true;
+        QTest::addRow("restored, signed in") << true << true << true;
+        QTest::addRow("restored, nobody signed in") << true << false << false;
+    }
+
+    void statusItemShowsDuringTheRestoreAndWhileSignedIn()
+    {
+        QFETCH(bool, restoreCompleted);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, visible);
+        QCOMPARE(VeltoApp::statusItemVisible(restoreCompleted, signedIn), visible);
+    }
+
+    void statusItemHidesOnceTheRestoreFindsNoSession()
+    {
+        VeltoApp app(environment(false));
+        app.start();
+        QVERIFY(app.statusItem()->isVisible());
+        QTRY_VERIFY(app.initialSessionRestoreCompleted());
+        QVERIFY(!app.statusItem()->isVisible());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "backend/signin/AuthWindowFrame.h"
+#include "backend/signin/BeamsPicture.h"
 #include "backend/signin/LoginBeamsBackground.h"
 
 #include <QWindow>
@@ -152,15 +153,15 @@ private Q_SLOTS:
 
     void backgroundPictureDependsOnTimeSizeAndAppearanceOnly()
     {
-        const QSizeF size(440, 620);
+        const QSize size(440, 620);
         const double t
             = LoginBeamsBackground::referenceSeconds(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
-        const QImage first = LoginBeamsBackground::picture(t, size, false);
-        QCOMPARE(LoginBeamsBackground::picture(t, size, false), first);
-        QVERIFY(LoginBeamsBackground::picture(t + 2, size, false) != first);
+        const QImage first = BeamsPicture(size, false).frame(t);
+        QCOMPARE(BeamsPicture(size, false).frame(t), first);
+        QVERIFY(BeamsPicture(size, false).frame(t + 2) != first);
         // Light field: pale green near the top left; dark: nearly black.
         QVERIFY(first.pixelColor(2, 2).lightnessF() > 0.8);
-        QVERIFY(LoginBeamsBackground::picture(t, size, true).pixelColor(2, 2).lightnessF() < 0.15);
+        QVERIFY(BeamsPicture(size, true).frame(t).pixelColor(2, 2).lightnessF() < 0.15);
         QCOMPARE(
             LoginBeamsBackground::referenceSeconds(QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC)), 60.0);
     }
@@ -169,8 +170,8 @@ private Q_SLOTS:
     {
         const double width = 440;
         for (double t : {0.0, 1.3, 1000.7}) {
-            QVERIFY(std::abs(LoginBeamsBackground::beamCentre(0, t, width)) <= 45.0);
-            QVERIFY(std::abs(LoginBeamsBackground::beamCentre(8, t, width) - width) <= 45.0);
+            QVERIFY(std::abs(BeamsPicture::beamCentre(0, t, width)) <= 45.0);
+            QVERIFY(std::abs(BeamsPicture::beamCentre(8, t, width) - width) <= 45.0);
         }
     }
 };

@@ -235,7 +235,8 @@ private Q_SLOTS:
         // The browser is free for the next try, which goes through to the callback.
         auto again = model.signInWithProvider(u"github"_s);
         QCOMPARE(opened.size(), 2);
-        HttpRedirectWebAuthenticationSession provider(&rig.network);
+        rig.person.email = u"github.user@localbackend.test"_s;
+        HttpRedirectWebAuthenticationSession provider(&rig.network, std::ref(rig.person));
         const QUrl callback = awaitBlocking(provider.authenticate(opened.last(), u"velto"_s));
         QVERIFY(browser.handleCallback(callback));
         awaitBlocking(std::move(again));

@@ -1,4 +1,5 @@
 #include "SignInTestRig.h"
+#include "backend/signin/LoginBeamsBackground.h"
 #include "backend/signin/SignInWindow.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "platform/webauth/WebAuthenticationError.h"
@@ -46,6 +47,16 @@ class SignInWindowTest : public QObject {
         QVERIFY(view->grabWindow().save(path));
     }
 
+    /// The frames the window draws in @p ms.
+    static int framesIn(QQuickWindow *window, int ms)
+    {
+        int frames = 0;
+        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
+        QTest::qWait(ms);
+        QObject::disconnect(counting);
+        return frames;
+    }
+
     static std::unique_ptr<SignInWindow> openWindow(
         SignInTestRig &rig, WebAuthenticationSession *web = nullptr)
     {
@@ -91,6 +102,34 @@ private Q_SLOTS:
         QVERIFY(!item(view, u"signInCard"_s));
         QTRY_COMPARE(view->size(), QSize(1000, 640));
         save(view, u"signin-expanded.png"_s);
+        // Signed in and left alone, the window draws nothing: no hidden splash or card animates on.
+        QTRY_VERIFY(view->rootObject()->findChildren<LoginBeamsBackground *>().isEmpty());
+        QTest::qWait(300); // the last frame of the resize
+        QCOMPARE(framesIn(view, 1000), 0);
+    }
+
+    void backgroundAnimatesOnlyWhileItCanBeSeen()
+    {
+        SignInTestRig rig;
+        auto window = openWindow(rig);
+        QQuickView *view = window->view();
+        const QList<LoginBeamsBackground *> backgrounds
+            = view->rootObject()->findChildren<LoginBeamsBackground *>();
+        QCOMPARE(backgrounds.size(), 1); // the card's; the splash is gone once the sign-in shows
+        LoginBeamsBackground *background = backgrounds.first();
+        QVERIFY(background->isAnimating());
+        QVERIFY(framesIn(view, 500) > 5);
+
+        view->hide();
+        QVERIFY(!background->isAnimating());
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QVERIFY(background->isAnimating());
+        background->setVisible(false);
+        QVERIFY(!background->isAnimating());
+        background->setVisible(true);
+        background->setLiveTicksEnabled(false);
+        QVERIFY(!background->isAnimating());
     }
 
     void wrongPasswordShowsTheMessageLine()

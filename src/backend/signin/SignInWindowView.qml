@@ -23,13 +23,17 @@ Item {
                             : (root.initialAuthResolved ? AuthWindowMode.Compact : -1)
     }
 
-    AuthPhaseSplashView {
+    // Loaded only while it shows (its fade-out included): hidden, its animation would go on drawing.
+    Loader {
+        objectName: "authPhaseSplashLoader"
         anchors.fill: parent
-        showsSpinner: true
-        dark: root.dark
         opacity: !root.signedIn && !root.initialAuthResolved ? 1 : 0
-        visible: opacity > 0
+        active: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
+        sourceComponent: AuthPhaseSplashView {
+            showsSpinner: true
+            dark: root.dark
+        }
     }
 
     Loader {

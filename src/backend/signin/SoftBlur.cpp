@@ -10,21 +10,24 @@ namespace SoftBlur {
 
 namespace {
 
-// One box pass of half width `r` along rows (horizontal) or columns, with edge clamping.
+// One box pass of half width `r` along rows (horizontal) or columns, with edge clamping. The pixels are
+// reached through one pointer taken once: scanLine() on a non-const image checks for sharing every call.
 void boxPass(QImage &image, int r, bool horizontal)
 {
     const int w = image.width();
     const int h = image.height();
     const int lines = horizontal ? h : w;
     const int length = horizontal ? w : h;
-    std::vector<QRgb> line(length);
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    // Step from one pixel of a line to the next, and from one line to the next.
+    const qsizetype step = horizontal ? 1 : stride;
+    const qsizetype lineStep = horizontal ? stride : 1;
+    std::vector<QRgb> line(static_cast<size_t>(length));
     for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> QRgb & {
-            return horizontal ? reinterpret_cast<QRgb *>(image.scanLine(l))[i]
-                              : reinterpret_cast<QRgb *>(image.scanLine(i))[l];
-        };
+        QRgb *first = reinterpret_cast<QRgb *>(bits) + l * lineStep;
         for (int i = 0; i < length; ++i)
-            line[i] = at(i);
+            line[size_t(i)] = first[i * step];
         int a = 0, red = 0, g = 0, b = 0;
         auto add = [&](QRgb p, int sign) {
             a += sign * qAlpha(p);
@@ -33,14 +36,21 @@ void boxPass(QImage &image, int r, bool horizontal)
             b += sign * qBlue(p);
         };
         for (int i = -r; i <= r; ++i)
-            add(line[std::clamp(i, 0, length - 1)], 1);
+            add(line[size_t(std::clamp(i, 0, length - 1))], 1);
         const int span = 2 * r + 1;
         for (int i = 0; i < length; ++i) {
-            at(i) = qRgba(red / span, g / span, b / span, a / span);
-            add(line[std::clamp(i - r, 0, length - 1)], -1);
-            add(line[std::clamp(i + r + 1, 0, length - 1)], 1);
+            first[i * step] = qRgba(red / span, g / span, b / span, a / span);
+            add(line[size_t(std::clamp(i - r, 0, length - 1))], -1);
+            add(line[size_t(std::clamp(i + r + 1, 0, length - 1))], 1);
         }
     }
+}
+
+// Three box passes of half width sigma approximate a Gaussian of that sigma; a blur "radius" is about two
+// sigmas.
+int boxHalfWidth(double radius)
+{
+    return std::max(1, int(std::lround(radius / 2.0)));
 }
 
 } // namespace
@@ -51,13 +61,16 @@ void blur(QImage &image, double radius)
         return;
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    // Three box passes of half width sigma approximate a Gaussian of that sigma; a blur
-    // "radius" is about two sigmas.
-    const int r = std::max(1, int(std::lround(radius / 2.0)));
+    const int r = boxHalfWidth(radius);
     for (int pass = 0; pass < 3; ++pass) {
         boxPass(image, r, true);
         boxPass(image, r, false);
     }
+}
+
+int reach(double radius)
+{
+    return radius < 0.5 ? 0 : 3 * boxHalfWidth(radius);
 }
 
 } // namespace SoftBlur

@@ -160,5 +160,5 @@ void SingleInstance::deliver(const QByteArray &payload)
         return;
     }
     for (const QString &url : accepted)
-        Q_EMIT urlReceived(QUrl(url, QUrl::StrictMode));
+        Q_EMIT urlReceived(url);
 }

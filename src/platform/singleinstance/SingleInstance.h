@@ -34,7 +34,8 @@ public:
     Role claim(const QStringList &urls, int timeoutMs = 2000);
 
 Q_SIGNALS:
-    void urlReceived(const QUrl &url);
+    /// A URL as it was written: QUrl would lower-case its scheme and host.
+    void urlReceived(const QString &url);
     /// A second launch without a URL: the user wants to see the program.
     void activationRequested();
 

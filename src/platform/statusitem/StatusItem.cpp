@@ -61,6 +61,7 @@ void StatusItem::setContextMenu(QMenu *menu)
 
 void StatusItem::setVisible(bool visible)
 {
+    m_visible = visible;
     if (m_tray)
         m_tray->setVisible(visible);
 }

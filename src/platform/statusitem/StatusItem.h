@@ -27,6 +27,8 @@ public:
     void setToolTip(const QString &toolTip);
     void setContextMenu(QMenu *menu);
     void setVisible(bool visible);
+    /// Whether the icon should show; kept where there is no tray, too.
+    bool isVisible() const { return m_visible; }
 
     bool isTrayAvailable() const { return m_tray != nullptr; }
     bool isPresented() const { return m_presented; }
@@ -49,6 +51,7 @@ private:
     QPointer<QWindow> m_popover;
     QRect m_clickAnchor;
     bool m_presented = false;
+    bool m_visible = false;
     bool m_popoverActive = false;
     // A click on the icon first takes the focus from the popover, closing it; the click
     // that follows must not open it again.

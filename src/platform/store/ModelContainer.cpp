@@ -2,6 +2,7 @@
 
 #include "platform/store/Entity.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreFileModes.h"
 #include "platform/store/StoreLogging.h"
 
 #include <QFile>
@@ -83,6 +84,11 @@ std::unique_ptr<ModelContainer> ModelContainer::open(
     return container;
 }
 
+QStringList ModelContainer::filePaths(const QString &storePath)
+{
+    return {storePath, storePath + u"-wal"_s, storePath + u"-shm"_s};
+}
+
 void ModelContainer::copyStore(const QString &sourcePath, const QString &destinationPath)
 {
     SqliteConnection source;
@@ -122,21 +128,37 @@ void ModelContainer::openStore()
     try {
         if (mode == Mode::ReadWrite) {
             sqlite3_busy_timeout(m_db.handle(), 2000);
-            // The first statement that reads the file: a damaged file fails here.
+            // Read before anything is written: a damaged file is left exactly as it was found.
+            checkIntegrity();
             SqliteStatement journal
-                = m_db.prepare(u"PRAGMA journal_mode = WAL"_s, StoreError::Kind::NotADatabase);
-            journal.step(StoreError::Kind::NotADatabase);
+                = m_db.prepare(u"PRAGMA journal_mode = WAL"_s, StoreError::Kind::CannotOpen);
+            journal.step(StoreError::Kind::CannotOpen);
             // FULL makes each commit durable across power loss, not only across a crash of the program.
-            m_db.exec(u"PRAGMA synchronous = FULL"_s, StoreError::Kind::NotADatabase);
+            m_db.exec(u"PRAGMA synchronous = FULL"_s, StoreError::Kind::CannotOpen);
         } else if (mode == Mode::ReadOnly) {
-            m_db.exec(u"PRAGMA query_only = 1"_s, StoreError::Kind::NotADatabase);
+            m_db.exec(u"PRAGMA query_only = 1"_s, StoreError::Kind::CannotOpen);
         }
         m_layouts = SchemaMigrator::prepare(m_db, m_entities, mode != Mode::ReadOnly);
+        if (mode == Mode::ReadWrite) {
+            for (const QString &file : filePaths(m_configuration.path))
+                StoreFileModes::restrictToOwner(file);
+        }
     } catch (const StoreError &error) {
         qCWarning(lcStore) << "cannot open" << m_configuration.path << error.message();
         m_db.close();
         throw;
     }
+}
+
+void ModelContainer::checkIntegrity()
+{
+    // Reads every page; a failure here is SQLite's own finding that the file is damaged.
+    SqliteStatement check = m_db.prepare(u"PRAGMA quick_check(1)"_s, StoreError::Kind::CannotOpen);
+    if (!check.step(StoreError::Kind::CannotOpen))
+        return;
+    const QString verdict = std::get<QString>(check.column(0));
+    if (verdict != u"ok"_s)
+        throw StoreError(StoreError::Kind::NotADatabase, u"integrity check failed: %1"_s.arg(verdict));
 }
 
 void ModelContainer::checkRelationshipTargets() const

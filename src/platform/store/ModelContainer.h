@@ -38,13 +38,17 @@ class ModelContainer : public QObject {
 
 public:
     /// Opens or creates the store and loads the main context. Throws StoreError when the file cannot be
-    /// opened, is not a store, or holds a schema these declarations cannot read; the file is closed by then.
+    /// opened, is damaged (SQLite's own errors or its quick check), or holds a schema these declarations
+    /// cannot read; the file is closed by then. A writable store's files are made its owner's alone.
     static std::unique_ptr<ModelContainer> open(
         const StoreConfiguration &configuration, const std::vector<const Entity *> &entities);
 
     /// Writes a consistent copy of a store file (live or not) through SQLite's backup API, never a raw file
     /// copy. The copy is a single file (no "-wal"), replaced only once complete. Throws StoreError.
     static void copyStore(const QString &sourcePath, const QString &destinationPath);
+
+    /// A store's files in the order every copy, move and deletion walks them: the store, "-wal", "-shm".
+    static QStringList filePaths(const QString &storePath);
 
     ~ModelContainer() override;
 
@@ -64,6 +68,7 @@ private:
 
     ModelContainer(const StoreConfiguration &configuration, const std::vector<const Entity *> &entities);
     void openStore();
+    void checkIntegrity();
     void checkRelationshipTargets() const;
 
     SqliteConnection &connection() { return m_db; }

@@ -57,16 +57,16 @@ void ModelContext::load()
         }
         // Sized up front: growing the object list and id index row by row is a large part of a big load.
         SqliteStatement count = db.prepare(
-            u"SELECT count(*) FROM %1"_s.arg(quotedName(entity.name())), StoreError::Kind::NotADatabase);
-        count.step(StoreError::Kind::NotADatabase);
+            u"SELECT count(*) FROM %1"_s.arg(quotedName(entity.name())), StoreError::Kind::CannotOpen);
+        count.step(StoreError::Kind::CannotOpen);
         const qint64 rows = std::get<qint64>(count.column(0));
         store.objects.reserve(size_t(rows));
         store.byId.reserve(rows);
         links.reserve(links.size() + size_t(rows) * entity.toOneIndices().size());
 
-        SqliteStatement select = db.prepare(layout.selectSql(), StoreError::Kind::NotADatabase);
+        SqliteStatement select = db.prepare(layout.selectSql(), StoreError::Kind::CannotOpen);
         Row row(size_t(entity.columnCount()));
-        while (select.step(StoreError::Kind::NotADatabase)) {
+        while (select.step(StoreError::Kind::CannotOpen)) {
             for (int i = 0; i < entity.columnCount(); ++i) {
                 if (source[size_t(i)] >= 0)
                     row[size_t(i)] = select.column(source[size_t(i)]);

@@ -72,8 +72,8 @@ std::vector<TableLayout> SchemaMigrator::prepare(
     SqliteConnection &db, const std::vector<const Entity *> &entities, bool writable)
 {
     // The first read of the file: a file that is not a database fails here.
-    SqliteStatement version = db.prepare(u"PRAGMA user_version"_s, StoreError::Kind::NotADatabase);
-    version.step(StoreError::Kind::NotADatabase);
+    SqliteStatement version = db.prepare(u"PRAGMA user_version"_s, StoreError::Kind::CannotOpen);
+    version.step(StoreError::Kind::CannotOpen);
     const qint64 storedVersion = std::get<qint64>(version.column(0));
     version = {};
     if (storedVersion > formatVersion) {
@@ -171,10 +171,10 @@ TableLayout SchemaMigrator::layoutFor(SqliteConnection &db, const Entity &entity
 QStringList SchemaMigrator::storedColumns(SqliteConnection &db, const QString &table)
 {
     SqliteStatement info
-        = db.prepare(u"SELECT name FROM pragma_table_info(?)"_s, StoreError::Kind::NotADatabase);
+        = db.prepare(u"SELECT name FROM pragma_table_info(?)"_s, StoreError::Kind::CannotOpen);
     info.bind(1, table);
     QStringList columns;
-    while (info.step(StoreError::Kind::NotADatabase))
+    while (info.step(StoreError::Kind::CannotOpen))
         columns << std::get<QString>(info.column(0));
     return columns;
 }

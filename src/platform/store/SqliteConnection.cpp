@@ -1,8 +1,50 @@
 #include "platform/store/SqliteConnection.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+StoreError::Kind kindForSystemError(int systemError, StoreError::Kind fallback)
+{
+    switch (systemError) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return StoreError::Kind::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return StoreError::Kind::DiskFull;
+    default:
+        return fallback;
+    }
+}
+
+// SQLite would create a missing file with the process's default mode, readable by everyone; a store holds
+// a person's work and rates, so it is made for its owner only. SQLite gives "-wal" and "-shm" the main file's
+// mode, and an empty file is an empty database to it.
+void createForOwnerOnly(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    const int systemError = errno;
+    if (systemError == EEXIST)
+        return;
+    throw StoreError(kindForSystemError(systemError, StoreError::Kind::CannotOpen),
+        u"cannot create %1: %2"_s.arg(path, qt_error_string(systemError)));
+}
+
+} // namespace
 
 SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *statement)
     : m_db(db)
@@ -112,6 +154,8 @@ void SqliteConnection::open(const QString &path, Mode mode)
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY;
         break;
     }
+    if (mode == Mode::ReadWrite)
+        createForOwnerOnly(path);
     const QByteArray name = mode == Mode::InMemory ? QByteArrayLiteral(":memory:") : path.toUtf8();
     const int code = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
     if (code != SQLITE_OK) {
@@ -120,6 +164,11 @@ void SqliteConnection::open(const QString &path, Mode mode)
         throw error;
     }
     sqlite3_extended_result_codes(m_db, 1);
+    // SQLite quietly opens a write-protected file read-only; every save would then fail.
+    if (mode == Mode::ReadWrite && sqlite3_db_readonly(m_db, "main") == 1) {
+        close();
+        throw StoreError(StoreError::Kind::AccessDenied, u"%1 is write-protected"_s.arg(path));
+    }
 }
 
 void SqliteConnection::close()
@@ -151,16 +200,29 @@ SqliteStatement SqliteConnection::prepare(const QString &sql, StoreError::Kind f
 StoreError SqliteConnection::errorFor(sqlite3 *db, int code, StoreError::Kind fallback)
 {
     StoreError::Kind kind = fallback;
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
     switch (code & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         kind = StoreError::Kind::NotADatabase;
         break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        kind = StoreError::Kind::Busy;
+        break;
     case SQLITE_READONLY:
-        kind = StoreError::Kind::ReadOnly;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        kind = StoreError::Kind::AccessDenied;
+        break;
+    case SQLITE_FULL:
+        kind = StoreError::Kind::DiskFull;
         break;
     case SQLITE_CANTOPEN:
-        kind = StoreError::Kind::CannotOpen;
+        kind = kindForSystemError(systemError, StoreError::Kind::CannotOpen);
+        break;
+    case SQLITE_IOERR:
+        kind = kindForSystemError(systemError, fallback);
         break;
     case SQLITE_CONSTRAINT:
         if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)

@@ -11,6 +11,12 @@ QString describe(StoreError::Kind kind)
         return u"The data store could not be opened"_s;
     case StoreError::Kind::NotADatabase:
         return u"The data store file is damaged or is not a data store"_s;
+    case StoreError::Kind::Busy:
+        return u"The data store is in use by another program"_s;
+    case StoreError::Kind::AccessDenied:
+        return u"The data store may not be read or written by this user"_s;
+    case StoreError::Kind::DiskFull:
+        return u"The disk that holds the data store is full"_s;
     case StoreError::Kind::IncompatibleSchema:
         return u"The data store holds data this version cannot read"_s;
     case StoreError::Kind::ReadOnly:

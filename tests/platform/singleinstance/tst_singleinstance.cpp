@@ -74,7 +74,7 @@ private Q_SLOTS:
         QTRY_COMPARE(received.count(), expectedUrls.size());
         QStringList urls;
         for (const QList<QVariant> &signal : received)
-            urls.append(signal.first().toUrl().toString(QUrl::FullyEncoded));
+            urls.append(signal.first().toString());
         QCOMPARE(urls, expectedUrls);
         QCOMPARE(activated.count(), 0);
     }

@@ -1,6 +1,8 @@
 // The store on disk: round trips, durability, schema upgrades, copies and files it must refuse.
 #include "TestModels.h"
 
+#include "PermissionChecks.h"
+#include "StoreFileSql.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -69,9 +72,12 @@ class StoreFileTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The modes checked are those a usual umask gives; the store's own must not depend on it.
+    void initTestCase() { ::umask(022); }
     void everyAttributeTypeRoundTrips();
     void optionalAttributesRoundTripAbsent();
     void fileUsesWriteAheadLog();
+    void filesAndCopiesAreTheOwnersOnly();
     void committedSavesSurviveACrash();
     void saveWritesOnlyTheColumnsItChanged();
     void olderStoreOpensWithNewerDeclarations();
@@ -80,6 +86,7 @@ private Q_SLOTS:
     void backupIsAConsistentCopy();
     void damagedFilesFailToOpenAndAreReleased_data();
     void damagedFilesFailToOpenAndAreReleased();
+    void damagedIndexIsFoundByTheCheck();
     void inMemoryContainersAreSeparate();
 
 private:
@@ -164,6 +171,21 @@ void StoreFileTest::fileUsesWriteAheadLog()
     QVERIFY(QFile::exists(path + u"-wal"_s));
     QVERIFY(QFile::exists(path + u"-shm"_s));
     QCOMPARE(rawValue(path, "PRAGMA journal_mode").toString(), u"wal"_s);
+}
+
+void StoreFileTest::filesAndCopiesAreTheOwnersOnly()
+{
+    const QString path = m_dir.filePath(u"private.store"_s);
+    auto container = openFile(path);
+    insertTask(container->mainContext(), u"a"_s);
+    container->mainContext().save(u"private"_s);
+    const QString copy = m_dir.filePath(u"private-copy.store"_s);
+    container->backupTo(copy);
+    const QString freeCopy = m_dir.filePath(u"private-free-copy.store"_s);
+    ModelContainer::copyStore(path, freeCopy);
+    const QStringList files = ModelContainer::filePaths(path) << copy << freeCopy;
+    for (const QString &file : files)
+        QCOMPARE(fileMode(file), 0600);
 }
 
 void StoreFileTest::committedSavesSurviveACrash()
@@ -401,6 +423,33 @@ void StoreFileTest::damagedFilesFailToOpenAndAreReleased()
     QFile::remove(path + u"-shm"_s);
     auto fresh = openFile(path);
     QCOMPARE(fresh->mainContext().fetchCount<Task>(), 0);
+}
+
+void StoreFileTest::damagedIndexIsFoundByTheCheck()
+{
+    const QString path = m_dir.filePath(u"damaged-index.store"_s);
+    execSql(path,
+        "CREATE TABLE Archive (id BLOB PRIMARY KEY, text TEXT);"
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 200)"
+        " INSERT INTO Archive SELECT randomblob(16), 'row' FROM n");
+    const qint64 pageSize = rawValue(path, "PRAGMA page_size").toLongLong();
+    const qint64 indexPage
+        = rawValue(path, "SELECT rootpage FROM sqlite_master WHERE type = 'index'").toLongLong();
+    QVERIFY(indexPage > 1);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek((indexPage - 1) * pageSize));
+        file.write(QByteArray(int(pageSize), '\x5a'));
+    }
+    // Every row still reads: only SQLite's check can tell.
+    QCOMPARE(rawValue(path, "SELECT count(text) FROM Archive").toLongLong(), 200);
+    try {
+        openFile(path);
+        QFAIL("opening must fail");
+    } catch (const StoreError &error) {
+        QCOMPARE(error.kind(), StoreError::Kind::NotADatabase);
+    }
 }
 
 void StoreFileTest::inMemoryContainersAreSeparate()

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Registers Velto with the desktop for the current user: a desktop entry in the user's applications
+# folder that starts the given program for velto:// links, so a browser hands sign-in callbacks back.
+# Usage: scripts/install-desktop-entry.sh /absolute/path/to/velto
+set -euo pipefail
+program=$(realpath "${1:?path to the velto program}")
+applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+entry="$applications/com.fernlake.Velto.desktop"
+mkdir -p "$applications"
+# A later launch hands its URL to the running program and exits at once.
+cat > "$entry.tmp" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Velto
+Comment=Time tracker for freelancers and small teams
+Exec="$program" %u
+Terminal=false
+Categories=Office;ProjectManagement;
+MimeType=x-scheme-handler/velto;
+ENTRY
+mv "$entry.tmp" "$entry"
+if command -v update-desktop-database >/dev/null; then
+    update-desktop-database "$applications" >/dev/null 2>&1 || true
+fi
+if command -v xdg-mime >/dev/null; then
+    xdg-mime default com.fernlake.Velto.desktop x-scheme-handler/velto >/dev/null 2>&1 || true
+fi

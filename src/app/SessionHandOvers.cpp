@@ -1,0 +1,78 @@
+#include "app/SessionHandOvers.h"
+
+#include "backend/AuthController.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "timer/TimerEngine.h"
+
+SessionHandOvers::SessionHandOvers(AuthController *auth, TimerEngine *timer, QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_timer(timer)
+    , m_userId(signedInUserId())
+    , m_workspaceId(auth->workspaceId())
+{
+    // The values at hand now are not changes: only later ones are handed over here.
+    connect(auth, &AuthController::authStateChanged, this, [this] {
+        const std::optional<QUuid> userId = signedInUserId();
+        if (userId == m_userId)
+            return;
+        m_userId = userId;
+        handleSignedInUserChange(userId);
+    });
+    connect(auth, &AuthController::workspaceIdChanged, this, [this] {
+        const std::optional<QUuid> workspaceId = m_auth->workspaceId();
+        if (workspaceId == m_workspaceId)
+            return;
+        m_workspaceId = workspaceId;
+        handleWorkspaceChange(workspaceId);
+    });
+}
+
+std::optional<QUuid> SessionHandOvers::signedInUserId() const
+{
+    return m_auth->isSignedIn() ? m_auth->authState().userId() : std::nullopt;
+}
+
+void SessionHandOvers::handOver(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId)
+{
+    if (!m_scope.sameIds(userId, workspaceId)) {
+        m_scope.retire();
+        m_scope = SessionScope(userId, workspaceId);
+    }
+    m_timer->startRealtimeSync(m_scope);
+}
+
+void SessionHandOvers::handOverOnAppearance()
+{
+    handOver(signedInUserId(), m_auth->workspaceId());
+}
+
+QCoro::Task<> SessionHandOvers::followUpLaunch()
+{
+    QPointer<SessionHandOvers> self(this);
+    co_await m_auth->restoreSession();
+    if (!self)
+        co_return;
+    Q_EMIT initialRestoreCompleted();
+    co_await m_auth->refreshCurrentUser();
+    if (!self)
+        co_return;
+    co_await m_timer->refreshServerTotals(true, totalsMinimumInterval);
+    if (!self)
+        co_return;
+    handOver(signedInUserId(), m_auth->workspaceId());
+}
+
+void SessionHandOvers::handleSignedInUserChange(std::optional<QUuid> userId)
+{
+    handOver(userId, m_auth->workspaceId());
+    BackgroundTask::start(this, [](QPointer<SessionHandOvers> self, CancellationToken) -> QCoro::Task<> {
+        if (self)
+            co_await self->m_timer->refreshServerTotals(true, totalsMinimumInterval);
+    });
+}
+
+void SessionHandOvers::handleWorkspaceChange(std::optional<QUuid> workspaceId)
+{
+    handOver(signedInUserId(), workspaceId);
+}

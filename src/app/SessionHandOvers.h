@@ -1,0 +1,49 @@
+#pragma once
+
+#include "sync/SessionScope.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QUuid>
+
+#include <optional>
+
+class AuthController;
+class TimerEngine;
+
+/// Hands the signed-in user and the current workspace to the services that follow them: on
+/// each appearance of the main window, after the launch-time session restore, and when either
+/// changes. A change is a new value, not every step of a sign-in that keeps the same one. Each
+/// new pair of values is a new scope; the one before is retired, so every result still on its
+/// way for it is dropped.
+class SessionHandOvers : public QObject {
+    Q_OBJECT
+public:
+    /// Totals after a sign-in are fetched even when fresh, but not twice within this many seconds.
+    static constexpr double totalsMinimumInterval = 10;
+
+    SessionHandOvers(AuthController *auth, TimerEngine *timer, QObject *parent = nullptr);
+
+    /// The hand-over of the main window's appearance.
+    void handOverOnAppearance();
+    /// The launch-time restore of the stored session, then the user refresh and the hand-overs.
+    QCoro::Task<> followUpLaunch();
+
+    std::optional<QUuid> signedInUserId() const;
+
+Q_SIGNALS:
+    /// The launch-time session restore ended, with or without a session.
+    void initialRestoreCompleted();
+
+private:
+    /// Hands the pair over in its scope: the current one for the same values, else a new one.
+    void handOver(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
+    void handleSignedInUserChange(std::optional<QUuid> userId);
+    void handleWorkspaceChange(std::optional<QUuid> workspaceId);
+
+    AuthController *m_auth;
+    TimerEngine *m_timer;
+    std::optional<QUuid> m_userId;
+    std::optional<QUuid> m_workspaceId;
+    SessionScope m_scope;
+};

@@ -1,0 +1,158 @@
+#pragma once
+
+// A TCP relay on 127.0.0.1 in front of a server on loopback, so a test can take one program off
+// the network for real: while offline every connection is cut and new ones are closed at once,
+// and the program's websockets can be dropped on their own.
+
+#include <QHostAddress>
+#include <QList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <memory>
+
+class LoopbackTcpProxy {
+public:
+    explicit LoopbackTcpProxy(quint16 targetPort)
+        : m_targetPort(targetPort)
+    {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            qFatal("loopback proxy did not start: %s", qPrintable(m_server.errorString()));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
+    }
+
+    ~LoopbackTcpProxy()
+    {
+        cut([](const Link &) { return true; });
+    }
+
+    LoopbackTcpProxy(const LoopbackTcpProxy &) = delete;
+    LoopbackTcpProxy &operator=(const LoopbackTcpProxy &) = delete;
+
+    QUrl url() const
+    {
+        QUrl url;
+        url.setScheme(QStringLiteral("http"));
+        url.setHost(QStringLiteral("127.0.0.1"));
+        url.setPort(m_server.serverPort());
+        return url;
+    }
+
+    bool isOnline() const { return m_online; }
+    /// Offline cuts every open connection and closes each new one as soon as it is accepted.
+    void setOnline(bool online)
+    {
+        m_online = online;
+        if (!online)
+            cut([](const Link &) { return true; });
+    }
+
+    /// Cuts the websocket connections only; new ones are relayed again.
+    void dropWebSockets()
+    {
+        cut([](const Link &link) { return link.websocket; });
+    }
+
+    /// Counts every relayed read and every connection opened or closed.
+    quint64 activity() const { return m_activity; }
+
+private:
+    struct Link {
+        QTcpSocket *program = nullptr;
+        QTcpSocket *server = nullptr;
+        QByteArray waiting; ///< from the program, before the server connection is up
+        bool websocket = false;
+        bool sniffed = false;
+    };
+
+    void touch() { ++m_activity; }
+
+    void accept()
+    {
+        while (QTcpSocket *program = m_server.nextPendingConnection()) {
+            touch();
+            if (!m_online) {
+                program->abort();
+                program->deleteLater();
+                continue;
+            }
+            auto link = std::make_shared<Link>();
+            link->program = program;
+            link->server = new QTcpSocket(program);
+            m_links.append(link);
+            const std::weak_ptr<Link> weak = link;
+            QObject::connect(program, &QTcpSocket::readyRead, program, [this, weak] {
+                if (const auto l = weak.lock())
+                    fromProgram(*l);
+            });
+            QObject::connect(link->server, &QTcpSocket::connected, program, [this, weak] {
+                if (const auto l = weak.lock()) {
+                    touch();
+                    l->server->write(l->waiting);
+                    l->waiting.clear();
+                }
+            });
+            QObject::connect(link->server, &QTcpSocket::readyRead, program, [this, weak] {
+                if (const auto l = weak.lock()) {
+                    touch();
+                    l->program->write(l->server->readAll());
+                }
+            });
+            QObject::connect(program, &QTcpSocket::disconnected, program, [this, weak] { close(weak); });
+            QObject::connect(link->server, &QTcpSocket::disconnected, program, [this, weak] { close(weak); });
+            QObject::connect(
+                link->server, &QTcpSocket::errorOccurred, program, [this, weak] { close(weak); });
+            link->server->connectToHost(QHostAddress::LocalHost, m_targetPort);
+        }
+    }
+
+    void fromProgram(Link &link)
+    {
+        touch();
+        const QByteArray bytes = link.program->readAll();
+        if (!link.sniffed) {
+            link.sniffed = true;
+            link.websocket = bytes.startsWith("GET /realtime/");
+        }
+        if (link.server->state() == QAbstractSocket::ConnectedState)
+            link.server->write(bytes);
+        else
+            link.waiting += bytes;
+    }
+
+    /// Closes both ends gently, once whatever the server sent has been handed on.
+    void close(const std::weak_ptr<Link> &weak)
+    {
+        const auto link = weak.lock();
+        if (!link)
+            return;
+        touch();
+        m_links.removeOne(link);
+        if (link->server->bytesAvailable() > 0)
+            link->program->write(link->server->readAll());
+        link->server->disconnectFromHost();
+        link->program->disconnectFromHost();
+        link->program->deleteLater();
+    }
+
+    template <typename Which> void cut(Which which)
+    {
+        const QList<std::shared_ptr<Link>> links = m_links;
+        for (const auto &link : links) {
+            if (!which(*link))
+                continue;
+            touch();
+            m_links.removeOne(link);
+            link->server->abort();
+            link->program->abort();
+            link->program->deleteLater();
+        }
+    }
+
+    QTcpServer m_server;
+    quint16 m_targetPort;
+    bool m_online = true;
+    QList<std::shared_ptr<Link>> m_links;
+    quint64 m_activity = 0;
+};

@@ -1,0 +1,122 @@
+// Two devices of one user against the local backend, driven by seeded random steps: after every
+// quiet point both stores and the server hold the same entries, clients, projects and tasks, and
+// the time the person tracked. VELTO_TWO_DEVICE_SEED=n replays one seed, VELTO_TWO_DEVICE_SEEDS=n
+// runs seeds 1..n, VELTO_TWO_DEVICE_STEPS sets the steps per seed, VELTO_TWO_DEVICE_LOG=1 shows
+// the program's log with the steps and each device's state between its lines.
+#include "twodevice/TwoDeviceRun.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int defaultSeeds = 4;
+constexpr int defaultSteps = 40;
+
+int environmentNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+QString report(const TwoDeviceRun::Outcome &outcome)
+{
+    QStringList lines {
+        u"seed %1 failed after step %2; replay with VELTO_TWO_DEVICE_SEED=%1"_s.arg(outcome.seed)
+            .arg(outcome.failedAtStep)};
+    for (const QString &step : outcome.steps)
+        lines.append(u"  "_s + step);
+    for (const SyncViolation &violation : outcome.violations)
+        lines.append(u"  ✗ %1: %2"_s.arg(violation.rule, violation.detail));
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+class TwoDeviceSyncTest : public QObject {
+    Q_OBJECT
+
+    /// Per broken rule: how many seeds broke it, and the one that broke it soonest.
+    struct Broken {
+        int seeds = 0;
+        quint32 soonestSeed = 0;
+        int soonestStep = std::numeric_limits<int>::max();
+    };
+    QMap<QString, Broken> m_broken;
+    int m_runs = 0;
+    int m_failed = 0;
+    QElapsedTimer m_elapsed;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The engine and services log every step; the run's own report is what matters here.
+        if (qEnvironmentVariableIsEmpty("VELTO_TWO_DEVICE_LOG"))
+            QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
+        m_elapsed.start();
+    }
+
+    void devicesAndServerConverge_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        if (const int one = environmentNumber("VELTO_TWO_DEVICE_SEED", 0)) {
+            QTest::addRow("seed %d", one) << quint32(one);
+            return;
+        }
+        for (int seed = 1; seed <= environmentNumber("VELTO_TWO_DEVICE_SEEDS", defaultSeeds); ++seed)
+            QTest::addRow("seed %d", seed) << quint32(seed);
+    }
+
+    void devicesAndServerConverge()
+    {
+        QFETCH(quint32, seed);
+        const TwoDeviceRun::Outcome outcome
+            = TwoDeviceRun::run(seed, environmentNumber("VELTO_TWO_DEVICE_STEPS", defaultSteps));
+        ++m_runs;
+        if (outcome.violations.isEmpty())
+            return;
+        ++m_failed;
+        QSet<QString> rules;
+        for (const SyncViolation &violation : outcome.violations)
+            rules.insert(violation.rule);
+        for (const QString &rule : rules) {
+            Broken &broken = m_broken[rule];
+            ++broken.seeds;
+            if (outcome.failedAtStep < broken.soonestStep) {
+                broken.soonestStep = outcome.failedAtStep;
+                broken.soonestSeed = seed;
+            }
+        }
+        QFAIL(qPrintable(report(outcome)));
+    }
+
+    void cleanupTestCase()
+    {
+        qInfo().noquote() << u"%1 seeds in %2 s; %3 failed"_s.arg(m_runs)
+                                 .arg(double(m_elapsed.elapsed()) / 1000.0, 0, 'f', 1)
+                                 .arg(m_failed);
+        for (auto it = m_broken.cbegin(); it != m_broken.cend(); ++it)
+            qInfo().noquote() << u"  %1: %2 seeds, soonest seed %3 at step %4"_s.arg(it.key())
+                                     .arg(it->seeds)
+                                     .arg(it->soonestSeed)
+                                     .arg(it->soonestStep);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TwoDeviceSyncTest test;
+    // A long run reports many failing seeds; every line of it counts.
+    QStringList arguments = app.arguments();
+    if (!arguments.contains(u"-maxwarnings"_s))
+        arguments << u"-maxwarnings"_s << u"0"_s;
+    return QTest::qExec(&test, arguments);
+}
+
+#include "tst_twodevicesync.moc"

@@ -1,0 +1,94 @@
+#include "SyncDevice.h"
+
+#include "AwaitBlocking.h"
+#include "SupabaseTestBackend.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/supabase/SupabaseAuth.h"
+
+using namespace Qt::StringLiterals;
+
+SyncDevice::SyncDevice(
+    QString name, quint16 backendPort, const QString &email, const QString &password, const QDateTime &now)
+    : m_name(std::move(name))
+    , m_proxy(backendPort)
+{
+    m_fixture.clock.setNow(now);
+    m_fixture.idle.setSecondsSinceLastInput(0);
+    // The first launch goes on with the client that signed in, as after a sign-in in the program.
+    m_client = makeClient();
+    m_userId = awaitBlocking(m_client->auth().signInWithPassword(email, password)).user.id;
+}
+
+SyncDevice::~SyncDevice()
+{
+    quit();
+}
+
+std::unique_ptr<SupabaseClient> SyncDevice::makeClient()
+{
+    SupabaseClientOptions options;
+    options.sessionStore = m_sessionStore;
+    options.realtime.reconnectDelay = std::chrono::milliseconds(50);
+    options.realtime.heartbeatInterval = std::chrono::milliseconds(2000);
+    options.realtime.timeout = std::chrono::milliseconds(2000);
+    return std::make_unique<SupabaseClient>(
+        m_proxy.url(), QString::fromLatin1(SupabaseTestBackend::anonKey), std::move(options));
+}
+
+void SyncDevice::launch(const Scope &scope)
+{
+    m_fixture.openStore(true);
+    if (!m_client) {
+        // A later launch restores the stored session before the hand-over, as the program does.
+        m_client = makeClient();
+        try {
+            awaitBlocking(m_client->auth().session());
+        } catch (...) {
+            // Offline with a token due for renewal: the services renew it when the network returns.
+        }
+    }
+    m_network = std::make_unique<ControllableNetworkReachability>(m_proxy.isOnline());
+    QSignalSpy firstReport(m_network.get(), &NetworkReachability::pathReported);
+    m_entrySync = std::make_unique<TimeEntrySyncService>(m_client.get(), m_network.get());
+    if (firstReport.isEmpty())
+        firstReport.wait(1000);
+    m_taxonomy = std::make_unique<TaxonomySyncService>(
+        *m_client, m_fixture.context(), m_fixture.notifications, m_fixture.clock);
+    m_taxonomy->setWorkspaceId(scope.workspaceId);
+    m_engine = &m_fixture.makeEngine();
+    m_engine->setTimeEntrySyncService(m_entrySync.get());
+    // The session hand-over: the engine follows the scope, the taxonomy pull starts beside it.
+    m_engine->startRealtimeSync(scope.userId, scope.workspaceId);
+    BackgroundTask::start(
+        m_taxonomy.get(), [](QPointer<TaxonomySyncService> taxonomy, CancellationToken) -> QCoro::Task<> {
+            try {
+                if (taxonomy)
+                    co_await taxonomy->sync();
+            } catch (const TaxonomySyncError &) {
+                // Recorded in lastError; the next pull tries again.
+            }
+        });
+}
+
+void SyncDevice::quit()
+{
+    if (!m_engine)
+        return;
+    m_engine = nullptr;
+    m_fixture.engine.reset();
+    m_taxonomy.reset();
+    m_entrySync.reset();
+    m_network.reset();
+    m_client.reset();
+    m_fixture.container.reset();
+    QCoreApplication::processEvents();
+}
+
+void SyncDevice::setOnline(bool online)
+{
+    if (m_proxy.isOnline() == online)
+        return;
+    m_proxy.setOnline(online);
+    if (m_network)
+        m_network->report(online);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "../TimerFixture.h"
+#include "LoopbackTcpProxy.h"
+#include "platform/reachability/ControllableNetworkReachability.h"
+#include "platform/supabase/SessionStore.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/TaxonomySyncService.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+
+#include <memory>
+
+/// One installation of the program for one user: a store file, a clock, a network path of its own
+/// through a loopback proxy, the backend client and the sync services, and the timer engine over
+/// them. A restart keeps the folder, the settings and the signed-in session, as quitting does.
+class SyncDevice {
+public:
+    struct Scope {
+        QUuid userId;
+        QUuid workspaceId;
+    };
+
+    /// Signs in with `email` through its own proxy in front of the backend on `backendPort`.
+    SyncDevice(QString name, quint16 backendPort, const QString &email, const QString &password,
+        const QDateTime &now);
+    ~SyncDevice();
+
+    const QString &name() const { return m_name; }
+    const QUuid &userId() const { return m_userId; }
+
+    /// Opens the store from its file and builds the client, services and engine; hands over the scope.
+    void launch(const Scope &scope);
+    /// Destroys the engine, services, client and store, as quitting the program does.
+    void quit();
+    bool isLaunched() const { return m_engine != nullptr; }
+
+    /// Offline refuses and cuts every connection and tells the services the path is gone.
+    void setOnline(bool online);
+    bool isOnline() const { return m_proxy.isOnline(); }
+    /// Cuts the realtime websocket only; the network stays up.
+    void dropRealtime() { m_proxy.dropWebSockets(); }
+    quint64 networkActivity() const { return m_proxy.activity(); }
+
+    TimerFixture &fixture() { return m_fixture; }
+    ManualClock &clock() { return m_fixture.clock; }
+    TimerEngine &engine() { return *m_engine; }
+    ModelContext &context() { return m_fixture.context(); }
+    TimeEntrySyncService &entrySync() { return *m_entrySync; }
+    TaxonomySyncService &taxonomy() { return *m_taxonomy; }
+    SupabaseClient &client() { return *m_client; }
+
+private:
+    std::unique_ptr<SupabaseClient> makeClient();
+
+    QString m_name;
+    TimerFixture m_fixture;
+    LoopbackTcpProxy m_proxy;
+    std::shared_ptr<InMemorySessionStore> m_sessionStore = std::make_shared<InMemorySessionStore>();
+    QUuid m_userId;
+    std::unique_ptr<SupabaseClient> m_client;
+    std::unique_ptr<ControllableNetworkReachability> m_network;
+    std::unique_ptr<TimeEntrySyncService> m_entrySync;
+    std::unique_ptr<TaxonomySyncService> m_taxonomy;
+    TimerEngine *m_engine = nullptr;
+};

@@ -1,0 +1,465 @@
+#include "SyncModel.h"
+
+#include "platform/foundation/Iso8601.h"
+
+#include <QSet>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The entry fields a person changes; the rest follow from them or from the scope.
+const QStringList entryFields {u"started_at"_s, u"ended_at"_s, u"note"_s, u"task_id"_s, u"is_billable"_s,
+    u"billing_status"_s, u"hourly_rate"_s};
+constexpr double secondsTolerance = 1.0;
+constexpr double duplicateWindowSeconds = 300;
+
+std::optional<QDateTime> instant(const QJsonValue &value)
+{
+    return value.isString() ? Iso8601::parse(value.toString()) : std::nullopt;
+}
+
+double secondsBetween(const QDateTime &from, const QDateTime &to)
+{
+    return double(from.msecsTo(to)) / 1000.0;
+}
+
+/// Seconds the facts of one entry count at `now`: a running entry up to now.
+double trackedSeconds(const QJsonObject &facts, const QDateTime &now)
+{
+    const std::optional<QDateTime> start = instant(facts.value(u"started_at"_s));
+    const std::optional<QDateTime> end = instant(facts.value(u"ended_at"_s));
+    if (!start)
+        return 0;
+    if (!end)
+        return std::max(0.0, secondsBetween(*start, now));
+    const QJsonValue duration = facts.value(u"duration_seconds"_s);
+    return duration.isDouble() ? duration.toDouble() : std::max(0.0, secondsBetween(*start, *end));
+}
+
+QString hms(double seconds)
+{
+    const qint64 whole = qRound64(seconds);
+    return u"%1%2:%3:%4"_s.arg(whole < 0 ? u"-"_s : QString())
+        .arg(std::abs(whole) / 3600)
+        .arg(std::abs(whole) / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(std::abs(whole) % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString shown(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return u"null"_s;
+    if (value.isString())
+        return u"\""_s + value.toString() + u"\""_s;
+    if (value.isBool())
+        return value.toBool() ? u"true"_s : u"false"_s;
+    return QString::number(value.toDouble(), 'g', 12);
+}
+
+QString shownList(const QList<QJsonValue> &values)
+{
+    QStringList texts;
+    for (const QJsonValue &value : values)
+        texts.append(shown(value));
+    return texts.join(u" or "_s);
+}
+
+} // namespace
+
+bool SyncModel::Record::raced() const
+{
+    // A deletion races a change the deleting device had not seen, or one made after it.
+    for (int d = 0; d < devices; ++d) {
+        const int other = 1 - d;
+        if (deletedBy[d] && !deletedBy[other] && !writes[other].isEmpty())
+            return true;
+    }
+    return false;
+}
+
+SyncModel::SyncModel(QStringList deviceNames, double staleCapSeconds)
+    : m_deviceNames(std::move(deviceNames))
+    , m_staleCapSeconds(staleCapSeconds)
+{
+}
+
+QString SyncModel::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Entry:
+        return u"entry"_s;
+    case Kind::Client:
+        return u"client"_s;
+    case Kind::Project:
+        return u"project"_s;
+    case Kind::Task:
+        return u"task"_s;
+    }
+    return {};
+}
+
+QString SyncModel::sideName(int side) const
+{
+    return side < devices ? m_deviceNames.value(side) : u"server"_s;
+}
+
+QString SyncModel::add(Kind kind, int device, const QUuid &localId, const std::optional<QUuid> &backendId,
+    const QJsonObject &writes)
+{
+    static const QString prefixes = u"ECPT"_s;
+    Record record;
+    record.kind = kind;
+    record.label = prefixes.at(int(kind)) + QString::number(++m_counters[int(kind)]);
+    record.creator = device;
+    record.localId = localId;
+    record.backendId = backendId;
+    record.writes[device] = writes;
+    if (writes.contains(u"started_at"_s))
+        record.starts.append(writes.value(u"started_at"_s));
+    m_records.push_back(record);
+    return m_records.back().label;
+}
+
+void SyncModel::write(
+    Record &record, int device, const QString &field, const QJsonValue &value, const QJsonObject &seen)
+{
+    QJsonObject &other = record.writes[1 - device];
+    if (other.contains(field) && seen.value(field) == other.value(field))
+        other.remove(field);
+    record.writes[device].insert(field, value);
+    if (field == u"started_at"_s)
+        record.starts.append(value);
+}
+
+void SyncModel::remove(Record &record, int device, const QJsonObject &seen)
+{
+    QJsonObject &other = record.writes[1 - device];
+    for (const QString &field : other.keys()) {
+        if (seen.value(field) == other.value(field))
+            other.remove(field);
+    }
+    record.deletedBy[device] = true;
+}
+
+SyncModel::Record *SyncModel::entry(const QUuid &id)
+{
+    for (Record &record : m_records) {
+        if (record.kind == Kind::Entry && record.localId == id)
+            return &record;
+    }
+    return nullptr;
+}
+
+SyncModel::Record *SyncModel::taxonomy(
+    Kind kind, int device, const std::optional<QUuid> &backendId, const QUuid &localId)
+{
+    for (Record &record : m_records) {
+        if (record.kind != kind)
+            continue;
+        if (backendId && record.backendId == backendId)
+            return &record;
+        if (record.creator == device && record.localId == localId)
+            return &record;
+    }
+    return nullptr;
+}
+
+QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field) const
+{
+    QList<QJsonValue> values;
+    for (int d = 0; d < devices; ++d) {
+        if (record.writes[d].contains(field))
+            values.append(record.writes[d].value(field));
+    }
+    if (values.isEmpty() && record.agreed && record.agreed->contains(field))
+        values.append(record.agreed->value(field));
+    if (field == u"ended_at"_s) {
+        // A stop made anywhere is never undone by the other side's running copy.
+        const bool stopped
+            = std::any_of(values.begin(), values.end(), [](const QJsonValue &v) { return !v.isNull(); });
+        if (stopped)
+            values.removeIf([](const QJsonValue &v) { return v.isNull(); });
+    }
+    return values;
+}
+
+QList<QJsonValue> SyncModel::closingEnds(const Record &record, const QJsonObject &facts) const
+{
+    QList<QJsonValue> ends;
+    const std::optional<QDateTime> start = instant(facts.value(u"started_at"_s));
+    if (!start)
+        return ends;
+    ends.append(Iso8601::withMilliseconds(start->addMSecs(qint64(m_staleCapSeconds * 1000.0))));
+    for (const Record &other : m_records) {
+        if (other.kind != Kind::Entry || &other == &record || other.agreed)
+            continue;
+        for (const QJsonObject &writes : other.writes) {
+            const std::optional<QDateTime> otherStart = instant(writes.value(u"started_at"_s));
+            if (otherStart && *otherStart > *start)
+                ends.append(writes.value(u"started_at"_s));
+        }
+    }
+    return ends;
+}
+
+bool SyncModel::mayBeDuplicate(const Record &record) const
+{
+    const QList<QJsonValue> ends = allowed(record, u"ended_at"_s);
+    if (ends.size() != 1 || !ends.front().isNull())
+        return false;
+    const QList<QJsonValue> tasks = allowed(record, u"task_id"_s);
+    for (const Record &other : m_records) {
+        if (other.kind != Kind::Entry || &other == &record || other.creator == record.creator || other.agreed
+            || !tasks.contains(other.writes[other.creator].value(u"task_id"_s)))
+            continue;
+        for (const QJsonValue &start : record.starts) {
+            for (const QJsonValue &otherStart : other.starts) {
+                const std::optional<QDateTime> a = instant(start);
+                const std::optional<QDateTime> b = instant(otherStart);
+                if (a && b && std::abs(secondsBetween(*a, *b)) <= duplicateWindowSeconds)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+QList<SyncViolation> SyncModel::checkDevice(int device, const SyncSnapshot &store) const
+{
+    QList<SyncViolation> out;
+    const QString where = m_deviceNames.value(device);
+    for (const Record &record : m_records) {
+        if (record.kind != Kind::Entry || !store.entries.contains(record.localId))
+            continue;
+        if (record.gone || (record.deletedBy[device] && !record.raced())) {
+            out.append({u"deleted entry returns"_s,
+                u"%1 deleted on %2 is back on %3"_s.arg(
+                    record.label, record.gone ? u"both"_s : where, where)});
+            continue;
+        }
+        const QJsonValue end = store.entries.value(record.localId).value(u"ended_at"_s);
+        const bool agreedStopped = record.agreed && !record.agreed->value(u"ended_at"_s).isNull();
+        const bool stoppedHere = !record.writes[device].value(u"ended_at"_s).isNull()
+            && record.writes[device].contains(u"ended_at"_s);
+        if (end.isNull() && (agreedStopped || stoppedHere)) {
+            out.append({u"stopped entry runs again"_s,
+                u"%1 stopped %2 runs again on %3"_s.arg(
+                    record.label, agreedStopped ? u"(agreed)"_s : u"on "_s + where, where)});
+        }
+    }
+    return out;
+}
+
+QList<SyncViolation> SyncModel::checkAgreement(
+    const std::array<SyncSnapshot, devices> &stores, const SyncSnapshot &server, const QDateTime &now) const
+{
+    QList<SyncViolation> out;
+    for (int d = 0; d < devices; ++d)
+        out.append(checkDevice(d, stores[d]));
+    checkEntries(stores, server, now, out);
+    for (const Kind kind : {Kind::Client, Kind::Project, Kind::Task})
+        checkTaxonomy(kind, stores, server, out);
+    for (int d = 0; d < devices; ++d) {
+        for (auto it = stores[d].pendingEntries.cbegin(); it != stores[d].pendingEntries.cend(); ++it) {
+            const Record *record = nullptr;
+            for (const Record &r : m_records) {
+                if (r.kind == Kind::Entry && r.localId == it.key())
+                    record = &r;
+            }
+            out.append({u"upload left pending"_s,
+                u"%1 on %2 still needs sync: %3"_s.arg(record ? record->label : it.key().toString(),
+                    m_deviceNames.value(d), it.value().isEmpty() ? u"no error"_s : it.value())});
+        }
+    }
+    return out;
+}
+
+void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, const SyncSnapshot &server,
+    const QDateTime &now, QList<SyncViolation> &out) const
+{
+    const std::array<const SyncSnapshot *, devices + 1> sides {&stores[0], &stores[1], &server};
+    QSet<QUuid> known;
+    double modelTotal = 0;
+    for (const Record &record : m_records) {
+        if (record.kind != Kind::Entry)
+            continue;
+        known.insert(record.localId);
+        std::array<bool, devices + 1> present {};
+        QStringList on;
+        QStringList off;
+        for (int s = 0; s <= devices; ++s) {
+            present[s] = sides[s]->entries.contains(record.localId);
+            (present[s] ? on : off).append(sideName(s));
+        }
+        const bool anywhere = !on.isEmpty();
+        const bool everywhere = off.isEmpty();
+        const bool mustBeGone = record.gone || (record.deleted() && !record.raced());
+        if (mustBeGone) {
+            if (anywhere)
+                out.append({u"deleted entry returns"_s,
+                    u"%1 deleted on %2 is on %3"_s.arg(record.label,
+                        record.deletedBy[0] ? m_deviceNames[0] : m_deviceNames[1], on.join(u", "_s))});
+            continue;
+        }
+        if (anywhere && !everywhere) {
+            out.append({u"entry missing somewhere"_s,
+                u"%1 is on %2 but not on %3"_s.arg(record.label, on.join(u", "_s), off.join(u", "_s))});
+        } else if (!anywhere && !record.deleted() && !mayBeDuplicate(record)) {
+            out.append({u"entry lost"_s, u"%1 is on neither device nor the server"_s.arg(record.label)});
+        }
+        if (!everywhere)
+            continue;
+
+        const QJsonObject &facts = server.entries.value(record.localId);
+        for (auto it = facts.begin(); it != facts.end(); ++it) {
+            const QJsonValue a = stores[0].entries.value(record.localId).value(it.key());
+            const QJsonValue b = stores[1].entries.value(record.localId).value(it.key());
+            if (a != it.value() || b != it.value())
+                out.append({u"entry differs between stores"_s,
+                    u"%1.%2: %3=%4 %5=%6 server=%7"_s.arg(record.label, it.key(), m_deviceNames[0], shown(a),
+                        m_deviceNames[1], shown(b), shown(it.value()))});
+        }
+        for (const QString &field : entryFields) {
+            const QList<QJsonValue> expected = allowed(record, field);
+            const QJsonValue actual = facts.value(field);
+            if (expected.isEmpty() || expected.contains(actual))
+                continue;
+            if (field == u"ended_at"_s && actual.isNull()) {
+                out.append({u"stopped entry runs again"_s,
+                    u"%1 was stopped at %2 but runs"_s.arg(record.label, shownList(expected))});
+            } else if (field == u"ended_at"_s && expected.contains(QJsonValue(QJsonValue::Null))
+                && closingEnds(record, facts).contains(actual)) {
+                // Closed by the engine for a newer timer, or at the stale cap.
+            } else {
+                out.append({u"edit lost"_s,
+                    u"%1.%2 is %3, expected %4"_s.arg(
+                        record.label, field, shown(actual), shownList(expected))});
+            }
+        }
+        const std::optional<QDateTime> start = instant(facts.value(u"started_at"_s));
+        const std::optional<QDateTime> end = instant(facts.value(u"ended_at"_s));
+        const QJsonValue duration = facts.value(u"duration_seconds"_s);
+        if (start && end && duration.isDouble()
+            && std::abs(duration.toDouble() - secondsBetween(*start, *end)) > secondsTolerance) {
+            out.append({u"duration differs from end minus start"_s,
+                u"%1: duration %2, end − start %3"_s.arg(
+                    record.label, hms(duration.toDouble()), hms(secondsBetween(*start, *end)))});
+        }
+        // The model's time for this entry: its expected start and end where they are certain.
+        QJsonObject expectedFacts = facts;
+        for (const QString &field : {u"started_at"_s, u"ended_at"_s}) {
+            const QList<QJsonValue> values = allowed(record, field);
+            if (values.size() == 1)
+                expectedFacts.insert(field, values.front());
+        }
+        expectedFacts.remove(u"duration_seconds"_s);
+        if (expectedFacts.value(u"ended_at"_s).isNull() && !facts.value(u"ended_at"_s).isNull())
+            expectedFacts.insert(u"ended_at"_s, facts.value(u"ended_at"_s)); // closed by the engine
+        modelTotal += trackedSeconds(expectedFacts, now);
+    }
+
+    for (int s = 0; s <= devices; ++s) {
+        double total = 0;
+        int running = 0;
+        QMap<QString, QList<QUuid>> byStart;
+        for (auto it = sides[s]->entries.cbegin(); it != sides[s]->entries.cend(); ++it) {
+            if (!known.contains(it.key()))
+                out.append(
+                    {u"entry nobody made"_s, u"%1 has entry %2"_s.arg(sideName(s), it.key().toString())});
+            total += trackedSeconds(it.value(), now);
+            running += it.value().value(u"ended_at"_s).isNull() ? 1 : 0;
+            byStart[u"task %1 started %2"_s.arg(
+                        shown(it.value().value(u"task_id"_s)), shown(it.value().value(u"started_at"_s)))]
+                .append(it.key());
+        }
+        if (running > 1)
+            out.append({u"more than one timer runs"_s,
+                u"%1 has %2 running entries"_s.arg(sideName(s)).arg(running)});
+        for (auto it = byStart.cbegin(); it != byStart.cend(); ++it) {
+            if (it.value().size() > 1)
+                out.append({u"entry doubled"_s,
+                    u"%1 has %2 entries of %3"_s.arg(sideName(s)).arg(it.value().size()).arg(it.key())});
+        }
+        if (std::abs(total - modelTotal) > secondsTolerance)
+            out.append({u"tracked time differs from the model"_s,
+                u"%1 tracks %2, the model %3"_s.arg(sideName(s), hms(total), hms(modelTotal))});
+    }
+}
+
+void SyncModel::checkTaxonomy(Kind kind, const std::array<SyncSnapshot, devices> &stores,
+    const SyncSnapshot &server, QList<SyncViolation> &out) const
+{
+    const QString name = kindName(kind);
+    const std::array<const QMap<QUuid, QJsonObject> *, devices + 1> sides {
+        &stores[0].records(kind), &stores[1].records(kind), &server.records(kind)};
+    QSet<QUuid> known;
+    for (const Record &record : m_records) {
+        if (record.kind != kind)
+            continue;
+        if (!record.backendId) {
+            out.append({u"taxonomy never written"_s,
+                u"%1 %2 made on %3 has no backend id"_s.arg(
+                    name, record.label, m_deviceNames[record.creator])});
+            known.insert(record.localId);
+            continue;
+        }
+        const QUuid id = *record.backendId;
+        known.insert(id);
+        QStringList off;
+        for (int s = 0; s <= devices; ++s) {
+            if (!sides[s]->contains(id) || sides[s]->value(id).contains(u"unwritten"_s))
+                off.append(sideName(s));
+        }
+        if (!off.isEmpty()) {
+            out.append({u"taxonomy missing somewhere"_s,
+                u"%1 %2 is not on %3"_s.arg(name, record.label, off.join(u", "_s))});
+            continue;
+        }
+        const QJsonObject &facts = sides[devices]->value(id);
+        for (auto it = facts.begin(); it != facts.end(); ++it) {
+            const QJsonValue a = sides[0]->value(id).value(it.key());
+            const QJsonValue b = sides[1]->value(id).value(it.key());
+            if (a != it.value() || b != it.value())
+                out.append({u"taxonomy differs between stores"_s,
+                    u"%1 %2.%3: %4=%5 %6=%7 server=%8"_s.arg(name, record.label, it.key(), m_deviceNames[0],
+                        shown(a), m_deviceNames[1], shown(b), shown(it.value()))});
+        }
+        for (int d = 0; d < devices; ++d) {
+            for (auto it = record.writes[d].begin(); it != record.writes[d].end(); ++it) {
+                const QList<QJsonValue> expected = allowed(record, it.key());
+                if (!expected.contains(facts.value(it.key())))
+                    out.append({u"taxonomy edit lost"_s,
+                        u"%1 %2.%3 is %4 on the server, expected %5"_s.arg(name, record.label, it.key(),
+                            shown(facts.value(it.key())), shownList(expected))});
+            }
+        }
+    }
+    for (int s = 0; s <= devices; ++s) {
+        for (auto it = sides[s]->cbegin(); it != sides[s]->cend(); ++it) {
+            if (!known.contains(it.key()))
+                out.append({u"taxonomy nobody made"_s,
+                    u"%1 has %2 %3 (%4)"_s.arg(
+                        sideName(s), name, it.key().toString(), it.value().value(u"name"_s).toString())});
+        }
+    }
+}
+
+void SyncModel::agree(const SyncSnapshot &server)
+{
+    for (Record &record : m_records) {
+        const QMap<QUuid, QJsonObject> &table = server.records(record.kind);
+        const QUuid key = record.kind == Kind::Entry ? record.localId : record.backendId.value_or(QUuid());
+        if (table.contains(key))
+            record.agreed = table.value(key);
+        else if (record.kind == Kind::Entry)
+            record.gone = true;
+        record.writes = {};
+        record.deletedBy = {};
+        record.starts.clear();
+        if (record.agreed && record.agreed->contains(u"started_at"_s))
+            record.starts.append(record.agreed->value(u"started_at"_s));
+    }
+}

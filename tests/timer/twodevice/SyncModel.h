@@ -1,0 +1,100 @@
+#pragma once
+
+#include "SyncSnapshot.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+/// One broken rule: a short name that classifies it and what was seen.
+struct SyncViolation {
+    QString rule;
+    QString detail;
+};
+
+/// What the person did on each device since the devices last agreed, and what must hold once they
+/// agree again: every field one device changed carries that change, a field both changed carries
+/// one of the two, a stop is never undone, a delete nobody else raced stays a delete, nothing is
+/// doubled, and the tracked time is the sum the person's starts and stops give.
+class SyncModel {
+public:
+    static constexpr int devices = 2;
+
+    using Kind = RecordKind;
+
+    struct Record {
+        Kind kind = Kind::Entry;
+        QString label;
+        int creator = 0;
+        /// The id in the creator's store; the backend id once known (a client's is assigned on write).
+        QUuid localId;
+        std::optional<QUuid> backendId;
+        /// The facts the devices and the server last agreed on; none for a record made since.
+        std::optional<QJsonObject> agreed;
+        /// Field values each device set since the last agreement.
+        std::array<QJsonObject, devices> writes;
+        std::array<bool, devices> deletedBy {};
+        /// Every start the record had since the last agreement: the engine judges duplicates by the
+        /// start it saw at the time.
+        QList<QJsonValue> starts;
+        /// Deleted, and the deletion agreed on: it must never come back.
+        bool gone = false;
+
+        bool deleted() const { return deletedBy[0] || deletedBy[1]; }
+        /// Whether the other side of a deletion changed the record meanwhile.
+        bool raced() const;
+    };
+
+    explicit SyncModel(QStringList deviceNames, double staleCapSeconds);
+
+    /// Adds a record made on `device`; answers its label ("E1", "C2", …).
+    QString add(Kind kind, int device, const QUuid &localId, const std::optional<QUuid> &backendId,
+        const QJsonObject &writes);
+    /// A change made on `device`, which showed `seen` before it: a change of the other device
+    /// it already showed is overtaken.
+    void write(
+        Record &record, int device, const QString &field, const QJsonValue &value, const QJsonObject &seen);
+    /// A deletion on `device`, which showed `seen`: changes of the other device it showed are overtaken;
+    /// the others race the deletion.
+    void remove(Record &record, int device, const QJsonObject &seen);
+
+    Record *entry(const QUuid &id);
+    /// The record of a taxonomy object a device holds: by backend id, else made there and unwritten.
+    Record *taxonomy(Kind kind, int device, const std::optional<QUuid> &backendId, const QUuid &localId);
+    std::vector<Record> &records() { return m_records; }
+
+    /// What each device's store must never show, whatever the network did: a stop it made or agreed
+    /// on undone, a delete it made and nobody raced brought back.
+    QList<SyncViolation> checkDevice(int device, const SyncSnapshot &store) const;
+    /// Both stores and the server after a quiet point, at `now`.
+    QList<SyncViolation> checkAgreement(const std::array<SyncSnapshot, devices> &stores,
+        const SyncSnapshot &server, const QDateTime &now) const;
+    /// Takes the server's facts as agreed and starts a new round.
+    void agree(const SyncSnapshot &server);
+
+    static QString kindName(Kind kind);
+
+private:
+    void checkEntries(const std::array<SyncSnapshot, devices> &stores, const SyncSnapshot &server,
+        const QDateTime &now, QList<SyncViolation> &out) const;
+    void checkTaxonomy(Kind kind, const std::array<SyncSnapshot, devices> &stores, const SyncSnapshot &server,
+        QList<SyncViolation> &out) const;
+    /// The values a field may have after the round; empty when nothing is expected of it.
+    QList<QJsonValue> allowed(const Record &record, const QString &field) const;
+    /// Ends the engine may give a timer nobody stopped: a newer timer's start, or its stale cap.
+    QList<QJsonValue> closingEnds(const Record &record, const QJsonObject &facts) const;
+    /// A running entry the engine may drop for a newer running one of the same task nearby.
+    bool mayBeDuplicate(const Record &record) const;
+    QString sideName(int side) const;
+
+    QStringList m_deviceNames;
+    double m_staleCapSeconds;
+    std::vector<Record> m_records;
+    std::array<int, 4> m_counters {};
+};

@@ -1,0 +1,680 @@
+#include "TwoDeviceRun.h"
+
+#include "AwaitBlocking.h"
+#include "TimeEntrySyncTestBackend.h"
+#include "models/BillingStatus.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/supabase/RealtimeClient.h"
+#include "platform/supabase/SupabaseAuth.h"
+
+#include <QElapsedTimer>
+
+using namespace Qt::StringLiterals;
+using Kind = SyncModel::Kind;
+
+namespace {
+
+const QString email = u"ann@example.com"_s;
+constexpr int quietPointEvery = 12;
+constexpr int uploadLimit = 1000;
+constexpr int pullLimit = 5000;
+
+/// Ends a run at the first broken rule.
+struct RunFailed { };
+
+QString hms(double seconds)
+{
+    const qint64 whole = qRound64(seconds);
+    return u"%1:%2:%3"_s.arg(whole / 3600)
+        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QJsonValue iso(const QDateTime &at)
+{
+    return Iso8601::withMilliseconds(at);
+}
+
+template <typename T> Kind kindOf();
+template <> Kind kindOf<TimeEntry>()
+{
+    return Kind::Entry;
+}
+template <> Kind kindOf<Client>()
+{
+    return Kind::Client;
+}
+template <> Kind kindOf<Project>()
+{
+    return Kind::Project;
+}
+template <> Kind kindOf<TaskItem>()
+{
+    return Kind::Task;
+}
+
+template <typename T> std::optional<QUuid> backendIdOf(const T &object)
+{
+    if constexpr (std::is_same_v<T, TimeEntry>)
+        return object.id();
+    else
+        return object.supabaseId();
+}
+
+} // namespace
+
+TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
+{
+    TwoDeviceRun run(seed);
+    try {
+        run.execute(steps);
+    } catch (const RunFailed &) {
+    } catch (const std::exception &error) {
+        // A wait that never ended or an error nobody caught: reported like a broken rule.
+        run.m_outcome.violations.append({u"run aborted"_s, QString::fromUtf8(error.what())});
+        run.m_outcome.failedAtStep = run.m_step;
+    }
+    return run.m_outcome;
+}
+
+TwoDeviceRun::TwoDeviceRun(quint32 seed)
+    : m_seed(seed)
+    , m_random(seed)
+    // A fixed start, so a seed replays the same times; behind the backend's own clock, as a device's
+    // edits always are by the time they arrive.
+    , m_now(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()))
+{
+    m_outcome.seed = seed;
+}
+
+void TwoDeviceRun::execute(int steps)
+{
+    m_backend.signUp(email);
+    m_observer = m_backend.client();
+    m_scope.userId = awaitBlocking(
+        m_observer->auth().signInWithPassword(email, QString::fromLatin1(SupabaseTestBackend::password)))
+                         .user.id;
+    m_scope.workspaceId = QUuid::createUuid();
+    TimeEntrySyncTestBackend::createWorkspace(*m_observer, m_scope.workspaceId);
+    const QStringList names {u"desk"_s, u"laptop"_s};
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        m_devices[d] = std::make_unique<SyncDevice>(names[d], m_backend.backend().port(), email,
+            QString::fromLatin1(SupabaseTestBackend::password), m_now);
+        device(d).launch(m_scope);
+    }
+    m_staleCapSeconds = TimerSettings(&device(0).fixture().settings).staleCapSeconds();
+    m_model = std::make_unique<SyncModel>(names, m_staleCapSeconds);
+    settle();
+
+    // What the person had set up before: a client with a project and two tasks, on both devices.
+    createTaxonomy(0, Kind::Client);
+    createTaxonomy(0, Kind::Project);
+    createTaxonomy(0, Kind::Task);
+    createTaxonomy(0, Kind::Task);
+    quietPoint();
+
+    int sinceQuiet = 0;
+    while (m_step < steps) {
+        ++m_step;
+        const int roll = pick(100);
+        if (roll < 6 || ++sinceQuiet >= quietPointEvery) {
+            quietPoint();
+            sinceQuiet = 0;
+            continue;
+        }
+        const int r = pick(100);
+        advance(r < 15 ? 2 + pick(3) : r < 30 ? 5 + pick(55) : r < 85 ? 60 + pick(1740) : 1800 + pick(5400));
+        const int d = pick(SyncModel::devices);
+        const int op = pick(100);
+        if (op < 16)
+            start(d, false);
+        else if (op < 28)
+            stop(d);
+        else if (op < 34)
+            start(d, true);
+        else if (op < 50)
+            editEntry(d);
+        else if (op < 55)
+            discardIdleTime(d);
+        else if (op < 61)
+            deleteEntry(d);
+        else if (op < 64)
+            createTaxonomy(d, Kind(1 + pick(3)));
+        else if (op < 71)
+            editTaxonomy(d, Kind(1 + pick(3)), chance(50));
+        else if (op < 81) {
+            const bool online = !device(d).isOnline();
+            device(d).setOnline(online);
+            log(d, online ? u"goes online"_s : u"goes offline"_s);
+        } else if (op < 88) {
+            device(d).dropRealtime();
+            log(d, u"realtime connection drops"_s);
+        } else if (op < 94) {
+            restart(d);
+        } else {
+            start(d, true);
+        }
+        settle();
+        checkDevices();
+    }
+    quietPoint();
+}
+
+// What the person does
+
+void TwoDeviceRun::start(int d, bool switching)
+{
+    TimerEngine &engine = device(d).engine();
+    std::vector<TaskItem *> tasks = ordered<TaskItem>(d);
+    if (tasks.empty())
+        return log(d, u"has no task to start"_s);
+    TimeEntry *current = engine.currentEntry() && engine.isRunning() ? engine.currentEntry() : nullptr;
+    if (switching && current && tasks.size() > 1)
+        std::erase(tasks, current->task());
+    TaskItem *task = tasks[pick(int(tasks.size()))];
+    const QString note = chance(50) ? QString() : u"n%1"_s.arg(m_step);
+
+    QString closed;
+    if (current) {
+        // The person sees this timer running and replaces it.
+        const double ran = double(current->startedAt().msecsTo(m_now)) / 1000.0;
+        SyncModel::Record *record = m_model->entry(current->id());
+        const QJsonObject seen = entryFacts(d, current->id());
+        closed = u", closing %1 after %2"_s.arg(label(current), hms(ran));
+        if (record && ran < engine.settings().shortEntryDiscardThreshold())
+            m_model->remove(*record, d, seen);
+        else if (record && ran > m_staleCapSeconds)
+            m_model->write(*record, d, u"ended_at"_s,
+                iso(current->startedAt().addMSecs(qint64(m_staleCapSeconds * 1000.0))), seen);
+        else if (record)
+            m_model->write(*record, d, u"ended_at"_s, iso(m_now), seen);
+    }
+    engine.start(*task, note);
+    TimeEntry *made = engine.currentEntry();
+    QJsonObject writes = entryFacts(d, made->id());
+    for (const QString &derived :
+        {u"user_id"_s, u"workspace_id"_s, u"project_id"_s, u"duration_seconds"_s, u"rounding_minutes"_s})
+        writes.remove(derived);
+    writes.insert(u"started_at"_s, iso(m_now));
+    writes.insert(u"ended_at"_s, QJsonValue::Null);
+    const QString made_label = m_model->add(Kind::Entry, d, made->id(), made->id(), writes);
+    log(d,
+        u"starts %1 on %2%3%4"_s.arg(made_label, labelOf(d, Kind::Task, task->id(), task->supabaseId()),
+            note.isEmpty() ? QString() : u" note \"%1\""_s.arg(note), closed));
+}
+
+void TwoDeviceRun::stop(int d)
+{
+    TimerEngine &engine = device(d).engine();
+    TimeEntry *current = engine.currentEntry();
+    if (!current || !current->isRunning())
+        return start(d, false);
+    const double ran = double(current->startedAt().msecsTo(m_now)) / 1000.0;
+    SyncModel::Record *record = m_model->entry(current->id());
+    const QJsonObject seen = entryFacts(d, current->id());
+    const QString what = label(current);
+    engine.stop();
+    const bool discarded = ran < engine.settings().shortEntryDiscardThreshold();
+    if (record && discarded)
+        m_model->remove(*record, d, seen);
+    else if (record)
+        m_model->write(*record, d, u"ended_at"_s, iso(m_now), seen);
+    log(d,
+        u"stops %1 after %2%3"_s.arg(what, hms(ran), discarded ? u" (too short: discarded)"_s : QString()));
+}
+
+void TwoDeviceRun::editEntry(int d)
+{
+    const std::vector<TimeEntry *> entries = ordered<TimeEntry>(d);
+    if (entries.empty())
+        return start(d, false);
+    TimeEntry *entry = entries[pick(int(entries.size()))];
+    SyncModel::Record *record = m_model->entry(entry->id());
+    const QJsonObject seen = entryFacts(d, entry->id());
+    QStringList fields;
+    QString text;
+    switch (pick(4)) {
+    case 0:
+        entry->setNote(u"n%1"_s.arg(m_step));
+        fields = {u"note"_s};
+        text = u"note \"%1\""_s.arg(entry->note());
+        break;
+    case 1: {
+        std::vector<TaskItem *> tasks = ordered<TaskItem>(d);
+        std::erase(tasks, entry->task());
+        if (tasks.empty())
+            return log(d, u"has no other task for %1"_s.arg(label(entry)));
+        TaskItem *task = tasks[pick(int(tasks.size()))];
+        entry->setTask(task);
+        entry->setTaskSupabaseId(task->supabaseId());
+        fields = {u"task_id"_s};
+        text = u"task %1"_s.arg(labelOf(d, Kind::Task, task->id(), task->supabaseId()));
+        break;
+    }
+    case 2: {
+        // Not billable goes with its own status, as the program keeps the two.
+        static const std::array statuses {BillingStatus::Unbilled, BillingStatus::Invoiced,
+            BillingStatus::Paid, BillingStatus::NonBillable};
+        const BillingStatus status = statuses[pick(int(statuses.size()))];
+        entry->setBillingStatus(status);
+        entry->setBillable(status != BillingStatus::NonBillable);
+        fields = {u"billing_status"_s, u"is_billable"_s};
+        text = u"billing "_s + rawValue(status);
+        break;
+    }
+    default:
+        entry->setHourlyRate(randomRate());
+        fields = {u"hourly_rate"_s};
+        text = u"rate %1"_s.arg(entry->hourlyRate()->toString(2));
+        break;
+    }
+    entry->setUpdatedAt(m_now);
+    entry->setNeedsSync(true);
+    const QUuid id = entry->id();
+    device(d).context().save(u"edit time entry"_s);
+    const QJsonObject after = entryFacts(d, id);
+    for (const QString &field : fields) {
+        if (record)
+            m_model->write(*record, d, field, after.value(field), seen);
+    }
+    log(d, u"edits %1: %2"_s.arg(record ? record->label : id.toString(), text));
+    uploadSoon(d);
+}
+
+void TwoDeviceRun::discardIdleTime(int d)
+{
+    TimerEngine &engine = device(d).engine();
+    TimeEntry *current = engine.currentEntry();
+    if (!current || !current->isRunning())
+        return start(d, false);
+    const QUuid id = current->id();
+    const double threshold = engine.settings().idleThresholdSeconds();
+    ManualIdleTimeSource &idle = device(d).fixture().idle;
+    idle.setSecondsSinceLastInput(threshold + 60);
+    engine.idleTick(threshold);
+    const double away = 60 + pick(30) * 60;
+    advance(away);
+    idle.setSecondsSinceLastInput(0);
+    // The entry may have been replaced or removed meanwhile by what the other device did.
+    current = engine.currentEntry();
+    if (!current || current->id() != id || !current->isRunning())
+        return log(d, u"was away %1; its timer was replaced meanwhile"_s.arg(hms(away)));
+    engine.idleTick(threshold);
+    if (!engine.idlePromptPending() || std::abs(engine.idlePromptIdleSeconds() - away) > 1) {
+        log(d, u"was away %1 from %2"_s.arg(hms(away), label(current)));
+        fail({{u"idle question changed"_s,
+            u"%1 asks about %2 of idle time for %3 away"_s.arg(device(d).name(),
+                engine.idlePromptPending() ? hms(engine.idlePromptIdleSeconds()) : u"nothing"_s,
+                hms(away))}});
+    }
+    SyncModel::Record *record = m_model->entry(id);
+    const QJsonObject seen = entryFacts(d, id);
+    const QDateTime start = std::min(current->startedAt().addMSecs(qint64(away * 1000)), m_now);
+    engine.discardIdleTime();
+    if (record)
+        m_model->write(*record, d, u"started_at"_s, iso(start), seen);
+    log(d, u"was away %1 from %2 and discards it"_s.arg(hms(away), label(current)));
+}
+
+void TwoDeviceRun::deleteEntry(int d)
+{
+    std::vector<TimeEntry *> entries = ordered<TimeEntry>(d);
+    std::erase_if(entries, [](const TimeEntry *entry) { return entry->isRunning(); });
+    if (entries.empty())
+        return stop(d);
+    TimeEntry *entry = entries[pick(int(entries.size()))];
+    const QUuid id = entry->id();
+    SyncModel::Record *record = m_model->entry(id);
+    const QJsonObject seen = entryFacts(d, id);
+    const QString what = label(entry);
+    // As the bulk editor deletes: here first, then on the server, errors ignored, then an upload pass.
+    device(d).context().remove(entry);
+    device(d).context().save(u"delete time entry"_s);
+    if (record)
+        m_model->remove(*record, d, seen);
+    const QPointer<TimeEntrySyncService> sync = &device(d).entrySync();
+    BackgroundTask::start(
+        &device(d).engine(), [sync, id](QPointer<TimerEngine> engine, CancellationToken) -> QCoro::Task<> {
+            try {
+                if (sync)
+                    co_await sync->deleteRemoteEntry(id);
+            } catch (...) {
+            }
+            if (engine)
+                co_await engine->pushUnsyncedEntries(10);
+        });
+    log(d, u"deletes %1"_s.arg(what));
+}
+
+void TwoDeviceRun::createTaxonomy(int d, Kind kind)
+{
+    resolveClientIds();
+    ModelContext &context = device(d).context();
+    TaxonomySyncService &sync = device(d).taxonomy();
+    const QUuid workspace = m_scope.workspaceId;
+    QUuid id;
+    QJsonObject writes;
+    QString parent;
+    try {
+        if (kind == Kind::Client) {
+            Client *client = context.insert(Client::make({.workspaceId = workspace,
+                .name = newName(u"Client"_s),
+                .defaultRate = chance(50) ? std::optional(randomRate()) : std::nullopt}));
+            id = client->id();
+            context.save(u"create client"_s);
+            awaitBlocking(sync.createClient(*client));
+        } else if (kind == Kind::Project) {
+            const std::vector<Client *> clients = ordered<Client>(d);
+            if (clients.empty())
+                return createTaxonomy(d, Kind::Client);
+            Client *client = clients[pick(int(clients.size()))];
+            parent = labelOf(d, Kind::Client, client->id(), client->supabaseId());
+            Project *project = context.insert(Project::make({.workspaceId = workspace,
+                .name = newName(u"Project"_s),
+                .colorHex = u"#3366CC"_s,
+                .defaultRate = chance(50) ? std::optional(randomRate()) : std::nullopt,
+                .client = client}));
+            id = project->id();
+            context.save(u"create project"_s);
+            awaitBlocking(sync.createProject(*project));
+        } else {
+            const std::vector<Project *> projects = ordered<Project>(d);
+            if (projects.empty())
+                return createTaxonomy(d, Kind::Project);
+            Project *project = projects[pick(int(projects.size()))];
+            parent = labelOf(d, Kind::Project, project->id(), project->supabaseId());
+            TaskItem *task = context.insert(TaskItem::make({.workspaceId = workspace,
+                .userId = m_scope.userId,
+                .name = newName(u"Task"_s),
+                .isBillable = chance(80),
+                .createdAt = m_now,
+                .updatedAt = m_now,
+                .project = project}));
+            id = task->id();
+            context.save(u"create task"_s);
+            awaitBlocking(sync.createTask(*task));
+        }
+    } catch (...) {
+        // Offline or refused: written by a later pass, or the check says it never was.
+    }
+    // A project's and a task's backend id is their own; a client's comes back from the write.
+    std::optional<QUuid> backendId = id;
+    if (kind == Kind::Client)
+        backendId = context.find<Client>(id) ? context.find<Client>(id)->supabaseId() : std::nullopt;
+    const QJsonObject facts = factsOf(d, kind, backendId.value_or(id));
+    for (const QString &field : {u"name"_s, u"default_rate"_s, u"hourly_rate"_s, u"is_billable"_s}) {
+        if (facts.contains(field))
+            writes.insert(field, facts.value(field));
+    }
+    const QString made = m_model->add(kind, d, id, backendId, writes);
+    log(d,
+        u"creates %1 %2 \"%3\"%4"_s.arg(SyncModel::kindName(kind), made, facts.value(u"name"_s).toString(),
+            parent.isEmpty() ? QString() : u" under "_s + parent));
+}
+
+void TwoDeviceRun::editTaxonomy(int d, Kind kind, bool rename)
+{
+    if (kind == Kind::Client)
+        editTaxonomyOf<Client>(d, rename);
+    else if (kind == Kind::Project)
+        editTaxonomyOf<Project>(d, rename);
+    else
+        editTaxonomyOf<TaskItem>(d, rename);
+}
+
+template <typename T> void TwoDeviceRun::editTaxonomyOf(int d, bool rename)
+{
+    resolveClientIds();
+    const Kind kind = kindOf<T>();
+    const std::vector<T *> all = ordered<T>(d);
+    if (all.empty())
+        return createTaxonomy(d, kind);
+    T *object = all[pick(int(all.size()))];
+    SyncModel::Record *record = recordOf(d, kind, object->id(), object->supabaseId());
+    if (!record)
+        return log(d, u"edits a record nobody made"_s);
+    const QUuid localId = object->id();
+    const QJsonObject seen = factsOf(d, kind, object->supabaseId().value_or(localId));
+    QString field = u"name"_s;
+    if (rename) {
+        object->setName(newName(SyncModel::kindName(kind)));
+    } else if constexpr (std::is_same_v<T, TaskItem>) {
+        object->setHourlyRate(randomRate());
+        field = u"hourly_rate"_s;
+    } else {
+        object->setDefaultRate(randomRate());
+        field = u"default_rate"_s;
+    }
+    object->setUpdatedAt(m_now);
+    ModelContext &context = device(d).context();
+    context.save(u"edit "_s + SyncModel::kindName(kind));
+    TaxonomySyncService &sync = device(d).taxonomy();
+    try {
+        if constexpr (std::is_same_v<T, Client>)
+            awaitBlocking(sync.updateClient(*object));
+        else if constexpr (std::is_same_v<T, Project>)
+            awaitBlocking(sync.updateProject(*object));
+        else
+            awaitBlocking(sync.updateTask(*object));
+    } catch (...) {
+        // Offline or refused: written by a later pass, or the check says it never was.
+    }
+    const T *after = context.find<T>(localId);
+    const QJsonObject facts = factsOf(d, kind, after ? after->supabaseId().value_or(localId) : localId);
+    m_model->write(*record, d, field, facts.value(field), seen);
+    log(d,
+        u"edits %1 %2: %3 %4"_s.arg(
+            SyncModel::kindName(kind), record->label, field, facts.value(field).toVariant().toString()));
+}
+
+// What happens to the devices
+
+void TwoDeviceRun::restart(int d)
+{
+    device(d).quit();
+    device(d).launch(m_scope);
+    log(d, u"restarts"_s);
+}
+
+void TwoDeviceRun::quietPoint()
+{
+    m_outcome.steps.append(u"#%1 quiet point at %2"_s.arg(m_step).arg(m_now.toString(Qt::ISODate)));
+    for (int d = 0; d < SyncModel::devices; ++d)
+        device(d).setOnline(true);
+    // The network-return sync waits out its debounce on the device clock.
+    advance(3);
+    QList<SyncViolation> violations;
+    QElapsedTimer joining;
+    joining.start();
+    const auto joined = [this] {
+        return device(0).entrySync().isRealtimeSubscribed() && device(1).entrySync().isRealtimeSubscribed();
+    };
+    while (!joined() && joining.elapsed() < 5000)
+        QTest::qWait(10);
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        if (!device(d).entrySync().isRealtimeSubscribed())
+            violations.append({u"realtime not rejoined"_s, device(d).name() + u" is not subscribed"_s});
+        // Joined with the anon key, the channel is told nothing of the user's rows.
+        if (device(d).client().realtime().accessToken() == QString::fromLatin1(SupabaseTestBackend::anonKey))
+            violations.append({u"realtime without the session"_s,
+                device(d).name() + u"'s realtime channel carries the anon key, not the user's token"_s});
+    }
+    // Twice round, so each device's pull sees what the other uploaded.
+    for (int round = 0; round < 2; ++round) {
+        for (int d = 0; d < SyncModel::devices; ++d) {
+            TimerEngine &engine = device(d).engine();
+            try {
+                awaitBlocking(device(d).taxonomy().sync());
+            } catch (const TaxonomySyncError &error) {
+                violations.append({u"taxonomy pull failed"_s, device(d).name() + u": "_s + error.message()});
+            } catch (const std::exception &error) {
+                violations.append({u"taxonomy pull failed"_s,
+                    device(d).name() + u": "_s + QString::fromUtf8(error.what())});
+            }
+            awaitBlocking(engine.pushUnsyncedEntries(uploadLimit));
+            awaitBlocking(engine.refreshRemoteRunningEntry());
+            awaitBlocking(engine.fetchAndUpsertRecentEntries(m_scope.userId, m_scope.workspaceId, pullLimit));
+            settle();
+        }
+    }
+    resolveClientIds();
+    const std::array<SyncSnapshot, SyncModel::devices> stores {
+        SyncSnapshot::ofStore(device(0).context()), SyncSnapshot::ofStore(device(1).context())};
+    const SyncSnapshot server
+        = awaitBlocking(SyncSnapshot::ofServer(*m_observer, m_scope.userId, m_scope.workspaceId));
+    violations.append(m_model->checkAgreement(stores, server, m_now));
+    if (!violations.isEmpty())
+        fail(violations);
+    m_model->agree(server);
+}
+
+// Plumbing
+
+void TwoDeviceRun::advance(double seconds)
+{
+    m_now = m_now.addMSecs(qint64(seconds * 1000));
+    for (int d = 0; d < SyncModel::devices; ++d)
+        device(d).clock().advance(qint64(seconds * 1000));
+    m_outcome.steps.append(u"  … %1 pass"_s.arg(hms(seconds)));
+    settle();
+}
+
+void TwoDeviceRun::settle(int longestMs)
+{
+    // Quiet means no byte through either proxy for a while counted in turns of the event loop as
+    // well as in time, so a busy machine that runs no turn cannot pass for a quiet network. Then each
+    // online device's realtime joined, waited for a while (a lasting outage is for the checks).
+    constexpr int quietTurns = 10;
+    constexpr qint64 quietMs = 15;
+    constexpr qint64 joinWaitMs = 1000;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QElapsedTimer sinceActivity;
+    sinceActivity.start();
+    int turns = 0;
+    quint64 seen = 0;
+    while (elapsed.elapsed() < longestMs) {
+        QTest::qWait(1);
+        quint64 activity = 0;
+        bool joined = true;
+        for (const auto &d : m_devices) {
+            activity += d->networkActivity();
+            if (d->isOnline() && d->isLaunched())
+                joined = joined && d->entrySync().isRealtimeSubscribed();
+        }
+        if (activity != seen) {
+            seen = activity;
+            turns = 0;
+            sinceActivity.restart();
+            continue;
+        }
+        const bool quiet = ++turns >= quietTurns && sinceActivity.elapsed() >= quietMs;
+        if (quiet && (joined || elapsed.elapsed() > joinWaitMs))
+            return;
+    }
+}
+
+void TwoDeviceRun::uploadSoon(int d)
+{
+    BackgroundTask::start(
+        &device(d).engine(), [](QPointer<TimerEngine> engine, CancellationToken) -> QCoro::Task<> {
+            if (engine)
+                co_await engine->pushUnsyncedEntries(10);
+        });
+}
+
+void TwoDeviceRun::checkDevices()
+{
+    QList<SyncViolation> violations;
+    for (int d = 0; d < SyncModel::devices; ++d)
+        violations.append(m_model->checkDevice(d, SyncSnapshot::ofStore(device(d).context())));
+    if (!violations.isEmpty())
+        fail(violations);
+}
+
+void TwoDeviceRun::log(int d, const QString &text)
+{
+    QString state;
+    const bool streamed = qEnvironmentVariableIsSet("VELTO_TWO_DEVICE_LOG");
+    if (streamed) {
+        for (const auto &dev : m_devices)
+            state += u" [%1 %2 entries rt=%3 online=%4]"_s.arg(dev->name())
+                         .arg(dev->context().fetch<TimeEntry>().size())
+                         .arg(dev->entrySync().isRealtimeSubscribed())
+                         .arg(dev->isOnline());
+    }
+    m_outcome.steps.append(u"#%1 %2 %3%4"_s.arg(m_step).arg(device(d).name(), text, state));
+    // With the program's own log on, the steps go between its lines as they happen.
+    if (streamed)
+        qInfo().noquote() << u"STEP "_s + m_outcome.steps.back();
+}
+
+void TwoDeviceRun::fail(const QList<SyncViolation> &violations)
+{
+    m_outcome.violations = violations;
+    m_outcome.failedAtStep = m_step;
+    throw RunFailed {};
+}
+
+void TwoDeviceRun::resolveClientIds()
+{
+    for (SyncModel::Record &record : m_model->records()) {
+        if (record.kind != Kind::Client || record.backendId)
+            continue;
+        if (const Client *client = device(record.creator).context().find<Client>(record.localId))
+            record.backendId = client->supabaseId();
+    }
+}
+
+QString TwoDeviceRun::labelOf(int d, Kind kind, const QUuid &localId, const std::optional<QUuid> &backendId)
+{
+    const SyncModel::Record *record = recordOf(d, kind, localId, backendId);
+    return record ? record->label : u"an unknown "_s + SyncModel::kindName(kind);
+}
+
+QString TwoDeviceRun::label(const TimeEntry *entry)
+{
+    const SyncModel::Record *record = entry ? m_model->entry(entry->id()) : nullptr;
+    return record ? record->label : u"an unknown entry"_s;
+}
+
+template <typename T> std::vector<T *> TwoDeviceRun::ordered(int d)
+{
+    // In the model's order, so the same seed picks the same objects.
+    std::vector<std::pair<int, T *>> keyed;
+    for (T *object : device(d).context().template fetch<T>()) {
+        const SyncModel::Record *record = recordOf(d, kindOf<T>(), object->id(), backendIdOf(*object));
+        keyed.emplace_back(
+            record ? int(record - m_model->records().data()) : std::numeric_limits<int>::max(), object);
+    }
+    std::stable_sort(
+        keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<T *> objects;
+    for (const auto &[key, object] : keyed)
+        objects.push_back(object);
+    return objects;
+}
+
+SyncModel::Record *TwoDeviceRun::recordOf(
+    int d, Kind kind, const QUuid &localId, const std::optional<QUuid> &backendId)
+{
+    return kind == Kind::Entry ? m_model->entry(localId) : m_model->taxonomy(kind, d, backendId, localId);
+}
+
+QJsonObject TwoDeviceRun::factsOf(int d, Kind kind, const QUuid &key)
+{
+    return SyncSnapshot::ofStore(device(d).context()).records(kind).value(key);
+}
+
+QString TwoDeviceRun::newName(const QString &kind)
+{
+    QString name = kind;
+    name[0] = name[0].toUpper();
+    return u"%1 %2"_s.arg(name).arg(++m_names);
+}
+
+Decimal TwoDeviceRun::randomRate()
+{
+    return *Decimal::fromString(u"%1.50"_s.arg(40 + 5 * pick(20)));
+}

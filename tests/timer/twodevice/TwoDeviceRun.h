@@ -1,0 +1,82 @@
+#pragma once
+
+#include "SupabaseTestBackend.h"
+#include "SyncDevice.h"
+#include "SyncModel.h"
+
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <random>
+
+/// One seeded run: a fresh backend, two devices of one user, a random sequence of what the person
+/// does on them and of what the network does to them, checked after every step and at every quiet
+/// point. The same seed gives the same steps.
+class TwoDeviceRun {
+public:
+    struct Outcome {
+        quint32 seed = 0;
+        QStringList steps;
+        /// Empty when every check held.
+        QList<SyncViolation> violations;
+        /// The step after which a check failed.
+        int failedAtStep = -1;
+    };
+
+    static Outcome run(quint32 seed, int steps);
+
+private:
+    explicit TwoDeviceRun(quint32 seed);
+    void execute(int steps);
+
+    // What the person does
+    void start(int d, bool switching);
+    void stop(int d);
+    void editEntry(int d);
+    void discardIdleTime(int d);
+    void deleteEntry(int d);
+    void createTaxonomy(int d, SyncModel::Kind kind);
+    void editTaxonomy(int d, SyncModel::Kind kind, bool rename);
+    template <typename T> void editTaxonomyOf(int d, bool rename);
+    // What happens to the devices
+    void restart(int d);
+    void quietPoint();
+
+    /// Lets the world's time pass on both devices and the event loop run what became due.
+    void advance(double seconds);
+    /// Runs the event loop until neither device's network has moved for a moment (bounded).
+    void settle(int longestMs = 2000);
+    /// A background upload pass, as the editors start after a change.
+    void uploadSoon(int d);
+    void checkDevices();
+    void log(int d, const QString &text);
+    void fail(const QList<SyncViolation> &violations);
+    void resolveClientIds();
+
+    int pick(int count) { return count <= 1 ? 0 : int(m_random() % quint32(count)); }
+    bool chance(int percent) { return pick(100) < percent; }
+    QString label(const TimeEntry *entry);
+    QString labelOf(int d, SyncModel::Kind kind, const QUuid &localId, const std::optional<QUuid> &backendId);
+    template <typename T> std::vector<T *> ordered(int d);
+    SyncModel::Record *recordOf(
+        int d, SyncModel::Kind kind, const QUuid &localId, const std::optional<QUuid> &backendId);
+    QJsonObject factsOf(int d, SyncModel::Kind kind, const QUuid &key);
+    QJsonObject entryFacts(int d, const QUuid &id) { return factsOf(d, SyncModel::Kind::Entry, id); }
+    QString newName(const QString &kind);
+    Decimal randomRate();
+    SyncDevice &device(int d) { return *m_devices[d]; }
+
+    quint32 m_seed;
+    std::mt19937 m_random;
+    QDateTime m_now;
+    SupabaseTestBackend m_backend;
+    std::unique_ptr<SupabaseClient> m_observer;
+    SyncDevice::Scope m_scope;
+    std::array<std::unique_ptr<SyncDevice>, SyncModel::devices> m_devices;
+    std::unique_ptr<SyncModel> m_model;
+    Outcome m_outcome;
+    int m_step = 0;
+    int m_names = 0;
+    double m_staleCapSeconds = 0;
+};
