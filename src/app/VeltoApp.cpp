@@ -1,10 +1,13 @@
 #include "app/VeltoApp.h"
 
 #include "app/AppCommands.h"
-#include "app/AppServices.h"
 #include "app/AppScenes.h"
+#include "app/AppServices.h"
 #include "app/StoreModels.h"
 #include "app/StoreOpener.h"
+#include "app/backup/BackupSettingsModel.h"
+#include "app/backup/PendingRestore.h"
+#include "app/backup/StoreBackups.h"
 #include "backend/AuthController.h"
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
@@ -20,14 +23,15 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "timer/TimerEngine.h"
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "timer/TimerEngine.h"
 #include "ui/shell/IdlePromptModel.h"
 
 #include <QApplication>
 #include <QQuickStyle>
+#include <QTimer>
 #include <QVersionNumber>
 
 using namespace Qt::StringLiterals;
@@ -82,7 +86,16 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
     , m_storeOpener(std::make_unique<StoreOpener>(m_errorReporting, m_clock, storeModelTypes()))
     , m_scenes(new AppScenes(this))
     , m_commands(new AppCommands(this))
+    , m_storeBackups(new StoreBackups(
+          {m_settings, m_clock, m_notificationCenter, m_errorReporting}, m_environment.storePath, this))
 {
+    connect(m_storeBackups, &StoreBackups::restartRequested, this, [this] {
+        // The screen promises a restart: end this process, and main starts the next one.
+        QTimer::singleShot(500, this, [this] {
+            m_restartRequested = true;
+            QCoreApplication::quit();
+        });
+    });
     m_settings->watch(appAccentColorHexKey, this, [this] { Q_EMIT appAccentColorHexChanged(); });
 
     if (!m_environment.underTestHarness) {
@@ -101,6 +114,11 @@ VeltoApp::~VeltoApp()
     delete m_scenes;
     delete m_signInViewModel;
     delete m_services;
+}
+
+QObject *VeltoApp::backupSettings() const
+{
+    return m_storeBackups->settingsModel();
 }
 
 AuthController *VeltoApp::authController() const
@@ -180,7 +198,8 @@ QCoro::Task<> VeltoApp::handleSignInCallback(QUrl url)
     try {
         co_await sharedBackendClient()->auth().exchangeCodeForSession(url);
     } catch (const std::exception &error) {
-        veltoWarning(lcApp, "VeltoApp") << "⚠️ Failed to load auth session from callback URL: " << error.what();
+        veltoWarning(lcApp, "VeltoApp")
+            << "⚠️ Failed to load auth session from callback URL: " << error.what();
     }
     if (!self)
         co_return;
@@ -206,13 +225,17 @@ void VeltoApp::performStartup()
 QCoro::Task<> VeltoApp::runStartup()
 {
     QPointer<VeltoApp> self(this);
+    // A restore chosen in the last session replaces the store before anything opens it.
+    PendingRestore::apply(m_environment.storePath);
     StoreOpenOutcome outcome = co_await m_storeOpener->openInBackground(m_environment.storePath);
     if (!self)
         co_return;
     std::unique_ptr<ModelContainer> container
         = outcome.error ? openFallbackStore(outcome.error->message()) : std::move(outcome.result.container);
     configureServices(std::move(container));
-    // Automatic backups and the rescue from a recovery copy join here as they land.
+    m_storeBackups->start(
+        m_modelContainer.get(), authController(), outcome.error ? std::nullopt : outcome.result.backupPath);
+    Q_EMIT backupSettingsChanged();
     veltoLog(lcApp, "App") << "Velto started; pid=" << QCoreApplication::applicationPid();
     m_startupRunning = false;
     Q_EMIT startupFinished();

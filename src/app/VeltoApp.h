@@ -24,6 +24,7 @@ class ModelContainer;
 class NotificationCenter;
 class Settings;
 class StatusItem;
+class StoreBackups;
 class StoreOpener;
 class UpdaterService;
 
@@ -44,6 +45,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(AuthController *authController READ authController NOTIFY readyChanged)
     Q_PROPERTY(SignInViewModel *signInViewModel READ signInViewModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *idlePromptModel READ idlePromptModel NOTIFY readyChanged)
+    Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
 
@@ -92,6 +94,10 @@ public:
     QObject *idlePromptModel() const { return m_idlePromptModel; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
+    /// The backup block of the settings; absent until the start-up task has run.
+    QObject *backupSettings() const;
+    /// A staged restore asked for a new start once this process has ended.
+    bool restartRequested() const { return m_restartRequested; }
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
     UpdaterService *updaterService();
 
@@ -100,6 +106,7 @@ Q_SIGNALS:
     void degradedPersistenceMessageChanged();
     void appAccentColorHexChanged();
     void initialSessionRestoreCompletedChanged();
+    void backupSettingsChanged();
     /// Every URL the program is asked to open; deep links and sign-in callbacks listen here.
     void urlReceived(const QUrl &url);
     /// The start-up task ended (it ends at once under a test harness or when already done).
@@ -133,4 +140,6 @@ private:
     QString m_degradedPersistenceMessage;
     bool m_startupRunning = false;
     bool m_initialSessionRestoreCompleted = false;
+    StoreBackups *m_storeBackups;
+    bool m_restartRequested = false;
 };
