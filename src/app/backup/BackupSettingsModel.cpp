@@ -4,7 +4,6 @@
 #include "app/backup/BackupFolder.h"
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreCopy.h"
-#include "backend/AuthController.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
@@ -46,11 +45,6 @@ BackupSettingsModel::BackupSettingsModel(Dependencies dependencies, QObject *par
     : QObject(parent)
     , m_deps(std::move(dependencies))
 {
-    // A sign-in or sign-out switches the keys and the folder.
-    connect(m_deps.auth, &AuthController::authStateChanged, this, [this] {
-        Q_EMIT settingsChanged();
-        loadAvailableBackups();
-    });
     // Automatic backups made while the block is shown appear at once.
     connect(m_deps.automaticBackups, &AutomaticBackups::backupWritten, this, [this] {
         Q_EMIT settingsChanged();
@@ -61,9 +55,13 @@ BackupSettingsModel::BackupSettingsModel(Dependencies dependencies, QObject *par
 
 std::optional<QUuid> BackupSettingsModel::currentUser() const
 {
-    if (!m_deps.auth || !m_deps.auth->isSignedIn())
-        return std::nullopt;
-    return m_deps.auth->authState().userId();
+    return m_deps.currentUser ? m_deps.currentUser() : std::nullopt;
+}
+
+void BackupSettingsModel::userChanged()
+{
+    Q_EMIT settingsChanged();
+    loadAvailableBackups();
 }
 
 QString BackupSettingsModel::key(const QString &baseKey) const

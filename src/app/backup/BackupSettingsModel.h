@@ -8,10 +8,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
-class AuthController;
 class AutomaticBackups;
 class Clock;
 class Entity;
@@ -38,7 +38,8 @@ public:
     struct Dependencies {
         Settings *settings = nullptr;
         const Clock *clock = nullptr;
-        AuthController *auth = nullptr;
+        /// The signed-in user; none while signed out.
+        std::function<std::optional<QUuid>()> currentUser;
         ModelContainer *container = nullptr;
         AutomaticBackups *automaticBackups = nullptr;
         QString storePath;
@@ -70,6 +71,8 @@ public:
     Q_INVOKABLE void cancelRestore();
     Q_INVOKABLE void removeBackup(const QUrl &backup);
     Q_INVOKABLE void loadAvailableBackups();
+    /// A sign-in or sign-out switches the keys and the folder.
+    void userChanged();
 
 Q_SIGNALS:
     void settingsChanged();

@@ -20,9 +20,10 @@ void StoreBackups::start(
     ModelContainer *container, AuthController *auth, const std::optional<QString> &recoveryCopy)
 {
     const QPointer<AuthController> session(auth);
-    m_automatic->scheduleAutomaticBackups(container, [session]() -> std::optional<QUuid> {
+    const auto currentUser = [session]() -> std::optional<QUuid> {
         return session && session->isSignedIn() ? session->authState().userId() : std::nullopt;
-    });
+    };
+    m_automatic->scheduleAutomaticBackups(container, currentUser);
     // The check at launch runs before the stored session is back: a sign-in gets its own check.
     connect(auth, &AuthController::authStateChanged, m_automatic, [this, session] {
         if (session && session->isSignedIn())
@@ -34,8 +35,9 @@ void StoreBackups::start(
     if (recoveryCopy && QFileInfo::exists(*recoveryCopy))
         m_rescue->rescueUnsyncedTimeEntries(*recoveryCopy);
 
-    m_settingsModel = new BackupSettingsModel(
-        {m_shared.settings, m_shared.clock, auth, container, m_automatic, m_storePath, storeModelTypes()},
+    m_settingsModel = new BackupSettingsModel({m_shared.settings, m_shared.clock, currentUser, container,
+                                                  m_automatic, m_storePath, storeModelTypes()},
         this);
+    connect(auth, &AuthController::authStateChanged, m_settingsModel, &BackupSettingsModel::userChanged);
     connect(m_settingsModel, &BackupSettingsModel::restartRequested, this, &StoreBackups::restartRequested);
 }
