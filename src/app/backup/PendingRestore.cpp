@@ -1,6 +1,7 @@
 #include "app/backup/PendingRestore.h"
 
 #include "app/StoreLocation.h"
+#include "app/StoreModels.h"
 #include "platform/foundation/Logging.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/StoreError.h"
@@ -22,13 +23,18 @@ QString stagedPath(const QString &storePath)
     return QFileInfo(storePath).dir().filePath(u"pending-restore.store"_s);
 }
 
-void stage(const QString &backupPath, const QString &storePath, const std::vector<const Entity *> &modelTypes)
+void stage(const QString &backupPath, const QString &storePath, const std::vector<const Entity *> &storeTypes)
 {
     if (!QFileInfo(backupPath).isFile())
         throw StoreError(StoreError::Kind::CannotOpen, u"The file does not exist."_s);
     // Opening it as this program's store is the check: a foreign or damaged file throws here.
     {
-        const auto check = ModelContainer::open(StoreConfiguration::readOnlyFile(backupPath), modelTypes);
+        const auto check = ModelContainer::open(StoreConfiguration::readOnlyFile(backupPath), storeTypes);
+        // Every store since the first holds these; another program's database holds none of them.
+        for (const Entity *entity : modelTypes<Client, Project, TaskItem, TimeEntry>()) {
+            if (!check->storesTable(*entity))
+                throw StoreError(StoreError::Kind::IncompatibleSchema, u"The file is not a Velto backup."_s);
+        }
     }
     const QString staged = stagedPath(storePath);
     ModelContainer::copyStore(backupPath, staged);
