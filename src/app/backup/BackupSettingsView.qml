@@ -225,7 +225,6 @@ ColumnLayout {
     FileDialog {
         id: exportDialog
         fileMode: FileDialog.SaveFile
-        currentFile: "Velto-backup.store"
         nameFilters: [qsTr("Velto backups (*.store)")]
         defaultSuffix: "store"
         onAccepted: view.model.exportBackup(selectedFile)
