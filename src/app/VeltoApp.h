@@ -94,6 +94,7 @@ public:
     QObject *idlePromptModel() const { return m_idlePromptModel; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
+    StoreBackups *storeBackups() const { return m_storeBackups; }
     /// The backup block of the settings; absent until the start-up task has run.
     QObject *backupSettings() const;
     /// A staged restore asked for a new start once this process has ended.

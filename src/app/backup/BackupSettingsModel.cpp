@@ -31,7 +31,7 @@ QString dateText(const QDateTime &at)
 
 QString timeText(const QDateTime &at)
 {
-    return QLocale().toString(at.toLocalTime().time(), QLocale::ShortFormat);
+    return QLocale().toString(at.toLocalTime().time(), u"HH:mm"_s);
 }
 
 QDateTime fromSeconds(double seconds)

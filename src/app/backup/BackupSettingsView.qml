@@ -242,6 +242,7 @@ ColumnLayout {
         objectName: "resultAlert"
         title: qsTr("Backup")
         modal: true
+        padding: 16
         anchors.centerIn: Overlay.overlay
         standardButtons: Dialog.Ok
         Label {
@@ -255,6 +256,7 @@ ColumnLayout {
         objectName: "restoreConfirmation"
         title: qsTr("Restore Backup?")
         modal: true
+        padding: 16
         anchors.centerIn: Overlay.overlay
         onRejected: view.model.cancelRestore()
         Label {
