@@ -8,7 +8,7 @@ packages=(
   qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libqt6sql6-sqlite libgl-dev
   qt6-qpa-plugins qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
-  qml6-module-qtqml-workerscript qml6-module-qttest
+  qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtquick-dialogs
   libbenchmark-dev
   postgresql libqt6sql6-psql
   libx11-dev libxss-dev dbus xvfb

@@ -8,6 +8,9 @@
 #include "app/StoreModels.h"
 #include "app/StoreOpener.h"
 #include "app/TimerDeepLinkRouter.h"
+#include "app/backup/BackupSettingsModel.h"
+#include "app/backup/PendingRestore.h"
+#include "app/backup/StoreBackups.h"
 #include "backend/AuthController.h"
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
@@ -94,7 +97,16 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
               : new X11GlobalShortcutRegistrar(m_settings, this))
     , m_shortcuts(new AppShortcuts(this, m_shortcutRegistrar))
     , m_timerLinks(std::make_unique<TimerDeepLinkRouter>(m_notificationCenter))
+    , m_storeBackups(new StoreBackups(
+          {m_settings, m_clock, m_notificationCenter, m_errorReporting}, m_environment.storePath, this))
 {
+    connect(m_storeBackups, &StoreBackups::restartRequested, this, [this] {
+        // The screen promises a restart: end this process, and main starts the next one.
+        QTimer::singleShot(500, this, [this] {
+            m_restartRequested = true;
+            QCoreApplication::quit();
+        });
+    });
     m_settings->watch(appAccentColorHexKey, this, [this] { Q_EMIT appAccentColorHexChanged(); });
     connect(
         this, &VeltoApp::initialSessionRestoreCompletedChanged, this, &VeltoApp::updateStatusItemVisibility);
@@ -117,6 +129,11 @@ VeltoApp::~VeltoApp()
     delete m_signInViewModel;
     delete m_sessionHandOvers;
     delete m_services;
+}
+
+QObject *VeltoApp::backupSettings() const
+{
+    return m_storeBackups->settingsModel();
 }
 
 AuthController *VeltoApp::authController() const
@@ -300,6 +317,8 @@ void VeltoApp::performStartup()
 QCoro::Task<> VeltoApp::runStartup()
 {
     QPointer<VeltoApp> self(this);
+    // A restore chosen in the last session replaces the store before anything opens it.
+    PendingRestore::apply(m_environment.storePath);
     StoreOpenOutcome outcome = co_await m_storeOpener->openInBackground(m_environment.storePath);
     if (!self)
         co_return;
@@ -315,7 +334,9 @@ QCoro::Task<> VeltoApp::runStartup()
     std::unique_ptr<ModelContainer> container
         = outcome.error ? openFallbackStore(outcome.error->message()) : std::move(outcome.result.container);
     configureServices(std::move(container));
-    // Automatic backups and the rescue from a recovery copy join here as they land.
+    m_storeBackups->start(
+        m_modelContainer.get(), authController(), outcome.error ? std::nullopt : outcome.result.backupPath);
+    Q_EMIT backupSettingsChanged();
     veltoLog(lcApp, "App") << "Velto started; pid=" << QCoreApplication::applicationPid();
     m_startupRunning = false;
     Q_EMIT startupFinished();

@@ -31,6 +31,7 @@ class ModelContainer;
 class NotificationCenter;
 class Settings;
 class StatusItem;
+class StoreBackups;
 class StoreOpener;
 class UpdaterService;
 
@@ -53,6 +54,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(AuthController *authController READ authController NOTIFY readyChanged)
     Q_PROPERTY(SignInViewModel *signInViewModel READ signInViewModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *idlePromptModel READ idlePromptModel NOTIFY readyChanged)
+    Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
 
@@ -113,6 +115,11 @@ public:
     QObject *idlePromptModel() const { return m_idlePromptModel; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
+    StoreBackups *storeBackups() const { return m_storeBackups; }
+    /// The backup block of the settings; absent until the start-up task has run.
+    QObject *backupSettings() const;
+    /// A staged restore asked for a new start once this process has ended.
+    bool restartRequested() const { return m_restartRequested; }
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
     UpdaterService *updaterService();
 
@@ -124,6 +131,7 @@ Q_SIGNALS:
     void initialSessionRestoreCompletedChanged();
     /// Every URL the program is asked to open, as written.
     void urlReceived(const QString &urlText);
+    void backupSettingsChanged();
     /// The start-up task ended (it ends at once under a test harness or when already done).
     void startupFinished();
 
@@ -166,4 +174,6 @@ private:
     std::optional<QString> m_recoveryCopyPath;
     bool m_startupRunning = false;
     bool m_initialSessionRestoreCompleted = false;
+    StoreBackups *m_storeBackups;
+    bool m_restartRequested = false;
 };

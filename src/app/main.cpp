@@ -5,7 +5,10 @@
 #include "platform/singleinstance/SingleInstance.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
@@ -21,14 +24,15 @@ int main(int argc, char *argv[])
 
     // A later launch hands its velto URLs to the running program and ends here.
     const QStringList urls = SingleInstance::urlArguments(application.arguments().mid(1), u"velto"_s);
-    SingleInstance instance(SingleInstance::defaultServerName(u"com.fernlake.Velto"_s), u"velto"_s);
-    if (instance.claim(urls) == SingleInstance::Role::HandedOver)
+    auto instance = std::make_unique<SingleInstance>(
+        SingleInstance::defaultServerName(u"com.fernlake.Velto"_s), u"velto"_s);
+    if (instance->claim(urls) == SingleInstance::Role::HandedOver)
         return 0;
 
     VeltoLogging::installMessageHandler(VeltoLogging::logFolder() + u"/Velto.log"_s);
     VeltoApp app(AppEnvironment::fromProcess());
-    QObject::connect(&instance, &SingleInstance::urlReceived, &app, &VeltoApp::openUrl);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app, &VeltoApp::showMainWindow);
+    QObject::connect(instance.get(), &SingleInstance::urlReceived, &app, &VeltoApp::openUrl);
+    QObject::connect(instance.get(), &SingleInstance::activationRequested, &app, &VeltoApp::showMainWindow);
     TerminationSignals termination;
     QObject::connect(
         &termination, &TerminationSignals::terminationRequested, &application, &QCoreApplication::quit);
@@ -36,5 +40,11 @@ int main(int argc, char *argv[])
     app.start();
     for (const QString &url : urls)
         app.openUrl(url);
-    return application.exec();
+    const int status = application.exec();
+    if (app.restartRequested()) {
+        // The next process must find no running instance to hand over to.
+        instance.reset();
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    }
+    return status;
 }

@@ -1,7 +1,11 @@
 #include "PermissionChecks.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
+#include "app/StoreModels.h"
 #include "app/VeltoApp.h"
+#include "app/backup/AutomaticBackups.h"
+#include "app/backup/PendingRestore.h"
+#include "app/backup/StoreBackups.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/GlobalShortcutName.h"
 #include "platform/foundation/Logging.h"
@@ -10,6 +14,7 @@
 #include "platform/shortcuts/ControllableGlobalShortcutRegistrar.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
 #include "platform/updates/UpdaterService.h"
 
 #include <QAction>
@@ -128,10 +133,13 @@ private Q_SLOTS:
     {
         QDir().mkpath(path(u"data"_s));
         writeFile(path(u"data/default.store"_s), "not a database");
+        LogCapture log;
         VeltoApp app(environment(false));
         app.start();
 
         QTRY_VERIFY(app.isReady());
+        // The rescue tries the copy that was moved aside; this one holds nothing it can read.
+        QTRY_COMPARE(log.messages().filter(u"rescueUnsyncedTimeEntries failed: "_s).size(), 1);
         QVERIFY(!app.modelContainer()->configuration().inMemory);
         QCOMPARE(app.modelContainer()->thread(), QThread::currentThread());
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
@@ -162,6 +170,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY(app.isReady());
         QVERIFY(app.modelContainer()->configuration().inMemory);
+        QVERIFY(app.storeBackups()->automaticBackups()->isScheduled());
         QCOMPARE(app.degradedPersistenceMessage(),
             u"Velto could not open or rebuild the local database, so this session is using a temporary "
             "recovery store. Sign in to sync server data, avoid starting new timers in this session, and "
@@ -224,6 +233,36 @@ private Q_SLOTS:
         const QString startLine
             = u"[App] Velto started; pid="_s + QString::number(QCoreApplication::applicationPid());
         QCOMPARE(log.messages().count(startLine), 1);
+        QVERIFY(app.storeBackups()->automaticBackups()->isScheduled());
+        QVERIFY(log.messages().filter(u"rescueUnsyncedTimeEntries"_s).isEmpty());
+    }
+
+    void aStagedRestoreReplacesTheStoreBeforeItOpens()
+    {
+        QDir().mkpath(path(u"data"_s));
+        {
+            auto current = ModelContainer::open(
+                StoreConfiguration::file(path(u"data/default.store"_s)), storeModelTypes());
+            TimeEntry::Values values;
+            values.note = u"Current"_s;
+            current->mainContext().insert(TimeEntry::make(values));
+            current->mainContext().save(u"fixture"_s);
+            auto backup
+                = ModelContainer::open(StoreConfiguration::file(path(u"backup.store"_s)), storeModelTypes());
+            values.note = u"Restored"_s;
+            values.id = QUuid::createUuid();
+            backup->mainContext().insert(TimeEntry::make(values));
+            backup->mainContext().save(u"fixture"_s);
+        }
+        PendingRestore::stage(path(u"backup.store"_s), path(u"data/default.store"_s), storeModelTypes());
+
+        VeltoApp app(environment(false));
+        app.start();
+        QTRY_VERIFY(app.isReady());
+        const std::vector<TimeEntry *> entries = app.modelContainer()->mainContext().fetch<TimeEntry>();
+        QCOMPARE(entries.size(), size_t(1));
+        QCOMPARE(entries.front()->note(), u"Restored"_s);
+        QVERIFY(!QFileInfo::exists(PendingRestore::stagedPath(path(u"data/default.store"_s))));
     }
 
     void commandsBringTheMainWindowForwardThenPost_data()

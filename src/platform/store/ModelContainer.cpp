@@ -175,6 +175,12 @@ void ModelContainer::checkRelationshipTargets() const
     }
 }
 
+bool ModelContainer::storesTable(const Entity &entity) const
+{
+    return std::any_of(m_layouts.begin(), m_layouts.end(),
+        [&entity](const TableLayout &layout) { return layout.entity == &entity && layout.tableExists; });
+}
+
 std::unique_ptr<ModelContext> ModelContainer::makeContext()
 {
     return std::unique_ptr<ModelContext>(new ModelContext(*this));

@@ -61,6 +61,8 @@ public:
 
     const StoreConfiguration &configuration() const { return m_configuration; }
     bool isReadOnly() const { return m_configuration.readOnly; }
+    /// Whether the file holds the table of @p entity: a read-only open of a foreign file finds none.
+    bool storesTable(const Entity &entity) const;
     const std::vector<const Entity *> &entities() const { return m_entities; }
 
 private:

@@ -74,7 +74,10 @@ void TimeEntrySyncService::recordPushSuccess(TimeEntry *entry, const QDateTime &
     setLastPushedAt(now);
     if (!entry)
         return;
-    // The server has what was sent; an edit made during the call has not been sent yet.
+    // The server has what was sent; an edit made during the call has not been sent yet. A server row
+    // merged during the call that matched the entry (our own echo) already cleared the flag: the
+    // server then holds the entry as it is now, so nothing is left to send.
+    changedMeanwhile = changedMeanwhile && entry->needsSync();
     entry->setNeedsSync(changedMeanwhile);
     entry->setLastSyncedAt(now);
     entry->setLastSyncError(std::nullopt);

@@ -55,6 +55,7 @@ void SyncDevice::launch(const Scope &scope)
     m_taxonomy = std::make_unique<TaxonomySyncService>(
         *m_client, m_fixture.context(), m_fixture.notifications, m_fixture.clock);
     m_taxonomy->setWorkspaceId(scope.workspaceId);
+    m_taxonomy->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
     m_engine = &m_fixture.makeEngine();
     m_engine->setTimeEntrySyncService(m_entrySync.get());
     // The session hand-over: the engine follows the scope, the taxonomy pull starts beside it.

@@ -81,9 +81,9 @@ TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
 TwoDeviceRun::TwoDeviceRun(quint32 seed)
     : m_seed(seed)
     , m_random(seed)
-    // A fixed start, so a seed replays the same times; behind the backend's own clock, as a device's
-    // edits always are by the time they arrive.
-    , m_now(QDateTime(QDate(2026, 3, 2), QTime(8, 0), QTimeZone::utc()))
+    // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
+    // replays the same steps, and run ahead of it as the person's time passes.
+    , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
 {
     m_outcome.seed = seed;
 }

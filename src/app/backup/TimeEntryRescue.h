@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class ErrorReporting;
+class ModelContainer;
+class Settings;
+
+/// Brings the time entries of a store that was moved aside into the fresh store. Entries still waiting
+/// for upload are held until the first task pull afterwards has relinked them to their tasks, so that their
+/// upload carries the task; the held ids are kept in the settings, so a quit before that pull loses nothing.
+class TimeEntryRescue : public QObject {
+    Q_OBJECT
+public:
+    /// The settings key of the ids held until the next task pull.
+    static const QString heldEntriesKey;
+
+    TimeEntryRescue(Settings *settings, NotificationCenter *notifications, ErrorReporting *reporting,
+        ModelContainer *container, QObject *parent = nullptr);
+
+    /// Copies every entry of the recovery copy at @p backupPath. Never throws; the copy stays where it is.
+    void rescueUnsyncedTimeEntries(const QString &backupPath);
+
+private:
+    void releaseHeldEntries();
+
+    Settings *m_settings;
+    ErrorReporting *m_reporting;
+    QPointer<ModelContainer> m_container;
+    NotificationObservation m_taxonomyPulls;
+};

@@ -1,0 +1,152 @@
+// The backup block as a person sees it, offscreen, light and dark, empty and with backups, and the
+// restore confirmation. Screenshots land in the build folder for a look by eye.
+#include "app/StoreModels.h"
+#include "app/backup/AutomaticBackups.h"
+#include "app/backup/BackupSettingsModel.h"
+#include "platform/appearance/AppearanceController.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/Settings.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QUuid ann = QUuid::fromString(u"a1b2c3d4-0000-4000-8000-00000000000a"_s);
+
+const char *windowQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Velto.App
+
+ApplicationWindow {
+    id: root
+    required property BackupSettingsModel model
+    width: 600
+    height: 600
+    visible: true
+    color: palette.window
+    BackupSettingsView {
+        objectName: "block"
+        x: 24
+        y: 24
+        width: root.width - 48
+        model: root.model
+    }
+}
+)";
+
+} // namespace
+
+class BackupSettingsViewTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Settings m_settings {m_dir.filePath(u"settings.ini"_s)};
+    ManualClock m_clock {QDateTime(QDate(2026, 3, 4), QTime(9, 41), QTimeZone::utc())};
+    AppearanceController m_appearance {&m_settings};
+    std::unique_ptr<ModelContainer> m_store;
+    std::unique_ptr<AutomaticBackups> m_automatic;
+    std::unique_ptr<BackupSettingsModel> m_model;
+
+    QString storePath() { return m_dir.filePath(u"default.store"_s); }
+
+    std::unique_ptr<QQmlApplicationEngine> show(const QString &mode)
+    {
+        m_appearance.applyAppearanceMode(mode);
+        auto engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(u"qrc:/qt/qml"_s);
+        engine->setInitialProperties({{u"model"_s, QVariant::fromValue(m_model.get())}});
+        engine->loadData(windowQml);
+        if (engine->rootObjects().isEmpty())
+            qFatal("backup block did not load");
+        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().front());
+        if (!QTest::qWaitForWindowExposed(window))
+            qFatal("backup block not shown");
+        return engine;
+    }
+
+    static QQuickWindow *window(QQmlApplicationEngine &engine)
+    {
+        return qobject_cast<QQuickWindow *>(engine.rootObjects().front());
+    }
+
+    static void save(QQmlApplicationEngine &engine, const QString &name)
+    {
+        QTest::qWait(50);
+        QVERIFY(window(engine)->grabWindow().save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name)));
+    }
+
+    static QQuickItem *find(QQmlApplicationEngine &engine, const QString &name)
+    {
+        return window(engine)->findChild<QQuickItem *>(name);
+    }
+
+    void addBackups()
+    {
+        TimeEntry::Values values;
+        values.note = u"Layout"_s;
+        values.startedAt = m_clock.now();
+        m_store->mainContext().insert(TimeEntry::make(values));
+        m_automatic->runAutomaticBackupIfDue();
+        m_clock.advance(3 * 3600 * 1000);
+        m_model->exportBackup(QUrl::fromLocalFile(m_dir.filePath(u"export.store"_s)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
+        m_store = ModelContainer::open(StoreConfiguration::file(storePath()), storeModelTypes());
+        m_automatic = std::make_unique<AutomaticBackups>(&m_settings, &m_clock, storePath());
+        m_automatic->scheduleAutomaticBackups(m_store.get(), [] { return std::optional<QUuid>(); });
+        m_model = std::make_unique<BackupSettingsModel>(
+            BackupSettingsModel::Dependencies {&m_settings, &m_clock, [] { return std::optional(ann); },
+                m_store.get(), m_automatic.get(), storePath(), storeModelTypes()});
+    }
+
+    void showsTheEmptyListThenTheBackups()
+    {
+        for (const QString &mode : {u"light"_s, u"dark"_s}) {
+            auto engine = show(mode);
+            QVERIFY(find(*engine, u"emptyBackups"_s)->isVisible());
+            save(*engine, u"backups-empty-%1.png"_s.arg(mode));
+        }
+        m_automatic->scheduleAutomaticBackups(m_store.get(), [] { return std::optional(ann); });
+        addBackups();
+        for (const QString &mode : {u"light"_s, u"dark"_s}) {
+            auto engine = show(mode);
+            QVERIFY(!find(*engine, u"emptyBackups"_s)->isVisible());
+            QCOMPARE(find(*engine, u"backupRows"_s)->property("count").toInt(), 2);
+            save(*engine, u"backups-listed-%1.png"_s.arg(mode));
+        }
+    }
+
+    void restoreAsksFirst()
+    {
+        auto engine = show(u"light"_s);
+        QCOMPARE(m_model->availableBackups().size(), 2);
+        m_model->requestRestore(m_model->availableBackups().front().toMap().value(u"url"_s).toUrl());
+        QObject *confirmation = window(*engine)->findChild<QObject *>(u"restoreConfirmation"_s);
+        QTRY_VERIFY(confirmation->property("opened").toBool());
+        save(*engine, u"backups-restore-confirmation.png"_s);
+        QMetaObject::invokeMethod(confirmation, "reject");
+        QVERIFY(m_model->pendingRestorePath().isEmpty());
+    }
+};
+
+QTEST_MAIN(BackupSettingsViewTest)
+#include "tst_backupsettingsview.moc"
