@@ -215,26 +215,10 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     if (!userId || !service)
         co_return;
-    const QPointer<ServerRowFollower> self(this);
-    const SessionScope scope = m_engine.sessionScope();
-    QList<RemoteTimeEntryRow> rows;
-    std::exception_ptr failure;
-    try {
-        rows = co_await service->fetchRecentEntries(*userId, workspaceId, limit);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !scopeStillCurrent(scope, u"pulled time entries"_s))
-        co_return;
-    if (failure) {
-        // Another pull may still be applying its rows: its flags stay as they are.
-        qCCritical(lcTimerEngine).noquote()
-            << u"Remote time-entry fetch failed: %1"_s.arg(TimerLogText::failure(failure));
-        co_return;
-    }
+    // Another pull may still be applying its rows when this one fails: its flags stay as they are.
+    const PullLabels labels {u"pulled time entries"_s, u"Remote time-entry fetch failed: %1"_s};
     // Newest start last, so that of several running rows the newest ends up current.
-    std::reverse(rows.begin(), rows.end());
-    applyPulledRows(rows, *userId);
+    co_await applyPull(service->fetchRecentEntries(*userId, workspaceId, limit), *userId, labels, true);
 }
 
 QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)
@@ -242,22 +226,31 @@ QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     if (!service)
         co_return;
+    const PullLabels labels {
+        u"time entries changed during the outage"_s, u"Remote time-entry catch-up failed: %1"_s};
+    co_await applyPull(service->fetchEntriesChangedSince(userId, since), userId, labels, false);
+}
+
+QCoro::Task<> ServerRowFollower::applyPull(
+    QCoro::Task<QList<RemoteTimeEntryRow>> pull, QUuid userId, PullLabels labels, bool reversed)
+{
     const QPointer<ServerRowFollower> self(this);
     const SessionScope scope = m_engine.sessionScope();
     QList<RemoteTimeEntryRow> rows;
     std::exception_ptr failure;
     try {
-        rows = co_await service->fetchEntriesChangedSince(userId, since);
+        rows = co_await std::move(pull);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !scopeStillCurrent(scope, u"time entries changed during the outage"_s))
+    if (!self || !scopeStillCurrent(scope, labels.dropped))
         co_return;
     if (failure) {
-        qCCritical(lcTimerEngine).noquote()
-            << u"Remote time-entry catch-up failed: %1"_s.arg(TimerLogText::failure(failure));
+        qCCritical(lcTimerEngine).noquote() << labels.failed.arg(TimerLogText::failure(failure));
         co_return;
     }
+    if (reversed)
+        std::reverse(rows.begin(), rows.end());
     applyPulledRows(rows, userId);
 }
 

@@ -62,7 +62,17 @@ Q_SIGNALS:
     void hasFetchedInitialRemoteRunningEntryChanged();
 
 private:
+    /// What a pull's log lines call it: when dropped, and when failed (with "%1" for the failure).
+    struct PullLabels {
+        QString dropped;
+        QString failed;
+    };
+
     QCoro::Task<> pullChangedSince(QUuid userId, QDateTime since);
+    /// Awaits the pull and applies its rows (in reverse when asked) unless it failed or its scope
+    /// ended meanwhile.
+    QCoro::Task<> applyPull(
+        QCoro::Task<QList<RemoteTimeEntryRow>> pull, QUuid userId, PullLabels labels, bool reversed);
     /// Applies the rows in this order as one batch of one merge, saved once.
     void applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     /// Applies one change through `merge`, which may serve a whole pull.

@@ -1,11 +1,8 @@
 // One scope per sign-in: answers fetched for one account that arrive after a switch to another are
 // dropped, and a server row of another user is never merged.
-#include "HoldingHttpProxy.h"
-#include "TimeEntrySyncTestBackend.h"
-#include "TimerFixture.h"
+#include "ProxiedDevice.h"
 
 #include "platform/foundation/Logging.h"
-#include "platform/supabase/SupabaseAuth.h"
 
 using namespace Qt::StringLiterals;
 
@@ -13,21 +10,10 @@ class TimerScopeTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
-    std::unique_ptr<HoldingHttpProxy> m_proxy;
-    /// The device: one client, through the proxy, signed in as one account after the other.
-    std::unique_ptr<SupabaseClient> m_device;
-    std::unique_ptr<ControllableNetworkReachability> m_network;
-    std::unique_ptr<TimeEntrySyncService> m_sync;
-    std::unique_ptr<TimerFixture> m_f;
+    /// One device, signed in as one account after the other.
+    std::unique_ptr<ProxiedDevice> m_device;
 
-    TimerEngine &engine() { return *m_f->engine; }
-
-    QUuid signInDevice(const QString &email)
-    {
-        return awaitBlocking(
-            m_device->auth().signInWithPassword(email, QString::fromLatin1(SupabaseTestBackend::password)))
-            .user.id;
-    }
+    TimerEngine &engine() { return m_device->engine(); }
 
     /// A workspace of the account with, when asked, a finished hour today and a running row.
     QUuid seedAccount(const QString &email, bool withEntries)
@@ -52,29 +38,12 @@ private Q_SLOTS:
     void init()
     {
         m_backend = std::make_unique<TimeEntrySyncTestBackend>();
-        m_proxy = std::make_unique<HoldingHttpProxy>(m_backend->server().url());
-        SupabaseClientOptions options;
-        options.realtime.reconnectDelay = std::chrono::milliseconds(100);
-        options.realtime.heartbeatInterval = std::chrono::milliseconds(500);
-        m_device = std::make_unique<SupabaseClient>(
-            m_proxy->url(), QString::fromLatin1(SupabaseTestBackend::anonKey), std::move(options));
-        m_network = std::make_unique<ControllableNetworkReachability>(true);
-        QSignalSpy firstReport(m_network.get(), &NetworkReachability::pathReported);
-        m_sync = std::make_unique<TimeEntrySyncService>(m_device.get(), m_network.get());
-        QVERIFY(firstReport.wait(1000));
-        m_f = std::make_unique<TimerFixture>();
-        m_f->openStore();
-        m_f->clock.setNow(QDateTime::currentDateTimeUtc());
-        m_f->makeEngine().setTimeEntrySyncService(m_sync.get());
+        m_device = std::make_unique<ProxiedDevice>(*m_backend);
     }
 
     void cleanup()
     {
-        m_f.reset();
-        m_sync.reset();
-        m_network.reset();
         m_device.reset();
-        m_proxy.reset();
         m_backend.reset();
     }
 
@@ -82,29 +51,29 @@ private Q_SLOTS:
     {
         const QUuid annWorkspace = seedAccount(u"ann@example.com"_s, true);
         const QUuid bobWorkspace = seedAccount(u"bob@example.com"_s, false);
-        const QUuid ann = signInDevice(u"ann@example.com"_s);
+        const QUuid ann = m_device->signIn(u"ann@example.com"_s);
         LogCapture log;
 
         // Ann's pull, running-entry check and totals leave, and wait at the proxy.
-        m_proxy->hold("/rest/v1/time_entries");
-        m_proxy->hold("get_time_totals");
+        m_device->proxy.hold("/rest/v1/time_entries");
+        m_device->proxy.hold("get_time_totals");
         engine().startRealtimeSync(SessionScope(ann, annWorkspace));
         QCoro::Task<> annTotals = engine().refreshServerTotals(false, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_proxy->heldCount(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_device->proxy.heldCount(), 3, 5000);
 
         // Bob signs in on the same device; his own answers come straight back.
-        m_proxy->stopHolding();
-        const QUuid bob = signInDevice(u"bob@example.com"_s);
+        m_device->proxy.stopHolding();
+        const QUuid bob = m_device->signIn(u"bob@example.com"_s);
         engine().startRealtimeSync(SessionScope(bob, bobWorkspace));
         QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
 
         // Ann's answers arrive now, after the switch.
-        m_proxy->release();
+        m_device->proxy.release();
         awaitBlocking(std::move(annTotals));
         QTRY_VERIFY_WITH_TIMEOUT(!log.messages().filter(u"fetchRunningEntry FOUND"_s).isEmpty(), 5000);
         QTest::qWait(300);
 
-        for (const TimeEntry *entry : m_f->entries())
+        for (const TimeEntry *entry : m_device->f.entries())
             QVERIFY(entry->userId() != std::optional(ann));
         QVERIFY(!engine().currentEntry());
         // Bob's own totals, not Ann's.
@@ -132,13 +101,13 @@ private Q_SLOTS:
         RemoteTimeEntryRow row;
         row.id = QUuid::createUuid();
         row.userId = QUuid::createUuid();
-        row.startedAt = m_f->clock.now().addSecs(-60);
+        row.startedAt = m_device->f.clock.now().addSecs(-60);
         row.createdAt = row.startedAt;
         row.updatedAt = row.startedAt;
 
         awaitBlocking(engine().applyRemoteChange(RemoteTimeEntryChange::upsert(row)));
 
-        QVERIFY(m_f->entries().empty());
+        QVERIFY(m_device->f.entries().empty());
         QVERIFY(!engine().currentEntry());
     }
 };

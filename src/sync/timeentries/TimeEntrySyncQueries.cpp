@@ -11,6 +11,8 @@
 
 #include <QJsonDocument>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -75,21 +77,14 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRunnin
     co_return row;
 }
 
-QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
-    const QUuid &userId, const std::optional<QUuid> &workspaceId, int limit)
+QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::readRows(PostgrestQuery query, int limit)
 {
     QPointer<TimeEntrySyncService> self = this;
     const SessionScope scope = m_scope;
     std::optional<UnderlyingError> failure;
     QList<RemoteTimeEntryRow> rows;
     try {
-        PostgrestQuery query = checked(m_client).from(table).select().eq(u"user_id"_s, userId);
-        if (workspaceId)
-            query = query.eq(u"workspace_id"_s, *workspaceId);
-        // The id breaks ties of the start, so pages neither repeat nor skip a row.
-        query = query.order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
-                    .order(u"id"_s, PostgrestQuery::Order::Ascending);
-        while (rows.size() < limit) {
+        while (rows.size() < limit && scope.isCurrent()) {
             const int from = int(rows.size());
             const int count = std::min(readPageSize, limit - from);
             const QJsonArray json = co_await query.range(from, from + count - 1).executeArray();
@@ -109,24 +104,22 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
     co_return rows;
 }
 
+QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRecentEntries(
+    const QUuid &userId, const std::optional<QUuid> &workspaceId, int limit)
+{
+    PostgrestQuery query = checked(m_client).from(table).select().eq(u"user_id"_s, userId);
+    if (workspaceId)
+        query = query.eq(u"workspace_id"_s, *workspaceId);
+    // The id breaks ties of the start, so pages neither repeat nor skip a row.
+    query = query.order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+                .order(u"id"_s, PostgrestQuery::Order::Ascending);
+    co_return co_await readRows(query, limit);
+}
+
 QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntry(const QUuid &entryId)
 {
-    QPointer<TimeEntrySyncService> self = this;
-    const SessionScope scope = m_scope;
-    std::optional<UnderlyingError> failure;
-    QList<RemoteTimeEntryRow> rows;
-    try {
-        const QJsonArray json
-            = co_await checked(m_client).from(table).select().eq(u"id"_s, entryId).limit(1).executeArray();
-        rows = RemoteTimeEntryRow::listFromJson(json);
-    } catch (...) {
-        failure = UnderlyingError::from(std::current_exception());
-    }
-    if (failure) {
-        if (self)
-            setLastErrorFor(scope, TimeEntrySyncError::realtimeFailed(*failure));
-        throw TimeEntrySyncError::realtimeFailed(*failure);
-    }
+    const PostgrestQuery query = checked(m_client).from(table).select().eq(u"id"_s, entryId);
+    const QList<RemoteTimeEntryRow> rows = co_await readRows(query, 1);
     if (rows.isEmpty())
         co_return std::nullopt;
     co_return rows.first();
@@ -135,35 +128,15 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntry(
 QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntriesChangedSince(
     const QUuid &userId, const QDateTime &since)
 {
-    QPointer<TimeEntrySyncService> self = this;
-    const SessionScope scope = m_scope;
-    std::optional<UnderlyingError> failure;
-    QList<RemoteTimeEntryRow> rows;
-    try {
-        for (int offset = 0;; offset += readPageSize) {
-            // Ordered by change and id, so the pages neither skip nor repeat a row.
-            const QJsonArray json = co_await checked(m_client)
-                                        .from(table)
-                                        .select()
-                                        .eq(u"user_id"_s, userId)
-                                        .gte(u"updated_at"_s, Iso8601::withMilliseconds(since))
-                                        .order(u"updated_at"_s)
-                                        .order(u"id"_s)
-                                        .range(offset, offset + readPageSize - 1)
-                                        .executeArray();
-            const QList<RemoteTimeEntryRow> page = RemoteTimeEntryRow::listFromJson(json);
-            rows += page;
-            if (page.size() < readPageSize || !scope.isCurrent())
-                break;
-        }
-    } catch (...) {
-        failure = UnderlyingError::from(std::current_exception());
-    }
-    if (failure) {
-        if (self)
-            setLastErrorFor(scope, TimeEntrySyncError::realtimeFailed(*failure));
-        throw TimeEntrySyncError::realtimeFailed(*failure);
-    }
+    // Ordered by change and id, so the pages neither skip nor repeat a row.
+    const PostgrestQuery query = checked(m_client)
+                                     .from(table)
+                                     .select()
+                                     .eq(u"user_id"_s, userId)
+                                     .gte(u"updated_at"_s, Iso8601::withMilliseconds(since))
+                                     .order(u"updated_at"_s)
+                                     .order(u"id"_s);
+    const QList<RemoteTimeEntryRow> rows = co_await readRows(query, std::numeric_limits<int>::max());
     veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchEntriesChangedSince: count=" << rows.size();
     co_return rows;
 }

@@ -136,6 +136,9 @@ private:
     /// Leaves the channel and joins the same scope again with the same handler.
     void resubscribeRealtime();
 
+    /// The query's rows page by page, at most `limit`, until a short page or the scope ends; a
+    /// failure is recorded as realtimeFailed and thrown.
+    QCoro::Task<QList<RemoteTimeEntryRow>> readRows(PostgrestQuery query, int limit);
     /// One call of "upsert_time_entry"; the failure as an UnderlyingError, none on success.
     QCoro::Task<std::optional<UnderlyingError>> callUpsert(const QJsonObject &parameters);
     void recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile);

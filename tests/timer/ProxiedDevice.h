@@ -1,0 +1,49 @@
+#pragma once
+
+#include "AwaitBlocking.h"
+#include "HoldingHttpProxy.h"
+#include "TimeEntrySyncTestBackend.h"
+#include "TimerFixture.h"
+
+#include "platform/supabase/SupabaseAuth.h"
+
+#include <memory>
+
+/// A device whose client reaches the local backend through a holding proxy, so its answers can be
+/// held back or its connection cut while other devices go on; with its own network watch, sync
+/// service, store and engine, its clock at the real time.
+struct ProxiedDevice {
+    HoldingHttpProxy proxy;
+    std::unique_ptr<SupabaseClient> client;
+    ControllableNetworkReachability network {true};
+    std::unique_ptr<TimeEntrySyncService> sync;
+    TimerFixture f;
+
+    explicit ProxiedDevice(TimeEntrySyncTestBackend &backend)
+        : proxy(backend.server().url())
+    {
+        SupabaseClientOptions options;
+        options.realtime.reconnectDelay = std::chrono::milliseconds(100);
+        options.realtime.heartbeatInterval = std::chrono::milliseconds(500);
+        client = std::make_unique<SupabaseClient>(
+            proxy.url(), QString::fromLatin1(SupabaseTestBackend::anonKey), std::move(options));
+        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
+        sync = std::make_unique<TimeEntrySyncService>(client.get(), &network);
+        firstReport.wait(1000);
+        f.openStore();
+        f.clock.setNow(QDateTime::currentDateTimeUtc());
+        f.makeEngine().setTimeEntrySyncService(sync.get());
+    }
+
+    TimerEngine &engine() { return *f.engine; }
+
+    /// Signs the device's client in as the account (already signed up); answers its user id.
+    QUuid signIn(const QString &email)
+    {
+        return awaitBlocking(
+            client->auth().signInWithPassword(email, QString::fromLatin1(SupabaseTestBackend::password)))
+            .user.id;
+    }
+
+    TimeEntry *stored(const QUuid &id) { return f.context().find<TimeEntry>(id); }
+};
