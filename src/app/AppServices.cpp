@@ -37,14 +37,17 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     m_timerEngine = new TimerEngine(context, timerEnvironment, this);
     m_timerEngine->setTimeEntrySyncService(m_timeEntrySync);
 
-    m_taxonomySync = new TaxonomySyncService(*shared.client, context, *shared.notifications, *shared.clock, this);
+    m_taxonomySync
+        = new TaxonomySyncService(*shared.client, context, *shared.notifications, *shared.clock, this);
     ErrorReporting *reporting = shared.errorReporting;
-    m_taxonomySync->setErrorReporter([reporting](const CarriedError &error, const QMap<QString, QString> &tags) {
-        reporting->captureFailure({error.type, error.description}, u"taxonomy_task_write_failed"_s, tags);
-    });
+    m_taxonomySync->setErrorReporter(
+        [reporting](const CarriedError &error, const QMap<QString, QString> &tags) {
+            reporting->captureFailure({error.type, error.description}, u"taxonomy_task_write_failed"_s, tags);
+        });
 
     m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomySync);
-    m_authController = new AuthController(shared.client, shared.settings, shared.clock, m_taxonomyPuller.get(), this);
+    m_authController
+        = new AuthController(shared.client, shared.settings, shared.clock, m_taxonomyPuller.get(), this);
     m_releaseFlags = new ReleaseFlagService(shared.client, shared.clock, this);
     m_authController->setReleaseFlagService(m_releaseFlags);
 }
@@ -62,7 +65,7 @@ void AppServices::createPlatformLayers(const Shared &shared)
     m_powerEvents = new LogindPowerEvents(this);
     m_activityAssertion = new LogindActivityAssertion(this);
     auto *presenter = new DesktopNotificationPresenter(this);
-    m_userNotifications
-        = new DesktopNotificationCenter(shared.clock, presenter, PendingNotificationFile::defaultPath(), this);
+    m_userNotifications = new DesktopNotificationCenter(
+        shared.clock, presenter, PendingNotificationFile::defaultPath(), this);
     m_notificationService = new NotificationService(m_userNotifications, shared.clock, this);
 }

@@ -35,8 +35,8 @@ class IdlePromptViewsTest : public QObject {
         view.engine()->addImportPath(u"qrc:/qt/qml"_s);
         auto *component = new QQmlComponent(view.engine(), &view);
         component->setData(qml, QUrl());
-        QObject *root = component->createWithInitialProperties(
-            {{u"model"_s, QVariant::fromValue<QObject *>(&model)}});
+        QObject *root
+            = component->createWithInitialProperties({{u"model"_s, QVariant::fromValue<QObject *>(&model)}});
         QVERIFY2(root, qPrintable(component->errorString()));
         view.setContent(QUrl(), component, root);
         view.resize(size);
@@ -53,7 +53,8 @@ class IdlePromptViewsTest : public QObject {
             IdlePromptOverlay {
                 width: 360; height: 400
                 Button { objectName: "popoverButton"; anchors.fill: parent; text: "Popover" }
-            })", QSize(360, 400));
+            })",
+            QSize(360, 400));
         return view;
     }
 
@@ -137,7 +138,8 @@ private Q_SLOTS:
         load(view, model, R"(
             import QtQuick
             import Velto.Shell
-            IdlePromptAlert { width: 600; height: 400 })", QSize(600, 400));
+            IdlePromptAlert { width: 600; height: 400 })",
+            QSize(600, 400));
         QObject *dialog = view.rootObject()->findChild<QObject *>(u"idlePromptDialog"_s);
         QVERIFY(dialog);
         QVERIFY(!dialog->property("visible").toBool());
