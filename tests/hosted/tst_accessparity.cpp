@@ -206,6 +206,8 @@ private:
     bool tryLocal(const AccessCase &c, const QString &newId);
     bool tryHosted(const AccessCase &c, const QString &newId);
     QString tokenOf(const QString &identity) const;
+    /// The case's row or changed fields, with "{new}" standing for `newId`.
+    QJsonObject caseValues(const AccessCase &c, const QString &newId) const;
 
     std::unique_ptr<LocalBackendFixture> m_local;
     std::unique_ptr<HostedDatabase> m_hosted;
@@ -287,6 +289,13 @@ void AccessParityTest::seedLocal()
         {m_seed.ids.value(u"rR"_s), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
 }
 
+QJsonObject AccessParityTest::caseValues(const AccessCase &c, const QString &newId) const
+{
+    Seed seed = m_seed;
+    seed.ids.insert(u"new"_s, newId);
+    return json(seed.expand(QString::fromUtf8(c.values)));
+}
+
 QString AccessParityTest::tokenOf(const QString &identity) const
 {
     return m_tokens.value(identity);
@@ -298,9 +307,7 @@ bool AccessParityTest::tryLocal(const AccessCase &c, const QString &newId)
     const QString target = u"?id=eq."_s + m_seed.ids.value(QString::fromLatin1(c.target));
     const QString token = tokenOf(QString::fromLatin1(c.identity));
     const QList<QPair<QByteArray, QByteArray>> representation {{"Prefer", "return=representation"}};
-    Seed seed = m_seed;
-    seed.ids.insert(u"new"_s, newId);
-    const QByteArray values = compact(json(seed.expand(QString::fromUtf8(c.values)))).toUtf8();
+    const QByteArray values = compact(caseValues(c, newId)).toUtf8();
     switch (c.verb) {
     case Verb::Read: {
         const Reply reply = m_local->get(u"/rest/v1/"_s + table + target + u"&select=id"_s, token);
@@ -329,9 +336,7 @@ bool AccessParityTest::tryHosted(const AccessCase &c, const QString &newId)
     const QString identity = QString::fromLatin1(c.identity);
     const std::optional<QUuid> who
         = identity == u"anon"_s ? std::nullopt : std::optional(QUuid::fromString(m_seed.ids.value(identity)));
-    Seed seed = m_seed;
-    seed.ids.insert(u"new"_s, newId);
-    const QJsonObject values = json(seed.expand(QString::fromUtf8(c.values)));
+    const QJsonObject values = caseValues(c, newId);
     switch (c.verb) {
     case Verb::Read: {
         const SqlOutcome read
