@@ -1,8 +1,9 @@
 // Two devices of one user against the local backend, driven by seeded random steps: after every
 // quiet point both stores and the server hold the same entries, clients, projects and tasks, and
 // the time the person tracked. VELTO_TWO_DEVICE_SEED=n replays one seed, VELTO_TWO_DEVICE_SEEDS=n
-// runs seeds 1..n, VELTO_TWO_DEVICE_STEPS sets the steps per seed, VELTO_TWO_DEVICE_LOG=1 shows
-// the program's log with the steps and each device's state between its lines.
+// runs n seeds from VELTO_TWO_DEVICE_FIRST (1 by default), so a long run splits into shards run side
+// by side; VELTO_TWO_DEVICE_STEPS sets the steps per seed, VELTO_TWO_DEVICE_LOG=1 shows the
+// program's log with the steps and each device's state between its lines.
 #include "twodevice/TwoDeviceRun.h"
 
 #include <QElapsedTimer>
@@ -68,7 +69,9 @@ private Q_SLOTS:
             QTest::addRow("seed %d", one) << quint32(one);
             return;
         }
-        for (int seed = 1; seed <= environmentNumber("VELTO_TWO_DEVICE_SEEDS", defaultSeeds); ++seed)
+        const int first = environmentNumber("VELTO_TWO_DEVICE_FIRST", 1);
+        const int count = environmentNumber("VELTO_TWO_DEVICE_SEEDS", defaultSeeds);
+        for (int seed = first; seed < first + count; ++seed)
             QTest::addRow("seed %d", seed) << quint32(seed);
     }
 
