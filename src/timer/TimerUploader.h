@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class BackgroundTask;
 class TimeEntry;
 class TimerEngine;
 struct TimerUploadPass;
@@ -50,6 +51,9 @@ public:
     QCoro::Task<bool> catchUpWithServerRow(ModelRef<TimeEntry> entry);
     /// Deletes the entry here, keeping a tombstone until the server confirms the delete.
     void removeWithTombstone(TimeEntry &entry);
+    /// A person's delete of an entry: here at once (the timer stops when it was running), then on
+    /// the server by a follow-up task; the tombstone keeps it deleted until the server confirms.
+    BackgroundTask *deleteEntry(TimeEntry &entry);
     /// One remote delete of a tombstoned entry: the tombstone goes once the server confirms, else it
     /// records the attempt. Does not save. Answers the failure text, if any.
     QCoro::Task<std::optional<QString>> deleteRemotely(QUuid entryId);

@@ -227,26 +227,56 @@ private Q_SLOTS:
         QCOMPARE(engine().idlePromptIdleSeconds(), double(idleSince->secsTo(now())));
     }
 
-    void aDiscardedEntryStaysDeletedUntilTheServerConfirms()
+    void aDeletedEntryStaysDeletedUntilTheServerConfirms_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("serverUp");
+        QTest::newRow("discarded as too short, server down") << u"discard"_s << false;
+        QTest::newRow("deleted after its stop, server down") << u"stopped"_s << false;
+        QTest::newRow("deleted while it runs, server down") << u"running"_s << false;
+        QTest::newRow("deleted after its stop, server up") << u"stopped"_s << true;
+    }
+
+    void aDeletedEntryStaysDeletedUntilTheServerConfirms()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, serverUp);
         TimeEntry *entry = startUploaded();
         const QUuid id = entry->id();
-        // A longer discard threshold makes the uploaded entry a short one; the server is down.
-        m_f->settings.setValue(TimerSettings::shortEntryDiscardThresholdKey, 600);
+        if (how == u"stopped") {
+            m_f->advance(600);
+            QPointer<BackgroundTask> push = engine().stop();
+            QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
+            QVERIFY(!entry->needsSync());
+        }
         localbackend::LocalBackend &server = m_backend->server().backend();
         const quint16 port = server.port();
-        server.stop();
-        m_f->advance(10);
-        QPointer<BackgroundTask> followUp = engine().stop();
+        if (!serverUp)
+            server.stop();
+        QPointer<BackgroundTask> followUp;
+        if (how == u"discard") {
+            // A longer discard threshold makes the uploaded entry a short one.
+            m_f->settings.setValue(TimerSettings::shortEntryDiscardThresholdKey, 600);
+            m_f->advance(10);
+            followUp = engine().stop();
+        } else {
+            followUp = engine().deleteEntry(*entry);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
         QVERIFY(!m_f->context().find<TimeEntry>(id));
+        QVERIFY(!engine().isRunning());
+        if (serverUp) {
+            QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+            QVERIFY(!m_f->context().find<SyncTombstone>(id));
+            return;
+        }
         SyncTombstone *tombstone = m_f->context().find<SyncTombstone>(id);
         QVERIFY(tombstone);
         QCOMPARE(tombstone->attempts(), 1);
         QVERIFY(tombstone->lastError());
         QVERIFY(server.listen(port));
 
-        // The server still runs it: a pull does not bring it back.
+        // The server still has it: a pull does not bring it back.
         pull();
         QVERIFY(!m_f->context().find<TimeEntry>(id));
         QVERIFY(!engine().isRunning());

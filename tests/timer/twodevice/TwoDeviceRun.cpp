@@ -328,22 +328,9 @@ void TwoDeviceRun::deleteEntry(int d)
     SyncModel::Record *record = m_model->entry(id);
     const QJsonObject seen = entryFacts(d, id);
     const QString what = label(entry);
-    // As the bulk editor deletes: here first, then on the server, errors ignored, then an upload pass.
-    device(d).context().remove(entry);
-    device(d).context().save(u"delete time entry"_s);
+    device(d).engine().deleteEntry(*entry);
     if (record)
         m_model->remove(*record, d, seen);
-    const QPointer<TimeEntrySyncService> sync = &device(d).entrySync();
-    BackgroundTask::start(
-        &device(d).engine(), [sync, id](QPointer<TimerEngine> engine, CancellationToken) -> QCoro::Task<> {
-            try {
-                if (sync)
-                    co_await sync->deleteRemoteEntry(id);
-            } catch (...) {
-            }
-            if (engine)
-                co_await engine->pushUnsyncedEntries(10);
-        });
     log(d, u"deletes %1"_s.arg(what));
 }
 
