@@ -217,8 +217,13 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
         co_return;
     // Another pull may still be applying its rows when this one fails: its flags stay as they are.
     const PullLabels labels {u"pulled time entries"_s, u"Remote time-entry fetch failed: %1"_s};
+    const QPointer<ServerRowFollower> self(this);
+    QHash<QUuid, QString> agreed = agreedEntries(*userId, workspaceId);
     // Newest start last, so that of several running rows the newest ends up current.
-    co_await applyPull(service->fetchRecentEntries(*userId, workspaceId, limit), *userId, labels, true);
+    std::optional<QList<RemoteTimeEntryRow>> rows
+        = co_await applyPull(service->fetchRecentEntries(*userId, workspaceId, limit), *userId, labels, true);
+    if (self && rows)
+        co_await dropEntriesDeletedElsewhere(std::move(agreed), std::move(*rows), limit);
 }
 
 QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)
@@ -231,7 +236,7 @@ QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)
     co_await applyPull(service->fetchEntriesChangedSince(userId, since), userId, labels, false);
 }
 
-QCoro::Task<> ServerRowFollower::applyPull(
+QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPull(
     QCoro::Task<QList<RemoteTimeEntryRow>> pull, QUuid userId, PullLabels labels, bool reversed)
 {
     const QPointer<ServerRowFollower> self(this);
@@ -244,14 +249,15 @@ QCoro::Task<> ServerRowFollower::applyPull(
         failure = std::current_exception();
     }
     if (!self || !scopeStillCurrent(scope, labels.dropped))
-        co_return;
+        co_return std::nullopt;
     if (failure) {
         qCCritical(lcTimerEngine).noquote() << labels.failed.arg(TimerLogText::failure(failure));
-        co_return;
+        co_return std::nullopt;
     }
     if (reversed)
         std::reverse(rows.begin(), rows.end());
     applyPulledRows(rows, userId);
+    co_return rows;
 }
 
 void ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId)

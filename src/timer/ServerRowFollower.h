@@ -4,6 +4,7 @@
 #include "sync/timeentries/RemoteTimeEntryChange.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -70,9 +71,16 @@ private:
 
     QCoro::Task<> pullChangedSince(QUuid userId, QDateTime since);
     /// Awaits the pull and applies its rows (in reverse when asked) unless it failed or its scope
-    /// ended meanwhile.
-    QCoro::Task<> applyPull(
+    /// ended meanwhile. Answers the rows it applied, none when it applied nothing.
+    QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> applyPull(
         QCoro::Task<QList<RemoteTimeEntryRow>> pull, QUuid userId, PullLabels labels, bool reversed);
+    /// The entries of the scope the server had, with nothing changed here since: id and agreed values.
+    QHash<QUuid, QString> agreedEntries(const QUuid &userId, const std::optional<QUuid> &workspaceId) const;
+    /// After a pull of the newest `limit` rows: an entry of `agreed` the pull's window should hold
+    /// but does not was deleted elsewhere while its delete was not heard here. Each is looked up by
+    /// id first; one the server has not is removed here unless it changed here meanwhile.
+    QCoro::Task<> dropEntriesDeletedElsewhere(
+        QHash<QUuid, QString> agreed, QList<RemoteTimeEntryRow> rows, int limit);
     /// Applies the rows in this order as one batch of one merge, saved once.
     void applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     /// Applies one change through `merge`, which may serve a whole pull.

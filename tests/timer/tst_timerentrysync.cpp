@@ -286,6 +286,48 @@ private Q_SLOTS:
         QVERIFY(!m_f->context().find<SyncTombstone>(id));
     }
 
+    void aDeleteMadeElsewhereThatWasNotHeardReachesTheNextPull_data()
+    {
+        QTest::addColumn<QString>("here");
+        QTest::newRow("stopped and agreed") << u"stopped"_s;
+        QTest::newRow("running here") << u"running"_s;
+        QTest::newRow("changed here since") << u"changed"_s;
+    }
+
+    void aDeleteMadeElsewhereThatWasNotHeardReachesTheNextPull()
+    {
+        QFETCH(QString, here);
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        if (here != u"running") {
+            m_f->advance(600);
+            QPointer<BackgroundTask> push = engine().stop();
+            QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
+            QVERIFY(!entry->needsSync());
+        }
+        // The other device deletes the row; this one follows no realtime channel and hears nothing.
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+        if (here == u"changed") {
+            entry->setNote(u"Written here"_s);
+            entry->setUpdatedAt(now());
+            entry->setNeedsSync(true);
+            engine().save(u"edit time entry"_s);
+        }
+
+        pull();
+
+        if (here != u"changed") {
+            QVERIFY(!m_f->context().find<TimeEntry>(id));
+            QVERIFY(!engine().isRunning());
+            return;
+        }
+        // A change made here outweighs the delete: kept and uploaded again.
+        QCOMPARE(m_f->context().find<TimeEntry>(id), entry);
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+        QCOMPARE(serverRow(id).note, std::optional(u"Written here"_s));
+        QVERIFY(!entry->needsSync());
+    }
+
     void uploadResultsReachTheDisk()
     {
         TimeEntry *entry = startUploaded();

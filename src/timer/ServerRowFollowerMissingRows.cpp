@@ -1,0 +1,102 @@
+// Deletes made elsewhere while this device did not hear them (offline, closed, realtime down): a pull
+// of the newest rows shows them as rows it should hold and does not.
+#include "timer/ServerRowFollower.h"
+
+#include "models/TimeEntry.h"
+#include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/RunningTimer.h"
+#include "timer/ScopeCheck.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerFetch.h"
+#include "timer/TimerLogging.h"
+
+#include <QSet>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+QHash<QUuid, QString> ServerRowFollower::agreedEntries(
+    const QUuid &userId, const std::optional<QUuid> &workspaceId) const
+{
+    QHash<QUuid, QString> agreed;
+    for (const TimeEntry *entry :
+        m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>([&](const TimeEntry &e) {
+            const bool onServer = !e.serverBase().isEmpty() || e.lastSyncedAt().has_value();
+            return onServer && !e.needsSync() && e.userId() == userId
+                && (!workspaceId || e.workspaceId() == workspaceId);
+        })))
+        agreed.insert(entry->id(), entry->serverBase());
+    return agreed;
+}
+
+QCoro::Task<> ServerRowFollower::dropEntriesDeletedElsewhere(
+    QHash<QUuid, QString> agreed, QList<RemoteTimeEntryRow> rows, int limit)
+{
+    // A full page covers the rows from its oldest start on; a shorter one covers them all.
+    const bool complete = rows.size() < limit;
+    QSet<QUuid> pulled;
+    std::optional<QDateTime> oldest;
+    for (const RemoteTimeEntryRow &row : rows) {
+        pulled.insert(row.id);
+        if (!oldest || row.startedAt < *oldest)
+            oldest = row.startedAt;
+    }
+    ModelContext &context = m_engine.modelContext();
+    QList<QUuid> missing;
+    for (auto it = agreed.cbegin(); it != agreed.cend(); ++it) {
+        const TimeEntry *entry = context.find<TimeEntry>(it.key());
+        if (entry && !pulled.contains(it.key()) && (complete || (oldest && entry->startedAt() > *oldest)))
+            missing.append(it.key());
+    }
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    if (missing.isEmpty() || !service)
+        co_return;
+
+    const QPointer<ServerRowFollower> self(this);
+    const SessionScope scope = m_engine.sessionScope();
+    int removed = 0;
+    for (const QUuid &id : missing) {
+        // Absent from the page is not yet absent from the server: the row may have moved workspace.
+        std::optional<RemoteTimeEntryRow> row;
+        try {
+            row = co_await service->fetchEntry(id);
+        } catch (...) {
+            qCCritical(lcTimerEngine).noquote()
+                << u"Could not look up entry %1 missing from the pull: %2"_s.arg(
+                       TimerLogText::id(id), TimerLogText::failure(std::current_exception()));
+            continue;
+        }
+        if (!self || !scopeStillCurrent(scope, u"the lookup of an entry missing from the pull"_s))
+            co_return;
+        if (row) {
+            co_await applyRemoteChange(RemoteTimeEntryChange::upsert(*row));
+            if (!self)
+                co_return;
+            continue;
+        }
+        TimeEntry *entry = context.find<TimeEntry>(id);
+        if (!entry)
+            continue;
+        if (entry->needsSync() || entry->serverBase() != agreed.value(id)) {
+            // Changed here meanwhile: the change outweighs the delete and goes up again.
+            qCInfo(lcTimerEngine).noquote()
+                << u"Entry %1 was deleted on the server; kept with the changes made here for upload"_s.arg(
+                       TimerLogText::id(id));
+            continue;
+        }
+        if (m_engine.currentEntry() == entry)
+            m_engine.runningTimer().dropCurrentEntry();
+        context.remove(entry);
+        ++removed;
+        qCInfo(lcTimerEngine).noquote()
+            << u"Removed entry %1: deleted on the server while this device did not hear it"_s.arg(
+                   TimerLogText::id(id));
+    }
+    if (removed == 0)
+        co_return;
+    m_engine.save(u"remove entries deleted on the server"_s);
+    m_engine.postTimeEntriesChanged(m_engine.now());
+    m_engine.reconcileLiveActivity();
+}
