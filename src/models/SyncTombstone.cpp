@@ -14,6 +14,9 @@ const Entity &SyncTombstone::entity()
               .attribute(u"createdAt"_s, &SyncTombstone::m_createdAt)
               .attribute(u"attempts"_s, &SyncTombstone::m_attempts, {.defaultValue = 0})
               .attribute(u"lastError"_s, &SyncTombstone::m_lastError)
+              .attribute(u"values"_s, &SyncTombstone::m_values)
+              .attribute(u"serverBase"_s, &SyncTombstone::m_serverBase)
+              .attribute(u"confirmedAt"_s, &SyncTombstone::m_confirmedAt)
               .build();
     return entity;
 }
@@ -26,5 +29,7 @@ std::shared_ptr<SyncTombstone> SyncTombstone::make(Values values)
     tombstone->m_userId = std::move(values.userId);
     tombstone->m_workspaceId = std::move(values.workspaceId);
     tombstone->m_createdAt = values.createdAt.value_or(QDateTime::currentDateTimeUtc());
+    tombstone->m_values = std::move(values.values);
+    tombstone->m_serverBase = std::move(values.serverBase);
     return tombstone;
 }

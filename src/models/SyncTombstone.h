@@ -7,9 +7,11 @@
 
 #include <optional>
 
-/// A record deleted here whose delete the server has not confirmed yet. Its id is the deleted
-/// record's id, so a server row is checked against the tombstones through the id index; the upload
-/// pass retries the remote delete until it succeeds and then removes the tombstone.
+/// A record deleted here. Its id is the deleted record's id, so a server row is checked against the
+/// tombstones through the id index. Until the server confirms the delete, the upload pass retries
+/// it and rows of the record are ignored. Once confirmed, it keeps the record's values for a while:
+/// a row that comes back after all (another device uploaded changes it made before it heard of the
+/// delete) merges against what this device had, so a stop made here is not undone by it.
 class SyncTombstone : public Model<SyncTombstone> {
 public:
     struct Values {
@@ -19,6 +21,9 @@ public:
         std::optional<QUuid> userId = std::nullopt;
         std::optional<QUuid> workspaceId = std::nullopt;
         std::optional<QDateTime> createdAt = std::nullopt; ///< now when left out
+        /// The record's values here and the server values it had agreed on, as base texts.
+        std::optional<QString> values = std::nullopt;
+        std::optional<QString> serverBase = std::nullopt;
     };
 
     static std::shared_ptr<SyncTombstone> make(Values values);
@@ -35,6 +40,12 @@ public:
     const std::optional<QString> &lastError() const { return m_lastError; }
     void setLastError(const std::optional<QString> &error) { assign(m_lastError, error); }
 
+    const std::optional<QString> &values() const { return m_values; }
+    const std::optional<QString> &serverBase() const { return m_serverBase; }
+    /// When the server confirmed the delete; none while it is to be retried.
+    const std::optional<QDateTime> &confirmedAt() const { return m_confirmedAt; }
+    void setConfirmedAt(const std::optional<QDateTime> &at) { assign(m_confirmedAt, at); }
+
 private:
     QString m_entityType;
     std::optional<QUuid> m_userId;
@@ -42,4 +53,7 @@ private:
     QDateTime m_createdAt;
     int m_attempts = 0;
     std::optional<QString> m_lastError;
+    std::optional<QString> m_values;
+    std::optional<QString> m_serverBase;
+    std::optional<QDateTime> m_confirmedAt;
 };

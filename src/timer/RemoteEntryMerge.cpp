@@ -5,6 +5,7 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/store/ModelContext.h"
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
@@ -215,6 +216,14 @@ void refinalizeMixedInterval(TimeEntry &entry, const RemoteTimeEntryRow &row, co
     entry.setDurationSeconds(TimerRounding::finalizedDuration(raw, entry.roundingMinutes().value_or(0)));
 }
 
+/// Whether the entry holds the values of the base text, whenever they were agreed.
+bool sameAsBase(const TimeEntry &entry, const QString &baseText)
+{
+    QJsonObject base = ServerBase::fromText(baseText).values();
+    base.remove(u"updated_at"_s);
+    return !base.isEmpty() && TimeEntryServerValues::ofEntry(entry) == base;
+}
+
 QString dateText(const QDateTime &at)
 {
     return at.toString(Qt::ISODateWithMs);
@@ -284,13 +293,18 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
                    .arg(dateText(*row.endedAt), dateText(row.startedAt), TimerLogText::id(row.id));
         return {nullptr, Outcome::Refused};
     }
-    if (m_context.find<SyncTombstone>(row.id)) {
-        qCInfo(lcTimerEngine).noquote()
-            << u"[upsertLocalEntry] 🪦 Ignoring row of entry %1 deleted here (delete not confirmed yet)"_s
-                   .arg(TimerLogText::shortId(row.id));
-        return {nullptr, Outcome::Deleted};
+    TimeEntry *entry = nullptr;
+    if (SyncTombstone *tombstone = m_context.find<SyncTombstone>(row.id)) {
+        if (!tombstone->confirmedAt()) {
+            qCInfo(lcTimerEngine).noquote()
+                << u"[upsertLocalEntry] 🪦 Ignoring row of entry %1 deleted here (delete not confirmed yet)"_s
+                       .arg(TimerLogText::shortId(row.id));
+            return {nullptr, Outcome::Deleted};
+        }
+        entry = revive(*tombstone, row);
+    } else {
+        entry = m_context.find<TimeEntry>(row.id);
     }
-    TimeEntry *entry = m_context.find<TimeEntry>(row.id);
     const bool otherUser = (m_signedInUser && row.userId != *m_signedInUser)
         || (entry && entry->userId() && *entry->userId() != row.userId);
     if (otherUser) {
@@ -351,6 +365,39 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         entry.setSyncAttempts(0);
     }
     return {&entry, Outcome::Merged, pending};
+}
+
+TimeEntry *RemoteEntryMerge::revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row)
+{
+    // Deleted here and on the server, yet uploaded again by a device that had changed it before it
+    // heard of the delete: the changes there are kept, and so is what this device had.
+    std::optional<RemoteTimeEntryRow> had;
+    if (tombstone.values()) {
+        QJsonObject values = ServerBase::fromText(*tombstone.values()).values();
+        values.insert(u"id"_s, row.id.toString(QUuid::WithoutBraces));
+        values.insert(u"user_id"_s, row.userId.toString(QUuid::WithoutBraces));
+        values.insert(u"created_at"_s, Iso8601::withMilliseconds(row.createdAt));
+        if (!values.contains(billableKey))
+            values.insert(billableKey, row.isBillable);
+        try {
+            had = RemoteTimeEntryRow::fromJson(values);
+        } catch (const std::exception &) {
+            had.reset();
+        }
+    }
+    const QString agreed = tombstone.serverBase().value_or(QString());
+    m_context.remove(&tombstone);
+    qCInfo(lcTimerEngine).noquote()
+        << u"[upsertLocalEntry] 🪦 Entry %1 deleted here came back from another device; merged with the values it had here"_s
+               .arg(TimerLogText::shortId(row.id));
+    if (!had)
+        return nullptr;
+    TimeEntry *entry = create(*had, taskOf(*had));
+    entry->setServerBase(agreed);
+    if (agreed.isEmpty())
+        entry->setLastSyncedAt(std::nullopt);
+    entry->setNeedsSync(!sameAsBase(*entry, agreed));
+    return entry;
 }
 
 TimeEntry *RemoteEntryMerge::create(const RemoteTimeEntryRow &row, TaskItem *task)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class ModelContext;
+class SyncTombstone;
 class TaskItem;
 class TimeEntry;
 
@@ -15,7 +16,9 @@ class TimeEntry;
 /// (the entry's server base): a field only the server changed takes the row's value, a field only
 /// this device changed stays (and the entry stays pending), a field both changed goes to the later
 /// `updated_at`; a stop is never undone and a later start (discarded idle time) is never moved
-/// back. Rows older than the base, rows of a deleted entry and rows of another user are ignored.
+/// back. Rows older than the base, rows of an entry whose delete here the server has not confirmed
+/// and rows of another user are ignored; a row of one whose delete it confirmed was uploaded again
+/// by a device that had changed it, and merges against the values this device had.
 /// One object serves one pull: the tasks are indexed by backend id once, and the rows whose task
 /// is missing are logged once, with their count, when it ends. Neither saves nor notifies.
 class RemoteEntryMerge {
@@ -55,6 +58,9 @@ public:
 private:
     Result mergeInto(TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task);
     TimeEntry *create(const RemoteTimeEntryRow &row, TaskItem *task);
+    /// Brings back an entry whose delete the server confirmed, as this device last had it, for the
+    /// row to merge into; null when the tombstone kept no values. The tombstone goes.
+    TimeEntry *revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row);
     TaskItem *taskOf(const RemoteTimeEntryRow &row);
 
     ModelContext &m_context;

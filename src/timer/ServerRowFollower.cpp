@@ -102,8 +102,9 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
             const QUuid id = change.id();
             ModelContext &context = m_engine.modelContext();
             // The server confirms a delete made here.
-            if (SyncTombstone *tombstone = context.find<SyncTombstone>(id))
-                context.remove(tombstone);
+            if (SyncTombstone *tombstone = context.find<SyncTombstone>(id);
+                tombstone && !tombstone->confirmedAt())
+                tombstone->setConfirmedAt(m_engine.now());
             TimeEntry *entry = context.find<TimeEntry>(id);
             const bool wasCurrent = entry && m_engine.currentEntry() == entry;
             if (wasCurrent) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
@@ -17,6 +18,13 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+/// How long a confirmed delete remembers the entry's values for a row that comes back.
+constexpr int confirmedTombstoneDays = 30;
+
+} // namespace
 
 bool TimerUploader::hasBeenOnServer(const TimeEntry &entry)
 {
@@ -105,15 +113,17 @@ void TimerUploader::syncRunningEntryToRemote(const QString &reason)
 void TimerUploader::removeWithTombstone(TimeEntry &entry)
 {
     ModelContext &context = m_engine.modelContext();
-    if (!context.find<SyncTombstone>(entry.id())) {
-        context.insert(SyncTombstone::make({
-            .recordId = entry.id(),
-            .entityType = TimeEntry::entity().name(),
-            .userId = entry.userId() ? entry.userId() : m_engine.currentUserId(),
-            .workspaceId = entry.workspaceId() ? entry.workspaceId() : m_engine.currentWorkspaceId(),
-            .createdAt = m_engine.now(),
-        }));
-    }
+    if (SyncTombstone *old = context.find<SyncTombstone>(entry.id()))
+        context.remove(old);
+    context.insert(SyncTombstone::make({
+        .recordId = entry.id(),
+        .entityType = TimeEntry::entity().name(),
+        .userId = entry.userId() ? entry.userId() : m_engine.currentUserId(),
+        .workspaceId = entry.workspaceId() ? entry.workspaceId() : m_engine.currentWorkspaceId(),
+        .createdAt = m_engine.now(),
+        .values = TimeEntryServerValues::acknowledgedText(entry, entry.updatedAt()),
+        .serverBase = entry.serverBase(),
+    }));
     context.remove(&entry);
 }
 
@@ -138,7 +148,7 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
     ModelContext &context = m_engine.modelContext();
     if (SyncTombstone *tombstone = context.find<SyncTombstone>(entryId)) {
         if (!failure) {
-            context.remove(tombstone);
+            tombstone->setConfirmedAt(m_engine.now());
         } else {
             tombstone->setAttempts(tombstone->attempts() + 1);
             tombstone->setLastError(failure);
@@ -154,13 +164,22 @@ QCoro::Task<bool> TimerUploader::retryRemoteDeletes()
         co_return false;
     const QString entityType = TimeEntry::entity().name();
     std::vector<QUuid> ids;
-    for (const SyncTombstone *tombstone :
-        m_engine.modelContext().fetch<SyncTombstone>(matching<SyncTombstone>([&](const SyncTombstone &t) {
+    bool forgotten = false;
+    ModelContext &context = m_engine.modelContext();
+    const QDateTime forgetBefore = m_engine.now().addDays(-confirmedTombstoneDays);
+    for (SyncTombstone *tombstone :
+        context.fetch<SyncTombstone>(matching<SyncTombstone>([&](const SyncTombstone &t) {
             return t.entityType() == entityType && (!t.userId() || t.userId() == userId);
-        })))
-        ids.push_back(tombstone->recordId());
+        }))) {
+        if (!tombstone->confirmedAt()) {
+            ids.push_back(tombstone->recordId());
+        } else if (*tombstone->confirmedAt() < forgetBefore) {
+            context.remove(tombstone);
+            forgotten = true;
+        }
+    }
     if (ids.empty())
-        co_return false;
+        co_return forgotten;
     const QPointer<TimerUploader> self(this);
     qint64 confirmed = 0;
     qint64 failed = 0;

@@ -131,7 +131,9 @@ QVariantMap describe(const SyncTombstone &t)
 {
     return {{u"entityType"_s, value(t.entityType())}, {u"userId"_s, value(t.userId())},
         {u"workspaceId"_s, value(t.workspaceId())}, {u"createdAt"_s, value(t.createdAt())},
-        {u"attempts"_s, value(t.attempts())}, {u"lastError"_s, value(t.lastError())}};
+        {u"attempts"_s, value(t.attempts())}, {u"lastError"_s, value(t.lastError())},
+        {u"values"_s, value(t.values())}, {u"serverBase"_s, value(t.serverBase())},
+        {u"confirmedAt"_s, value(t.confirmedAt())}};
 }
 
 QVariantMap describeStored(ModelContext &context, const QString &model, const QUuid &id)
@@ -299,10 +301,13 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
                 .entityType = u"TimeEntry"_s,
                 .userId = full ? std::optional(uid(11)) : std::nullopt,
                 .workspaceId = full ? std::optional(uid(12)) : std::nullopt,
-                .createdAt = at(1'000)}));
+                .createdAt = at(1'000),
+                .values = full ? std::optional(u"{\"note\":\"Here\"}"_s) : std::nullopt,
+                .serverBase = full ? std::optional(u"{\"note\":\"Agreed\"}"_s) : std::nullopt}));
             if (full) {
                 tombstone->setAttempts(4);
                 tombstone->setLastError(u"The network connection was lost."_s);
+                tombstone->setConfirmedAt(at(2'000));
             }
             record = tombstone;
         } else {

@@ -267,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(!engine().isRunning());
         if (serverUp) {
             QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
-            QVERIFY(!m_f->context().find<SyncTombstone>(id));
+            QVERIFY(m_f->context().find<SyncTombstone>(id)->confirmedAt());
             return;
         }
         SyncTombstone *tombstone = m_f->context().find<SyncTombstone>(id);
@@ -283,7 +283,49 @@ private Q_SLOTS:
 
         awaitBlocking(engine().pushUnsyncedEntries(50));
         QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+        QVERIFY(m_f->context().find<SyncTombstone>(id)->confirmedAt());
+    }
+
+    void aRowUploadedAgainAfterAConfirmedDeleteMergesWithWhatThisDeviceHad_data()
+    {
+        QTest::addColumn<bool>("stoppedHere");
+        QTest::addColumn<bool>("stoppedThere");
+        QTest::newRow("stopped here, a running copy with a note comes back") << true << false;
+        QTest::newRow("deleted running here, a stopped copy comes back") << false << true;
+    }
+
+    void aRowUploadedAgainAfterAConfirmedDeleteMergesWithWhatThisDeviceHad()
+    {
+        QFETCH(bool, stoppedHere);
+        QFETCH(bool, stoppedThere);
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        const QDateTime start = entry->startedAt();
+        m_f->advance(600);
+        if (stoppedHere) {
+            QPointer<BackgroundTask> push = engine().stop();
+            QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
+        }
+        const std::optional<QDateTime> endHere = entry->endedAt();
+        QPointer<BackgroundTask> followUp = engine().deleteEntry(*entry);
+        QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
+        QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+        // The other device changed the entry before it heard of the delete, and uploads it again.
+        const std::optional<QDateTime> endThere
+            = stoppedThere ? std::optional(start.addSecs(1200)) : std::nullopt;
+        laptopWrites(id, start, endThere, u"Written elsewhere"_s);
+
+        pull();
+
+        TimeEntry *back = m_f->context().find<TimeEntry>(id);
+        QVERIFY(back);
+        QVERIFY(!engine().isRunning());
+        QCOMPARE(back->endedAt(), stoppedHere ? endHere : endThere);
+        QCOMPARE(back->note(), u"Written elsewhere"_s);
         QVERIFY(!m_f->context().find<SyncTombstone>(id));
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+        QCOMPARE(serverRow(id).endedAt, back->endedAt());
+        QVERIFY(!back->needsSync());
     }
 
     void aDeleteMadeElsewhereThatWasNotHeardReachesTheNextPull_data()
