@@ -216,6 +216,16 @@ void refinalizeMixedInterval(TimeEntry &entry, const RemoteTimeEntryRow &row, co
     entry.setDurationSeconds(TimerRounding::finalizedDuration(raw, entry.roundingMinutes().value_or(0)));
 }
 
+/// A row uploaded while its task was not on the uploading device yet has the task but not its
+/// project: the entry here knows both and uploads them again.
+bool lacksProject(const TimeEntry &entry, const RemoteTimeEntryRow &row)
+{
+    const TaskItem *task = entry.task();
+    const Project *project = task ? task->project() : nullptr;
+    return !row.projectId && row.taskId && project && project->supabaseId()
+        && task->supabaseId() == row.taskId;
+}
+
 /// Whether the entry holds the values of the base text, whenever they were agreed.
 bool sameAsBase(const TimeEntry &entry, const QString &baseText)
 {
@@ -323,8 +333,12 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
         }
     }
     TaskItem *task = taskOf(row);
-    if (!entry)
-        return {create(row, task), Outcome::Created};
+    if (!entry) {
+        TimeEntry *created = create(row, task);
+        if (lacksProject(*created, row))
+            created->setNeedsSync(true);
+        return {created, Outcome::Created, created->needsSync()};
+    }
     return mergeInto(*entry, row, task);
 }
 
@@ -350,7 +364,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         entry.setUserId(row.userId);
     entry.setServerBase(TimeEntryServerValues::baseTextOf(row, task));
 
-    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task);
+    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task) || lacksProject(entry, row);
     if (pending) {
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] ⏸️ Preserving local pending edits for entry %1 (remote updatedAt=%2, local updatedAt=%3)"_s

@@ -570,6 +570,43 @@ private Q_SLOTS:
         QCOMPARE(task->lastUsedAt(), t0().addDays(3));
     }
 
+    void aRowWithoutItsTasksProjectIsUploadedAgain_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<bool>("withProject");
+        QTest::newRow("new row, project missing") << false << false;
+        QTest::newRow("new row, project given") << false << true;
+        QTest::newRow("agreed entry, project missing") << true << false;
+        QTest::newRow("agreed entry, project given") << true << true;
+    }
+
+    void aRowWithoutItsTasksProjectIsUploadedAgain()
+    {
+        // Written by a device that did not have the task yet: the task id, no project id.
+        QFETCH(bool, known);
+        QFETCH(bool, withProject);
+        Project::Values projectValues;
+        projectValues.name = u"Site"_s;
+        projectValues.supabaseId = QUuid::createUuid();
+        projectValues.workspaceId = m_workspace;
+        Project *project = m_f->context().insert(Project::make(projectValues));
+        TaskItem *task = m_f->addTask(u"Build"_s, true, project);
+        RemoteTimeEntryRow r = row(QUuid::createUuid());
+        r.taskId = task->supabaseId();
+        r.projectId = project->supabaseId();
+        if (known)
+            agreedEntry(r);
+        if (!withProject)
+            r.projectId.reset();
+        r.updatedAt = r.updatedAt.addSecs(60);
+
+        const RemoteEntryMerge::Result result = RemoteEntryMerge(m_f->context()).merge(r);
+
+        QCOMPARE(result.entry->task(), task);
+        QCOMPARE(result.pending, !withProject);
+        QCOMPARE(result.entry->needsSync(), !withProject);
+    }
+
     void missingTasksAreLoggedOncePerPull()
     {
         LogCapture log;

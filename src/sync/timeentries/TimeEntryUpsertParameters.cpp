@@ -45,7 +45,7 @@ std::optional<QUuid> TimeEntryUpsertParameters::taskId(const TimeEntry &entry)
 {
     if (const TaskItem *task = entry.task())
         return task->supabaseId();
-    return std::nullopt;
+    return entry.taskSupabaseId();
 }
 
 TimeEntryUpsertParameters::Map TimeEntryUpsertParameters::build(const TimeEntry &entry, const QUuid &userId,

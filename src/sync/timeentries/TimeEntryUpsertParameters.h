@@ -26,7 +26,8 @@ public:
     static std::optional<QUuid> workspaceId(const TimeEntry &entry);
     /// The backend id of the project of the entry's task.
     static std::optional<QUuid> projectId(const TimeEntry &entry);
-    /// The backend id of the entry's task (not the entry's own taskSupabaseId).
+    /// The backend id of the entry's task; without a task here yet, the id of the task its row
+    /// had (kept for the relink), so an upload does not take the task off the server's row.
     static std::optional<QUuid> taskId(const TimeEntry &entry);
 
     /// The parameters from the entry's values at this moment; `taskId` is left out by the
