@@ -46,8 +46,9 @@ public:
     /// Pushes the entry and saves what the push recorded on it. Answers the failure text, if any.
     QCoro::Task<std::optional<QString>> pushAndSave(ModelRef<TimeEntry> entry);
     /// Before a running copy goes up, an entry the server has had merges the server's row: a stop or
-    /// edit made elsewhere while this device was closed or offline wins over the copy. Answers false
-    /// when the server could not be asked.
+    /// edit made elsewhere while this device was closed or offline wins over the copy, and a delete
+    /// made there removes a copy without changes here. Answers false when the server could not be
+    /// asked or the copy was removed.
     QCoro::Task<bool> catchUpWithServerRow(ModelRef<TimeEntry> entry);
     /// Deletes the entry here, keeping a tombstone until the server confirms the delete.
     void removeWithTombstone(TimeEntry &entry);

@@ -71,11 +71,23 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRow(ModelRef<TimeEntry> ref)
     }
     if (!self || !scopeStillCurrent(scope, u"the server's row before an upload"_s))
         co_return false;
-    // No row: deleted elsewhere while this copy ran; it goes up again, as a local change outweighs
-    // a remote delete.
-    if (row)
+    if (row) {
         co_await applyServerRunningRow(*row);
-    co_return bool(self);
+        co_return bool(self);
+    }
+    // No row: deleted elsewhere while this copy ran. A change made here outweighs the delete and
+    // goes up again; without one the delete holds here too.
+    if (m_engine.removeLocalEntryMissingFromServer(entryId)) {
+        qCInfo(lcTimerEngine).noquote()
+            << u"Removed running entry %1: deleted on the server, nothing changed here"_s.arg(
+                   TimerLogText::id(entryId));
+        co_return false;
+    }
+    if (ref.get())
+        qCInfo(lcTimerEngine).noquote()
+            << u"Entry %1 was deleted on the server; kept with the changes made here for upload"_s.arg(
+                   TimerLogText::id(entryId));
+    co_return true;
 }
 
 void TimerUploader::syncRunningEntryToRemote(const QString &reason)

@@ -370,6 +370,39 @@ private Q_SLOTS:
         QVERIFY(!entry->needsSync());
     }
 
+    void aRunningCopyMeetsADeleteMadeElsewhere_data()
+    {
+        QTest::addColumn<bool>("changedHere");
+        QTest::newRow("nothing changed here: the delete holds") << false;
+        QTest::newRow("note changed here: kept and uploaded") << true;
+    }
+
+    void aRunningCopyMeetsADeleteMadeElsewhere()
+    {
+        QFETCH(bool, changedHere);
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        QVERIFY(!entry->needsSync());
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+        if (changedHere) {
+            entry->setNote(u"Written here"_s);
+            entry->setUpdatedAt(now());
+            entry->setNeedsSync(true);
+            engine().save(u"edit time entry"_s);
+        }
+
+        // As when the session comes back: the running copy is offered up.
+        engine().syncRunningEntryToRemote(u"test"_s);
+        QTest::qWait(300);
+
+        const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_sync->fetchEntry(id));
+        QCOMPARE(row.has_value(), changedHere);
+        QCOMPARE(m_f->context().find<TimeEntry>(id) != nullptr, changedHere);
+        QCOMPARE(engine().isRunning(), changedHere);
+        if (changedHere)
+            QCOMPARE(row->note, std::optional(u"Written here"_s));
+    }
+
     void uploadResultsReachTheDisk()
     {
         TimeEntry *entry = startUploaded();
