@@ -61,6 +61,29 @@ class TimerEntrySyncTest : public QObject {
 
     void pull() { awaitBlocking(engine().fetchAndUpsertRecentEntries(user(), m_workspace, 500)); }
 
+    /// Stops the timer after `seconds` and waits for the stop's upload.
+    void stopUploaded(double seconds)
+    {
+        m_f->advance(seconds);
+        QPointer<BackgroundTask> push = engine().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
+    }
+
+    /// The other device deletes the row; this one follows no realtime channel and hears nothing.
+    void laptopDeletes(const QUuid &id)
+    {
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+    }
+
+    /// A note written here, waiting for its upload.
+    void editNoteHere(TimeEntry &entry)
+    {
+        entry.setNote(u"Written here"_s);
+        entry.setUpdatedAt(now());
+        entry.setNeedsSync(true);
+        engine().save(u"edit time entry"_s);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -244,9 +267,7 @@ private Q_SLOTS:
         TimeEntry *entry = startUploaded();
         const QUuid id = entry->id();
         if (how == u"stopped") {
-            m_f->advance(600);
-            QPointer<BackgroundTask> push = engine().stop();
-            QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
+            stopUploaded(600);
             QVERIFY(!entry->needsSync());
         }
         localbackend::LocalBackend &server = m_backend->server().backend();
@@ -301,11 +322,10 @@ private Q_SLOTS:
         TimeEntry *entry = startUploaded();
         const QUuid id = entry->id();
         const QDateTime start = entry->startedAt();
-        m_f->advance(600);
-        if (stoppedHere) {
-            QPointer<BackgroundTask> push = engine().stop();
-            QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
-        }
+        if (stoppedHere)
+            stopUploaded(600);
+        else
+            m_f->advance(600);
         const std::optional<QDateTime> endHere = entry->endedAt();
         QPointer<BackgroundTask> followUp = engine().deleteEntry(*entry);
         QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
@@ -342,19 +362,12 @@ private Q_SLOTS:
         TimeEntry *entry = startUploaded();
         const QUuid id = entry->id();
         if (here != u"running") {
-            m_f->advance(600);
-            QPointer<BackgroundTask> push = engine().stop();
-            QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
+            stopUploaded(600);
             QVERIFY(!entry->needsSync());
         }
-        // The other device deletes the row; this one follows no realtime channel and hears nothing.
-        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
-        if (here == u"changed") {
-            entry->setNote(u"Written here"_s);
-            entry->setUpdatedAt(now());
-            entry->setNeedsSync(true);
-            engine().save(u"edit time entry"_s);
-        }
+        laptopDeletes(id);
+        if (here == u"changed")
+            editNoteHere(*entry);
 
         pull();
 
@@ -383,13 +396,9 @@ private Q_SLOTS:
         TimeEntry *entry = startUploaded();
         const QUuid id = entry->id();
         QVERIFY(!entry->needsSync());
-        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
-        if (changedHere) {
-            entry->setNote(u"Written here"_s);
-            entry->setUpdatedAt(now());
-            entry->setNeedsSync(true);
-            engine().save(u"edit time entry"_s);
-        }
+        laptopDeletes(id);
+        if (changedHere)
+            editNoteHere(*entry);
 
         // As when the session comes back: the running copy is offered up.
         engine().syncRunningEntryToRemote(u"test"_s);
