@@ -135,6 +135,21 @@ private Q_SLOTS:
         }
     }
 
+    void keyboardFocusShowsOnEveryControl()
+    {
+        for (const QString &mode : {u"light"_s, u"dark"_s}) {
+            auto engine = show(mode);
+            QQuickWindow *shown = window(*engine);
+            QTest::keyClick(shown, Qt::Key_Tab);
+            QTRY_COMPARE(shown->activeFocusItem(), find(*engine, u"exportButton"_s));
+            QVERIFY(find(*engine, u"exportButton"_s)->property("visualFocus").toBool());
+            save(*engine, u"backups-focus-export-%1.png"_s.arg(mode));
+            QTest::keyClick(shown, Qt::Key_Tab);
+            QTRY_COMPARE(shown->activeFocusItem(), find(*engine, u"automaticSwitch"_s));
+            save(*engine, u"backups-focus-switch-%1.png"_s.arg(mode));
+        }
+    }
+
     void restoreAsksFirst()
     {
         auto engine = show(u"light"_s);
