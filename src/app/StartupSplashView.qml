@@ -1,18 +1,11 @@
 import QtQuick
-import QtQuick.Controls
+import Velto.SignIn
 
-// Shown while the local store opens and the services are wired.
-Rectangle {
-    id: splash
-
+// Shown while the local store opens and the services are wired: the logo with its spinner, the
+// same splash the sign-in shows while the session is restored.
+AuthPhaseSplashView {
     property bool running: true
 
     objectName: "startupSplash"
-    color: palette.window
-
-    BusyIndicator {
-        anchors.centerIn: parent
-        running: splash.running
-        visible: splash.running
-    }
+    showsSpinner: running
 }

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +17,25 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString programPath = QStringLiteral(VELTO_BUILD_DIR "/src/app/velto");
+const QString scriptsPath = QStringLiteral(VELTO_SOURCE_DIR "/scripts");
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+/// One "KEY=value" line of a script's output.
+QString setting(const QByteArray &output, const QString &key)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(key + u'='))
+            return text.mid(key.size() + 1);
+    }
+    return {};
+}
 
 } // namespace
 
@@ -40,10 +61,11 @@ private:
         return environment;
     }
 
-    void startProgram(QProcess &process, const QStringList &arguments = {})
+    void startProgram(QProcess &process, const QStringList &arguments = {},
+        const QProcessEnvironment &env = QProcessEnvironment(), const QString &program = programPath)
     {
-        process.setProcessEnvironment(environment());
-        process.start(programPath, arguments);
+        process.setProcessEnvironment(env.isEmpty() ? environment() : env);
+        process.start(program, arguments);
         QVERIFY2(process.waitForStarted(5000), qPrintable(process.errorString()));
     }
 
@@ -110,6 +132,59 @@ private Q_SLOTS:
 
         QVERIFY2(waitForOutput(first, output, "[VeltoApp] Opening URL velto://timer"), output.constData());
         quitBySignal(first);
+    }
+
+    // As the README's run command does it: the desktop learns the velto scheme, the local backend
+    // starts with its demo account, and the program runs against it; a link opened through the
+    // desktop entry reaches the running program.
+    void runsAgainstTheLocalBackendAsTheRunCommandStartsIt()
+    {
+        QProcessEnvironment env = environment();
+        env.insert(u"VELTO_BUILD_DIR"_s, QStringLiteral(VELTO_BUILD_DIR));
+        env.insert(u"VELTO_LOCALBACKEND_MEMORY"_s, u"1"_s);
+        env.insert(u"VELTO_LOCALBACKEND_PORT"_s, QString::number(freePort()));
+        QProcess install;
+        install.setProcessEnvironment(env);
+        install.start(u"bash"_s, {scriptsPath + u"/install-desktop-entry.sh"_s, programPath});
+        QVERIFY(install.waitForFinished(10000));
+        QCOMPARE(install.exitCode(), 0);
+        QFile entry(m_home->filePath(u"data/applications/com.fernlake.Velto.desktop"_s));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray desktopEntry = entry.readAll();
+        QVERIFY(desktopEntry.contains("MimeType=x-scheme-handler/velto;"));
+        QVERIFY(
+            desktopEntry.contains("Exec=\"" + QFileInfo(programPath).canonicalFilePath().toUtf8() + "\" %u"));
+
+        QProcess starter;
+        starter.setProcessEnvironment(env);
+        starter.start(u"bash"_s, {scriptsPath + u"/localbackend.sh"_s});
+        QVERIFY(starter.waitForFinished(30000));
+        const QByteArray settings = starter.readAllStandardOutput();
+        QCOMPARE(starter.exitCode(), 0);
+        const qint64 backendPid = setting(settings, u"VELTO_LOCALBACKEND_PID"_s).toLongLong();
+        QVERIFY(backendPid > 0);
+        const auto stopBackend = qScopeGuard([backendPid] { ::kill(pid_t(backendPid), SIGTERM); });
+        env.insert(u"SUPABASE_URL"_s, setting(settings, u"SUPABASE_URL"_s));
+        env.insert(u"SUPABASE_ANON_KEY"_s, setting(settings, u"SUPABASE_ANON_KEY"_s));
+
+        QProcess velto;
+        startProgram(velto, {}, env);
+        QByteArray output;
+        QVERIFY2(waitForOutput(velto, output, "[App] Velto started"), output.constData());
+        // The session restore ended and the main window's ready content appeared (it applies the
+        // appearance again when it does).
+        QVERIFY2(waitForOutput(velto, output, "No stored session"), output.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            (output += velto.readAllStandardOutput()).count("[Appearance] Applying mode: system"), 2, 10000);
+
+        QProcess link;
+        startProgram(link, {u"velto://timer/stop"_s}, env);
+        QVERIFY(link.waitForFinished(10000));
+        QCOMPARE(link.exitCode(), 0);
+        QVERIFY2(waitForOutput(velto, output, "[VeltoApp] Opening URL velto://timer"), output.constData());
+        quitBySignal(velto);
+        output += velto.readAll();
+        QVERIFY2(!output.contains("Could not build the window"), output.constData());
     }
 
     void appliesTheStoredAppearance_data()

@@ -15,6 +15,7 @@ ColumnLayout {
     readonly property color tertiaryText: Qt.alpha(palette.windowText, 0.42)
     readonly property color cardColor: Qt.tint(palette.window, Qt.alpha(palette.windowText, 0.05))
     readonly property color dividerColor: Qt.alpha(palette.windowText, 0.12)
+    readonly property color destructiveText: palette.window.hslLightness < 0.5 ? "#FF6B61" : "#D93025"
     readonly property real captionSize: Qt.application.font.pixelSize > 0 ? Qt.application.font.pixelSize - 2 : 11
 
     spacing: 20
@@ -45,6 +46,23 @@ ColumnLayout {
         implicitHeight: 1
         color: view.dividerColor
     }
+    // Drawn around the control that has the keyboard focus; the style's own mark is too faint to find.
+    component FocusRing: Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 6
+        color: "transparent"
+        border.width: 2
+        border.color: view.palette.highlight
+        visible: parent.visualFocus
+    }
+    component DialogTitle: Label {
+        required property Dialog dialog
+        text: dialog.title
+        font.bold: true
+        padding: 16
+        bottomPadding: 0
+    }
     component Caption: Label {
         font.pixelSize: view.captionSize
         color: view.secondaryText
@@ -72,6 +90,7 @@ ColumnLayout {
                 objectName: "exportButton"
                 text: qsTr("Export…")
                 onClicked: exportDialog.open()
+                FocusRing {}
             }
         }
         Divider {
@@ -85,6 +104,7 @@ ColumnLayout {
                 checked: view.model.automaticBackupsEnabled
                 onToggled: view.model.automaticBackupsEnabled = checked
                 leftPadding: 0
+                FocusRing {}
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -102,6 +122,7 @@ ColumnLayout {
                     implicitWidth: 180
                     font.pixelSize: view.captionSize
                     onValueModified: view.model.intervalHours = value
+                    FocusRing {}
                 }
                 Item {
                     Layout.fillWidth: true
@@ -116,6 +137,7 @@ ColumnLayout {
                     implicitWidth: 150
                     font.pixelSize: view.captionSize
                     onValueModified: view.model.retentionCount = value
+                    FocusRing {}
                 }
             }
             Caption {
@@ -142,8 +164,9 @@ ColumnLayout {
             Button {
                 objectName: "importButton"
                 text: qsTr("Import…")
-                palette.buttonText: "#D93025"
+                palette.buttonText: view.destructiveText
                 onClicked: importDialog.open()
+                FocusRing {}
             }
         }
     }
@@ -211,11 +234,13 @@ ColumnLayout {
                     Button {
                         text: qsTr("Restore")
                         onClicked: view.model.requestRestore(row.modelData.url)
+                        FocusRing {}
                     }
                     Button {
                         text: qsTr("Remove")
-                        palette.buttonText: "#D93025"
+                        palette.buttonText: view.destructiveText
                         onClicked: view.model.removeBackup(row.modelData.url)
+                        FocusRing {}
                     }
                 }
             }
@@ -241,6 +266,9 @@ ColumnLayout {
         id: resultAlert
         objectName: "resultAlert"
         title: qsTr("Backup")
+        header: DialogTitle {
+            dialog: resultAlert
+        }
         modal: true
         padding: 16
         anchors.centerIn: Overlay.overlay
@@ -255,6 +283,9 @@ ColumnLayout {
         id: restoreConfirmation
         objectName: "restoreConfirmation"
         title: qsTr("Restore Backup?")
+        header: DialogTitle {
+            dialog: restoreConfirmation
+        }
         modal: true
         padding: 16
         anchors.centerIn: Overlay.overlay
@@ -268,13 +299,15 @@ ColumnLayout {
             Button {
                 text: qsTr("Cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                FocusRing {}
             }
             Button {
                 objectName: "confirmRestoreButton"
                 text: qsTr("Restore")
-                palette.buttonText: "#D93025"
+                palette.buttonText: view.destructiveText
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 onClicked: view.model.confirmRestore()
+                FocusRing {}
             }
         }
     }

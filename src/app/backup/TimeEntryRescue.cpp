@@ -3,6 +3,7 @@
 #include "models/BillingStatus.h"
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -21,42 +22,74 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcRescue, "com.fernlake.Velto.Rescue")
 
 const QString TimeEntryRescue::heldEntriesKey = u"rescuedEntriesAwaitingTaskPull"_s;
+const QString TimeEntryRescue::heldCopyKey = u"rescuedEntriesRecoveryCopy"_s;
 
 namespace {
 
-std::shared_ptr<TimeEntry> rescuedCopy(const TimeEntry &source)
+/// Gives @p target the values of @p source as its recovery copy holds them, including the values last
+/// agreed with the server: without those a pull could not tell a field changed elsewhere from one changed
+/// here. Held entries are not pending, so the sync state comes separately.
+void writeRescuedValues(TimeEntry &target, const TimeEntry &source)
 {
     const std::optional<BillingStatus> status
         = billingStatusFromRaw(source.billingStatusRaw().value_or(QString()));
     std::optional<QUuid> taskId = source.taskSupabaseId();
     if (!taskId && source.task())
         taskId = source.task()->supabaseId();
-    auto copy = TimeEntry::make({
-        .id = source.id(),
-        .startedAt = source.startedAt(),
-        .endedAt = source.endedAt(),
-        .note = source.note(),
-        .isBillable = source.isBillable(),
-        .billingStatusRaw = rawValue(status.value_or(BillingStatus::Unbilled)),
-        .hourlyRate = source.hourlyRate(),
-        .createdAt = source.createdAt(),
-        .updatedAt = source.updatedAt(),
-        .durationSeconds = source.durationSeconds(),
-        .roundingMinutes = source.roundingMinutes(),
-        .categoryId = source.categoryId(),
-        .categoryName = source.categoryName(),
-        .categoryColorHex = source.categoryColorHex(),
-        .categorySystemKeyRaw = source.categorySystemKeyRaw(),
-        .categoryConfidence = source.categoryConfidence(),
-        .categorySource = source.categorySource(),
-        .taskSupabaseId = taskId,
-        .userId = source.userId(),
-        .workspaceId = source.workspaceId(),
-    });
+    target.setStartedAt(source.startedAt());
+    target.setEndedAt(source.endedAt());
+    target.setNote(source.note());
+    target.setBillable(source.isBillable());
+    target.setBillingStatusRaw(rawValue(status.value_or(BillingStatus::Unbilled)));
+    target.setHourlyRate(source.hourlyRate());
+    target.setCreatedAt(source.createdAt());
+    target.setUpdatedAt(source.updatedAt());
+    target.setDurationSeconds(source.durationSeconds());
+    target.setRoundingMinutes(source.roundingMinutes());
+    target.setCategoryId(source.categoryId());
+    target.setCategoryName(source.categoryName());
+    target.setCategoryColorHex(source.categoryColorHex());
+    target.setCategorySystemKeyRaw(source.categorySystemKeyRaw());
+    target.setCategoryConfidence(source.categoryConfidence());
+    target.setCategorySource(source.categorySource());
+    target.setTaskSupabaseId(taskId);
+    target.setUserId(source.userId());
+    target.setWorkspaceId(source.workspaceId());
+    target.setServerBase(source.serverBase());
     // The server already holds a synced entry as it is here.
-    copy->setNeedsSync(false);
-    copy->setLastSyncedAt(source.needsSync() ? std::nullopt : source.lastSyncedAt());
-    return copy;
+    target.setLastSyncedAt(source.needsSync() ? std::nullopt : source.lastSyncedAt());
+}
+
+bool isPending(const TimeEntry &entry)
+{
+    return entry.needsSync() || !entry.lastSyncedAt();
+}
+
+std::unique_ptr<ModelContainer> openRecoveryCopy(const QString &path)
+{
+    return ModelContainer::open(StoreConfiguration::readOnlyFile(path),
+        modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+}
+
+/// Deletes the server has not confirmed yet: without their tombstones the next pull would bring the
+/// deleted entries back.
+int rescueTombstones(ModelContext &source, ModelContext &target)
+{
+    const QString entityType = TimeEntry::entity().name();
+    int rescued = 0;
+    for (const SyncTombstone *tombstone : source.fetch<SyncTombstone>()) {
+        if (tombstone->entityType() != entityType || target.find<SyncTombstone>(tombstone->recordId()))
+            continue;
+        SyncTombstone *copy = target.insert(SyncTombstone::make({.recordId = tombstone->recordId(),
+            .entityType = entityType,
+            .userId = tombstone->userId(),
+            .workspaceId = tombstone->workspaceId(),
+            .createdAt = tombstone->createdAt()}));
+        copy->setAttempts(tombstone->attempts());
+        copy->setLastError(tombstone->lastError());
+        ++rescued;
+    }
+    return rescued;
 }
 
 } // namespace
@@ -79,24 +112,28 @@ void TimeEntryRescue::rescueUnsyncedTimeEntries(const QString &backupPath)
 {
     const QString fileName = QFileInfo(backupPath).fileName();
     try {
-        const auto source = ModelContainer::open(
-            StoreConfiguration::readOnlyFile(backupPath), modelTypes<Client, Project, TaskItem, TimeEntry>());
+        const auto source = openRecoveryCopy(backupPath);
         const std::vector<TimeEntry *> entries = source->mainContext().fetch<TimeEntry>();
+        const auto context = m_container->makeContext();
+        const int tombstones = rescueTombstones(source->mainContext(), *context);
         if (entries.empty()) {
+            if (tombstones > 0)
+                context->save(u"rescueUnsyncedTimeEntries"_s);
             veltoLog(lcRescue, "VeltoApp") << "rescueUnsyncedTimeEntries: backup contained 0 entries";
             return;
         }
-        const auto context = m_container->makeContext();
         QStringList held = m_settings->textList(heldEntriesKey).value_or(QStringList());
         for (const TimeEntry *entry : entries) {
-            TimeEntry *copy = context->insert(rescuedCopy(*entry));
-            if (entry->needsSync() || !entry->lastSyncedAt()) {
+            TimeEntry *copy = context->insert(TimeEntry::make({.id = entry->id()}));
+            writeRescuedValues(*copy, *entry);
+            if (isPending(*entry)) {
                 copy->setLastSyncError(u"Rescued from corrupted store "_s + fileName);
                 held.append(entry->id().toString(QUuid::WithoutBraces));
             }
         }
         context->save(u"rescueUnsyncedTimeEntries"_s);
         m_settings->setValue(heldEntriesKey, held);
+        m_settings->setValue(heldCopyKey, backupPath);
         veltoLog(lcRescue, "VeltoApp")
             << "rescueUnsyncedTimeEntries: rescued " << entries.size() << " entries from " << fileName;
     } catch (const StoreError &error) {
@@ -112,12 +149,29 @@ void TimeEntryRescue::releaseHeldEntries()
     const QStringList held = m_settings->textList(heldEntriesKey).value_or(QStringList());
     if (held.isEmpty() || !m_container)
         return;
+    // While held they counted as agreed with the server, so a pull before this point may have replaced
+    // their pending values wholesale: they go back to what the copy holds, and the next merge weighs
+    // them field by field against the server's.
+    std::unique_ptr<ModelContainer> source;
+    try {
+        if (const std::optional<QString> path = m_settings->text(heldCopyKey);
+            path && QFileInfo::exists(*path))
+            source = openRecoveryCopy(*path);
+    } catch (const StoreError &error) {
+        veltoWarning(lcRescue, "VeltoApp") << "Rescued entries keep their pulled values: " << error.message();
+    }
     ModelContext &context = m_container->mainContext();
     for (const QString &text : held) {
         const QUuid id = QUuid::fromString(text);
-        for (TimeEntry *entry : context.fetch(
-                 FetchDescriptor<TimeEntry> {[id](const TimeEntry &e) { return e.id() == id; }, {}, {}, 0}))
-            entry->setNeedsSync(true);
+        TimeEntry *entry = context.find<TimeEntry>(id);
+        if (!entry)
+            continue;
+        // An entry edited since is pending already, with the person's newer values.
+        if (!entry->needsSync() && source) {
+            if (const TimeEntry *original = source->mainContext().find<TimeEntry>(id))
+                writeRescuedValues(*entry, *original);
+        }
+        entry->setNeedsSync(true);
     }
     try {
         context.save(u"release rescued entries"_s);
@@ -126,5 +180,6 @@ void TimeEntryRescue::releaseHeldEntries()
         return;
     }
     m_settings->remove(heldEntriesKey);
+    m_settings->remove(heldCopyKey);
     veltoLog(lcRescue, "VeltoApp") << "Released " << held.size() << " rescued entries for upload";
 }

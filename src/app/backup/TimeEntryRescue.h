@@ -13,11 +13,15 @@ class Settings;
 /// Brings the time entries of a store that was moved aside into the fresh store. Entries still waiting
 /// for upload are held until the first task pull afterwards has relinked them to their tasks, so that their
 /// upload carries the task; the held ids are kept in the settings, so a quit before that pull loses nothing.
+/// Their values and the server values they last agreed on come along, so they merge as they would have
+/// in the old store, and so do its unconfirmed deletes.
 class TimeEntryRescue : public QObject {
     Q_OBJECT
 public:
     /// The settings key of the ids held until the next task pull.
     static const QString heldEntriesKey;
+    /// The settings key of the recovery copy they came from, read again at their release.
+    static const QString heldCopyKey;
 
     TimeEntryRescue(Settings *settings, NotificationCenter *notifications, ErrorReporting *reporting,
         ModelContainer *container, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "platform/appearance/AppearanceController.h"
 
 #include "platform/appearance/AppearancePalettes.h"
+#include "platform/appearance/WindowPalettes.h"
 #include "platform/foundation/Settings.h"
 
 #include <QGuiApplication>
@@ -38,6 +39,7 @@ AppearanceController::AppearanceController(Settings *settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
 {
+    new WindowPalettes(this);
 }
 
 AppearanceController::Appearance AppearanceController::appearanceForMode(const QString &mode)

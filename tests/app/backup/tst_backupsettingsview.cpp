@@ -4,6 +4,7 @@
 #include "app/backup/AutomaticBackups.h"
 #include "app/backup/BackupSettingsModel.h"
 #include "platform/appearance/AppearanceController.h"
+#include "platform/appearance/AppearancePalettes.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
@@ -95,6 +96,17 @@ class BackupSettingsViewTest : public QObject {
         return window(engine)->findChild<QQuickItem *>(name);
     }
 
+    /// The controls draw with the chosen palette, not with the one of the first window shown.
+    static void checkDrawnIn(QQmlApplicationEngine &engine, const QString &mode)
+    {
+        const QPalette expected
+            = mode == u"dark"_s ? AppearancePalettes::dark() : AppearancePalettes::light();
+        auto *palette = find(engine, u"exportButton"_s)->property("palette").value<QObject *>();
+        QCOMPARE(palette->property("button").value<QColor>(), expected.color(QPalette::Button));
+        QCOMPARE(palette->property("buttonText").value<QColor>(), expected.color(QPalette::ButtonText));
+        QCOMPARE(window(engine)->color(), expected.color(QPalette::Window));
+    }
+
     void addBackups()
     {
         TimeEntry::Values values;
@@ -123,6 +135,7 @@ private Q_SLOTS:
         for (const QString &mode : {u"light"_s, u"dark"_s}) {
             auto engine = show(mode);
             QVERIFY(find(*engine, u"emptyBackups"_s)->isVisible());
+            checkDrawnIn(*engine, mode);
             save(*engine, u"backups-empty-%1.png"_s.arg(mode));
         }
         m_automatic->scheduleAutomaticBackups(m_store.get(), [] { return std::optional(ann); });
@@ -132,6 +145,30 @@ private Q_SLOTS:
             QVERIFY(!find(*engine, u"emptyBackups"_s)->isVisible());
             QCOMPARE(find(*engine, u"backupRows"_s)->property("count").toInt(), 2);
             save(*engine, u"backups-listed-%1.png"_s.arg(mode));
+        }
+    }
+
+    void followsAnAppearanceChosenWhileShown()
+    {
+        auto engine = show(u"light"_s);
+        m_appearance.applyAppearanceMode(u"dark"_s);
+        checkDrawnIn(*engine, u"dark"_s);
+        m_appearance.applyAppearanceMode(u"light"_s);
+        checkDrawnIn(*engine, u"light"_s);
+    }
+
+    void keyboardFocusShowsOnEveryControl()
+    {
+        for (const QString &mode : {u"light"_s, u"dark"_s}) {
+            auto engine = show(mode);
+            QQuickWindow *shown = window(*engine);
+            QTest::keyClick(shown, Qt::Key_Tab);
+            QTRY_COMPARE(shown->activeFocusItem(), find(*engine, u"exportButton"_s));
+            QVERIFY(find(*engine, u"exportButton"_s)->property("visualFocus").toBool());
+            save(*engine, u"backups-focus-export-%1.png"_s.arg(mode));
+            QTest::keyClick(shown, Qt::Key_Tab);
+            QTRY_COMPARE(shown->activeFocusItem(), find(*engine, u"automaticSwitch"_s));
+            save(*engine, u"backups-focus-switch-%1.png"_s.arg(mode));
         }
     }
 

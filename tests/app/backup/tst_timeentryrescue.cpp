@@ -1,15 +1,12 @@
 // Entries of a store that was moved aside come back into the fresh store: synced ones stay synced,
 // pending ones keep their task and category and wait for the first task pull before their upload.
-#include "TimeEntrySyncTestBackend.h"
+// How they sync afterwards: tst_recoveredstoresync.
 #include "TimerFixture.h"
 
 #include "app/backup/TimeEntryRescue.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
-#include "platform/foundation/UuidText.h"
-#include "platform/reachability/ControllableNetworkReachability.h"
-#include "sync/timeentries/TimeEntrySyncService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -195,78 +192,6 @@ private Q_SLOTS:
                     .contains(u". Leaving backup at "_s + damaged + u" for manual recovery."_s));
         QVERIFY(QFileInfo::exists(damaged));
         QVERIFY(m_f->entries().empty());
-    }
-
-    void theRescuedUploadKeepsTheServerRowsTaskAndCategory()
-    {
-        TimeEntrySyncTestBackend backend;
-        TimeEntrySyncTestBackend::Account ann = backend.signIn(u"ann@example.com"_s);
-        ControllableNetworkReachability network(true);
-        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
-        TimeEntrySyncService sync(ann.client.get(), &network);
-        QVERIFY(firstReport.wait(1000));
-
-        const QUuid workspace = QUuid::createUuid(), client = QUuid::createUuid(),
-                    project = QUuid::createUuid();
-        const QUuid serverTask = QUuid::createUuid();
-        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
-        const auto insert = [&](const QString &table, const QJsonObject &row) {
-            awaitBlocking(ann.client->from(table).insert(row).execute());
-        };
-        const QString workspaceText = UuidText::upper(workspace);
-        insert(u"clients"_s,
-            {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspaceText}, {u"name"_s, u"Acme"_s}});
-        insert(u"projects"_s,
-            {{u"id"_s, UuidText::upper(project)}, {u"workspace_id"_s, workspaceText},
-                {u"client_id"_s, UuidText::upper(client)}, {u"name"_s, u"Site"_s},
-                {u"color_hex"_s, u"#336699"_s}});
-        insert(u"tasks"_s,
-            {{u"id"_s, UuidText::upper(serverTask)}, {u"workspace_id"_s, workspaceText},
-                {u"project_id"_s, UuidText::upper(project)}, {u"name"_s, u"Build"_s}});
-
-        // The row as the other store uploaded it, before the store broke with a later edit unsent.
-        const QUuid entryId = QUuid::createUuid();
-        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(entryId, ann.userId, at(9), at(10));
-        row.insert(u"p_workspace_id"_s, workspaceText);
-        row.insert(u"p_task_id"_s, UuidText::upper(serverTask));
-        row.insert(u"p_category_id"_s, UuidText::upper(categoryId));
-        row.insert(u"p_category_name"_s, u"Design"_s);
-        TimeEntrySyncTestBackend::upsertRow(*ann.client, row);
-
-        RecoveryCopy copy(m_f->dir.path());
-        TimeEntry *edited = copy.add(at(9), at(10), true, entryId);
-        edited->setNote(u"Layout, second pass"_s);
-        edited->setUserId(ann.userId);
-        edited->setWorkspaceId(workspace);
-        edited->setTaskSupabaseId(serverTask);
-        edited->setCategoryId(categoryId);
-        edited->setCategoryName(u"Design"_s);
-        const QString path = copy.close();
-
-        TimerEngine &engine = m_f->makeEngine();
-        engine.setTimeEntrySyncService(&sync);
-        engine.setCurrentUserId(ann.userId);
-        engine.setCurrentWorkspaceId(workspace);
-        makeRescue();
-        m_rescue->rescueUnsyncedTimeEntries(path);
-
-        // The task pull brings the task; the relink attaches it before the entry is released.
-        TimerFixture::settle();
-        m_f->addTask(u"Build"_s)->setSupabaseId(serverTask);
-        m_f->context().save(u"test task id"_s);
-        m_f->notifications.post(AppNotificationName::taxonomyDidSync);
-        TimerFixture::settle();
-        QVERIFY(rescued(entryId)->needsSync());
-        QVERIFY(rescued(entryId)->task());
-
-        awaitBlocking(engine.pushUnsyncedEntries(10));
-        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(sync.fetchEntry(entryId));
-        QVERIFY(server);
-        QCOMPARE(server->note, std::optional(u"Layout, second pass"_s));
-        QCOMPARE(server->taskId, std::optional(serverTask));
-        QCOMPARE(server->categoryId, std::optional(categoryId));
-        QCOMPARE(server->categoryName, std::optional(u"Design"_s));
-        QVERIFY(!rescued(entryId)->needsSync());
     }
 };
 
