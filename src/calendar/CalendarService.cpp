@@ -19,7 +19,8 @@ CalendarService::CalendarService(
     , m_clock(clock)
     , m_timeZone(timeZone)
 {
-    eventStore->setParent(this);
+    if (!eventStore->parent())
+        eventStore->setParent(this);
     m_selectedCalendarIds = storedSelection();
     // Another instance's choice reaches this one at once, not only at its next start.
     m_settings->watch(selectedCalendarIdsKey, this, [this] {

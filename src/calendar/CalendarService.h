@@ -44,7 +44,8 @@ public:
                          "to it; files in a subfolder belong to the account named after the subfolder.");
     static inline const QString accessNotGrantedMessage = QStringLiteral("Calendar access was not granted.");
 
-    /// Takes `eventStore` as its child. "Today" is the day of the clock's time in `timeZone`.
+    /// Takes `eventStore` as its child unless it has a parent already. "Today" is the day of the
+    /// clock's time in `timeZone`.
     CalendarService(EventStore *eventStore, Settings *settings, Clock *clock,
         const QTimeZone &timeZone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
 

@@ -12,6 +12,9 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcCalendarFolder, "com.fernlake.Velto.CalendarFolder")
@@ -137,12 +140,15 @@ QString IcsFolderEventStore::defaultFolder()
 
 CalendarAuthorizationStatus IcsFolderEventStore::authorizationStatus() const
 {
-    const QFileInfo info(m_folder);
-    if (!info.exists())
+    if (!QFileInfo::exists(m_folder))
         return CalendarAuthorizationStatus::NotDetermined;
-    if (info.isDir() && info.isReadable() && info.isExecutable())
-        return CalendarAuthorizationStatus::FullAccess;
-    return CalendarAuthorizationStatus::Denied;
+    // Opened rather than judged by its mode bits, which say nothing of what this process may do.
+    const int descriptor
+        = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return CalendarAuthorizationStatus::Denied;
+    ::close(descriptor);
+    return CalendarAuthorizationStatus::FullAccess;
 }
 
 QCoro::Task<CalendarAccessOutcome> IcsFolderEventStore::requestFullAccess()
