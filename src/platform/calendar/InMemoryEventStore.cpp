@@ -1,25 +1,33 @@
 #include "platform/calendar/InMemoryEventStore.h"
 
-#include <QCoroSignal>
+#include <coroutine>
+#include <utility>
 
-namespace {
-class Completion : public QObject {
-    Q_OBJECT
-
-Q_SIGNALS:
-    void completed();
-};
-} // namespace
-
-// One awaited call: its answer is fixed before `completed` wakes the caller.
+// One awaited call: its answer is fixed before `finish` resumes the caller, at once and on
+// the test's own stack, so a test sees the outcome on its next line.
 struct InMemoryEventStore::Pending {
-    std::unique_ptr<Completion> completion = std::make_unique<Completion>();
+    std::coroutine_handle<> waiter;
+    bool done = false;
     CalendarAccessOutcome access;
     QList<EventStoreCalendar> calendars;
     QList<EventStoreEvent> events;
 
-    QCoro::Task<> wait() { co_await qCoro(completion.get(), &Completion::completed); }
-    void finish() { Q_EMIT completion->completed(); }
+    auto wait()
+    {
+        struct Awaiter {
+            Pending *pending;
+            bool await_ready() const noexcept { return pending->done; }
+            void await_suspend(std::coroutine_handle<> handle) noexcept { pending->waiter = handle; }
+            void await_resume() const noexcept { }
+        };
+        return Awaiter {this};
+    }
+    void finish()
+    {
+        done = true;
+        if (waiter)
+            std::exchange(waiter, {}).resume();
+    }
 };
 
 InMemoryEventStore::InMemoryEventStore(QObject *parent)
@@ -111,5 +119,3 @@ void InMemoryEventStore::completeAllLoads()
             completeEventLoad();
     }
 }
-
-#include "InMemoryEventStore.moc"
