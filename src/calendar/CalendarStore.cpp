@@ -5,11 +5,11 @@
 #include <algorithm>
 
 namespace {
-// Plain text order: by code point of the canonically decomposed text, case-sensitive and
+// Plain text order: by code point of the canonically composed text, case-sensitive and
 // the same in every locale.
 QList<uint> plainKey(const QString &text)
 {
-    return text.normalized(QString::NormalizationForm_D).toUcs4();
+    return text.normalized(QString::NormalizationForm_C).toUcs4();
 }
 } // namespace
 
