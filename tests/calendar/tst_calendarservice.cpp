@@ -36,19 +36,11 @@ EventStoreEvent storeEvent(
     return event;
 }
 
-QStringList ids(const QList<CalendarEventSnapshot> &events)
+template <typename Item> QStringList ids(const QList<Item> &items)
 {
     QStringList list;
-    for (const CalendarEventSnapshot &event : events)
-        list.append(event.id);
-    return list;
-}
-
-QStringList ids(const QList<CalendarSourceOption> &calendars)
-{
-    QStringList list;
-    for (const CalendarSourceOption &calendar : calendars)
-        list.append(calendar.id);
+    for (const Item &item : items)
+        list.append(item.id);
     return list;
 }
 } // namespace
