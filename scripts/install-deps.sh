@@ -12,6 +12,7 @@ packages=(
   libbenchmark-dev
   postgresql libqt6sql6-psql
   libx11-dev libxss-dev dbus xvfb
+  libical-dev
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <charconv>
 
@@ -18,6 +19,7 @@ constexpr QStringView realType = u"real";
 constexpr QStringView textType = u"text";
 constexpr QStringView dataType = u"data";
 constexpr QStringView listType = u"list";
+constexpr QStringView mapType = u"map";
 } // namespace
 
 Settings::Settings(QObject *parent)
@@ -110,6 +112,24 @@ std::optional<QStringList> Settings::textList(const QString &key) const
     return list;
 }
 
+std::optional<QMap<QString, QString>> Settings::textMap(const QString &key) const
+{
+    const auto value = payload(key, mapType);
+    if (!value)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(value->toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    QMap<QString, QString> map;
+    const QJsonObject object = document.object();
+    for (auto item = object.begin(); item != object.end(); ++item) {
+        if (!item.value().isString())
+            return std::nullopt;
+        map.insert(item.key(), item.value().toString());
+    }
+    return map;
+}
+
 bool Settings::contains(const QString &key) const
 {
     return m_settings.contains(key);
@@ -146,6 +166,14 @@ void Settings::setValue(const QString &key, const QStringList &value)
 {
     const QJsonDocument document(QJsonArray::fromStringList(value));
     store(key, listType, QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+}
+
+void Settings::setValue(const QString &key, const QMap<QString, QString> &value)
+{
+    QJsonObject object;
+    for (auto item = value.begin(); item != value.end(); ++item)
+        object.insert(item.key(), item.value());
+    store(key, mapType, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
 }
 
 void Settings::store(const QString &key, QStringView type, const QString &payload)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -31,6 +32,8 @@ public:
     std::optional<QString> text(const QString &key) const;
     std::optional<QByteArray> data(const QString &key) const;
     std::optional<QStringList> textList(const QString &key) const;
+    /// A text-to-text map; any value that is not text makes the whole map absent.
+    std::optional<QMap<QString, QString>> textMap(const QString &key) const;
     /// Whether any value, of any type, is stored under the key.
     bool contains(const QString &key) const;
 
@@ -41,6 +44,7 @@ public:
     void setValue(const QString &key, const QString &value);
     void setValue(const QString &key, const QByteArray &value);
     void setValue(const QString &key, const QStringList &value);
+    void setValue(const QString &key, const QMap<QString, QString> &value);
     // A plain C string would silently become a boolean.
     void setValue(const QString &key, const char *value) = delete;
     void remove(const QString &key);

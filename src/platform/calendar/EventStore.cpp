@@ -1,0 +1,15 @@
+#include "platform/calendar/EventStore.h"
+
+QSet<QString> EventStore::calendarsToRead(const QSet<QString> &requested, const QSet<QString> &existing)
+{
+    const QSet<QString> taken = QSet<QString>(requested).intersect(existing);
+    return taken.isEmpty() ? existing : taken;
+}
+
+bool EventStore::overlaps(
+    const QDateTime &start, const QDateTime &end, const QDateTime &windowStart, const QDateTime &windowEnd)
+{
+    if (start >= windowEnd)
+        return false;
+    return end > windowStart || (start >= windowStart && end <= start);
+}

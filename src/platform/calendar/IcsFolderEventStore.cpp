@@ -1,0 +1,181 @@
+#include "platform/calendar/IcsFolderEventStore.h"
+
+#include "platform/calendar/IcsCalendarFile.h"
+#include "platform/foundation/Logging.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPromise>
+#include <QStandardPaths>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcCalendarFolder, "com.fernlake.Velto.CalendarFolder")
+
+namespace {
+struct CalendarFile {
+    QString id; // the path inside the folder, so it stays the same from one read to the next
+    QString path;
+    QString account;
+};
+
+QList<CalendarFile> calendarFiles(const QString &folder)
+{
+    QList<CalendarFile> files;
+    const auto addFiles = [&files](const QDir &dir, const QString &account, const QString &idPrefix) {
+        for (const QFileInfo &info : dir.entryInfoList({u"*.ics"_s}, QDir::Files, QDir::Name))
+            files.append({idPrefix + info.fileName(), info.filePath(), account});
+    };
+    const QDir root(folder);
+    addFiles(root, IcsFolderEventStore::localAccountTitle, QString());
+    for (const QFileInfo &account : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        addFiles(QDir(account.filePath()), account.fileName(), account.fileName() + u'/');
+    return files;
+}
+
+// A bad file costs only itself: the others are still read.
+std::optional<IcsCalendarFile> readFile(const CalendarFile &file)
+{
+    QFile input(file.path);
+    if (input.size() > IcsFolderEventStore::maxFileBytes) {
+        veltoWarning(lcCalendarFolder, "IcsFolderEventStore")
+            << "Skipping calendar file larger than " << IcsFolderEventStore::maxFileBytes
+            << " bytes: " << file.id;
+        return std::nullopt;
+    }
+    if (!input.open(QIODevice::ReadOnly)) {
+        veltoWarning(lcCalendarFolder, "IcsFolderEventStore")
+            << "Skipping unreadable calendar file: " << file.id << " (" << input.errorString() << ")";
+        return std::nullopt;
+    }
+    auto parsed = IcsCalendarFile::parse(input.readAll());
+    if (!parsed)
+        veltoWarning(lcCalendarFolder, "IcsFolderEventStore")
+            << "Skipping calendar file that is not iCalendar: " << file.id;
+    return parsed;
+}
+
+QList<EventStoreCalendar> readCalendars(const QString &folder, const std::atomic_bool &stop)
+{
+    QList<EventStoreCalendar> calendars;
+    for (const CalendarFile &file : calendarFiles(folder)) {
+        if (stop)
+            break;
+        const auto parsed = readFile(file);
+        if (!parsed)
+            continue;
+        EventStoreCalendar calendar;
+        calendar.id = file.id;
+        calendar.title = parsed->name().value_or(QFileInfo(file.path).completeBaseName());
+        calendar.sourceTitle = file.account;
+        calendar.color = parsed->color();
+        calendar.allowsContentModifications = QFileInfo(file.path).isWritable();
+        calendars.append(calendar);
+    }
+    return calendars;
+}
+
+QList<EventStoreEvent> readEvents(const QString &folder, const QSet<QString> &calendarIds,
+    const QDateTime &start, const QDateTime &end, const QTimeZone &floatingZone, const std::atomic_bool &stop)
+{
+    const QList<CalendarFile> files = calendarFiles(folder);
+    QSet<QString> existing;
+    for (const CalendarFile &file : files)
+        existing.insert(file.id);
+    const QSet<QString> wanted = EventStore::calendarsToRead(calendarIds, existing);
+
+    QList<EventStoreEvent> events;
+    for (const CalendarFile &file : files) {
+        if (stop)
+            break;
+        if (!wanted.contains(file.id))
+            continue;
+        if (const auto parsed = readFile(file))
+            events.append(parsed->events(file.id, start, end, floatingZone, stop));
+    }
+    return events;
+}
+
+// Runs `work` on the store's worker; the caller resumes on its own thread with a copy of the
+// result. Nothing of the store is touched after the wait, so a store destroyed meanwhile is safe.
+template <typename T> QCoro::Task<T> onWorker(QThreadPool &worker, std::function<T()> work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    worker.start([promise, work = std::move(work)] {
+        promise->addResult(work());
+        promise->finish();
+    });
+    co_return co_await future;
+}
+} // namespace
+
+IcsFolderEventStore::IcsFolderEventStore(
+    const QString &folder, const QTimeZone &floatingZone, QObject *parent)
+    : EventStore(parent)
+    , m_folder(folder)
+    , m_floatingZone(floatingZone)
+{
+    m_worker.setMaxThreadCount(1);
+}
+
+IcsFolderEventStore::~IcsFolderEventStore()
+{
+    *m_stop = true;
+    m_worker.waitForDone();
+}
+
+QString IcsFolderEventStore::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/calendars"_s;
+}
+
+CalendarAuthorizationStatus IcsFolderEventStore::authorizationStatus() const
+{
+    if (!QFileInfo::exists(m_folder))
+        return CalendarAuthorizationStatus::NotDetermined;
+    // Opened rather than judged by its mode bits, which say nothing of what this process may do.
+    const int descriptor
+        = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return CalendarAuthorizationStatus::Denied;
+    ::close(descriptor);
+    return CalendarAuthorizationStatus::FullAccess;
+}
+
+QCoro::Task<CalendarAccessOutcome> IcsFolderEventStore::requestFullAccess()
+{
+    if (!QFileInfo::exists(m_folder)) {
+        const QFileInfo info(m_folder);
+        const bool made = QDir().mkpath(info.absolutePath())
+            && QDir().mkdir(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!made)
+            co_return CalendarAccessOutcome {
+                false, u"The calendars folder could not be created: %1"_s.arg(m_folder)};
+    }
+    co_return CalendarAccessOutcome {
+        authorizationStatus() == CalendarAuthorizationStatus::FullAccess, std::nullopt};
+}
+
+QCoro::Task<QList<EventStoreCalendar>> IcsFolderEventStore::calendars()
+{
+    return onWorker<QList<EventStoreCalendar>>(
+        m_worker, [folder = m_folder, stop = m_stop] { return readCalendars(folder, *stop); });
+}
+
+QCoro::Task<QList<EventStoreEvent>> IcsFolderEventStore::events(
+    QSet<QString> calendarIds, QDateTime start, QDateTime end)
+{
+    return onWorker<QList<EventStoreEvent>>(
+        m_worker, [folder = m_folder, calendarIds, start, end, zone = m_floatingZone, stop = m_stop] {
+            return readEvents(folder, calendarIds, start, end, zone, *stop);
+        });
+}

@@ -1,0 +1,319 @@
+#include "PermissionChecks.h"
+#include "calendar/CalendarStore.h"
+#include "platform/calendar/IcsCalendarFile.h"
+#include "platform/calendar/IcsFolderEventStore.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QTimeZone berlin("Europe/Berlin");
+
+QDateTime utc(const QString &text)
+{
+    return QDateTime::fromString(text, Qt::ISODate).toUTC();
+}
+
+// The day in Berlin, as the service asks for it.
+std::pair<QDateTime, QDateTime> berlinDay(QDate day)
+{
+    const QDateTime start(day, QTime(0, 0), berlin);
+    return {start.toUTC(), start.addDays(1).toUTC()};
+}
+
+QByteArray calendar(const QByteArray &body, const QByteArray &header = {})
+{
+    QByteArray text
+        = "BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Velto tests//EN\n" + header + body + "END:VCALENDAR\n";
+    return text.replace("\n", "\r\n");
+}
+
+QByteArray vevent(const QByteArray &lines)
+{
+    return "BEGIN:VEVENT\n" + lines + "END:VEVENT\n";
+}
+
+// What a test compares: id, start in UTC, title.
+QStringList describe(const QList<EventStoreEvent> &events)
+{
+    QStringList lines;
+    for (const EventStoreEvent &e : events) {
+        lines.append(e.eventIdentifier.value_or(u"<none>"_s) + u' ' + e.start.toUTC().toString(Qt::ISODate)
+            + u' ' + e.end.toUTC().toString(Qt::ISODate) + u' ' + e.title
+            + (e.isAllDay ? u" all-day"_s : QString()));
+    }
+    lines.sort();
+    return lines;
+}
+} // namespace
+
+class TestIcsFolderEventStore : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString folder() const { return m_dir.filePath(u"calendars"_s); }
+    void write(const QString &relativePath, const QByteArray &content)
+    {
+        const QString path = folder() + u'/' + relativePath;
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    QList<EventStoreEvent> eventsOn(QDate day, const QSet<QString> &calendars = {})
+    {
+        IcsFolderEventStore store(folder(), berlin);
+        const auto [start, end] = berlinDay(day);
+        return QCoro::waitFor(store.events(calendars, start, end));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(folder()).removeRecursively();
+    }
+
+    void seriesWithExceptions_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("expected");
+        // A daily stand-up since 2019 at 09:00 Berlin; one day excluded, one moved, one cancelled.
+        QTest::addRow("plain occurrence, series begun years ago")
+            << QDate(2026, 12, 14)
+            << QStringList {u"standup/20261214T080000Z 2026-12-14T08:00:00Z 2026-12-14T08:15:00Z Stand-up"_s};
+        QTest::addRow("excluded day") << QDate(2026, 12, 15) << QStringList {};
+        QTest::addRow("moved occurrence keeps its original id")
+            << QDate(2026, 12, 16)
+            << QStringList {
+                   u"standup/20261216T080000Z 2026-12-16T13:00:00Z 2026-12-16T13:30:00Z Stand-up (late)"_s};
+        QTest::addRow("cancelled occurrence") << QDate(2026, 12, 17) << QStringList {};
+        QTest::addRow("summer time, same wall clock")
+            << QDate(2026, 7, 1)
+            << QStringList {u"standup/20260701T070000Z 2026-07-01T07:00:00Z 2026-07-01T07:15:00Z Stand-up"_s};
+        QTest::addRow("after UNTIL") << QDate(2027, 1, 2) << QStringList {};
+    }
+    void seriesWithExceptions()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QStringList, expected);
+        write(u"work.ics"_s,
+            calendar(vevent("UID:standup\nSUMMARY:Stand-up\nDTSTART;TZID=Europe/Berlin:20190107T090000\n"
+                            "DTEND;TZID=Europe/Berlin:20190107T091500\n"
+                            "RRULE:FREQ=DAILY;UNTIL=20261231T225959Z\n"
+                            "EXDATE;TZID=Europe/Berlin:20261215T090000,20261220T090000\n")
+                + vevent(
+                    "UID:standup\nRECURRENCE-ID;TZID=Europe/Berlin:20261216T090000\nSUMMARY:Stand-up (late)\n"
+                    "DTSTART;TZID=Europe/Berlin:20261216T140000\nDTEND;TZID=Europe/Berlin:20261216T143000\n")
+                + vevent("UID:standup\nRECURRENCE-ID:20261217T080000Z\nSTATUS:CANCELLED\nSUMMARY:Stand-up\n"
+                         "DTSTART;TZID=Europe/Berlin:20261217T090000\nDTEND;TZID=Europe/"
+                         "Berlin:20261217T091500\n")));
+        QCOMPARE(describe(eventsOn(day)), expected);
+    }
+
+    void allDayAndCancelled()
+    {
+        write(u"home.ics"_s,
+            calendar(
+                vevent(
+                    "UID:holiday\nSUMMARY:Holiday\nDTSTART;VALUE=DATE:20261216\nDTEND;VALUE=DATE:20261217\n")
+                + vevent("UID:trip\nSUMMARY:Trip\nDTSTART;VALUE=DATE:20261215\nDTEND;VALUE=DATE:20261218\n")
+                + vevent("UID:gone\nSUMMARY:Called off\nSTATUS:CANCELLED\nDTSTART:20261216T100000Z\n"
+                         "DTEND:20261216T110000Z\n")
+                + vevent("UID:series-gone\nSUMMARY:Old series\nSTATUS:CANCELLED\nDTSTART:20261201T100000Z\n"
+                         "DTEND:20261201T110000Z\nRRULE:FREQ=DAILY\n")
+                + vevent("UID:kept\nSUMMARY:Review\nDTSTART:20261216T120000Z\nDTEND:20261216T130000Z\n")));
+        const QList<EventStoreEvent> events = eventsOn(QDate(2026, 12, 16));
+        QCOMPARE(describe(events),
+            (QStringList {u"holiday 2026-12-15T23:00:00Z 2026-12-16T23:00:00Z Holiday all-day"_s,
+                u"kept 2026-12-16T12:00:00Z 2026-12-16T13:00:00Z Review"_s,
+                u"trip 2026-12-14T23:00:00Z 2026-12-17T23:00:00Z Trip all-day"_s}));
+        // What the program shows: the timed event only.
+        const QList<CalendarEventSnapshot> shown = CalendarStore::snapshots(events);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, u"Review"_s);
+    }
+
+    void zonesOnChangeOfClockDays_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("expected");
+        // 23 hours: ends 22:00Z. New York's 17:00 is 23:00 in Berlin; 00:30 next day is outside.
+        QTest::addRow("spring forward")
+            << QDate(2026, 3, 29)
+            << QStringList {u"file-zone-spring 2026-03-29T08:00:00Z 2026-03-29T09:00:00Z Own zone"_s,
+                   u"ny-spring 2026-03-29T21:00:00Z 2026-03-29T21:30:00Z New York call"_s};
+        // 25 hours: ends 23:00Z, so 23:30 in Berlin (22:30Z) is inside.
+        QTest::addRow("fall back")
+            << QDate(2026, 10, 25)
+            << QStringList {u"file-zone-fall 2026-10-25T09:00:00Z 2026-10-25T10:00:00Z Own zone"_s,
+                   u"late-fall 2026-10-25T22:30:00Z 2026-10-25T22:45:00Z Late"_s};
+    }
+    void zonesOnChangeOfClockDays()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QStringList, expected);
+        // A zone the file defines under a name of its own, with Berlin's rules.
+        const QByteArray ownZone
+            = "BEGIN:VTIMEZONE\nTZID:Office Time\n"
+              "BEGIN:STANDARD\nDTSTART:19701025T030000\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\n"
+              "TZOFFSETFROM:+0200\nTZOFFSETTO:+0100\nEND:STANDARD\n"
+              "BEGIN:DAYLIGHT\nDTSTART:19700329T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\n"
+              "TZOFFSETFROM:+0100\nTZOFFSETTO:+0200\nEND:DAYLIGHT\nEND:VTIMEZONE\n";
+        write(u"zones.ics"_s,
+            calendar(ownZone
+                + vevent(
+                    "UID:ny-spring\nSUMMARY:New York call\nDTSTART;TZID=America/New_York:20260329T170000\n"
+                    "DTEND;TZID=America/New_York:20260329T173000\n")
+                + vevent("UID:after-spring\nSUMMARY:Just after\nDTSTART;TZID=Europe/Berlin:20260330T003000\n"
+                         "DTEND;TZID=Europe/Berlin:20260330T010000\n")
+                + vevent("UID:file-zone-spring\nSUMMARY:Own zone\nDTSTART;TZID=Office Time:20260329T100000\n"
+                         "DTEND;TZID=Office Time:20260329T110000\n")
+                + vevent("UID:file-zone-fall\nSUMMARY:Own zone\nDTSTART;TZID=Office Time:20261025T100000\n"
+                         "DTEND;TZID=Office Time:20261025T110000\n")
+                + vevent("UID:late-fall\nSUMMARY:Late\nDTSTART;TZID=/vendor.example/2024/Europe/"
+                         "Berlin:20261025T233000\n"
+                         "DURATION:PT15M\n")));
+        QCOMPARE(describe(eventsOn(day)), expected);
+    }
+
+    void floatingTimesAndMidnight()
+    {
+        write(u"personal.ics"_s,
+            calendar(vevent("UID:floating\nSUMMARY:Dentist\nDTSTART:20261216T100000\nDTEND:20261216T110000\n")
+                + vevent("UID:overnight-in\nSUMMARY:Night "
+                         "shift\nDTSTART:20261215T220000Z\nDTEND:20261216T010000Z\n")
+                + vevent("UID:overnight-out\nSUMMARY:Late show\nDTSTART;TZID=Europe/Berlin:20261216T233000\n"
+                         "DTEND;TZID=Europe/Berlin:20261217T003000\n")
+                + vevent("UID:ended-at-midnight\nSUMMARY:Yesterday\nDTSTART:20261215T220000Z\n"
+                         "DTEND:20261215T230000Z\n")));
+        QCOMPARE(describe(eventsOn(QDate(2026, 12, 16))),
+            (QStringList {u"floating 2026-12-16T09:00:00Z 2026-12-16T10:00:00Z Dentist"_s,
+                u"overnight-in 2026-12-15T22:00:00Z 2026-12-16T01:00:00Z Night shift"_s,
+                u"overnight-out 2026-12-16T22:30:00Z 2026-12-16T23:30:00Z Late show"_s}));
+    }
+
+    void eventWithoutUid()
+    {
+        write(u"personal.ics"_s,
+            calendar(vevent("SUMMARY:Lunch\nDTSTART:20261216T110000Z\nDTEND:20261216T120000Z\n")
+                + vevent("DTSTART:20261216T140000Z\nDTEND:20261216T143000Z\n")));
+        const QList<CalendarEventSnapshot> shown = CalendarStore::snapshots(eventsOn(QDate(2026, 12, 16)));
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].id, u"personal.ics#1-1797418800.0"_s);
+        QCOMPARE(shown[0].title, u"Lunch"_s);
+        QCOMPARE(shown[1].id, u"personal.ics#2-1797429600.0"_s);
+        QCOMPARE(shown[1].title, QString());
+    }
+
+    void badFilesAreSkipped()
+    {
+        write(u"good.ics"_s,
+            calendar(vevent("UID:ok\nSUMMARY:Ok\nDTSTART:20261216T100000Z\nDTEND:20261216T110000Z\n")));
+        write(u"broken.ics"_s, "this is not a calendar\x01\x02");
+        write(u"huge.ics"_s, calendar(vevent("UID:big\nSUMMARY:Big\nDTSTART:20261216T100000Z\n")));
+        QFile huge(folder() + u"/huge.ics"_s);
+        QVERIFY(huge.resize(IcsFolderEventStore::maxFileBytes + 1));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not iCalendar: broken\\.ics"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"larger than \\d+ bytes: huge\\.ics"_s));
+        IcsFolderEventStore store(folder(), berlin);
+        const QList<EventStoreCalendar> calendars = QCoro::waitFor(store.calendars());
+        QCOMPARE(calendars.size(), 1);
+        QCOMPARE(calendars.first().id, u"good.ics"_s);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not iCalendar: broken\\.ics"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"larger than \\d+ bytes: huge\\.ics"_s));
+        QCOMPARE(describe(eventsOn(QDate(2026, 12, 16))),
+            QStringList {u"ok 2026-12-16T10:00:00Z 2026-12-16T11:00:00Z Ok"_s});
+    }
+
+    void tinyIntervalRulesAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<int>("expected");
+        // Without COUNT the walk starts at the window, and stops at the cap on returned occurrences.
+        QTest::addRow("every second for years")
+            << QByteArray("FREQ=SECONDLY") << IcsCalendarFile::maxReturnedOccurrences;
+        // With COUNT it must walk from the start, and gives up at the cap on examined occurrences.
+        QTest::addRow("every second, huge count") << QByteArray("FREQ=SECONDLY;COUNT=2000000000") << 0;
+    }
+    void tinyIntervalRulesAreBounded()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(int, expected);
+        write(u"spam.ics"_s,
+            calendar(vevent("UID:spam\nSUMMARY:Spam\nDTSTART:20200101T000000Z\nDTEND:20200101T000001Z\nRRULE:"
+                + rule + "\n")));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(eventsOn(QDate(2026, 12, 16)).size(), expected);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void calendarsAndAccounts()
+    {
+        write(u"personal/diary.ics"_s, calendar({}, "X-WR-CALNAME:Diary\nCOLOR:turquoise\n"));
+        write(u"Work/team.ics"_s, calendar({}, "X-WR-CALNAME:personal\nX-APPLE-CALENDAR-COLOR:#FF000080\n"));
+        write(u"Work/main.ics"_s, calendar({}, "NAME:Work\nX-WR-CALNAME:Ignored\n"));
+        write(u"local.ics"_s, calendar({}));
+        IcsFolderEventStore store(folder(), berlin);
+        const QList<CalendarSourceOption> options = CalendarStore::options(QCoro::waitFor(store.calendars()));
+        QStringList lines;
+        for (const CalendarSourceOption &option : options)
+            lines.append(
+                option.sourceTitle + u" / "_s + option.title + u' ' + option.colorHex + u' ' + option.id);
+        QCOMPARE(lines,
+            (QStringList {u"On This Computer / local #3B82F6 local.ics"_s,
+                u"Work / Work #3B82F6 Work/main.ics"_s, u"Work / personal #FF0000 Work/team.ics"_s,
+                u"personal / Diary #40E0D0 personal/diary.ics"_s}));
+
+        // The chosen calendar alone; a choice of which nothing exists reads everything.
+        write(u"Work/main.ics"_s,
+            calendar(vevent("UID:w\nSUMMARY:W\nDTSTART:20261216T100000Z\nDTEND:20261216T110000Z\n"),
+                "NAME:Work\n"));
+        write(u"local.ics"_s,
+            calendar(vevent("UID:l\nSUMMARY:L\nDTSTART:20261216T120000Z\nDTEND:20261216T130000Z\n")));
+        QCOMPARE(eventsOn(QDate(2026, 12, 16), {u"Work/main.ics"_s}).size(), 1);
+        QCOMPARE(eventsOn(QDate(2026, 12, 16), {u"gone.ics"_s}).size(), 2);
+    }
+
+    void folderStates()
+    {
+        IcsFolderEventStore store(folder(), berlin);
+        QCOMPARE(store.authorizationStatus(), CalendarAuthorizationStatus::NotDetermined);
+        QVERIFY(QCoro::waitFor(store.calendars()).isEmpty());
+
+        const CalendarAccessOutcome outcome = QCoro::waitFor(store.requestFullAccess());
+        QVERIFY(outcome.granted);
+        QVERIFY(!outcome.error);
+        QCOMPARE(fileMode(folder()), 0700);
+        QCOMPARE(store.authorizationStatus(), CalendarAuthorizationStatus::FullAccess);
+
+        {
+            PermissionChecks checks;
+            QVERIFY(QFile::setPermissions(folder(), QFile::WriteOwner));
+            QCOMPARE(store.authorizationStatus(), CalendarAuthorizationStatus::Denied);
+            QVERIFY(!QCoro::waitFor(store.requestFullAccess()).granted);
+            QVERIFY(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+
+        QVERIFY(QDir(folder()).removeRecursively());
+        QFile file(folder());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("a file where the folder should be");
+        file.close();
+        QCOMPARE(store.authorizationStatus(), CalendarAuthorizationStatus::Denied);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIcsFolderEventStore)
+#include "tst_icsfoldereventstore.moc"
