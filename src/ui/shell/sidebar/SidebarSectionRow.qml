@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+
+// One section of the sidebar's list: icon and title, on the accent colour while selected.
+AbstractButton {
+    id: row
+
+    required property string item
+    required property string title
+    required property string iconName
+    required property int position
+    required property bool selected
+    required property string accentHex
+    property bool showsShortcutBadge: false
+
+    readonly property color accentColor: HexColor.fromHex(HexColor.normalizedAccentHex(accentHex))
+    readonly property color onAccentColor: HexColor.readableTextColor(accentHex)
+
+    objectName: "sectionRow_" + item
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 0
+    bottomPadding: 0
+    focusPolicy: Qt.NoFocus
+    Accessible.role: Accessible.PageTab
+    Accessible.name: title
+    Accessible.selected: selected
+
+    contentItem: Item {
+        implicitHeight: 28 + 14
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            color: row.accentColor
+            visible: row.selected
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.topMargin: 7
+            anchors.bottomMargin: 7
+            spacing: 11
+
+            Item {
+                Layout.leftMargin: 8
+                Layout.preferredWidth: 28
+                Layout.preferredHeight: 28
+
+                VeltoPhIcon {
+                    anchors.centerIn: parent
+                    icon: row.iconName
+                    weight: row.selected ? VeltoIconWeight.Duotone : VeltoIconWeight.Regular
+                    size: 22
+                    foreground: row.selected ? row.onAccentColor : row.palette.placeholderText
+                }
+            }
+
+            Text {
+                objectName: "sectionTitle"
+                Layout.fillWidth: true
+                text: row.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pointSize: 15.5
+                font.weight: Font.DemiBold
+                color: row.selected ? row.onAccentColor
+                                    : Qt.rgba(row.palette.windowText.r, row.palette.windowText.g,
+                                              row.palette.windowText.b, 0.88)
+            }
+        }
+    }
+}

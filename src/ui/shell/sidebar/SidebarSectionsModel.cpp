@@ -1,0 +1,81 @@
+#include "ui/shell/sidebar/SidebarSectionsModel.h"
+
+#include "backend/AuthController.h"
+#include "platform/foundation/Settings.h"
+#include "ui/shell/components/HexColor.h"
+#include "ui/shell/sidebar/SidebarEnvironment.h"
+
+using namespace Qt::StringLiterals;
+
+SidebarSectionsModel::SidebarSectionsModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void SidebarSectionsModel::setEnvironment(SidebarEnvironment *environment)
+{
+    if (m_environment == environment)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_environment = environment;
+    if (environment) {
+        if (AuthController *auth = environment->authController()) {
+            m_connections << connect(
+                auth, &AuthController::userRoleChanged, this, &SidebarSectionsModel::visibleItemsChanged);
+            m_connections << connect(
+                auth, &AuthController::workspaceIdChanged, this, &SidebarSectionsModel::visibleItemsChanged);
+        }
+        if (Settings *settings = environment->settings()) {
+            m_connections << settings->watch(
+                appAccentColorHexKey, this, [this] { Q_EMIT appAccentColorHexChanged(); });
+        }
+    }
+    Q_EMIT environmentChanged();
+    Q_EMIT visibleItemsChanged();
+    Q_EMIT appAccentColorHexChanged();
+}
+
+QList<SidebarItem> SidebarSectionsModel::visibleItems(
+    const std::optional<UserRole> &role, const std::optional<QUuid> &workspaceId)
+{
+    const QList<SidebarItem> all {SidebarItem::Tracking, SidebarItem::Summary, SidebarItem::AiReports,
+        SidebarItem::Clients, SidebarItem::Estimates, SidebarItem::Invoices, SidebarItem::CategoryReview,
+        SidebarItem::Team};
+    if ((role && UserRoles::isOwnerOrAdmin(*role)) || !workspaceId)
+        return all;
+    QList<SidebarItem> memberItems;
+    for (SidebarItem item : all) {
+        if (item != SidebarItem::Estimates && item != SidebarItem::Invoices && item != SidebarItem::Team)
+            memberItems.append(item);
+    }
+    return memberItems;
+}
+
+QList<SidebarItem> SidebarSectionsModel::visibleItems() const
+{
+    const AuthController *auth = m_environment ? m_environment->authController() : nullptr;
+    if (!auth)
+        return visibleItems(std::nullopt, std::nullopt);
+    return visibleItems(auth->userRole(), auth->workspaceId());
+}
+
+QVariantList SidebarSectionsModel::visibleItemList() const
+{
+    QVariantList rows;
+    int position = 0;
+    for (SidebarItem item : visibleItems()) {
+        rows.append(
+            QVariantMap {{u"item"_s, SidebarItems::rawValue(item)}, {u"title"_s, SidebarItems::title(item)},
+                {u"icon"_s, SidebarItems::icon(item)}, {u"position"_s, ++position}});
+    }
+    return rows;
+}
+
+QString SidebarSectionsModel::appAccentColorHex() const
+{
+    const Settings *settings = m_environment ? m_environment->settings() : nullptr;
+    const std::optional<QString> stored = settings ? settings->text(appAccentColorHexKey) : std::nullopt;
+    return stored.value_or(HexColor::fallbackHex);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "backend/UserRole.h"
+#include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/shell/sidebar/SidebarItem.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+/// The section rows of the sidebar: which sections the user's role allows, in list order, and
+/// the stored accent colour the selected row is drawn in.
+class SidebarSectionsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        SidebarEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
+    /// One map per row: "item" (raw value), "title", "icon", "position" (1-based, the shortcut digit).
+    Q_PROPERTY(QVariantList visibleItems READ visibleItemList NOTIFY visibleItemsChanged)
+    Q_PROPERTY(QString appAccentColorHex READ appAccentColorHex NOTIFY appAccentColorHexChanged)
+
+public:
+    static inline const QString appAccentColorHexKey = QStringLiteral("appAccentColorHex");
+
+    explicit SidebarSectionsModel(QObject *parent = nullptr);
+
+    SidebarEnvironment *environment() const { return m_environment; }
+    void setEnvironment(SidebarEnvironment *environment);
+
+    /// Owners and admins, and anyone outside a workspace, see all eight; a member or a role not
+    /// yet known inside a workspace sees five.
+    static QList<SidebarItem> visibleItems(
+        const std::optional<UserRole> &role, const std::optional<QUuid> &workspaceId);
+    QList<SidebarItem> visibleItems() const;
+    QVariantList visibleItemList() const;
+    QString appAccentColorHex() const;
+
+Q_SIGNALS:
+    void environmentChanged();
+    void visibleItemsChanged();
+    void appAccentColorHexChanged();
+
+private:
+    QPointer<SidebarEnvironment> m_environment;
+    QList<QMetaObject::Connection> m_connections;
+};
