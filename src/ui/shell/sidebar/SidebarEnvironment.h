@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -23,6 +24,14 @@ class SidebarEnvironment : public QObject {
     QML_UNCREATABLE("Made by the application")
 
 public:
+    /// The running build's release notes as the what's-new row names them, and the notification
+    /// object that asks for their sheet in its sidebar-pill mode.
+    struct ReleaseNotes {
+        QString id;
+        QString versionLabel;
+        QVariant sidebarPillMode;
+    };
+
     struct Services {
         AuthController *authController = nullptr;
         TimerEngine *timerEngine = nullptr;
@@ -33,6 +42,7 @@ public:
         std::function<void(const QString &)> openWindow;
         /// The backend whose public storage alone may serve avatar and logo images.
         QUrl backendUrl;
+        ReleaseNotes whatsNewRelease;
     };
 
     explicit SidebarEnvironment(Services services, QObject *parent = nullptr);
@@ -43,6 +53,7 @@ public:
     Settings *settings() const { return m_services.settings; }
     NotificationCenter *notificationCenter() const { return m_services.notificationCenter; }
     const QUrl &backendUrl() const { return m_services.backendUrl; }
+    const ReleaseNotes &whatsNewRelease() const { return m_services.whatsNewRelease; }
     void openWindow(const QString &identifier) const;
 
 private:

@@ -54,7 +54,7 @@ AbstractButton {
                     icon: row.iconName
                     weight: row.selected ? VeltoIconWeight.Duotone : VeltoIconWeight.Regular
                     size: 22
-                    foreground: row.selected ? row.onAccentColor : row.palette.placeholderText
+                    foreground: row.selected ? row.onAccentColor : Qt.alpha(row.palette.windowText, 0.62)
                 }
             }
 
@@ -64,11 +64,35 @@ AbstractButton {
                 text: row.title
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pointSize: 15.5
+                font.pixelSize: 15
                 font.weight: Font.DemiBold
-                color: row.selected ? row.onAccentColor
-                                    : Qt.rgba(row.palette.windowText.r, row.palette.windowText.g,
-                                              row.palette.windowText.b, 0.88)
+                color: row.selected ? row.onAccentColor : Qt.alpha(row.palette.windowText, 0.88)
+            }
+
+            // The shortcut of the row while Ctrl is held.
+            Rectangle {
+                objectName: "shortcutBadge"
+                visible: opacity > 0
+                opacity: row.showsShortcutBadge ? 1 : 0
+                scale: row.showsShortcutBadge ? 1 : 0.95
+                Layout.rightMargin: 8
+                implicitWidth: badgeText.implicitWidth + 12
+                implicitHeight: badgeText.implicitHeight + 6
+                radius: height / 2
+                color: row.selected ? Qt.rgba(1, 1, 1, 0.18) : Qt.alpha(row.palette.windowText, 0.06)
+
+                Behavior on opacity { NumberAnimation { duration: 120 } }
+                Behavior on scale { NumberAnimation { duration: 120 } }
+
+                Text {
+                    id: badgeText
+                    anchors.centerIn: parent
+                    text: "Ctrl+" + row.position
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: row.selected ? Qt.alpha(row.onAccentColor, 0.82) : Qt.alpha(row.palette.windowText, 0.62)
+                }
             }
         }
     }

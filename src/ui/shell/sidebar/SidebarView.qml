@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sidebar
@@ -32,6 +33,37 @@ Item {
         environment: root.environment
     }
 
+    WorkspaceSelectorModel {
+        id: workspaceSelector
+        environment: root.environment
+        onSelectionRequested: item => root.selectionRequested(item)
+        onWorkspaceSectionRequested: section => root.workspaceSectionRequested(section)
+    }
+
+    AccountMenuModel {
+        id: account
+        environment: root.environment
+    }
+
+    SyncAttentionModel {
+        id: syncAttention
+        environment: root.environment
+    }
+
+    WhatsNewRowModel {
+        id: whatsNew
+        environment: root.environment
+    }
+
+    SidebarImageChanges {
+        id: imageChanges
+        environment: root.environment
+    }
+
+    ModifierKeyMonitor {
+        id: commandKey
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -40,6 +72,15 @@ Item {
         Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 28
+        }
+
+        WorkspaceHeader {
+            Layout.preferredWidth: root.contentWidth
+            Layout.leftMargin: 8
+            Layout.bottomMargin: 10
+            model: workspaceSelector
+            onChangeLogoRequested: imagePicker.choose("logo")
+            onRemoveLogoRequested: imageChanges.removeWorkspaceLogo()
         }
 
         ScrollView {
@@ -67,10 +108,46 @@ Item {
                         position: modelData.position
                         selected: root.selection === modelData.item
                         accentHex: sections.appAccentColorHex
+                        showsShortcutBadge: commandKey.isCommandKeyPressed
                         onClicked: root.selectionRequested(modelData.item)
                     }
                 }
+
+                Item {
+                    width: parent.width
+                    height: syncAttention.pendingCount > 0 ? pill.implicitHeight + 8 : 0
+                    visible: syncAttention.pendingCount > 0
+                    clip: true
+
+                    Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+
+                    SyncAttentionPill {
+                        id: pill
+                        x: 8
+                        y: 8
+                        width: parent.width - 16
+                        model: syncAttention
+                    }
+                }
             }
+        }
+
+        WhatsNewRow {
+            Layout.preferredWidth: root.contentWidth
+            Layout.leftMargin: 8
+            Layout.topMargin: 10
+            visible: whatsNew.isShown
+            model: whatsNew
+        }
+
+        AccountRow {
+            Layout.preferredWidth: root.contentWidth
+            Layout.leftMargin: 8
+            Layout.topMargin: 10
+            Layout.bottomMargin: 10
+            model: account
+            onChangeAvatarRequested: imagePicker.choose("avatar")
+            onRemoveAvatarRequested: imageChanges.removeAvatar()
         }
     }
 
@@ -80,11 +157,107 @@ Item {
 
         Item {
             required property var modelData
+
             Shortcut {
                 sequence: "Ctrl+" + modelData.position
                 context: Qt.WindowShortcut
                 onActivated: root.selectionRequested(modelData.item)
             }
+        }
+    }
+
+    FileDialog {
+        id: imagePicker
+
+        property string purpose: ""
+
+        function choose(forPurpose) {
+            purpose = forPurpose;
+            open();
+        }
+
+        title: "Choose Image"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Images (*.png *.jpg *.jpeg)"]
+        onAccepted: {
+            if (purpose === "avatar")
+                imageChanges.persistUserAvatar(selectedFile);
+            else if (purpose === "logo")
+                imageChanges.persistWorkspaceLogo(selectedFile);
+        }
+    }
+
+    Dialog {
+        objectName: "deleteAccountConfirmation"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        modal: true
+        title: "Delete account?"
+        visible: account.showDeleteAccountConfirmation
+        closePolicy: Popup.CloseOnEscape
+        onRejected: account.cancelAccountDeletion()
+        onAccepted: account.confirmAccountDeletion()
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "cancelDeleteAccountButton"
+                text: "Cancel"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "confirmDeleteAccountButton"
+                text: "Delete Account"
+                palette.buttonText: "#D93025"
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: account.confirmAccountDeletion()
+            }
+        }
+
+        Label {
+            width: parent.width
+            text: "This permanently deletes your Velto account and signs you out. This cannot be undone."
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Dialog {
+        objectName: "accountDeletionFailedAlert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        modal: true
+        title: "Account deletion failed"
+        visible: account.hasAccountDeletionError
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok
+        onClosed: account.clearAccountDeletionError()
+
+        Label {
+            objectName: "accountDeletionErrorText"
+            width: parent.width
+            text: account.accountDeletionError.length > 0 ? account.accountDeletionError : "Please try again."
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Dialog {
+        objectName: "imageChangeFailedAlert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        modal: true
+        title: "Image change failed"
+        visible: imageChanges.errorMessage.length > 0
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok
+        onClosed: imageChanges.dismissError()
+
+        Label {
+            objectName: "imageChangeErrorText"
+            width: parent.width
+            text: imageChanges.errorMessage
+            wrapMode: Text.Wrap
         }
     }
 }
