@@ -23,7 +23,7 @@ Popup {
 
     background: Rectangle {
         radius: 10
-        color: menu.palette.window
+        color: Qt.tint(menu.palette.window, Qt.alpha(menu.palette.windowText, 0.04))
         border.width: 1
         border.color: Qt.alpha(menu.palette.windowText, 0.14)
     }

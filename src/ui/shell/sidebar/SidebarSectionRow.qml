@@ -12,11 +12,10 @@ AbstractButton {
     required property string iconName
     required property int position
     required property bool selected
-    required property string accentHex
+    required property color accentColor
+    required property color onAccentColor
     property bool showsShortcutBadge: false
 
-    readonly property color accentColor: HexColor.fromHex(HexColor.normalizedAccentHex(accentHex))
-    readonly property color onAccentColor: HexColor.readableTextColor(accentHex)
 
     objectName: "sectionRow_" + item
     leftPadding: 8

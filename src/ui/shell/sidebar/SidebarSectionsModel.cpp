@@ -5,6 +5,9 @@
 #include "ui/shell/components/HexColor.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 using namespace Qt::StringLiterals;
 
 SidebarSectionsModel::SidebarSectionsModel(QObject *parent)
@@ -78,4 +81,17 @@ QString SidebarSectionsModel::appAccentColorHex() const
     const Settings *settings = m_environment ? m_environment->settings() : nullptr;
     const std::optional<QString> stored = settings ? settings->text(appAccentColorHexKey) : std::nullopt;
     return stored.value_or(HexColor::fallbackHex);
+}
+
+QColor SidebarSectionsModel::accentColor() const
+{
+    // Qt 6.4's palette has no accent role; highlight is the colour it draws accents with.
+    return HexColor::fromHex(HexColor::normalizedAccentHex(appAccentColorHex()),
+        QGuiApplication::palette().color(QPalette::Highlight));
+}
+
+QColor SidebarSectionsModel::onAccentColor() const
+{
+    // From the raw stored text: a text that is not a colour gives white.
+    return HexColor::readableTextColor(appAccentColorHex());
 }

@@ -4,6 +4,7 @@
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 #include "ui/shell/sidebar/SidebarItem.h"
 
+#include <QColor>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -23,6 +24,10 @@ class SidebarSectionsModel : public QObject {
     /// One map per row: "item" (raw value), "title", "icon", "position" (1-based, the shortcut digit).
     Q_PROPERTY(QVariantList visibleItems READ visibleItemList NOTIFY visibleItemsChanged)
     Q_PROPERTY(QString appAccentColorHex READ appAccentColorHex NOTIFY appAccentColorHexChanged)
+    /// The selected row's fill: the stored accent, or the platform accent when it is not a colour.
+    Q_PROPERTY(QColor accentColor READ accentColor NOTIFY appAccentColorHexChanged)
+    /// The selected row's icon and title: black on a light accent, white otherwise.
+    Q_PROPERTY(QColor onAccentColor READ onAccentColor NOTIFY appAccentColorHexChanged)
 
 public:
     static inline const QString appAccentColorHexKey = QStringLiteral("appAccentColorHex");
@@ -39,6 +44,8 @@ public:
     QList<SidebarItem> visibleItems() const;
     QVariantList visibleItemList() const;
     QString appAccentColorHex() const;
+    QColor accentColor() const;
+    QColor onAccentColor() const;
 
 Q_SIGNALS:
     void environmentChanged();

@@ -64,8 +64,31 @@ Item {
         id: commandKey
     }
 
-    ColumnLayout {
+    // Controls take the style's palette rather than the window's; this one hands the window's,
+    // which follows the appearance, to every control inside it.
+    Control {
+        id: frame
         anchors.fill: parent
+        padding: 0
+        palette.window: root.palette.window
+        palette.windowText: root.palette.windowText
+        palette.base: root.palette.base
+        palette.alternateBase: root.palette.alternateBase
+        palette.text: root.palette.text
+        palette.button: root.palette.button
+        palette.buttonText: root.palette.buttonText
+        palette.highlight: root.palette.highlight
+        palette.highlightedText: root.palette.highlightedText
+        palette.placeholderText: root.palette.placeholderText
+        palette.light: root.palette.light
+        palette.midlight: root.palette.midlight
+        palette.mid: root.palette.mid
+        palette.dark: root.palette.dark
+        palette.shadow: root.palette.shadow
+        palette.toolTipBase: root.palette.toolTipBase
+        palette.toolTipText: root.palette.toolTipText
+
+        contentItem: ColumnLayout {
         spacing: 0
 
         // Title-bar strip: the desktop keeps the frame, so only the minimum height is left.
@@ -107,7 +130,8 @@ Item {
                         iconName: modelData.icon
                         position: modelData.position
                         selected: root.selection === modelData.item
-                        accentHex: sections.appAccentColorHex
+                        accentColor: sections.accentColor
+                        onAccentColor: sections.onAccentColor
                         showsShortcutBadge: commandKey.isCommandKeyPressed
                         onClicked: root.selectionRequested(modelData.item)
                     }
@@ -150,6 +174,7 @@ Item {
             onRemoveAvatarRequested: imageChanges.removeAvatar()
         }
     }
+    }
 
     // Ctrl with a row's position digit selects it.
     Repeater {
@@ -190,6 +215,7 @@ Item {
     Dialog {
         objectName: "deleteAccountConfirmation"
         parent: Overlay.overlay
+        palette: frame.palette
         anchors.centerIn: parent
         width: 380
         modal: true
@@ -224,6 +250,7 @@ Item {
     Dialog {
         objectName: "accountDeletionFailedAlert"
         parent: Overlay.overlay
+        palette: frame.palette
         anchors.centerIn: parent
         width: 380
         modal: true
@@ -244,6 +271,7 @@ Item {
     Dialog {
         objectName: "imageChangeFailedAlert"
         parent: Overlay.overlay
+        palette: frame.palette
         anchors.centerIn: parent
         width: 380
         modal: true

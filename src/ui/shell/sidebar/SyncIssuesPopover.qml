@@ -24,7 +24,7 @@ Popup {
 
     background: Rectangle {
         radius: 10
-        color: popover.palette.window
+        color: Qt.tint(popover.palette.window, Qt.alpha(popover.palette.windowText, 0.04))
         border.width: 1
         border.color: Qt.alpha(popover.palette.windowText, 0.14)
     }
@@ -94,7 +94,7 @@ Popup {
                         Layout.fillWidth: true
                         implicitHeight: issueContent.implicitHeight + 16
                         radius: 8
-                        color: Qt.tint(popover.palette.window, Qt.alpha(popover.palette.windowText, 0.05))
+                        color: Qt.tint(popover.palette.window, Qt.alpha(popover.palette.windowText, 0.09))
 
                         ColumnLayout {
                             id: issueContent

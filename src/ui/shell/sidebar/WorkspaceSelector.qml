@@ -23,7 +23,7 @@ Popup {
 
     background: Rectangle {
         radius: 10
-        color: selector.palette.window
+        color: Qt.tint(selector.palette.window, Qt.alpha(selector.palette.windowText, 0.04))
         border.width: 1
         border.color: Qt.alpha(selector.palette.windowText, 0.14)
     }

@@ -1,8 +1,14 @@
-// The sections: raw values as the Dock menu and navigation name them, the palette's search, and
-// the rows each role sees.
+// The sections: raw values as the Dock menu and navigation name them, the palette's search, the
+// rows each role sees and the colours of the selected row.
 #include "ui/shell/sidebar/SidebarItem.h"
 #include "ui/shell/sidebar/SidebarSectionsModel.h"
 
+#include "platform/foundation/Settings.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -86,7 +92,46 @@ private Q_SLOTS:
         QCOMPARE(items, expected);
         QVERIFY(!items.contains(SidebarItem::ExternalWork));
     }
+
+    void selectedRowColoursFollowTheStoredAccent_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QColor>("accent");
+        QTest::addColumn<QColor>("onAccent");
+        const QColor platform = QGuiApplication::palette().color(QPalette::Highlight);
+        QTest::addRow("nothing stored") << QVariant() << QColor(u"#007AFF"_s) << QColor(Qt::white);
+        QTest::addRow("light accent") << QVariant(u"#F2C94C"_s) << QColor(u"#F2C94C"_s) << QColor(Qt::black);
+        QTest::addRow("luminance just above 0.42")
+            << QVariant(u"#B4B4B4"_s) << QColor(u"#B4B4B4"_s) << QColor(Qt::black);
+        QTest::addRow("luminance below 0.42")
+            << QVariant(u"#AAAAAA"_s) << QColor(u"#AAAAAA"_s) << QColor(Qt::white);
+        QTest::addRow("not a colour") << QVariant(u"teal"_s) << platform << QColor(Qt::white);
+        QTest::addRow("blank") << QVariant(u"  "_s) << QColor(u"#007AFF"_s) << QColor(Qt::white);
+    }
+
+    void selectedRowColoursFollowTheStoredAccent()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QColor, accent);
+        QFETCH(QColor, onAccent);
+        QTemporaryDir dir;
+        Settings settings(dir.filePath(u"settings.ini"_s));
+        if (stored.isValid())
+            settings.setValue(SidebarSectionsModel::appAccentColorHexKey, stored.toString());
+        SidebarEnvironment::Services services;
+        services.settings = &settings;
+        SidebarEnvironment environment(services);
+        SidebarSectionsModel model;
+        model.setEnvironment(&environment);
+        QCOMPARE(model.accentColor(), accent);
+        QCOMPARE(model.onAccentColor(), onAccent);
+
+        QSignalSpy changed(&model, &SidebarSectionsModel::appAccentColorHexChanged);
+        settings.setValue(SidebarSectionsModel::appAccentColorHexKey, u"#000000"_s);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.onAccentColor(), QColor(Qt::white));
+    }
 };
 
-QTEST_GUILESS_MAIN(SidebarItemTest)
+QTEST_MAIN(SidebarItemTest)
 #include "tst_sidebaritem.moc"
