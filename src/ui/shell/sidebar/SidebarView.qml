@@ -140,28 +140,46 @@ Item {
                 Item {
                     width: parent.width
                     height: syncAttention.pendingCount > 0 ? pill.implicitHeight + 8 : 0
-                    visible: syncAttention.pendingCount > 0
+                    visible: height > 0
                     clip: true
 
                     Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
 
                     SyncAttentionPill {
                         id: pill
-                        x: 8
+                        x: syncAttention.pendingCount > 0 ? 8 : -width
                         y: 8
                         width: parent.width - 16
+                        opacity: syncAttention.pendingCount > 0 ? 1 : 0
                         model: syncAttention
+
+                        Behavior on x { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+                        Behavior on opacity { NumberAnimation { duration: 180 } }
                     }
                 }
             }
         }
 
-        WhatsNewRow {
-            Layout.preferredWidth: root.contentWidth
-            Layout.leftMargin: 8
-            Layout.topMargin: 10
-            visible: whatsNew.isShown
-            model: whatsNew
+        // Comes in from the leading edge and fades; leaves the same way once the notes were seen.
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: whatsNew.isShown ? whatsNewRow.implicitHeight + 10 : 0
+            visible: Layout.preferredHeight > 0
+            clip: true
+
+            Behavior on Layout.preferredHeight { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+
+            WhatsNewRow {
+                id: whatsNewRow
+                x: whatsNew.isShown ? 8 : -width
+                y: 10
+                width: root.contentWidth
+                opacity: whatsNew.isShown ? 1 : 0
+                model: whatsNew
+
+                Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
         }
 
         AccountRow {

@@ -3,6 +3,7 @@
 // screenshots land in the build folder for a look by eye), clicks and keys.
 #include "SidebarFixture.h"
 #include "platform/appearance/AppearancePalettes.h"
+#include "platform/foundation/AppNotificationName.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 
 #include <QDir>
@@ -278,6 +279,50 @@ private Q_SLOTS:
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(shown(u"accountDeletionErrorText"_s).isEmpty());
         QVERIFY(f.auth.controller().isSignedIn());
+    }
+
+    void outsideAvatarAddressShowsTheLetterAndCanBeRemoved()
+    {
+        SidebarFixture f;
+        const QString carl = f.auth.createUser(u"carl@example.com"_s, u"password1"_s,
+            QJsonObject {
+                {u"full_name"_s, u"carl"_s}, {u"avatar_url"_s, u"https://images.example.com/carl.png"_s}});
+        f.auth.addMember(f.studioId, carl, u"admin"_s, u"2026-02-02T00:00:00.000Z"_s);
+        f.signIn(u"carl@example.com"_s);
+        show(f);
+        const QList<QQuickItem *> letters = shown(u"avatarInitial"_s);
+        QCOMPARE(letters.size(), 1);
+        QCOMPARE(letters.first()->property("text").toString(), u"C"_s);
+        click(one(u"accountRow"_s));
+        QTRY_VERIFY(one(u"removeAvatarEntry"_s));
+        QCOMPARE(shown(u"avatarInitial"_s).size(), 2);
+
+        // Return on the focused entry removes the address; the entry leaves with it.
+        one(u"removeAvatarEntry"_s)->forceActiveFocus();
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QTRY_VERIFY(shown(u"removeAvatarEntry"_s).isEmpty());
+        QVERIFY(!f.auth.controller().userAvatarURL());
+        QVERIFY(one(u"signOutEntry"_s));
+    }
+
+    void whatsNewRowAsksForTheSheetWithReturn()
+    {
+        SidebarFixture f;
+        f.signIn(u"bo@example.com"_s);
+        QVariantList objects;
+        NotificationObservation observation
+            = f.timer.notifications.observe(AppNotificationName::requestWhatsNew, this,
+                [&objects](const AppNotification &notification) { objects << notification.object; });
+        show(f);
+        QQuickItem *row = one(u"whatsNewRow"_s);
+        QVERIFY(row);
+        QCOMPARE(one(u"whatsNewVersion"_s)->property("text").toString(), u"Velto 1.4.9 build 57"_s);
+        row->forceActiveFocus();
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QCOMPARE(objects, QVariantList {u"sidebarPill"_s});
+        QVERIFY(one(u"whatsNewRow"_s));
+        f.auth.settings().setValue(u"lastSeenWhatsNewReleaseId"_s, SidebarFixture::releaseId);
+        QTRY_VERIFY(shown(u"whatsNewRow"_s).isEmpty());
     }
 };
 
