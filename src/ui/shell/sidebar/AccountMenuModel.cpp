@@ -8,30 +8,20 @@
 using namespace Qt::StringLiterals;
 
 AccountMenuModel::AccountMenuModel(QObject *parent)
-    : QObject(parent)
+    : SidebarModel(parent)
 {
+    connect(this, &SidebarModel::environmentChanged, this, &AccountMenuModel::accountChanged);
+    connect(this, &SidebarModel::environmentChanged, this, &AccountMenuModel::canDeleteAccountChanged);
 }
 
-void AccountMenuModel::setEnvironment(SidebarEnvironment *environment)
+void AccountMenuModel::followEnvironment(SidebarEnvironment &environment)
 {
-    if (m_environment == environment)
-        return;
-    disconnect(m_authConnection);
-    m_environment = environment;
-    if (AuthController *controller = auth()) {
-        m_authConnection = connect(controller, &AuthController::authStateChanged, this, [this] {
-            Q_EMIT accountChanged();
-            Q_EMIT canDeleteAccountChanged();
-        });
+    if (AuthController *controller = environment.authController()) {
+        follow(
+            connect(controller, &AuthController::authStateChanged, this, &AccountMenuModel::accountChanged));
+        follow(connect(
+            controller, &AuthController::authStateChanged, this, &AccountMenuModel::canDeleteAccountChanged));
     }
-    Q_EMIT environmentChanged();
-    Q_EMIT accountChanged();
-    Q_EMIT canDeleteAccountChanged();
-}
-
-AuthController *AccountMenuModel::auth() const
-{
-    return m_environment ? m_environment->authController() : nullptr;
 }
 
 QString AccountMenuModel::displayName() const
@@ -59,7 +49,7 @@ QUrl AccountMenuModel::avatarSource() const
 {
     if (!hasAvatar())
         return {};
-    return SidebarImageRules::displayableImageUrl(m_environment->backendUrl(), *auth()->userAvatarURL());
+    return SidebarImageRules::displayableImageUrl(environment()->backendUrl(), *auth()->userAvatarURL());
 }
 
 void AccountMenuModel::setAccountMenuPresented(bool presented)

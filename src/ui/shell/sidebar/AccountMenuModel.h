@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/shell/sidebar/SidebarModel.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -11,11 +11,9 @@
 
 /// The account row at the foot of the sidebar and its menu: who is signed in, the menu's state,
 /// and the account deletion from its confirmation to its failure message.
-class AccountMenuModel : public QObject {
+class AccountMenuModel : public SidebarModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        SidebarEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY accountChanged)
     /// The e-mail address, or "Signed in" without one or while nobody is signed in.
     Q_PROPERTY(QString emailLine READ emailLine NOTIFY accountChanged)
@@ -38,9 +36,6 @@ public:
     static inline const QString signedInFallback = QStringLiteral("Signed in");
 
     explicit AccountMenuModel(QObject *parent = nullptr);
-
-    SidebarEnvironment *environment() const { return m_environment; }
-    void setEnvironment(SidebarEnvironment *environment);
 
     QString displayName() const;
     QString emailLine() const;
@@ -67,7 +62,6 @@ public:
     Q_INVOKABLE void signOut();
 
 Q_SIGNALS:
-    void environmentChanged();
     void accountChanged();
     void isAccountMenuPresentedChanged();
     void showDeleteAccountConfirmationChanged();
@@ -75,14 +69,14 @@ Q_SIGNALS:
     void canDeleteAccountChanged();
     void accountDeletionErrorChanged();
 
+protected:
+    void followEnvironment(SidebarEnvironment &environment) override;
+
 private:
-    AuthController *auth() const;
     void setShowDeleteAccountConfirmation(bool show);
     void setDeletingAccount(bool deleting);
     void setAccountDeletionError(const std::optional<QString> &error);
 
-    QPointer<SidebarEnvironment> m_environment;
-    QMetaObject::Connection m_authConnection;
     bool m_isAccountMenuPresented = false;
     bool m_showDeleteAccountConfirmation = false;
     bool m_isDeletingAccount = false;

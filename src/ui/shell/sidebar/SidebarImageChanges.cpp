@@ -8,7 +8,7 @@
 using namespace Qt::StringLiterals;
 
 SidebarImageChanges::SidebarImageChanges(QObject *parent)
-    : QObject(parent)
+    : SidebarModel(parent)
 {
 }
 
@@ -45,11 +45,11 @@ void SidebarImageChanges::dismissError()
 
 void SidebarImageChanges::run(Operation operation, const QString &logPrefix)
 {
-    AuthController *auth = m_environment ? m_environment->authController() : nullptr;
-    if (!auth)
+    AuthController *controller = auth();
+    if (!controller)
         return;
     BackgroundTask::start(this,
-        [auth = QPointer(auth), operation = std::move(operation), logPrefix](
+        [auth = QPointer(controller), operation = std::move(operation), logPrefix](
             QPointer<SidebarImageChanges> self, CancellationToken) -> QCoro::Task<> {
             std::exception_ptr failure;
             try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/shell/sidebar/SidebarModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,10 +15,9 @@
 /// Changes of the user's avatar and the workspace logo, started from the account menu and the
 /// workspace selector. Each runs on its own and is never cancelled; a failure is logged and its
 /// message shown until dismissed. The new picture reaches the views through the session.
-class SidebarImageChanges : public QObject {
+class SidebarImageChanges : public SidebarModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(SidebarEnvironment *environment MEMBER m_environment NOTIFY environmentChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
 
 public:
@@ -33,16 +32,17 @@ public:
     Q_INVOKABLE void dismissError();
 
 Q_SIGNALS:
-    void environmentChanged();
     void errorMessageChanged();
     /// One change ended, with or without success.
     void finished();
+
+protected:
+    void followEnvironment(SidebarEnvironment &) override { }
 
 private:
     using Operation = std::function<QCoro::Task<>(AuthController &)>;
     /// Runs the operation; a failure writes `logPrefix` and the error's description to the log.
     void run(Operation operation, const QString &logPrefix);
 
-    QPointer<SidebarEnvironment> m_environment;
     QString m_errorMessage;
 };

@@ -11,33 +11,22 @@
 using namespace Qt::StringLiterals;
 
 SidebarSectionsModel::SidebarSectionsModel(QObject *parent)
-    : QObject(parent)
+    : SidebarModel(parent)
 {
+    connect(this, &SidebarModel::environmentChanged, this, &SidebarSectionsModel::visibleItemsChanged);
+    connect(this, &SidebarModel::environmentChanged, this, &SidebarSectionsModel::appAccentColorHexChanged);
 }
 
-void SidebarSectionsModel::setEnvironment(SidebarEnvironment *environment)
+void SidebarSectionsModel::followEnvironment(SidebarEnvironment &environment)
 {
-    if (m_environment == environment)
-        return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_environment = environment;
-    if (environment) {
-        if (AuthController *auth = environment->authController()) {
-            m_connections << connect(
-                auth, &AuthController::userRoleChanged, this, &SidebarSectionsModel::visibleItemsChanged);
-            m_connections << connect(
-                auth, &AuthController::workspaceIdChanged, this, &SidebarSectionsModel::visibleItemsChanged);
-        }
-        if (Settings *settings = environment->settings()) {
-            m_connections << settings->watch(
-                appAccentColorHexKey, this, [this] { Q_EMIT appAccentColorHexChanged(); });
-        }
+    if (AuthController *controller = environment.authController()) {
+        follow(connect(
+            controller, &AuthController::userRoleChanged, this, &SidebarSectionsModel::visibleItemsChanged));
+        follow(connect(controller, &AuthController::workspaceIdChanged, this,
+            &SidebarSectionsModel::visibleItemsChanged));
     }
-    Q_EMIT environmentChanged();
-    Q_EMIT visibleItemsChanged();
-    Q_EMIT appAccentColorHexChanged();
+    if (Settings *settings = environment.settings())
+        follow(settings->watch(appAccentColorHexKey, this, [this] { Q_EMIT appAccentColorHexChanged(); }));
 }
 
 QList<SidebarItem> SidebarSectionsModel::visibleItems(
@@ -58,10 +47,9 @@ QList<SidebarItem> SidebarSectionsModel::visibleItems(
 
 QList<SidebarItem> SidebarSectionsModel::visibleItems() const
 {
-    const AuthController *auth = m_environment ? m_environment->authController() : nullptr;
-    if (!auth)
+    if (!auth())
         return visibleItems(std::nullopt, std::nullopt);
-    return visibleItems(auth->userRole(), auth->workspaceId());
+    return visibleItems(auth()->userRole(), auth()->workspaceId());
 }
 
 QVariantList SidebarSectionsModel::visibleItemList() const
@@ -78,7 +66,7 @@ QVariantList SidebarSectionsModel::visibleItemList() const
 
 QString SidebarSectionsModel::appAccentColorHex() const
 {
-    const Settings *settings = m_environment ? m_environment->settings() : nullptr;
+    const Settings *settings = environment() ? environment()->settings() : nullptr;
     const std::optional<QString> stored = settings ? settings->text(appAccentColorHexKey) : std::nullopt;
     return stored.value_or(HexColor::fallbackHex);
 }

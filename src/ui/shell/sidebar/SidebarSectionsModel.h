@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backend/UserRole.h"
-#include "ui/shell/sidebar/SidebarEnvironment.h"
 #include "ui/shell/sidebar/SidebarItem.h"
+#include "ui/shell/sidebar/SidebarModel.h"
 
 #include <QColor>
 #include <QMetaObject>
@@ -16,11 +16,9 @@
 
 /// The section rows of the sidebar: which sections the user's role allows, in list order, and
 /// the stored accent colour the selected row is drawn in.
-class SidebarSectionsModel : public QObject {
+class SidebarSectionsModel : public SidebarModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        SidebarEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     /// One map per row: "item" (raw value), "title", "icon", "position" (1-based, the shortcut digit).
     Q_PROPERTY(QVariantList visibleItems READ visibleItemList NOTIFY visibleItemsChanged)
     Q_PROPERTY(QString appAccentColorHex READ appAccentColorHex NOTIFY appAccentColorHexChanged)
@@ -34,9 +32,6 @@ public:
 
     explicit SidebarSectionsModel(QObject *parent = nullptr);
 
-    SidebarEnvironment *environment() const { return m_environment; }
-    void setEnvironment(SidebarEnvironment *environment);
-
     /// Owners and admins, and anyone outside a workspace, see all eight; a member or a role not
     /// yet known inside a workspace sees five.
     static QList<SidebarItem> visibleItems(
@@ -48,11 +43,9 @@ public:
     QColor onAccentColor() const;
 
 Q_SIGNALS:
-    void environmentChanged();
     void visibleItemsChanged();
     void appAccentColorHexChanged();
 
-private:
-    QPointer<SidebarEnvironment> m_environment;
-    QList<QMetaObject::Connection> m_connections;
+protected:
+    void followEnvironment(SidebarEnvironment &environment) override;
 };

@@ -14,33 +14,24 @@
 using namespace Qt::StringLiterals;
 
 SyncAttentionModel::SyncAttentionModel(QObject *parent)
-    : QObject(parent)
+    : SidebarModel(parent)
 {
+    connect(this, &SidebarModel::environmentChanged, this, &SyncAttentionModel::reload);
 }
 
-void SyncAttentionModel::setEnvironment(SidebarEnvironment *environment)
+void SyncAttentionModel::followEnvironment(SidebarEnvironment &environment)
 {
-    if (m_environment == environment)
-        return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_environment = environment;
-    if (TimerEngine *timer = engine()) {
+    if (TimerEngine *timer = environment.timerEngine()) {
         // The engine keeps its pending list until the next save; a scope change picks another list.
-        m_connections << connect(timer, &TimerEngine::saved, this, &SyncAttentionModel::reload);
-        m_connections << connect(
-            timer, &TimerEngine::currentUserIdChanged, this, &SyncAttentionModel::reload);
-        m_connections << connect(
-            timer, &TimerEngine::currentWorkspaceIdChanged, this, &SyncAttentionModel::reload);
+        follow(connect(timer, &TimerEngine::saved, this, &SyncAttentionModel::reload));
+        follow(connect(timer, &TimerEngine::currentUserIdChanged, this, &SyncAttentionModel::reload));
+        follow(connect(timer, &TimerEngine::currentWorkspaceIdChanged, this, &SyncAttentionModel::reload));
     }
-    Q_EMIT environmentChanged();
-    reload();
 }
 
 TimerEngine *SyncAttentionModel::engine() const
 {
-    return m_environment ? m_environment->timerEngine() : nullptr;
+    return environment() ? environment()->timerEngine() : nullptr;
 }
 
 void SyncAttentionModel::reload()
@@ -96,9 +87,8 @@ QString SyncAttentionModel::syncIssueDebugLine(const PendingTimeEntrySyncIssue &
 
 QString SyncAttentionModel::syncDebugInfo() const
 {
-    const AuthController *auth = m_environment ? m_environment->authController() : nullptr;
-    const std::optional<QUuid> workspace = auth ? auth->workspaceId() : std::nullopt;
-    const AuthUser *user = auth ? auth->authState().user() : nullptr;
+    const std::optional<QUuid> workspace = auth() ? auth()->workspaceId() : std::nullopt;
+    const AuthUser *user = auth() ? auth()->authState().user() : nullptr;
     TimerEngine *timer = engine();
     QStringList lines;
     for (const PendingTimeEntrySyncIssue &issue :
@@ -154,8 +144,8 @@ void SyncAttentionModel::copySyncDebugInfo()
 void SyncAttentionModel::sendSyncIssue()
 {
     copySyncDebugInfo();
-    if (m_environment)
-        m_environment->openWindow(feedbackWindow);
+    if (environment())
+        environment()->openWindow(feedbackWindow);
 }
 
 void SyncAttentionModel::setRetrying(bool retrying)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "timer/PendingTimeEntrySyncIssue.h"
-#include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/shell/sidebar/SidebarModel.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -16,11 +16,9 @@
 
 /// The sidebar's view of time entries that still wait for upload: the amber pill with their
 /// count, the panel that lists them, and its retry, copy and report actions.
-class SyncAttentionModel : public QObject {
+class SyncAttentionModel : public SidebarModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        SidebarEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged)
     /// "1 entry pending", "3 entries pending".
     Q_PROPERTY(QString countText READ countText NOTIFY pendingChanged)
@@ -39,9 +37,6 @@ public:
     static inline const QString feedbackWindow = QStringLiteral("feedback");
 
     explicit SyncAttentionModel(QObject *parent = nullptr);
-
-    SidebarEnvironment *environment() const { return m_environment; }
-    void setEnvironment(SidebarEnvironment *environment);
 
     int pendingCount() const { return m_pendingCount; }
     QString countText() const { return countText(m_pendingCount); }
@@ -65,13 +60,15 @@ public:
     Q_INVOKABLE void sendSyncIssue();
 
 Q_SIGNALS:
-    void environmentChanged();
     void pendingChanged();
     void isSyncIssuesPresentedChanged();
     void isRetryingSyncChanged();
     void didCopySyncDebugInfoChanged();
     /// A retry ended (all three steps were awaited).
     void retryFinished();
+
+protected:
+    void followEnvironment(SidebarEnvironment &environment) override;
 
 private:
     TimerEngine *engine() const;
@@ -80,8 +77,6 @@ private:
     void setRetrying(bool retrying);
     void setDidCopy(bool didCopy);
 
-    QPointer<SidebarEnvironment> m_environment;
-    QList<QMetaObject::Connection> m_connections;
     int m_pendingCount = 0;
     std::vector<PendingTimeEntrySyncIssue> m_issues;
     bool m_isPresented = false;

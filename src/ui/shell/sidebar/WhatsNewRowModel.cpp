@@ -5,46 +5,42 @@
 #include "platform/foundation/Settings.h"
 
 WhatsNewRowModel::WhatsNewRowModel(QObject *parent)
-    : QObject(parent)
+    : SidebarModel(parent)
 {
+    connect(this, &SidebarModel::environmentChanged, this, &WhatsNewRowModel::noteShown);
 }
 
-void WhatsNewRowModel::setEnvironment(SidebarEnvironment *environment)
+void WhatsNewRowModel::followEnvironment(SidebarEnvironment &environment)
 {
-    if (m_environment == environment)
+    if (Settings *settings = environment.settings())
+        follow(settings->watch(seenReleaseIdKey, this, [this] { noteShown(); }));
+}
+
+void WhatsNewRowModel::noteShown()
+{
+    if (isShown() == m_lastShown)
         return;
-    disconnect(m_settingsConnection);
-    m_environment = environment;
-    if (Settings *settings = environment ? environment->settings() : nullptr) {
-        m_settingsConnection = settings->watch(seenReleaseIdKey, this, [this] {
-            if (isShown() != m_lastShown) {
-                m_lastShown = isShown();
-                Q_EMIT isShownChanged();
-            }
-        });
-    }
     m_lastShown = isShown();
-    Q_EMIT environmentChanged();
     Q_EMIT isShownChanged();
 }
 
 bool WhatsNewRowModel::isShown() const
 {
-    if (!m_environment)
+    if (!environment())
         return false;
-    const Settings *settings = m_environment->settings();
+    const Settings *settings = environment()->settings();
     const QString seen = settings ? settings->text(seenReleaseIdKey).value_or(QString()) : QString();
-    return seen != m_environment->whatsNewRelease().id;
+    return seen != environment()->whatsNewRelease().id;
 }
 
 QString WhatsNewRowModel::versionLabel() const
 {
-    return m_environment ? m_environment->whatsNewRelease().versionLabel : QString();
+    return environment() ? environment()->whatsNewRelease().versionLabel : QString();
 }
 
 void WhatsNewRowModel::requestWhatsNew()
 {
-    NotificationCenter *center = m_environment ? m_environment->notificationCenter() : nullptr;
+    NotificationCenter *center = environment() ? environment()->notificationCenter() : nullptr;
     if (center)
-        center->post(AppNotificationName::requestWhatsNew, m_environment->whatsNewRelease().sidebarPillMode);
+        center->post(AppNotificationName::requestWhatsNew, environment()->whatsNewRelease().sidebarPillMode);
 }

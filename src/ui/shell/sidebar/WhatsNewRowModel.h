@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/shell/sidebar/SidebarModel.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -9,11 +9,9 @@
 #include <QtQml/qqmlregistration.h>
 
 /// The pill that invites the user to read the running build's release notes until they were seen.
-class WhatsNewRowModel : public QObject {
+class WhatsNewRowModel : public SidebarModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        SidebarEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     Q_PROPERTY(bool isShown READ isShown NOTIFY isShownChanged)
     Q_PROPERTY(QString versionLabel READ versionLabel NOTIFY environmentChanged)
 
@@ -21,9 +19,6 @@ public:
     static inline const QString seenReleaseIdKey = QStringLiteral("lastSeenWhatsNewReleaseId");
 
     explicit WhatsNewRowModel(QObject *parent = nullptr);
-
-    SidebarEnvironment *environment() const { return m_environment; }
-    void setEnvironment(SidebarEnvironment *environment);
 
     /// Whether the stored id differs, as exact text, from the running build's notes.
     bool isShown() const;
@@ -34,11 +29,13 @@ public:
     Q_INVOKABLE void requestWhatsNew();
 
 Q_SIGNALS:
-    void environmentChanged();
     void isShownChanged();
 
+protected:
+    void followEnvironment(SidebarEnvironment &environment) override;
+
 private:
-    QPointer<SidebarEnvironment> m_environment;
-    QMetaObject::Connection m_settingsConnection;
+    void noteShown();
+
     bool m_lastShown = false;
 };

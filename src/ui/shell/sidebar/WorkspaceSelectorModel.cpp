@@ -10,34 +10,22 @@
 using namespace Qt::StringLiterals;
 
 WorkspaceSelectorModel::WorkspaceSelectorModel(QObject *parent)
-    : QObject(parent)
+    : SidebarModel(parent)
 {
+    connect(this, &SidebarModel::environmentChanged, this, &WorkspaceSelectorModel::workspaceChanged);
 }
 
-void WorkspaceSelectorModel::setEnvironment(SidebarEnvironment *environment)
+void WorkspaceSelectorModel::followEnvironment(SidebarEnvironment &environment)
 {
-    if (m_environment == environment)
-        return;
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_environment = environment;
-    if (AuthController *controller = auth()) {
+    if (AuthController *controller = environment.authController()) {
         for (auto signal : {&AuthController::userRoleChanged, &AuthController::workspaceIdChanged,
                  &AuthController::workspaceNameChanged, &AuthController::workspaceLogoURLChanged,
                  &AuthController::workspaceOptionsChanged})
-            m_connections << connect(controller, signal, this, &WorkspaceSelectorModel::workspaceChanged);
+            follow(connect(controller, signal, this, &WorkspaceSelectorModel::workspaceChanged));
     }
-    if (ReleaseFlagService *flags = environment ? environment->releaseFlagService() : nullptr)
-        m_connections << connect(
-            flags, &ReleaseFlagService::flagsChanged, this, &WorkspaceSelectorModel::workspaceChanged);
-    Q_EMIT environmentChanged();
-    Q_EMIT workspaceChanged();
-}
-
-AuthController *WorkspaceSelectorModel::auth() const
-{
-    return m_environment ? m_environment->authController() : nullptr;
+    if (ReleaseFlagService *flags = environment.releaseFlagService())
+        follow(connect(
+            flags, &ReleaseFlagService::flagsChanged, this, &WorkspaceSelectorModel::workspaceChanged));
 }
 
 QString WorkspaceSelectorModel::displayName() const
@@ -68,7 +56,7 @@ QString WorkspaceSelectorModel::roleSubtitle() const
 QUrl WorkspaceSelectorModel::logoSource() const
 {
     const std::optional<QUrl> logo = auth() ? auth()->workspaceLogoURL() : std::nullopt;
-    return logo ? SidebarImageRules::displayableImageUrl(m_environment->backendUrl(), *logo) : QUrl();
+    return logo ? SidebarImageRules::displayableImageUrl(environment()->backendUrl(), *logo) : QUrl();
 }
 
 QVariantList WorkspaceSelectorModel::workspaceRows() const
@@ -102,7 +90,7 @@ bool WorkspaceSelectorModel::showsRemoveLogo() const
 bool WorkspaceSelectorModel::showsExternalWork() const
 {
     // Hidden only by an answer that names the flag as off.
-    const ReleaseFlagService *flags = m_environment ? m_environment->releaseFlagService() : nullptr;
+    const ReleaseFlagService *flags = environment() ? environment()->releaseFlagService() : nullptr;
     return showsManagementEntries() && (!flags || flags->isEnabled(ReleaseFlagKey::ExternalTaskPicker));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/shell/sidebar/SidebarModel.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -13,11 +13,9 @@
 
 /// The workspace header at the top of the sidebar and its selector: the current workspace's
 /// name, role and logo, the user's other workspaces, and the workspace actions the role allows.
-class WorkspaceSelectorModel : public QObject {
+class WorkspaceSelectorModel : public SidebarModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(
-        SidebarEnvironment *environment READ environment WRITE setEnvironment NOTIFY environmentChanged)
     Q_PROPERTY(QString displayName READ displayName NOTIFY workspaceChanged)
     Q_PROPERTY(QString initial READ initial NOTIFY workspaceChanged)
     /// "Owner workspace", "Admin workspace", "Member workspace", or "Current workspace" without a role.
@@ -37,9 +35,6 @@ class WorkspaceSelectorModel : public QObject {
 
 public:
     explicit WorkspaceSelectorModel(QObject *parent = nullptr);
-
-    SidebarEnvironment *environment() const { return m_environment; }
-    void setEnvironment(SidebarEnvironment *environment);
 
     QString displayName() const;
     QString initial() const;
@@ -64,17 +59,15 @@ public:
     Q_INVOKABLE void openClients();
 
 Q_SIGNALS:
-    void environmentChanged();
     void workspaceChanged();
     void isWorkspaceSelectorPresentedChanged();
     /// The sidebar asks the main window to select a section (its raw value).
     void selectionRequested(const QString &item);
     void workspaceSectionRequested(const QString &section);
 
-private:
-    AuthController *auth() const;
+protected:
+    void followEnvironment(SidebarEnvironment &environment) override;
 
-    QPointer<SidebarEnvironment> m_environment;
-    QList<QMetaObject::Connection> m_connections;
+private:
     bool m_isPresented = false;
 };

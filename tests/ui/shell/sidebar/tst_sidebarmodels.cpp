@@ -300,7 +300,7 @@ private Q_SLOTS:
             file = pngFile(dir, u"picture.png"_s, bytes);
         }
         SidebarImageChanges changes;
-        changes.setProperty("environment", QVariant::fromValue(f.environment.get()));
+        changes.setEnvironment(f.environment.get());
         QSignalSpy finished(&changes, &SidebarImageChanges::finished);
         QTest::ignoreMessage(
             QtInfoMsg, QRegularExpression(u"^"_s + QRegularExpression::escape(logLine + message)));
@@ -320,7 +320,7 @@ private Q_SLOTS:
         f.signIn(u"bo@example.com"_s);
         QTemporaryDir dir;
         SidebarImageChanges changes;
-        changes.setProperty("environment", QVariant::fromValue(f.environment.get()));
+        changes.setEnvironment(f.environment.get());
         QSignalSpy finished(&changes, &SidebarImageChanges::finished);
         QTest::ignoreMessage(
             QtInfoMsg, QRegularExpression(u"^\\[SidebarView\\] Failed to persist workspace logo: "_s));
@@ -337,7 +337,7 @@ private Q_SLOTS:
         f.signIn(u"ann@example.com"_s);
         QTemporaryDir dir;
         SidebarImageChanges changes;
-        changes.setProperty("environment", QVariant::fromValue(f.environment.get()));
+        changes.setEnvironment(f.environment.get());
         WorkspaceSelectorModel selector;
         selector.setEnvironment(f.environment.get());
         QSignalSpy finished(&changes, &SidebarImageChanges::finished);
