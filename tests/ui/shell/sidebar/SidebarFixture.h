@@ -64,6 +64,14 @@ struct SidebarFixture {
         timer.engine->setCurrentWorkspaceId(auth.controller().workspaceId());
     }
 
+    /// A model of the sidebar over this environment, as its view makes one.
+    template <typename Model> std::unique_ptr<Model> model()
+    {
+        auto made = std::make_unique<Model>();
+        made->setEnvironment(environment.get());
+        return made;
+    }
+
     /// A finished entry of the signed-in user waiting for upload.
     TimeEntry *addPending(const QString &note, int attempts = 0, std::optional<QString> error = std::nullopt)
     {

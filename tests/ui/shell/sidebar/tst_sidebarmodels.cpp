@@ -66,32 +66,30 @@ private Q_SLOTS:
         QFETCH(bool, management);
         QFETCH(int, sectionCount);
         SidebarFixture f;
-        WorkspaceSelectorModel selector;
-        selector.setEnvironment(f.environment.get());
-        SidebarSectionsModel sections;
-        sections.setEnvironment(f.environment.get());
+        auto selector = f.model<WorkspaceSelectorModel>();
+        auto sections = f.model<SidebarSectionsModel>();
 
         // Nobody signed in: no workspace, every section, and the set-up entry.
-        QCOMPARE(selector.displayName(), u"Workspace"_s);
-        QCOMPARE(selector.initial(), u"W"_s);
-        QCOMPARE(selector.roleSubtitle(), u"Current workspace"_s);
-        QVERIFY(selector.showsSetUpWorkspace());
-        QCOMPARE(sections.visibleItemList().size(), 8);
+        QCOMPARE(selector->displayName(), u"Workspace"_s);
+        QCOMPARE(selector->initial(), u"W"_s);
+        QCOMPARE(selector->roleSubtitle(), u"Current workspace"_s);
+        QVERIFY(selector->showsSetUpWorkspace());
+        QCOMPARE(sections->visibleItemList().size(), 8);
 
-        QSignalSpy sectionsChanged(&sections, &SidebarSectionsModel::visibleItemsChanged);
+        QSignalSpy sectionsChanged(sections.get(), &SidebarSectionsModel::visibleItemsChanged);
         f.signIn(email);
-        QCOMPARE(selector.displayName(), u"Northwind Studio"_s);
-        QCOMPARE(selector.initial(), u"N"_s);
-        QCOMPARE(selector.roleSubtitle(), subtitle);
-        QCOMPARE(selector.roleTitle(), roleTitle);
-        QVERIFY(!selector.showsSetUpWorkspace());
-        QCOMPARE(selector.showsManagementEntries(), management);
-        QCOMPARE(selector.showsExternalWork(), management);
-        QVERIFY(!selector.showsRemoveLogo());
-        QVERIFY(selector.workspaceRows().isEmpty());
+        QCOMPARE(selector->displayName(), u"Northwind Studio"_s);
+        QCOMPARE(selector->initial(), u"N"_s);
+        QCOMPARE(selector->roleSubtitle(), subtitle);
+        QCOMPARE(selector->roleTitle(), roleTitle);
+        QVERIFY(!selector->showsSetUpWorkspace());
+        QCOMPARE(selector->showsManagementEntries(), management);
+        QCOMPARE(selector->showsExternalWork(), management);
+        QVERIFY(!selector->showsRemoveLogo());
+        QVERIFY(selector->workspaceRows().isEmpty());
         QVERIFY(!sectionsChanged.isEmpty());
-        QCOMPARE(rowItems(sections).size(), sectionCount);
-        QCOMPARE(rowItems(sections).first(), u"Tracking"_s);
+        QCOMPARE(rowItems(*sections).size(), sectionCount);
+        QCOMPARE(rowItems(*sections).first(), u"Tracking"_s);
     }
 
     void externalWorkEntryFollowsTheReleaseFlag_data()
@@ -117,10 +115,9 @@ private Q_SLOTS:
         f.signIn(u"ann@example.com"_s);
         awaitBlocking(
             f.flags.refresh(*f.auth.controller().workspaceId(), *f.auth.controller().authState().userId()));
-        WorkspaceSelectorModel selector;
-        selector.setEnvironment(f.environment.get());
-        QCOMPARE(selector.showsExternalWork(), shown);
-        QVERIFY(selector.showsManagementEntries());
+        auto selector = f.model<WorkspaceSelectorModel>();
+        QCOMPARE(selector->showsExternalWork(), shown);
+        QVERIFY(selector->showsManagementEntries());
     }
 
     void switchingClosesTheSelectorAndSelectsTrackingOnceApplied()
@@ -129,21 +126,20 @@ private Q_SLOTS:
         const QString second
             = f.auth.createWorkspace(f.annId, u"Harbour Lab"_s, u"2026-03-01T00:00:00.000Z"_s);
         f.signIn(u"ann@example.com"_s);
-        WorkspaceSelectorModel selector;
-        selector.setEnvironment(f.environment.get());
-        const QVariantList rows = selector.workspaceRows();
+        auto selector = f.model<WorkspaceSelectorModel>();
+        const QVariantList rows = selector->workspaceRows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).toMap().value(u"name"_s).toString(), u"Northwind Studio"_s);
         QVERIFY(rows.at(0).toMap().value(u"isCurrent"_s).toBool());
         QVERIFY(!rows.at(1).toMap().value(u"isCurrent"_s).toBool());
 
-        selector.toggleWorkspaceSelector();
-        QSignalSpy selection(&selector, &WorkspaceSelectorModel::selectionRequested);
-        selector.switchToWorkspace(rows.at(1).toMap().value(u"id"_s).toString());
-        QVERIFY(!selector.isWorkspaceSelectorPresented());
+        selector->toggleWorkspaceSelector();
+        QSignalSpy selection(selector.get(), &WorkspaceSelectorModel::selectionRequested);
+        selector->switchToWorkspace(rows.at(1).toMap().value(u"id"_s).toString());
+        QVERIFY(!selector->isWorkspaceSelectorPresented());
         QTRY_COMPARE(selection.size(), 1);
         QCOMPARE(selection.first().first().toString(), u"Tracking"_s);
-        QCOMPARE(selector.displayName(), u"Harbour Lab"_s);
+        QCOMPARE(selector->displayName(), u"Harbour Lab"_s);
         QCOMPARE(f.auth.controller().workspaceIdText().toLower(), second.toLower());
     }
 
@@ -181,35 +177,33 @@ private Q_SLOTS:
     void accountRowNamesTheUser()
     {
         SidebarFixture f;
-        AccountMenuModel account;
-        account.setEnvironment(f.environment.get());
-        QCOMPARE(account.displayName(), u"Account"_s);
-        QCOMPARE(account.avatarInitial(), u"A"_s);
-        QCOMPARE(account.emailLine(), u"Signed in"_s);
-        QVERIFY(!account.canDeleteAccount());
+        auto account = f.model<AccountMenuModel>();
+        QCOMPARE(account->displayName(), u"Account"_s);
+        QCOMPARE(account->avatarInitial(), u"A"_s);
+        QCOMPARE(account->emailLine(), u"Signed in"_s);
+        QVERIFY(!account->canDeleteAccount());
 
         f.signIn(u"ann@example.com"_s);
-        QCOMPARE(account.displayName(), u"ann Lee"_s);
-        QCOMPARE(account.avatarInitial(), u"A"_s);
-        QCOMPARE(account.emailLine(), u"ann@example.com"_s);
-        QVERIFY(account.canDeleteAccount());
-        QVERIFY(!account.hasAvatar());
+        QCOMPARE(account->displayName(), u"ann Lee"_s);
+        QCOMPARE(account->avatarInitial(), u"A"_s);
+        QCOMPARE(account->emailLine(), u"ann@example.com"_s);
+        QVERIFY(account->canDeleteAccount());
+        QVERIFY(!account->hasAvatar());
     }
 
     void cancellingTheConfirmationSendsNothing()
     {
         SidebarFixture f;
         f.signIn(u"ann@example.com"_s);
-        AccountMenuModel account;
-        account.setEnvironment(f.environment.get());
-        account.toggleAccountMenu();
-        account.beginAccountDeletion();
-        QVERIFY(!account.isAccountMenuPresented());
-        QVERIFY(account.showDeleteAccountConfirmation());
-        account.cancelAccountDeletion();
-        QVERIFY(!account.showDeleteAccountConfirmation());
+        auto account = f.model<AccountMenuModel>();
+        account->toggleAccountMenu();
+        account->beginAccountDeletion();
+        QVERIFY(!account->isAccountMenuPresented());
+        QVERIFY(account->showDeleteAccountConfirmation());
+        account->cancelAccountDeletion();
+        QVERIFY(!account->showDeleteAccountConfirmation());
         QTest::qWait(50);
-        QVERIFY(!account.isDeletingAccount());
+        QVERIFY(!account->isDeletingAccount());
         QCOMPARE(f.auth.count(u"SELECT count(*) FROM auth_users WHERE email = 'ann@example.com'"_s), 1);
         QVERIFY(f.auth.controller().isSignedIn());
     }
@@ -218,17 +212,16 @@ private Q_SLOTS:
     {
         SidebarFixture f;
         f.signIn(u"ann@example.com"_s);
-        AccountMenuModel account;
-        account.setEnvironment(f.environment.get());
-        account.beginAccountDeletion();
-        account.confirmAccountDeletion();
-        QVERIFY(!account.showDeleteAccountConfirmation());
-        QVERIFY(account.isDeletingAccount());
-        QVERIFY(!account.canDeleteAccount());
-        QTRY_VERIFY(!account.isDeletingAccount());
-        QVERIFY(!account.hasAccountDeletionError());
+        auto account = f.model<AccountMenuModel>();
+        account->beginAccountDeletion();
+        account->confirmAccountDeletion();
+        QVERIFY(!account->showDeleteAccountConfirmation());
+        QVERIFY(account->isDeletingAccount());
+        QVERIFY(!account->canDeleteAccount());
+        QTRY_VERIFY(!account->isDeletingAccount());
+        QVERIFY(!account->hasAccountDeletionError());
         QVERIFY(!f.auth.controller().isSignedIn());
-        QCOMPARE(account.emailLine(), u"Signed in"_s);
+        QCOMPARE(account->emailLine(), u"Signed in"_s);
         QCOMPARE(f.auth.count(u"SELECT count(*) FROM auth_users WHERE email = 'ann@example.com'"_s), 0);
         QCOMPARE(f.auth.count(u"SELECT count(*) FROM auth_users WHERE email = 'bo@example.com'"_s), 1);
     }
@@ -241,22 +234,21 @@ private Q_SLOTS:
             u"delete-account"_s, [](localbackend::FunctionCall &, localbackend::HttpResponder responder) {
                 responder.send(localbackend::HttpResponse::json(503, "{\"error\":\"Deletion is paused\"}"));
             });
-        AccountMenuModel account;
-        account.setEnvironment(f.environment.get());
-        account.beginAccountDeletion();
-        account.confirmAccountDeletion();
-        QTRY_VERIFY(!account.isDeletingAccount());
-        QVERIFY(account.hasAccountDeletionError());
-        QCOMPARE(account.accountDeletionErrorText(), u"Deletion is paused"_s);
+        auto account = f.model<AccountMenuModel>();
+        account->beginAccountDeletion();
+        account->confirmAccountDeletion();
+        QTRY_VERIFY(!account->isDeletingAccount());
+        QVERIFY(account->hasAccountDeletionError());
+        QCOMPARE(account->accountDeletionErrorText(), u"Deletion is paused"_s);
         QVERIFY(f.auth.controller().isSignedIn());
 
-        account.clearAccountDeletionError();
-        QVERIFY(!account.hasAccountDeletionError());
+        account->clearAccountDeletionError();
+        QVERIFY(!account->hasAccountDeletionError());
         // A new attempt starts without the old message.
-        account.beginAccountDeletion();
-        account.confirmAccountDeletion();
-        QVERIFY(!account.hasAccountDeletionError());
-        QTRY_VERIFY(account.hasAccountDeletionError());
+        account->beginAccountDeletion();
+        account->confirmAccountDeletion();
+        QVERIFY(!account->hasAccountDeletionError());
+        QTRY_VERIFY(account->hasAccountDeletionError());
     }
 
     void failedPictureChangesShowTheirMessage_data()
@@ -299,19 +291,18 @@ private Q_SLOTS:
         } else {
             file = pngFile(dir, u"picture.png"_s, bytes);
         }
-        SidebarImageChanges changes;
-        changes.setEnvironment(f.environment.get());
-        QSignalSpy finished(&changes, &SidebarImageChanges::finished);
+        auto changes = f.model<SidebarImageChanges>();
+        QSignalSpy finished(changes.get(), &SidebarImageChanges::finished);
         QTest::ignoreMessage(
             QtInfoMsg, QRegularExpression(u"^"_s + QRegularExpression::escape(logLine + message)));
         if (logo)
-            changes.persistWorkspaceLogo(file);
+            changes->persistWorkspaceLogo(file);
         else
-            changes.persistUserAvatar(file);
+            changes->persistUserAvatar(file);
         QTRY_COMPARE(finished.size(), 1);
-        QCOMPARE(changes.errorMessage(), message);
-        changes.dismissError();
-        QVERIFY(changes.errorMessage().isEmpty());
+        QCOMPARE(changes->errorMessage(), message);
+        changes->dismissError();
+        QVERIFY(changes->errorMessage().isEmpty());
     }
 
     void backendRefusesAMembersLogo()
@@ -319,14 +310,13 @@ private Q_SLOTS:
         SidebarFixture f;
         f.signIn(u"bo@example.com"_s);
         QTemporaryDir dir;
-        SidebarImageChanges changes;
-        changes.setEnvironment(f.environment.get());
-        QSignalSpy finished(&changes, &SidebarImageChanges::finished);
+        auto changes = f.model<SidebarImageChanges>();
+        QSignalSpy finished(changes.get(), &SidebarImageChanges::finished);
         QTest::ignoreMessage(
             QtInfoMsg, QRegularExpression(u"^\\[SidebarView\\] Failed to persist workspace logo: "_s));
-        changes.persistWorkspaceLogo(pngFile(dir, u"logo.png"_s, 2048));
+        changes->persistWorkspaceLogo(pngFile(dir, u"logo.png"_s, 2048));
         QTRY_COMPARE(finished.size(), 1);
-        QVERIFY(!changes.errorMessage().isEmpty());
+        QVERIFY(!changes->errorMessage().isEmpty());
         QCOMPARE(f.auth.count(u"SELECT count(*) FROM workspaces WHERE logo_url IS NOT NULL"_s), 0);
         QVERIFY(!f.auth.controller().workspaceLogoURL());
     }
@@ -336,21 +326,19 @@ private Q_SLOTS:
         SidebarFixture f;
         f.signIn(u"ann@example.com"_s);
         QTemporaryDir dir;
-        SidebarImageChanges changes;
-        changes.setEnvironment(f.environment.get());
-        WorkspaceSelectorModel selector;
-        selector.setEnvironment(f.environment.get());
-        QSignalSpy finished(&changes, &SidebarImageChanges::finished);
-        changes.persistWorkspaceLogo(pngFile(dir, u"logo.png"_s, 2048));
+        auto changes = f.model<SidebarImageChanges>();
+        auto selector = f.model<WorkspaceSelectorModel>();
+        QSignalSpy finished(changes.get(), &SidebarImageChanges::finished);
+        changes->persistWorkspaceLogo(pngFile(dir, u"logo.png"_s, 2048));
         QTRY_COMPARE(finished.size(), 1);
-        QVERIFY(changes.errorMessage().isEmpty());
-        QVERIFY(selector.showsRemoveLogo());
-        QVERIFY(selector.logoSource().toString().startsWith(f.auth.backend().url().toString()));
+        QVERIFY(changes->errorMessage().isEmpty());
+        QVERIFY(selector->showsRemoveLogo());
+        QVERIFY(selector->logoSource().toString().startsWith(f.auth.backend().url().toString()));
 
-        changes.removeWorkspaceLogo();
+        changes->removeWorkspaceLogo();
         QTRY_COMPARE(finished.size(), 2);
-        QVERIFY(!selector.showsRemoveLogo());
-        QVERIFY(selector.logoSource().isEmpty());
+        QVERIFY(!selector->showsRemoveLogo());
+        QVERIFY(selector->logoSource().isEmpty());
     }
 
     void imagesComeOnlyFromTheBackendsPublicStorage_data()
@@ -435,14 +423,13 @@ private Q_SLOTS:
     void debugInfoNamesTheScopeOrSaysUnknown()
     {
         SidebarFixture f;
-        SyncAttentionModel sync;
-        sync.setEnvironment(f.environment.get());
-        QCOMPARE(sync.syncDebugInfo(),
+        auto sync = f.model<SyncAttentionModel>();
+        QCOMPARE(sync->syncDebugInfo(),
             u"Velto sync issue debug info\nWorkspace: unknown\nUser: unknown\nPending entries: 0\n\n"_s);
 
         f.signIn(u"ann@example.com"_s);
         TimeEntry *entry = f.addPending(u"Layout"_s, 1, u"offline"_s);
-        const QString info = sync.syncDebugInfo();
+        const QString info = sync->syncDebugInfo();
         const QStringList lines = info.split(u'\n');
         QCOMPARE(lines.size(), 6);
         QCOMPARE(lines.at(1), u"Workspace: "_s + f.studioId.toUpper());
@@ -452,34 +439,33 @@ private Q_SLOTS:
         QVERIFY(lines.at(5).startsWith(u"- "_s + UuidText::upper(entry->id()) + u" | Time entry | "_s));
         QVERIFY(lines.at(5).endsWith(u" | attempts=1 | error=offline"_s));
 
-        QSignalSpy copied(&sync, &SyncAttentionModel::didCopySyncDebugInfoChanged);
-        sync.sendSyncIssue();
+        QSignalSpy copied(sync.get(), &SyncAttentionModel::didCopySyncDebugInfoChanged);
+        sync->sendSyncIssue();
         QCOMPARE(QGuiApplication::clipboard()->text(), info);
-        QVERIFY(sync.didCopySyncDebugInfo());
+        QVERIFY(sync->didCopySyncDebugInfo());
         QCOMPARE(f.openedWindows, QStringList {u"feedback"_s});
         // A second copy 1 s later does not postpone the reset of the first.
         QTest::qWait(1000);
-        sync.copySyncDebugInfo();
-        QTRY_VERIFY_WITH_TIMEOUT(!sync.didCopySyncDebugInfo(), 700);
+        sync->copySyncDebugInfo();
+        QTRY_VERIFY_WITH_TIMEOUT(!sync->didCopySyncDebugInfo(), 700);
     }
 
     void panelListsPendingEntriesAsTheyComeAndGo()
     {
         SidebarFixture f;
         f.signIn(u"ann@example.com"_s);
-        SyncAttentionModel sync;
-        sync.setEnvironment(f.environment.get());
-        QCOMPARE(sync.pendingCount(), 0);
+        auto sync = f.model<SyncAttentionModel>();
+        QCOMPARE(sync->pendingCount(), 0);
         f.addPending(u"Layout"_s);
-        QCOMPARE(sync.pendingCount(), 1);
-        QCOMPARE(sync.countText(), u"1 entry pending"_s);
-        const QVariantMap row = sync.issueList().first().toMap();
+        QCOMPARE(sync->pendingCount(), 1);
+        QCOMPARE(sync->countText(), u"1 entry pending"_s);
+        const QVariantMap row = sync->issueList().first().toMap();
         QCOMPARE(row.value(u"title"_s).toString(), u"Time entry"_s);
         QCOMPARE(row.value(u"attemptsText"_s).toString(), QString());
         QCOMPARE(row.value(u"errorText"_s).toString(), QString());
         f.addPending(u"Copy"_s, 3, u"HTTP 502"_s);
-        QCOMPARE(sync.countText(), u"2 entries pending"_s);
-        QVariantList rows = sync.issueList();
+        QCOMPARE(sync->countText(), u"2 entries pending"_s);
+        QVariantList rows = sync->issueList();
         QCOMPARE(rows.size(), 2);
     }
 
@@ -489,18 +475,17 @@ private Q_SLOTS:
         f.signIn(u"ann@example.com"_s);
         f.addPending(u"Layout"_s);
         f.addPending(u"Copy"_s, 2, u"offline"_s);
-        SyncAttentionModel sync;
-        sync.setEnvironment(f.environment.get());
-        sync.toggleSyncIssues();
-        QSignalSpy finished(&sync, &SyncAttentionModel::retryFinished);
-        sync.retryPendingSync();
-        QVERIFY(sync.isRetryingSync());
-        sync.retryPendingSync(); // ignored while one runs
+        auto sync = f.model<SyncAttentionModel>();
+        sync->toggleSyncIssues();
+        QSignalSpy finished(sync.get(), &SyncAttentionModel::retryFinished);
+        sync->retryPendingSync();
+        QVERIFY(sync->isRetryingSync());
+        sync->retryPendingSync(); // ignored while one runs
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.size(), 1);
-        QVERIFY(!sync.isRetryingSync());
-        QCOMPARE(sync.pendingCount(), 0);
-        QVERIFY(!sync.isSyncIssuesPresented());
+        QVERIFY(!sync->isRetryingSync());
+        QCOMPARE(sync->pendingCount(), 0);
+        QVERIFY(!sync->isSyncIssuesPresented());
         QCOMPARE(f.auth.count(u"SELECT count(*) FROM time_entries"_s), 2);
     }
 
@@ -510,16 +495,15 @@ private Q_SLOTS:
         f.signIn(u"ann@example.com"_s);
         for (int i = 0; i < 60; ++i)
             f.addPending(u"Entry %1"_s.arg(i));
-        SyncAttentionModel sync;
-        sync.setEnvironment(f.environment.get());
-        QCOMPARE(sync.countText(), u"60 entries pending"_s);
-        sync.toggleSyncIssues();
-        QSignalSpy finished(&sync, &SyncAttentionModel::retryFinished);
-        sync.retryPendingSync();
+        auto sync = f.model<SyncAttentionModel>();
+        QCOMPARE(sync->countText(), u"60 entries pending"_s);
+        sync->toggleSyncIssues();
+        QSignalSpy finished(sync.get(), &SyncAttentionModel::retryFinished);
+        sync->retryPendingSync();
         QVERIFY(finished.wait(20000));
         QCOMPARE(f.auth.count(u"SELECT count(*) FROM time_entries"_s), 50);
-        QCOMPARE(sync.pendingCount(), 10);
-        QVERIFY(sync.isSyncIssuesPresented());
+        QCOMPARE(sync->pendingCount(), 10);
+        QVERIFY(sync->isSyncIssuesPresented());
     }
 
     void whatsNewRowShowsUntilTheReleaseIsSeen_data()
@@ -540,28 +524,26 @@ private Q_SLOTS:
         SidebarFixture f;
         if (stored.isValid())
             f.auth.settings().setValue(WhatsNewRowModel::seenReleaseIdKey, stored.toString());
-        WhatsNewRowModel row;
-        row.setEnvironment(f.environment.get());
-        QCOMPARE(row.isShown(), shown);
-        QCOMPARE(row.versionLabel(), u"Velto 1.4.9 build 57"_s);
+        auto row = f.model<WhatsNewRowModel>();
+        QCOMPARE(row->isShown(), shown);
+        QCOMPARE(row->versionLabel(), u"Velto 1.4.9 build 57"_s);
     }
 
     void whatsNewClickAsksForTheSheetAndTheRowLeavesOnceSeen()
     {
         SidebarFixture f;
-        WhatsNewRowModel row;
-        row.setEnvironment(f.environment.get());
+        auto row = f.model<WhatsNewRowModel>();
         QVariantList objects;
         NotificationObservation observation
             = f.timer.notifications.observe(AppNotificationName::requestWhatsNew, this,
                 [&objects](const AppNotification &notification) { objects << notification.object; });
-        QSignalSpy shownChanged(&row, &WhatsNewRowModel::isShownChanged);
-        row.requestWhatsNew();
+        QSignalSpy shownChanged(row.get(), &WhatsNewRowModel::isShownChanged);
+        row->requestWhatsNew();
         QCOMPARE(objects, QVariantList {u"sidebarPill"_s});
-        QVERIFY(row.isShown());
+        QVERIFY(row->isShown());
         f.auth.settings().setValue(WhatsNewRowModel::seenReleaseIdKey, u"1.4.9-57"_s);
         QCOMPARE(shownChanged.size(), 1);
-        QVERIFY(!row.isShown());
+        QVERIFY(!row->isShown());
     }
 };
 
