@@ -238,6 +238,14 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(u"refreshWorkspacesEntry"_s).isEmpty());
         QCOMPARE(m_view->rootObject()->property("workspaceSection").toString(), u"members"_s);
         QCOMPARE(selection(), u"Workspace"_s);
+
+        // Closed by Escape, it opens again on the next click.
+        click(header);
+        QTRY_VERIFY(one(u"refreshWorkspacesEntry"_s));
+        QTest::keyClick(m_view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(shown(u"refreshWorkspacesEntry"_s).isEmpty());
+        click(header);
+        QTRY_VERIFY(one(u"refreshWorkspacesEntry"_s));
     }
 
     void accountIsDeletedThroughTheConfirmation()
@@ -278,6 +286,16 @@ private Q_SLOTS:
         save(u"sidebar-deletion-failed.png"_s);
         QTest::keyClick(m_view.get(), Qt::Key_Escape);
         QTRY_VERIFY(shown(u"accountDeletionErrorText"_s).isEmpty());
+        QVERIFY(f.auth.controller().isSignedIn());
+
+        // A second attempt goes through both alerts again.
+        click(one(u"accountRow"_s));
+        QTRY_VERIFY(one(u"deleteAccountEntry"_s));
+        click(one(u"deleteAccountEntry"_s));
+        QTRY_VERIFY(one(u"cancelDeleteAccountButton"_s));
+        click(one(u"cancelDeleteAccountButton"_s));
+        QTRY_VERIFY(shown(u"cancelDeleteAccountButton"_s).isEmpty());
+        QVERIFY(shown(u"accountDeletionErrorText"_s).isEmpty());
         QVERIFY(f.auth.controller().isSignedIn());
     }
 
