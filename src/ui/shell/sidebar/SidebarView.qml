@@ -1,0 +1,309 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Sidebar
+
+// The main window's left column: workspace header, section list with the sync-attention panel,
+// the what's-new row and the account row.
+//
+// The main window owns the selection and the workspace tab. It binds them to `selection` (a
+// section's raw value, "" for none) and `workspaceSection` ("members", "integrations",
+// "externalWork"), and applies the sidebar's requests from `selectionRequested` and
+// `workspaceSectionRequested` to its own state. The sidebar's view state starts afresh with
+// each instance.
+Item {
+    id: root
+
+    required property SidebarEnvironment environment
+    property string selection: ""
+    property string workspaceSection: "members"
+
+    signal selectionRequested(string item)
+    signal workspaceSectionRequested(string section)
+
+    readonly property real contentWidth: Math.max(0, width - 16)
+
+    implicitWidth: 182
+    implicitHeight: 560
+
+    SidebarSectionsModel {
+        id: sections
+        environment: root.environment
+    }
+
+    WorkspaceSelectorModel {
+        id: workspaceSelector
+        environment: root.environment
+        onSelectionRequested: item => root.selectionRequested(item)
+        onWorkspaceSectionRequested: section => root.workspaceSectionRequested(section)
+    }
+
+    AccountMenuModel {
+        id: account
+        environment: root.environment
+    }
+
+    SyncAttentionModel {
+        id: syncAttention
+        environment: root.environment
+    }
+
+    WhatsNewRowModel {
+        id: whatsNew
+        environment: root.environment
+    }
+
+    SidebarImageChanges {
+        id: imageChanges
+        environment: root.environment
+    }
+
+    ModifierKeyMonitor {
+        id: commandKey
+    }
+
+    // Controls take the style's palette rather than the window's; this one hands the window's,
+    // which follows the appearance, to every control inside it.
+    Control {
+        id: frame
+        anchors.fill: parent
+        padding: 0
+        palette.window: root.palette.window
+        palette.windowText: root.palette.windowText
+        palette.base: root.palette.base
+        palette.alternateBase: root.palette.alternateBase
+        palette.text: root.palette.text
+        palette.button: root.palette.button
+        palette.buttonText: root.palette.buttonText
+        palette.highlight: root.palette.highlight
+        palette.highlightedText: root.palette.highlightedText
+        palette.placeholderText: root.palette.placeholderText
+        palette.light: root.palette.light
+        palette.midlight: root.palette.midlight
+        palette.mid: root.palette.mid
+        palette.dark: root.palette.dark
+        palette.shadow: root.palette.shadow
+        palette.toolTipBase: root.palette.toolTipBase
+        palette.toolTipText: root.palette.toolTipText
+
+        contentItem: ColumnLayout {
+        spacing: 0
+
+        // Title-bar strip: the desktop keeps the frame, so only the minimum height is left.
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 28
+        }
+
+        WorkspaceHeader {
+            Layout.preferredWidth: root.contentWidth
+            Layout.leftMargin: 8
+            Layout.bottomMargin: 10
+            model: workspaceSelector
+            onChangeLogoRequested: imagePicker.choose("logo")
+            onRemoveLogoRequested: imageChanges.removeWorkspaceLogo()
+        }
+
+        ScrollView {
+            id: sectionScroll
+            objectName: "sectionList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            contentWidth: availableWidth
+
+            Column {
+                width: sectionScroll.availableWidth
+                spacing: 0
+
+                Repeater {
+                    model: sections.visibleItems
+
+                    delegate: SidebarSectionRow {
+                        required property var modelData
+                        width: parent.width
+                        item: modelData.item
+                        title: modelData.title
+                        iconName: modelData.icon
+                        position: modelData.position
+                        selected: root.selection === modelData.item
+                        accentColor: sections.accentColor
+                        onAccentColor: sections.onAccentColor
+                        showsShortcutBadge: commandKey.isCommandKeyPressed
+                        onClicked: root.selectionRequested(modelData.item)
+                    }
+                }
+
+                Item {
+                    width: parent.width
+                    height: syncAttention.pendingCount > 0 ? pill.implicitHeight + 8 : 0
+                    visible: height > 0
+                    clip: true
+
+                    Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+
+                    SyncAttentionPill {
+                        id: pill
+                        x: syncAttention.pendingCount > 0 ? 8 : -width
+                        y: 8
+                        width: parent.width - 16
+                        opacity: syncAttention.pendingCount > 0 ? 1 : 0
+                        model: syncAttention
+
+                        Behavior on x { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+                        Behavior on opacity { NumberAnimation { duration: 180 } }
+                    }
+                }
+            }
+        }
+
+        // Comes in from the leading edge and fades; leaves the same way once the notes were seen.
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: whatsNew.isShown ? whatsNewRow.implicitHeight + 10 : 0
+            visible: Layout.preferredHeight > 0
+            clip: true
+
+            Behavior on Layout.preferredHeight { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+
+            WhatsNewRow {
+                id: whatsNewRow
+                x: whatsNew.isShown ? 8 : -width
+                y: 10
+                width: root.contentWidth
+                opacity: whatsNew.isShown ? 1 : 0
+                model: whatsNew
+
+                Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
+        }
+
+        AccountRow {
+            Layout.preferredWidth: root.contentWidth
+            Layout.leftMargin: 8
+            Layout.topMargin: 10
+            Layout.bottomMargin: 10
+            model: account
+            onChangeAvatarRequested: imagePicker.choose("avatar")
+            onRemoveAvatarRequested: imageChanges.removeAvatar()
+        }
+    }
+    }
+
+    // Ctrl with a row's position digit selects it.
+    Repeater {
+        model: sections.visibleItems
+
+        Item {
+            required property var modelData
+
+            Shortcut {
+                sequence: "Ctrl+" + modelData.position
+                context: Qt.WindowShortcut
+                onActivated: root.selectionRequested(modelData.item)
+            }
+        }
+    }
+
+    FileDialog {
+        id: imagePicker
+
+        property string purpose: ""
+
+        function choose(forPurpose) {
+            purpose = forPurpose;
+            open();
+        }
+
+        title: "Choose Image"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Images (*.png *.jpg *.jpeg)"]
+        onAccepted: {
+            if (purpose === "avatar")
+                imageChanges.persistUserAvatar(selectedFile);
+            else if (purpose === "logo")
+                imageChanges.persistWorkspaceLogo(selectedFile);
+        }
+    }
+
+    Dialog {
+        objectName: "deleteAccountConfirmation"
+        parent: Overlay.overlay
+        palette: frame.palette
+        anchors.centerIn: parent
+        width: 380
+        modal: true
+        title: "Delete account?"
+        visible: account.showDeleteAccountConfirmation
+        closePolicy: Popup.CloseOnEscape
+        onRejected: account.cancelAccountDeletion()
+        onAccepted: account.confirmAccountDeletion()
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "cancelDeleteAccountButton"
+                text: "Cancel"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "confirmDeleteAccountButton"
+                text: "Delete Account"
+                palette.buttonText: "#D93025"
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: account.confirmAccountDeletion()
+            }
+        }
+
+        Label {
+            width: parent.width
+            text: "This permanently deletes your Velto account and signs you out. This cannot be undone."
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Dialog {
+        objectName: "accountDeletionFailedAlert"
+        parent: Overlay.overlay
+        palette: frame.palette
+        anchors.centerIn: parent
+        width: 380
+        modal: true
+        title: "Account deletion failed"
+        visible: account.hasAccountDeletionError
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok
+        onClosed: account.clearAccountDeletionError()
+
+        Label {
+            objectName: "accountDeletionErrorText"
+            width: parent.width
+            text: account.accountDeletionError.length > 0 ? account.accountDeletionError : "Please try again."
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Dialog {
+        objectName: "imageChangeFailedAlert"
+        parent: Overlay.overlay
+        palette: frame.palette
+        anchors.centerIn: parent
+        width: 380
+        modal: true
+        title: "Image change failed"
+        visible: imageChanges.errorMessage.length > 0
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok
+        onClosed: imageChanges.dismissError()
+
+        Label {
+            objectName: "imageChangeErrorText"
+            width: parent.width
+            text: imageChanges.errorMessage
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,165 @@
+#include "ui/shell/sidebar/SyncAttentionModel.h"
+
+#include "backend/AuthController.h"
+#include "backend/AuthErrors.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/UuidText.h"
+#include "timer/TimerEngine.h"
+#include "ui/shell/sidebar/SidebarLogging.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+SyncAttentionModel::SyncAttentionModel(QObject *parent)
+    : SidebarModel(parent)
+{
+    connect(this, &SidebarModel::environmentChanged, this, &SyncAttentionModel::reload);
+}
+
+void SyncAttentionModel::followEnvironment(SidebarEnvironment &environment)
+{
+    if (TimerEngine *timer = environment.timerEngine()) {
+        // The engine keeps its pending list until the next save; a scope change picks another list.
+        follow(connect(timer, &TimerEngine::saved, this, &SyncAttentionModel::reload));
+        follow(connect(timer, &TimerEngine::currentUserIdChanged, this, &SyncAttentionModel::reload));
+        follow(connect(timer, &TimerEngine::currentWorkspaceIdChanged, this, &SyncAttentionModel::reload));
+    }
+}
+
+TimerEngine *SyncAttentionModel::engine() const
+{
+    return environment() ? environment()->timerEngine() : nullptr;
+}
+
+void SyncAttentionModel::reload()
+{
+    TimerEngine *timer = engine();
+    const int count = timer ? int(timer->pendingSyncEntries().size()) : 0;
+    std::vector<PendingTimeEntrySyncIssue> issues
+        = timer ? timer->pendingSyncIssues() : std::vector<PendingTimeEntrySyncIssue>();
+    if (count == m_pendingCount && issues == m_issues)
+        return;
+    m_pendingCount = count;
+    m_issues = std::move(issues);
+    Q_EMIT pendingChanged();
+}
+
+QVariantList SyncAttentionModel::issueList() const
+{
+    QVariantList rows;
+    for (const PendingTimeEntrySyncIssue &issue : m_issues) {
+        rows.append(QVariantMap {{u"id"_s, UuidText::upper(issue.id)}, {u"title"_s, issue.title},
+            {u"timeRange"_s, issue.timeRange}, {u"attemptsText"_s, attemptsText(issue.attempts)},
+            {u"errorText"_s, issue.error.value_or(QString())}});
+    }
+    return rows;
+}
+
+void SyncAttentionModel::setSyncIssuesPresented(bool presented)
+{
+    if (m_isPresented == presented)
+        return;
+    m_isPresented = presented;
+    Q_EMIT isSyncIssuesPresentedChanged();
+}
+
+QString SyncAttentionModel::countText(int count)
+{
+    return u"%1 entr%2 pending"_s.arg(count).arg(count == 1 ? u"y"_s : u"ies"_s);
+}
+
+QString SyncAttentionModel::attemptsText(int attempts)
+{
+    if (attempts < 1)
+        return {};
+    return u"%1 attempt%2"_s.arg(attempts).arg(attempts == 1 ? QString() : u"s"_s);
+}
+
+QString SyncAttentionModel::syncIssueDebugLine(const PendingTimeEntrySyncIssue &issue)
+{
+    return u"- "_s + UuidText::upper(issue.id) + u" | "_s + issue.title + u" | "_s + issue.timeRange
+        + u" | attempts="_s + QString::number(issue.attempts) + u" | error="_s
+        + issue.error.value_or(u"none"_s);
+}
+
+QString SyncAttentionModel::syncDebugInfo() const
+{
+    const std::optional<QUuid> workspace = auth() ? auth()->workspaceId() : std::nullopt;
+    const AuthUser *user = auth() ? auth()->authState().user() : nullptr;
+    TimerEngine *timer = engine();
+    QStringList lines;
+    for (const PendingTimeEntrySyncIssue &issue :
+        timer ? timer->pendingSyncIssues() : std::vector<PendingTimeEntrySyncIssue>())
+        lines.append(syncIssueDebugLine(issue));
+    return QStringList {u"Velto sync issue debug info"_s,
+        u"Workspace: "_s + (workspace ? UuidText::upper(*workspace) : u"unknown"_s),
+        u"User: "_s + (user ? UuidText::upper(user->id) : u"unknown"_s),
+        u"Pending entries: "_s + QString::number(timer ? timer->pendingSyncEntries().size() : 0), QString(),
+        lines.join(u'\n')}
+        .join(u'\n');
+}
+
+void SyncAttentionModel::retryPendingSync()
+{
+    TimerEngine *timer = engine();
+    if (!timer || m_isRetrying)
+        return;
+    setRetrying(true);
+    BackgroundTask::start(this,
+        [timer = QPointer(timer)](QPointer<SyncAttentionModel> self, CancellationToken) -> QCoro::Task<> {
+            // Each step records its own failures; the panel shows what is left afterwards, and the
+            // button must come back whatever happened.
+            try {
+                if (timer)
+                    co_await timer->refreshRemoteRunningEntry();
+                if (timer)
+                    co_await timer->pushUnsyncedEntries(retryFetchLimit);
+                if (timer)
+                    co_await timer->refreshServerTotals(true, 10);
+            } catch (...) {
+                sidebarLog() << "Sync retry ended early: "
+                             << AuthErrors::description(std::current_exception());
+            }
+            if (!self)
+                co_return;
+            self->setRetrying(false);
+            self->reload();
+            if (self->m_pendingCount == 0)
+                self->setSyncIssuesPresented(false);
+            Q_EMIT self->retryFinished();
+        });
+}
+
+void SyncAttentionModel::copySyncDebugInfo()
+{
+    QGuiApplication::clipboard()->setText(syncDebugInfo());
+    setDidCopy(true);
+    // Not cancelled by a later copy: the first copy's reset ends the "Copied" label.
+    QTimer::singleShot(copiedFeedbackMilliseconds, this, [this] { setDidCopy(false); });
+}
+
+void SyncAttentionModel::sendSyncIssue()
+{
+    copySyncDebugInfo();
+    if (environment())
+        environment()->openWindow(feedbackWindow);
+}
+
+void SyncAttentionModel::setRetrying(bool retrying)
+{
+    if (m_isRetrying == retrying)
+        return;
+    m_isRetrying = retrying;
+    Q_EMIT isRetryingSyncChanged();
+}
+
+void SyncAttentionModel::setDidCopy(bool didCopy)
+{
+    if (m_didCopy == didCopy)
+        return;
+    m_didCopy = didCopy;
+    Q_EMIT didCopySyncDebugInfoChanged();
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Sidebar
+
+// The amber pill under the section rows while entries wait for upload; a click opens the panel
+// that lists them beside it.
+AbstractButton {
+    id: pill
+
+    required property SyncAttentionModel model
+    readonly property color amber: Qt.rgba(0.95, 0.74, 0.05, 1)
+
+    objectName: "syncAttentionPill"
+    padding: 8
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: "Sync attention, " + model.countText
+    ToolTip.visible: hovered
+    ToolTip.delay: 800
+    ToolTip.text: "Review pending sync issues"
+    onClicked: model.toggleSyncIssues()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Rectangle {
+        radius: 12
+        color: Qt.alpha(pill.amber, pill.hovered || pill.visualFocus ? 0.26 : 0.18)
+        border.width: 1
+        border.color: Qt.alpha(pill.amber, 0.35)
+    }
+
+    contentItem: RowLayout {
+        spacing: 11
+
+        VeltoPhIcon {
+            icon: "warning"
+            weight: VeltoIconWeight.Fill
+            size: 24
+            foreground: pill.amber
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+
+            Text {
+                Layout.fillWidth: true
+                text: "Sync attention"
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: pill.palette.windowText
+            }
+
+            Text {
+                objectName: "syncCountText"
+                Layout.fillWidth: true
+                text: pill.model.countText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: Qt.alpha(pill.palette.windowText, 0.62)
+            }
+        }
+
+        Item {
+            Layout.preferredWidth: 12
+            Layout.preferredHeight: 12
+
+            VeltoPhIcon {
+                anchors.centerIn: parent
+                icon: "caret-right"
+                weight: VeltoIconWeight.Bold
+                size: 9
+                foreground: Qt.alpha(pill.palette.windowText, 0.42)
+            }
+        }
+    }
+
+    SyncIssuesPopover {
+        x: pill.width + 8
+        y: Math.min(0, -height / 2 + pill.height / 2)
+        model: pill.model
+        amber: pill.amber
+    }
+}

@@ -1,0 +1,236 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Sidebar
+
+// The entries that wait for upload, with their attempts and last errors, and the retry, copy and
+// report actions. Open while the model says so; closing it tells the model.
+Popup {
+    id: popover
+
+    required property SyncAttentionModel model
+    required property color amber
+    readonly property color secondaryText: Qt.alpha(palette.windowText, 0.62)
+
+    objectName: "syncIssuesPopover"
+    width: 420
+    padding: 16
+    focus: true
+    visible: model.isSyncIssuesPresented
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+    onClosed: model.isSyncIssuesPresented = false
+    onOpened: retryButton.forceActiveFocus()
+
+    background: Rectangle {
+        radius: 10
+        color: Qt.tint(popover.palette.window, Qt.alpha(popover.palette.windowText, 0.04))
+        border.width: 1
+        border.color: Qt.alpha(popover.palette.windowText, 0.14)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            VeltoPhIcon {
+                Layout.alignment: Qt.AlignTop
+                icon: "warning"
+                weight: VeltoIconWeight.Fill
+                size: 22
+                foreground: popover.amber
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Text {
+                    text: "Sync needs attention"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: popover.palette.windowText
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: "Velto will keep these entries locally and retry sending them to Supabase."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 11
+                    color: popover.secondaryText
+                }
+            }
+        }
+
+        SidebarDivider {}
+
+        ScrollView {
+            id: issueScroll
+            objectName: "syncIssueList"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(220, issueColumn.implicitHeight)
+            contentWidth: availableWidth
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            ColumnLayout {
+                id: issueColumn
+                width: issueScroll.availableWidth
+                spacing: 8
+
+                Repeater {
+                    model: popover.model.issues
+
+                    delegate: Rectangle {
+                        id: issueRow
+
+                        required property var modelData
+
+                        objectName: "syncIssueRow"
+                        Layout.fillWidth: true
+                        implicitHeight: issueContent.implicitHeight + 16
+                        radius: 8
+                        color: Qt.tint(popover.palette.window, Qt.alpha(popover.palette.windowText, 0.09))
+
+                        ColumnLayout {
+                            id: issueContent
+                            anchors.fill: parent
+                            anchors.margins: 8
+                            spacing: 4
+
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: 8
+
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: issueRow.modelData.title
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font.pixelSize: 12
+                                    font.weight: Font.DemiBold
+                                    color: popover.palette.windowText
+                                }
+
+                                Text {
+                                    objectName: "syncIssueAttempts"
+                                    visible: text.length > 0
+                                    Layout.leftMargin: 8
+                                    text: issueRow.modelData.attemptsText
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 10
+                                    font.weight: Font.Medium
+                                    color: popover.secondaryText
+                                }
+                            }
+
+                            Text {
+                                Layout.fillWidth: true
+                                text: issueRow.modelData.timeRange
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                color: popover.secondaryText
+                            }
+
+                            Text {
+                                objectName: "syncIssueError"
+                                Layout.fillWidth: true
+                                visible: text.length > 0
+                                text: issueRow.modelData.errorText
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 3
+                                elide: Text.ElideRight
+                                font.pixelSize: 11
+                                color: popover.secondaryText
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        SidebarDivider {}
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Button {
+                id: retryButton
+                objectName: "retrySyncButton"
+                enabled: !popover.model.isRetryingSync
+                Accessible.name: "Retry sync"
+                onClicked: popover.model.retryPendingSync()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+
+                contentItem: Item {
+                    implicitWidth: retryLabel.implicitWidth
+                    implicitHeight: retryLabel.implicitHeight
+
+                    VeltoLabel {
+                        id: retryLabel
+                        anchors.centerIn: parent
+                        visible: !popover.model.isRetryingSync
+                        title: "Retry sync"
+                        icon: "arrow-clockwise"
+                        weight: VeltoIconWeight.Regular
+                        size: 16
+                        font.pixelSize: 12
+                    }
+
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: popover.model.isRetryingSync
+                        running: visible
+                        implicitWidth: 16
+                        implicitHeight: 16
+                    }
+                }
+            }
+
+            Button {
+                objectName: "copySyncDebugInfoButton"
+                Accessible.name: popover.model.didCopySyncDebugInfo ? "Copied" : "Copy debug info"
+                onClicked: popover.model.copySyncDebugInfo()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+
+                contentItem: VeltoLabel {
+                    objectName: "copyLabel"
+                    title: popover.model.didCopySyncDebugInfo ? "Copied" : "Copy debug info"
+                    icon: popover.model.didCopySyncDebugInfo ? "check" : "copy"
+                    weight: VeltoIconWeight.Regular
+                    size: 16
+                    font.pixelSize: 12
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            Button {
+                objectName: "sendSyncIssueButton"
+                Accessible.name: "Send issue"
+                onClicked: popover.model.sendSyncIssue()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+
+                contentItem: VeltoLabel {
+                    title: "Send issue"
+                    icon: "paper-plane-tilt"
+                    weight: VeltoIconWeight.Regular
+                    size: 16
+                    font.pixelSize: 12
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Sidebar
+
+// The invitation to read the running build's release notes; a click asks for their sheet.
+AbstractButton {
+    id: row
+
+    required property WhatsNewRowModel model
+
+    objectName: "whatsNewRow"
+    leftPadding: 9
+    rightPadding: 9
+    topPadding: 7
+    bottomPadding: 7
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: "What's new, " + model.versionLabel
+    ToolTip.visible: hovered
+    ToolTip.delay: 800
+    ToolTip.text: "See what's new in Velto"
+    onClicked: model.requestWhatsNew()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    background: Rectangle {
+        radius: 13
+        color: Qt.alpha(row.palette.windowText, row.hovered || row.visualFocus ? 0.09 : 0.055)
+        border.width: 1
+        border.color: Qt.alpha(row.palette.windowText, 0.11)
+    }
+
+    contentItem: RowLayout {
+        spacing: 8
+
+        Item {
+            Layout.preferredWidth: 30
+            Layout.preferredHeight: 22
+
+            Rectangle {
+                anchors.fill: parent
+                radius: height / 2
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: Qt.rgba(0.69, 0.32, 0.87, 0.95) }
+                    GradientStop { position: 0.5; color: Qt.rgba(0.0, 0.48, 1.0, 0.9) }
+                    GradientStop { position: 1.0; color: Qt.rgba(0.2, 0.78, 0.9, 0.86) }
+                }
+            }
+
+            VeltoPhIcon {
+                anchors.centerIn: parent
+                icon: "sparkle"
+                weight: VeltoIconWeight.Fill
+                size: 11
+                foreground: "white"
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+
+            Text {
+                Layout.fillWidth: true
+                text: "What's new"
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: row.palette.windowText
+            }
+
+            Text {
+                objectName: "whatsNewVersion"
+                Layout.fillWidth: true
+                text: row.model.versionLabel
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 10
+                font.weight: Font.Medium
+                color: Qt.alpha(row.palette.windowText, 0.62)
+            }
+        }
+
+        VeltoPhIcon {
+            icon: "caret-right"
+            weight: VeltoIconWeight.Bold
+            size: 9
+            foreground: Qt.alpha(row.palette.windowText, 0.42)
+        }
+    }
+}
