@@ -6,6 +6,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/updates/UpdaterService.h"
+#include "ui/shell/components/AppAccentSetting.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -49,6 +50,7 @@ AppScenes::AppScenes(VeltoApp *app)
     , m_engine(new QQmlEngine(this))
 {
     m_engine->addImportPath(u"qrc:/qt/qml"_s);
+    AppAccentSetting::attach(m_engine, app->settings());
 }
 
 AppScenes::~AppScenes()
