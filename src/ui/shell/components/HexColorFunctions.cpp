@@ -43,6 +43,11 @@ QColor HexColorFunctions::readableTextColor(const QString &hex) const
     return HexColor::readableTextColor(hex);
 }
 
+QColor HexColorFunctions::contrastingForeground(const QString &hex) const
+{
+    return HexColor::contrastingForeground(hex);
+}
+
 QString HexColorFunctions::hexString(const QColor &color) const
 {
     return HexColor::hexString(color);

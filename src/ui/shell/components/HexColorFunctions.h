@@ -25,6 +25,7 @@ public:
     Q_INVOKABLE QVariant rgbComponents(const QString &hex) const;
     Q_INVOKABLE double relativeLuminance(double red, double green, double blue) const;
     Q_INVOKABLE QColor readableTextColor(const QString &hex) const;
+    Q_INVOKABLE QColor contrastingForeground(const QString &hex) const;
     Q_INVOKABLE QString hexString(const QColor &color) const;
     Q_INVOKABLE QColor legibleColorForHex(const QString &hex, ColorScheme scheme) const;
     Q_INVOKABLE QString normalizedAccentHex(const QString &stored) const;

@@ -11,6 +11,8 @@ Rectangle {
 
     property alias text: input.text
     property bool isFocused: false
+    // Items whose key handlers see the field's keys first (a list's arrows, Return, Escape).
+    property list<Item> keyHandlers
     readonly property alias field: input
 
     implicitWidth: 200
@@ -60,6 +62,7 @@ Rectangle {
             rightPadding: 0
             background: null
             onActiveFocusChanged: root.isFocused = activeFocus
+            Keys.forwardTo: root.keyHandlers
         }
 
         AbstractButton {
