@@ -110,10 +110,9 @@ bool PopoverModel::moveSelectionUp()
 
 bool PopoverModel::activateSelection()
 {
-    TaskItem *task = m_tasks.taskAt(m_selectedIndex);
-    if (!task || !m_engine)
+    if (!m_tasks.taskAt(m_selectedIndex) || !m_engine)
         return false;
-    m_engine->toggle(*task);
+    toggleTaskAt(m_selectedIndex);
     setSelectedIndex(-1);
     return true;
 }
@@ -131,6 +130,7 @@ void PopoverModel::toggleTaskAt(int row)
     TaskItem *task = m_tasks.taskAt(row);
     if (!task || !m_engine)
         return;
+    // The engine's toggle restarts a running task; here the running task stops.
     if (PopoverTaskListModel::isTaskRunning(*m_engine, *task))
         m_engine->stop();
     else

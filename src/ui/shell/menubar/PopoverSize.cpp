@@ -46,5 +46,5 @@ void PopoverSize::dragTo(double translationX, double translationY)
 
 void PopoverSize::endDrag()
 {
-    m_lastTranslation = QSizeF();
+    m_lastTranslation = QSizeF(0, 0);
 }

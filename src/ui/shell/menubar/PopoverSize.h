@@ -42,5 +42,5 @@ private:
     double stored(const QString &key, double fallback) const;
 
     Settings *m_settings;
-    QSizeF m_lastTranslation;
+    QSizeF m_lastTranslation {0, 0};
 };
