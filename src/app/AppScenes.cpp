@@ -13,8 +13,12 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 
 using namespace Qt::StringLiterals;
+
+// The popover's views; imported here so every program that builds the scenes has them.
+Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
 
 Q_LOGGING_CATEGORY(lcScenes, "com.fernlake.Velto.App")
 

@@ -10,6 +10,8 @@
 
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 ActiveTimerModel::ActiveTimerModel(TimerEngine *engine, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
@@ -19,7 +21,11 @@ ActiveTimerModel::ActiveTimerModel(TimerEngine *engine, QObject *parent)
     connect(engine, &TimerEngine::lastStoppedChanged, this, &ActiveTimerModel::panelChanged);
     connect(engine, &TimerEngine::currentUserIdChanged, this, &ActiveTimerModel::panelChanged);
     connect(engine, &TimerEngine::currentWorkspaceIdChanged, this, &ActiveTimerModel::panelChanged);
-    connect(&engine->modelContext(), &ModelContext::changed, this, &ActiveTimerModel::panelChanged);
+    connect(&engine->modelContext(), &ModelContext::changed, this, [this] {
+        // Tasks and entries that arrive (a pull after sign-in) change the resting clock too.
+        restingAreaAppeared();
+        Q_EMIT panelChanged();
+    });
     connect(&m_ticker, &LiveTicker::tick, this, &ActiveTimerModel::clockChanged);
     connect(&m_rollUp, &StoppedClockRollUp::valueChanged, this, &ActiveTimerModel::setAnimatedElapsed);
     m_wasRunning = face() == Face::Running;

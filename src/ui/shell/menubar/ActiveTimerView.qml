@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.MenuBar
 
 // The panel at the top of the popover, on the dark plum base in every appearance: the running
 // entry with its clock, stop button and note; the task to resume with the last stop's clock;
@@ -10,7 +11,7 @@ Rectangle {
     id: root
 
     // The ActiveTimerModel.
-    required property QtObject model
+    required property ActiveTimerModel model
 
     readonly property color base: Qt.rgba(0.14, 0.11, 0.16, 1)
     readonly property color taskColor: HexColor.fromHex(model.colorHex)
