@@ -1,13 +1,12 @@
 // The popover in the running program against the local backend: the demo account signs in, the
 // popover opens, typing narrows the list, Return starts the task and its row reaches the backend,
 // Return again stops it. A process of its own, since the backend client is made once per process.
+#include "DemoBackendApp.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
-#include "localbackend/DemoSeeder.h"
-#include "localbackend/LocalBackend.h"
 #include "platform/foundation/Settings.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
@@ -16,7 +15,6 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -50,20 +48,9 @@ class PopoverBackendTest : public QObject {
 private Q_SLOTS:
     void startsAndStopsATaskFromThePopover()
     {
-        localbackend::LocalBackendSettings settings;
-        settings.anonKey = "popover-test-anon-key";
-        settings.jwtSecret = "popover-test-secret-of-32-characters!";
-        settings.passwordIterations = 1000;
-        localbackend::LocalBackend backend(settings);
-        QVERIFY(backend.listen(0));
-        localbackend::DemoSeeder::seed(backend, u"demo@velto.local"_s, u"demo-password"_s);
-        qputenv("SUPABASE_URL", backend.url().toString().toUtf8());
-        qputenv("SUPABASE_ANON_KEY", settings.anonKey);
-
-        QTemporaryDir dir;
-        AppEnvironment environment;
-        environment.storePath = dir.filePath(u"data/default.store"_s);
-        environment.settingsFilePath = dir.filePath(u"settings.ini"_s);
+        DemoBackendApp demo;
+        QVERIFY(demo.start());
+        const AppEnvironment &environment = demo.environment;
         {
             // The first push follows the start after the short-entry threshold: keep it short here.
             Settings stored(environment.settingsFilePath);
@@ -76,8 +63,8 @@ private Q_SLOTS:
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
 
         SignInViewModel *signIn = app.signInViewModel();
-        signIn->setEmail(u"demo@velto.local"_s);
-        signIn->setPassword(u"demo-password"_s);
+        signIn->setEmail(DemoBackendApp::email);
+        signIn->setPassword(DemoBackendApp::password);
         signIn->startPasswordSignIn();
         QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
 
@@ -107,7 +94,7 @@ private Q_SLOTS:
         const QString entryId = timer->currentEntryId().toString(QUuid::WithoutBraces);
 
         auto backendRow = [&] {
-            return backend.database()
+            return demo.backend->database()
                 .query(u"SELECT ended_at FROM time_entries WHERE id = ?"_s, {entryId})
                 .rows;
         };
