@@ -6,14 +6,19 @@
 #include "platform/foundation/Logging.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/updates/UpdaterService.h"
+#include "ui/shell/components/AppAccentSetting.h"
 
 #include <QGuiApplication>
 #include <QMenu>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 
 using namespace Qt::StringLiterals;
+
+// The popover's views; imported here so every program that builds the scenes has them.
+Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
 
 Q_LOGGING_CATEGORY(lcScenes, "com.fernlake.Velto.App")
 
@@ -49,6 +54,7 @@ AppScenes::AppScenes(VeltoApp *app)
     , m_engine(new QQmlEngine(this))
 {
     m_engine->addImportPath(u"qrc:/qt/qml"_s);
+    AppAccentSetting::attach(m_engine, app->settings());
 }
 
 AppScenes::~AppScenes()

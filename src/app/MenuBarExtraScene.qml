@@ -1,12 +1,35 @@
 import QtQuick
 import Velto.App
+import Velto.MenuBar
+import Velto.SignIn
 
-// The status item's popover; its content arrives with the menu-bar views.
+// The status item's popover: its content once the services exist, sized by the content.
 Window {
+    id: scene
+
     required property VeltoApp app
 
     objectName: "menuBarExtra"
-    width: 360
-    height: 420
-    color: palette.window
+    width: content.item ? content.item.implicitWidth : 320
+    height: content.item ? content.item.implicitHeight : 460
+    color: "transparent"
+
+    Loader {
+        id: content
+        anchors.fill: parent
+        active: scene.app.ready && scene.app.menuBarExtra !== null
+        sourceComponent: PopoverView {
+            extra: scene.app.menuBarExtra
+            signedIn: scene.app.authController.isSignedIn
+            idlePromptModel: scene.app.idlePromptModel
+            syncService: scene.app.taxonomySyncService
+            signInView: Component {
+                SignInView {
+                    viewModel: scene.app.signInViewModel
+                    liveTicksEnabled: scene.active
+                }
+            }
+            onOpenDashboard: scene.app.showMainWindow()
+        }
+    }
 }

@@ -31,8 +31,10 @@
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "sync/TaxonomySyncService.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/IdlePromptModel.h"
+#include "ui/shell/menubar/MenuBarExtra.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -139,6 +141,11 @@ QObject *VeltoApp::backupSettings() const
 AuthController *VeltoApp::authController() const
 {
     return m_services ? m_services->authController() : nullptr;
+}
+
+QObject *VeltoApp::taxonomySyncService() const
+{
+    return m_services ? m_services->taxonomySyncService() : nullptr;
 }
 
 void VeltoApp::start()
@@ -373,6 +380,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_signInViewModel = new SignInViewModel(
         {m_services->authController(), shared.client, m_webAuthentication, m_clock, {}}, this);
     m_idlePromptModel = new IdlePromptModel(m_services->timerEngine(), this);
+    m_menuBarExtra = new MenuBarExtra(m_services->timerEngine(), m_settings, m_statusItem, this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;

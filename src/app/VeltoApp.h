@@ -54,6 +54,8 @@ class VeltoApp : public QObject {
     Q_PROPERTY(AuthController *authController READ authController NOTIFY readyChanged)
     Q_PROPERTY(SignInViewModel *signInViewModel READ signInViewModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *idlePromptModel READ idlePromptModel NOTIFY readyChanged)
+    Q_PROPERTY(QObject *menuBarExtra READ menuBarExtra NOTIFY readyChanged)
+    Q_PROPERTY(QObject *taxonomySyncService READ taxonomySyncService NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -113,6 +115,9 @@ public:
     SignInViewModel *signInViewModel() const { return m_signInViewModel; }
     /// The timer's idle question, shown over the main window.
     QObject *idlePromptModel() const { return m_idlePromptModel; }
+    /// The menu-bar label and popover models, once the services exist.
+    QObject *menuBarExtra() const { return m_menuBarExtra; }
+    QObject *taxonomySyncService() const;
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -166,6 +171,7 @@ private:
     BrowserWebAuthenticationSession *m_webAuthentication = nullptr;
     SignInViewModel *m_signInViewModel = nullptr;
     QObject *m_idlePromptModel = nullptr;
+    QObject *m_menuBarExtra = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

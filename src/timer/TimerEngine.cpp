@@ -13,6 +13,7 @@
 #include "timer/TimerUploader.h"
 
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -400,6 +401,15 @@ const QDateTime &TimerEngine::serverTotalsRefreshedAt() const
 {
     return m_totals->refreshedAt();
 }
+double TimerEngine::runningSecondsSinceTotalsRefresh() const
+{
+    const TimeEntry *entry = currentEntry();
+    if (!entry || !isRunning())
+        return 0;
+    const QDateTime from = std::max(entry->startedAt(), serverTotalsRefreshedAt());
+    return std::max(0.0, double(from.msecsTo(now())) / 1000.0);
+}
+
 bool TimerEngine::isRefreshingServerTotals() const
 {
     return m_totals->isRefreshing();

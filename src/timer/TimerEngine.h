@@ -205,6 +205,9 @@ public:
     qint64 serverWeekEntryCount() const;
     double serverMonthTotal() const;
     const QDateTime &serverTotalsRefreshedAt() const;
+    /// The running entry's seconds that the last server totals cannot hold: since the later of
+    /// its start and the last refresh; 0 without a running entry, never negative.
+    double runningSecondsSinceTotalsRefresh() const;
     bool isRefreshingServerTotals() const;
 
     // Server rows and realtime

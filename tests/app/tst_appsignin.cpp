@@ -1,20 +1,18 @@
 // The program against the local backend: a person signs the demo account in and the main window
 // view replaces the sign-in card. A process of its own, since the backend client is created once
 // per process from the environment.
+#include "DemoBackendApp.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
-#include "localbackend/DemoSeeder.h"
-#include "localbackend/LocalBackend.h"
 #include "platform/foundation/Logging.h"
 #include "platform/statusitem/StatusItem.h"
 #include "timer/TimerEngine.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -31,20 +29,9 @@ class AppSignInTest : public QObject {
 private Q_SLOTS:
     void signsTheDemoAccountInAndShowsTheMainWindowView()
     {
-        localbackend::LocalBackendSettings settings;
-        settings.anonKey = "app-sign-in-test-anon-key";
-        settings.jwtSecret = "app-sign-in-test-secret-of-32-characters";
-        settings.passwordIterations = 1000;
-        localbackend::LocalBackend backend(settings);
-        QVERIFY(backend.listen(0));
-        localbackend::DemoSeeder::seed(backend, u"demo@velto.local"_s, u"demo-password"_s);
-        qputenv("SUPABASE_URL", backend.url().toString().toUtf8());
-        qputenv("SUPABASE_ANON_KEY", settings.anonKey);
-
-        QTemporaryDir dir;
-        AppEnvironment environment;
-        environment.storePath = dir.filePath(u"data/default.store"_s);
-        environment.settingsFilePath = dir.filePath(u"settings.ini"_s);
+        DemoBackendApp demo;
+        QVERIFY(demo.start());
+        const AppEnvironment &environment = demo.environment;
         VeltoApp::configureApplication();
         VeltoApp app(environment);
         app.start();

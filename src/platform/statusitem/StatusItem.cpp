@@ -53,6 +53,12 @@ void StatusItem::setToolTip(const QString &toolTip)
         m_tray->setToolTip(toolTip);
 }
 
+void StatusItem::setIcon(const QIcon &icon)
+{
+    if (m_tray)
+        m_tray->setIcon(icon);
+}
+
 void StatusItem::setContextMenu(QMenu *menu)
 {
     if (m_tray)

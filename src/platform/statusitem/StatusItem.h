@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -25,6 +26,7 @@ public:
     void setPopover(QWindow *popover);
     QWindow *popover() const { return m_popover; }
     void setToolTip(const QString &toolTip);
+    void setIcon(const QIcon &icon);
     void setContextMenu(QMenu *menu);
     void setVisible(bool visible);
     /// Whether the icon should show; kept where there is no tray, too.

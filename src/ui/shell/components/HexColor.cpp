@@ -122,6 +122,19 @@ QColor HexColor::readableTextColor(QStringView hex)
     return luminance(*rgb) <= readableTextThreshold ? QColor(Qt::white) : QColor(Qt::black);
 }
 
+QColor HexColor::contrastingForeground(QStringView hex)
+{
+    const std::optional<RgbComponents> rgb = rgbComponents(hex);
+    if (!rgb)
+        return QColor(Qt::white);
+    const double l = luminance(*rgb);
+    if (l <= readableTextThreshold)
+        return QColor(Qt::white);
+    if (l >= 0.78)
+        return QColor(Qt::black);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
 QString HexColor::hexString(const QColor &color)
 {
     if (!color.isValid())

@@ -30,6 +30,8 @@ public:
     static double relativeLuminance(double red, double green, double blue);
     /// Black or white text for a fill of `hex`; white when the text is not a colour.
     static QColor readableTextColor(QStringView hex);
+    /// The task row's black or white on a fill of `hex`; white when the text is not a colour.
+    static QColor contrastingForeground(QStringView hex);
     /// "#RRGGBB" in upper case; fallbackHex for a colour that has no sRGB form.
     static QString hexString(const QColor &color);
     /// `hex` made lighter on the dark scheme, darker on the light one, until it reads as text

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,6 +12,8 @@ class HexColorFunctions : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(HexColor)
     QML_SINGLETON
+    /// The colour field's standard palette of 16 swatches.
+    Q_PROPERTY(QStringList standardPresets READ standardPresets CONSTANT)
 public:
     enum ColorScheme { Light, Dark };
     Q_ENUM(ColorScheme)
@@ -22,7 +25,9 @@ public:
     Q_INVOKABLE QVariant rgbComponents(const QString &hex) const;
     Q_INVOKABLE double relativeLuminance(double red, double green, double blue) const;
     Q_INVOKABLE QColor readableTextColor(const QString &hex) const;
+    Q_INVOKABLE QColor contrastingForeground(const QString &hex) const;
     Q_INVOKABLE QString hexString(const QColor &color) const;
     Q_INVOKABLE QColor legibleColorForHex(const QString &hex, ColorScheme scheme) const;
     Q_INVOKABLE QString normalizedAccentHex(const QString &stored) const;
+    static QStringList standardPresets();
 };

@@ -1,0 +1,223 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+
+// The card of the running timer: live clock, stop button and the running entry's note.
+// `noteText` is the note as loaded; only the person's typing emits noteEdited, so loading a
+// note (first show, a timer switch) writes nothing.
+Rectangle {
+    id: root
+
+    required property string taskName
+    required property string colorHex
+    required property string clockText
+    required property string startTimeText
+    property string subtitle
+    property bool hasSubtitle: subtitle.length > 0
+    property bool isSelected: false
+    property string noteText
+    // Changes when another entry runs: the editor then reloads and gives up the focus.
+    property var entryId
+    readonly property alias noteFocused: editor.activeFocus
+
+    signal select()
+    signal stop()
+    signal noteEdited(string text)
+
+    readonly property color taskColor: HexColor.fromHex(colorHex)
+    readonly property color readable: HexColor.readableTextColor(colorHex)
+    readonly property color mainText: isSelected ? readable : "white"
+    readonly property color secondLine: isSelected ? Qt.rgba(readable.r, readable.g, readable.b, 0.72)
+                                                   : Qt.rgba(1, 1, 1, 0.40)
+    readonly property color base: Qt.rgba(0.14, 0.11, 0.16, 1)
+
+    property bool loadingNote: false
+
+    function loadNote() {
+        loadingNote = true;
+        editor.text = noteText;
+        loadingNote = false;
+    }
+
+    onNoteTextChanged: if (editor.text !== noteText) loadNote()
+    onEntryIdChanged: {
+        loadNote();
+        editor.focus = false;
+    }
+    Component.onCompleted: loadNote()
+
+    implicitWidth: 320
+    implicitHeight: column.implicitHeight
+    radius: 10
+    color: isSelected ? taskColor : Qt.tint(base, Qt.rgba(taskColor.r, taskColor.g, taskColor.b, 0.12))
+    border.width: 0.5
+    border.color: isSelected ? Qt.rgba(readable.r, readable.g, readable.b, 0.24) : Qt.rgba(1, 1, 1, 0.06)
+    clip: true
+
+    TapHandler {
+        // Exclusive, so a tap that the round button or the note row took does not select too.
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: root.select()
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        RowLayout {
+            spacing: 14
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 14
+            Layout.bottomMargin: 4
+
+            TaskCardRoundButton {
+                objectName: "stopButton"
+                glyphName: "pause"
+                fill: root.isSelected ? Qt.rgba(root.readable.r, root.readable.g, root.readable.b, 0.20)
+                                      : root.taskColor
+                glyph: root.readable
+                toolTipText: qsTr("Stop timer")
+                onClicked: root.stop()
+            }
+
+            Text {
+                objectName: "cardClock"
+                text: root.clockText
+                font.pixelSize: 38
+                font.weight: Font.DemiBold
+                color: root.mainText
+            }
+
+            Item { Layout.fillWidth: true }
+        }
+
+        Text {
+            objectName: "cardTitle"
+            text: root.taskName
+            textFormat: Text.PlainText
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: root.mainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+        }
+
+        Text {
+            objectName: "cardSubtitle"
+            text: root.hasSubtitle ? root.subtitle : ""
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: root.secondLine
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            visible: root.hasSubtitle
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 10
+        }
+
+        Item {
+            objectName: "cardSubtitleGap"
+            visible: !root.hasSubtitle
+            implicitHeight: 10
+        }
+
+        Item {
+            objectName: "noteRow"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 12
+            implicitHeight: Math.max(56, noteContent.implicitHeight)
+
+            // Taps in the note row focus the editor and never select the card.
+            TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: editor.forceActiveFocus()
+            }
+
+            RowLayout {
+                id: noteContent
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: parent.height
+                spacing: 10
+
+                Column {
+                    Layout.preferredWidth: 34
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 1
+                    Text {
+                        anchors.right: parent.right
+                        text: qsTr("NOW")
+                        font.pixelSize: 9
+                        font.weight: Font.Medium
+                        color: root.isSelected ? Qt.rgba(root.readable.r, root.readable.g, root.readable.b, 0.64)
+                                               : Qt.rgba(1, 1, 1, 0.50)
+                    }
+                    Text {
+                        objectName: "cardStartTime"
+                        anchors.right: parent.right
+                        text: root.startTimeText
+                        font.pixelSize: 9
+                        color: Qt.rgba(root.secondLine.r, root.secondLine.g, root.secondLine.b,
+                                       root.secondLine.a * 0.85)
+                    }
+                }
+
+                Rectangle {
+                    Layout.preferredWidth: 2
+                    Layout.fillHeight: true
+                    radius: 1
+                    color: root.isSelected ? Qt.rgba(root.readable.r, root.readable.g, root.readable.b, 0.72)
+                                           : root.taskColor
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    Text {
+                        objectName: "notePlaceholder"
+                        visible: editor.text.length === 0 && !editor.activeFocus
+                        text: qsTr("Add notes…")
+                        font.pixelSize: 13
+                        color: Qt.rgba(root.secondLine.r, root.secondLine.g, root.secondLine.b,
+                                       root.secondLine.a * 0.82)
+                    }
+
+                    TextEdit {
+                        id: editor
+                        objectName: "noteEditor"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        height: Math.min(implicitHeight, 3 * fontMetrics.height)
+                        clip: true
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        font.pixelSize: 13
+                        color: Qt.rgba(root.mainText.r, root.mainText.g, root.mainText.b, 0.88)
+                        selectionColor: root.isSelected ? root.readable : root.taskColor
+                        selectedTextColor: root.isSelected ? root.taskColor : root.readable
+                        cursorDelegate: Rectangle {
+                            width: 1
+                            color: root.isSelected ? root.readable : root.taskColor
+                            visible: editor.activeFocus
+                        }
+                        onTextChanged: if (!root.loadingNote && text !== root.noteText) root.noteEdited(text)
+                        FontMetrics { id: fontMetrics; font: editor.font }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,237 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.MenuBar
+import Velto.Shell
+
+// The menu-bar popover. Signed out: the sign-in view, 320 points wide. Signed in: the active
+// timer panel, the sync indicator, the search field, the error banner, the recent or matching
+// tasks, and the footer with the dashboard button and the resize grip, at the stored size.
+// Down, Up, Return and Escape work from the search field and anywhere in the content.
+FocusScope {
+    id: root
+
+    required property MenuBarExtra extra
+    required property bool signedIn
+    // The IdlePromptModel: its question is answered inside the popover.
+    required property QtObject idlePromptModel
+    // The taxonomy sync service (isSyncing, lastErrorMessage); none while it is not there.
+    property QtObject syncService: null
+    // Shown while nobody is signed in.
+    property Component signInView: null
+
+    signal openDashboard()
+
+    readonly property PopoverModel popover: extra.popover
+    readonly property bool isOpen: extra.popoverState.isOpen
+
+    implicitWidth: signedIn ? extra.popoverSize.width : 320
+    implicitHeight: signedIn ? extra.popoverSize.height : (signIn.item ? signIn.item.implicitHeight : 460)
+
+    function takeFocus() {
+        searchField.isFocused = true;
+        root.popover.contentAppeared();
+    }
+
+    onIsOpenChanged: if (isOpen && signedIn) takeFocus()
+    onSignedInChanged: if (signedIn) takeFocus()
+    Component.onCompleted: if (signedIn) takeFocus()
+
+    Loader {
+        id: signIn
+        objectName: "signedOutContent"
+        active: !root.signedIn && root.signInView !== null
+        width: 320
+        height: root.height
+        sourceComponent: root.signInView
+    }
+
+    // Handles the list keys for the search field and the content.
+    Item {
+        id: keyHandler
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Down)
+                event.accepted = root.popover.moveSelectionDown();
+            else if (event.key === Qt.Key_Up)
+                event.accepted = root.popover.moveSelectionUp();
+            else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                event.accepted = root.popover.activateSelection();
+            else if (event.key === Qt.Key_Escape)
+                event.accepted = root.popover.clearSearch();
+        }
+    }
+
+    Rectangle {
+        id: surface
+        objectName: "signedInContent"
+        visible: root.signedIn
+        anchors.fill: parent
+        radius: 12
+        clip: true
+        gradient: Gradient {
+            GradientStop {
+                position: 0
+                color: Qt.rgba(AppColorScheme.window.r, AppColorScheme.window.g, AppColorScheme.window.b, 0.98)
+            }
+            GradientStop { position: 1; color: AppColorScheme.controlBackground }
+        }
+        Keys.forwardTo: [keyHandler]
+
+        IdlePromptOverlay {
+            anchors.fill: parent
+            model: root.idlePromptModel
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                ActiveTimerView {
+                    objectName: "activeTimer"
+                    model: root.extra.activeTimer
+                    Layout.fillWidth: true
+                }
+
+                RowLayout {
+                    objectName: "syncIndicator"
+                    visible: root.syncService !== null && root.syncService.isSyncing && root.isOpen
+                    spacing: 6
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 14
+                    Layout.rightMargin: 14
+                    Layout.topMargin: 5
+                    Layout.bottomMargin: 5
+                    BusyIndicator {
+                        running: parent.visible
+                        Layout.preferredWidth: 14
+                        Layout.preferredHeight: 14
+                        padding: 0
+                    }
+                    Text {
+                        text: qsTr("Syncing…")
+                        font.pixelSize: 11
+                        color: AppColorScheme.secondary
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+
+                SearchField {
+                    id: searchField
+                    objectName: "popoverSearch"
+                    text: root.popover.searchText
+                    onTextChanged: root.popover.searchText = text
+                    keyHandlers: [keyHandler]
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Layout.topMargin: 12
+                    Layout.bottomMargin: 4
+                }
+
+                Text {
+                    objectName: "errorBanner"
+                    visible: root.syncService !== null && root.syncService.lastErrorMessage.length > 0
+                    text: root.syncService ? root.syncService.lastErrorMessage : ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: 10
+                    color: "#FF3B30"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 4
+                }
+
+                Text {
+                    objectName: "sectionHeader"
+                    text: root.popover.sectionTitle
+                    font.pixelSize: 10
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 0.8
+                    color: AppColorScheme.secondary
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.topMargin: 6
+                    Layout.bottomMargin: 4
+                }
+
+                ListView {
+                    id: list
+                    objectName: "taskList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 60
+                    clip: true
+                    model: root.popover.tasks
+                    boundsBehavior: Flickable.StopAtBounds
+                    currentIndex: root.popover.selectedIndex
+                    onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                    delegate: TaskRowView {
+                        required property int index
+                        width: ListView.view.width
+                        onTimerTapped: root.popover.toggleTaskAt(index)
+                    }
+
+                    Text {
+                        objectName: "emptyText"
+                        visible: root.popover.count === 0
+                        width: list.width
+                        topPadding: 20
+                        bottomPadding: 20
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.popover.emptyText
+                        font.pixelSize: 13
+                        color: AppColorScheme.secondary
+                    }
+
+                    ScrollFadeModifier {
+                        target: list
+                        length: 24
+                        color: AppColorScheme.controlBackground
+                    }
+                }
+
+                RowLayout {
+                    objectName: "footer"
+                    spacing: 6
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    Layout.bottomMargin: 6
+
+                    AbstractButton {
+                        objectName: "dashboardButton"
+                        implicitWidth: 24
+                        implicitHeight: 24
+                        focusPolicy: Qt.NoFocus
+                        hoverEnabled: true
+                        Accessible.name: qsTr("Open Dashboard")
+                        ToolTip.visible: hovered
+                        ToolTip.text: qsTr("Open Dashboard")
+                        ToolTip.delay: 600
+                        background: Item {}
+                        contentItem: Item {
+                            VeltoPhIcon {
+                                anchors.centerIn: parent
+                                icon: "app-window"
+                                weight: VeltoIconWeight.Regular
+                                size: 14
+                                foreground: AppColorScheme.secondary
+                            }
+                        }
+                        onClicked: root.openDashboard()
+                    }
+                    Item { Layout.fillWidth: true }
+                    ResizeGripView {
+                        objectName: "resizeGrip"
+                        popoverSize: root.extra.popoverSize
+                    }
+                }
+            }
+        }
+    }
+}
