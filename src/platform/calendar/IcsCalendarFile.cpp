@@ -201,11 +201,13 @@ void expandSeries(icalcomponent *root, icalcomponent *event, const EventTemplate
         icaltimetype first = series.start.wall;
         if (!icaltime_is_null_time(rule.until)) {
             // UNTIL in UTC is compared with wall-clock times: move it into the series' zone.
-            if (first.is_date)
+            if (first.is_date) {
                 rule.until.is_date = 1;
-            else if (icaltime_is_utc(rule.until))
+                rule.until.hour = rule.until.minute = rule.until.second = 0;
+            } else if (icaltime_is_utc(rule.until)) {
                 rule.until = zone.wall(
                     QDateTime::fromSecsSinceEpoch(icaltime_as_timet(rule.until), QTimeZone::utc()));
+            }
         }
         icalrecur_iterator *iterator = icalrecur_iterator_new(rule, first);
         const QDateTime reachesWindow

@@ -1,7 +1,10 @@
 #include "PermissionChecks.h"
+#include "calendar/CalendarService.h"
 #include "calendar/CalendarStore.h"
 #include "platform/calendar/IcsCalendarFile.h"
 #include "platform/calendar/IcsFolderEventStore.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/Settings.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -284,6 +287,27 @@ private Q_SLOTS:
             calendar(vevent("UID:l\nSUMMARY:L\nDTSTART:20261216T120000Z\nDTEND:20261216T130000Z\n")));
         QCOMPARE(eventsOn(QDate(2026, 12, 16), {u"Work/main.ics"_s}).size(), 1);
         QCOMPARE(eventsOn(QDate(2026, 12, 16), {u"gone.ics"_s}).size(), 2);
+    }
+
+    void serviceGoneWhileReading()
+    {
+        for (int i = 0; i < 20; ++i)
+            write(u"spam%1.ics"_s.arg(i),
+                calendar(vevent("UID:spam\nSUMMARY:Spam\nDTSTART:20200101T000000Z\nDTEND:20200101T000001Z\n"
+                                "RRULE:FREQ=SECONDLY;COUNT=2000000000\n")));
+        Settings settings(m_dir.filePath(u"settings.ini"_s));
+        settings.setValue(CalendarService::selectedCalendarIdsKey, QStringList {u"gone.ics"_s});
+        ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0), berlin));
+        QElapsedTimer timer;
+        timer.start();
+        {
+            CalendarService service(new IcsFolderEventStore(folder(), berlin), &settings, &clock, berlin);
+            QVERIFY(service.hasCalendarAccess());
+        }
+        // The worker stopped between files rather than reading all twenty.
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QTest::qWait(100);
+        QCOMPARE(settings.textList(CalendarService::selectedCalendarIdsKey), QStringList {u"gone.ics"_s});
     }
 
     void folderStates()
