@@ -283,11 +283,11 @@ std::optional<QList<double>> IcsCalendarFile::color() const
         text = property("X-APPLE-CALENDAR-COLOR");
     if (!text)
         return std::nullopt;
-    QString spec = text->trimmed();
+    QString colorText = text->trimmed();
     // "#RRGGBBAA" as calendar programs write it; Qt would read eight digits as "#AARRGGBB".
-    if (spec.size() == 9 && spec.startsWith(u'#'))
-        spec.truncate(7);
-    const QColor color = QColor::fromString(spec);
+    if (colorText.size() == 9 && colorText.startsWith(u'#'))
+        colorText.truncate(7);
+    const QColor color = QColor::fromString(colorText);
     if (!color.isValid())
         return std::nullopt;
     return QList<double> {color.redF(), color.greenF(), color.blueF(), color.alphaF()};
