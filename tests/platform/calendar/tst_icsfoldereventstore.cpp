@@ -122,6 +122,44 @@ private Q_SLOTS:
         QCOMPARE(describe(eventsOn(day)), expected);
     }
 
+    // Series begun long ago are walked from the window, not from their first occurrence.
+    void seriesBegunLongAgo_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("weekly, on the day")
+            << QByteArray("FREQ=WEEKLY;BYDAY=MO,WE") << QDate(2026, 12, 16) << 1;
+        QTest::addRow("weekly, off the day")
+            << QByteArray("FREQ=WEEKLY;BYDAY=MO,WE") << QDate(2026, 12, 15) << 0;
+        QTest::addRow("every other week")
+            << QByteArray("FREQ=WEEKLY;INTERVAL=2;BYDAY=TH") << QDate(2026, 12, 10) << 1;
+        QTest::addRow("every other week, the week between")
+            << QByteArray("FREQ=WEEKLY;INTERVAL=2;BYDAY=TH") << QDate(2026, 12, 17) << 0;
+        QTest::addRow("monthly by day of month")
+            << QByteArray("FREQ=MONTHLY;BYMONTHDAY=16") << QDate(2026, 12, 16) << 1;
+        QTest::addRow("last Friday of the month")
+            << QByteArray("FREQ=MONTHLY;BYDAY=-1FR") << QDate(2026, 12, 25) << 1;
+        QTest::addRow("yearly") << QByteArray("FREQ=YEARLY") << QDate(2026, 1, 8) << 1;
+        QTest::addRow("ten occurrences, long over")
+            << QByteArray("FREQ=DAILY;COUNT=10") << QDate(2026, 12, 16) << 0;
+    }
+    void seriesBegunLongAgo()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(QDate, day);
+        QFETCH(int, expected);
+        // Thursday 8 January 2015, 09:00 in Berlin.
+        write(u"work.ics"_s,
+            calendar(vevent("UID:old\nSUMMARY:Old\nDTSTART;TZID=Europe/Berlin:20150108T090000\n"
+                            "DTEND;TZID=Europe/Berlin:20150108T100000\nRRULE:"
+                + rule + "\n")));
+        const QList<EventStoreEvent> events = eventsOn(day);
+        QCOMPARE(events.size(), expected);
+        for (const EventStoreEvent &event : events)
+            QCOMPARE(event.start.toTimeZone(berlin).time(), QTime(9, 0));
+    }
+
     void allDayAndCancelled()
     {
         write(u"home.ics"_s,
