@@ -34,9 +34,7 @@ QDate dateOf(const icaltimetype &time)
 // series of whole days.
 QString occurrenceKey(const icaltimetype &wall, const QDateTime &instant)
 {
-    if (wall.is_date)
-        return dateOf(wall).toString(u"yyyyMMdd");
-    return instant.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'");
+    return wall.is_date ? EventStore::occurrenceKey(dateOf(wall)) : EventStore::occurrenceKey(instant);
 }
 
 struct ResolvedTime {
