@@ -45,6 +45,21 @@ void logError(const char *what, GError *error)
     g_clear_error(&error);
 }
 
+// Keeps the store's callbacks on the worker: without a context of its own, GLib would hand them
+// to the default context, which is the main thread's.
+struct WorkerContext {
+    GMainContext *context = g_main_context_new();
+    WorkerContext() { g_main_context_push_thread_default(context); }
+    ~WorkerContext()
+    {
+        while (g_main_context_iteration(context, FALSE)) { }
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    }
+    WorkerContext(const WorkerContext &) = delete;
+    WorkerContext &operator=(const WorkerContext &) = delete;
+};
+
 GRef<ESourceRegistry> openRegistry(GCancellable *cancel)
 {
     GError *error = nullptr;
@@ -90,6 +105,7 @@ EventStoreCalendar calendarOf(ESourceRegistry *registry, ESource *source)
 
 QList<EventStoreCalendar> readCalendars(GCancellable *cancel)
 {
+    const WorkerContext context;
     const auto registry = openRegistry(cancel);
     if (!registry)
         return {};
@@ -200,6 +216,7 @@ gboolean addInstance(ICalComponent *component, ICalTime *instanceStart, ICalTime
 QList<EventStoreEvent> readEvents(const QSet<QString> &calendarIds, const QDateTime &start,
     const QDateTime &end, const QTimeZone &floatingZone, GCancellable *cancel)
 {
+    const WorkerContext context;
     const auto registry = openRegistry(cancel);
     if (!registry)
         return {};
