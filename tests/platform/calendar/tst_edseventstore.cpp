@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -240,6 +241,19 @@ private Q_SLOTS:
             }));
         for (const EventStoreEvent &event : events)
             QCOMPARE(event.calendarId, m_calendarId);
+    }
+
+    // A store destroyed while it reads cancels the read rather than waiting for it to finish.
+    void destroyingTheStoreCancelsItsLoad()
+    {
+        auto store = std::make_unique<EdsEventStore>(berlin);
+        const QDateTime start(QDate(2026, 1, 1), QTime(0, 0), berlin);
+        auto load = store->events({}, start.toUTC(), start.addYears(1).toUTC());
+        QElapsedTimer timer;
+        timer.start();
+        store.reset();
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(u"took %1 ms"_s.arg(timer.elapsed())));
+        QCoro::waitFor(std::move(load));
     }
 };
 
