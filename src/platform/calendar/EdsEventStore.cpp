@@ -69,9 +69,21 @@ GRef<ESourceRegistry> openRegistry(GCancellable *cancel)
     return registry;
 }
 
-struct SourceList {
+// The registry and its enabled calendar sources, read on the worker for one load.
+struct EnabledCalendars {
+    WorkerContext context;
+    GRef<ESourceRegistry> registry;
     GList *list = nullptr;
-    ~SourceList() { g_list_free_full(list, g_object_unref); }
+
+    explicit EnabledCalendars(GCancellable *cancel)
+        : registry(openRegistry(cancel))
+        , list(registry ? e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR)
+                        : nullptr)
+    {
+    }
+    ~EnabledCalendars() { g_list_free_full(list, g_object_unref); }
+    EnabledCalendars(const EnabledCalendars &) = delete;
+    EnabledCalendars &operator=(const EnabledCalendars &) = delete;
 };
 
 QString accountOf(ESourceRegistry *registry, ESource *source)
@@ -105,14 +117,10 @@ EventStoreCalendar calendarOf(ESourceRegistry *registry, ESource *source)
 
 QList<EventStoreCalendar> readCalendars(GCancellable *cancel)
 {
-    const WorkerContext context;
-    const auto registry = openRegistry(cancel);
-    if (!registry)
-        return {};
-    const SourceList sources {e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR)};
+    const EnabledCalendars sources(cancel);
     QList<EventStoreCalendar> calendars;
     for (GList *item = sources.list; item; item = item->next)
-        calendars.append(calendarOf(registry.get(), E_SOURCE(item->data)));
+        calendars.append(calendarOf(sources.registry.get(), E_SOURCE(item->data)));
     return calendars;
 }
 
@@ -216,11 +224,7 @@ gboolean addInstance(ICalComponent *component, ICalTime *instanceStart, ICalTime
 QList<EventStoreEvent> readEvents(const QSet<QString> &calendarIds, const QDateTime &start,
     const QDateTime &end, const QTimeZone &floatingZone, GCancellable *cancel)
 {
-    const WorkerContext context;
-    const auto registry = openRegistry(cancel);
-    if (!registry)
-        return {};
-    const SourceList sources {e_source_registry_list_enabled(registry.get(), E_SOURCE_EXTENSION_CALENDAR)};
+    const EnabledCalendars sources(cancel);
     QSet<QString> existing;
     for (GList *item = sources.list; item; item = item->next)
         existing.insert(text(e_source_get_uid(E_SOURCE(item->data))));

@@ -1,3 +1,4 @@
+#include "EventLines.h"
 #include "PrivateBus.h"
 #include "platform/calendar/DesktopEventStore.h"
 #include "platform/calendar/EdsEventStore.h"
@@ -37,19 +38,6 @@ QByteArray message(GError *error)
     return text;
 }
 
-// What a test compares: id, start and end in UTC, title.
-QStringList describe(const QList<EventStoreEvent> &events)
-{
-    QStringList lines;
-    for (const EventStoreEvent &e : events) {
-        lines.append(e.eventIdentifier.value_or(u"<none>"_s) + u' ' + e.start.toUTC().toString(Qt::ISODate)
-            + u' ' + e.end.toUTC().toString(Qt::ISODate) + u' ' + e.title
-            + (e.isAllDay ? u" all-day"_s : QString()));
-    }
-    lines.sort();
-    return lines;
-}
-
 GRef<ICalComponent> vevent(const QByteArray &lines)
 {
     QByteArray text = "BEGIN:VEVENT\n" + lines + "DTSTAMP:20260101T000000Z\nEND:VEVENT\n";
@@ -83,23 +71,20 @@ private:
         return false;
     }
 
-    void addEvent(ECalClient *client, const QByteArray &lines)
+    // Adds an event, or with `occurrence` changes one occurrence of a series.
+    void put(ECalClient *client, const QByteArray &lines, bool occurrence = false)
     {
         const auto event = vevent(lines);
         QVERIFY(event);
         GError *error = nullptr;
+        if (occurrence) {
+            QVERIFY2(e_cal_client_modify_object_sync(
+                         client, event.get(), E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, nullptr, &error),
+                message(error).constData());
+            return;
+        }
         QVERIFY2(e_cal_client_create_object_sync(
                      client, event.get(), E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error),
-            message(error).constData());
-    }
-
-    void changeOccurrence(ECalClient *client, const QByteArray &lines)
-    {
-        const auto event = vevent(lines);
-        QVERIFY(event);
-        GError *error = nullptr;
-        QVERIFY2(e_cal_client_modify_object_sync(
-                     client, event.get(), E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, nullptr, &error),
             message(error).constData());
     }
 
@@ -163,26 +148,27 @@ private Q_SLOTS:
         }
 
         // Berlin keeps winter time until 29 March while New York has summer time from 8 March.
-        addEvent(calendar,
+        put(calendar,
             "UID:daily@test\nSUMMARY:Standup\nDTSTART;TZID=Europe/Berlin:20260301T090000\n"
             "DTEND;TZID=Europe/Berlin:20260301T093000\nRRULE:FREQ=DAILY;COUNT=30\n");
-        changeOccurrence(calendar,
+        put(calendar,
             "UID:daily@test\nSUMMARY:Standup moved\nRECURRENCE-ID;TZID=Europe/Berlin:20260310T090000\n"
-            "DTSTART;TZID=Europe/Berlin:20260310T110000\nDTEND;TZID=Europe/Berlin:20260310T113000\n");
-        changeOccurrence(calendar,
-            "UID:daily@test\nSUMMARY:Standup\nSTATUS:CANCELLED\nRECURRENCE-ID;TZID=Europe/"
-            "Berlin:20260311T090000\n"
-            "DTSTART;TZID=Europe/Berlin:20260311T090000\nDTEND;TZID=Europe/Berlin:20260311T093000\n");
-        addEvent(calendar,
+            "DTSTART;TZID=Europe/Berlin:20260310T110000\nDTEND;TZID=Europe/Berlin:20260310T113000\n",
+            true);
+        put(calendar,
+            "UID:daily@test\nSUMMARY:Standup\nSTATUS:CANCELLED\n"
+            "RECURRENCE-ID;TZID=Europe/Berlin:20260311T090000\n"
+            "DTSTART;TZID=Europe/Berlin:20260311T090000\nDTEND;TZID=Europe/Berlin:20260311T093000\n",
+            true);
+        put(calendar,
             "UID:holiday@test\nSUMMARY:Holiday\nDTSTART;VALUE=DATE:20260310\nDTEND;VALUE=DATE:20260311\n");
-        addEvent(calendar,
+        put(calendar,
             "UID:ny@test\nSUMMARY:Call with New York\nDTSTART;TZID=America/New_York:20260309T100000\n"
             "DTEND;TZID=America/New_York:20260309T110000\n");
-        addEvent(calendar,
+        put(calendar,
             "UID:dropped@test\nSUMMARY:Dropped\nSTATUS:CANCELLED\nDTSTART:20260309T120000Z\nDTEND:"
             "20260309T130000Z\n");
-        addEvent(
-            calendar, "UID:later@test\nSUMMARY:Later\nDTSTART:20260312T120000Z\nDTEND:20260312T130000Z\n");
+        put(calendar, "UID:later@test\nSUMMARY:Later\nDTSTART:20260312T120000Z\nDTEND:20260312T130000Z\n");
     }
 
     void cleanupTestCase()

@@ -1,3 +1,4 @@
+#include "EventLines.h"
 #include "PermissionChecks.h"
 #include "calendar/CalendarService.h"
 #include "calendar/CalendarStore.h"
@@ -19,11 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 const QTimeZone berlin("Europe/Berlin");
 
-QDateTime utc(const QString &text)
-{
-    return QDateTime::fromString(text, Qt::ISODate).toUTC();
-}
-
 // The day in Berlin, as the service asks for it.
 std::pair<QDateTime, QDateTime> berlinDay(QDate day)
 {
@@ -43,18 +39,6 @@ QByteArray vevent(const QByteArray &lines)
     return "BEGIN:VEVENT\n" + lines + "END:VEVENT\n";
 }
 
-// What a test compares: id, start in UTC, title.
-QStringList describe(const QList<EventStoreEvent> &events)
-{
-    QStringList lines;
-    for (const EventStoreEvent &e : events) {
-        lines.append(e.eventIdentifier.value_or(u"<none>"_s) + u' ' + e.start.toUTC().toString(Qt::ISODate)
-            + u' ' + e.end.toUTC().toString(Qt::ISODate) + u' ' + e.title
-            + (e.isAllDay ? u" all-day"_s : QString()));
-    }
-    lines.sort();
-    return lines;
-}
 } // namespace
 
 class TestIcsFolderEventStore : public QObject {
