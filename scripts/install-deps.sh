@@ -12,7 +12,7 @@ packages=(
   libbenchmark-dev
   postgresql libqt6sql6-psql
   libx11-dev libxss-dev dbus xvfb
-  libical-dev
+  libical-dev libecal2.0-dev evolution-data-server dbus-daemon
 )
 
 missing=()

@@ -13,3 +13,13 @@ bool EventStore::overlaps(
         return false;
     return end > windowStart || (start >= windowStart && end <= start);
 }
+
+QString EventStore::occurrenceKey(const QDateTime &originalStart)
+{
+    return originalStart.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'");
+}
+
+QString EventStore::occurrenceKey(QDate originalDay)
+{
+    return originalDay.toString(u"yyyyMMdd");
+}

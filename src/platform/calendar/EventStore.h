@@ -84,4 +84,9 @@ public:
     /// event of no length counts when it starts inside.
     static bool overlaps(const QDateTime &start, const QDateTime &end, const QDateTime &windowStart,
         const QDateTime &windowEnd);
+
+    /// How an occurrence is named inside its series, after its UID and a "/": its original start
+    /// in UTC, or its day for a series of whole days.
+    static QString occurrenceKey(const QDateTime &originalStart);
+    static QString occurrenceKey(QDate originalDay);
 };

@@ -34,9 +34,7 @@ QDate dateOf(const icaltimetype &time)
 // series of whole days.
 QString occurrenceKey(const icaltimetype &wall, const QDateTime &instant)
 {
-    if (wall.is_date)
-        return dateOf(wall).toString(u"yyyyMMdd");
-    return instant.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'");
+    return wall.is_date ? EventStore::occurrenceKey(dateOf(wall)) : EventStore::occurrenceKey(instant);
 }
 
 struct ResolvedTime {
@@ -201,11 +199,13 @@ void expandSeries(icalcomponent *root, icalcomponent *event, const EventTemplate
         icaltimetype first = series.start.wall;
         if (!icaltime_is_null_time(rule.until)) {
             // UNTIL in UTC is compared with wall-clock times: move it into the series' zone.
-            if (first.is_date)
+            if (first.is_date) {
                 rule.until.is_date = 1;
-            else if (icaltime_is_utc(rule.until))
+                rule.until.hour = rule.until.minute = rule.until.second = 0;
+            } else if (icaltime_is_utc(rule.until)) {
                 rule.until = zone.wall(
                     QDateTime::fromSecsSinceEpoch(icaltime_as_timet(rule.until), QTimeZone::utc()));
+            }
         }
         icalrecur_iterator *iterator = icalrecur_iterator_new(rule, first);
         const QDateTime reachesWindow
@@ -281,11 +281,11 @@ std::optional<QList<double>> IcsCalendarFile::color() const
         text = property("X-APPLE-CALENDAR-COLOR");
     if (!text)
         return std::nullopt;
-    QString spec = text->trimmed();
+    QString colorText = text->trimmed();
     // "#RRGGBBAA" as calendar programs write it; Qt would read eight digits as "#AARRGGBB".
-    if (spec.size() == 9 && spec.startsWith(u'#'))
-        spec.truncate(7);
-    const QColor color = QColor::fromString(spec);
+    if (colorText.size() == 9 && colorText.startsWith(u'#'))
+        colorText.truncate(7);
+    const QColor color = QColor::fromString(colorText);
     if (!color.isValid())
         return std::nullopt;
     return QList<double> {color.redF(), color.greenF(), color.blueF(), color.alphaF()};

@@ -1,16 +1,13 @@
 #include "platform/calendar/IcsFolderEventStore.h"
 
+#include "platform/calendar/CalendarWorker.h"
 #include "platform/calendar/IcsCalendarFile.h"
 #include "platform/foundation/Logging.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPromise>
 #include <QStandardPaths>
-
-#include <functional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -103,19 +100,6 @@ QList<EventStoreEvent> readEvents(const QString &folder, const QSet<QString> &ca
     return events;
 }
 
-// Runs `work` on the store's worker; the caller resumes on its own thread with a copy of the
-// result. Nothing of the store is touched after the wait, so a store destroyed meanwhile is safe.
-template <typename T> QCoro::Task<T> onWorker(QThreadPool &worker, std::function<T()> work)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    worker.start([promise, work = std::move(work)] {
-        promise->addResult(work());
-        promise->finish();
-    });
-    co_return co_await future;
-}
 } // namespace
 
 IcsFolderEventStore::IcsFolderEventStore(
@@ -167,14 +151,14 @@ QCoro::Task<CalendarAccessOutcome> IcsFolderEventStore::requestFullAccess()
 
 QCoro::Task<QList<EventStoreCalendar>> IcsFolderEventStore::calendars()
 {
-    return onWorker<QList<EventStoreCalendar>>(
+    return onCalendarWorker<QList<EventStoreCalendar>>(
         m_worker, [folder = m_folder, stop = m_stop] { return readCalendars(folder, *stop); });
 }
 
 QCoro::Task<QList<EventStoreEvent>> IcsFolderEventStore::events(
     QSet<QString> calendarIds, QDateTime start, QDateTime end)
 {
-    return onWorker<QList<EventStoreEvent>>(
+    return onCalendarWorker<QList<EventStoreEvent>>(
         m_worker, [folder = m_folder, calendarIds, start, end, zone = m_floatingZone, stop = m_stop] {
             return readEvents(folder, calendarIds, start, end, zone, *stop);
         });

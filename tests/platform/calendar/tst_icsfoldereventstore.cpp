@@ -1,7 +1,11 @@
+#include "EventLines.h"
 #include "PermissionChecks.h"
+#include "calendar/CalendarService.h"
 #include "calendar/CalendarStore.h"
 #include "platform/calendar/IcsCalendarFile.h"
 #include "platform/calendar/IcsFolderEventStore.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/Settings.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -15,11 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QTimeZone berlin("Europe/Berlin");
-
-QDateTime utc(const QString &text)
-{
-    return QDateTime::fromString(text, Qt::ISODate).toUTC();
-}
 
 // The day in Berlin, as the service asks for it.
 std::pair<QDateTime, QDateTime> berlinDay(QDate day)
@@ -40,18 +39,6 @@ QByteArray vevent(const QByteArray &lines)
     return "BEGIN:VEVENT\n" + lines + "END:VEVENT\n";
 }
 
-// What a test compares: id, start in UTC, title.
-QStringList describe(const QList<EventStoreEvent> &events)
-{
-    QStringList lines;
-    for (const EventStoreEvent &e : events) {
-        lines.append(e.eventIdentifier.value_or(u"<none>"_s) + u' ' + e.start.toUTC().toString(Qt::ISODate)
-            + u' ' + e.end.toUTC().toString(Qt::ISODate) + u' ' + e.title
-            + (e.isAllDay ? u" all-day"_s : QString()));
-    }
-    lines.sort();
-    return lines;
-}
 } // namespace
 
 class TestIcsFolderEventStore : public QObject {
@@ -117,6 +104,44 @@ private Q_SLOTS:
                          "DTSTART;TZID=Europe/Berlin:20261217T090000\nDTEND;TZID=Europe/"
                          "Berlin:20261217T091500\n")));
         QCOMPARE(describe(eventsOn(day)), expected);
+    }
+
+    // Series begun long ago are walked from the window, not from their first occurrence.
+    void seriesBegunLongAgo_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("expected");
+        QTest::addRow("weekly, on the day")
+            << QByteArray("FREQ=WEEKLY;BYDAY=MO,WE") << QDate(2026, 12, 16) << 1;
+        QTest::addRow("weekly, off the day")
+            << QByteArray("FREQ=WEEKLY;BYDAY=MO,WE") << QDate(2026, 12, 15) << 0;
+        QTest::addRow("every other week")
+            << QByteArray("FREQ=WEEKLY;INTERVAL=2;BYDAY=TH") << QDate(2026, 12, 10) << 1;
+        QTest::addRow("every other week, the week between")
+            << QByteArray("FREQ=WEEKLY;INTERVAL=2;BYDAY=TH") << QDate(2026, 12, 17) << 0;
+        QTest::addRow("monthly by day of month")
+            << QByteArray("FREQ=MONTHLY;BYMONTHDAY=16") << QDate(2026, 12, 16) << 1;
+        QTest::addRow("last Friday of the month")
+            << QByteArray("FREQ=MONTHLY;BYDAY=-1FR") << QDate(2026, 12, 25) << 1;
+        QTest::addRow("yearly") << QByteArray("FREQ=YEARLY") << QDate(2026, 1, 8) << 1;
+        QTest::addRow("ten occurrences, long over")
+            << QByteArray("FREQ=DAILY;COUNT=10") << QDate(2026, 12, 16) << 0;
+    }
+    void seriesBegunLongAgo()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(QDate, day);
+        QFETCH(int, expected);
+        // Thursday 8 January 2015, 09:00 in Berlin.
+        write(u"work.ics"_s,
+            calendar(vevent("UID:old\nSUMMARY:Old\nDTSTART;TZID=Europe/Berlin:20150108T090000\n"
+                            "DTEND;TZID=Europe/Berlin:20150108T100000\nRRULE:"
+                + rule + "\n")));
+        const QList<EventStoreEvent> events = eventsOn(day);
+        QCOMPARE(events.size(), expected);
+        for (const EventStoreEvent &event : events)
+            QCOMPARE(event.start.toTimeZone(berlin).time(), QTime(9, 0));
     }
 
     void allDayAndCancelled()
@@ -284,6 +309,27 @@ private Q_SLOTS:
             calendar(vevent("UID:l\nSUMMARY:L\nDTSTART:20261216T120000Z\nDTEND:20261216T130000Z\n")));
         QCOMPARE(eventsOn(QDate(2026, 12, 16), {u"Work/main.ics"_s}).size(), 1);
         QCOMPARE(eventsOn(QDate(2026, 12, 16), {u"gone.ics"_s}).size(), 2);
+    }
+
+    void serviceGoneWhileReading()
+    {
+        for (int i = 0; i < 20; ++i)
+            write(u"spam%1.ics"_s.arg(i),
+                calendar(vevent("UID:spam\nSUMMARY:Spam\nDTSTART:20200101T000000Z\nDTEND:20200101T000001Z\n"
+                                "RRULE:FREQ=SECONDLY;COUNT=2000000000\n")));
+        Settings settings(m_dir.filePath(u"settings.ini"_s));
+        settings.setValue(CalendarService::selectedCalendarIdsKey, QStringList {u"gone.ics"_s});
+        ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0), berlin));
+        QElapsedTimer timer;
+        timer.start();
+        {
+            CalendarService service(new IcsFolderEventStore(folder(), berlin), &settings, &clock, berlin);
+            QVERIFY(service.hasCalendarAccess());
+        }
+        // The worker stopped between files rather than reading all twenty.
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QTest::qWait(100);
+        QCOMPARE(settings.textList(CalendarService::selectedCalendarIdsKey), QStringList {u"gone.ics"_s});
     }
 
     void folderStates()

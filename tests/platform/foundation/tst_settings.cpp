@@ -27,6 +27,8 @@ private Q_SLOTS:
         settings.setValue(u"empty"_s, QString());
         settings.setValue(u"blob"_s, QByteArray("\x00\x01\xff", 3));
         settings.setValue(u"calendars"_s, QStringList {u"Work"_s, u"a,b"_s, QString()});
+        const QMap<QString, QString> corrections {{u"-|t|café"_s, u"id"_s}, {u"\"quoted\""_s, QString()}};
+        settings.setValue(u"corrections"_s, corrections);
         QCOMPARE(settings.boolean(u"launchAtLogin"_s), true);
         QCOMPARE(settings.integer(u"timeRoundingMinutes"_s), 15);
         QCOMPARE(settings.integer(u"big"_s), qint64(1) << 40);
@@ -36,6 +38,7 @@ private Q_SLOTS:
         QCOMPARE(settings.data(u"blob"_s), QByteArray("\x00\x01\xff", 3));
         QCOMPARE(settings.textList(u"calendars"_s), (QStringList {u"Work"_s, u"a,b"_s, QString()}));
         QCOMPARE(settings.textList(u"missing"_s), std::nullopt);
+        QCOMPARE(settings.textMap(u"corrections"_s), corrections);
     }
 
     // A value read with another type counts as absent.
@@ -48,6 +51,7 @@ private Q_SLOTS:
         QTest::addRow("text") << 3;
         QTest::addRow("data") << 4;
         QTest::addRow("list") << 5;
+        QTest::addRow("map") << 6;
     }
     void typesDoNotCross()
     {
@@ -73,6 +77,9 @@ private Q_SLOTS:
         case 5:
             settings.setValue(key, QStringList {u"10"_s});
             break;
+        case 6:
+            settings.setValue(key, QMap<QString, QString> {{u"10"_s, u"10"_s}});
+            break;
         }
         settings.sync();
         Settings reread(path());
@@ -82,6 +89,7 @@ private Q_SLOTS:
         QCOMPARE(reread.text(key).has_value(), written == 3);
         QCOMPARE(reread.data(key).has_value(), written == 4);
         QCOMPARE(reread.textList(key).has_value(), written == 5);
+        QCOMPARE(reread.textMap(key).has_value(), written == 6);
         QVERIFY(reread.contains(key));
     }
 

@@ -14,6 +14,7 @@ public:
     PrivateBus &operator=(const PrivateBus &) = delete;
 
     bool isRunning() const { return !m_address.isEmpty(); }
+    QString address() const { return m_address; }
     /// A new connection to the bus, named `name` inside this process.
     QDBusConnection connect(const QString &name);
 
