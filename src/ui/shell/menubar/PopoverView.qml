@@ -92,27 +92,32 @@ FocusScope {
                     Layout.fillWidth: true
                 }
 
-                RowLayout {
+                Rectangle {
                     objectName: "syncIndicator"
                     visible: root.syncService !== null && root.syncService.isSyncing && root.isOpen
-                    spacing: 6
+                    color: AppColorScheme.window
                     Layout.fillWidth: true
-                    Layout.leftMargin: 14
-                    Layout.rightMargin: 14
-                    Layout.topMargin: 5
-                    Layout.bottomMargin: 5
-                    BusyIndicator {
-                        running: parent.visible
-                        Layout.preferredWidth: 14
-                        Layout.preferredHeight: 14
-                        padding: 0
+                    implicitHeight: syncRow.implicitHeight + 10
+
+                    RowLayout {
+                        id: syncRow
+                        anchors.fill: parent
+                        anchors.leftMargin: 14
+                        anchors.rightMargin: 14
+                        spacing: 6
+                        BusyIndicator {
+                            running: syncRow.visible
+                            Layout.preferredWidth: 14
+                            Layout.preferredHeight: 14
+                            padding: 0
+                        }
+                        Text {
+                            text: qsTr("Syncing…")
+                            font.pixelSize: 11
+                            color: AppColorScheme.secondary
+                        }
+                        Item { Layout.fillWidth: true }
                     }
-                    Text {
-                        text: qsTr("Syncing…")
-                        font.pixelSize: 11
-                        color: AppColorScheme.secondary
-                    }
-                    Item { Layout.fillWidth: true }
                 }
 
                 SearchField {

@@ -115,6 +115,26 @@ private Q_SLOTS:
         QCOMPARE(HexColor::readableTextColor(background), expected);
     }
 
+    void contrastingForeground_data()
+    {
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QColor>("expected");
+        QTest::addRow("black") << u"#000000"_s << QColor(Qt::white);
+        QTest::addRow("white") << u"#FFFFFF"_s << QColor(Qt::black);
+        QTest::addRow("green, luminance 0.7152") << u"#00FF00"_s << QColor(Qt::black);
+        QTest::addRow("red, luminance 0.2126") << u"#FF0000"_s << QColor(Qt::white);
+        QTest::addRow("blue, luminance 0.0722") << u"#0000FF"_s << QColor(Qt::white);
+        QTest::addRow("just above 0.42") << u"#B0B0B0"_s << QColor(Qt::black);
+        QTest::addRow("unparsable") << u"#GG0000"_s << QColor(Qt::white);
+    }
+
+    void contrastingForeground()
+    {
+        QFETCH(QString, background);
+        QFETCH(QColor, expected);
+        QCOMPARE(HexColor::contrastingForeground(background), expected);
+    }
+
     void legibleColor_data()
     {
         QTest::addColumn<QString>("hex");

@@ -189,6 +189,30 @@ private Q_SLOTS:
         QCOMPARE(timeText(model, 0), u"01:30"_s);
     }
 
+    void rowTimeAddsTheRunningTimeOfItsOwnTaskOnly()
+    {
+        MenuBarFixture f;
+        TimerEngine &engine = f.signedInEngine();
+        TaskItem *design = f.addScopedTask({.name = u"Design"_s, .usedMinutesAgo = 1});
+        TaskItem *copy = f.addScopedTask({.name = u"Copy"_s, .usedMinutesAgo = 2});
+        f.addFinishedEntry(design, 3600);
+        f.addFinishedEntry(copy, 59);
+        PopoverModel model(&engine, &f.popoverState);
+        f.popoverState.setOpen(true);
+        QCOMPARE(timeText(model, 1), u"00:00"_s);
+
+        engine.start(*design);
+        f.advance(125);
+        const auto running = [&](int row) {
+            return model.tasks()->data(model.tasks()->index(row), PopoverTaskListModel::RunningRole).toBool();
+        };
+        QCOMPARE(names(model).first(), u"Design"_s);
+        QVERIFY(running(0));
+        QCOMPARE(timeText(model, 0), u"01:02"_s);
+        QVERIFY(!running(1));
+        QCOMPARE(timeText(model, 1), u"00:00"_s);
+    }
+
     void stoppedDurationsCountOnlyFinishedEntriesInScope()
     {
         MenuBarFixture f;
