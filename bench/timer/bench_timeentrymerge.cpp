@@ -6,10 +6,10 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "support/RatioReporter.h"
-#include "sync/timeentries/TimeEntryServerValues.h"
 #include "timer/RemoteEntryMerge.h"
 
 #include <QCoreApplication>
@@ -197,9 +197,10 @@ void measurePulls(
     std::vector<double> ratios;
     for (auto _ : state) {
         const QList<RemoteTimeEntryRow> rows = (fixture->*pull)();
+        // Every merged entry is agreed with the server, so the store keeps only the date of its base.
         QStringList bases;
         for (const RemoteTimeEntryRow &row : rows)
-            bases.append(TimeEntryServerValues::baseTextOf(row));
+            bases.append(TimeEntryServerForm::datedText(row.updatedAt));
         QElapsedTimer timer;
         timer.start();
         if (!bare.write(rows, bases))

@@ -334,7 +334,6 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     entry.setCreatedAt(row.createdAt);
     if (!entry.userId())
         entry.setUserId(row.userId);
-    entry.setServerBase(TimeEntryServerValues::baseTextOf(row, task));
 
     const bool pending = !TimeEntryServerValues::sameValues(entry, row, task);
     if (pending) {
@@ -350,6 +349,8 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         entry.setLastSyncError(std::nullopt);
         entry.setSyncAttempts(0);
     }
+    // After the mark: an agreed entry keeps only the date, a pending one the row's values.
+    entry.setServerBase(TimeEntryServerValues::baseTextOf(row, task));
     return {&entry, Outcome::Merged, pending};
 }
 
