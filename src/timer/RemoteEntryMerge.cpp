@@ -5,6 +5,7 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/store/ModelContext.h"
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
@@ -349,8 +350,9 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         entry.setLastSyncError(std::nullopt);
         entry.setSyncAttempts(0);
     }
-    // After the mark: an agreed entry keeps only the date, a pending one the row's values.
-    entry.setServerBase(TimeEntryServerValues::baseTextOf(row, task));
+    // After the mark: an agreed entry's own values are its base, so only the date is kept.
+    entry.setServerBase(pending ? TimeEntryServerValues::baseTextOf(row, task)
+                                : TimeEntryServerForm::datedText(row.updatedAt));
     return {&entry, Outcome::Merged, pending};
 }
 
@@ -380,6 +382,6 @@ TimeEntry *RemoteEntryMerge::create(const RemoteTimeEntryRow &row, TaskItem *tas
     values.workspaceId = workspaceOf(row, task);
     TimeEntry *entry = m_context.insert(TimeEntry::make(values));
     entry->setLastSyncedAt(row.updatedAt);
-    entry->setServerBase(TimeEntryServerValues::baseTextOf(row, task));
+    entry->setServerBase(TimeEntryServerForm::datedText(row.updatedAt));
     return entry;
 }
