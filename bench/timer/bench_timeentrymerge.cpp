@@ -21,7 +21,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -241,13 +240,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &[name, seconds] : reporter.seconds) {
-        const std::string pull = name.substr(0, name.find('/'));
-        if (medianRatios.count(pull))
-            std::printf(
-                "%s: %.1f ms, %.2f x writing the same rows with bare SQLite (median of pairs; budget 3 x)\n",
-                pull.c_str(), seconds * 1000, medianRatios[pull]);
-    }
+    printRatios(reporter, medianRatios, "3 x");
     benchmark::Shutdown();
     return 0;
 }
