@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,3 +21,17 @@ public:
     }
     std::map<std::string, double> seconds;
 };
+
+/// Prints each measured benchmark's time and the median of its ratios to bare SQLite doing the same
+/// work, with the budget it is held to.
+inline void printRatios(
+    const RatioReporter &reporter, const std::map<std::string, double> &medianRatios, const char *budget)
+{
+    for (const auto &[name, seconds] : reporter.seconds) {
+        const std::string benchmark = name.substr(0, name.find('/'));
+        if (const auto ratio = medianRatios.find(benchmark); ratio != medianRatios.end())
+            std::printf(
+                "%s: %.1f ms, %.2f x writing the same rows with bare SQLite (median of pairs; budget %s)\n",
+                benchmark.c_str(), seconds * 1000, ratio->second, budget);
+    }
+}

@@ -6,10 +6,10 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "support/RatioReporter.h"
-#include "sync/timeentries/TimeEntryServerValues.h"
 #include "timer/RemoteEntryMerge.h"
 
 #include <QCoreApplication>
@@ -21,7 +21,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -197,9 +196,10 @@ void measurePulls(
     std::vector<double> ratios;
     for (auto _ : state) {
         const QList<RemoteTimeEntryRow> rows = (fixture->*pull)();
+        // Every merged entry is agreed with the server, so the store keeps only the date of its base.
         QStringList bases;
         for (const RemoteTimeEntryRow &row : rows)
-            bases.append(TimeEntryServerValues::baseTextOf(row));
+            bases.append(TimeEntryServerForm::datedText(row.updatedAt));
         QElapsedTimer timer;
         timer.start();
         if (!bare.write(rows, bases))
@@ -240,13 +240,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto &[name, seconds] : reporter.seconds) {
-        const std::string pull = name.substr(0, name.find('/'));
-        if (medianRatios.count(pull))
-            std::printf(
-                "%s: %.1f ms, %.2f x writing the same rows with bare SQLite (median of pairs; budget 3 x)\n",
-                pull.c_str(), seconds * 1000, medianRatios[pull]);
-    }
+    printRatios(reporter, medianRatios, "3 x");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/EntityBuilder.h"
 
@@ -22,6 +23,30 @@ double secondsBetween(const QDateTime &from, const QDateTime &to)
 }
 
 } // namespace
+
+// One text column: the values' text while held, else the date alone, so the date survives a restart.
+template <> struct ColumnTraits<TimeEntryServerBase> {
+    static constexpr const char *sqlType = "TEXT";
+    static SqlValue encode(const TimeEntryServerBase &base)
+    {
+        if (!base.text.isEmpty())
+            return base.text;
+        if (base.agreedAt.isValid())
+            return TimeEntryServerForm::datedText(base.agreedAt);
+        return QString();
+    }
+    static std::optional<TimeEntryServerBase> decode(SqlValue &&value)
+    {
+        auto *text = std::get_if<QString>(&value);
+        if (!text)
+            return std::nullopt;
+        TimeEntryServerBase base {std::move(*text), {}};
+        base.agreedAt = TimeEntryServerForm::datePrefixOf(base.text).value_or(QDateTime());
+        if (TimeEntryServerForm::isOnlyDated(base.text))
+            base.text.clear();
+        return base;
+    }
+};
 
 const Entity &TimeEntry::entity()
 {
@@ -95,7 +120,51 @@ TaskItem *TimeEntry::task() const
 
 void TimeEntry::setTask(TaskItem *task)
 {
+    if (task != m_task.get())
+        captureServerBase();
     setToOne(m_task, task);
+}
+
+void TimeEntry::setNeedsSync(bool needsSync)
+{
+    if (needsSync)
+        captureServerBase();
+    assign(m_needsSync, needsSync);
+    if (!needsSync && m_serverBase.agreedAt.isValid() && !m_serverBase.text.isEmpty())
+        assign(m_serverBase, TimeEntryServerBase {{}, m_serverBase.agreedAt});
+}
+
+QString TimeEntry::serverBase() const
+{
+    if (!m_serverBase.text.isEmpty())
+        return m_serverBase.text;
+    if (!m_needsSync && m_serverBase.agreedAt.isValid())
+        return TimeEntryServerForm::datedText(m_serverBase.agreedAt);
+    return {};
+}
+
+void TimeEntry::setServerBase(const QString &base)
+{
+    TimeEntryServerBase next {base, TimeEntryServerForm::datePrefixOf(base).value_or(QDateTime())};
+    if (next.agreedAt.isValid() && (!m_needsSync || TimeEntryServerForm::isOnlyDated(base)))
+        next.text.clear();
+    assign(m_serverBase, next);
+}
+
+void TimeEntry::captureServerBase()
+{
+    if (m_needsSync || !m_serverBase.text.isEmpty() || !m_serverBase.agreedAt.isValid())
+        return;
+    assign(m_serverBase,
+        TimeEntryServerBase {
+            TimeEntryServerForm::baseText(*this, m_serverBase.agreedAt), m_serverBase.agreedAt});
+}
+
+void TimeEntry::didDecode()
+{
+    // Stores written before bases were let go hold the values of agreed entries too.
+    if (!m_needsSync && m_serverBase.agreedAt.isValid())
+        m_serverBase.text.clear();
 }
 
 double TimeEntry::effectiveDuration(const QDateTime &now) const

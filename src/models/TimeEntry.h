@@ -14,6 +14,14 @@
 class Settings;
 class TaskItem;
 
+/// How an entry keeps its base: the values' text only while it has local changes, and the date of
+/// the agreement always.
+struct TimeEntryServerBase {
+    QString text;
+    QDateTime agreedAt;
+    bool operator==(const TimeEntryServerBase &) const = default;
+};
+
 /// One tracked interval of work: running while it has no end. Identified in lists by `id`, which is
 /// also the id of its backend row.
 class TimeEntry : public Model<TimeEntry> {
@@ -52,64 +60,74 @@ public:
     static const Entity &entity();
 
     const QDateTime &startedAt() const { return m_startedAt; }
-    void setStartedAt(const QDateTime &at) { assign(m_startedAt, at); }
+    void setStartedAt(const QDateTime &at) { assignSynced(m_startedAt, at); }
     /// Absent while the timer runs.
     const std::optional<QDateTime> &endedAt() const { return m_endedAt; }
-    void setEndedAt(const std::optional<QDateTime> &at) { assign(m_endedAt, at); }
+    void setEndedAt(const std::optional<QDateTime> &at) { assignSynced(m_endedAt, at); }
     /// The empty text means no note.
     const QString &note() const { return m_note; }
-    void setNote(const QString &note) { assign(m_note, note); }
+    void setNote(const QString &note) { assignSynced(m_note, note); }
     bool isBillable() const { return m_isBillable; }
-    void setBillable(bool billable) { assign(m_isBillable, billable); }
+    void setBillable(bool billable) { assignSynced(m_isBillable, billable); }
     /// As stored; billingStatus() is the typed reading.
     const std::optional<QString> &billingStatusRaw() const { return m_billingStatusRaw; }
-    void setBillingStatusRaw(const std::optional<QString> &raw) { assign(m_billingStatusRaw, raw); }
+    void setBillingStatusRaw(const std::optional<QString> &raw) { assignSynced(m_billingStatusRaw, raw); }
     /// The rate stored on the entry itself; effectiveHourlyRate() is the one that applies.
     const std::optional<Decimal> &hourlyRate() const { return m_hourlyRate; }
-    void setHourlyRate(const std::optional<Decimal> &rate) { assign(m_hourlyRate, rate); }
+    void setHourlyRate(const std::optional<Decimal> &rate) { assignSynced(m_hourlyRate, rate); }
     const QDateTime &createdAt() const { return m_createdAt; }
     void setCreatedAt(const QDateTime &at) { assign(m_createdAt, at); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
     /// The finalised length, set when the entry is stopped (after rounding).
     const std::optional<double> &durationSeconds() const { return m_durationSeconds; }
-    void setDurationSeconds(const std::optional<double> &seconds) { assign(m_durationSeconds, seconds); }
+    void setDurationSeconds(const std::optional<double> &seconds)
+    {
+        assignSynced(m_durationSeconds, seconds);
+    }
     /// The rounding step applied at the stop.
     const std::optional<int> &roundingMinutes() const { return m_roundingMinutes; }
-    void setRoundingMinutes(const std::optional<int> &minutes) { assign(m_roundingMinutes, minutes); }
+    void setRoundingMinutes(const std::optional<int> &minutes) { assignSynced(m_roundingMinutes, minutes); }
 
     // The category snapshot, field by field; categorySnapshot() reads them as one value.
     const std::optional<QUuid> &categoryId() const { return m_categoryId; }
-    void setCategoryId(const std::optional<QUuid> &id) { assign(m_categoryId, id); }
+    void setCategoryId(const std::optional<QUuid> &id) { assignSynced(m_categoryId, id); }
     const std::optional<QString> &categoryName() const { return m_categoryName; }
-    void setCategoryName(const std::optional<QString> &name) { assign(m_categoryName, name); }
+    void setCategoryName(const std::optional<QString> &name) { assignSynced(m_categoryName, name); }
     const std::optional<QString> &categoryColorHex() const { return m_categoryColorHex; }
-    void setCategoryColorHex(const std::optional<QString> &colorHex) { assign(m_categoryColorHex, colorHex); }
+    void setCategoryColorHex(const std::optional<QString> &colorHex)
+    {
+        assignSynced(m_categoryColorHex, colorHex);
+    }
     const std::optional<QString> &categorySystemKeyRaw() const { return m_categorySystemKeyRaw; }
-    void setCategorySystemKeyRaw(const std::optional<QString> &key) { assign(m_categorySystemKeyRaw, key); }
+    void setCategorySystemKeyRaw(const std::optional<QString> &key)
+    {
+        assignSynced(m_categorySystemKeyRaw, key);
+    }
     const std::optional<double> &categoryConfidence() const { return m_categoryConfidence; }
     void setCategoryConfidence(const std::optional<double> &confidence)
     {
-        assign(m_categoryConfidence, confidence);
+        assignSynced(m_categoryConfidence, confidence);
     }
     const std::optional<QString> &categorySource() const { return m_categorySource; }
-    void setCategorySource(const std::optional<QString> &source) { assign(m_categorySource, source); }
+    void setCategorySource(const std::optional<QString> &source) { assignSynced(m_categorySource, source); }
 
     TaskItem *task() const;
     /// Moves the entry from its old task's `timeEntries` to the new one's.
     void setTask(TaskItem *task);
     /// The backend id of the entry's task, kept so the entry matches it while `task` is empty.
     const std::optional<QUuid> &taskSupabaseId() const { return m_taskSupabaseId; }
-    void setTaskSupabaseId(const std::optional<QUuid> &id) { assign(m_taskSupabaseId, id); }
+    void setTaskSupabaseId(const std::optional<QUuid> &id) { assignSynced(m_taskSupabaseId, id); }
     const std::optional<QUuid> &userId() const { return m_userId; }
     void setUserId(const std::optional<QUuid> &id) { assign(m_userId, id); }
     const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
-    void setWorkspaceId(const std::optional<QUuid> &id) { assign(m_workspaceId, id); }
+    void setWorkspaceId(const std::optional<QUuid> &id) { assignSynced(m_workspaceId, id); }
 
     // Sync state, written by the upload and the long-running alert.
-    /// The backend does not have the entry's latest local changes yet.
+    /// The backend does not have the entry's latest local changes yet. Marking an agreed entry writes
+    /// down its base first; clearing the mark lets the base go.
     bool needsSync() const { return m_needsSync; }
-    void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
+    void setNeedsSync(bool needsSync);
     const std::optional<QDateTime> &lastSyncedAt() const { return m_lastSyncedAt; }
     void setLastSyncedAt(const std::optional<QDateTime> &at) { assign(m_lastSyncedAt, at); }
     /// Why the last upload failed or did not happen.
@@ -128,9 +146,12 @@ public:
         assign(m_longRunningAlertThresholdHours, hours);
     }
     /// The server values last agreed on, as the text of a ServerBase; empty until a row was received
-    /// or an upload acknowledged (and in stores written before it existed).
-    const QString &serverBase() const { return m_serverBase; }
-    void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// or an upload acknowledged (and in stores written before it existed). An entry without local
+    /// changes holds only the date: its own values are the agreed ones. The values are written down
+    /// at its first local edit and let go once it is agreed again, so 10^5 synced entries do not
+    /// carry a second copy of themselves.
+    QString serverBase() const;
+    void setServerBase(const QString &base);
 
     // Derived values: what the rest of the program reads instead of the raw fields.
     bool isRunning() const { return !m_endedAt.has_value(); }
@@ -172,6 +193,17 @@ public:
     bool isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const;
 
 private:
+    /// For setters of synced fields: the first local edit of an agreed entry writes its base down.
+    template <typename V> void assignSynced(V &field, const std::type_identity_t<V> &value)
+    {
+        if (field == value)
+            return;
+        captureServerBase();
+        assign(field, value);
+    }
+    void captureServerBase();
+    void didDecode() override;
+
     QDateTime m_startedAt;
     std::optional<QDateTime> m_endedAt;
     QString m_note;
@@ -197,5 +229,5 @@ private:
     std::optional<QString> m_lastSyncError;
     int m_syncAttempts = 0;
     std::optional<int> m_longRunningAlertThresholdHours;
-    QString m_serverBase;
+    TimeEntryServerBase m_serverBase;
 };

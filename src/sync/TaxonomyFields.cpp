@@ -3,6 +3,7 @@
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/UuidText.h"
 
 using namespace Qt::StringLiterals;
@@ -48,21 +49,7 @@ namespace TaxonomyFields {
 
 void appendMember(QString &text, const QString &key, const QJsonValue &value)
 {
-    const auto appendString = [&text](const QString &string) {
-        text += u'"';
-        for (const QChar c : string) {
-            if (c == u'"' || c == u'\\') {
-                text += u'\\';
-                text += c;
-            } else if (c.unicode() < 0x20) {
-                text += u"\\u%1"_s.arg(c.unicode(), 4, 16, u'0');
-            } else {
-                text += c;
-            }
-        }
-        text += u'"';
-    };
-    appendString(key);
+    JsonText::appendString(text, key);
     text += u':';
     switch (value.type()) {
     case QJsonValue::Bool:
@@ -72,7 +59,7 @@ void appendMember(QString &text, const QString &key, const QJsonValue &value)
         text += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
         break;
     case QJsonValue::String:
-        appendString(value.toString());
+        JsonText::appendString(text, value.toString());
         break;
     default:
         text += u"null"_s;

@@ -5,6 +5,7 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/store/ModelContext.h"
 #include "sync/ServerBase.h"
@@ -362,7 +363,6 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     entry.setCreatedAt(row.createdAt);
     if (!entry.userId())
         entry.setUserId(row.userId);
-    entry.setServerBase(TimeEntryServerValues::baseTextOf(row, task));
 
     const bool pending = !TimeEntryServerValues::sameValues(entry, row, task) || lacksProject(entry, row);
     if (pending) {
@@ -378,6 +378,9 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         entry.setLastSyncError(std::nullopt);
         entry.setSyncAttempts(0);
     }
+    // After the mark: an agreed entry's own values are its base, so only the date is kept.
+    entry.setServerBase(pending ? TimeEntryServerValues::baseTextOf(row, task)
+                                : TimeEntryServerForm::datedText(row.updatedAt));
     return {&entry, Outcome::Merged, pending};
 }
 
@@ -440,6 +443,6 @@ TimeEntry *RemoteEntryMerge::create(const RemoteTimeEntryRow &row, TaskItem *tas
     values.workspaceId = workspaceOf(row, task);
     TimeEntry *entry = m_context.insert(TimeEntry::make(values));
     entry->setLastSyncedAt(row.updatedAt);
-    entry->setServerBase(TimeEntryServerValues::baseTextOf(row, task));
+    entry->setServerBase(TimeEntryServerForm::datedText(row.updatedAt));
     return entry;
 }

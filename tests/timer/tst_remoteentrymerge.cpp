@@ -6,6 +6,8 @@
 #include "models/BillingStatus.h"
 #include "models/SyncTombstone.h"
 #include "platform/foundation/Logging.h"
+#include "sync/ServerBase.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 #include "timer/RemoteEntryMerge.h"
 
 #include <QElapsedTimer>
@@ -489,6 +491,56 @@ private Q_SLOTS:
             QCOMPARE(entry->lastSyncError(), std::nullopt);
             QCOMPARE(entry->lastSyncedAt(), std::optional(r.updatedAt));
         }
+    }
+
+    void agreedValuesAreWrittenDownAtTheFirstEditAndLetGoOnceAgreedAgain()
+    {
+        // On disk: the values written down at the edit must survive a restart.
+        m_f = std::make_unique<TimerFixture>();
+        m_f->openStore(true);
+        const auto baseKeys
+            = [](const TimeEntry &e) { return ServerBase::fromText(e.serverBase()).values().keys(); };
+        const auto reopened = [this](const QUuid &id) {
+            m_f->context().save(u"before quitting"_s);
+            m_f->quit();
+            m_f->openStore(true);
+            return m_f->context().find<TimeEntry>(id);
+        };
+        const RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        TimeEntry *entry = agreedEntry(agreed);
+        // Agreed: its own values are the base, so only the date is kept.
+        QCOMPARE(baseKeys(*entry), QStringList {u"updated_at"_s});
+
+        entry->setNote(u"Edited here"_s);
+        editHere(*entry, agreedAt().addSecs(60));
+        entry = reopened(agreed.id);
+        const ServerBase written = ServerBase::fromText(entry->serverBase());
+        QCOMPARE(written.value(u"note"_s).toString(), u"Remote note"_s);
+        QCOMPARE(written.updatedAt(), std::optional(agreedAt()));
+
+        // The server ends the entry meanwhile: both edits stand and the note is still to be sent.
+        RemoteTimeEntryRow server = agreed;
+        server.endedAt = t0().addSecs(1800);
+        server.durationSeconds = 1800;
+        server.updatedAt = agreedAt().addSecs(120);
+        RemoteEntryMerge(m_f->context()).merge(server);
+        QCOMPARE(entry->note(), u"Edited here"_s);
+        QCOMPARE(entry->endedAt(), server.endedAt);
+        QVERIFY(entry->needsSync());
+        QCOMPARE(ServerBase::fromText(entry->serverBase()).value(u"note"_s).toString(), u"Remote note"_s);
+
+        // The server takes the note: agreed again, the written-down values go, the date stays.
+        server.note = u"Edited here"_s;
+        server.updatedAt = agreedAt().addSecs(180);
+        RemoteEntryMerge(m_f->context()).merge(server);
+        QVERIFY(!entry->needsSync());
+        QCOMPARE(baseKeys(*entry), QStringList {u"updated_at"_s});
+        entry = reopened(agreed.id);
+        QCOMPARE(baseKeys(*entry), QStringList {u"updated_at"_s});
+        QCOMPARE(TimeEntryServerValues::agreedAt(entry->serverBase()), std::optional(server.updatedAt));
+        server.note = u"Older row"_s;
+        server.updatedAt = agreedAt().addSecs(150);
+        QCOMPARE(RemoteEntryMerge(m_f->context()).merge(server).outcome, RemoteEntryMerge::Outcome::Stale);
     }
 
     void billingStatusFollowsTheRow_data()

@@ -5,6 +5,7 @@
 
 #include "models/SyncTombstone.h"
 #include "platform/foundation/UuidText.h"
+#include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
 
 using namespace Qt::StringLiterals;
@@ -429,7 +430,8 @@ private Q_SLOTS:
         QVERIFY(stored->lastSyncedAt());
         QCOMPARE(stored->syncAttempts(), 0);
         QCOMPARE(stored->serverBase(), agreed);
-        QVERIFY(stored->serverBase().contains(u"\"ended_at\""_s));
+        // Acknowledged: the entry's own values are the agreed ones, so the base keeps only its date.
+        QCOMPARE(ServerBase::fromText(agreed).values().keys(), QStringList {u"updated_at"_s});
     }
 };
 

@@ -200,9 +200,10 @@ private Q_SLOTS:
         const QUuid workspace = QUuid::createUuid();
         TimeEntrySyncTestBackend::createWorkspace(*m_ann.client, workspace);
         engine().setCurrentWorkspaceId(workspace);
-        // The fixture's day is 4 March: an hour each today, tomorrow and next month.
+        // The fixture's day is 4 March, 09:00: an hour ending now, and an hour each later today,
+        // tomorrow and next month, which have not been tracked yet.
         const QDateTime today = m_f->clock.now().addSecs(-3600);
-        for (const QDateTime &start : {today, today.addDays(1), today.addMonths(1)}) {
+        for (const QDateTime &start : {today, today.addSecs(7200), today.addDays(1), today.addMonths(1)}) {
             QJsonObject row = TimeEntrySyncTestBackend::rowParameters(
                 QUuid::createUuid(), m_ann.userId, start, start.addSecs(3600));
             row.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
@@ -213,8 +214,9 @@ private Q_SLOTS:
 
         QCOMPARE(engine().serverTodayTotal(), 3600.0);
         QCOMPARE(engine().serverTodayEntryCount(), qint64(1));
-        QCOMPARE(engine().serverWeekTotal(), 7200.0);
-        QCOMPARE(engine().serverMonthTotal(), 7200.0);
+        QCOMPARE(engine().serverWeekTotal(), 3600.0);
+        QCOMPARE(engine().serverWeekEntryCount(), qint64(1));
+        QCOMPARE(engine().serverMonthTotal(), 3600.0);
     }
 
     void networkReturnRefreshesOnceAfterABurst()

@@ -102,4 +102,5 @@ void Entity::decodeAttributes(ModelObject &object, Row &row) const
     object.m_id = ColumnTraits<QUuid>::decode(std::move(row[0])).value_or(QUuid());
     for (size_t i = 0; i < m_attributes.size(); ++i)
         m_attributes[i].decode(object, std::move(row[i + 1]));
+    object.didDecode();
 }

@@ -55,6 +55,9 @@ void ModelContext::save(const QString &reason)
 
     SqliteConnection &db = m_container->connection();
     std::vector<SavedRows> saved;
+    // The written rows are kept only for other contexts to take in: a first save of a large store would
+    // otherwise hold a second copy of it.
+    const bool othersListen = m_container->m_contexts.size() > 1;
     // IMMEDIATE takes the write lock now, so no later statement fails busy halfway.
     db.exec(u"BEGIN IMMEDIATE"_s);
     try {
@@ -72,7 +75,8 @@ void ModelContext::save(const QString &reason)
             Row row = object->entity().encode(*object);
             if (!writeChangedColumns(*object, row))
                 writeRow(m_container->upsertStatement(object->entity()), row);
-            rowsFor(saved, object->entity()).upserted.push_back(std::move(row));
+            if (othersListen)
+                rowsFor(saved, object->entity()).upserted.push_back(std::move(row));
         }
         db.exec(u"COMMIT"_s);
     } catch (const StoreError &error) {

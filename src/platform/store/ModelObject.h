@@ -44,6 +44,10 @@ protected:
         didChange();
     }
 
+    /// After the attributes were read from a row (load, rollback, another context's save): a model may
+    /// let go of values it needs only in some states.
+    virtual void didDecode() { }
+
     /// Sets a to-one relationship and keeps its inverse list in step.
     void setToOne(ToOneSlot &slot, ModelObject *target);
     /// Adds to or removes from a to-many relationship by setting the member's inverse to-one.

@@ -1,134 +1,20 @@
 #include "sync/timeentries/TimeEntryServerValues.h"
 
-#include "models/BillingStatus.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
-#include "platform/foundation/Iso8601.h"
-#include "platform/foundation/UuidText.h"
+#include "models/TimeEntryServerForm.h"
 #include "sync/timeentries/RemoteTimeEntryRow.h"
-#include "sync/timeentries/TimeEntryUpsertParameters.h"
 
-#include <QJsonDocument>
-#include <QLocale>
-
-#include <algorithm>
-#include <cmath>
+#include <QHash>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using Text = std::optional<QString>;
-using Time = std::optional<QDateTime>;
-using Id = std::optional<QUuid>;
-using Number = std::optional<double>;
-
-/// Every base text this file writes starts with its date, so a stale row is seen without reading
-/// the rest.
-const QString updatedAtPrefix = u"{\"updated_at\":\""_s;
-
-// Each kind of value: null or its base form, and the same written as JSON text.
-
-QJsonValue json(const Time &at)
-{
-    return at ? QJsonValue(Iso8601::withMilliseconds(*at)) : QJsonValue();
-}
-QJsonValue json(const Id &id)
-{
-    return id ? QJsonValue(UuidText::lower(*id)) : QJsonValue();
-}
-QJsonValue json(const Text &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue();
-}
-QJsonValue json(const Number &number)
-{
-    return number && std::isfinite(*number) ? QJsonValue(*number) : QJsonValue();
-}
-QJsonValue json(const std::optional<Decimal> &money)
-{
-    return money ? QJsonValue(money->toString()) : QJsonValue();
-}
-QJsonValue json(bool flag)
-{
-    return QJsonValue(flag);
-}
-
-void appendString(QString &out, QStringView text)
-{
-    out += u'"';
-    const auto special = [](QChar c) { return c == u'"' || c == u'\\' || c.unicode() < 0x20; };
-    if (std::none_of(text.begin(), text.end(), special)) {
-        out += text;
-    } else {
-        for (const QChar c : text) {
-            if (!special(c)) {
-                out += c;
-            } else if (c.unicode() < 0x20) {
-                out += u"\\u00"_s;
-                out += QString::number(c.unicode(), 16).rightJustified(2, u'0');
-            } else {
-                out += u'\\';
-                out += c;
-            }
-        }
-    }
-    out += u'"';
-}
-
-bool isNull(const auto &value)
-{
-    return !value.has_value();
-}
-bool isNull(bool)
-{
-    return false;
-}
-bool isNull(const Number &number)
-{
-    return !number || !std::isfinite(*number);
-}
-
-void appendValue(QString &out, const Time &at)
-{
-    appendString(out, Iso8601::withMilliseconds(*at));
-}
-void appendValue(QString &out, const Id &id)
-{
-    appendString(out, UuidText::lower(*id));
-}
-void appendValue(QString &out, const Text &text)
-{
-    appendString(out, *text);
-}
-void appendValue(QString &out, const Number &number)
-{
-    out += QString::number(*number, 'g', QLocale::FloatingPointShortest);
-}
-void appendValue(QString &out, const std::optional<Decimal> &money)
-{
-    appendString(out, money->toString());
-}
-void appendValue(QString &out, bool flag)
-{
-    out += flag ? u"true"_s : u"false"_s;
-}
-
-/// The empty text counts as none: an upload leaves empty texts out.
-Text text(const std::optional<QString> &value)
-{
-    return value && !value->isEmpty() ? value : std::nullopt;
-}
-
-/// Only "invoiced" and "paid" are kept apart from "unbilled", and a non-billable entry is
-/// "unbilled" whatever it says: the server knows no other states.
-Text serverBillingStatus(bool billable, const std::optional<QString> &status)
-{
-    if (billable && (status == rawValue(BillingStatus::Invoiced) || status == rawValue(BillingStatus::Paid)))
-        return status;
-    return rawValue(BillingStatus::Unbilled);
-}
+using Form = TimeEntryServerForm::Value;
+using TimeEntryServerForm::valueOf;
+using RemoteValue = Form (*)(const RemoteTimeEntryRow &, const TaskItem *);
 
 std::optional<QUuid> rowWorkspace(const RemoteTimeEntryRow &row, const TaskItem *task)
 {
@@ -138,94 +24,72 @@ std::optional<QUuid> rowWorkspace(const RemoteTimeEntryRow &row, const TaskItem 
     return project ? project->workspaceId() : std::nullopt;
 }
 
-template <typename V, typename Local, typename Remote>
-TimeEntryServerValues::Field field(QString key, Local local, Remote remote)
+Form endedOnly(const RemoteTimeEntryRow &row, const Form &value)
 {
-    const QString prefix = u",\""_s + key + u"\":"_s;
-    return {
-        key,
-        [local](const TimeEntry &entry) { return json(V(local(entry))); },
-        [remote](const RemoteTimeEntryRow &row, const TaskItem *task) { return json(V(remote(row, task))); },
-        [local, remote](const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task) {
-            return V(local(entry)) == V(remote(row, task));
-        },
-        [remote, prefix](QString &out, const RemoteTimeEntryRow &row, const TaskItem *task) {
-            const V value = remote(row, task);
-            if (isNull(value))
-                return;
-            out += prefix;
-            appendValue(out, value);
-        },
+    return row.endedAt ? value : Form();
+}
+
+/// The row's side of every field the entry's form lists, by key.
+RemoteValue remoteValueOf(const QString &key)
+{
+    using Row = RemoteTimeEntryRow;
+    using Task = TaskItem;
+    static const QHash<QString, RemoteValue> byKey {
+        {u"started_at"_s, [](const Row &r, const Task *) { return valueOf(std::optional(r.startedAt)); }},
+        {u"ended_at"_s, [](const Row &r, const Task *) { return valueOf(r.endedAt); }},
+        {u"duration_seconds"_s,
+            [](const Row &r, const Task *) { return endedOnly(r, valueOf(r.durationSeconds)); }},
+        {u"rounding_minutes"_s,
+            [](const Row &r, const Task *) {
+                return endedOnly(r, r.roundingMinutes ? Form(double(*r.roundingMinutes)) : Form());
+            }},
+        {u"note"_s, [](const Row &r, const Task *) { return valueOf(r.note); }},
+        {u"is_billable"_s, [](const Row &r, const Task *) { return Form(r.isBillable); }},
+        {u"billing_status"_s,
+            [](const Row &r, const Task *) {
+                return TimeEntryServerForm::billingStatus(r.isBillable, r.billingStatus);
+            }},
+        {u"hourly_rate"_s, [](const Row &r, const Task *) { return valueOf(r.hourlyRate); }},
+        {u"task_id"_s, [](const Row &r, const Task *) { return valueOf(r.taskId); }},
+        {u"workspace_id"_s, [](const Row &r, const Task *task) { return valueOf(rowWorkspace(r, task)); }},
+        {u"category_id"_s, [](const Row &r, const Task *) { return valueOf(r.categoryId); }},
+        {u"category_name"_s, [](const Row &r, const Task *) { return valueOf(r.categoryName); }},
+        {u"category_color_hex"_s, [](const Row &r, const Task *) { return valueOf(r.categoryColorHex); }},
+        {u"category_system_key"_s, [](const Row &r, const Task *) { return valueOf(r.categorySystemKey); }},
+        {u"category_confidence"_s, [](const Row &r, const Task *) { return valueOf(r.categoryConfidence); }},
+        {u"category_source"_s, [](const Row &r, const Task *) { return valueOf(r.categorySource); }},
     };
+    const RemoteValue remote = byKey.value(key);
+    Q_ASSERT_X(remote, "TimeEntryServerValues", "every synced field has a row side");
+    return remote;
 }
 
 std::vector<TimeEntryServerValues::Field> makeFields()
 {
-    using Row = RemoteTimeEntryRow;
-    using Task = TaskItem;
-    std::vector<TimeEntryServerValues::Field> f;
-    f.push_back(field<Time>(
-        u"started_at"_s, [](const TimeEntry &e) { return e.startedAt(); },
-        [](const Row &r, const Task *) { return r.startedAt; }));
-    f.push_back(field<Time>(
-        u"ended_at"_s, [](const TimeEntry &e) { return e.endedAt(); },
-        [](const Row &r, const Task *) { return r.endedAt; }));
-    f.push_back(field<Number>(
-        u"duration_seconds"_s,
-        [](const TimeEntry &e) { return e.endedAt() ? e.durationSeconds() : std::nullopt; },
-        [](const Row &r, const Task *) { return r.endedAt ? r.durationSeconds : std::nullopt; }));
-    f.push_back(field<Number>(
-        u"rounding_minutes"_s,
-        [](const TimeEntry &e) {
-            return e.endedAt() && e.roundingMinutes() ? Number(*e.roundingMinutes()) : std::nullopt;
-        },
-        [](const Row &r, const Task *) {
-            return r.endedAt && r.roundingMinutes ? Number(*r.roundingMinutes) : std::nullopt;
-        }));
-    f.push_back(field<Text>(
-        u"note"_s, [](const TimeEntry &e) { return text(e.note()); },
-        [](const Row &r, const Task *) { return text(r.note); }));
-    f.push_back(field<bool>(
-        u"is_billable"_s,
-        [](const TimeEntry &e) { return TimeEntryUpsertParameters::isBillableForServer(e); },
-        [](const Row &r, const Task *) { return r.isBillable; }));
-    f.push_back(field<Text>(
-        u"billing_status"_s,
-        [](const TimeEntry &e) {
-            return serverBillingStatus(
-                TimeEntryUpsertParameters::isBillableForServer(e), e.billingStatusRaw());
-        },
-        [](const Row &r, const Task *) { return serverBillingStatus(r.isBillable, r.billingStatus); }));
-    f.push_back(field<std::optional<Decimal>>(
-        u"hourly_rate"_s, [](const TimeEntry &e) { return e.hourlyRate(); },
-        [](const Row &r, const Task *) { return r.hourlyRate; }));
-    // An entry whose task is not here yet still stands for the task of its row.
-    f.push_back(field<Id>(
-        u"task_id"_s,
-        [](const TimeEntry &e) { return e.task() ? e.task()->supabaseId() : e.taskSupabaseId(); },
-        [](const Row &r, const Task *) { return r.taskId; }));
-    f.push_back(field<Id>(
-        u"workspace_id"_s, [](const TimeEntry &e) { return TimeEntryUpsertParameters::workspaceId(e); },
-        [](const Row &r, const Task *task) { return rowWorkspace(r, task); }));
-    f.push_back(field<Id>(
-        u"category_id"_s, [](const TimeEntry &e) { return e.categoryId(); },
-        [](const Row &r, const Task *) { return r.categoryId; }));
-    f.push_back(field<Text>(
-        u"category_name"_s, [](const TimeEntry &e) { return text(e.categoryName()); },
-        [](const Row &r, const Task *) { return text(r.categoryName); }));
-    f.push_back(field<Text>(
-        u"category_color_hex"_s, [](const TimeEntry &e) { return text(e.categoryColorHex()); },
-        [](const Row &r, const Task *) { return text(r.categoryColorHex); }));
-    f.push_back(field<Text>(
-        u"category_system_key"_s, [](const TimeEntry &e) { return text(e.categorySystemKeyRaw()); },
-        [](const Row &r, const Task *) { return text(r.categorySystemKey); }));
-    f.push_back(field<Number>(
-        u"category_confidence"_s, [](const TimeEntry &e) { return e.categoryConfidence(); },
-        [](const Row &r, const Task *) { return r.categoryConfidence; }));
-    f.push_back(field<Text>(
-        u"category_source"_s, [](const TimeEntry &e) { return text(e.categorySource()); },
-        [](const Row &r, const Task *) { return text(r.categorySource); }));
-    return f;
+    std::vector<TimeEntryServerValues::Field> fields;
+    for (const TimeEntryServerForm::LocalField &f : TimeEntryServerForm::fields()) {
+        const auto local = f.value;
+        const RemoteValue remote = remoteValueOf(f.key);
+        const QString prefix = u",\""_s + f.key + u"\":"_s;
+        fields.push_back({
+            f.key,
+            [local](const TimeEntry &entry) { return TimeEntryServerForm::toJson(local(entry)); },
+            [remote](const RemoteTimeEntryRow &row, const TaskItem *task) {
+                return TimeEntryServerForm::toJson(remote(row, task));
+            },
+            [local, remote](const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task) {
+                return local(entry) == remote(row, task);
+            },
+            [remote, prefix](QString &out, const RemoteTimeEntryRow &row, const TaskItem *task) {
+                const Form value = remote(row, task);
+                if (std::holds_alternative<std::monostate>(value))
+                    return;
+                out += prefix;
+                TimeEntryServerForm::appendJson(out, value);
+            },
+        });
+    }
+    return fields;
 }
 
 } // namespace
@@ -271,38 +135,25 @@ QString baseTextOf(const RemoteTimeEntryRow &row, const TaskItem *task)
 {
     QString text;
     text.reserve(640);
-    text += updatedAtPrefix;
-    text += Iso8601::withMilliseconds(row.updatedAt);
-    text += u'"';
+    text += TimeEntryServerForm::datedText(row.updatedAt);
+    text.chop(1);
     for (const Field &f : fields())
         f.appendRemote(text, row, task);
     text += u'}';
-    // Kept on every entry: without the spare room reserved above.
+    // Held until the entry is agreed or saved: without the spare room reserved above.
     text.squeeze();
     return text;
 }
 
 QString acknowledgedText(const TimeEntry &entry, const QDateTime &sentAt, bool withTask)
 {
-    QJsonObject values = ofEntry(entry);
-    if (!withTask)
-        values.remove(u"task_id"_s);
-    QString text = updatedAtPrefix + Iso8601::withMilliseconds(sentAt) + u'"';
-    if (!values.isEmpty())
-        text += u',' + QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact).mid(1));
-    else
-        text += u'}';
-    return text;
+    return TimeEntryServerForm::baseText(entry, sentAt, withTask);
 }
 
 std::optional<QDateTime> agreedAt(const QString &baseText)
 {
-    if (baseText.startsWith(updatedAtPrefix)) {
-        const qsizetype stamp = QStringLiteral("2026-01-02T03:04:05.678Z").size();
-        if (const std::optional<QDateTime> at
-            = Iso8601::parse(QStringView(baseText).mid(updatedAtPrefix.size(), stamp)))
-            return at;
-    }
+    if (const std::optional<QDateTime> at = TimeEntryServerForm::datePrefixOf(baseText))
+        return at;
     return ServerBase::fromText(baseText).updatedAt();
 }
 

@@ -12,12 +12,9 @@ class TaskItem;
 class TimeEntry;
 struct RemoteTimeEntryRow;
 
-/// A time entry's synced fields in the form of its server row, the same for a local entry and a
-/// received row so the two compare field by field: snake_case keys, uuids in lower case, times in
-/// UTC with milliseconds, money as plain decimal text, billing as the server keeps it, and a field
-/// without a value (or with the empty text) null. The length and rounding count only once the
-/// entry has ended, as an upload sends them. A row without a workspace takes that of its task's
-/// project, as the entry it lands in does.
+/// A time entry's synced fields beside a received row's, in the form TimeEntryServerForm gives them, so
+/// the two compare field by field. A row without a workspace takes that of its task's project, as the
+/// entry it lands in does.
 namespace TimeEntryServerValues {
 
 /// One synced field and its value on each side.

@@ -3,6 +3,7 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 
@@ -22,16 +23,12 @@ QString TimeEntryUpsertParameters::billingStatusText(const TimeEntry &entry)
 
 bool TimeEntryUpsertParameters::isBillableForServer(const TimeEntry &entry)
 {
-    return entry.isBillable() && entry.billingStatusRaw() != rawValue(BillingStatus::NonBillable);
+    return TimeEntryServerForm::isBillable(entry);
 }
 
 std::optional<QUuid> TimeEntryUpsertParameters::workspaceId(const TimeEntry &entry)
 {
-    if (entry.workspaceId())
-        return entry.workspaceId();
-    if (const TaskItem *task = entry.task(); task && task->project())
-        return task->project()->workspaceId();
-    return std::nullopt;
+    return TimeEntryServerForm::workspaceId(entry);
 }
 
 std::optional<QUuid> TimeEntryUpsertParameters::projectId(const TimeEntry &entry)

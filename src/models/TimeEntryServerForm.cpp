@@ -1,0 +1,197 @@
+#include "models/TimeEntryServerForm.h"
+
+#include "models/BillingStatus.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/foundation/JsonText.h"
+#include "platform/foundation/UuidText.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString updatedAtPrefix = u"{\"updated_at\":\""_s;
+// Every date this form writes has this width.
+constexpr qsizetype stampSize = 24; // "2026-01-02T03:04:05.678Z"
+
+using TimeEntryServerForm::Value;
+using TimeEntryServerForm::valueOf;
+
+Value endedOnly(const TimeEntry &e, const Value &value)
+{
+    return e.endedAt() ? value : Value();
+}
+
+std::vector<TimeEntryServerForm::LocalField> makeFields()
+{
+    using E = TimeEntry;
+    return {
+        {u"started_at"_s, [](const E &e) { return valueOf(std::optional(e.startedAt())); }},
+        {u"ended_at"_s, [](const E &e) { return valueOf(e.endedAt()); }},
+        {u"duration_seconds"_s, [](const E &e) { return endedOnly(e, valueOf(e.durationSeconds())); }},
+        {u"rounding_minutes"_s,
+            [](const E &e) {
+                const std::optional<int> &minutes = e.roundingMinutes();
+                return endedOnly(e, minutes ? Value(double(*minutes)) : Value());
+            }},
+        {u"note"_s, [](const E &e) { return valueOf(std::optional(e.note())); }},
+        {u"is_billable"_s, [](const E &e) { return Value(TimeEntryServerForm::isBillable(e)); }},
+        {u"billing_status"_s,
+            [](const E &e) {
+                return TimeEntryServerForm::billingStatus(
+                    TimeEntryServerForm::isBillable(e), e.billingStatusRaw());
+            }},
+        {u"hourly_rate"_s, [](const E &e) { return valueOf(e.hourlyRate()); }},
+        // An entry whose task is not here yet still stands for the task of its row.
+        {u"task_id"_s,
+            [](const E &e) { return valueOf(e.task() ? e.task()->supabaseId() : e.taskSupabaseId()); }},
+        {u"workspace_id"_s, [](const E &e) { return valueOf(TimeEntryServerForm::workspaceId(e)); }},
+        {u"category_id"_s, [](const E &e) { return valueOf(e.categoryId()); }},
+        {u"category_name"_s, [](const E &e) { return valueOf(e.categoryName()); }},
+        {u"category_color_hex"_s, [](const E &e) { return valueOf(e.categoryColorHex()); }},
+        {u"category_system_key"_s, [](const E &e) { return valueOf(e.categorySystemKeyRaw()); }},
+        {u"category_confidence"_s, [](const E &e) { return valueOf(e.categoryConfidence()); }},
+        {u"category_source"_s, [](const E &e) { return valueOf(e.categorySource()); }},
+    };
+}
+
+} // namespace
+
+namespace TimeEntryServerForm {
+
+const std::vector<LocalField> &fields()
+{
+    static const std::vector<LocalField> all = makeFields();
+    return all;
+}
+
+Value valueOf(const std::optional<QDateTime> &at)
+{
+    return at ? Value(*at) : Value();
+}
+
+Value valueOf(const std::optional<QUuid> &id)
+{
+    return id ? Value(*id) : Value();
+}
+
+Value valueOf(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? Value(*text) : Value();
+}
+
+Value valueOf(const std::optional<double> &number)
+{
+    return number && std::isfinite(*number) ? Value(*number) : Value();
+}
+
+Value valueOf(const std::optional<Decimal> &money)
+{
+    return money ? Value(*money) : Value();
+}
+
+QJsonValue toJson(const Value &value)
+{
+    struct Visitor {
+        QJsonValue operator()(std::monostate) const { return QJsonValue(); }
+        QJsonValue operator()(const QDateTime &at) const { return Iso8601::withMilliseconds(at); }
+        QJsonValue operator()(const QUuid &id) const { return UuidText::lower(id); }
+        QJsonValue operator()(const QString &text) const { return text; }
+        QJsonValue operator()(double number) const { return number; }
+        QJsonValue operator()(const Decimal &money) const { return money.toString(); }
+        QJsonValue operator()(bool flag) const { return flag; }
+    };
+    return std::visit(Visitor(), value);
+}
+
+void appendJson(QString &out, const Value &value)
+{
+    struct Visitor {
+        QString &out;
+        void operator()(std::monostate) const { out += u"null"_s; }
+        void operator()(const QDateTime &at) const
+        {
+            JsonText::appendString(out, Iso8601::withMilliseconds(at));
+        }
+        void operator()(const QUuid &id) const { JsonText::appendString(out, UuidText::lower(id)); }
+        void operator()(const QString &text) const { JsonText::appendString(out, text); }
+        void operator()(double number) const
+        {
+            out += QString::number(number, 'g', QLocale::FloatingPointShortest);
+        }
+        void operator()(const Decimal &money) const { JsonText::appendString(out, money.toString()); }
+        void operator()(bool flag) const { out += flag ? u"true"_s : u"false"_s; }
+    };
+    std::visit(Visitor {out}, value);
+}
+
+Value billingStatus(bool billable, const std::optional<QString> &status)
+{
+    if (billable && (status == rawValue(BillingStatus::Invoiced) || status == rawValue(BillingStatus::Paid)))
+        return *status;
+    return rawValue(BillingStatus::Unbilled);
+}
+
+bool isBillable(const TimeEntry &entry)
+{
+    return entry.isBillable() && entry.billingStatusRaw() != rawValue(BillingStatus::NonBillable);
+}
+
+std::optional<QUuid> workspaceId(const TimeEntry &entry)
+{
+    if (entry.workspaceId())
+        return entry.workspaceId();
+    if (const TaskItem *task = entry.task(); task && task->project())
+        return task->project()->workspaceId();
+    return std::nullopt;
+}
+
+QString baseText(const TimeEntry &entry, const QDateTime &agreedAt, bool withTask)
+{
+    QString text;
+    text.reserve(640);
+    text += updatedAtPrefix;
+    text += Iso8601::withMilliseconds(agreedAt);
+    text += u'"';
+    for (const LocalField &f : fields()) {
+        if (!withTask && f.key == u"task_id")
+            continue;
+        const Value value = f.value(entry);
+        if (std::holds_alternative<std::monostate>(value))
+            continue;
+        text += u",\""_s;
+        text += f.key;
+        text += u"\":"_s;
+        appendJson(text, value);
+    }
+    text += u'}';
+    text.squeeze();
+    return text;
+}
+
+QString datedText(const QDateTime &agreedAt)
+{
+    return updatedAtPrefix + Iso8601::withMilliseconds(agreedAt) + u"\"}"_s;
+}
+
+std::optional<QDateTime> datePrefixOf(QStringView text)
+{
+    if (!text.startsWith(updatedAtPrefix) || text.size() < updatedAtPrefix.size() + stampSize + 1
+        || text.at(updatedAtPrefix.size() + stampSize) != u'"')
+        return std::nullopt;
+    return Iso8601::parse(text.mid(updatedAtPrefix.size(), stampSize));
+}
+
+bool isOnlyDated(QStringView text)
+{
+    return text.size() == updatedAtPrefix.size() + stampSize + 2 && text.endsWith(u"\"}")
+        && datePrefixOf(text);
+}
+
+} // namespace TimeEntryServerForm

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/foundation/Decimal.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+#include <QUuid>
+
+#include <variant>
+#include <vector>
+
+class TimeEntry;
+
+/// A time entry's synced fields as its server row holds them, so a local entry and a received row
+/// compare field by field: snake_case keys, uuids in lower case, times in UTC with milliseconds,
+/// money as plain decimal text, billing as the server keeps it, and a field without a value (or
+/// with the empty text) null. The length and rounding count only once the entry has ended, as an
+/// upload sends them. Kept with the model so an entry can write down the values it agreed on at
+/// the moment it is first edited.
+namespace TimeEntryServerForm {
+
+/// One field's value; none (monostate) is null. Rounding minutes are held as a number.
+using Value = std::variant<std::monostate, QDateTime, QUuid, QString, double, Decimal, bool>;
+
+/// One synced field and the entry's value of it.
+struct LocalField {
+    QString key;
+    Value (*value)(const TimeEntry &);
+};
+
+/// Every synced field, in the order a base text lists them.
+const std::vector<LocalField> &fields();
+
+/// The value of a time, id, text, number or amount that may be absent, as this form holds it: the
+/// empty text and a number that is not finite are none.
+Value valueOf(const std::optional<QDateTime> &at);
+Value valueOf(const std::optional<QUuid> &id);
+Value valueOf(const std::optional<QString> &text);
+Value valueOf(const std::optional<double> &number);
+Value valueOf(const std::optional<Decimal> &money);
+
+QJsonValue toJson(const Value &value);
+/// Appends the JSON text of a value that is not none.
+void appendJson(QString &out, const Value &value);
+
+/// Only "invoiced" and "paid" are kept apart from "unbilled", and a non-billable entry is
+/// "unbilled" whatever it says: the server knows no other states.
+Value billingStatus(bool billable, const std::optional<QString> &status);
+/// A non-billable billing state counts as not billable whatever the flag says.
+bool isBillable(const TimeEntry &entry);
+/// The entry's own workspace, else its task's project's.
+std::optional<QUuid> workspaceId(const TimeEntry &entry);
+
+/// The base text of the entry's values agreed at `agreedAt`: it starts with the date, so a stale
+/// row is seen without reading the rest. `withTask` false leaves the task out.
+QString baseText(const TimeEntry &entry, const QDateTime &agreedAt, bool withTask = true);
+/// The base text that holds only the date of an agreement.
+QString datedText(const QDateTime &agreedAt);
+/// The date a base text starts with; nothing for a text written otherwise.
+std::optional<QDateTime> datePrefixOf(QStringView text);
+/// Whether the text holds the date and nothing else.
+bool isOnlyDated(QStringView text);
+
+} // namespace TimeEntryServerForm

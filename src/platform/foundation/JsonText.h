@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+/// Compact JSON written by hand where a record's text is made for every row of a pull and going
+/// through QJsonDocument would cost more than the merge itself.
+namespace JsonText {
+
+/// Appends `text` as a JSON string, quotes included; a text without characters to escape is copied
+/// in one piece.
+void appendString(QString &out, QStringView text);
+
+} // namespace JsonText
