@@ -93,8 +93,10 @@ QString ActiveTimerModel::startTimeText() const
 {
     if (face() != Face::Running)
         return {};
-    return QLocale().toString(
-        m_engine->currentEntry()->startedAt().toLocalTime().time(), QLocale::ShortFormat);
+    // A time of day without seconds, in the person's locale.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(u":ss"_s);
+    return QLocale().toString(m_engine->currentEntry()->startedAt().toLocalTime().time(), format);
 }
 
 QString ActiveTimerModel::clockText() const
