@@ -37,6 +37,9 @@ public:
     QCoro::Task<bool> removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> entry);
     bool autoCloseStaleRunningEntry(
         TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason);
+    /// Ends this device's running entry where another device's newer timer began, and uploads the
+    /// stop: one timer runs, and the time up to the takeover stays tracked.
+    bool closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeoverStart);
     /// Pushes the running entry unless its delayed first push is still waiting; an entry the
     /// server has had takes the server's row first.
     void syncRunningEntryToRemote(const QString &reason);

@@ -4,7 +4,9 @@
 
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Iso8601.h"
+#include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
@@ -75,7 +77,8 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         }
     }
 
-    if (pass.remoteRunningEntry && pass.remoteRunningEntry->id != entryId) {
+    const bool serverRunsOther = pass.remoteRunningEntry && pass.remoteRunningEntry->id != entryId;
+    if (serverRunsOther) {
         const RemoteTimeEntryRow serverRow = *pass.remoteRunningEntry;
         const bool duplicate = co_await removeLocalRunningDuplicateIfNeeded(ref);
         if (!self || !pass.scope.isCurrent())
@@ -87,8 +90,14 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         entry = ref.get();
         if (!entry)
             co_return false;
-        if (autoCloseStaleRunningEntry(
-                *entry, serverRow.startedAt, u"another device's newer running timer"_s)) {
+        if (serverRow.startedAt < entry->startedAt()) {
+            // This row is the newer timer: it goes up, and the device running the older one ends
+            // that when this row reaches it.
+            qCInfo(lcTimerEngine).noquote()
+                << u"pushUnsyncedEntries: running entry %1 is newer than the server's running entry %2"_s.arg(
+                       shortId, TimerLogText::shortId(serverRow.id));
+        } else if (autoCloseStaleRunningEntry(
+                       *entry, serverRow.startedAt, u"another device's newer running timer"_s)) {
             ++pass.closedStale;
             co_await applyServerRunningRow(serverRow);
             // The row is stopped now and goes up as such. Judging it again against the engine's timer
@@ -108,7 +117,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
 
     // The server's copy of this entry first: a stop or edit made elsewhere wins over this copy.
     bool compared = true;
-    if (pass.remoteRunningEntry)
+    if (pass.remoteRunningEntry && !serverRunsOther)
         co_await applyServerRunningRow(*pass.remoteRunningEntry);
     else
         compared = co_await catchUpWithServerRow(ref);
@@ -232,6 +241,32 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
         << u"pushUnsyncedEntries: 🧹 Discarded local running entry %1 — duplicate of server entry %2 (same task, starts within tolerance)"_s
                .arg(TimerLogText::shortId(entryId), TimerLogText::shortId(serverRow->id));
     co_return true;
+}
+
+bool TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeoverStart)
+{
+    if (!entry.isRunning() || takeoverStart <= entry.startedAt())
+        return false;
+    const bool wasPending = entry.needsSync();
+    entry.setNeedsSync(true);
+    if (!autoCloseStaleRunningEntry(entry, takeoverStart, u"another device's newer running timer"_s)) {
+        entry.setNeedsSync(wasPending);
+        return false;
+    }
+    const ModelRef<TimeEntry> ref(&entry);
+    const QUuid entryId = entry.id();
+    BackgroundTask::start(
+        this, [ref, entryId](QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
+            // After the caller's merge and save, so the push starts from the store as saved.
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            if (!self || !ref.get())
+                co_return;
+            if (const std::optional<QString> failure = co_await self->pushAndSave(ref))
+                qCCritical(lcTimerEngine).noquote()
+                    << u"Remote stale close sync failed for entryId=%1: %2"_s.arg(
+                           TimerLogText::id(entryId), *failure);
+        });
+    return true;
 }
 
 bool TimerUploader::autoCloseStaleRunningEntry(

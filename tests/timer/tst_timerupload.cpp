@@ -314,8 +314,10 @@ private Q_SLOTS:
             << 1.0 << false << none << none << false << false << u"stopped"_s << 1.0 << u"0 1 0"_s;
         QTest::addRow("server runs a newer row of another task")
             << 2.0 << false << none << 30 << false << false << u"stopped"_s << 0.5 << u"0 1 0"_s;
-        QTest::addRow("server runs an older row")
-            << 2.0 << false << none << -30 << false << false << staleServerText << 0.0 << u"0 0 1"_s;
+        QTest::addRow("server runs an older row: the engine's newer timer goes up")
+            << 2.0 << true << none << -30 << false << false << u"running"_s << 0.0 << u"0 0 0"_s;
+        QTest::addRow("server runs a row started at the same instant")
+            << 2.0 << false << none << 0 << false << false << staleServerText << 0.0 << u"0 0 1"_s;
         QTest::addRow("server runs the same task 2 minutes later")
             << 1.0 << true << none << 2 << true << false << u"deleted"_s << 0.0 << u"1 0 0"_s;
         QTest::addRow("a finished server row of the same task costs nothing")
