@@ -30,6 +30,8 @@ public:
     QCoro::Task<> fetchAndUpsertRecentEntries(
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit);
     bool isApplyingRemoteEntryBatch() const { return m_remoteEntryBatchDepth > 0; }
+    /// Applies the rows in this order as one batch of one merge, saved once.
+    void applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
 
     // Reconciliation of the running entry
@@ -73,8 +75,6 @@ private:
     /// ended meanwhile.
     QCoro::Task<> applyPull(
         QCoro::Task<QList<RemoteTimeEntryRow>> pull, QUuid userId, PullLabels labels, bool reversed);
-    /// Applies the rows in this order as one batch of one merge, saved once.
-    void applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     /// Applies one change through `merge`, which may serve a whole pull.
     void apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
     /// Whether the change is of a row of the signed-in user; another user's is never merged.

@@ -88,6 +88,12 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
     }
     const qint64 total = pass.unresolvable + qint64(taken.size());
 
+    // Only the fields this device changed go up over the server's: the stopped entries merge their
+    // rows first (a running one does in its own check). Unread, none of them goes up this pass.
+    const bool caughtUp = co_await catchUpWithServerRows(taken, pass);
+    if (!self || !scopeStillCurrent(pass.scope, u"the upload pass"_s))
+        co_return;
+
     const QString rest = u"the rest of the upload pass"_s;
     for (const ModelRef<TimeEntry> &ref : taken) {
         // After a sign-out or a switch nothing of the pass is applied any more.
@@ -111,6 +117,9 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
             entry = ref.get();
             if (!upload || !entry || !pass.scope.isCurrent())
                 continue;
+        } else if (!caughtUp && hasBeenOnServer(*entry)) {
+            ++pass.failed;
+            continue;
         }
         if (!entry->workspaceId()) {
             const bool assigned = co_await assignUploadWorkspace(*entry, userId, pass);

@@ -77,7 +77,26 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         }
     }
 
+    // This entry's own server row first: a stop or edit made elsewhere wins over this copy, and an
+    // entry stopped elsewhere is no running row any more.
     const bool serverRunsOther = pass.remoteRunningEntry && pass.remoteRunningEntry->id != entryId;
+    CatchUp caught = CatchUp::Merged;
+    if (pass.remoteRunningEntry && !serverRunsOther)
+        co_await applyServerRunningRow(*pass.remoteRunningEntry);
+    else
+        caught = co_await catchUpWithServerRow(ref);
+    if (!self)
+        co_return false;
+    entry = ref.get();
+    if (!entry)
+        co_return false;
+    if (caught == CatchUp::Unavailable) {
+        pass.holdBack(*entry, unverifiedText);
+        co_return false;
+    }
+    if (!entry->isRunning())
+        co_return entry->needsSync();
+
     if (serverRunsOther) {
         const RemoteTimeEntryRow serverRow = *pass.remoteRunningEntry;
         const bool duplicate = co_await removeLocalRunningDuplicateIfNeeded(ref);
@@ -114,24 +133,6 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
             co_return false;
         }
     }
-
-    // The server's copy of this entry first: a stop or edit made elsewhere wins over this copy.
-    bool compared = true;
-    if (pass.remoteRunningEntry && !serverRunsOther)
-        co_await applyServerRunningRow(*pass.remoteRunningEntry);
-    else
-        compared = co_await catchUpWithServerRow(ref);
-    if (!self)
-        co_return false;
-    entry = ref.get();
-    if (!entry)
-        co_return false;
-    if (!compared) {
-        pass.holdBack(*entry, unverifiedText);
-        co_return false;
-    }
-    if (!entry->isRunning())
-        co_return entry->needsSync();
 
     const TimeEntry *running = m_engine.currentEntry();
     if (running && running->id() == entryId)
@@ -243,30 +244,39 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
     co_return true;
 }
 
-bool TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeoverStart)
+void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeoverStart)
 {
     if (!entry.isRunning() || takeoverStart <= entry.startedAt())
-        return false;
-    const bool wasPending = entry.needsSync();
+        return;
+    // Pending from now on, so an upload pass closes it if this close cannot finish.
     entry.setNeedsSync(true);
-    if (!autoCloseStaleRunningEntry(entry, takeoverStart, u"another device's newer running timer"_s)) {
-        entry.setNeedsSync(wasPending);
-        return false;
-    }
     const ModelRef<TimeEntry> ref(&entry);
     const QUuid entryId = entry.id();
-    BackgroundTask::start(
-        this, [ref, entryId](QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
-            // After the caller's merge and save, so the push starts from the store as saved.
+    BackgroundTask::start(this,
+        [ref, entryId, takeoverStart](
+            QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
+            // After the caller's merge and save, so the rest of a pull is merged first.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (!self || !ref.get())
                 co_return;
-            if (const std::optional<QString> failure = co_await self->pushAndSave(ref))
+            // The server's row first: a stop the person made elsewhere wins over an end guessed here.
+            const CatchUp caught = co_await self->catchUpWithServerRow(ref);
+            TimeEntry *entry = ref.get();
+            if (!self || !entry || caught == CatchUp::Unavailable)
+                co_return;
+            if (entry->isRunning() && self->m_engine.currentEntry() != entry) {
+                entry->setNeedsSync(true);
+                if (!self->autoCloseStaleRunningEntry(
+                        *entry, takeoverStart, u"another device's newer running timer"_s))
+                    co_return;
+            }
+            if (!entry->needsSync())
+                co_return;
+            if (const std::optional<QString> failure = co_await self->pushAndSave(ref, caught))
                 qCCritical(lcTimerEngine).noquote()
                     << u"Remote stale close sync failed for entryId=%1: %2"_s.arg(
                            TimerLogText::id(entryId), *failure);
         });
-    return true;
 }
 
 bool TimerUploader::autoCloseStaleRunningEntry(

@@ -226,7 +226,8 @@ private Q_SLOTS:
         QCOMPARE(m_desk->f->saves.count(u"remote time entry batch upsert"_s), 1);
         QVERIFY(!engine().isApplyingRemoteEntryBatch());
         // One timer runs: the older one ends where the newer began.
-        QCOMPARE(m_desk->f->context().find<TimeEntry>(older)->endedAt(), std::optional(now.addSecs(-600)));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_desk->f->context().find<TimeEntry>(older)->endedAt(), std::optional(now.addSecs(-600)), 5000);
 
         // Nothing new: the pull applies the same rows again, nothing doubles.
         awaitBlocking(engine().fetchAndUpsertRecentEntries(user(), std::nullopt, 500));
@@ -267,7 +268,7 @@ private Q_SLOTS:
             return;
         }
         // The time up to the takeover stays tracked, here and on the server.
-        QCOMPARE(desk->endedAt(), std::optional(otherStart));
+        QTRY_COMPARE_WITH_TIMEOUT(desk->endedAt(), std::optional(otherStart), 5000);
         QCOMPARE(desk->durationSeconds(), std::optional(double(deskStart.secsTo(otherStart))));
         QTRY_VERIFY_WITH_TIMEOUT(!desk->needsSync(), 5000);
         const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_desk->sync->fetchEntry(deskId));
