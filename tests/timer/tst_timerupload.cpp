@@ -398,6 +398,31 @@ private Q_SLOTS:
         }
     }
 
+    void stopsGoUpBeforeTheRunningTimer()
+    {
+        // As after a switch made offline: the older entry stopped, the newer one running. Another
+        // device that learns of the newer timer must already find the older one stopped.
+        TimeEntry *stopped = addFinished(now().addSecs(-7200));
+        engine().start(*m_task);
+        TimeEntry *running = engine().currentEntry();
+        confirmRemoteRunningEntry();
+        LogCapture log;
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        const QStringList lines = log.messages();
+        const auto pushed = [&lines](const TimeEntry *entry) {
+            const QString id = UuidText::upper(entry->id());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (lines[i].contains(u"Pushed"_s) && lines[i].contains(id))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        QVERIFY(pushed(stopped) >= 0);
+        QVERIFY(pushed(running) > pushed(stopped));
+    }
+
     void runningRowsWaitForTheServer()
     {
         // Before the engine's first comparison with the server, every running row waits.
