@@ -336,7 +336,12 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
         entry.setUserId(row.userId);
     entry.setServerBase(TimeEntryServerValues::baseTextOf(row, task));
 
-    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task);
+    // The project follows the task: a row written by a device that did not have the task yet
+    // lacks it, and a device that has the task sends it again.
+    const Project *project = entry.task() ? entry.task()->project() : nullptr;
+    const bool projectMissing = entry.task() == task && task && project && project->supabaseId()
+        && row.projectId != project->supabaseId();
+    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task) || projectMissing;
     if (pending) {
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] ⏸️ Preserving local pending edits for entry %1 (remote updatedAt=%2, local updatedAt=%3)"_s

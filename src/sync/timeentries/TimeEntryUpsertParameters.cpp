@@ -45,7 +45,8 @@ std::optional<QUuid> TimeEntryUpsertParameters::taskId(const TimeEntry &entry)
 {
     if (const TaskItem *task = entry.task())
         return task->supabaseId();
-    return std::nullopt;
+    // A task the taxonomy has not brought yet: the entry still belongs to it.
+    return entry.taskSupabaseId();
 }
 
 TimeEntryUpsertParameters::Map TimeEntryUpsertParameters::build(const TimeEntry &entry, const QUuid &userId,

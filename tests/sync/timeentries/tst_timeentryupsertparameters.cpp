@@ -136,8 +136,11 @@ private Q_SLOTS:
         Case ownTaskId {baseValues()};
         ownTaskId.values.taskSupabaseId = taskBackendId;
         ownTaskId.values.workspaceId = entryWorkspace;
-        QTest::addRow("no task: only the entry's own workspace, never its taskSupabaseId")
-            << ownTaskId << expected({{u"p_workspace_id"_s, u"A1A2A3A4-B1B2-C1C2-D1D2-E1E2E3E4E5E6"_s}});
+        // A task the taxonomy has not brought here yet: the entry keeps it on the server.
+        QTest::addRow("no task here yet: the entry's own workspace and its taskSupabaseId")
+            << ownTaskId
+            << expected({{u"p_workspace_id"_s, u"A1A2A3A4-B1B2-C1C2-D1D2-E1E2E3E4E5E6"_s},
+                   {u"p_task_id"_s, u"D1D2D3D4-E1E2-F1F2-A1A2-B1B2B3B4B5B6"_s}});
 
         const Parameters taskIds {{u"p_workspace_id"_s, u"B1B2B3B4-C1C2-D1D2-E1E2-F1F2F3F4F5F6"_s},
             {u"p_project_id"_s, u"C1C2C3C4-D1D2-E1E2-F1F2-A1A2A3A4A5A6"_s},
