@@ -45,7 +45,6 @@ public:
     void syncRunningEntryToRemote(const QString &reason);
 
     // Single pushes and deletes
-
     /// What reading the server's row of an entry before its upload found.
     enum class CatchUp {
         /// The server could not be asked; the entry must not go up over what it may hold.
