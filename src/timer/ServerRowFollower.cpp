@@ -13,6 +13,7 @@
 #include "timer/TimerEngine.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploader.h"
 
 #include <algorithm>
 #include <exception>
@@ -159,7 +160,18 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                             << u"[Realtime] ℹ️ This was NOT the running entry (priorRunningId=%1), ignoring"_s
                                    .arg(shortIdText(priorId));
                     }
+                } else if (TimeEntry *current = m_engine.currentEntry(); current && current != entry
+                           && current->isRunning() && current->startedAt() > entry->startedAt()) {
+                    // An older timer never takes over a newer one; the device it runs on ends it
+                    // when it learns of the newer timer.
+                    qCInfo(lcTimerEngine).noquote()
+                        << u"[Realtime] ℹ️ Older running entry %1 does not replace running entry %2"_s
+                               .arg(TimerLogText::shortId(entry->id()), TimerLogText::shortId(current->id()));
                 } else {
+                    // The timer this one overtakes ends where it began.
+                    TimeEntry *overtaken = m_engine.currentEntry();
+                    if (overtaken && overtaken != entry && overtaken->isRunning())
+                        m_engine.uploader().closeOvertakenEntry(*overtaken, entry->startedAt());
                     const bool sameEntry = priorId == entry->id();
                     const bool sameStart = priorStart && *priorStart == entry->startedAt();
                     const bool wasRunning = priorId.has_value();

@@ -31,6 +31,8 @@ public:
     QCoro::Task<> fetchAndUpsertRecentEntries(
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit);
     bool isApplyingRemoteEntryBatch() const { return m_remoteEntryBatchDepth > 0; }
+    /// Applies the rows in this order as one batch of one merge, saved once.
+    void applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
 
     // Reconciliation of the running entry
@@ -81,8 +83,6 @@ private:
     /// id first; one the server has not is removed here unless it changed here meanwhile.
     QCoro::Task<> dropEntriesDeletedElsewhere(
         QHash<QUuid, QString> agreed, QList<RemoteTimeEntryRow> rows, int limit);
-    /// Applies the rows in this order as one batch of one merge, saved once.
-    void applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     /// Applies one change through `merge`, which may serve a whole pull.
     void apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
     /// Whether the change is of a row of the signed-in user; another user's is never merged.

@@ -87,6 +87,16 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
             taken.emplace_back(entry);
     }
     const qint64 total = pass.unresolvable + qint64(taken.size());
+    // Stops go up before running rows, as a switch sends them: a device that learns of the new
+    // timer then already sees the old one stopped, and never closes it on a guess of its own.
+    std::stable_partition(taken.begin(), taken.end(),
+        [](const ModelRef<TimeEntry> &ref) { return ref.get() && !ref.get()->isRunning(); });
+
+    // Only the fields this device changed go up over the server's: the stopped entries merge their
+    // rows first (a running one does in its own check). Unread, none of them goes up this pass.
+    const bool caughtUp = co_await catchUpWithServerRows(taken, pass);
+    if (!self || !scopeStillCurrent(pass.scope, u"the upload pass"_s))
+        co_return;
 
     const QString rest = u"the rest of the upload pass"_s;
     for (const ModelRef<TimeEntry> &ref : taken) {
@@ -111,6 +121,9 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
             entry = ref.get();
             if (!upload || !entry || !pass.scope.isCurrent())
                 continue;
+        } else if (!caughtUp && hasBeenOnServer(*entry)) {
+            ++pass.failed;
+            continue;
         }
         if (!entry->workspaceId()) {
             const bool assigned = co_await assignUploadWorkspace(*entry, userId, pass);

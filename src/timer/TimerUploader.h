@@ -38,18 +38,32 @@ public:
     QCoro::Task<bool> removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> entry);
     bool autoCloseStaleRunningEntry(
         TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason);
+    /// Ends a running entry where a newer timer began, unless the server's row shows it stopped,
+    /// and uploads it: one timer runs, and the time up to the takeover stays tracked.
+    void closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeoverStart);
     /// Pushes the running entry unless its delayed first push is still waiting; an entry the
     /// server has had takes the server's row first.
     void syncRunningEntryToRemote(const QString &reason);
 
     // Single pushes and deletes
-    /// Pushes the entry and saves what the push recorded on it. Answers the failure text, if any.
-    QCoro::Task<std::optional<QString>> pushAndSave(ModelRef<TimeEntry> entry);
-    /// Before a running copy goes up, an entry the server has had merges the server's row: a stop or
-    /// edit made elsewhere while this device was closed or offline wins over the copy, and a delete
-    /// made there removes a copy without changes here. Answers false when the server could not be
-    /// asked or the copy was removed.
-    QCoro::Task<bool> catchUpWithServerRow(ModelRef<TimeEntry> entry);
+    /// What reading the server's row of an entry before its upload found.
+    enum class CatchUp {
+        /// The server could not be asked; the entry must not go up over what it may hold.
+        Unavailable,
+        /// The server has no row of it (or never had): the entry goes up as it is.
+        NoRow,
+        /// The row was merged field by field; the entry goes up only if it still differs.
+        Merged,
+        /// Deleted elsewhere with nothing changed here: the delete held here too.
+        Removed,
+    };
+    /// Before an entry the server has had goes up, it merges the server's row: a stop or edit made
+    /// elsewhere while this device was closed or offline wins over an unchanged field of this copy.
+    QCoro::Task<CatchUp> catchUpWithServerRow(ModelRef<TimeEntry> entry);
+    /// Merges the server's row into the entry (unless `caught` says that was done), pushes what
+    /// still differs and saves what the push recorded. Answers the failure text, if any.
+    QCoro::Task<std::optional<QString>> pushAndSave(
+        ModelRef<TimeEntry> entry, std::optional<CatchUp> caught = std::nullopt);
     /// Deletes the entry here, keeping a tombstone until the server confirms the delete.
     void removeWithTombstone(TimeEntry &entry);
     /// A person's delete of an entry: here at once (the timer stops when it was running), then on
@@ -70,6 +84,10 @@ private:
     std::optional<QString> scopeHoldReason(const TimeEntry &entry) const;
     /// Brings the server's running row into the store through the follower.
     QCoro::Task<> applyServerRunningRow(const RemoteTimeEntryRow &row);
+    /// Merges the server's rows of the pass's stopped entries the server has had, in one batch.
+    /// Answers false when the server could not be asked.
+    QCoro::Task<bool> catchUpWithServerRows(
+        const std::vector<ModelRef<TimeEntry>> &entries, TimerUploadPass &pass);
     /// Retries the remote delete of the signed-in user's tombstones. Answers whether any changed.
     QCoro::Task<bool> retryRemoteDeletes();
     /// Whether the server may hold a row of the entry: one was received or acknowledged.

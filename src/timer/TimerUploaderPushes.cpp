@@ -11,9 +11,11 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
+#include "timer/ServerRowFollower.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploadPass.h"
 
 #include <exception>
 
@@ -31,18 +33,32 @@ bool TimerUploader::hasBeenOnServer(const TimeEntry &entry)
     return !entry.serverBase().isEmpty() || entry.lastSyncedAt().has_value();
 }
 
-QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(ModelRef<TimeEntry> ref)
+QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(
+    ModelRef<TimeEntry> ref, std::optional<CatchUp> caughtBefore)
 {
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
-    TimeEntry *entry = ref.get();
-    if (!entry || !service)
+    if (!ref.get() || !service)
         co_return std::nullopt;
     const QPointer<TimerUploader> self(this);
+    // Only the fields this device changed go up over the server's: the row is merged first.
+    CatchUp caught = CatchUp::NoRow;
+    if (caughtBefore)
+        caught = *caughtBefore;
+    else
+        caught = co_await catchUpWithServerRow(ref);
+    TimeEntry *entry = ref.get();
+    if (!self || !entry)
+        co_return std::nullopt;
     std::optional<QString> failure;
-    try {
-        co_await service->push(*entry);
-    } catch (...) {
-        failure = TimerLogText::failure(std::current_exception());
+    if (caught == CatchUp::Unavailable) {
+        failure = u"Could not read the server row before the upload"_s;
+        entry->setLastSyncError(failure);
+    } else if (caught == CatchUp::NoRow || entry->needsSync()) {
+        try {
+            co_await service->push(*entry);
+        } catch (...) {
+            failure = TimerLogText::failure(std::current_exception());
+        }
     }
     // Sync state and agreed values changed on the entry either way; they must not wait for some
     // other save to reach the disk.
@@ -51,12 +67,12 @@ QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(ModelRef<TimeEntr
     co_return failure;
 }
 
-QCoro::Task<bool> TimerUploader::catchUpWithServerRow(ModelRef<TimeEntry> ref)
+QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef<TimeEntry> ref)
 {
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     TimeEntry *entry = ref.get();
     if (!entry || !service || !hasBeenOnServer(*entry))
-        co_return true;
+        co_return CatchUp::NoRow;
     const QUuid entryId = entry->id();
     const QPointer<TimerUploader> self(this);
     const SessionScope scope = m_engine.sessionScope();
@@ -67,26 +83,55 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRow(ModelRef<TimeEntry> ref)
         qCCritical(lcTimerEngine).noquote()
             << u"Could not read the server row of %1 before pushing it: %2"_s.arg(
                    TimerLogText::id(entryId), TimerLogText::failure(std::current_exception()));
-        co_return false;
+        co_return CatchUp::Unavailable;
     }
     if (!self || !scopeStillCurrent(scope, u"the server's row before an upload"_s))
-        co_return false;
+        co_return CatchUp::Unavailable;
     if (row) {
         co_await applyServerRunningRow(*row);
-        co_return bool(self);
+        co_return CatchUp::Merged;
     }
-    // No row: deleted elsewhere while this copy ran. A change made here outweighs the delete and
-    // goes up again; without one the delete holds here too.
+    // No row: deleted elsewhere. A change made here outweighs the delete and goes up again;
+    // without one the delete holds here too.
     if (m_engine.removeLocalEntryMissingFromServer(entryId)) {
         qCInfo(lcTimerEngine).noquote()
             << u"Removed running entry %1: deleted on the server, nothing changed here"_s.arg(
                    TimerLogText::id(entryId));
-        co_return false;
+        co_return CatchUp::Removed;
     }
     if (ref.get())
         qCInfo(lcTimerEngine).noquote()
             << u"Entry %1 was deleted on the server; kept with the changes made here for upload"_s.arg(
                    TimerLogText::id(entryId));
+    co_return CatchUp::NoRow;
+}
+
+QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
+    const std::vector<ModelRef<TimeEntry>> &entries, TimerUploadPass &pass)
+{
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    QList<QUuid> ids;
+    for (const ModelRef<TimeEntry> &ref : entries) {
+        if (const TimeEntry *entry = ref.get(); entry && !entry->isRunning() && hasBeenOnServer(*entry))
+            ids.append(entry->id());
+    }
+    if (ids.isEmpty() || !service)
+        co_return true;
+    const QPointer<TimerUploader> self(this);
+    QList<RemoteTimeEntryRow> rows;
+    try {
+        rows = co_await service->fetchEntries(ids);
+    } catch (...) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"pushUnsyncedEntries: could not read the server rows of %1 entries before pushing them: %2"_s
+                   .arg(ids.size())
+                   .arg(TimerLogText::failure(std::current_exception()));
+        co_return false;
+    }
+    if (!self || !scopeStillCurrent(pass.scope, u"the server's rows before an upload"_s))
+        co_return false;
+    if (const std::optional<QUuid> userId = m_engine.currentUserId(); userId && !rows.isEmpty())
+        m_engine.follower().applyPulledRows(rows, *userId);
     co_return true;
 }
 
@@ -103,12 +148,8 @@ void TimerUploader::syncRunningEntryToRemote(const QString &reason)
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (!self || !ref.get())
                 co_return;
-            const bool compared = co_await self->catchUpWithServerRow(ref);
-            TimeEntry *entry = ref.get();
-            // Stopped by the server's row and nothing left to send, or the server could not be
-            // asked: a running copy must not go up over a stop it has not seen.
-            if (!self || !compared || !entry || (!entry->isRunning() && !entry->needsSync()))
-                co_return;
+            // A running copy never goes up over a stop it has not seen: the push merges the
+            // server's row first, and does not go out when the server could not be asked.
             const std::optional<QString> failure = co_await self->pushAndSave(ref);
             if (!failure) {
                 qCInfo(lcTimerEngine).noquote()

@@ -4,7 +4,9 @@
 
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Iso8601.h"
+#include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
@@ -75,7 +77,27 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         }
     }
 
-    if (pass.remoteRunningEntry && pass.remoteRunningEntry->id != entryId) {
+    // This entry's own server row first: a stop or edit made elsewhere wins over this copy, and an
+    // entry stopped elsewhere is no running row any more.
+    const bool serverRunsOther = pass.remoteRunningEntry && pass.remoteRunningEntry->id != entryId;
+    CatchUp caught = CatchUp::Merged;
+    if (pass.remoteRunningEntry && !serverRunsOther)
+        co_await applyServerRunningRow(*pass.remoteRunningEntry);
+    else
+        caught = co_await catchUpWithServerRow(ref);
+    if (!self)
+        co_return false;
+    entry = ref.get();
+    if (!entry)
+        co_return false;
+    if (caught == CatchUp::Unavailable) {
+        pass.holdBack(*entry, unverifiedText);
+        co_return false;
+    }
+    if (!entry->isRunning())
+        co_return entry->needsSync();
+
+    if (serverRunsOther) {
         const RemoteTimeEntryRow serverRow = *pass.remoteRunningEntry;
         const bool duplicate = co_await removeLocalRunningDuplicateIfNeeded(ref);
         if (!self || !pass.scope.isCurrent())
@@ -87,8 +109,14 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         entry = ref.get();
         if (!entry)
             co_return false;
-        if (autoCloseStaleRunningEntry(
-                *entry, serverRow.startedAt, u"another device's newer running timer"_s)) {
+        if (serverRow.startedAt < entry->startedAt()) {
+            // This row is the newer timer: it goes up, and the device running the older one ends
+            // that when this row reaches it.
+            qCInfo(lcTimerEngine).noquote()
+                << u"pushUnsyncedEntries: running entry %1 is newer than the server's running entry %2"_s.arg(
+                       shortId, TimerLogText::shortId(serverRow.id));
+        } else if (autoCloseStaleRunningEntry(
+                       *entry, serverRow.startedAt, u"another device's newer running timer"_s)) {
             ++pass.closedStale;
             co_await applyServerRunningRow(serverRow);
             // The row is stopped now and goes up as such. Judging it again against the engine's timer
@@ -105,24 +133,6 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
             co_return false;
         }
     }
-
-    // The server's copy of this entry first: a stop or edit made elsewhere wins over this copy.
-    bool compared = true;
-    if (pass.remoteRunningEntry)
-        co_await applyServerRunningRow(*pass.remoteRunningEntry);
-    else
-        compared = co_await catchUpWithServerRow(ref);
-    if (!self)
-        co_return false;
-    entry = ref.get();
-    if (!entry)
-        co_return false;
-    if (!compared) {
-        pass.holdBack(*entry, unverifiedText);
-        co_return false;
-    }
-    if (!entry->isRunning())
-        co_return entry->needsSync();
 
     const TimeEntry *running = m_engine.currentEntry();
     if (running && running->id() == entryId)
@@ -232,6 +242,41 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
         << u"pushUnsyncedEntries: 🧹 Discarded local running entry %1 — duplicate of server entry %2 (same task, starts within tolerance)"_s
                .arg(TimerLogText::shortId(entryId), TimerLogText::shortId(serverRow->id));
     co_return true;
+}
+
+void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeoverStart)
+{
+    if (!entry.isRunning() || takeoverStart <= entry.startedAt())
+        return;
+    // Pending from now on, so an upload pass closes it if this close cannot finish.
+    entry.setNeedsSync(true);
+    const ModelRef<TimeEntry> ref(&entry);
+    const QUuid entryId = entry.id();
+    BackgroundTask::start(this,
+        [ref, entryId, takeoverStart](
+            QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
+            // After the caller's merge and save, so the rest of a pull is merged first.
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            if (!self || !ref.get())
+                co_return;
+            // The server's row first: a stop the person made elsewhere wins over an end guessed here.
+            const CatchUp caught = co_await self->catchUpWithServerRow(ref);
+            TimeEntry *entry = ref.get();
+            if (!self || !entry || caught == CatchUp::Unavailable)
+                co_return;
+            if (entry->isRunning() && self->m_engine.currentEntry() != entry) {
+                entry->setNeedsSync(true);
+                if (!self->autoCloseStaleRunningEntry(
+                        *entry, takeoverStart, u"another device's newer running timer"_s))
+                    co_return;
+            }
+            if (!entry->needsSync())
+                co_return;
+            if (const std::optional<QString> failure = co_await self->pushAndSave(ref, caught))
+                qCCritical(lcTimerEngine).noquote()
+                    << u"Remote stale close sync failed for entryId=%1: %2"_s.arg(
+                           TimerLogText::id(entryId), *failure);
+        });
 }
 
 bool TimerUploader::autoCloseStaleRunningEntry(

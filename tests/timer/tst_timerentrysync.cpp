@@ -413,6 +413,48 @@ private Q_SLOTS:
             QCOMPARE(row->note, std::optional(u"Written here"_s));
     }
 
+    void anUploadKeepsWhatTheOtherDeviceChanged_data()
+    {
+        QTest::addColumn<bool>("stoppedBefore"); // else it runs until the stop made here
+        QTest::newRow("a rate edited here, by the upload pass") << true;
+        QTest::newRow("a stop made here, by its own push") << false;
+    }
+
+    void anUploadKeepsWhatTheOtherDeviceChanged()
+    {
+        QFETCH(bool, stoppedBefore);
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        const QDateTime start = entry->startedAt();
+        m_f->advance(1800);
+        const QDateTime stoppedAt = now();
+        if (stoppedBefore) {
+            QPointer<BackgroundTask> push = engine().stop();
+            QTRY_VERIFY_WITH_TIMEOUT((!push || push->isFinished()) && !entry->needsSync(), 5000);
+        }
+        // The other device writes a note on the row this device holds.
+        laptopWrites(id, start, entry->endedAt(), u"from the laptop"_s);
+
+        if (stoppedBefore) {
+            entry->setHourlyRate(Decimal::fromString(u"80.00"_s));
+            entry->setUpdatedAt(now());
+            entry->setNeedsSync(true);
+            m_f->context().save(u"edit time entry"_s);
+            awaitBlocking(engine().pushUnsyncedEntries(50));
+        } else {
+            QPointer<BackgroundTask> push = engine().stop();
+            QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
+        }
+
+        QVERIFY(!entry->needsSync());
+        const RemoteTimeEntryRow row = serverRow(id);
+        QCOMPARE(row.note, std::optional(u"from the laptop"_s));
+        QCOMPARE(entry->note(), u"from the laptop"_s);
+        QCOMPARE(row.endedAt, std::optional(stoppedAt));
+        if (stoppedBefore)
+            QCOMPARE(row.hourlyRate, Decimal::fromString(u"80.00"_s));
+    }
+
     void uploadResultsReachTheDisk()
     {
         TimeEntry *entry = startUploaded();

@@ -223,12 +223,57 @@ private Q_SLOTS:
 
         QCOMPARE(m_desk->f->entries().size(), size_t(3));
         QCOMPARE(engine().currentEntryId(), newer);
-        QCOMPARE(m_desk->f->saves, QStringList {u"remote time entry batch upsert"_s});
+        QCOMPARE(m_desk->f->saves.count(u"remote time entry batch upsert"_s), 1);
         QVERIFY(!engine().isApplyingRemoteEntryBatch());
+        // One timer runs: the older one ends where the newer began.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_desk->f->context().find<TimeEntry>(older)->endedAt(), std::optional(now.addSecs(-600)), 5000);
 
         // Nothing new: the pull applies the same rows again, nothing doubles.
         awaitBlocking(engine().fetchAndUpsertRecentEntries(user(), std::nullopt, 500));
         QCOMPARE(m_desk->f->entries().size(), size_t(3));
+    }
+
+    void anotherDevicesTimerMeetsTheRunningOne_data()
+    {
+        QTest::addColumn<int>("otherStartMinutes"); // relative to the desk's timer
+        QTest::addColumn<bool>("takesOver");
+        QTest::newRow("newer: it takes over, the desk's ends at its start") << 20 << true;
+        QTest::newRow("older: the desk's keeps running") << -20 << false;
+    }
+
+    void anotherDevicesTimerMeetsTheRunningOne()
+    {
+        QFETCH(int, otherStartMinutes);
+        QFETCH(bool, takesOver);
+        TimeEntry *desk = startUploaded();
+        const QUuid deskId = desk->id();
+        const QDateTime deskStart = desk->startedAt();
+        m_desk->f->advance(3600);
+        const QUuid other = QUuid::createUuid();
+        const QDateTime otherStart = deskStart.addSecs(otherStartMinutes * 60);
+        laptopWrites(other, otherStart, std::nullopt);
+        const std::optional<RemoteTimeEntryRow> written = awaitBlocking(m_desk->sync->fetchEntry(other));
+        QVERIFY(written);
+
+        // As realtime delivers it.
+        awaitBlocking(engine().applyRemoteChange(RemoteTimeEntryChange::upsert(*written)));
+
+        TimeEntry *otherHere = m_desk->f->context().find<TimeEntry>(other);
+        QVERIFY(otherHere && otherHere->isRunning());
+        QCOMPARE(engine().currentEntryId(), takesOver ? other : deskId);
+        QVERIFY(engine().isRunning());
+        if (!takesOver) {
+            QVERIFY(desk->isRunning());
+            return;
+        }
+        // The time up to the takeover stays tracked, here and on the server.
+        QTRY_COMPARE_WITH_TIMEOUT(desk->endedAt(), std::optional(otherStart), 5000);
+        QCOMPARE(desk->durationSeconds(), std::optional(double(deskStart.secsTo(otherStart))));
+        QTRY_VERIFY_WITH_TIMEOUT(!desk->needsSync(), 5000);
+        const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_desk->sync->fetchEntry(deskId));
+        QVERIFY(row);
+        QCOMPARE(row->endedAt, std::optional(otherStart));
     }
 
     void startupSyncRunsOncePerScope()

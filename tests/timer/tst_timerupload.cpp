@@ -33,6 +33,7 @@ class TimerUploadTest : public QObject {
     std::unique_ptr<TimerFixture> m_f;
     QUuid m_workspace;
     QUuid m_serverTaskId;
+    QUuid m_serverProjectId;
     TaskItem *m_task = nullptr;
 
     TimerEngine &engine() { return *m_f->engine; }
@@ -103,6 +104,7 @@ private Q_SLOTS:
         TimeEntrySyncTestBackend::createWorkspace(*m_ann.client, m_workspace);
         const QUuid client = QUuid::createUuid();
         const QUuid project = QUuid::createUuid();
+        m_serverProjectId = project;
         m_serverTaskId = QUuid::createUuid();
         const QString workspace = UuidText::upper(m_workspace);
         insertServer(u"clients"_s, {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}});
@@ -314,8 +316,10 @@ private Q_SLOTS:
             << 1.0 << false << none << none << false << false << u"stopped"_s << 1.0 << u"0 1 0"_s;
         QTest::addRow("server runs a newer row of another task")
             << 2.0 << false << none << 30 << false << false << u"stopped"_s << 0.5 << u"0 1 0"_s;
-        QTest::addRow("server runs an older row")
-            << 2.0 << false << none << -30 << false << false << staleServerText << 0.0 << u"0 0 1"_s;
+        QTest::addRow("server runs an older row: the engine's newer timer goes up")
+            << 2.0 << true << none << -30 << false << false << u"running"_s << 0.0 << u"0 0 0"_s;
+        QTest::addRow("server runs a row started at the same instant")
+            << 2.0 << false << none << 0 << false << false << staleServerText << 0.0 << u"0 0 1"_s;
         QTest::addRow("server runs the same task 2 minutes later")
             << 1.0 << true << none << 2 << true << false << u"deleted"_s << 0.0 << u"1 0 0"_s;
         QTest::addRow("a finished server row of the same task costs nothing")
@@ -394,6 +398,71 @@ private Q_SLOTS:
             QCOMPARE(row->lastSyncError(), std::optional(outcome));
             QVERIFY(!serverRow(rowId));
         }
+    }
+
+    void anEntryWhoseTaskIsNotHereYetKeepsItOnUpload()
+    {
+        // As a row pulled before the taxonomy brought its task: unlinked, its task's id kept.
+        TimeEntry *entry = addFinished(now().addSecs(-7200));
+        entry->setTaskSupabaseId(m_serverTaskId);
+        confirmRemoteRunningEntry();
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        QVERIFY(!entry->needsSync());
+        const std::optional<RemoteTimeEntryRow> row = serverRow(entry->id());
+        QVERIFY(row);
+        QCOMPARE(row->taskId, std::optional(m_serverTaskId));
+    }
+
+    void theProjectFollowsTheTask()
+    {
+        m_task->setProject(m_f->context().insert(
+            Project::make({.supabaseId = m_serverProjectId, .workspaceId = m_workspace, .name = u"Site"_s})));
+        TimeEntry *entry
+            = addPending(now().addSecs(-7200), now().addSecs(-5400), m_ann.userId, m_workspace, m_task);
+        confirmRemoteRunningEntry();
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(entry->id())->projectId, std::optional(m_serverProjectId));
+        // Another device, which did not have the task yet, writes the row without its project.
+        QJsonObject parameters = TimeEntrySyncTestBackend::rowParameters(
+            entry->id(), m_ann.userId, entry->startedAt(), entry->endedAt());
+        parameters.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+        parameters.insert(u"p_task_id"_s, UuidText::upper(m_serverTaskId));
+        parameters.insert(u"p_duration_seconds"_s, u"1800"_s);
+        TimeEntrySyncTestBackend::upsertRow(*m_ann.client, parameters);
+
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_ann.userId, m_workspace, 50));
+        QVERIFY(entry->needsSync());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        QVERIFY(!entry->needsSync());
+        QCOMPARE(serverRow(entry->id())->projectId, std::optional(m_serverProjectId));
+    }
+
+    void stopsGoUpBeforeTheRunningTimer()
+    {
+        // As after a switch made offline: the older entry stopped, the newer one running. Another
+        // device that learns of the newer timer must already find the older one stopped.
+        TimeEntry *stopped = addFinished(now().addSecs(-7200));
+        engine().start(*m_task);
+        TimeEntry *running = engine().currentEntry();
+        confirmRemoteRunningEntry();
+        LogCapture log;
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        const QStringList lines = log.messages();
+        const auto pushed = [&lines](const TimeEntry *entry) {
+            const QString id = UuidText::upper(entry->id());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (lines[i].contains(u"Pushed"_s) && lines[i].contains(id))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        QVERIFY(pushed(stopped) >= 0);
+        QVERIFY(pushed(running) > pushed(stopped));
     }
 
     void runningRowsWaitForTheServer()

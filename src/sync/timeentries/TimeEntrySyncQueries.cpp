@@ -20,6 +20,8 @@ namespace {
 const QString table = u"time_entries"_s;
 /// The most rows one read returns: the hosted service and the local backend cut longer answers.
 constexpr int readPageSize = 1000;
+/// Ids per read by id: their list travels in the request's address.
+constexpr qsizetype idsPerRead = 100;
 
 QString defaultDateText(const QDateTime &instant)
 {
@@ -123,6 +125,19 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntry(
     if (rows.isEmpty())
         co_return std::nullopt;
     co_return rows.first();
+}
+
+QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntries(QList<QUuid> entryIds)
+{
+    QList<RemoteTimeEntryRow> rows;
+    for (qsizetype from = 0; from < entryIds.size(); from += idsPerRead) {
+        QList<PostgrestValue> ids;
+        for (const QUuid &id : entryIds.mid(from, idsPerRead))
+            ids.append(id);
+        const PostgrestQuery query = checked(m_client).from(table).select().in(u"id"_s, ids).order(u"id"_s);
+        rows.append(co_await readRows(query, int(ids.size())));
+    }
+    co_return rows;
 }
 
 QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntriesChangedSince(

@@ -42,6 +42,7 @@ std::optional<QUuid> TimeEntryUpsertParameters::taskId(const TimeEntry &entry)
 {
     if (const TaskItem *task = entry.task())
         return task->supabaseId();
+    // A task the taxonomy has not brought yet: the entry still belongs to it.
     return entry.taskSupabaseId();
 }
 

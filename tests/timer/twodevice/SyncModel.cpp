@@ -196,10 +196,12 @@ QList<QJsonValue> SyncModel::closingEnds(const Record &record, const QJsonObject
     for (const Record &other : m_records) {
         if (other.kind != Kind::Entry || &other == &record || other.agreed)
             continue;
-        for (const QJsonObject &writes : other.writes) {
-            const std::optional<QDateTime> otherStart = instant(writes.value(u"started_at"_s));
+        // Every start the newer timer had: a takeover ends the older timer at the start of that
+        // moment, and discarding idle time later moves the newer start without reopening the gap.
+        for (const QJsonValue &value : other.starts) {
+            const std::optional<QDateTime> otherStart = instant(value);
             if (otherStart && *otherStart > *start)
-                ends.append(writes.value(u"started_at"_s));
+                ends.append(value);
         }
     }
     return ends;
