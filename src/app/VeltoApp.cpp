@@ -33,6 +33,7 @@
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/IdlePromptModel.h"
+#include "ui/shell/mainwindow/MainWindowModel.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -127,6 +128,7 @@ VeltoApp::~VeltoApp()
     // The windows bind to this object and its services: they go first, while all is whole.
     delete m_scenes;
     delete m_signInViewModel;
+    delete m_mainWindowModel;
     delete m_sessionHandOvers;
     delete m_services;
 }
@@ -373,6 +375,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_signInViewModel = new SignInViewModel(
         {m_services->authController(), shared.client, m_webAuthentication, m_clock, {}}, this);
     m_idlePromptModel = new IdlePromptModel(m_services->timerEngine(), this);
+    m_mainWindowModel
+        = new MainWindowModel({m_services->authController(), m_services->releaseFlagService(),
+                                  m_services->timerEngine(), m_notificationCenter, m_settings, m_clock},
+            this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;

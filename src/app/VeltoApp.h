@@ -54,6 +54,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(AuthController *authController READ authController NOTIFY readyChanged)
     Q_PROPERTY(SignInViewModel *signInViewModel READ signInViewModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *idlePromptModel READ idlePromptModel NOTIFY readyChanged)
+    Q_PROPERTY(QObject *mainWindowModel READ mainWindowModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -113,6 +114,8 @@ public:
     SignInViewModel *signInViewModel() const { return m_signInViewModel; }
     /// The timer's idle question, shown over the main window.
     QObject *idlePromptModel() const { return m_idlePromptModel; }
+    /// The main window's state: root screen, navigation and what it presents.
+    QObject *mainWindowModel() const { return m_mainWindowModel; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -166,6 +169,7 @@ private:
     BrowserWebAuthenticationSession *m_webAuthentication = nullptr;
     SignInViewModel *m_signInViewModel = nullptr;
     QObject *m_idlePromptModel = nullptr;
+    QObject *m_mainWindowModel = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

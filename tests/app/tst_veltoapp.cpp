@@ -33,6 +33,7 @@ Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_MainWindowPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -145,7 +146,9 @@ private Q_SLOTS:
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         // Nobody is signed in: once the session restore has ended the sign-in card shows.
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
-        QTRY_VERIFY(main->findChild<QQuickItem *>(u"signInViewLoader"_s)->property("active").toBool());
+        // Nobody signed in: the sign-in screen replaces the launch splash once its 5 s have passed.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            main->findChild<QQuickItem *>(u"signInViewLoader"_s)->property("active").toBool(), 10000);
         QVERIFY(!main->findChild<QQuickItem *>(u"startupSplash"_s));
         const QStringList copies = QDir(path(u"data"_s)).entryList({u"recovery-backup-*.store"_s});
         QCOMPARE(copies.size(), 1);
