@@ -163,6 +163,7 @@ Rectangle {
             Layout.leftMargin: 40
             Layout.rightMargin: 40
             Layout.bottomMargin: 32
+            spacing: 16
 
             component TextOnlyButton: AbstractButton {
                 id: textButton

@@ -12,6 +12,7 @@ Item {
     readonly property var strengths: dark ? [0.3, 0.12, 0.03] : [0.55, 0.28, 0.08]
 
     Canvas {
+        id: canvas
         anchors.fill: parent
         onPaint: {
             const ctx = getContext("2d");
@@ -27,8 +28,8 @@ Item {
         onHeightChanged: requestPaint()
         Connections {
             target: root
-            function onTintChanged() { parent.requestPaint(); }
-            function onDarkChanged() { parent.requestPaint(); }
+            function onTintChanged() { canvas.requestPaint(); }
+            function onDarkChanged() { canvas.requestPaint(); }
         }
     }
 }

@@ -2,6 +2,7 @@
 // sign-in screen, the shell with each section, the header, what's new and onboarding, against
 // a real session controller and the local backend. Screenshots land in the build folder.
 #include "AuthTestHarness.h"
+#include "TimerFixture.h"
 #include "backend/signin/SignInViewModel.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -52,9 +53,9 @@ struct Window {
     SignInViewModel signIn;
     QQmlApplicationEngine engine;
 
-    explicit Window(AuthTestHarness &h)
+    explicit Window(AuthTestHarness &h, TimerEngine *timer = nullptr)
         : harness(h)
-        , model({&h.controller(), nullptr, nullptr, &center, &h.settings(), &h.clock()})
+        , model({&h.controller(), nullptr, timer, &center, &h.settings(), &h.clock()})
         , signIn({&h.controller(), &h.client(), nullptr, &h.clock(), [] { return std::optional<QString>(); }})
     {
         engine.addImportPath(u"qrc:/qt/qml"_s);
@@ -251,6 +252,32 @@ private Q_SLOTS:
         QCOMPARE(w.find(u"assistantButton"_s)->property("ToolTip.text"), QVariant());
         w.click(u"assistantButton"_s);
         QVERIFY(!w.model.showAIChat());
+    }
+
+    void runningTimerGlowsInItsTasksColour()
+    {
+        for (const QString &mode : {u"light"_s, u"dark"_s}) {
+            setAppearance(mode);
+            AuthTestHarness h;
+            signedIn(h);
+            TimerFixture timer;
+            timer.openStore();
+            TimerEngine &engine = timer.makeEngine();
+            TaskItem *task = timer.addTask(u"Logo"_s);
+            task->setColorHex(u"#FF2D55"_s);
+            Window w(h, &engine);
+            QTRY_VERIFY(w.shows(u"mainShell"_s));
+            QVERIFY(!w.find(u"runningTimerGlow"_s)->isVisible());
+
+            engine.start(*task);
+            QTRY_VERIFY(w.shows(u"runningTimerGlow"_s));
+            QCOMPARE(w.model.runningTimerGlowColorHex(), u"#FF2D55"_s);
+            w.save(u"mainwindow-running-glow-"_s + mode);
+            timer.clock.advance(600'000);
+            engine.stop();
+            QVERIFY(!w.model.timerRunning());
+            QTRY_VERIFY(!w.find(u"runningTimerGlow"_s)->isVisible());
+        }
     }
 
     void whatsNewInEachModeIsMarkedSeenWhenDismissed()
