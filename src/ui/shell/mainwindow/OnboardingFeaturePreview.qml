@@ -86,6 +86,7 @@ Item {
             spacing: 18
             RowLayout {
                 Layout.fillWidth: true
+                spacing: 10
                 Image {
                     Layout.preferredWidth: 42
                     Layout.preferredHeight: 42

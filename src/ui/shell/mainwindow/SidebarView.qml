@@ -29,12 +29,17 @@ Item {
             delegate: AbstractButton {
                 id: row
                 required property int modelData
+                required property int index
                 readonly property bool selected: root.navigation.sidebarSelection === modelData
                 objectName: "sidebarRow" + modelData
                 Layout.fillWidth: true
                 implicitHeight: 40
                 focusPolicy: Qt.NoFocus
                 onClicked: root.navigation.sidebarSelection = modelData
+                Shortcut {
+                    sequence: "Ctrl+" + (row.index + 1)
+                    onActivated: row.clicked()
+                }
                 background: Rectangle {
                     radius: 10
                     color: row.selected ? root.colors.accent : "transparent"

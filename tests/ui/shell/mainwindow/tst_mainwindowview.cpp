@@ -178,6 +178,9 @@ private Q_SLOTS:
                     w.find(u"sectionTitle"_s)->property("text").toString(), SidebarItems::rawValue(item));
                 w.save(u"mainwindow-%1-%2"_s.arg(SidebarItems::rawValue(item).toLower().remove(u' '), mode));
             }
+            // Ctrl and the row's position: Summary is second.
+            QTest::keyClick(w.window(), Qt::Key_2, Qt::ControlModifier);
+            QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::Summary));
         }
     }
 
