@@ -12,7 +12,7 @@ RowLayout {
     required property MainWindowModel model
     property MainWindowColors colors
     readonly property MainWindowNavigation navigation: model.navigation
-    readonly property bool onWorkspace: navigation.sidebarSelection === SidebarItem.Team
+    readonly property bool onWorkspace: navigation.showsWorkspacePath
 
     spacing: 12
 

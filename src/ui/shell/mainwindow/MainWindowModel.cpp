@@ -74,11 +74,11 @@ void MainWindowModel::observeRequests()
     observe(AppNotificationName::requestNewTaskWithPrefill,
         [this](const AppNotification &notification) { openNewTaskSheet(notification); });
     observe(AppNotificationName::requestAIReportGeneration, [this](const AppNotification &) {
-        m_navigation->setSidebarSelection(SidebarItem::AIReports);
+        m_navigation->setSidebarSelection(SidebarItem::AiReports);
         setShowNewTaskSheet(false);
     });
     observe(AppNotificationName::requestAIReportsView,
-        [this](const AppNotification &) { m_navigation->setSidebarSelection(SidebarItem::AIReports); });
+        [this](const AppNotification &) { m_navigation->setSidebarSelection(SidebarItem::AiReports); });
     observe(AppNotificationName::commandPalette, [this](const AppNotification &) {
         // A new identity for every request: a second request replaces the open palette.
         m_commandPaletteSession = QUuid::createUuid();

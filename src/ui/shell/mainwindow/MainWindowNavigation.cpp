@@ -37,6 +37,18 @@ void MainWindowNavigation::setSidebarSelectionValue(int value)
     setSidebarSelection(known ? std::optional(SidebarItem(value)) : std::nullopt);
 }
 
+void MainWindowNavigation::select(const QString &rawValue)
+{
+    if (const std::optional<SidebarItem> item = SidebarItems::fromRawValue(rawValue))
+        setSidebarSelection(*item);
+}
+
+void MainWindowNavigation::selectWorkspaceSection(const QString &rawValue)
+{
+    if (const std::optional<WorkspaceSection> section = WorkspaceSections::fromRawValue(rawValue))
+        setWorkspaceSection(*section);
+}
+
 void MainWindowNavigation::setWorkspaceSection(WorkspaceSection section)
 {
     if (m_workspaceSection == section)
@@ -132,7 +144,7 @@ QList<SidebarItem> MainWindowNavigation::commandPaletteItems() const
 {
     // The palette's own order, which differs from the enumeration's.
     static const QList<SidebarItem> order {SidebarItem::Tracking, SidebarItem::CategoryReview,
-        SidebarItem::Summary, SidebarItem::ExternalWork, SidebarItem::AIReports, SidebarItem::Clients,
+        SidebarItem::Summary, SidebarItem::ExternalWork, SidebarItem::AiReports, SidebarItem::Clients,
         SidebarItem::Estimates, SidebarItem::Invoices, SidebarItem::Team};
     const bool externalWorkOff = m_flags.value(u"external_task_picker"_s, true) == false;
     QList<SidebarItem> items;

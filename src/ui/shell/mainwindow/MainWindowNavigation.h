@@ -29,6 +29,11 @@ class MainWindowNavigation : public QObject {
     QML_UNCREATABLE("Part of the main window model")
     Q_PROPERTY(int sidebarSelection READ sidebarSelectionValue WRITE setSidebarSelectionValue NOTIFY changed)
     Q_PROPERTY(int workspaceSection READ workspaceSectionValue WRITE setWorkspaceSectionValue NOTIFY changed)
+    /// The selected section's raw value ("Tracking", …), "" for none, as the sidebar names it.
+    Q_PROPERTY(QString selection READ selectionRawValue NOTIFY changed)
+    /// "members", "integrations" or "externalWork".
+    Q_PROPERTY(QString workspaceSectionName READ workspaceSectionRawValue NOTIFY changed)
+    Q_PROPERTY(bool showsWorkspacePath READ showsWorkspacePath NOTIFY changed)
     Q_PROPERTY(QString taskSearchText READ taskSearchText WRITE setTaskSearchText NOTIFY changed)
     Q_PROPERTY(QString selectedTaskId READ selectedTaskIdText NOTIFY changed)
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY changed)
@@ -84,6 +89,10 @@ public:
     /// Local data was replaced: back to Tracking with an empty search and no task.
     void resetForNewData();
 
+    /// The sidebar picked a section (by raw value) or a workspace tab; unknown names are ignored.
+    Q_INVOKABLE void select(const QString &rawValue);
+    Q_INVOKABLE void selectWorkspaceSection(const QString &rawValue);
+
     /// Posts the current screen's header action.
     Q_INVOKABLE void runHeaderAction();
     /// The breadcrumb's "Clients" and client name: back to the client list.
@@ -98,6 +107,12 @@ private:
     int workspaceSectionValue() const { return int(m_workspaceSection); }
     void setWorkspaceSectionValue(int value) { setWorkspaceSection(WorkspaceSection(value)); }
     QString selectedTaskIdText() const;
+    QString selectionRawValue() const
+    {
+        return m_selection ? SidebarItems::rawValue(*m_selection) : QString();
+    }
+    QString workspaceSectionRawValue() const { return WorkspaceSections::rawValue(m_workspaceSection); }
+    bool showsWorkspacePath() const { return m_selection == SidebarItem::Team; }
     QVariantMap headerActionMap() const;
     QVariantList commandPaletteItemList() const;
     /// Estimates, Invoices and the workspace screen need an owner or admin (no role: refused).

@@ -27,7 +27,7 @@ QString screenDescription(std::optional<SidebarItem> selection)
                "changes only the current activity, Remember creates a future rule, and Ignore dismisses "
                "without "
                "learning."_s;
-    case SidebarItem::AIReports:
+    case SidebarItem::AiReports:
         return u"Reports screen for creating custom reports over selected clients, projects, tasks, and date "
                "ranges, then reviewing and exporting generated reports."_s;
     case SidebarItem::Summary:
@@ -63,7 +63,7 @@ std::optional<WorkspaceHeaderAction> headerAction(
     case SidebarItem::Tracking:
         return WorkspaceHeaderAction {u"Add Task"_s, u"Ctrl N"_s, u"Add task (Ctrl+N)"_s, u"plus-circle"_s,
             QKeySequence(u"Ctrl+N"_s), u"requestNewTask"_s};
-    case SidebarItem::AIReports:
+    case SidebarItem::AiReports:
         return WorkspaceHeaderAction {u"Generate Report"_s, u"⇧ Ctrl R"_s,
             u"Generate report (Shift+Ctrl+R)"_s, u"sparkle"_s, QKeySequence(u"Ctrl+Shift+R"_s),
             u"requestAIReportGeneration"_s};

@@ -25,7 +25,7 @@ Item {
             foreground: root.colors.tertiary
         }
         Text {
-            objectName: "sectionTitle"
+            objectName: "slotTitle"
             Layout.alignment: Qt.AlignHCenter
             text: root.title
             font.pixelSize: 20
@@ -33,7 +33,7 @@ Item {
             color: root.colors.primaryText
         }
         Text {
-            objectName: "sectionDescription"
+            objectName: "slotDescription"
             Layout.fillWidth: true
             text: root.description
             wrapMode: Text.WordWrap

@@ -11,13 +11,10 @@ Item {
     required property MainWindowModel model
     property MainWindowColors colors
     readonly property MainWindowNavigation navigation: model.navigation
-    readonly property var rows: [SidebarItem.Tracking, SidebarItem.Summary, SidebarItem.AIReports,
-        SidebarItem.Clients, SidebarItem.Estimates, SidebarItem.Invoices, SidebarItem.CategoryReview,
-        SidebarItem.Team]
-    readonly property var titles: ["Tracking", "Rules", "Reports", "Summary", "External Work", "Clients",
-        "Estimates", "Invoices", "Workspace"]
-    readonly property var icons: ["play-circle", "tree-structure", "sparkle", "chart-bar-horizontal", "tray",
-        "buildings", "calculator", "file-text", "building-office"]
+    readonly property var rows: ["Tracking", "Summary", "Reports", "Clients", "Estimates", "Invoices", "Rules",
+        "Workspace"]
+    readonly property var icons: ["play-circle", "chart-bar-horizontal", "sparkle", "buildings", "calculator",
+        "file-text", "tree-structure", "building-office"]
 
     ColumnLayout {
         anchors.fill: parent
@@ -28,14 +25,14 @@ Item {
             model: root.rows
             delegate: AbstractButton {
                 id: row
-                required property int modelData
+                required property string modelData
                 required property int index
-                readonly property bool selected: root.navigation.sidebarSelection === modelData
-                objectName: "sidebarRow" + modelData
+                readonly property bool selected: root.navigation.selection === modelData
+                objectName: "sectionRow_" + modelData
                 Layout.fillWidth: true
                 implicitHeight: 40
                 focusPolicy: Qt.NoFocus
-                onClicked: root.navigation.sidebarSelection = modelData
+                onClicked: root.navigation.select(modelData)
                 Shortcut {
                     sequence: "Ctrl+" + (row.index + 1)
                     onActivated: row.clicked()
@@ -48,14 +45,14 @@ Item {
                     spacing: 11
                     VeltoPhIcon {
                         Layout.leftMargin: 8
-                        icon: root.icons[row.modelData]
+                        icon: root.icons[row.index]
                         weight: row.selected ? VeltoIconWeight.Duotone : VeltoIconWeight.Regular
                         size: 22
                         foreground: row.selected ? "white" : root.colors.secondary
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: root.titles[row.modelData]
+                        text: row.modelData
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: row.selected ? "white" : root.colors.primaryText

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace WorkspaceSections {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(WorkspaceSection)
@@ -14,6 +16,9 @@ Q_ENUM_NS(WorkspaceSection)
 
 /// "Members", "Integrations", "External Work".
 QString title(WorkspaceSection section);
+/// "members", "integrations", "externalWork".
+QString rawValue(WorkspaceSection section);
+std::optional<WorkspaceSection> fromRawValue(const QString &text);
 
 } // namespace WorkspaceSections
 

@@ -23,7 +23,7 @@ const QList<Row> &rows()
             {u"timer"_s, u"tasks"_s, u"track"_s, u"time"_s}},
         {SidebarItem::CategoryReview, u"Rules"_s, u"tree-structure"_s,
             {u"rules"_s, u"categories"_s, u"automation"_s}},
-        {SidebarItem::AIReports, u"Reports"_s, u"sparkle"_s,
+        {SidebarItem::AiReports, u"Reports"_s, u"sparkle"_s,
             {u"report"_s, u"reports"_s, u"custom report"_s, u"ai"_s, u"insights"_s, u"nelo"_s}},
         {SidebarItem::Summary, u"Summary"_s, u"chart-bar-horizontal"_s,
             {u"dashboard"_s, u"overview"_s, u"analytics"_s, u"time report"_s}},

@@ -15,7 +15,7 @@ QML_NAMED_ELEMENT(SidebarItem)
 enum class SidebarItem {
     Tracking,
     CategoryReview,
-    AIReports,
+    AiReports,
     Summary,
     ExternalWork,
     Clients,

@@ -183,7 +183,7 @@ private Q_SLOTS:
         // A report request closes the sheet and shows Reports.
         w.center.post(AppNotificationName::requestAIReportGeneration);
         QVERIFY(!w.model.showNewTaskSheet());
-        QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::AIReports));
+        QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::AiReports));
     }
 
     void paletteAndAssistantRequests()
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(w.model.showAIChat());
 
         w.center.post(AppNotificationName::requestAIReportsView);
-        QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::AIReports));
+        QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::AiReports));
     }
 };
 

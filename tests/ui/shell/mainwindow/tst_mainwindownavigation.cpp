@@ -67,7 +67,7 @@ private Q_SLOTS:
         const OptionalRole owner = UserRole::Owner, admin = UserRole::Admin, member = UserRole::Member;
         QTest::addRow("no selection is Tracking")
             << OptionalItem() << member << members << u"Add Task"_s << u"requestNewTask"_s << u"Ctrl+N"_s;
-        QTest::addRow("reports") << OptionalItem(SidebarItem::AIReports) << member << members
+        QTest::addRow("reports") << OptionalItem(SidebarItem::AiReports) << member << members
                                  << u"Generate Report"_s << u"requestAIReportGeneration"_s
                                  << u"Ctrl+Shift+R"_s;
         QTest::addRow("clients, admin") << OptionalItem(SidebarItem::Clients) << admin << members

@@ -169,13 +169,13 @@ private Q_SLOTS:
             QCOMPARE(w.find(u"screenTitle"_s)->property("text").toString(), u"Tracking"_s);
             QVERIFY(w.find(u"headerActionButton"_s));
 
-            for (SidebarItem item : {SidebarItem::Tracking, SidebarItem::Summary, SidebarItem::AIReports,
+            for (SidebarItem item : {SidebarItem::Tracking, SidebarItem::Summary, SidebarItem::AiReports,
                      SidebarItem::Clients, SidebarItem::Estimates, SidebarItem::Invoices,
                      SidebarItem::CategoryReview, SidebarItem::Team}) {
-                w.click(u"sidebarRow%1"_s.arg(int(item)));
+                w.click(u"sectionRow_"_s + SidebarItems::rawValue(item));
                 QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(item));
                 QTRY_COMPARE(
-                    w.find(u"sectionTitle"_s)->property("text").toString(), SidebarItems::rawValue(item));
+                    w.find(u"slotTitle"_s)->property("text").toString(), SidebarItems::rawValue(item));
                 w.save(u"mainwindow-%1-%2"_s.arg(SidebarItems::rawValue(item).toLower().remove(u' '), mode));
             }
             // Ctrl and the row's position: Summary is second.
@@ -208,13 +208,13 @@ private Q_SLOTS:
         w.click(u"headerActionButton"_s);
         QTest::keyClick(w.window(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(posted, QStringList({u"requestNewTask"_s, u"requestNewTask"_s}));
-        w.click(u"sidebarRow%1"_s.arg(int(SidebarItem::Invoices)));
+        w.click(u"sectionRow_"_s + SidebarItems::rawValue(SidebarItem::Invoices));
         QTRY_VERIFY(w.find(u"headerActionButton"_s));
         QTest::keyClick(w.window(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(posted.last(), u"requestNewInvoice"_s);
 
         // The workspace path follows its section; Invite only on Members.
-        w.click(u"sidebarRow%1"_s.arg(int(SidebarItem::Team)));
+        w.click(u"sectionRow_"_s + SidebarItems::rawValue(SidebarItem::Team));
         QTRY_COMPARE(w.find(u"workspaceSectionTitle"_s)->property("text").toString(), u"Members"_s);
         QTest::keyClick(w.window(), Qt::Key_I, Qt::ControlModifier);
         QCOMPARE(posted.last(), u"requestTeamInvite"_s);
@@ -226,7 +226,7 @@ private Q_SLOTS:
         // A project open in the clients screen: Clients › client › project.
         h.settings().setValue(MainWindowNavigation::clientsBreadcrumbClientKey, u"Acme"_s);
         h.settings().setValue(MainWindowNavigation::clientsBreadcrumbProjectKey, u"Website"_s);
-        w.click(u"sidebarRow%1"_s.arg(int(SidebarItem::Clients)));
+        w.click(u"sectionRow_"_s + SidebarItems::rawValue(SidebarItem::Clients));
         QTRY_VERIFY(w.shows(u"clientsBreadcrumb"_s));
         QCOMPARE(w.find(u"breadcrumbProject"_s)->property("text").toString(), u"Website"_s);
         w.save(u"mainwindow-clients-breadcrumb"_s);
