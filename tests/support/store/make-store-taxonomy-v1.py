@@ -5,9 +5,9 @@ edits (needsSync). One client, project and task, each linked to its backend row;
 hourly rate of its own.
 
 Run from this folder; the output is committed so the test never depends on this script."""
-import os
-import sqlite3
 import uuid
+
+from storefixture import TAXONOMY_V1_TABLES, fresh_database, uid
 
 PATH = "store-taxonomy-v1.sqlite"
 WORKSPACE = uuid.UUID("00000000-0000-4000-8000-0000000000aa").bytes
@@ -15,29 +15,14 @@ CREATED = 1767225600000  # 2026-01-01T00:00:00Z
 UPDATED = 1767312000000  # 2026-01-02T00:00:00Z
 
 
-def uid(n):
-    return uuid.UUID(int=n).bytes
-
-
 def backend(n):
     return uuid.UUID(int=0x1000 + n).bytes
 
 
-if os.path.exists(PATH):
-    os.remove(PATH)
-db = sqlite3.connect(PATH)
+db = fresh_database(PATH)
 db.executescript(
-    """
-    CREATE TABLE "Client" ("id" BLOB PRIMARY KEY NOT NULL, "supabaseId" BLOB, "workspaceId" BLOB,
-        "name" TEXT, "email" TEXT, "colorHex" TEXT, "defaultRate" TEXT, "isArchived" INTEGER,
-        "createdAt" INTEGER, "updatedAt" INTEGER);
-    CREATE TABLE "Project" ("id" BLOB PRIMARY KEY NOT NULL, "supabaseId" BLOB, "workspaceId" BLOB,
-        "name" TEXT, "colorHex" TEXT, "defaultRate" TEXT, "deliveryModeRaw" TEXT, "isArchived" INTEGER,
-        "createdAt" INTEGER, "updatedAt" INTEGER, "client" BLOB);
-    CREATE TABLE "TaskItem" ("id" BLOB PRIMARY KEY NOT NULL, "supabaseId" BLOB, "workspaceId" BLOB,
-        "userId" BLOB, "name" TEXT, "colorHex" TEXT, "hourlyRate" TEXT, "isBillable" INTEGER,
-        "isArchived" INTEGER, "lastUsedAt" INTEGER, "createdAt" INTEGER, "updatedAt" INTEGER, "note" TEXT,
-        "estimatedHours" REAL, "stageName" TEXT, "project" BLOB);
+    TAXONOMY_V1_TABLES
+    + """
     PRAGMA user_version = 1;
     """
 )

@@ -4,20 +4,11 @@ syncAttempts and hourlyRate, before Project gained deliveryModeRaw, while billin
 still stored as "billingStatus", and before the Signal and Tag models existed.
 
 Run from this folder; the output is committed so the test never depends on this script."""
-import os
-import sqlite3
-import uuid
+from storefixture import fresh_database, uid
 
 PATH = "store-v1.sqlite"
 
-
-def uid(n):
-    return uuid.UUID(int=n).bytes
-
-
-if os.path.exists(PATH):
-    os.remove(PATH)
-db = sqlite3.connect(PATH)
+db = fresh_database(PATH)
 db.executescript(
     """
     CREATE TABLE "Client" ("id" BLOB PRIMARY KEY NOT NULL, "name" TEXT);

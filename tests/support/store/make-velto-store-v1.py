@@ -4,32 +4,14 @@ tasks and time entries, before entries kept the server values they last agreed o
 deleted records left tombstones. One entry is synced, one holds an edit not yet uploaded.
 
 Run from this folder; the output is committed so the test never depends on this script."""
-import os
-import sqlite3
-import uuid
+from storefixture import TAXONOMY_V1_TABLES, fresh_database, uid
 
 PATH = "velto-store-v1.sqlite"
 
-
-def uid(n):
-    return uuid.UUID(int=n).bytes
-
-
-if os.path.exists(PATH):
-    os.remove(PATH)
-db = sqlite3.connect(PATH)
+db = fresh_database(PATH)
 db.executescript(
-    """
-    CREATE TABLE "Client" ("id" BLOB PRIMARY KEY NOT NULL, "supabaseId" BLOB, "workspaceId" BLOB,
-        "name" TEXT, "email" TEXT, "colorHex" TEXT, "defaultRate" TEXT, "isArchived" INTEGER,
-        "createdAt" INTEGER, "updatedAt" INTEGER);
-    CREATE TABLE "Project" ("id" BLOB PRIMARY KEY NOT NULL, "supabaseId" BLOB, "workspaceId" BLOB,
-        "name" TEXT, "colorHex" TEXT, "defaultRate" TEXT, "deliveryModeRaw" TEXT, "isArchived" INTEGER,
-        "createdAt" INTEGER, "updatedAt" INTEGER, "client" BLOB);
-    CREATE TABLE "TaskItem" ("id" BLOB PRIMARY KEY NOT NULL, "supabaseId" BLOB, "workspaceId" BLOB,
-        "userId" BLOB, "name" TEXT, "colorHex" TEXT, "hourlyRate" TEXT, "isBillable" INTEGER,
-        "isArchived" INTEGER, "lastUsedAt" INTEGER, "createdAt" INTEGER, "updatedAt" INTEGER, "note" TEXT,
-        "estimatedHours" REAL, "stageName" TEXT, "project" BLOB);
+    TAXONOMY_V1_TABLES
+    + """
     CREATE TABLE "TimeEntry" ("id" BLOB PRIMARY KEY NOT NULL, "startedAt" INTEGER, "endedAt" INTEGER,
         "note" TEXT, "isBillable" INTEGER, "billingStatusRaw" TEXT, "hourlyRate" TEXT, "createdAt" INTEGER,
         "updatedAt" INTEGER, "durationSeconds" REAL, "roundingMinutes" INTEGER, "categoryId" BLOB,
