@@ -16,6 +16,7 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/updates/UpdaterService.h"
+#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QAction>
 #include <QFile>
@@ -327,7 +328,7 @@ private Q_SLOTS:
         summary->trigger();
         QVERIFY(main->isVisible());
         QVERIFY(sections.isEmpty());
-        QTRY_COMPARE(sections, QVariantList {u"Summary"_s});
+        QTRY_COMPARE(sections, QVariantList {QVariant::fromValue(SidebarItem::Summary)});
 
         // Only a section's raw value navigates.
         main->close();
