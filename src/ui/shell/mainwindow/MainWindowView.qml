@@ -34,6 +34,22 @@ Item {
         mode: root.model.rootState.authWindowMode
     }
 
+    // The shell's smallest window, set once the frame has grown to the work size (the frame
+    // configurator lifts every limit while it resizes).
+    readonly property bool shellFits: root.content === MainWindowRootState.MainShell
+                                      && root.width >= 900 && root.height >= 560
+    onShellFitsChanged: if (shellFits) minimumSizeTimer.restart()
+    Timer {
+        id: minimumSizeTimer
+        interval: 480
+        onTriggered: {
+            if (!root.shellFits || !root.Window.window)
+                return;
+            root.Window.window.minimumWidth = 900;
+            root.Window.window.minimumHeight = 560;
+        }
+    }
+
     // Loaded only while it shows (its fade-out included): hidden, its animation would go on drawing.
     Loader {
         objectName: "authPhaseSplashLoader"

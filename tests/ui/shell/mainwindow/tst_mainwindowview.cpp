@@ -166,6 +166,7 @@ private Q_SLOTS:
             signedIn(h);
             Window w(h);
             QTRY_VERIFY(w.shows(u"mainShell"_s));
+            QTRY_COMPARE(w.window()->minimumSize(), QSize(900, 560));
             QCOMPARE(w.find(u"screenTitle"_s)->property("text").toString(), u"Tracking"_s);
             QVERIFY(w.find(u"headerActionButton"_s));
 
