@@ -1,6 +1,7 @@
 // The main window's answers to app-wide requests and its checks at appearance (onboarding,
 // then this release's notes), against a real session controller and the local backend.
 #include "AuthTestHarness.h"
+#include "backend/AuthController.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
@@ -40,6 +41,39 @@ class MainWindowModelTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void oneWorkspaceRetryPerAppearance()
+    {
+        AuthTestHarness h;
+        h.createUser(u"ann@velto.test"_s);
+        // The backend answers an id but does not list the membership: no workspace.
+        h.backend().rpcs().add(u"create_workspace"_s, [](localbackend::RpcCall &) -> QJsonValue {
+            return QUuid::createUuid().toString(QUuid::WithoutBraces);
+        });
+        h.signIn(u"ann@velto.test"_s);
+        QVERIFY(!h.controller().workspaceId());
+        int retries = 0;
+        connect(&h.controller(), &AuthController::isSettingUpWorkspaceChanged, this, [&] {
+            if (h.controller().isSettingUpWorkspace())
+                ++retries;
+        });
+        Window w(h);
+        w.model.appear();
+        QTRY_VERIFY(!h.controller().isSettingUpWorkspace());
+        QCOMPARE(retries, 1);
+        w.model.appear();
+        QTRY_COMPARE(retries, 2);
+
+        AuthTestHarness withWorkspace;
+        signIn(withWorkspace);
+        int none = 0;
+        connect(
+            &withWorkspace.controller(), &AuthController::isSettingUpWorkspaceChanged, this, [&] { ++none; });
+        Window other(withWorkspace);
+        other.model.appear();
+        QCoreApplication::processEvents();
+        QCOMPARE(none, 0);
+    }
+
     void onboardingComesBeforeWhatsNew()
     {
         AuthTestHarness h;
