@@ -148,8 +148,9 @@ Item {
                 }
             }
             Item { Layout.fillWidth: true }
+            // Narrower than the 130 of the design so the pile stays on the card.
             Item {
-                implicitWidth: 130
+                implicitWidth: 104
                 implicitHeight: 120
                 Repeater {
                     model: [root.orange, root.blue, root.green]
@@ -162,7 +163,7 @@ Item {
                         height: 54
                         radius: 12
                         color: root.faded(modelData, 0.82)
-                        x: 25 + 20 * (index - 1)
+                        x: 4 + 20 * (index - 1)
                         y: 33 + 12 * (1 - index) + swing * (16 * (index - 1) - 12 * (1 - index))
                         rotation: 3 * (1 - index) + swing * (4 * (index - 1) - 3 * (1 - index))
                         Swing { target: pile; property: "swing"; from: 0; to: 1; duration: 1200; easing: Easing.InOutBack }
