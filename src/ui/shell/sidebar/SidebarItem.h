@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
-namespace SidebarItems {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(SidebarItem)
-
-/// The main sections of the window, in declaration order; each one's raw value is its title.
+/// The main sections of the main window, in declaration order. The raw value is the section's
+/// display title.
 enum class SidebarItem {
     Tracking,
     CategoryReview,
@@ -21,22 +17,20 @@ enum class SidebarItem {
     Clients,
     Estimates,
     Invoices,
-    Team
+    Team,
 };
-Q_ENUM_NS(SidebarItem)
 
-/// Every case in declaration order.
+namespace SidebarItems {
+
+/// Every case, in declaration order.
 QList<SidebarItem> allCases();
-/// The title, which is also the raw value ("Tracking", "Rules", …).
 QString rawValue(SidebarItem item);
-/// The item whose title is exactly `text` (case-sensitive), or none.
+/// Exactly one of the nine titles (case-sensitive), else none.
 std::optional<SidebarItem> fromRawValue(const QString &text);
 /// The icon set's name of the section's icon.
 QString icon(SidebarItem item);
 QStringList searchKeywords(SidebarItem item);
-/// Whether the section answers a search text (title or keywords).
+/// Whether the section answers a search text of the command palette.
 bool matches(SidebarItem item, const QString &query);
 
 } // namespace SidebarItems
-
-using SidebarItem = SidebarItems::SidebarItem;
