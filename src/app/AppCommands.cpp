@@ -5,6 +5,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/updates/UpdaterService.h"
+#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -107,14 +108,14 @@ void AppCommands::openSettings()
 
 void AppCommands::navigateToSection(const QString &sidebarItem)
 {
-    static const QStringList sidebarItems {u"Tracking"_s, u"Rules"_s, u"Reports"_s, u"Summary"_s,
-        u"External Work"_s, u"Clients"_s, u"Estimates"_s, u"Invoices"_s, u"Workspace"_s};
-    if (!sidebarItems.contains(sidebarItem))
+    const std::optional<SidebarItem> item = SidebarItems::fromRawValue(sidebarItem);
+    if (!item)
         return;
     m_app->showMainWindow();
     NotificationCenter *center = m_app->notificationCenter();
-    QTimer::singleShot(100ms, center,
-        [center, sidebarItem] { center->post(AppNotificationName::navigateToSidebarItem, sidebarItem); });
+    QTimer::singleShot(100ms, center, [center, section = *item] {
+        center->post(AppNotificationName::navigateToSidebarItem, QVariant::fromValue(section));
+    });
 }
 
 QString AppCommands::shortcutText(const QVariant &shortcut) const

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velto.App
 import Velto.Shell
-import Velto.SignIn
+import Velto.MainWindow
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -33,17 +33,13 @@ ApplicationWindow {
         }
     }
 
-    // Signed out: the sign-in card; signed in: the main window view.
+    // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
 
-        SignInWindowView {
-            viewModel: window.app.signInViewModel
-            auth: window.app.authController
-            initialAuthResolved: window.app.initialSessionRestoreCompleted
-            signedInContent: Component {
-                MainWindowView {}
-            }
+        MainWindowView {
+            model: window.app.mainWindowModel
+            signInViewModel: window.app.signInViewModel
         }
     }
 

@@ -35,6 +35,8 @@
 #include "timer/TimerEngine.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
+#include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/sidebar/SidebarEnvironment.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -129,6 +131,8 @@ VeltoApp::~VeltoApp()
     // The windows bind to this object and its services: they go first, while all is whole.
     delete m_scenes;
     delete m_signInViewModel;
+    delete m_mainWindowModel;
+    delete m_sidebarEnvironment;
     delete m_sessionHandOvers;
     delete m_services;
 }
@@ -381,6 +385,19 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         {m_services->authController(), shared.client, m_webAuthentication, m_clock, {}}, this);
     m_idlePromptModel = new IdlePromptModel(m_services->timerEngine(), this);
     m_menuBarExtra = new MenuBarExtra(m_services->timerEngine(), m_settings, m_statusItem, this);
+    m_mainWindowModel
+        = new MainWindowModel({m_services->authController(), m_services->releaseFlagService(),
+                                  m_services->timerEngine(), m_notificationCenter, m_settings, m_clock},
+            this);
+    const WhatsNewRelease &release = WhatsNewRelease::current();
+    m_sidebarEnvironment = new SidebarEnvironment({m_services->authController(), m_services->timerEngine(),
+                                                      m_services->releaseFlagService(), m_settings,
+                                                      m_notificationCenter,
+                                                      [this](const QString &identifier) { m_scenes->openWindow(identifier); },
+                                                      shared.client->url(),
+                                                      {release.id, release.versionLabel,
+                                                          QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}},
+        this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;

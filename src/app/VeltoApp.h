@@ -56,6 +56,8 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *idlePromptModel READ idlePromptModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *menuBarExtra READ menuBarExtra NOTIFY readyChanged)
     Q_PROPERTY(QObject *taxonomySyncService READ taxonomySyncService NOTIFY readyChanged)
+    Q_PROPERTY(QObject *mainWindowModel READ mainWindowModel NOTIFY readyChanged)
+    Q_PROPERTY(QObject *sidebarEnvironment READ sidebarEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -118,6 +120,10 @@ public:
     /// The menu-bar label and popover models, once the services exist.
     QObject *menuBarExtra() const { return m_menuBarExtra; }
     QObject *taxonomySyncService() const;
+    /// The main window's state: root screen, navigation and what it presents.
+    QObject *mainWindowModel() const { return m_mainWindowModel; }
+    /// What the main window's sidebar reads from the application.
+    QObject *sidebarEnvironment() const { return m_sidebarEnvironment; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -172,6 +178,8 @@ private:
     SignInViewModel *m_signInViewModel = nullptr;
     QObject *m_idlePromptModel = nullptr;
     QObject *m_menuBarExtra = nullptr;
+    QObject *m_mainWindowModel = nullptr;
+    QObject *m_sidebarEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

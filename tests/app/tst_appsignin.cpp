@@ -20,6 +20,7 @@ Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_MainWindowPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +39,9 @@ private Q_SLOTS:
         QTRY_VERIFY(app.isReady());
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
-        QTRY_VERIFY(main->findChild<QQuickItem *>(u"signInViewLoader"_s)->property("active").toBool());
+        // Nobody signed in: the sign-in screen replaces the launch splash once its 5 s have passed.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            main->findChild<QQuickItem *>(u"signInViewLoader"_s)->property("active").toBool(), 10000);
 
         // Nobody signed in once the restore ended: the tray icon hides; the popover is open.
         QVERIFY(!app.statusItem()->isVisible());
@@ -58,7 +61,7 @@ private Q_SLOTS:
         signIn->startPasswordSignIn();
 
         QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
-        QTRY_VERIFY(main->findChild<QQuickItem *>(u"mainWindowView"_s));
+        QTRY_VERIFY(main->findChild<QQuickItem *>(u"mainShell"_s));
         // The demo account's workspace becomes the current one.
         QTRY_VERIFY(!app.authController()->workspaceIdText().isEmpty());
 

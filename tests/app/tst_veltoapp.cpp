@@ -16,6 +16,7 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/updates/UpdaterService.h"
+#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QAction>
 #include <QFile>
@@ -33,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_MainWindowPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -145,7 +147,9 @@ private Q_SLOTS:
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         // Nobody is signed in: once the session restore has ended the sign-in card shows.
         QTRY_VERIFY(app.initialSessionRestoreCompleted());
-        QTRY_VERIFY(main->findChild<QQuickItem *>(u"signInViewLoader"_s)->property("active").toBool());
+        // Nobody signed in: the sign-in screen replaces the launch splash once its 5 s have passed.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            main->findChild<QQuickItem *>(u"signInViewLoader"_s)->property("active").toBool(), 10000);
         QVERIFY(!main->findChild<QQuickItem *>(u"startupSplash"_s));
         const QStringList copies = QDir(path(u"data"_s)).entryList({u"recovery-backup-*.store"_s});
         QCOMPARE(copies.size(), 1);
@@ -324,7 +328,7 @@ private Q_SLOTS:
         summary->trigger();
         QVERIFY(main->isVisible());
         QVERIFY(sections.isEmpty());
-        QTRY_COMPARE(sections, QVariantList {u"Summary"_s});
+        QTRY_COMPARE(sections, QVariantList {QVariant::fromValue(SidebarItem::Summary)});
 
         // Only a section's raw value navigates.
         main->close();

@@ -53,39 +53,8 @@ Item {
         sourceComponent: root.signedInContent
     }
 
-    // Said once, over whatever the window shows after the sign-in.
-    Rectangle {
-        objectName: "sessionNotice"
-        visible: root.viewModel.sessionNotice.length > 0
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 12
-        height: noticeText.implicitHeight + 20
-        radius: 8
-        color: Qt.rgba(1, 0.584, 0, root.dark ? 0.28 : 0.16)
-        Text {
-            id: noticeText
-            anchors.left: parent.left
-            anchors.right: closeNotice.left
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            text: root.viewModel.sessionNotice
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: root.dark ? "white" : "black"
-            font.pixelSize: 12
-        }
-        SignInTextButton {
-            id: closeNotice
-            objectName: "sessionNotice.dismiss"
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("OK")
-            textColor: root.dark ? "white" : "black"
-            onClicked: root.viewModel.dismissSessionNotice()
-        }
+    SessionNoticeBanner {
+        viewModel: root.viewModel
+        dark: root.dark
     }
 }

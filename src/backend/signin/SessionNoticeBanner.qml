@@ -1,0 +1,45 @@
+import QtQuick
+import Velto.SignIn
+
+// A notice about the session, said once over whatever the window shows after the sign-in,
+// until the person dismisses it.
+Rectangle {
+    id: root
+
+    required property SignInViewModel viewModel
+    property bool dark: false
+
+    objectName: "sessionNotice"
+    visible: viewModel.sessionNotice.length > 0
+    anchors.left: parent.left
+    anchors.right: parent.right
+    anchors.bottom: parent.bottom
+    anchors.margins: 12
+    height: noticeText.implicitHeight + 20
+    radius: 8
+    color: Qt.rgba(1, 0.584, 0, dark ? 0.28 : 0.16)
+
+    Text {
+        id: noticeText
+        anchors.left: parent.left
+        anchors.right: closeNotice.left
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        text: root.viewModel.sessionNotice
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: root.dark ? "white" : "black"
+        font.pixelSize: 12
+    }
+    SignInTextButton {
+        id: closeNotice
+        objectName: "sessionNotice.dismiss"
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: qsTr("OK")
+        textColor: root.dark ? "white" : "black"
+        onClicked: root.viewModel.dismissSessionNotice()
+    }
+}

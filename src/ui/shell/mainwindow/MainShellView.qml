@@ -1,0 +1,76 @@
+import QtQuick
+import Velto.MainWindow
+import QtQuick.Layouts
+import Velto.Sidebar
+
+// The signed-in shell: the running-timer glow, the sidebar column beside the detail card,
+// and the assistant panel's corner.
+Item {
+    id: root
+
+    required property MainWindowModel model
+    required property SidebarEnvironment sidebarEnvironment
+    property MainWindowColors colors
+
+    objectName: "mainShell"
+    implicitWidth: 900
+    implicitHeight: 560
+
+    RunningTimerGlow {
+        objectName: "runningTimerGlow"
+        anchors.fill: parent
+        colorHex: root.model.runningTimerGlowColorHex
+        dark: root.colors.dark
+        opacity: root.model.timerRunning && colorHex.length > 0 ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: root.model.shellWindowMargin
+        spacing: sidebarColumn.Layout.preferredWidth > 0 ? root.model.shellSidebarToCardSpacing : 0
+
+        Item {
+            id: sidebarColumn
+            objectName: "sidebarColumn"
+            Layout.fillHeight: true
+            Layout.minimumWidth: 0
+            Layout.preferredWidth: root.model.leadingSidebarVisible ? 182 : 0
+            Layout.maximumWidth: 240
+            clip: true
+            Behavior on Layout.preferredWidth { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+
+            SidebarView {
+                objectName: "sidebar"
+                width: 182
+                height: parent.height
+                x: sidebarColumn.width - width
+                opacity: root.model.leadingSidebarVisible ? 1 : 0
+                visible: opacity > 0
+                environment: root.sidebarEnvironment
+                selection: root.model.navigation.selection
+                workspaceSection: root.model.navigation.workspaceSectionName
+                onSelectionRequested: item => root.model.navigation.select(item)
+                onWorkspaceSectionRequested: section => root.model.navigation.selectWorkspaceSection(section)
+                Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
+            }
+        }
+
+        MainWindowDetailArea {
+            objectName: "detailArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: root.model
+            colors: root.colors
+        }
+    }
+
+    // The assistant panel's place, lower trailing corner; empty until the panel is built.
+    Item {
+        objectName: "assistantSlot"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: root.model.shellWindowMargin
+    }
+}

@@ -1,0 +1,91 @@
+import QtQuick
+import Velto.MainWindow
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+
+// The leading header row: sidebar toggle, product mark, then the screen's title, the
+// workspace path, or the clients breadcrumb.
+RowLayout {
+    id: root
+
+    required property MainWindowModel model
+    property MainWindowColors colors
+    readonly property MainWindowNavigation navigation: model.navigation
+    readonly property bool onWorkspace: navigation.showsWorkspacePath
+
+    spacing: 12
+
+    component Caret: VeltoPhIcon {
+        icon: "caret-right"
+        weight: VeltoIconWeight.Bold
+        size: 9
+        foreground: root.colors.tertiary
+    }
+    component TitleText: Text {
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: root.colors.primaryText
+        textFormat: Text.PlainText
+    }
+    component CrumbButton: AbstractButton {
+        id: crumb
+        focusPolicy: Qt.NoFocus
+        onClicked: root.navigation.returnToClientList()
+        contentItem: TitleText {
+            text: crumb.text
+            opacity: crumb.down ? 0.6 : 1
+        }
+        background: null
+    }
+
+    MainWindowSidebarToggleButton {
+        model: root.model
+        colors: root.colors
+    }
+    ProductMark {
+        Accessible.name: "Velto"
+        color: root.colors.secondary
+    }
+
+    RowLayout {
+        objectName: "workspacePath"
+        visible: root.onWorkspace
+        spacing: 6
+        TitleText { text: qsTr("Workspace") }
+        Caret {}
+        TitleText {
+            objectName: "workspaceSectionTitle"
+            text: root.navigation.workspaceSectionTitle
+            color: root.colors.secondary
+        }
+    }
+
+    RowLayout {
+        objectName: "clientsBreadcrumb"
+        visible: !root.onWorkspace && root.navigation.showsClientsBreadcrumb
+        spacing: 6
+        CrumbButton {
+            objectName: "breadcrumbClients"
+            text: qsTr("Clients")
+        }
+        Caret { visible: root.navigation.clientsBreadcrumbClient.length > 0 }
+        CrumbButton {
+            objectName: "breadcrumbClient"
+            visible: root.navigation.clientsBreadcrumbClient.length > 0
+            text: root.navigation.clientsBreadcrumbClient
+        }
+        Caret {}
+        TitleText {
+            objectName: "breadcrumbProject"
+            text: root.navigation.clientsBreadcrumbProject
+            color: root.colors.secondary
+        }
+    }
+
+    TitleText {
+        objectName: "screenTitle"
+        visible: !root.onWorkspace && !root.navigation.showsClientsBreadcrumb
+        text: root.navigation.screenTitle
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import Velto.MainWindow
+import QtQuick.Controls
+import Velto.Components
+
+// Shows or hides the sidebar column.
+AbstractButton {
+    id: root
+
+    required property MainWindowModel model
+    property MainWindowColors colors
+
+    objectName: "sidebarToggleButton"
+    implicitWidth: 26
+    implicitHeight: 26
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    ToolTip.text: qsTr("Show or hide the sidebar")
+    onClicked: root.model.leadingSidebarVisible = !root.model.leadingSidebarVisible
+
+    contentItem: VeltoPhIcon {
+        icon: "sidebar-simple"
+        weight: VeltoIconWeight.Regular
+        size: 22
+        foreground: root.colors.secondary
+    }
+    background: Rectangle {
+        radius: 6
+        color: root.hovered ? Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.06)
+                            : "transparent"
+    }
+}

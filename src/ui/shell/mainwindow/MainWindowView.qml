@@ -1,0 +1,161 @@
+import QtQuick
+import Velto.MainWindow
+import QtQuick.Controls
+import Velto.SignIn
+import Velto.Sidebar
+
+// The main window's root: the launch splash, the sign-in screen or the shell, as the window
+// model's root state says, with the what's-new and onboarding sheets over them.
+Item {
+    id: root
+
+    required property MainWindowModel model
+    required property SignInViewModel signInViewModel
+    required property SidebarEnvironment sidebarEnvironment
+    property bool dark: palette.window.hslLightness < 0.5
+    readonly property int content: model.rootState.rootContent
+
+    objectName: "mainWindowView"
+    implicitWidth: 1000
+    implicitHeight: 640
+
+    MainWindowColors {
+        id: windowColors
+        dark: root.dark
+    }
+
+    Rectangle {
+        objectName: "glassBackground"
+        anchors.fill: parent
+        color: windowColors.glass
+    }
+
+    AuthWindowFrameConfigurator {
+        width: 0
+        height: 0
+        mode: root.model.rootState.authWindowMode
+    }
+
+    // The shell's smallest window, set once the frame has grown to the work size (the frame
+    // configurator lifts every limit while it resizes).
+    readonly property bool shellFits: root.content === MainWindowRootState.MainShell
+                                      && root.width >= 900 && root.height >= 560
+    onShellFitsChanged: if (shellFits) minimumSizeTimer.restart()
+    Timer {
+        id: minimumSizeTimer
+        interval: 480
+        onTriggered: {
+            if (!root.shellFits || !root.Window.window)
+                return;
+            root.Window.window.minimumWidth = 900;
+            root.Window.window.minimumHeight = 560;
+        }
+    }
+
+    // Loaded only while it shows (its fade-out included): hidden, its animation would go on drawing.
+    Loader {
+        objectName: "authPhaseSplashLoader"
+        anchors.fill: parent
+        readonly property bool shown: root.content === MainWindowRootState.Splash
+                                      || root.content === MainWindowRootState.SplashWithSpinner
+        opacity: shown ? 1 : 0
+        active: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 250 } }
+        sourceComponent: AuthPhaseSplashView {
+            showsSpinner: root.content === MainWindowRootState.SplashWithSpinner
+            dark: root.dark
+        }
+    }
+
+    Loader {
+        objectName: "signInViewLoader"
+        anchors.fill: parent
+        readonly property bool shown: root.content === MainWindowRootState.SignIn
+        opacity: shown ? 1 : 0
+        scale: shown ? 1 : 0.98
+        active: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 300 } }
+        Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
+        sourceComponent: SignInView {
+            viewModel: root.signInViewModel
+            dark: root.dark
+        }
+    }
+
+    Item {
+        id: shellHost
+        objectName: "shellHost"
+        anchors.fill: parent
+        readonly property bool shown: root.content === MainWindowRootState.MainShell
+        opacity: shown ? 1 : 0
+        scale: shown ? 1 : 0.98
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 350 } }
+        Behavior on scale { NumberAnimation { duration: 350; easing.type: Easing.OutCubic } }
+
+        Loader {
+            id: shellLoader
+            objectName: "shellLoader"
+            anchors.fill: parent
+            active: shellHost.visible
+            sourceComponent: shellComponent
+        }
+        // Replaced data gives a fresh shell, and with it fresh view state.
+        Connections {
+            target: root.model
+            function onDataGenerationChanged() {
+                shellLoader.sourceComponent = null;
+                shellLoader.sourceComponent = shellComponent;
+            }
+        }
+        Component {
+            id: shellComponent
+            MainShellView {
+                model: root.model
+                sidebarEnvironment: root.sidebarEnvironment
+                colors: windowColors
+            }
+        }
+    }
+
+    SessionNoticeBanner {
+        viewModel: root.signInViewModel
+        dark: root.dark
+    }
+
+    SheetPresenter {
+        objectName: "whatsNewPresenter"
+        presented: root.model.showWhatsNew
+        onDismissed: root.model.showWhatsNew = false
+        WhatsNewSheet {
+            model: root.model
+            colors: windowColors
+            onDone: root.model.showWhatsNew = false
+        }
+    }
+
+    SheetPresenter {
+        id: onboardingPresenter
+        objectName: "onboardingPresenter"
+        presented: root.model.showOnboarding
+        closePolicy: Popup.NoAutoClose
+        // Over the compact sign-in window the sheet is drawn smaller.
+        readonly property real fit: Math.min(1, (root.width - 20) / 600, (root.height - 20) / 660)
+        width: 600 * fit
+        height: 660 * fit
+        Loader {
+            anchors.fill: parent
+            active: root.model.onboarding !== null
+            sourceComponent: OnboardingView {
+                width: 600
+                height: 660
+                scale: onboardingPresenter.fit
+                transformOrigin: Item.TopLeft
+                model: root.model.onboarding
+                colors: windowColors
+            }
+        }
+    }
+
+    Component.onCompleted: root.model.appear()
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import Velto.MainWindow
+import Velto.Components
+
+// A soft light of the running task's colour rising from the lower leading corner.
+Item {
+    id: root
+
+    required property string colorHex
+    property bool dark: false
+    readonly property color tint: HexColor.fromHex(colorHex)
+    readonly property var strengths: dark ? [0.3, 0.12, 0.03] : [0.55, 0.28, 0.08]
+
+    Canvas {
+        id: canvas
+        anchors.fill: parent
+        onPaint: {
+            const ctx = getContext("2d");
+            ctx.reset();
+            const gradient = ctx.createRadialGradient(0, height, 0, 0, height, 0.9 * height);
+            for (let i = 0; i < 3; ++i)
+                gradient.addColorStop(i / 3, Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.strengths[i]));
+            gradient.addColorStop(1, Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0));
+            ctx.fillStyle = gradient;
+            ctx.fillRect(0, 0, width, height);
+        }
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        Connections {
+            target: root
+            function onTintChanged() { canvas.requestPaint(); }
+            function onDarkChanged() { canvas.requestPaint(); }
+        }
+    }
+}

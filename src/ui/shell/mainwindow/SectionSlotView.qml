@@ -1,0 +1,46 @@
+import QtQuick
+import Velto.MainWindow
+import QtQuick.Layouts
+import Velto.Components
+
+// A section whose screen has not arrived yet: its icon, title and what it will be for.
+Item {
+    id: root
+
+    required property string title
+    required property string description
+    required property string icon
+    property MainWindowColors colors
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 440)
+        spacing: 10
+
+        VeltoPhIcon {
+            Layout.alignment: Qt.AlignHCenter
+            icon: root.icon
+            weight: VeltoIconWeight.Duotone
+            size: 40
+            foreground: root.colors.tertiary
+        }
+        Text {
+            objectName: "slotTitle"
+            Layout.alignment: Qt.AlignHCenter
+            text: root.title
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+            color: root.colors.primaryText
+        }
+        Text {
+            objectName: "slotDescription"
+            Layout.fillWidth: true
+            text: root.description
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            lineHeight: 1.15
+            font.pixelSize: 13
+            color: root.colors.secondary
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import Velto.MainWindow
+import QtQuick.Layouts
+import Velto.Components
+
+// One highlight of the release: a tinted tile with its icon, a title and a short text.
+RowLayout {
+    id: root
+
+    required property var item
+    property MainWindowColors colors
+
+    spacing: 12
+
+    Rectangle {
+        Layout.alignment: Qt.AlignTop
+        implicitWidth: 36
+        implicitHeight: 36
+        radius: 12
+        color: Qt.rgba(root.item.tint.r, root.item.tint.g, root.item.tint.b, 0.14)
+        VeltoPhIcon {
+            anchors.centerIn: parent
+            icon: root.item.icon
+            weight: VeltoIconWeight.Bold
+            size: 15
+            foreground: root.item.tint
+        }
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignTop
+        spacing: 3
+        Text {
+            Layout.fillWidth: true
+            text: root.item.title
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: root.colors.primaryText
+        }
+        Text {
+            Layout.fillWidth: true
+            text: root.item.body
+            wrapMode: Text.WordWrap
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: root.colors.secondary
+        }
+    }
+}

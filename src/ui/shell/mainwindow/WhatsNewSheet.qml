@@ -1,0 +1,149 @@
+import QtQuick
+import Velto.MainWindow
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+
+// This release's notes: the cover, the eyebrow of how it was asked for, the highlights and
+// Continue (Return).
+Rectangle {
+    id: root
+
+    required property MainWindowModel model
+    property MainWindowColors colors
+    readonly property var release: model.whatsNewRelease
+    signal done()
+
+    objectName: "whatsNewSheet"
+    implicitWidth: 560
+    implicitHeight: column.implicitHeight
+    radius: 12
+    clip: true
+    color: colors.windowBackground
+    focus: true
+    Keys.onReturnPressed: root.done()
+    Keys.onEnterPressed: root.done()
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 0
+
+        Image {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 190
+            source: Qt.resolvedUrl("images/WhatsNewCover.svg")
+            sourceSize: Qt.size(1120, 380)
+            fillMode: Image.PreserveAspectCrop
+            clip: true
+
+            AbstractButton {
+                objectName: "whatsNewClose"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 18
+                width: 28
+                height: 28
+                focusPolicy: Qt.NoFocus
+                Accessible.name: qsTr("Close What's New")
+                onClicked: root.done()
+                background: Rectangle {
+                    radius: 14
+                    color: root.colors.dark ? Qt.rgba(0.2, 0.2, 0.22, 0.8) : Qt.rgba(1, 1, 1, 0.75)
+                }
+                contentItem: Item {
+                    VeltoPhIcon {
+                        anchors.centerIn: parent
+                        icon: "x"
+                        weight: VeltoIconWeight.Bold
+                        size: 12
+                        foreground: root.colors.secondary
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: 24
+            spacing: 18
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 7
+                Text {
+                    objectName: "whatsNewEyebrow"
+                    text: root.model.whatsNewEyebrow
+                    font.pixelSize: 11
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.9
+                    color: root.colors.secondary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: root.release.title
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                    color: root.colors.primaryText
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: root.release.subtitle
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 15
+                    font.weight: Font.Medium
+                    color: root.colors.secondary
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Repeater {
+                    model: root.release.highlights
+                    delegate: WhatsNewHighlightRow {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        item: modelData
+                        colors: root.colors
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Text {
+                    text: root.release.versionLabel
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: root.colors.secondary
+                }
+                Item { Layout.fillWidth: true }
+                Button {
+                    id: continueButton
+                    objectName: "whatsNewContinue"
+                    text: qsTr("Continue")
+                    highlighted: true
+                    focusPolicy: Qt.NoFocus
+                    onClicked: root.done()
+                    contentItem: Text {
+                        text: continueButton.text
+                        color: "white"
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        implicitWidth: 96
+                        implicitHeight: 30
+                        radius: 8
+                        color: continueButton.down ? Qt.darker(root.colors.accent, 1.15) : root.colors.accent
+                    }
+                }
+            }
+        }
+    }
+}

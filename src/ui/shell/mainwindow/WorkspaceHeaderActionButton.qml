@@ -1,0 +1,80 @@
+import QtQuick
+import Velto.MainWindow
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+
+// The current screen's header action: icon, title and the shortcut in a pill. The key
+// combination works only while this button (and so its screen) shows.
+AbstractButton {
+    id: root
+
+    required property string title
+    required property string shortcut
+    required property string help
+    required property string iconName
+    required property string keySequence
+    property MainWindowColors colors
+
+    objectName: "headerActionButton"
+    implicitWidth: row.implicitWidth + 20
+    implicitHeight: 26
+    focusPolicy: Qt.NoFocus
+    hoverEnabled: true
+    font.pixelSize: 12
+    font.weight: Font.Medium
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    ToolTip.text: root.help
+
+    Shortcut {
+        sequence: root.keySequence
+        enabled: root.visible
+        onActivated: root.clicked()
+        // The menu bar's item of the same key may share the press; this screen's action wins.
+        onActivatedAmbiguously: root.clicked()
+    }
+
+    contentItem: Item {
+        RowLayout {
+            id: row
+            anchors.centerIn: parent
+            spacing: 8
+
+            VeltoPhIcon {
+                visible: root.iconName.length > 0
+                icon: root.iconName
+                weight: VeltoIconWeight.Regular
+                size: 14
+                foreground: root.colors.secondary
+            }
+            Text {
+                text: root.title
+                font: root.font
+                color: root.colors.primaryText
+            }
+            Rectangle {
+                implicitWidth: pillText.implicitWidth + 10
+                implicitHeight: 16
+                radius: 5
+                color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.07)
+                Text {
+                    id: pillText
+                    anchors.centerIn: parent
+                    text: root.shortcut
+                    font.pixelSize: 10
+                    font.weight: Font.DemiBold
+                    color: root.colors.secondary
+                }
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 7
+        color: root.down ? Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.1)
+                         : root.hovered ? Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.06)
+                                        : root.colors.card
+        border.width: 1
+        border.color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.12)
+    }
+}

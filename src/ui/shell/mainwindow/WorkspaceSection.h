@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace WorkspaceSections {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(WorkspaceSection)
+
+/// The tab of the workspace (team) screen.
+enum class WorkspaceSection { Members, Integrations, ExternalWork };
+Q_ENUM_NS(WorkspaceSection)
+
+/// "Members", "Integrations", "External Work".
+QString title(WorkspaceSection section);
+/// "members", "integrations", "externalWork".
+QString rawValue(WorkspaceSection section);
+std::optional<WorkspaceSection> fromRawValue(const QString &text);
+
+} // namespace WorkspaceSections
+
+using WorkspaceSection = WorkspaceSections::WorkspaceSection;
