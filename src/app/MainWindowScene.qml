@@ -40,6 +40,7 @@ ApplicationWindow {
         MainWindowView {
             model: window.app.mainWindowModel
             signInViewModel: window.app.signInViewModel
+            sidebarEnvironment: window.app.sidebarEnvironment
         }
     }
 

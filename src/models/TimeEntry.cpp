@@ -146,7 +146,12 @@ QString TimeEntry::serverBase() const
 void TimeEntry::setServerBase(const QString &base)
 {
     TimeEntryServerBase next {base, TimeEntryServerForm::datePrefixOf(base).value_or(QDateTime())};
-    if (next.agreedAt.isValid() && (!m_needsSync || TimeEntryServerForm::isOnlyDated(base)))
+    // Only the date is kept when that loses nothing: the entry's own values are the agreed ones. A
+    // base that differs from them is kept whatever the order of the setters, so an entry marked
+    // pending after its base was set still knows which fields changed here.
+    if (next.agreedAt.isValid()
+        && (TimeEntryServerForm::isOnlyDated(base)
+            || (!m_needsSync && base == TimeEntryServerForm::baseText(*this, next.agreedAt))))
         next.text.clear();
     assign(m_serverBase, next);
 }

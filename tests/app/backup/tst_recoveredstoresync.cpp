@@ -194,7 +194,9 @@ private Q_SLOTS:
         QCOMPARE(kept->endedAt(), std::optional(at(10, 30)));
         QVERIFY(!kept->needsSync());
         QVERIFY(!local(deletedId));
-        QCOMPARE(m_f->context().fetch<SyncTombstone>().size(), size_t(0));
+        // The delete is confirmed; its tombstone stays a while, kept from being sent again.
+        for (const SyncTombstone *tombstone : m_f->context().fetch<SyncTombstone>())
+            QVERIFY(tombstone->confirmedAt());
     }
 };
 

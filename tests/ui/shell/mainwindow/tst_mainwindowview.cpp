@@ -9,6 +9,7 @@
 #include "platform/foundation/ClientsProjectNavigationTarget.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/sidebar/SidebarEnvironment.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Velto_MainWindowPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
@@ -29,11 +31,13 @@ import QtQuick
 import QtQuick.Controls
 import Velto.MainWindow
 import Velto.SignIn
+import Velto.Sidebar
 
 ApplicationWindow {
     id: root
     required property MainWindowModel model
     required property SignInViewModel signInViewModel
+    required property SidebarEnvironment sidebarEnvironment
     width: 1000
     height: 640
     visible: true
@@ -41,6 +45,7 @@ ApplicationWindow {
         anchors.fill: parent
         model: root.model
         signInViewModel: root.signInViewModel
+        sidebarEnvironment: root.sidebarEnvironment
     }
 }
 )";
@@ -51,16 +56,21 @@ struct Window {
     NotificationCenter center;
     MainWindowModel model;
     SignInViewModel signIn;
+    SidebarEnvironment sidebar;
     QQmlApplicationEngine engine;
 
     explicit Window(AuthTestHarness &h, TimerEngine *timer = nullptr)
         : harness(h)
         , model({&h.controller(), nullptr, timer, &center, &h.settings(), &h.clock()})
         , signIn({&h.controller(), &h.client(), nullptr, &h.clock(), [] { return std::optional<QString>(); }})
+        , sidebar({&h.controller(), timer, nullptr, &h.settings(), &center, {}, h.client().url(),
+              {WhatsNewRelease::current().id, WhatsNewRelease::current().versionLabel,
+                  QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}})
     {
         engine.addImportPath(u"qrc:/qt/qml"_s);
         engine.setInitialProperties({{u"model"_s, QVariant::fromValue(&model)},
-            {u"signInViewModel"_s, QVariant::fromValue(&signIn)}});
+            {u"signInViewModel"_s, QVariant::fromValue(&signIn)},
+            {u"sidebarEnvironment"_s, QVariant::fromValue(&sidebar)}});
         engine.loadData(windowQml);
         if (engine.rootObjects().isEmpty())
             qFatal("main window did not load");
