@@ -217,6 +217,17 @@ void refinalizeMixedInterval(TimeEntry &entry, const RemoteTimeEntryRow &row, co
     entry.setDurationSeconds(TimerRounding::finalizedDuration(raw, entry.roundingMinutes().value_or(0)));
 }
 
+/// Idle time discarded on one side can move the start past a stop made on the other: the whole
+/// interval up to that stop was idle, so the entry stays stopped where it now starts and holds no
+/// time.
+void collapsePassedStart(TimeEntry &entry)
+{
+    if (!entry.endedAt() || *entry.endedAt() >= entry.startedAt())
+        return;
+    entry.setEndedAt(entry.startedAt());
+    entry.setDurationSeconds(TimerRounding::finalizedDuration(0, entry.roundingMinutes().value_or(0)));
+}
+
 /// A row uploaded while its task was not on the uploading device yet has the task but not its
 /// project: the entry here knows both and uploads them again.
 bool lacksProject(const TimeEntry &entry, const RemoteTimeEntryRow &row)
@@ -353,6 +364,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     const bool hadTask = entry.task() != nullptr;
     writeRemoteFields(entry, row, task, fields);
     refinalizeMixedInterval(entry, row, localStart, stopsDiffered, fields);
+    collapsePassedStart(entry);
     // A task that arrived after the entry joins it once the entry stands for the row's task.
     if (task && !entry.task() && entry.taskSupabaseId() == row.taskId)
         entry.setTask(task);

@@ -16,11 +16,11 @@ class TimeEntry;
 /// (the entry's server base): a field only the server changed takes the row's value, a field only
 /// this device changed stays (and the entry stays pending), a field both changed goes to the later
 /// `updated_at`; a stop is never undone and a later start (discarded idle time) is never moved
-/// back. Rows older than the base, rows of an entry whose delete here the server has not confirmed
-/// and rows of another user are ignored; a row of one whose delete it confirmed was uploaded again
-/// by a device that had changed it, and merges against the values this device had.
-/// One object serves one pull: the tasks are indexed by backend id once, and the rows whose task
-/// is missing are logged once, with their count, when it ends. Neither saves nor notifies.
+/// back (past a stop the other side made, the entry ends where it starts). Rows older than the base, rows of
+/// an entry whose delete here the server has not confirmed and rows of another user are ignored; a row of one
+/// whose delete it confirmed was uploaded again by a device that had changed it, and merges against the
+/// values this device had. One object serves one pull: the tasks are indexed by backend id once, and the rows
+/// whose task is missing are logged once, with their count, when it ends. Neither saves nor notifies.
 class RemoteEntryMerge {
 public:
     enum class Outcome {

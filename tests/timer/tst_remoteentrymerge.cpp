@@ -372,6 +372,46 @@ private Q_SLOTS:
         QVERIFY(entry->needsSync());
     }
 
+    void idleDiscardedPastAStopMadeElsewhereLeavesAnEmptyEntry_data()
+    {
+        QTest::addColumn<bool>("discardedHere");
+        QTest::newRow("discarded here, stopped on the server") << true;
+        QTest::newRow("discarded on the server, stopped here") << false;
+    }
+
+    void idleDiscardedPastAStopMadeElsewhereLeavesAnEmptyEntry()
+    {
+        // Running from t0; one side discards 40 minutes of idle time, the other stops at 30 minutes.
+        QFETCH(bool, discardedHere);
+        RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        agreed.endedAt.reset();
+        agreed.durationSeconds.reset();
+        agreed.roundingMinutes.reset();
+        TimeEntry *entry = agreedEntry(agreed);
+        RemoteTimeEntryRow r = agreed;
+        r.updatedAt = agreedAt().addSecs(200);
+        if (discardedHere) {
+            entry->setStartedAt(t0().addSecs(2400));
+            r.endedAt = t0().addSecs(1800);
+            r.durationSeconds = 1800;
+            r.roundingMinutes = 15;
+        } else {
+            entry->setEndedAt(t0().addSecs(1800));
+            entry->setDurationSeconds(1800);
+            entry->setRoundingMinutes(15);
+            r.startedAt = t0().addSecs(2400);
+        }
+        editHere(*entry, agreedAt().addSecs(100));
+
+        QCOMPARE(RemoteEntryMerge(m_f->context()).upsertLocalEntry(r), entry);
+
+        // The discarded time stays out and the stop stays: nothing is tracked.
+        QCOMPARE(entry->startedAt(), t0().addSecs(2400));
+        QCOMPARE(entry->endedAt(), std::optional(t0().addSecs(2400)));
+        QCOMPARE(entry->durationSeconds(), std::optional(0.0));
+        QVERIFY(entry->needsSync());
+    }
+
     void rowsOlderThanTheAgreedValuesAreIgnored()
     {
         // A row read while the entry ran arrives after the stop was uploaded and acknowledged.

@@ -102,7 +102,12 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
     }
     const QUuid userId = *entryRef.userId();
 
-    if (entryRef.endedAt() && *entryRef.endedAt() <= entryRef.startedAt()) {
+    // An empty entry the server already has is uploaded: it emptied by merging, and the server's
+    // copy would keep the time.
+    const bool onServer = entryRef.lastSyncedAt() || !entryRef.serverBase().isEmpty();
+    if (entryRef.endedAt()
+        && (*entryRef.endedAt() < entryRef.startedAt()
+            || (*entryRef.endedAt() == entryRef.startedAt() && !onServer))) {
         veltoLog(lcTimeEntrySync, "TimeEntrySync")
             << "⚠️ Skipping zero/negative entry " << entryText << " — endedAt ("
             << defaultDateText(*entryRef.endedAt()) << ") <= startedAt ("

@@ -118,6 +118,25 @@ private Q_SLOTS:
         QVERIFY(!serverRow(empty->id()));
     }
 
+    void anEntryEmptiedAfterItReachedTheServerIsSent()
+    {
+        // On the server with an hour; merging emptied it here, and the server must lose the hour.
+        TimeEntry *entry = m_backend->makeEntry(m_ann.userId);
+        awaitBlocking(m_sync->push(*entry));
+        QCOMPARE(serverRow(entry->id())->durationSeconds, 3600.0);
+        entry->setEndedAt(entry->startedAt());
+        entry->setDurationSeconds(0);
+        entry->setNeedsSync(true);
+
+        awaitBlocking(m_sync->push(*entry));
+
+        QVERIFY(!entry->needsSync());
+        QCOMPARE(entry->lastSyncError(), std::nullopt);
+        const std::optional<RemoteTimeEntryRow> row = serverRow(entry->id());
+        QCOMPARE(row->endedAt, std::optional(entry->startedAt()));
+        QCOMPARE(row->durationSeconds, 0.0);
+    }
+
     void failedAttempts_data()
     {
         QTest::addColumn<bool>("online");

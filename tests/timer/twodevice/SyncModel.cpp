@@ -182,6 +182,23 @@ QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field)
             = std::any_of(values.begin(), values.end(), [](const QJsonValue &v) { return !v.isNull(); });
         if (stopped)
             values.removeIf([](const QJsonValue &v) { return v.isNull(); });
+        // Idle time discarded past a stop made elsewhere: the entry ends where it now starts.
+        const QList<QJsonValue> starts = allowed(record, u"started_at"_s);
+        QList<QJsonValue> ends;
+        for (const QJsonValue &end : values) {
+            const std::optional<QDateTime> to = instant(end);
+            bool passed = false;
+            for (const QJsonValue &start : starts) {
+                const std::optional<QDateTime> from = instant(start);
+                if (from && to && *to < *from) {
+                    ends.append(start);
+                    passed = true;
+                }
+            }
+            if (!passed)
+                ends.append(end);
+        }
+        values = ends;
     }
     return values;
 }
