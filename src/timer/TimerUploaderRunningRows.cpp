@@ -249,19 +249,26 @@ void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeo
     if (!entry.isRunning() || takeoverStart <= entry.startedAt())
         return;
     // Pending from now on, so an upload pass closes it if this close cannot finish.
+    const bool changedHere = entry.needsSync();
     entry.setNeedsSync(true);
     const ModelRef<TimeEntry> ref(&entry);
     const QUuid entryId = entry.id();
     BackgroundTask::start(this,
-        [ref, entryId, takeoverStart](
+        [ref, entryId, takeoverStart, changedHere](
             QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
             // After the caller's merge and save, so the rest of a pull is merged first.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (!self || !ref.get())
                 co_return;
+            // The mark is no change of the person's: a delete made elsewhere holds against it.
+            const bool marked = !changedHere && ref.get()->isRunning();
+            if (marked)
+                ref.get()->setNeedsSync(false);
             // The server's row first: a stop the person made elsewhere wins over an end guessed here.
             const CatchUp caught = co_await self->catchUpWithServerRow(ref);
             TimeEntry *entry = ref.get();
+            if (entry && marked && entry->isRunning())
+                entry->setNeedsSync(true);
             if (!self || !entry || caught == CatchUp::Unavailable)
                 co_return;
             if (entry->isRunning() && self->m_engine.currentEntry() != entry) {

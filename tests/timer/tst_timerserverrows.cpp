@@ -276,6 +276,28 @@ private Q_SLOTS:
         QCOMPARE(row->endedAt, std::optional(otherStart));
     }
 
+    void aTimerDeletedElsewhereStaysDeletedWhenANewerOneTakesOver()
+    {
+        // The laptop stopped and deleted the desk's timer while the desk did not hear it, then
+        // started its own: the takeover's close is no change of the person's here.
+        TimeEntry *desk = startUploaded();
+        const QUuid deskId = desk->id();
+        QVERIFY(!desk->needsSync());
+        m_desk->f->advance(3600);
+        awaitBlocking(m_laptop->sync->deleteRemoteEntry(deskId));
+        const QUuid other = QUuid::createUuid();
+        laptopWrites(other, desk->startedAt().addSecs(1800), std::nullopt);
+        const std::optional<RemoteTimeEntryRow> written = awaitBlocking(m_desk->sync->fetchEntry(other));
+        QVERIFY(written);
+
+        awaitBlocking(engine().applyRemoteChange(RemoteTimeEntryChange::upsert(*written)));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->f->context().find<TimeEntry>(deskId), 5000);
+        QCOMPARE(engine().currentEntryId(), other);
+        QTest::qWait(200);
+        QVERIFY(!awaitBlocking(m_desk->sync->fetchEntry(deskId)));
+    }
+
     void startupSyncRunsOncePerScope()
     {
         // The skip lines are debug lines, off in the test run.
