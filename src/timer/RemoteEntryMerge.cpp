@@ -238,14 +238,6 @@ bool lacksProject(const TimeEntry &entry, const RemoteTimeEntryRow &row)
         && task->supabaseId() == row.taskId;
 }
 
-/// Whether the entry holds the values of the base text, whenever they were agreed.
-bool sameAsBase(const TimeEntry &entry, const QString &baseText)
-{
-    QJsonObject base = ServerBase::fromText(baseText).values();
-    base.remove(u"updated_at"_s);
-    return !base.isEmpty() && TimeEntryServerValues::ofEntry(entry) == base;
-}
-
 QString dateText(const QDateTime &at)
 {
     return at.toString(Qt::ISODateWithMs);
@@ -425,7 +417,7 @@ TimeEntry *RemoteEntryMerge::revive(SyncTombstone &tombstone, const RemoteTimeEn
     entry->setServerBase(agreed);
     if (agreed.isEmpty())
         entry->setLastSyncedAt(std::nullopt);
-    entry->setNeedsSync(!sameAsBase(*entry, agreed));
+    entry->setNeedsSync(!TimeEntryServerValues::holdsBase(*entry, agreed));
     return entry;
 }
 

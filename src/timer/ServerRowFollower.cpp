@@ -6,6 +6,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RemoteEntryMerge.h"
 #include "timer/RunningTimer.h"
@@ -113,7 +114,9 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                 runningStateChanged = true;
             }
             QString reason = u"remote time entry delete"_s;
-            const bool kept = entry && entry->needsSync();
+            // Pending only to send again what the server was told (a project it lacks) is no change.
+            const bool kept = entry && entry->needsSync()
+                && !TimeEntryServerValues::holdsBase(*entry, entry->serverBase());
             if (kept) {
                 // A change made here that the server has not seen yet outweighs the delete.
                 entry->setNeedsSync(true);

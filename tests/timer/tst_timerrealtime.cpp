@@ -5,6 +5,7 @@
 #include "AwaitBlocking.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 
 using namespace Qt::StringLiterals;
 
@@ -147,23 +148,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("present");
         QTest::addColumn<bool>("pending");
+        QTest::addColumn<bool>("sendingAgain"); // pending with the values the server was told
         QTest::addColumn<bool>("current");
         QTest::addColumn<bool>("kept");
         QTest::addColumn<QString>("saveReason");
-        QTest::newRow("unknown id") << false << false << false << false << u"remote time entry delete"_s;
+        QTest::newRow("unknown id") << false << false << false << false << false
+                                    << u"remote time entry delete"_s;
         QTest::newRow("uploaded, not running")
-            << true << false << false << false << u"remote time entry delete"_s;
-        QTest::newRow("uploaded, running") << true << false << true << false << u"remote time entry delete"_s;
+            << true << false << false << false << false << u"remote time entry delete"_s;
+        QTest::newRow("uploaded, running")
+            << true << false << false << true << false << u"remote time entry delete"_s;
         QTest::newRow("pending, not running")
-            << true << true << false << true << u"remote time entry delete preserved locally"_s;
+            << true << true << false << false << true << u"remote time entry delete preserved locally"_s;
         QTest::newRow("pending, running")
-            << true << true << true << true << u"remote time entry delete preserved locally"_s;
+            << true << true << false << true << true << u"remote time entry delete preserved locally"_s;
+        QTest::newRow("only sending the agreed values again")
+            << true << true << true << false << false << u"remote time entry delete"_s;
     }
 
     void deleteKeepsOnlyPendingChanges()
     {
         QFETCH(bool, present);
         QFETCH(bool, pending);
+        QFETCH(bool, sendingAgain);
         QFETCH(bool, current);
         QFETCH(bool, kept);
         QFETCH(QString, saveReason);
@@ -180,6 +187,8 @@ private Q_SLOTS:
         if (entry) {
             id = entry->id();
             entry->setNeedsSync(pending);
+            if (sendingAgain)
+                entry->setServerBase(TimeEntryServerValues::acknowledgedText(*entry, m_f->clock.now()));
             m_f->context().save(u"test"_s);
         }
         m_f->saves.clear();

@@ -131,6 +131,13 @@ bool sameValues(const TimeEntry &entry, const RemoteTimeEntryRow &row, const Tas
     return true;
 }
 
+bool holdsBase(const TimeEntry &entry, const QString &baseText)
+{
+    QJsonObject base = ServerBase::fromText(baseText).values();
+    base.remove(u"updated_at"_s);
+    return !base.isEmpty() && ofEntry(entry) == base;
+}
+
 QString baseTextOf(const RemoteTimeEntryRow &row, const TaskItem *task)
 {
     QString text;

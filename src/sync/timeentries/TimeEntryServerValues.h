@@ -36,6 +36,8 @@ QJsonObject ofEntry(const TimeEntry &entry);
 QJsonObject ofRow(const RemoteTimeEntryRow &row, const TaskItem *task = nullptr);
 /// Whether the entry holds every value of the row.
 bool sameValues(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task);
+/// Whether the entry holds every value of the base text, whenever they were agreed.
+bool holdsBase(const TimeEntry &entry, const QString &baseText);
 
 /// The row as the text of the base it becomes once merged, written directly: a pull writes one per
 /// row. It reads back as `ofRow` with "updated_at".
