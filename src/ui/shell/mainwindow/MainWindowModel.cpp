@@ -96,10 +96,52 @@ void MainWindowModel::observeRequests()
         m_showAIChat = true;
         Q_EMIT presentationChanged();
     });
+    observe(AppNotificationName::presentExternalWorkProjectAssociation,
+        [this](const AppNotification &notification) {
+            // Any other object leaves the request as it is, so no sheet opens.
+            if (const auto request = notification.objectAs<ExternalWorkProjectAssociationRequest>()) {
+                m_externalWorkAssociationRequest = request;
+                Q_EMIT presentationChanged();
+            }
+        });
     observe(
         AppNotificationName::requestOnboarding, [this](const AppNotification &) { setShowOnboarding(true); });
     observe(AppNotificationName::requestWhatsNew,
         [this](const AppNotification &notification) { requestWhatsNew(notification); });
+}
+
+QString MainWindowModel::externalWorkAssociationId() const
+{
+    return m_externalWorkAssociationRequest
+        ? m_externalWorkAssociationRequest->id.toString(QUuid::WithoutBraces)
+        : QString();
+}
+
+void MainWindowModel::finishExternalWorkAssociation(
+    const QString &successMessage, const QString &errorMessage)
+{
+    Q_UNUSED(successMessage)
+    m_externalWorkAssociationRequest.reset();
+    // The sheet closes either way; a failed import must not vanish with it.
+    if (!errorMessage.trimmed().isEmpty())
+        m_externalWorkImportError = errorMessage;
+    Q_EMIT presentationChanged();
+}
+
+void MainWindowModel::cancelExternalWorkAssociation()
+{
+    if (!m_externalWorkAssociationRequest)
+        return;
+    m_externalWorkAssociationRequest.reset();
+    Q_EMIT presentationChanged();
+}
+
+void MainWindowModel::dismissExternalWorkImportError()
+{
+    if (!m_externalWorkImportError)
+        return;
+    m_externalWorkImportError.reset();
+    Q_EMIT presentationChanged();
 }
 
 void MainWindowModel::openNewTaskSheet(const AppNotification &notification)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
 #include "ui/shell/mainwindow/MainWindowRootState.h"
 #include "ui/shell/mainwindow/NewTaskSheetPrefill.h"
@@ -40,6 +41,9 @@ class MainWindowModel : public QObject {
     Q_PROPERTY(
         bool showNewTaskSheet READ showNewTaskSheet WRITE setShowNewTaskSheet NOTIFY presentationChanged)
     Q_PROPERTY(QString newTaskPrefillId READ newTaskPrefillId NOTIFY presentationChanged)
+    Q_PROPERTY(bool showExternalWorkAssociation READ showExternalWorkAssociation NOTIFY presentationChanged)
+    Q_PROPERTY(QString externalWorkAssociationId READ externalWorkAssociationId NOTIFY presentationChanged)
+    Q_PROPERTY(QString externalWorkImportError READ externalWorkImportErrorText NOTIFY presentationChanged)
     Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY presentationChanged)
     Q_PROPERTY(OnboardingModel *onboarding READ onboarding NOTIFY presentationChanged)
     Q_PROPERTY(bool showWhatsNew READ showWhatsNew WRITE setShowWhatsNew NOTIFY presentationChanged)
@@ -88,6 +92,18 @@ public:
     void setShowNewTaskSheet(bool show);
     const std::optional<NewTaskSheetPrefill> &newTaskPrefill() const { return m_newTaskPrefill; }
     QString newTaskPrefillId() const;
+    const std::optional<ExternalWorkProjectAssociationRequest> &externalWorkAssociationRequest() const
+    {
+        return m_externalWorkAssociationRequest;
+    }
+    bool showExternalWorkAssociation() const { return m_externalWorkAssociationRequest.has_value(); }
+    QString externalWorkAssociationId() const;
+    /// The association sheet finished: it closes, and an import that failed says why on the window.
+    Q_INVOKABLE void finishExternalWorkAssociation(
+        const QString &successMessage, const QString &errorMessage);
+    Q_INVOKABLE void cancelExternalWorkAssociation();
+    std::optional<QString> externalWorkImportError() const { return m_externalWorkImportError; }
+    Q_INVOKABLE void dismissExternalWorkImportError();
     bool showOnboarding() const { return m_showOnboarding; }
     /// Closing onboarding runs the automatic what's-new check.
     void setShowOnboarding(bool show);
@@ -131,6 +147,7 @@ private:
     void startWorkspaceSetupRetry();
     void refreshCurrentUser();
     QString commandPaletteSessionText() const;
+    QString externalWorkImportErrorText() const { return m_externalWorkImportError.value_or(QString()); }
     QString pendingAIChatPromptText() const { return m_pendingAIChatPrompt.value_or(QString()); }
     int whatsNewPresentationModeValue() const { return int(m_whatsNewMode); }
     bool isSignedIn() const;
@@ -150,6 +167,8 @@ private:
     bool m_leadingSidebarVisible = true;
     bool m_showNewTaskSheet = false;
     std::optional<NewTaskSheetPrefill> m_newTaskPrefill;
+    std::optional<ExternalWorkProjectAssociationRequest> m_externalWorkAssociationRequest;
+    std::optional<QString> m_externalWorkImportError;
     bool m_showOnboarding = false;
     OnboardingModel *m_onboarding = nullptr;
     bool m_showWhatsNew = false;

@@ -157,5 +157,30 @@ Item {
         }
     }
 
+    // The association sheet comes with the work-management service; until then the request is kept
+    // and nothing shows. A failed import outlives its sheet here.
+    Dialog {
+        objectName: "externalWorkImportErrorAlert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        modal: true
+        title: "Import failed"
+        visible: root.model.externalWorkImportError.length > 0
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok
+        onClosed: root.model.dismissExternalWorkImportError()
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.28)
+        }
+
+        Label {
+            objectName: "externalWorkImportErrorText"
+            width: parent.width
+            text: root.model.externalWorkImportError
+            wrapMode: Text.Wrap
+        }
+    }
+
     Component.onCompleted: root.model.appear()
 }

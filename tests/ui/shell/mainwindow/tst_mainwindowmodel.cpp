@@ -245,6 +245,46 @@ private Q_SLOTS:
         w.center.post(AppNotificationName::requestAIReportsView);
         QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::AiReports));
     }
+
+    void externalWorkAssociationKeepsItsRequestUntilTheSheetCloses()
+    {
+        AuthTestHarness h;
+        Window w(h);
+        const auto present = [&](const QVariant &object) {
+            w.center.post(AppNotificationName::presentExternalWorkProjectAssociation, object);
+        };
+        present(QVariant(u"not a request"_s));
+        QVERIFY(!w.model.showExternalWorkAssociation());
+
+        ExternalWorkProjectAssociationRequest first;
+        first.provider = WorkManagementProvider::Linear;
+        first.startTimer = true;
+        present(QVariant::fromValue(first));
+        QCOMPARE(w.model.externalWorkAssociationId(), first.id.toString(QUuid::WithoutBraces));
+        present(QVariant(7));
+        QCOMPARE(w.model.externalWorkAssociationId(), first.id.toString(QUuid::WithoutBraces));
+        const ExternalWorkProjectAssociationRequest second;
+        present(QVariant::fromValue(second));
+        QCOMPARE(w.model.externalWorkAssociationId(), second.id.toString(QUuid::WithoutBraces));
+
+        w.model.cancelExternalWorkAssociation();
+        QVERIFY(!w.model.showExternalWorkAssociation());
+        QVERIFY(!w.model.externalWorkImportError());
+
+        // An import that failed closes its sheet and says why on the window until dismissed.
+        present(QVariant::fromValue(first));
+        w.model.finishExternalWorkAssociation({}, u"Linear refused the request: token expired"_s);
+        QVERIFY(!w.model.showExternalWorkAssociation());
+        QCOMPARE(
+            w.model.externalWorkImportError(), std::optional(u"Linear refused the request: token expired"_s));
+        w.model.dismissExternalWorkImportError();
+        QVERIFY(!w.model.externalWorkImportError());
+
+        present(QVariant::fromValue(second));
+        w.model.finishExternalWorkAssociation(u"Imported"_s, {});
+        QVERIFY(!w.model.showExternalWorkAssociation());
+        QVERIFY(!w.model.externalWorkImportError());
+    }
 };
 
 QTEST_MAIN(MainWindowModelTest)

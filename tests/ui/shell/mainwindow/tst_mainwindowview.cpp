@@ -329,6 +329,27 @@ private Q_SLOTS:
         }
     }
 
+    void aFailedImportSaysWhyOnTheWindow()
+    {
+        for (const QString &mode : {u"light"_s, u"dark"_s}) {
+            setAppearance(mode);
+            AuthTestHarness h;
+            signedIn(h);
+            Window w(h);
+            QTRY_VERIFY(w.shows(u"mainShell"_s));
+            w.center.post(AppNotificationName::presentExternalWorkProjectAssociation,
+                QVariant::fromValue(ExternalWorkProjectAssociationRequest {}));
+            w.model.finishExternalWorkAssociation({}, u"Asana refused the request: the project is archived"_s);
+            QTRY_VERIFY(w.shows(u"externalWorkImportErrorText"_s));
+            QCOMPARE(w.find(u"externalWorkImportErrorText"_s)->property("text").toString(),
+                u"Asana refused the request: the project is archived"_s);
+            w.save(u"mainwindow-import-failed-"_s + mode);
+            QTest::keyClick(w.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!w.model.externalWorkImportError());
+            QTRY_VERIFY(!w.shows(u"externalWorkImportErrorText"_s));
+        }
+    }
+
     void onboardingPagesThroughAndLeaves()
     {
         for (const QString &mode : {u"light"_s, u"dark"_s}) {
