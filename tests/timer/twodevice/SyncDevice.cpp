@@ -35,9 +35,14 @@ std::unique_ptr<SupabaseClient> SyncDevice::makeClient()
         m_proxy.url(), QString::fromLatin1(SupabaseTestBackend::anonKey), std::move(options));
 }
 
-void SyncDevice::launch(const Scope &scope)
+void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
 {
     m_fixture.openStore(true);
+    // As in the program, every launch watches for the task pull that lets rescued entries go.
+    m_rescue = std::make_unique<TimeEntryRescue>(
+        &m_fixture.settings, &m_fixture.notifications, &m_reporting, m_fixture.container.get());
+    if (opened)
+        opened();
     if (!m_client) {
         // A later launch restores the stored session before the hand-over, as the program does.
         m_client = makeClient();
@@ -81,6 +86,7 @@ void SyncDevice::quit()
     m_entrySync.reset();
     m_network.reset();
     m_client.reset();
+    m_rescue.reset();
     m_fixture.container.reset();
     QCoreApplication::processEvents();
 }

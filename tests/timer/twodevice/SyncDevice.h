@@ -2,12 +2,15 @@
 
 #include "../TimerFixture.h"
 #include "LoopbackTcpProxy.h"
+#include "app/backup/TimeEntryRescue.h"
+#include "platform/errorreporting/ErrorReporting.h"
 #include "platform/reachability/ControllableNetworkReachability.h"
 #include "platform/supabase/SessionStore.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/TaxonomySyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 
+#include <functional>
 #include <memory>
 
 /// One installation of the program for one user: a store file, a clock, a network path of its own
@@ -29,7 +32,8 @@ public:
     const QUuid &userId() const { return m_userId; }
 
     /// Opens the store from its file and builds the client, services and engine; hands over the scope.
-    void launch(const Scope &scope);
+    /// `opened` runs once the store is open, before anything syncs.
+    void launch(const Scope &scope, const std::function<void()> &opened = {});
     /// Destroys the engine, services, client and store, as quitting the program does.
     void quit();
     bool isLaunched() const { return m_engine != nullptr; }
@@ -48,6 +52,9 @@ public:
     TimeEntrySyncService &entrySync() { return *m_entrySync; }
     TaxonomySyncService &taxonomy() { return *m_taxonomy; }
     SupabaseClient &client() { return *m_client; }
+    /// Brings entries back from a store moved aside; releases them at the next task pull.
+    TimeEntryRescue &rescue() { return *m_rescue; }
+    QString storePath() { return m_fixture.dir.filePath(QStringLiteral("store.sqlite")); }
 
 private:
     std::unique_ptr<SupabaseClient> makeClient();
@@ -61,5 +68,7 @@ private:
     std::unique_ptr<ControllableNetworkReachability> m_network;
     std::unique_ptr<TimeEntrySyncService> m_entrySync;
     std::unique_ptr<TaxonomySyncService> m_taxonomy;
+    ErrorReporting m_reporting;
+    std::unique_ptr<TimeEntryRescue> m_rescue;
     TimerEngine *m_engine = nullptr;
 };

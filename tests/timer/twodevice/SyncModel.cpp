@@ -482,3 +482,37 @@ void SyncModel::agree(const SyncSnapshot &server)
             record.starts.append(record.agreed->value(u"started_at"_s));
     }
 }
+
+void SyncModel::giveUp(int device, const SyncSnapshot &server)
+{
+    const int other = 1 - device;
+    std::erase_if(m_records, [&](const Record &record) {
+        // Made on the device since the last agreement and never written: only that store had it.
+        const QUuid key = record.kind == Kind::Entry ? record.localId : record.backendId.value_or(QUuid());
+        const bool onServer = server.records(record.kind).contains(key);
+        return record.creator == device && !record.agreed && !onServer && record.kind != Kind::Entry;
+    });
+    for (Record &record : m_records) {
+        const QUuid key = record.kind == Kind::Entry ? record.localId : record.backendId.value_or(QUuid());
+        const QMap<QUuid, QJsonObject> &table = server.records(record.kind);
+        if (!table.contains(key)) {
+            if (record.kind == Kind::Entry && record.creator == device && !record.agreed)
+                record.gone = true;
+            continue;
+        }
+        const QJsonObject facts = table.value(key);
+        // Each change of the device is now what the server holds of it.
+        for (const QString &field : record.writes[device].keys())
+            record.writes[device].insert(field, facts.value(field));
+        if (record.writes[device].contains(u"started_at"_s))
+            record.starts.append(facts.value(u"started_at"_s));
+        if (record.deletedBy[device]) {
+            // The delete never got there; what the other device changed and the delete overtook did.
+            record.deletedBy[device] = false;
+            for (auto it = facts.begin(); it != facts.end(); ++it) {
+                if (!record.agreed || record.agreed->value(it.key()) != it.value())
+                    record.writes[other].insert(it.key(), it.value());
+            }
+        }
+    }
+}

@@ -75,6 +75,9 @@ public:
     /// Both stores and the server after a quiet point, at `now`.
     QList<SyncViolation> checkAgreement(const std::array<SyncSnapshot, devices> &stores,
         const SyncSnapshot &server, const QDateTime &now) const;
+    /// A device's store replaced by an older one: what it changed and the server never got is given
+    /// up, what reached the server stands.
+    void giveUp(int device, const SyncSnapshot &server);
     /// Takes the server's facts as agreed and starts a new round.
     void agree(const SyncSnapshot &server);
 

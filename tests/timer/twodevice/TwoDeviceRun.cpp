@@ -81,6 +81,7 @@ TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
 TwoDeviceRun::TwoDeviceRun(quint32 seed)
     : m_seed(seed)
     , m_random(seed)
+    , m_storeRandom(seed ^ 0x5EEDu)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -121,6 +122,7 @@ void TwoDeviceRun::execute(int steps)
         if (roll < 6 || ++sinceQuiet >= quietPointEvery) {
             quietPoint();
             sinceQuiet = 0;
+            returnStoreSometimes(true);
             continue;
         }
         const int r = pick(100);
@@ -157,6 +159,7 @@ void TwoDeviceRun::execute(int steps)
         }
         settle();
         checkDevices();
+        returnStoreSometimes(false);
     }
     quietPoint();
 }

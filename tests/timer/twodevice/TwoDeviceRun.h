@@ -42,6 +42,12 @@ private:
     // What happens to the devices
     void restart(int d);
     void quietPoint();
+    // What happens to a device's store (StoreReturn.cpp), drawn from a random stream of their own
+    // so the other steps of a seed stay as they were.
+    void returnStoreSometimes(bool quiet);
+    void breakStore(int d);
+    void backUp(int d);
+    void restore();
 
     /// Lets the world's time pass on both devices and the event loop run what became due.
     void advance(double seconds);
@@ -69,6 +75,13 @@ private:
 
     quint32 m_seed;
     std::mt19937 m_random;
+    std::mt19937 m_storeRandom;
+    /// A backup taken of one device's store, waiting to be restored.
+    struct Backup {
+        int device = 0;
+        QString path;
+    };
+    std::optional<Backup> m_backup;
     QDateTime m_now;
     SupabaseTestBackend m_backend;
     std::unique_ptr<SupabaseClient> m_observer;
