@@ -415,6 +415,35 @@ private Q_SLOTS:
         QCOMPARE(row->taskId, std::optional(m_serverTaskId));
     }
 
+    void anEntryWhoseTaskIsNotOnTheServerYetStaysQueued()
+    {
+        // A task made offline: the entry goes up without it and follows once the task is written.
+        TaskItem *task = m_f->addTask(u"Paint"_s);
+        task->setSupabaseId(std::nullopt);
+        task->setNeedsSync(true);
+        TimeEntry *entry
+            = addPending(now().addSecs(-7200), now().addSecs(-5400), m_ann.userId, m_workspace, task);
+        confirmRemoteRunningEntry();
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(entry->id())->taskId, std::nullopt);
+        QVERIFY(entry->needsSync());
+
+        const QUuid taskId = QUuid::createUuid();
+        insertServer(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(taskId)}, {u"workspace_id"_s, UuidText::upper(m_workspace)},
+                {u"project_id"_s, UuidText::upper(m_serverProjectId)}, {u"name"_s, u"Paint"_s}});
+        task->setSupabaseId(taskId);
+        task->setNeedsSync(false);
+        // The row without the task, read back before the next upload, does not take the task away.
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_ann.userId, m_workspace, 50));
+        QCOMPARE(entry->task(), task);
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(!entry->needsSync());
+        QCOMPARE(serverRow(entry->id())->taskId, std::optional(taskId));
+    }
+
     void theProjectFollowsTheTask()
     {
         m_task->setProject(m_f->context().insert(

@@ -1,6 +1,7 @@
 // The upload of one entry and the remote delete.
 #include "sync/timeentries/TimeEntrySyncService.h"
 
+#include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/foundation/Waits.h"
@@ -166,6 +167,13 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
             recordPushSuccess(entry, QDateTime::currentDateTimeUtc(), changedMeanwhile);
             if (entry)
                 entry->setServerBase(viaFallback ? sentWithoutTaskBase : sentBase);
+            if (entry && entry->task() && entry->task()->needsSync() && !sent.contains(u"p_task_id"_s)) {
+                // A task made offline is not on the server yet: the row went up without it, and
+                // the entry stays queued so the task follows once it is written.
+                entry->setNeedsSync(true);
+                veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+                    << "⏳ Entry " << entryText << " stays queued until its task is on the server";
+            }
             if (viaFallback) {
                 veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
                     << "✅ Pushed entry " << entryText << " via RPC without deleted remote task reference";
