@@ -6,8 +6,14 @@
 #include "app/StoreLocation.h"
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreCopy.h"
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "platform/store/ModelContext.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using Kind = SyncModel::Kind;
@@ -51,6 +57,14 @@ void TwoDeviceRun::breakStore(int d)
                     d, u"keeps its store: it holds a %1 never written"_s.arg(SyncModel::kindName(kind)));
         }
     }
+    // Nor does an edit of one that is still waiting to be written.
+    ModelContext &context = device(d).context();
+    const auto waiting = [](const auto &records) {
+        return std::ranges::any_of(records, [](const auto *record) { return record->needsSync(); });
+    };
+    if (waiting(context.fetch<Client>()) || waiting(context.fetch<Project>())
+        || waiting(context.fetch<TaskItem>()))
+        return log(d, u"keeps its store: it holds a client, project or task edit not yet written"_s);
     device(d).quit();
     const QString storePath = device(d).storePath();
     const QString copy = device(d).fixture().dir.filePath(
