@@ -34,8 +34,8 @@
 #include "sync/TaxonomySyncService.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/IdlePromptModel.h"
-#include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 
 #include <QApplication>
@@ -390,13 +390,11 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
                                   m_services->timerEngine(), m_notificationCenter, m_settings, m_clock},
             this);
     const WhatsNewRelease &release = WhatsNewRelease::current();
-    m_sidebarEnvironment = new SidebarEnvironment({m_services->authController(), m_services->timerEngine(),
-                                                      m_services->releaseFlagService(), m_settings,
-                                                      m_notificationCenter,
-                                                      [this](const QString &identifier) { m_scenes->openWindow(identifier); },
-                                                      shared.client->url(),
-                                                      {release.id, release.versionLabel,
-                                                          QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}},
+    m_sidebarEnvironment = new SidebarEnvironment(
+        {m_services->authController(), m_services->timerEngine(), m_services->releaseFlagService(),
+            m_settings, m_notificationCenter,
+            [this](const QString &identifier) { m_scenes->openWindow(identifier); }, shared.client->url(),
+            {release.id, release.versionLabel, QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {

@@ -19,7 +19,8 @@ enum class Owner { Signed, None, Other, SignedOut };
 enum class Place { Current, None, Other };
 
 const QString staleServerText = u"Stale running entry \u2014 another device has a newer running timer"_s;
-const QString staleLocalText = u"Stale running entry \u2014 preserved locally; needs manual stop/review before upload"_s;
+const QString staleLocalText
+    = u"Stale running entry \u2014 preserved locally; needs manual stop/review before upload"_s;
 
 } // namespace
 
@@ -39,7 +40,10 @@ class TimerUploadTest : public QObject {
     TimerEngine &engine() { return *m_f->engine; }
     QDateTime now() const { return m_f->clock.now(); }
 
-    std::optional<RemoteTimeEntryRow> serverRow(const QUuid &id) { return awaitBlocking(m_sync->fetchEntry(id)); }
+    std::optional<RemoteTimeEntryRow> serverRow(const QUuid &id)
+    {
+        return awaitBlocking(m_sync->fetchEntry(id));
+    }
 
     /// The engine's first comparison with the server's running row has finished.
     void confirmRemoteRunningEntry() { engine().setHasFetchedInitialRemoteRunningEntry(true); }
@@ -62,12 +66,16 @@ class TimerUploadTest : public QObject {
         return entry;
     }
 
-    TimeEntry *addFinished(const QDateTime &start) { return addPending(start, start.addSecs(1800), m_ann.userId, m_workspace); }
+    TimeEntry *addFinished(const QDateTime &start)
+    {
+        return addPending(start, start.addSecs(1800), m_ann.userId, m_workspace);
+    }
 
     /// A row written by another device of the same user.
     void addServerRow(const QDateTime &start, std::optional<QDateTime> end, std::optional<QUuid> taskId)
     {
-        QJsonObject parameters = TimeEntrySyncTestBackend::rowParameters(QUuid::createUuid(), m_ann.userId, start, end);
+        QJsonObject parameters
+            = TimeEntrySyncTestBackend::rowParameters(QUuid::createUuid(), m_ann.userId, start, end);
         parameters.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
         if (taskId)
             parameters.insert(u"p_task_id"_s, UuidText::upper(*taskId));
@@ -79,7 +87,8 @@ class TimerUploadTest : public QObject {
         awaitBlocking(m_ann.client->from(table).insert(row).execute());
     }
 
-    static QString summary(int pushed, int discarded, int closedStale, int unresolvable, int failed, int total)
+    static QString summary(
+        int pushed, int discarded, int closedStale, int unresolvable, int failed, int total)
     {
         return u"pushUnsyncedEntries: pushed=%1 discarded=%2 closedStale=%3 unresolvable=%4 failed=%5 total=%6"_s
             .arg(pushed)
@@ -107,10 +116,12 @@ private Q_SLOTS:
         m_serverProjectId = project;
         m_serverTaskId = QUuid::createUuid();
         const QString workspace = UuidText::upper(m_workspace);
-        insertServer(u"clients"_s, {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}});
+        insertServer(u"clients"_s,
+            {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspace}, {u"name"_s, u"Acme"_s}});
         insertServer(u"projects"_s,
-            {{u"id"_s, UuidText::upper(project)}, {u"workspace_id"_s, workspace}, {u"client_id"_s, UuidText::upper(client)},
-                {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#336699"_s}});
+            {{u"id"_s, UuidText::upper(project)}, {u"workspace_id"_s, workspace},
+                {u"client_id"_s, UuidText::upper(client)}, {u"name"_s, u"Site"_s},
+                {u"color_hex"_s, u"#336699"_s}});
         insertServer(u"tasks"_s,
             {{u"id"_s, UuidText::upper(m_serverTaskId)}, {u"workspace_id"_s, workspace},
                 {u"project_id"_s, UuidText::upper(project)}, {u"name"_s, u"Build"_s}});
@@ -143,10 +154,10 @@ private Q_SLOTS:
         QTest::addRow("own entry") << Owner::Signed << Place::Current << QString();
         QTest::addRow("no user: adopts the signed-in one") << Owner::None << Place::Current << QString();
         QTest::addRow("no workspace: takes the current one") << Owner::Signed << Place::None << QString();
-        QTest::addRow("another user") << Owner::Other << Place::Current
-                                      << u"Skipped: entry belongs to a different signed-in user"_s;
-        QTest::addRow("another workspace") << Owner::Signed << Place::Other
-                                           << u"Skipped: entry belongs to a different workspace"_s;
+        QTest::addRow("another user")
+            << Owner::Other << Place::Current << u"Skipped: entry belongs to a different signed-in user"_s;
+        QTest::addRow("another workspace")
+            << Owner::Signed << Place::Other << u"Skipped: entry belongs to a different workspace"_s;
         QTest::addRow("signed out") << Owner::SignedOut << Place::Current
                                     << u"Cannot sync: entry has no userId and no current session"_s;
     }
@@ -194,7 +205,8 @@ private Q_SLOTS:
         // Newer than all of them, and never uploadable from this scope.
         std::vector<TimeEntry *> foreign;
         for (int i = 0; i < 3; ++i)
-            foreign.push_back(addPending(now().addSecs(-60 * (i + 1)), now(), QUuid::createUuid(), m_workspace));
+            foreign.push_back(
+                addPending(now().addSecs(-60 * (i + 1)), now(), QUuid::createUuid(), m_workspace));
         LogCapture log;
 
         awaitBlocking(engine().pushUnsyncedEntries(10));
@@ -203,7 +215,8 @@ private Q_SLOTS:
             QCOMPARE(own[size_t(i)]->needsSync(), i >= 10);
         QVERIFY(!own[10]->lastSyncError());
         for (TimeEntry *entry : foreign)
-            QCOMPARE(entry->lastSyncError(), std::optional(u"Skipped: entry belongs to a different signed-in user"_s));
+            QCOMPARE(entry->lastSyncError(),
+                std::optional(u"Skipped: entry belongs to a different signed-in user"_s));
         QCOMPARE(log.messages().filter(summary(10, 0, 0, 3, 0, 13)).size(), 1);
         QCOMPARE(log.messages().filter(u"refetchServerTotals: "_s).size(), 1);
 
@@ -228,7 +241,8 @@ private Q_SLOTS:
                               {u"user_id"_s, UuidText::upper(m_ann.userId)}, {u"role"_s, u"owner"_s}})
                           .execute());
         TimeEntry *first = addPending(now().addSecs(-3600), now().addSecs(-1800), m_ann.userId, std::nullopt);
-        TimeEntry *second = addPending(now().addSecs(-7200), now().addSecs(-5400), m_ann.userId, std::nullopt);
+        TimeEntry *second
+            = addPending(now().addSecs(-7200), now().addSecs(-5400), m_ann.userId, std::nullopt);
         LogCapture log;
 
         awaitBlocking(engine().pushUnsyncedEntries(10));
@@ -236,21 +250,27 @@ private Q_SLOTS:
         QCOMPARE(first->workspaceId(), std::optional(m_workspace));
         QCOMPARE(second->workspaceId(), std::optional(m_workspace));
         QVERIFY(!first->needsSync() && !second->needsSync());
-        QCOMPARE(log.messages().filter(u"pushUnsyncedEntries: resolved fallback workspaceId for entry "_s).size(), 2);
+        QCOMPARE(
+            log.messages().filter(u"pushUnsyncedEntries: resolved fallback workspaceId for entry "_s).size(),
+            2);
     }
 
     void failedPushesBecomeSyncIssues()
     {
         TimeEntry *older = addFinished(now().addSecs(-7200));
         m_f->clock.advance(1000);
-        TimeEntry *newer = addPending(now().addSecs(-3600), now().addSecs(-1800), m_ann.userId, m_workspace, m_task);
+        TimeEntry *newer
+            = addPending(now().addSecs(-3600), now().addSecs(-1800), m_ann.userId, m_workspace, m_task);
         m_backend->server().backend().stop();
         LogCapture log;
 
         awaitBlocking(engine().pushUnsyncedEntries(10));
 
         QCOMPARE(log.messages().filter(summary(0, 0, 0, 0, 2, 2)).size(), 1);
-        QCOMPARE(log.messages().filter(u"pushUnsyncedEntries: failed to push %1: "_s.arg(TimerLogText::id(newer->id()))).size(), 1);
+        QCOMPARE(log.messages()
+                     .filter(u"pushUnsyncedEntries: failed to push %1: "_s.arg(TimerLogText::id(newer->id())))
+                     .size(),
+            1);
         QVERIFY(log.messages().filter(u"refetchServerTotals"_s).isEmpty());
         QVERIFY(newer->needsSync() && newer->lastSyncError());
 
@@ -504,7 +524,8 @@ private Q_SLOTS:
             LogCapture log;
             awaitBlocking(engine().pushUnsyncedEntries(10));
             for (TimeEntry *entry : {a, b})
-                QCOMPARE(entry->lastSyncError(), std::optional(u"Deferred: waiting for remote running entry confirmation"_s));
+                QCOMPARE(entry->lastSyncError(),
+                    std::optional(u"Deferred: waiting for remote running entry confirmation"_s));
             QCOMPARE(log.messages().filter(u"until remote running entry is confirmed"_s).size(), 2);
             QVERIFY(!finished->needsSync());
         }
@@ -516,7 +537,8 @@ private Q_SLOTS:
         awaitBlocking(engine().pushUnsyncedEntries(10));
         for (TimeEntry *entry : {a, b}) {
             QVERIFY(entry->isRunning());
-            QCOMPARE(entry->lastSyncError(), std::optional(u"Deferred: could not verify remote running timer before upload"_s));
+            QCOMPARE(entry->lastSyncError(),
+                std::optional(u"Deferred: could not verify remote running timer before upload"_s));
         }
         QCOMPARE(failing.messages().filter(u"Could not verify remote running entry"_s).size(), 1);
         QCOMPARE(failing.messages().filter(summary(0, 0, 0, 2, 0, 2)).size(), 1);
@@ -555,7 +577,8 @@ private Q_SLOTS:
         auto observation = m_f->notifications.observe(
             AppNotificationName::timeEntriesChanged, &engine(), [&](const AppNotification &) { ++changes; });
 
-        QCOMPARE(awaitBlocking(engine().removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry>(entry))), removed);
+        QCOMPARE(
+            awaitBlocking(engine().removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry>(entry))), removed);
 
         QCOMPARE(m_f->context().find<TimeEntry>(id) == nullptr, removed);
         QCOMPARE(engine().isRunning(), !removed);
@@ -589,7 +612,8 @@ private Q_SLOTS:
         const std::optional<QDateTime> takeover
             = takeoverHours >= 0 ? std::optional(start.addSecs(qint64(takeoverHours * 3600))) : std::nullopt;
 
-        const bool closed = engine().autoCloseStaleRunningEntry(*entry, takeover, u"the stale cap (no takeover timer remains)"_s);
+        const bool closed = engine().autoCloseStaleRunningEntry(
+            *entry, takeover, u"the stale cap (no takeover timer remains)"_s);
 
         QCOMPARE(closed, endHours >= 0);
         if (!closed) {
@@ -600,7 +624,8 @@ private Q_SLOTS:
         QCOMPARE(entry->durationSeconds(), std::optional(endHours * 3600));
         QVERIFY(!entry->lastSyncError());
         QVERIFY(entry->needsSync());
-        QCOMPARE(m_f->saves.last(), u"close stale running entry (the stale cap (no takeover timer remains))"_s);
+        QCOMPARE(
+            m_f->saves.last(), u"close stale running entry (the stale cap (no takeover timer remains))"_s);
     }
 };
 

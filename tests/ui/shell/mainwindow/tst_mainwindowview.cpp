@@ -68,9 +68,9 @@ struct Window {
                   QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}})
     {
         engine.addImportPath(u"qrc:/qt/qml"_s);
-        engine.setInitialProperties({{u"model"_s, QVariant::fromValue(&model)},
-            {u"signInViewModel"_s, QVariant::fromValue(&signIn)},
-            {u"sidebarEnvironment"_s, QVariant::fromValue(&sidebar)}});
+        engine.setInitialProperties(
+            {{u"model"_s, QVariant::fromValue(&model)}, {u"signInViewModel"_s, QVariant::fromValue(&signIn)},
+                {u"sidebarEnvironment"_s, QVariant::fromValue(&sidebar)}});
         engine.loadData(windowQml);
         if (engine.rootObjects().isEmpty())
             qFatal("main window did not load");
@@ -339,7 +339,8 @@ private Q_SLOTS:
             QTRY_VERIFY(w.shows(u"mainShell"_s));
             w.center.post(AppNotificationName::presentExternalWorkProjectAssociation,
                 QVariant::fromValue(ExternalWorkProjectAssociationRequest {}));
-            w.model.finishExternalWorkAssociation({}, u"Asana refused the request: the project is archived"_s);
+            w.model.finishExternalWorkAssociation(
+                {}, u"Asana refused the request: the project is archived"_s);
             QTRY_VERIFY(w.shows(u"externalWorkImportErrorText"_s));
             QCOMPARE(w.find(u"externalWorkImportErrorText"_s)->property("text").toString(),
                 u"Asana refused the request: the project is archived"_s);
