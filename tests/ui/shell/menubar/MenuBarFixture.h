@@ -40,7 +40,7 @@ struct MenuBarFixture : TimerFixture {
         return project;
     }
 
-    struct TaskSpec {
+    struct ScopedTask {
         QString name;
         Project *project = nullptr;
         qint64 usedMinutesAgo = 60;
@@ -53,22 +53,22 @@ struct MenuBarFixture : TimerFixture {
         bool archived = false;
     };
 
-    TaskItem *addScopedTask(const TaskSpec &spec)
+    TaskItem *addScopedTask(const ScopedTask &wanted)
     {
         TaskItem::Values values;
-        values.name = spec.name;
-        values.project = spec.project;
+        values.name = wanted.name;
+        values.project = wanted.project;
         values.supabaseId = QUuid::createUuid();
-        values.userId = spec.user ? spec.user : std::optional<QUuid>(userId);
-        values.workspaceId = spec.noWorkspace
+        values.userId = wanted.user ? wanted.user : std::optional<QUuid>(userId);
+        values.workspaceId = wanted.noWorkspace
             ? std::nullopt
-            : (spec.workspace ? spec.workspace : std::optional<QUuid>(workspaceId));
-        values.colorHex = spec.colorHex;
-        values.note = spec.note;
-        values.stageName = spec.stageName;
-        values.isArchived = spec.archived;
+            : (wanted.workspace ? wanted.workspace : std::optional<QUuid>(workspaceId));
+        values.colorHex = wanted.colorHex;
+        values.note = wanted.note;
+        values.stageName = wanted.stageName;
+        values.isArchived = wanted.archived;
         values.createdAt = clock.now().addDays(-2);
-        values.lastUsedAt = clock.now().addSecs(-60 * spec.usedMinutesAgo);
+        values.lastUsedAt = clock.now().addSecs(-60 * wanted.usedMinutesAgo);
         TaskItem *task = context().insert(TaskItem::make(values));
         context().save(QStringLiteral("test task"));
         return task;
