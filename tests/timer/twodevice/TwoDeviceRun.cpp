@@ -7,6 +7,7 @@
 #include "platform/foundation/Iso8601.h"
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseAuth.h"
+#include "ui/shell/menubar/EntryNoteEditor.h"
 
 #include <QElapsedTimer>
 
@@ -238,11 +239,15 @@ void TwoDeviceRun::editEntry(int d)
     QStringList fields;
     QString text;
     switch (pick(4)) {
-    case 0:
-        entry->setNote(u"n%1"_s.arg(m_step));
+    case 0: {
+        // As the popover's note field writes it.
+        EntryNoteEditor editor;
+        editor.load(entry);
+        editor.edit(u"n%1"_s.arg(m_step));
         fields = {u"note"_s};
         text = u"note \"%1\""_s.arg(entry->note());
         break;
+    }
     case 1: {
         std::vector<TaskItem *> tasks = ordered<TaskItem>(d);
         std::erase(tasks, entry->task());
