@@ -114,9 +114,7 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                 runningStateChanged = true;
             }
             QString reason = u"remote time entry delete"_s;
-            // Pending only to send again what the server was told (a project it lacks) is no change.
-            const bool kept = entry && entry->needsSync()
-                && !TimeEntryServerValues::holdsBase(*entry, entry->serverBase());
+            const bool kept = entry && TimeEntryServerValues::changedHere(*entry);
             if (kept) {
                 // A change made here that the server has not seen yet outweighs the delete.
                 entry->setNeedsSync(true);
@@ -234,7 +232,7 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     // Another pull may still be applying its rows when this one fails: its flags stay as they are.
     const PullLabels labels {u"pulled time entries"_s, u"Remote time-entry fetch failed: %1"_s};
     const QPointer<ServerRowFollower> self(this);
-    QHash<QUuid, QString> agreed = agreedEntries(*userId, workspaceId);
+    QSet<QUuid> agreed = agreedEntries(*userId, workspaceId);
     // Newest start last, so that of several running rows the newest ends up current.
     std::optional<QList<RemoteTimeEntryRow>> rows
         = co_await applyPull(service->fetchRecentEntries(*userId, workspaceId, limit), *userId, labels, true);

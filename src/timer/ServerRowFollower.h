@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
@@ -76,13 +77,12 @@ private:
     /// ended meanwhile. Answers the rows it applied, none when it applied nothing.
     QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> applyPull(
         QCoro::Task<QList<RemoteTimeEntryRow>> pull, QUuid userId, PullLabels labels, bool reversed);
-    /// The entries of the scope the server had, with nothing changed here since: id and agreed values.
-    QHash<QUuid, QString> agreedEntries(const QUuid &userId, const std::optional<QUuid> &workspaceId) const;
+    /// The entries of the scope the server had, with nothing changed here since.
+    QSet<QUuid> agreedEntries(const QUuid &userId, const std::optional<QUuid> &workspaceId) const;
     /// After a pull of the newest `limit` rows: an entry of `agreed` the pull's window should hold
     /// but does not was deleted elsewhere while its delete was not heard here. Each is looked up by
     /// id first; one the server has not is removed here unless it changed here meanwhile.
-    QCoro::Task<> dropEntriesDeletedElsewhere(
-        QHash<QUuid, QString> agreed, QList<RemoteTimeEntryRow> rows, int limit);
+    QCoro::Task<> dropEntriesDeletedElsewhere(QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit);
     /// Applies one change through `merge`, which may serve a whole pull.
     void apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
     /// Whether the change is of a row of the signed-in user; another user's is never merged.

@@ -4,6 +4,7 @@
 
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
@@ -17,22 +18,22 @@
 
 using namespace Qt::StringLiterals;
 
-QHash<QUuid, QString> ServerRowFollower::agreedEntries(
+QSet<QUuid> ServerRowFollower::agreedEntries(
     const QUuid &userId, const std::optional<QUuid> &workspaceId) const
 {
-    QHash<QUuid, QString> agreed;
+    QSet<QUuid> agreed;
     for (const TimeEntry *entry :
         m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>([&](const TimeEntry &e) {
             const bool onServer = !e.serverBase().isEmpty() || e.lastSyncedAt().has_value();
-            return onServer && !e.needsSync() && e.userId() == userId
+            return onServer && !TimeEntryServerValues::changedHere(e) && e.userId() == userId
                 && (!workspaceId || e.workspaceId() == workspaceId);
         })))
-        agreed.insert(entry->id(), entry->serverBase());
+        agreed.insert(entry->id());
     return agreed;
 }
 
 QCoro::Task<> ServerRowFollower::dropEntriesDeletedElsewhere(
-    QHash<QUuid, QString> agreed, QList<RemoteTimeEntryRow> rows, int limit)
+    QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit)
 {
     // A full page covers the rows from its oldest start on; a shorter one covers them all.
     const bool complete = rows.size() < limit;
@@ -45,10 +46,10 @@ QCoro::Task<> ServerRowFollower::dropEntriesDeletedElsewhere(
     }
     ModelContext &context = m_engine.modelContext();
     QList<QUuid> missing;
-    for (auto it = agreed.cbegin(); it != agreed.cend(); ++it) {
-        const TimeEntry *entry = context.find<TimeEntry>(it.key());
-        if (entry && !pulled.contains(it.key()) && (complete || (oldest && entry->startedAt() > *oldest)))
-            missing.append(it.key());
+    for (const QUuid &id : agreed) {
+        const TimeEntry *entry = context.find<TimeEntry>(id);
+        if (entry && !pulled.contains(id) && (complete || (oldest && entry->startedAt() > *oldest)))
+            missing.append(id);
     }
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     if (missing.isEmpty() || !service)
@@ -79,7 +80,7 @@ QCoro::Task<> ServerRowFollower::dropEntriesDeletedElsewhere(
         TimeEntry *entry = context.find<TimeEntry>(id);
         if (!entry)
             continue;
-        if (entry->needsSync() || entry->serverBase() != agreed.value(id)) {
+        if (TimeEntryServerValues::changedHere(*entry)) {
             // Changed here meanwhile: the change outweighs the delete and goes up again.
             qCInfo(lcTimerEngine).noquote()
                 << u"Entry %1 was deleted on the server; kept with the changes made here for upload"_s.arg(

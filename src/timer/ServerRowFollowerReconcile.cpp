@@ -4,6 +4,7 @@
 
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
@@ -111,7 +112,7 @@ bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
     if (!entry)
         return false;
     // Never uploaded, or holding changes the server has not seen: the server's silence proves nothing.
-    if (!entry->lastSyncedAt() || entry->needsSync())
+    if (!entry->lastSyncedAt() || TimeEntryServerValues::changedHere(*entry))
         return false;
     if (m_engine.currentEntry() == entry)
         m_engine.runningTimer().dropCurrentEntry();

@@ -167,6 +167,9 @@ private Q_SLOTS:
             laptopWrites(id, entry->startedAt(), end);
         else if (uploaded)
             awaitBlocking(m_laptop->sync->deleteRemoteEntry(id));
+        // Pending alone is no change: a change is a value the server has not seen.
+        if (pending)
+            entry->setNote(u"changed here"_s);
         entry->setNeedsSync(pending);
 
         reconcile(id);
@@ -276,13 +279,26 @@ private Q_SLOTS:
         QCOMPARE(row->endedAt, std::optional(otherStart));
     }
 
+    void aTimerDeletedElsewhereStaysDeletedWhenANewerOneTakesOver_data()
+    {
+        QTest::addColumn<bool>("heldBack");
+        QTest::newRow("agreed") << false;
+        // An upload pass held it back (it could not verify the server's timer): pending, unchanged.
+        QTest::newRow("pending without a change") << true;
+    }
+
     void aTimerDeletedElsewhereStaysDeletedWhenANewerOneTakesOver()
     {
         // The laptop stopped and deleted the desk's timer while the desk did not hear it, then
         // started its own: the takeover's close is no change of the person's here.
+        QFETCH(bool, heldBack);
         TimeEntry *desk = startUploaded();
         const QUuid deskId = desk->id();
         QVERIFY(!desk->needsSync());
+        if (heldBack) {
+            desk->setNeedsSync(true);
+            desk->setLastSyncError(u"Deferred: could not verify remote running timer before upload"_s);
+        }
         m_desk->f->advance(3600);
         awaitBlocking(m_laptop->sync->deleteRemoteEntry(deskId));
         const QUuid other = QUuid::createUuid();

@@ -138,6 +138,11 @@ bool holdsBase(const TimeEntry &entry, const QString &baseText)
     return !base.isEmpty() && ofEntry(entry) == base;
 }
 
+bool changedHere(const TimeEntry &entry)
+{
+    return entry.needsSync() && !holdsBase(entry, entry.serverBase());
+}
+
 QString baseTextOf(const RemoteTimeEntryRow &row, const TaskItem *task)
 {
     QString text;

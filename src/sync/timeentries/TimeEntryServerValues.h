@@ -38,6 +38,9 @@ QJsonObject ofRow(const RemoteTimeEntryRow &row, const TaskItem *task = nullptr)
 bool sameValues(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task);
 /// Whether the entry holds every value of the base text, whenever they were agreed.
 bool holdsBase(const TimeEntry &entry, const QString &baseText);
+/// Whether the entry holds a change the server has not seen. Pending alone is no change: an entry is
+/// also marked to send again what the server was told, or to have a guessed end checked first.
+bool changedHere(const TimeEntry &entry);
 
 /// The row as the text of the base it becomes once merged, written directly: a pull writes one per
 /// row. It reads back as `ofRow` with "updated_at".
