@@ -66,10 +66,11 @@ using RemoteFields = QSet<QString>;
 /// Decides, field by field, which side's value an entry keeps for one row.
 class FieldDecision {
 public:
-    FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task)
+    FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task, bool revived)
         : m_entry(entry)
         , m_row(row)
         , m_task(task)
+        , m_revived(revived)
         , m_localIsAgreed(!entry.needsSync())
         , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(entry.serverBase()))
         , m_remoteIsLater(row.updatedAt > entry.updatedAt())
@@ -120,6 +121,10 @@ private:
         const bool localEnded = m_entry.endedAt().has_value();
         if (localEnded != m_row.endedAt.has_value())
             return localEnded ? FieldWinner::Local : FieldWinner::Remote;
+        // Uploaded again by a device that had not heard of the delete, the row may end where that
+        // device closed its stale running copy for a newer timer: the earlier stop is the one made.
+        if (m_revived && localEnded && *m_entry.endedAt() != *m_row.endedAt)
+            return *m_entry.endedAt() < *m_row.endedAt ? FieldWinner::Local : FieldWinner::Remote;
         return resolve(fieldNamed(endedAtKey));
     }
 
@@ -141,6 +146,7 @@ private:
     const TimeEntry &m_entry;
     const RemoteTimeEntryRow &m_row;
     const TaskItem *m_task;
+    bool m_revived;
     bool m_localIsAgreed;
     ServerBase m_base;
     bool m_remoteIsLater;
@@ -308,6 +314,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
         return {nullptr, Outcome::Refused};
     }
     TimeEntry *entry = nullptr;
+    bool revived = false;
     if (SyncTombstone *tombstone = m_context.find<SyncTombstone>(row.id)) {
         if (!tombstone->confirmedAt()) {
             qCInfo(lcTimerEngine).noquote()
@@ -316,6 +323,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
             return {nullptr, Outcome::Deleted};
         }
         entry = revive(*tombstone, row);
+        revived = entry != nullptr;
     } else {
         entry = m_context.find<TimeEntry>(row.id);
     }
@@ -343,13 +351,13 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
             created->setNeedsSync(true);
         return {created, Outcome::Created, created->needsSync()};
     }
-    return mergeInto(*entry, row, task);
+    return mergeInto(*entry, row, task, revived);
 }
 
 RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
-    TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task)
+    TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task, bool revived)
 {
-    const FieldDecision decision(entry, row, task);
+    const FieldDecision decision(entry, row, task, revived);
     const RemoteFields fields = decision.remoteFields();
     const QDateTime localStart = entry.startedAt();
     const bool stopsDiffered = entry.endedAt() != row.endedAt;

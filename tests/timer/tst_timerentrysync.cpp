@@ -311,15 +311,20 @@ private Q_SLOTS:
     void aRowUploadedAgainAfterAConfirmedDeleteMergesWithWhatThisDeviceHad_data()
     {
         QTest::addColumn<bool>("stoppedHere");
-        QTest::addColumn<bool>("stoppedThere");
-        QTest::newRow("stopped here, a running copy with a note comes back") << true << false;
-        QTest::newRow("deleted running here, a stopped copy comes back") << false << true;
+        QTest::addColumn<int>("endThere"); // seconds after the start; 0: still running there
+        QTest::addColumn<bool>("endsHere");
+        QTest::newRow("stopped here, a running copy with a note comes back") << true << 0 << true;
+        QTest::newRow("deleted running here, a stopped copy comes back") << false << 1200 << false;
+        // The other device closed its stale copy at a newer timer's start, after the stop made here.
+        QTest::newRow("stopped here, a copy closed later comes back") << true << 1200 << true;
+        QTest::newRow("stopped here, a copy stopped earlier comes back") << true << 300 << false;
     }
 
     void aRowUploadedAgainAfterAConfirmedDeleteMergesWithWhatThisDeviceHad()
     {
         QFETCH(bool, stoppedHere);
-        QFETCH(bool, stoppedThere);
+        QFETCH(int, endThere);
+        QFETCH(bool, endsHere);
         TimeEntry *entry = startUploaded();
         const QUuid id = entry->id();
         const QDateTime start = entry->startedAt();
@@ -332,16 +337,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
         QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
         // The other device changed the entry before it heard of the delete, and uploads it again.
-        const std::optional<QDateTime> endThere
-            = stoppedThere ? std::optional(start.addSecs(1200)) : std::nullopt;
-        laptopWrites(id, start, endThere, u"Written elsewhere"_s);
+        const std::optional<QDateTime> endedThere
+            = endThere > 0 ? std::optional(start.addSecs(endThere)) : std::nullopt;
+        laptopWrites(id, start, endedThere, u"Written elsewhere"_s);
 
         pull();
 
         TimeEntry *back = m_f->context().find<TimeEntry>(id);
         QVERIFY(back);
         QVERIFY(!engine().isRunning());
-        QCOMPARE(back->endedAt(), stoppedHere ? endHere : endThere);
+        QCOMPARE(back->endedAt(), endsHere ? endHere : endedThere);
         QCOMPARE(back->note(), u"Written elsewhere"_s);
         QVERIFY(!m_f->context().find<SyncTombstone>(id));
         awaitBlocking(engine().pushUnsyncedEntries(50));
