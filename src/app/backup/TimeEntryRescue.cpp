@@ -71,8 +71,9 @@ std::unique_ptr<ModelContainer> openRecoveryCopy(const QString &path)
         modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
 }
 
-/// Deletes the server has not confirmed yet: without their tombstones the next pull would bring the
-/// deleted entries back.
+/// Deletes made here: without their tombstones the next pull would bring the deleted entries back. A
+/// confirmed one keeps its date, so it is not sent again over a row another device uploaded since,
+/// and the values this device had, which such a row merges with.
 int rescueTombstones(ModelContext &source, ModelContext &target)
 {
     const QString entityType = TimeEntry::entity().name();
@@ -84,9 +85,12 @@ int rescueTombstones(ModelContext &source, ModelContext &target)
             .entityType = entityType,
             .userId = tombstone->userId(),
             .workspaceId = tombstone->workspaceId(),
-            .createdAt = tombstone->createdAt()}));
+            .createdAt = tombstone->createdAt(),
+            .values = tombstone->values(),
+            .serverBase = tombstone->serverBase()}));
         copy->setAttempts(tombstone->attempts());
         copy->setLastError(tombstone->lastError());
+        copy->setConfirmedAt(tombstone->confirmedAt());
         ++rescued;
     }
     return rescued;

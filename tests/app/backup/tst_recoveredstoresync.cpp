@@ -198,6 +198,68 @@ private Q_SLOTS:
         for (const SyncTombstone *tombstone : m_f->context().fetch<SyncTombstone>())
             QVERIFY(tombstone->confirmedAt());
     }
+
+    void aRescuedConfirmedDeleteMergesARowUploadedAgainWithWhatThisDeviceHad()
+    {
+        TimeEntrySyncTestBackend backend;
+        TimeEntrySyncTestBackend::Account ann = backend.signIn(u"ann@example.com"_s);
+        ControllableNetworkReachability network(true);
+        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
+        TimeEntrySyncService sync(ann.client.get(), &network);
+        QVERIFY(firstReport.wait(1000));
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+
+        // The old store: an entry stopped here at 10:00, deleted, the delete confirmed.
+        const QUuid id = QUuid::createUuid();
+        TimeEntry::Values values;
+        values.id = id;
+        values.startedAt = at(9);
+        values.userId = ann.userId;
+        values.workspaceId = workspace;
+        const std::shared_ptr<TimeEntry> running = TimeEntry::make(values);
+        values.endedAt = at(10);
+        values.durationSeconds = 3600;
+        const std::shared_ptr<TimeEntry> stopped = TimeEntry::make(values);
+        const QString oldPath = m_f->dir.filePath(u"recovery-backup-20260304-120000.store"_s);
+        {
+            auto old = ModelContainer::open(StoreConfiguration::file(oldPath),
+                modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+            SyncTombstone *tombstone = old->mainContext().insert(SyncTombstone::make({.recordId = id,
+                .entityType = TimeEntry::entity().name(),
+                .userId = ann.userId,
+                .workspaceId = workspace,
+                .values = TimeEntryServerValues::acknowledgedText(*stopped, at(10)),
+                .serverBase = TimeEntryServerValues::acknowledgedText(*running, at(9))}));
+            tombstone->setConfirmedAt(at(10, 5));
+            old->mainContext().save(u"fixture"_s);
+        }
+        m_f->openStore(true);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setTimeEntrySyncService(&sync);
+        engine.setCurrentUserId(ann.userId);
+        engine.setCurrentWorkspaceId(workspace);
+        ErrorReporting reporting;
+        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
+        rescue.rescueUnsyncedTimeEntries(oldPath);
+
+        // Another device, which had not heard of the delete, closed its running copy at a newer
+        // timer's start and uploaded it with a note.
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, ann.userId, at(9), at(11));
+        row.insert(u"p_workspace_id"_s, UuidText::upper(workspace));
+        row.insert(u"p_note"_s, u"Written elsewhere"_s);
+        TimeEntrySyncTestBackend::upsertRow(*ann.client, row);
+        awaitBlocking(engine.fetchAndUpsertRecentEntries(ann.userId, workspace, 100));
+        awaitBlocking(engine.pushUnsyncedEntries(10));
+
+        TimeEntry *back = local(id);
+        QVERIFY(back);
+        QCOMPARE(back->endedAt(), std::optional(at(10)));
+        QCOMPARE(back->note(), u"Written elsewhere"_s);
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(sync.fetchEntry(id));
+        QVERIFY(server);
+        QCOMPARE(server->endedAt, std::optional(at(10)));
+    }
 };
 
 QTEST_MAIN(RecoveredStoreSyncTest)
