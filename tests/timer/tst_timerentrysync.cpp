@@ -310,24 +310,37 @@ private Q_SLOTS:
 
     void aRowUploadedAgainAfterAConfirmedDeleteMergesWithWhatThisDeviceHad_data()
     {
+        QTest::addColumn<bool>("idleHere"); // idle time discarded and uploaded here first
         QTest::addColumn<bool>("stoppedHere");
         QTest::addColumn<int>("endThere"); // seconds after the start; 0: still running there
         QTest::addColumn<bool>("endsHere");
-        QTest::newRow("stopped here, a running copy with a note comes back") << true << 0 << true;
-        QTest::newRow("deleted running here, a stopped copy comes back") << false << 1200 << false;
+        QTest::newRow("stopped here, a running copy with a note comes back") << false << true << 0 << true;
+        QTest::newRow("deleted running here, a stopped copy comes back") << false << false << 1200 << false;
         // The other device closed its stale copy at a newer timer's start, after the stop made here.
-        QTest::newRow("stopped here, a copy closed later comes back") << true << 1200 << true;
-        QTest::newRow("stopped here, a copy stopped earlier comes back") << true << 300 << false;
+        QTest::newRow("stopped here, a copy closed later comes back") << false << true << 1200 << true;
+        QTest::newRow("stopped here, a copy stopped earlier comes back") << false << true << 300 << false;
+        QTest::newRow("idle discarded here, a copy with the old start comes back")
+            << true << true << 0 << true;
     }
 
     void aRowUploadedAgainAfterAConfirmedDeleteMergesWithWhatThisDeviceHad()
     {
+        QFETCH(bool, idleHere);
         QFETCH(bool, stoppedHere);
         QFETCH(int, endThere);
         QFETCH(bool, endsHere);
         TimeEntry *entry = startUploaded();
         const QUuid id = entry->id();
         const QDateTime start = entry->startedAt();
+        if (idleHere) {
+            m_f->advance(400);
+            entry->setStartedAt(start.addSecs(300));
+            entry->setUpdatedAt(now());
+            entry->setNeedsSync(true);
+            engine().save(u"discard idle time"_s);
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+            QCOMPARE(serverRow(id).startedAt, start.addSecs(300));
+        }
         if (stoppedHere)
             stopUploaded(600);
         else
@@ -347,6 +360,7 @@ private Q_SLOTS:
         QVERIFY(back);
         QVERIFY(!engine().isRunning());
         QCOMPARE(back->endedAt(), endsHere ? endHere : endedThere);
+        QCOMPARE(back->startedAt(), idleHere ? start.addSecs(300) : start);
         QCOMPARE(back->note(), u"Written elsewhere"_s);
         QVERIFY(!m_f->context().find<SyncTombstone>(id));
         awaitBlocking(engine().pushUnsyncedEntries(50));
