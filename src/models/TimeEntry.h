@@ -152,6 +152,8 @@ public:
     /// carry a second copy of themselves.
     QString serverBase() const;
     void setServerBase(const QString &base);
+    /// Whether the agreed values are written down, not only their date: they differ from the entry's.
+    bool holdsServerValues() const { return !m_serverBase.text.isEmpty(); }
 
     // Derived values: what the rest of the program reads instead of the raw fields.
     bool isRunning() const { return !m_endedAt.has_value(); }

@@ -70,7 +70,7 @@ public:
         : m_entry(entry)
         , m_row(row)
         , m_task(task)
-        , m_localIsAgreed(!entry.needsSync())
+        , m_localIsAgreed(!entry.needsSync() && !entry.holdsServerValues())
         , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(entry.serverBase()))
         , m_remoteIsLater(row.updatedAt > entry.updatedAt())
     {
@@ -88,8 +88,10 @@ public:
 
 private:
     /// An entry without pending changes holds the values it last agreed on (so the row's
-    /// differences are the server's changes). A pending one reads its stored base; without one (an
-    /// older store) the row counts as the base, so its differences stay and are uploaded.
+    /// differences are the server's changes). A pending one reads its stored base, and so does one
+    /// not marked pending that still keeps agreed values apart from its own (an entry rescued from a
+    /// broken store, held until its tasks arrive); without one (an older store) the row counts as
+    /// the base, so its differences stay and are uploaded.
     std::optional<QJsonValue> base(const Field &f) const
     {
         if (m_localIsAgreed)
