@@ -158,7 +158,8 @@ void TimeEntry::setServerBase(const QString &base)
 
 void TimeEntry::captureServerBase()
 {
-    if (m_needsSync || !m_serverBase.text.isEmpty() || !m_serverBase.agreedAt.isValid())
+    if (m_baseSetAfterwards || m_needsSync || !m_serverBase.text.isEmpty()
+        || !m_serverBase.agreedAt.isValid())
         return;
     assign(m_serverBase,
         TimeEntryServerBase {

@@ -356,12 +356,15 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     const QDateTime localStart = entry.startedAt();
     const bool stopsDiffered = entry.endedAt() != row.endedAt;
     const bool hadTask = entry.task() != nullptr;
-    writeRemoteFields(entry, row, task, fields);
-    refinalizeMixedInterval(entry, row, localStart, stopsDiffered, fields);
-    collapsePassedStart(entry);
-    // A task that arrived after the entry joins it once the entry stands for the row's task.
-    if (task && !entry.task() && entry.taskSupabaseId() == row.taskId)
-        entry.setTask(task);
+    // The base is set below, from the row.
+    entry.writeBeforeSettingBase([&] {
+        writeRemoteFields(entry, row, task, fields);
+        refinalizeMixedInterval(entry, row, localStart, stopsDiffered, fields);
+        collapsePassedStart(entry);
+        // A task that arrived after the entry joins it once the entry stands for the row's task.
+        if (task && !entry.task() && entry.taskSupabaseId() == row.taskId)
+            entry.setTask(task);
+    });
     if (!hadTask && entry.task())
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] ✅ LINKED task to existing entry: %1"_s.arg(entry.task()->name());
