@@ -158,7 +158,8 @@ void TimeEntry::setServerBase(const QString &base)
 
 void TimeEntry::captureServerBase()
 {
-    if (m_needsSync || !m_serverBase.text.isEmpty() || !m_serverBase.agreedAt.isValid())
+    if (m_baseSetAfterwards || m_needsSync || !m_serverBase.text.isEmpty()
+        || !m_serverBase.agreedAt.isValid())
         return;
     assign(m_serverBase,
         TimeEntryServerBase {
@@ -167,8 +168,10 @@ void TimeEntry::captureServerBase()
 
 void TimeEntry::didDecode()
 {
-    // Stores written before bases were let go hold the values of agreed entries too.
-    if (!m_needsSync && m_serverBase.agreedAt.isValid())
+    // Stores written before bases were let go hold the values of agreed entries too. Values apart
+    // from the entry's own stay: a rescued entry held back from upload still has changes to merge.
+    if (!m_needsSync && m_serverBase.agreedAt.isValid() && !m_serverBase.text.isEmpty()
+        && m_serverBase.text == TimeEntryServerForm::baseText(*this, m_serverBase.agreedAt))
         m_serverBase.text.clear();
 }
 

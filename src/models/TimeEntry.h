@@ -152,6 +152,22 @@ public:
     /// carry a second copy of themselves.
     QString serverBase() const;
     void setServerBase(const QString &base);
+    /// Whether the agreed values are written down, not only their date: they differ from the entry's.
+    bool holdsServerValues() const { return !m_serverBase.text.isEmpty(); }
+    /// Runs `write`, whose setters leave the base as it is: for a merge, which sets the base itself
+    /// afterwards, so an agreed entry's values are not written down only to be let go again.
+    template <typename F> void writeBeforeSettingBase(F &&write)
+    {
+        const bool outer = m_baseSetAfterwards;
+        m_baseSetAfterwards = true;
+        try {
+            write();
+        } catch (...) {
+            m_baseSetAfterwards = outer;
+            throw;
+        }
+        m_baseSetAfterwards = outer;
+    }
 
     // Derived values: what the rest of the program reads instead of the raw fields.
     bool isRunning() const { return !m_endedAt.has_value(); }
@@ -230,4 +246,6 @@ private:
     int m_syncAttempts = 0;
     std::optional<int> m_longRunningAlertThresholdHours;
     TimeEntryServerBase m_serverBase;
+    /// Not stored: set while a merge writes values before it sets the base.
+    bool m_baseSetAfterwards = false;
 };

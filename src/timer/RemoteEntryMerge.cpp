@@ -71,7 +71,7 @@ public:
         , m_row(row)
         , m_task(task)
         , m_revived(revived)
-        , m_localIsAgreed(!entry.needsSync())
+        , m_localIsAgreed(!entry.needsSync() && !entry.holdsServerValues())
         , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(entry.serverBase()))
         , m_remoteIsLater(row.updatedAt > entry.updatedAt())
     {
@@ -89,8 +89,10 @@ public:
 
 private:
     /// An entry without pending changes holds the values it last agreed on (so the row's
-    /// differences are the server's changes). A pending one reads its stored base; without one (an
-    /// older store) the row counts as the base, so its differences stay and are uploaded.
+    /// differences are the server's changes). A pending one reads its stored base, and so does one
+    /// not marked pending that still keeps agreed values apart from its own (an entry rescued from a
+    /// broken store, held until its tasks arrive); without one (an older store) the row counts as
+    /// the base, so its differences stay and are uploaded.
     std::optional<QJsonValue> base(const Field &f) const
     {
         if (m_localIsAgreed)
@@ -365,12 +367,15 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     const QDateTime localStart = entry.startedAt();
     const bool stopsDiffered = entry.endedAt() != row.endedAt;
     const bool hadTask = entry.task() != nullptr;
-    writeRemoteFields(entry, row, task, fields);
-    refinalizeMixedInterval(entry, row, localStart, stopsDiffered, fields);
-    collapsePassedStart(entry);
-    // A task that arrived after the entry joins it once the entry stands for the row's task.
-    if (task && !entry.task() && entry.taskSupabaseId() == row.taskId)
-        entry.setTask(task);
+    // The base is set below, from the row.
+    entry.writeBeforeSettingBase([&] {
+        writeRemoteFields(entry, row, task, fields);
+        refinalizeMixedInterval(entry, row, localStart, stopsDiffered, fields);
+        collapsePassedStart(entry);
+        // A task that arrived after the entry joins it once the entry stands for the row's task.
+        if (task && !entry.task() && entry.taskSupabaseId() == row.taskId)
+            entry.setTask(task);
+    });
     if (!hadTask && entry.task())
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] ✅ LINKED task to existing entry: %1"_s.arg(entry.task()->name());

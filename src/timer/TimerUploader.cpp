@@ -142,13 +142,28 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
             continue;
         }
         const QString entryId = TimerLogText::id(entry->id());
+        bool changedOnServer = false;
         try {
-            co_await service->push(*entry);
+            co_await service->push(*entry, takeRowRead(entry->id()));
             ++pass.pushed;
+        } catch (const TimeEntrySyncError &error) {
+            changedOnServer = error.kind() == TimeEntrySyncError::Kind::ChangedOnServer;
+            if (!changedOnServer) {
+                qCCritical(lcTimerEngine).noquote()
+                    << u"pushUnsyncedEntries: failed to push %1: %2"_s.arg(entryId, error.message());
+                ++pass.failed;
+            }
         } catch (...) {
             qCCritical(lcTimerEngine).noquote() << u"pushUnsyncedEntries: failed to push %1: %2"_s.arg(
                 entryId, TimerLogText::failure(std::current_exception()));
             ++pass.failed;
+        }
+        if (changedOnServer) {
+            // Another device wrote the row after this pass read it: read, merge and upload again.
+            const std::optional<QString> failure = co_await pushAndSave(ref);
+            if (!self)
+                co_return;
+            ++(failure ? pass.failed : pass.pushed);
         }
     }
     if (!self || !scopeStillCurrent(pass.scope, rest))

@@ -5,6 +5,7 @@
 #include "timer/PendingTimeEntrySyncIssue.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QUuid>
 
@@ -92,7 +93,12 @@ private:
     QCoro::Task<bool> retryRemoteDeletes();
     /// Whether the server may hold a row of the entry: one was received or acknowledged.
     static bool hasBeenOnServer(const TimeEntry &entry);
+    /// The updated_at of the server row read for the entry's upload, taken for that upload.
+    std::optional<QDateTime> takeRowRead(const QUuid &entryId);
 
     TimerEngine &m_engine;
+    /// Per entry, the updated_at of the server row its upload was merged with: the upload writes over
+    /// that row only, so a change made elsewhere in between is merged first, never overwritten.
+    QHash<QUuid, QDateTime> m_rowsRead;
     std::optional<std::vector<ModelRef<TimeEntry>>> m_pendingSyncEntriesCache;
 };

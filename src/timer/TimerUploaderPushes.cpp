@@ -25,12 +25,25 @@ namespace {
 
 /// How long a confirmed delete remembers the entry's values for a row that comes back.
 constexpr int confirmedTombstoneDays = 30;
+/// Reads and merges of the server row before one upload gives up for this pass, each time
+/// outrun by another change of the row.
+constexpr int changedOnServerRounds = 3;
 
 } // namespace
 
 bool TimerUploader::hasBeenOnServer(const TimeEntry &entry)
 {
     return !entry.serverBase().isEmpty() || entry.lastSyncedAt().has_value();
+}
+
+std::optional<QDateTime> TimerUploader::takeRowRead(const QUuid &entryId)
+{
+    const auto it = m_rowsRead.constFind(entryId);
+    if (it == m_rowsRead.constEnd())
+        return std::nullopt;
+    const QDateTime read = *it;
+    m_rowsRead.erase(it);
+    return read;
 }
 
 QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(
@@ -40,25 +53,37 @@ QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(
     if (!ref.get() || !service)
         co_return std::nullopt;
     const QPointer<TimerUploader> self(this);
-    // Only the fields this device changed go up over the server's: the row is merged first.
-    CatchUp caught = CatchUp::NoRow;
-    if (caughtBefore)
-        caught = *caughtBefore;
-    else
-        caught = co_await catchUpWithServerRow(ref);
-    TimeEntry *entry = ref.get();
-    if (!self || !entry)
-        co_return std::nullopt;
     std::optional<QString> failure;
-    if (caught == CatchUp::Unavailable) {
-        failure = u"Could not read the server row before the upload"_s;
-        entry->setLastSyncError(failure);
-    } else if (caught == CatchUp::NoRow || entry->needsSync()) {
-        try {
-            co_await service->push(*entry);
-        } catch (...) {
-            failure = TimerLogText::failure(std::current_exception());
+    for (int round = 1;; ++round) {
+        // Only the fields this device changed go up over the server's: the row is merged first, and
+        // merged again when it changed before the upload reached it.
+        CatchUp caught = CatchUp::NoRow;
+        if (caughtBefore && round == 1)
+            caught = *caughtBefore;
+        else
+            caught = co_await catchUpWithServerRow(ref);
+        TimeEntry *entry = ref.get();
+        if (!self || !entry || !service)
+            co_return std::nullopt;
+        bool changedOnServer = false;
+        if (caught == CatchUp::Unavailable) {
+            failure = u"Could not read the server row before the upload"_s;
+            entry->setLastSyncError(failure);
+        } else if (caught == CatchUp::NoRow || entry->needsSync()) {
+            try {
+                co_await service->push(*entry, takeRowRead(entry->id()));
+            } catch (const TimeEntrySyncError &error) {
+                changedOnServer = error.kind() == TimeEntrySyncError::Kind::ChangedOnServer;
+                failure = error.message();
+            } catch (...) {
+                failure = TimerLogText::failure(std::current_exception());
+            }
         }
+        if (!self)
+            co_return failure;
+        if (!changedOnServer || round == changedOnServerRounds)
+            break;
+        failure.reset();
     }
     // Sync state and agreed values changed on the entry either way; they must not wait for some
     // other save to reach the disk.
@@ -88,9 +113,11 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
     if (!self || !scopeStillCurrent(scope, u"the server's row before an upload"_s))
         co_return CatchUp::Unavailable;
     if (row) {
+        m_rowsRead.insert(entryId, row->updatedAt);
         co_await applyServerRunningRow(*row);
         co_return CatchUp::Merged;
     }
+    m_rowsRead.remove(entryId);
     // No row: deleted elsewhere. A change made here outweighs the delete and goes up again;
     // without one the delete holds here too.
     if (m_engine.removeLocalEntryMissingFromServer(entryId)) {
@@ -130,6 +157,10 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
     }
     if (!self || !scopeStillCurrent(pass.scope, u"the server's rows before an upload"_s))
         co_return false;
+    for (const QUuid &id : ids)
+        m_rowsRead.remove(id);
+    for (const RemoteTimeEntryRow &row : rows)
+        m_rowsRead.insert(row.id, row.updatedAt);
     if (const std::optional<QUuid> userId = m_engine.currentUserId(); userId && !rows.isEmpty())
         m_engine.follower().applyPulledRows(rows, *userId);
     co_return true;

@@ -81,9 +81,10 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
     // entry stopped elsewhere is no running row any more.
     const bool serverRunsOther = pass.remoteRunningEntry && pass.remoteRunningEntry->id != entryId;
     CatchUp caught = CatchUp::Merged;
-    if (pass.remoteRunningEntry && !serverRunsOther)
+    if (pass.remoteRunningEntry && !serverRunsOther) {
+        m_rowsRead.insert(entryId, pass.remoteRunningEntry->updatedAt);
         co_await applyServerRunningRow(*pass.remoteRunningEntry);
-    else
+    } else
         caught = co_await catchUpWithServerRow(ref);
     if (!self)
         co_return false;

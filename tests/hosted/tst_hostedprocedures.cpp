@@ -18,6 +18,7 @@ class HostedProceduresTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void upsertTimeEntryWritesOnlyTheCallersEntries();
+    void upsertOverAReadRowWritesOnlyWhileItIsUnchanged();
     void totalsCountTheCallersEntriesInTheRange();
     void createWorkspaceMakesTheCallerItsOwner();
     void invitationsAreAcceptedOnlyByTheConfirmedInvitee();
@@ -80,6 +81,38 @@ void HostedProceduresTest::upsertTimeEntryWritesOnlyTheCallersEntries()
     QCOMPARE(m_db->as(ben, upsertCall, takeover).sqlState, u"42501"_s);
     QCOMPARE(m_db->as(ben, upsertCall, stop).sqlState, u"42501"_s);
     QCOMPARE(m_db->as(std::nullopt, upsertCall, stop).sqlState, u"42501"_s);
+}
+
+void HostedProceduresTest::upsertOverAReadRowWritesOnlyWhileItIsUnchanged()
+{
+    const QUuid ana = newUser(u"ana@condition.test"_s);
+    const QString entry = uuidText(QUuid::createUuid());
+    const QString start = u"2026-12-01T09:00:00.000Z"_s;
+    const QString conditional
+        = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
+          u" p_note => ?, p_expected_updated_at => ?)"_s;
+    QVERIFY(m_db->as(ana, conditional,
+                    {entry, uuidText(ana), start, u"draft"_s, QVariant(QMetaType(QMetaType::QString))}, true)
+                .ok);
+    // As the program reads it: to the millisecond.
+    const SqlOutcome read = m_db->asSuperuser(
+        u"SELECT to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"
+        u" FROM public.time_entries WHERE id = ?"_s,
+        {entry});
+    QCOMPARE(read.rows.size(), 1);
+    const QString readAt = read.rows.first().first().toString();
+
+    QCOMPARE(
+        m_db->as(ana, conditional, {entry, uuidText(ana), start, u"older"_s, u"2026-12-01T08:00:00.000Z"_s})
+            .sqlState,
+        u"PT409"_s);
+    QCOMPARE(
+        m_db->as(ana, conditional, {uuidText(QUuid::createUuid()), uuidText(ana), start, u"gone"_s, readAt})
+            .sqlState,
+        u"PT409"_s);
+    QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"final"_s, readAt}, true).ok);
+    const SqlOutcome row = m_db->asSuperuser(u"SELECT note FROM public.time_entries WHERE id = ?"_s, {entry});
+    QCOMPARE(row.rows.first().first().toString(), u"final"_s);
 }
 
 void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()

@@ -22,13 +22,13 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcRescue, "com.fernlake.Velto.Rescue")
 
 const QString TimeEntryRescue::heldEntriesKey = u"rescuedEntriesAwaitingTaskPull"_s;
-const QString TimeEntryRescue::heldCopyKey = u"rescuedEntriesRecoveryCopy"_s;
 
 namespace {
 
 /// Gives @p target the values of @p source as its recovery copy holds them, including the values last
 /// agreed with the server: without those a pull could not tell a field changed elsewhere from one changed
-/// here. Held entries are not pending, so the sync state comes separately.
+/// here. Held entries are not pending, so the sync state comes separately; a pull while they are held
+/// merges them against those agreed values.
 void writeRescuedValues(TimeEntry &target, const TimeEntry &source)
 {
     const std::optional<BillingStatus> status
@@ -137,7 +137,6 @@ void TimeEntryRescue::rescueUnsyncedTimeEntries(const QString &backupPath)
         }
         context->save(u"rescueUnsyncedTimeEntries"_s);
         m_settings->setValue(heldEntriesKey, held);
-        m_settings->setValue(heldCopyKey, backupPath);
         veltoLog(lcRescue, "VeltoApp")
             << "rescueUnsyncedTimeEntries: rescued " << entries.size() << " entries from " << fileName;
     } catch (const StoreError &error) {
@@ -153,29 +152,12 @@ void TimeEntryRescue::releaseHeldEntries()
     const QStringList held = m_settings->textList(heldEntriesKey).value_or(QStringList());
     if (held.isEmpty() || !m_container)
         return;
-    // While held they counted as agreed with the server, so a pull before this point may have replaced
-    // their pending values wholesale: they go back to what the copy holds, and the next merge weighs
-    // them field by field against the server's.
-    std::unique_ptr<ModelContainer> source;
-    try {
-        if (const std::optional<QString> path = m_settings->text(heldCopyKey);
-            path && QFileInfo::exists(*path))
-            source = openRecoveryCopy(*path);
-    } catch (const StoreError &error) {
-        veltoWarning(lcRescue, "VeltoApp") << "Rescued entries keep their pulled values: " << error.message();
-    }
+    // Their values stand as they are now: a pull while they were held merged them against the values
+    // they last agreed on, and an edit made since may be on the server already.
     ModelContext &context = m_container->mainContext();
     for (const QString &text : held) {
-        const QUuid id = QUuid::fromString(text);
-        TimeEntry *entry = context.find<TimeEntry>(id);
-        if (!entry)
-            continue;
-        // An entry edited since is pending already, with the person's newer values.
-        if (!entry->needsSync() && source) {
-            if (const TimeEntry *original = source->mainContext().find<TimeEntry>(id))
-                writeRescuedValues(*entry, *original);
-        }
-        entry->setNeedsSync(true);
+        if (TimeEntry *entry = context.find<TimeEntry>(QUuid::fromString(text)))
+            entry->setNeedsSync(true);
     }
     try {
         context.save(u"release rescued entries"_s);
@@ -184,6 +166,5 @@ void TimeEntryRescue::releaseHeldEntries()
         return;
     }
     m_settings->remove(heldEntriesKey);
-    m_settings->remove(heldCopyKey);
     veltoLog(lcRescue, "VeltoApp") << "Released " << held.size() << " rescued entries for upload";
 }

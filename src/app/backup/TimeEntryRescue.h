@@ -20,8 +20,6 @@ class TimeEntryRescue : public QObject {
 public:
     /// The settings key of the ids held until the next task pull.
     static const QString heldEntriesKey;
-    /// The settings key of the recovery copy they came from, read again at their release.
-    static const QString heldCopyKey;
 
     TimeEntryRescue(Settings *settings, NotificationCenter *notifications, ErrorReporting *reporting,
         ModelContainer *container, QObject *parent = nullptr);

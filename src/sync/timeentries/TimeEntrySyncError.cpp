@@ -55,6 +55,11 @@ TimeEntrySyncError TimeEntrySyncError::missingUserId()
     return TimeEntrySyncError(Kind::MissingUserId, std::nullopt);
 }
 
+TimeEntrySyncError TimeEntrySyncError::changedOnServer()
+{
+    return TimeEntrySyncError(Kind::ChangedOnServer, std::nullopt);
+}
+
 QString TimeEntrySyncError::message() const
 {
     const QString underlying = m_underlying ? m_underlying->localizedDescription : QString();
@@ -69,6 +74,8 @@ QString TimeEntrySyncError::message() const
         return u"Cannot sync time entry: no authenticated session."_s;
     case Kind::MissingUserId:
         return u"Cannot sync time entry: entry has no userId."_s;
+    case Kind::ChangedOnServer:
+        return u"Time entry changed on the server during the upload; it is merged and sent again."_s;
     }
     return {};
 }

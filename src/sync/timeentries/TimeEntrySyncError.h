@@ -24,6 +24,8 @@ public:
         RealtimeFailed,
         NotAuthenticated,
         MissingUserId,
+        /// The row changed on the server after it was read for the upload: merge it, then upload again.
+        ChangedOnServer,
     };
 
     static TimeEntrySyncError pushFailed(UnderlyingError error);
@@ -31,6 +33,7 @@ public:
     static TimeEntrySyncError realtimeFailed(UnderlyingError error);
     static TimeEntrySyncError notAuthenticated();
     static TimeEntrySyncError missingUserId();
+    static TimeEntrySyncError changedOnServer();
 
     Kind kind() const { return m_kind; }
     /// Present for the three failures that wrap another error.

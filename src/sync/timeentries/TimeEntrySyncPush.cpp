@@ -3,6 +3,7 @@
 
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/foundation/Waits.h"
 #include "platform/supabase/SupabaseClient.h"
@@ -19,6 +20,8 @@ namespace {
 
 const QString skippedZeroDurationText = u"Skipped zero-duration time entry"_s;
 constexpr auto firstBackoff = std::chrono::milliseconds(500);
+// The server's answer to an upload over a row that changed since it was read.
+const QString changedOnServerCode = u"PT409"_s;
 
 QString defaultDateText(const QDateTime &instant)
 {
@@ -58,6 +61,11 @@ bool TimeEntrySyncService::isTaskForeignKeyViolation(const UnderlyingError &erro
         || (text.contains(u"foreign key"_s) && text.contains(u"task_id"_s));
 }
 
+bool TimeEntrySyncService::isChangedOnServer(const UnderlyingError &error)
+{
+    return error.description.contains(changedOnServerCode);
+}
+
 QCoro::Task<std::optional<UnderlyingError>> TimeEntrySyncService::callUpsert(const QJsonObject &parameters)
 {
     try {
@@ -89,7 +97,7 @@ void TimeEntrySyncService::recordPushSuccess(TimeEntry *entry, const QDateTime &
     }
 }
 
-QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
+QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDateTime> readUpdatedAt)
 {
     setLastError(std::nullopt);
     const EntryGuard guard(entryRef);
@@ -144,14 +152,20 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
         const QString sentBase = TimeEntryServerValues::acknowledgedText(*entry, sentAt);
         const QString sentWithoutTaskBase = TimeEntryServerValues::acknowledgedText(*entry, sentAt, false);
 
-        std::optional<UnderlyingError> failure = co_await callUpsert(TimeEntryUpsertParameters::toJson(sent));
+        const auto withCondition = [&readUpdatedAt](const TimeEntryUpsertParameters::Map &parameters) {
+            QJsonObject json = TimeEntryUpsertParameters::toJson(parameters);
+            if (readUpdatedAt)
+                json.insert(u"p_expected_updated_at"_s, Iso8601::withMilliseconds(*readUpdatedAt));
+            return json;
+        };
+        std::optional<UnderlyingError> failure = co_await callUpsert(withCondition(sent));
         bool viaFallback = false;
         if (failure && taskId && isTaskForeignKeyViolation(*failure)) {
             // The server no longer has the task: the row is written without it, and the entry
             // keeps its task so the next push sends it again.
             TimeEntryUpsertParameters::Map withoutTask = sent;
             withoutTask.remove(u"p_task_id"_s);
-            failure = co_await callUpsert(TimeEntryUpsertParameters::toJson(withoutTask));
+            failure = co_await callUpsert(withCondition(withoutTask));
             viaFallback = true;
         }
         if (!self)
@@ -186,6 +200,14 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef)
             co_return;
         }
 
+        if (isChangedOnServer(*failure)) {
+            // Nothing was written: the caller merges the newer row and uploads again.
+            if (entry)
+                entry->setNeedsSync(true);
+            veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+                << "↩️ Entry " << entryText << " changed on the server since it was read; not written";
+            throw TimeEntrySyncError::changedOnServer();
+        }
         lastFailure = *failure;
         if (entry) {
             entry->setSyncAttempts(entry->syncAttempts() + 1);

@@ -66,13 +66,17 @@ public:
 
     // Upload and remote delete
     /// Uploads the entry, retrying once while online and without its task when the server no
-    /// longer has that task; records the outcome in the entry's sync fields (never saves).
-    /// Throws TimeEntrySyncError: missingUserId, or pushFailed once every attempt failed.
-    QCoro::Task<> push(TimeEntry &entry);
+    /// longer has that task; records the outcome in the entry's sync fields (never saves). With
+    /// `readUpdatedAt`, the updated_at of the server row read before, it writes over that row only.
+    /// Throws TimeEntrySyncError: missingUserId, changedOnServer when the row changed since it was
+    /// read (the entry stays pending), or pushFailed once every attempt failed.
+    QCoro::Task<> push(TimeEntry &entry, std::optional<QDateTime> readUpdatedAt = std::nullopt);
     /// Throws TimeEntrySyncError deleteFailed.
     QCoro::Task<> deleteRemoteEntry(const QUuid &entryId);
     /// Whether an upload error is the server refusing the entry's task reference.
     static bool isTaskForeignKeyViolation(const UnderlyingError &error);
+    /// Whether an upload error is the server refusing to write over a row changed since it was read.
+    static bool isChangedOnServer(const UnderlyingError &error);
 
     // Queries; the row queries record a failure in lastError as realtimeFailed and throw it.
     /// The user's newest row without an end, in any workspace.

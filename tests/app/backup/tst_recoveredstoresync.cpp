@@ -260,6 +260,63 @@ private Q_SLOTS:
         QVERIFY(server);
         QCOMPARE(server->endedAt, std::optional(at(10)));
     }
+
+    void anEditUploadedWhileHeldStandsAtTheRelease()
+    {
+        TimeEntrySyncTestBackend backend;
+        TimeEntrySyncTestBackend::Account ann = backend.signIn(u"ann@example.com"_s);
+        ControllableNetworkReachability network(true);
+        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
+        TimeEntrySyncService sync(ann.client.get(), &network);
+        QVERIFY(firstReport.wait(1000));
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+
+        // Tracked offline and never sent before the store broke: the copy holds no agreed values.
+        const QString oldPath = m_f->dir.filePath(u"recovery-backup-20260304-120000.store"_s);
+        auto old = ModelContainer::open(StoreConfiguration::file(oldPath),
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+        TimeEntry *offline = old->mainContext().insert(TimeEntry::make({.startedAt = at(9),
+            .endedAt = at(10),
+            .note = u"Layout"_s,
+            .durationSeconds = 3600,
+            .userId = ann.userId,
+            .workspaceId = workspace}));
+        offline->setNeedsSync(true);
+        const QUuid id = offline->id();
+        old->mainContext().save(u"fixture"_s);
+        old.reset();
+
+        m_f->openStore(true);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setTimeEntrySyncService(&sync);
+        engine.setCurrentUserId(ann.userId);
+        engine.setCurrentWorkspaceId(workspace);
+        ErrorReporting reporting;
+        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
+        rescue.rescueUnsyncedTimeEntries(oldPath);
+
+        // Held, then edited and uploaded before the first task pull lets it go.
+        TimeEntry *held = local(id);
+        QVERIFY(held && !held->needsSync());
+        held->setNote(u"Layout, revised"_s);
+        held->setUpdatedAt(at(12));
+        held->setNeedsSync(true);
+        m_f->context().save(u"edit"_s);
+        awaitBlocking(engine.pushUnsyncedEntries(10));
+        QVERIFY(!local(id)->needsSync());
+
+        m_f->notifications.post(AppNotificationName::taxonomyDidSync);
+        TimerFixture::settle();
+        awaitBlocking(engine.pushUnsyncedEntries(10));
+        awaitBlocking(engine.fetchAndUpsertRecentEntries(ann.userId, workspace, 100));
+
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(sync.fetchEntry(id));
+        QVERIFY(server);
+        QCOMPARE(server->note, std::optional(u"Layout, revised"_s));
+        QCOMPARE(local(id)->note(), u"Layout, revised"_s);
+        QVERIFY(!local(id)->needsSync());
+    }
 };
 
 QTEST_MAIN(RecoveredStoreSyncTest)

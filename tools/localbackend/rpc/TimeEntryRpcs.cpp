@@ -24,6 +24,8 @@ const QStringList upsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s
     u"p_category_name"_s, u"p_category_color_hex"_s, u"p_category_system_key"_s, u"p_category_confidence"_s,
     u"p_category_source"_s};
 const QStringList requiredUpsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s};
+// Not a column: the updated_at of the row the caller read, when it writes over that row only.
+const QString expectedUpdatedAtParameter = u"p_expected_updated_at"_s;
 const QStringList totalsParameters {u"p_user_id"_s, u"p_workspace_id"_s, u"p_start_date"_s, u"p_end_date"_s};
 
 [[noreturn]] void unknownSignature(const QString &name, const QJsonObject &params)
@@ -61,7 +63,8 @@ QJsonValue upsertTimeEntry(RpcCall &call)
 {
     const QString name = u"upsert_time_entry"_s;
     const QString userId = caller(call);
-    checkParameters(name, call.params, upsertParameters, requiredUpsertParameters);
+    checkParameters(name, call.params, upsertParameters + QStringList {expectedUpdatedAtParameter},
+        requiredUpsertParameters);
     const TableSchema &table = call.table(u"time_entries"_s);
 
     QJsonObject row;
@@ -82,11 +85,19 @@ QJsonValue upsertTimeEntry(RpcCall &call)
 
     // The function writes as the caller; a row of another user is never taken over, whatever
     // the caller's role in its workspace.
-    const SqlRows owner
-        = call.db.query(u"SELECT user_id FROM time_entries WHERE id = ?"_s, {row.value(u"id"_s).toString()});
+    const SqlRows owner = call.db.query(
+        u"SELECT user_id, updated_at FROM time_entries WHERE id = ?"_s, {row.value(u"id"_s).toString()});
     if (!owner.rows.isEmpty() && owner.rows.first().first().toString() != userId)
         throw ApiError::postgrest(
             403, u"42501"_s, u"permission denied: time entry belongs to another user"_s);
+    // Written over the row the caller read only: changed or deleted since, the caller merges again.
+    if (const QJsonValue expected = call.params.value(expectedUpdatedAtParameter); expected.isString()) {
+        const QDateTime read = QDateTime::fromString(expected.toString(), Qt::ISODateWithMs);
+        const bool unchanged = !owner.rows.isEmpty() && read.isValid()
+            && QDateTime::fromString(owner.rows.first().at(1).toString(), Qt::ISODateWithMs) == read;
+        if (!unchanged)
+            throw ApiError::postgrest(409, u"PT409"_s, u"time entry changed on the server"_s);
+    }
 
     TableWriter writer(call.db, call.schema, call.context, call.changes);
     writer.insert(table, {row}, TableWriter::Conflict::Merge, {u"id"_s});

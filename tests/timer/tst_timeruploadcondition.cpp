@@ -1,0 +1,104 @@
+// An upload writes over the server row it merged with, and only that one: a change another device
+// makes between the read and the write is merged in and kept, as is the change made here.
+#include "ProxiedDevice.h"
+
+#include "platform/foundation/UuidText.h"
+
+using namespace Qt::StringLiterals;
+
+class TimerUploadConditionTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    TimeEntrySyncTestBackend::Account m_laptop;
+    /// This device's uploads can be held at the proxy while the laptop writes.
+    std::unique_ptr<ProxiedDevice> m_desk;
+    QUuid m_user;
+    QUuid m_workspace;
+
+    TimerEngine &engine() { return m_desk->engine(); }
+
+    void laptopWrites(
+        const QUuid &id, const QDateTime &start, const std::optional<QDateTime> &end, const QString &note)
+    {
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, m_user, start, end);
+        row.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+        row.insert(u"p_note"_s, note);
+        if (end)
+            row.insert(u"p_duration_seconds"_s, QString::number(start.secsTo(*end)) + u".0"_s);
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, row);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_backend = std::make_unique<TimeEntrySyncTestBackend>();
+        m_laptop = m_backend->signIn(u"ann@example.com"_s);
+        m_user = m_laptop.userId;
+        m_workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_laptop.client, m_workspace);
+        m_desk = std::make_unique<ProxiedDevice>(*m_backend);
+        m_desk->signIn(u"ann@example.com"_s);
+        engine().setCurrentUserId(m_user);
+        engine().setCurrentWorkspaceId(m_workspace);
+    }
+
+    void cleanup()
+    {
+        m_desk.reset();
+        m_laptop = {};
+        m_backend.reset();
+    }
+
+    void aChangeBetweenTheReadAndTheUploadIsKept_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("stopped entry, rows read in one batch") << false;
+        QTest::newRow("running entry, read as the server's running row") << true;
+    }
+
+    void aChangeBetweenTheReadAndTheUploadIsKept()
+    {
+        QFETCH(bool, running);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        const QDateTime start = now.addSecs(-3600);
+        const std::optional<QDateTime> end = running ? std::nullopt : std::optional(now.addSecs(-600));
+        laptopWrites(id, start, end, u"Layout"_s);
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        TimeEntry *entry = m_desk->stored(id);
+        QVERIFY(entry && !entry->needsSync());
+
+        // The desk changes the rate; its upload reads the row, then waits at the proxy.
+        entry->setHourlyRate(Decimal(95));
+        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        entry->setNeedsSync(true);
+        m_desk->f.context().save(u"edit"_s);
+        m_desk->proxy.hold("rpc/upsert_time_entry");
+        bool done = false;
+        const auto pass = [](TimerEngine &engine, bool &done) -> QCoro::Task<> {
+            co_await engine.pushUnsyncedEntries(10);
+            done = true;
+        };
+        QCoro::Task<> upload = pass(engine(), done);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
+
+        // Meanwhile the laptop renames it.
+        laptopWrites(id, start, end, u"Layout, client call"_s);
+        m_desk->proxy.release();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk->sync->fetchEntry(id));
+        QVERIFY(server);
+        QCOMPARE(server->note, std::optional(u"Layout, client call"_s));
+        QCOMPARE(server->hourlyRate, std::optional(Decimal(95)));
+        QCOMPARE(server->endedAt, end);
+        entry = m_desk->stored(id);
+        QCOMPARE(entry->note(), u"Layout, client call"_s);
+        QVERIFY(!entry->needsSync());
+    }
+};
+
+QTEST_GUILESS_MAIN(TimerUploadConditionTest)
+#include "tst_timeruploadcondition.moc"
