@@ -259,10 +259,15 @@ void TaskListModel::toggleArchived(TaskItem &task)
 
 void TaskListModel::requestDeleteAt(int row)
 {
-    TaskItem *task = m_rows.taskAt(row);
-    if (!task || !mayArchiveOrDelete(*task))
+    if (TaskItem *task = m_rows.taskAt(row))
+        requestDelete(*task);
+}
+
+void TaskListModel::requestDelete(TaskItem &task)
+{
+    if (!mayArchiveOrDelete(task))
         return;
-    m_deletingTask = ModelRef<TaskItem>(task);
+    m_deletingTask = ModelRef<TaskItem>(&task);
     m_showDeleteConfirm = true;
     Q_EMIT deleteConfirmChanged();
 }

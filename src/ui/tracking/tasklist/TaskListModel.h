@@ -96,6 +96,8 @@ public:
     Q_INVOKABLE void cancelDelete();
 
     void toggleArchived(TaskItem &task);
+    /// Asks for the confirmation of deleting the task.
+    void requestDelete(TaskItem &task);
     void deleteTask(TaskItem &task);
 
 Q_SIGNALS:
