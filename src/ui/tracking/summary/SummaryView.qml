@@ -59,7 +59,8 @@ ColumnLayout {
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.5
                         color: AppColorScheme.secondary
-                        Layout.alignment: Qt.AlignHCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
                     }
                     Text {
                         objectName: "cardTotal"
@@ -67,7 +68,8 @@ ColumnLayout {
                         font.pixelSize: 20
                         font.weight: Font.Bold
                         color: AppColorScheme.primary
-                        Layout.alignment: Qt.AlignHCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
                     }
                     Text {
                         objectName: "cardAmount"
@@ -75,7 +77,8 @@ ColumnLayout {
                         text: cardSlot.modelData.amountText
                         font.pixelSize: 10
                         color: AppColorScheme.secondary
-                        Layout.alignment: Qt.AlignHCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
                     }
                     Text {
                         objectName: "cardChange"
@@ -85,7 +88,8 @@ ColumnLayout {
                         color: cardSlot.modelData.trend === "up" ? root.green
                              : cardSlot.modelData.trend === "down" ? root.orange
                              : AppColorScheme.secondary
-                        Layout.alignment: Qt.AlignHCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
                     }
                 }
             }
