@@ -114,7 +114,6 @@ ColumnLayout {
         }
         ColumnLayout {
             spacing: 1
-            Layout.fillWidth: true
             Text {
                 objectName: "pendingCountText"
                 text: root.model.pendingText
@@ -131,9 +130,10 @@ ColumnLayout {
                 color: Qt.rgba(root.orange.r, root.orange.g, root.orange.b, 0.7)
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                Layout.fillWidth: true
+                Layout.maximumWidth: root.width - 110
             }
         }
+        Item { Layout.fillWidth: true }
         AbstractButton {
             objectName: "retryButton"
             focusPolicy: Qt.NoFocus
