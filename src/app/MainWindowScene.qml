@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velto.App
 import Velto.Shell
 import Velto.MainWindow
+import Velto.TaskList
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -41,6 +42,18 @@ ApplicationWindow {
             model: window.app.mainWindowModel
             signInViewModel: window.app.signInViewModel
             sidebarEnvironment: window.app.sidebarEnvironment
+            trackingContent: Component {
+                // The task column stands on its own until the ledger arrives beside it.
+                Item {
+                    TaskListView {
+                        objectName: "taskList"
+                        model: window.app.taskListModel
+                        width: Math.min(parent.width, 340)
+                        height: parent.height
+                        focus: true
+                    }
+                }
+            }
         }
     }
 

@@ -2,6 +2,7 @@ import QtQuick
 import Velto.App
 import Velto.MenuBar
 import Velto.SignIn
+import Velto.Summary
 
 // The status item's popover: its content once the services exist, sized by the content.
 Window {
@@ -27,6 +28,15 @@ Window {
                 SignInView {
                     viewModel: scene.app.signInViewModel
                     liveTicksEnabled: scene.active
+                }
+            }
+            summaryView: Component {
+                SummaryView {
+                    model: scene.app.summaryModel
+                    // Each opening refreshes the server totals; closing drops a refresh still waiting.
+                    readonly property bool shown: scene.app.menuBarExtra.popoverState.isOpen
+                    onShownChanged: shown ? model.appeared() : model.disappeared()
+                    Component.onCompleted: if (shown) model.appeared()
                 }
             }
             onOpenDashboard: scene.app.showMainWindow()

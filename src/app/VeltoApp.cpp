@@ -37,6 +37,8 @@
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/tracking/summary/SummaryModel.h"
+#include "ui/tracking/tasklist/TaskListModel.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -133,6 +135,8 @@ VeltoApp::~VeltoApp()
     delete m_signInViewModel;
     delete m_mainWindowModel;
     delete m_sidebarEnvironment;
+    delete m_taskListModel;
+    delete m_summaryModel;
     delete m_sessionHandOvers;
     delete m_services;
 }
@@ -385,6 +389,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         {m_services->authController(), shared.client, m_webAuthentication, m_clock, {}}, this);
     m_idlePromptModel = new IdlePromptModel(m_services->timerEngine(), this);
     m_menuBarExtra = new MenuBarExtra(m_services->timerEngine(), m_settings, m_statusItem, this);
+    m_taskListModel = new TaskListModel(m_services->timerEngine(), m_services->authController(), this);
+    m_summaryModel = new SummaryModel(m_services->timerEngine(), m_services->authController(), this);
     m_mainWindowModel
         = new MainWindowModel({m_services->authController(), m_services->releaseFlagService(),
                                   m_services->timerEngine(), m_notificationCenter, m_settings, m_clock},

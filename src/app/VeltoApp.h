@@ -58,6 +58,8 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *taxonomySyncService READ taxonomySyncService NOTIFY readyChanged)
     Q_PROPERTY(QObject *mainWindowModel READ mainWindowModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *sidebarEnvironment READ sidebarEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *taskListModel READ taskListModel NOTIFY readyChanged)
+    Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -124,6 +126,9 @@ public:
     QObject *mainWindowModel() const { return m_mainWindowModel; }
     /// What the main window's sidebar reads from the application.
     QObject *sidebarEnvironment() const { return m_sidebarEnvironment; }
+    /// The Tracking screen's task column and the popover's summary strip.
+    QObject *taskListModel() const { return m_taskListModel; }
+    QObject *summaryModel() const { return m_summaryModel; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -180,6 +185,8 @@ private:
     QObject *m_menuBarExtra = nullptr;
     QObject *m_mainWindowModel = nullptr;
     QObject *m_sidebarEnvironment = nullptr;
+    QObject *m_taskListModel = nullptr;
+    QObject *m_summaryModel = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

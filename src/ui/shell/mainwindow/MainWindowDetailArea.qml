@@ -12,6 +12,8 @@ Item {
 
     required property MainWindowModel model
     property MainWindowColors colors
+    // Shown in place of the Tracking section's placeholder.
+    property Component trackingContent: null
     readonly property MainWindowNavigation navigation: model.navigation
     readonly property var headerAction: navigation.headerAction
 
@@ -100,7 +102,18 @@ Item {
                 description: root.navigation.screenDescription
                 icon: root.navigation.sectionIcon
                 colors: root.colors
+                visible: !trackingLoader.active
             }
+        }
+        Loader {
+            id: trackingLoader
+            objectName: "trackingContent"
+            active: root.trackingContent !== null && root.navigation.selection === "Tracking"
+            x: 12
+            y: 4
+            width: card.width - 24
+            height: card.height - 16
+            sourceComponent: root.trackingContent
         }
     }
 }

@@ -20,6 +20,8 @@ FocusScope {
     property QtObject syncService: null
     // Shown while nobody is signed in.
     property Component signInView: null
+    // The summary strip under the timer panel; given by the scene.
+    property Component summaryView: null
 
     signal openDashboard()
 
@@ -89,6 +91,14 @@ FocusScope {
                 ActiveTimerView {
                     objectName: "activeTimer"
                     model: root.extra.activeTimer
+                    Layout.fillWidth: true
+                }
+
+                Loader {
+                    objectName: "summarySlot"
+                    active: root.summaryView !== null && root.signedIn
+                    visible: active
+                    sourceComponent: root.summaryView
                     Layout.fillWidth: true
                 }
 

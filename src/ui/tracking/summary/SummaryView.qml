@@ -1,0 +1,151 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Summary
+
+// The popover's summary strip: today, this week and this month with their tracked time, for
+// owners and admins the billable amount, and the change against the same stretch earlier; below
+// them, while entries wait for upload, the orange bar with the last upload error and Retry.
+ColumnLayout {
+    id: root
+
+    required property SummaryModel model
+
+    readonly property color orange: "#FF9500"
+    readonly property color green: "#34C759"
+    readonly property color divider: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                             AppColorScheme.primary.b, 0.1)
+
+    spacing: 0
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: root.divider
+    }
+
+    RowLayout {
+        objectName: "summaryCards"
+        spacing: 0
+        Layout.fillWidth: true
+        Layout.topMargin: 10
+        Layout.bottomMargin: 10
+
+        Repeater {
+            model: root.model.cards
+            delegate: RowLayout {
+                id: cardSlot
+                required property var modelData
+                required property int index
+                spacing: 0
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+
+                Rectangle {
+                    visible: cardSlot.index > 0
+                    implicitWidth: 1
+                    implicitHeight: 36
+                    color: root.divider
+                }
+                ColumnLayout {
+                    objectName: "summaryCard"
+                    spacing: 2
+                    Layout.fillWidth: true
+                    Text {
+                        objectName: "cardTitle"
+                        text: cardSlot.modelData.title
+                        font.pixelSize: 9
+                        font.weight: Font.DemiBold
+                        font.letterSpacing: 0.5
+                        color: AppColorScheme.secondary
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "cardTotal"
+                        text: cardSlot.modelData.totalText
+                        font.pixelSize: 20
+                        font.weight: Font.Bold
+                        color: AppColorScheme.primary
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "cardAmount"
+                        visible: root.model.showsAmounts
+                        text: cardSlot.modelData.amountText
+                        font.pixelSize: 10
+                        color: AppColorScheme.secondary
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "cardChange"
+                        text: cardSlot.modelData.changeText
+                        font.pixelSize: 8
+                        font.weight: Font.Medium
+                        color: cardSlot.modelData.trend === "up" ? root.green
+                             : cardSlot.modelData.trend === "down" ? root.orange
+                             : AppColorScheme.secondary
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        objectName: "pendingSyncBar"
+        visible: root.model.pendingCount > 0
+        spacing: 6
+        Layout.fillWidth: true
+        Layout.leftMargin: 10
+        Layout.rightMargin: 10
+        Layout.topMargin: 4
+        Layout.bottomMargin: 4
+
+        VeltoPhIcon {
+            icon: "arrow-clockwise"
+            weight: VeltoIconWeight.Bold
+            size: 10
+            foreground: AppColorScheme.primary
+        }
+        ColumnLayout {
+            spacing: 1
+            Text {
+                objectName: "pendingCountText"
+                text: root.model.pendingText
+                font.pixelSize: 10
+                font.weight: Font.Medium
+                color: root.orange
+            }
+            Text {
+                objectName: "pendingErrorText"
+                visible: root.model.pendingError.length > 0
+                text: root.model.pendingError
+                textFormat: Text.PlainText
+                font.pixelSize: 9
+                color: Qt.rgba(root.orange.r, root.orange.g, root.orange.b, 0.7)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                Layout.maximumWidth: root.width - 110
+            }
+        }
+        Item { Layout.fillWidth: true }
+        AbstractButton {
+            objectName: "retryButton"
+            focusPolicy: Qt.NoFocus
+            hoverEnabled: true
+            contentItem: Text {
+                text: qsTr("Retry")
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                color: root.orange
+            }
+            background: null
+            onClicked: root.model.retryPendingSync()
+        }
+    }
+}

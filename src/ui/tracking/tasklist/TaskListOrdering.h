@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <vector>
+
+class TaskItem;
+class TimeEntry;
+
+/// Which of the user's tasks the task list shows and in which order: by recency of use, or by
+/// search rank with recency breaking ties.
+namespace TaskListOrdering {
+
+/// The latest start per task id of the user's entries in the workspace; no user: empty.
+QHash<QUuid, QDateTime> recencyByTask(const std::vector<TimeEntry *> &entries,
+    const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId);
+
+/// The task's latest start in `recency`, else its lastUsedAt when later than its creation, else the
+/// distant past, so a task never used sinks below all others.
+QDateTime recencyDate(const TaskItem &task, const QHash<QUuid, QDateTime> &recency);
+
+/// Whether `a` goes before `b`: the later recency first, equal ones by name, case-insensitively.
+bool isOrderedByRecency(const TaskItem &a, const TaskItem &b, const QHash<QUuid, QDateTime> &recency);
+
+/// The search rank of a task: its name, project, client and note against the query.
+int searchScore(const TaskItem &task, const QString &query);
+
+struct Selection {
+    std::optional<QUuid> workspaceId;
+    std::optional<QUuid> userId;
+    /// The running entry's task, which has its own card above the list.
+    std::optional<QUuid> runningTaskId;
+    /// Already trimmed; empty for no search.
+    QString query;
+};
+
+/// The user's unarchived tasks of the workspace less the running one; with a query only those
+/// that score above 0, highest first. `tasks` come in name order.
+std::vector<TaskItem *> displayedTasks(
+    const std::vector<TaskItem *> &tasks, const Selection &selection, const QHash<QUuid, QDateTime> &recency);
+
+} // namespace TaskListOrdering

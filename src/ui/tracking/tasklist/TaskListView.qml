@@ -1,0 +1,249 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.MenuBar
+import Velto.TaskList
+
+// The task column beside the ledger: the header, the running or last stopped task's card, the
+// search field, then the tasks, the loading placeholder or the empty state. The search field takes
+// the focus when the list is shown; Escape empties it, or else goes on to the window.
+FocusScope {
+    id: root
+
+    required property TaskListModel model
+    readonly property TaskListTimerCard card: model.card
+    readonly property bool hasCard: card.face !== TaskListTimerCard.None
+
+    implicitWidth: 300
+    implicitHeight: 560
+
+    // Sees the search field's keys first.
+    Item {
+        id: keyHandler
+        Keys.onEscapePressed: event => event.accepted = root.model.clearSearchOnEscape()
+    }
+
+    Component.onCompleted: {
+        searchField.isFocused = true;
+        root.model.appeared();
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            objectName: "taskListHeader"
+            spacing: 12
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 10
+            Layout.bottomMargin: 12
+            Text {
+                text: qsTr("Tasks")
+                font.pixelSize: 13
+                font.weight: Font.Bold
+                color: AppColorScheme.primary
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        Loader {
+            id: cardLoader
+            objectName: "timerCard"
+            active: root.hasCard
+            visible: active
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.rightMargin: 10
+            Layout.topMargin: active ? 10 : 0
+            Layout.bottomMargin: active ? 6 : 0
+            sourceComponent: root.card.face === TaskListTimerCard.Running ? runningCard : stoppedCard
+            onLoaded: appear.restart()
+            NumberAnimation {
+                id: appear
+                target: cardLoader.item
+                properties: "opacity"
+                from: 0
+                to: 1
+                duration: 180
+            }
+        }
+
+        Component {
+            id: runningCard
+            RunningTaskCardView {
+                objectName: "runningTaskCard"
+                taskName: root.card.taskName
+                subtitle: root.card.subtitle
+                colorHex: root.card.colorHex
+                clockText: root.card.clockText
+                startTimeText: root.card.startTimeText
+                noteText: root.card.noteText
+                entryId: root.card.noteEntryId
+                onStop: root.card.stop()
+                onNoteEdited: text => root.card.editNote(text)
+            }
+        }
+
+        Component {
+            id: stoppedCard
+            StoppedTaskCardView {
+                objectName: "stoppedTaskCard"
+                taskName: root.card.taskName
+                subtitle: root.card.subtitle
+                colorHex: root.card.colorHex
+                clockText: root.card.clockText
+                onResume: root.card.resume()
+            }
+        }
+
+        SearchField {
+            id: searchField
+            objectName: "taskListSearch"
+            text: root.model.localSearchText
+            onTextChanged: root.model.localSearchText = text
+            keyHandlers: [keyHandler]
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: root.hasCard ? 0 : 2
+            Layout.bottomMargin: 10
+        }
+
+        ListView {
+            id: list
+            objectName: "taskRows"
+            visible: root.model.content === TaskListModel.Rows
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 4
+            topMargin: 8
+            bottomMargin: 8
+            leftMargin: 8
+            rightMargin: 8
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.model.rows
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            function revealIfAtEnd() {
+                if (root.model.hasMoreRows && list.contentHeight > 0 && list.atYEnd)
+                    root.model.revealMoreTasks();
+            }
+            onAtYEndChanged: revealIfAtEnd()
+            onCountChanged: Qt.callLater(revealIfAtEnd)
+
+            delegate: TaskRowView {
+                id: row
+                required property int index
+                width: ListView.view.width - 16
+                onTimerTapped: root.model.toggleTimerFromRow(index)
+
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: if (root.model.canArchiveOrDeleteAt(row.index)) rowMenu.popup()
+                }
+                Menu {
+                    id: rowMenu
+                    objectName: "taskRowMenu"
+                    MenuItem {
+                        objectName: "archiveItem"
+                        text: root.model.isArchivedAt(row.index) ? qsTr("Unarchive") : qsTr("Archive")
+                        onTriggered: root.model.toggleArchivedAt(row.index)
+                    }
+                    MenuSeparator {}
+                    MenuItem {
+                        objectName: "deleteItem"
+                        text: qsTr("Delete")
+                        palette.windowText: "#FF3B30"
+                        onTriggered: root.model.requestDeleteAt(row.index)
+                    }
+                }
+            }
+
+            ScrollFadeModifier {
+                target: list
+                length: 24
+                color: AppColorScheme.window
+            }
+        }
+
+        LoadingSkeletonList {
+            objectName: "taskListSkeleton"
+            visible: root.model.content === TaskListModel.Skeleton
+            rowCount: 8
+            showsLeadingCircle: true
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        ColumnLayout {
+            objectName: "taskListEmptyState"
+            visible: root.model.content === TaskListModel.Empty
+            spacing: 12
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 16
+            Item { Layout.fillHeight: true }
+            VeltoPhIcon {
+                objectName: "emptyIcon"
+                icon: root.model.searching ? "magnifying-glass" : "clock"
+                weight: VeltoIconWeight.Regular
+                size: 32
+                foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.26)
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Text {
+                objectName: "emptyText"
+                text: root.model.searching ? qsTr("No tasks match your search.") : qsTr("No active tasks yet.")
+                font.pixelSize: 13
+                color: AppColorScheme.secondary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+            Item { Layout.fillHeight: true }
+        }
+    }
+
+    Dialog {
+        id: deleteDialog
+        objectName: "deleteTaskDialog"
+        title: qsTr("Delete Task?")
+        anchors.centerIn: parent
+        width: Math.min(root.width - 24, 320)
+        modal: true
+        visible: root.model.showDeleteConfirm
+        closePolicy: Popup.CloseOnEscape
+        onRejected: root.model.cancelDelete()
+        onAccepted: root.model.confirmDelete()
+        onOpened: deleteButton.forceActiveFocus()
+
+        Label {
+            objectName: "deleteMessage"
+            width: parent.width
+            text: root.model.deleteMessage
+            wrapMode: Text.WordWrap
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "cancelDeleteButton"
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                id: deleteButton
+                objectName: "confirmDeleteButton"
+                text: qsTr("Delete")
+                palette.buttonText: "#FF3B30"
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                Keys.onReturnPressed: deleteDialog.accept()
+                Keys.onEnterPressed: deleteDialog.accept()
+            }
+        }
+    }
+}

@@ -1,0 +1,209 @@
+#include "TaskListFixture.h"
+
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+// The task list's reactions, paging, placeholder and local task management, against the
+// session of the local backend.
+class TestTaskListModel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void storeChangesRebuildAtOnce()
+    {
+        TaskListFixture f;
+        f.signIn();
+        TaskItem *design = f.addTask({u"Design"_s, 60});
+        f.model->appeared();
+        QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
+
+        // No event loop turn: the save's change signal rebuilds.
+        TaskItem *copy = f.addTask({u"Copy"_s, 30});
+        QCOMPARE(f.displayedNames(), (QStringList {u"Copy"_s, u"Design"_s}));
+        f.addEntry(design, 5, 1800);
+        QCOMPARE(f.displayedNames(), (QStringList {u"Design"_s, u"Copy"_s}));
+        QCOMPARE(f.model->durationsById().value(design->id()), 1800.0);
+
+        // A task that a sync deletes leaves the rows and is never read again.
+        f.timer.context().remove(copy);
+        f.timer.context().save(u"test delete"_s);
+        QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
+        QCOMPARE(f.model->rows()->rowCount(), 1);
+    }
+
+    void keystrokesCloseTogetherRebuildOnce()
+    {
+        TaskListFixture f;
+        f.signIn();
+        f.addTask({u"Design"_s, 60});
+        f.addTask({u"Copy"_s, 30});
+        f.model->appeared();
+        QSignalSpy rebuilds(f.model.get(), &TaskListModel::displayedTasksChanged);
+
+        for (const QString &typed : {u"d"_s, u"de"_s, u"des"_s, u"desi"_s, u"desig"_s}) {
+            f.model->setLocalSearchText(typed);
+            QTest::qWait(10);
+        }
+        QCOMPARE(rebuilds.size(), 0);
+        QTRY_COMPARE(rebuilds.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(rebuilds.size(), 1);
+        QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
+
+        // The host's text counts only while the field is empty.
+        f.model->setSearchText(u"copy"_s);
+        QTest::qWait(100);
+        QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
+        f.model->setLocalSearchText(u"  "_s);
+        QTRY_COMPARE(f.displayedNames(), QStringList {u"Copy"_s});
+    }
+
+    void rowsAreRevealedFortyAtATime()
+    {
+        TaskListFixture f;
+        f.signIn();
+        for (int i = 0; i < 95; ++i)
+            f.addTask({u"Task %1"_s.arg(i, 2, 10, QLatin1Char('0')), 1000 - i});
+        f.model->appeared();
+        QCOMPARE(f.model->displayedCount(), 95);
+
+        QList<int> rows;
+        for (int reveal = 0; reveal < 4; ++reveal) {
+            rows.append(f.model->rows()->rowCount());
+            f.model->revealMoreTasks();
+        }
+        QCOMPARE(rows, (QList<int> {40, 80, 95, 95}));
+        QVERIFY(!f.model->hasMoreRows());
+
+        f.model->setLocalSearchText(u"task"_s);
+        QCOMPARE(f.model->visibleLimit(), 40);
+        QTRY_COMPARE(f.model->rows()->rowCount(), 40);
+        QVERIFY(f.model->hasMoreRows());
+    }
+
+    void placeholderStandsInWhileTheStoreMayFill()
+    {
+        TaskListFixture f;
+        QCOMPARE(f.model->content(), TaskListModel::Content::Empty); // signed out
+
+        f.auth.controller().beginAuthOperation(std::nullopt, u"test"_s, 60);
+        QCOMPARE(f.model->content(), TaskListModel::Content::Skeleton);
+
+        f.signIn();
+        f.model->appeared();
+        QCOMPARE(f.model->content(), TaskListModel::Content::Skeleton);
+        f.model->setLocalSearchText(u"x"_s);
+        QCOMPARE(f.model->content(), TaskListModel::Content::Empty);
+        f.model->setLocalSearchText(QString());
+        QCOMPARE(f.model->content(), TaskListModel::Content::Skeleton);
+        QTRY_COMPARE_WITH_TIMEOUT(f.model->content(), TaskListModel::Content::Empty, 3000);
+
+        // Once rows were shown, an empty list is empty, not loading.
+        TaskListFixture g;
+        g.signIn();
+        TaskItem *only = g.addTask({u"Only"_s, 10});
+        g.model->appeared();
+        QCOMPARE(g.model->content(), TaskListModel::Content::Rows);
+        only->setArchived(true);
+        g.timer.context().save(u"test archive"_s);
+        QCOMPARE(g.model->content(), TaskListModel::Content::Empty);
+    }
+
+    void timerButtonClearsTheSearchAndMovesTheTaskToTheCard()
+    {
+        TaskListFixture f;
+        f.signIn();
+        f.addTask({u"Design"_s, 60});
+        f.addTask({u"Copy"_s, 30});
+        f.model->appeared();
+        f.model->setLocalSearchText(u"design"_s);
+        QTRY_COMPARE(f.displayedNames(), QStringList {u"Design"_s});
+
+        f.model->toggleTimerFromRow(0);
+        QCOMPARE(f.model->localSearchText(), QString());
+        QVERIFY(f.timer.engine->isRunning());
+        QCOMPARE(f.model->card()->face(), TaskListTimerCard::Face::Running);
+        QCOMPARE(f.model->card()->taskName(), u"Design"_s);
+        QTRY_COMPARE(f.displayedNames(), QStringList {u"Copy"_s});
+    }
+
+    void escapeClearsOnlyANonEmptyField()
+    {
+        TaskListFixture f;
+        QVERIFY(!f.model->clearSearchOnEscape());
+        f.model->setLocalSearchText(u" "_s);
+        QVERIFY(f.model->clearSearchOnEscape());
+        QCOMPARE(f.model->localSearchText(), QString());
+        f.model->setSearchText(u"host"_s);
+        QVERIFY(!f.model->clearSearchOnEscape());
+    }
+
+    void signedOutArchiveAndDeleteOnlyTouchTasksTheBackendNeverSaw()
+    {
+        TaskListFixture f;
+        TaskItem *local = f.addTask({u"Design"_s, 60, false});
+        for (int i = 0; i < 3; ++i)
+            f.addEntry(local, 100 + i);
+        TaskItem *synced = f.addTask({u"Synced"_s, 60, true});
+        f.addEntry(synced, 200);
+        QStringList saves;
+        connect(&f.timer.context(), &ModelContext::changed, this,
+            [&saves](const ModelChange &change) { saves.append(change.reason); });
+
+        // A synced task would come back with the next pull: nothing happens to it.
+        f.model->toggleArchived(*synced);
+        f.model->requestDelete(*synced);
+        QVERIFY(!synced->isArchived());
+        QVERIFY(!f.model->showDeleteConfirm());
+
+        f.timer.clock.advance(5000);
+        f.model->toggleArchived(*local);
+        QVERIFY(local->isArchived());
+        QCOMPARE(local->updatedAt(), f.timer.clock.now());
+        QCOMPARE(saves, QStringList {u"archive task"_s});
+        f.model->toggleArchived(*local);
+        QVERIFY(!local->isArchived());
+
+        f.model->requestDelete(*local);
+        QVERIFY(f.model->showDeleteConfirm());
+        QCOMPARE(f.model->deleteMessage(),
+            u"\"Design\" has 3 time entry/entries. Deleting it will remove all associated time entries."_s);
+        const QUuid localId = local->id();
+        f.model->confirmDelete();
+        QVERIFY(!f.model->showDeleteConfirm());
+        QVERIFY(!f.timer.context().find<TaskItem>(localId));
+        QCOMPARE(f.timer.entries().size(), size_t(1));
+        QCOMPARE(saves.last(), u"delete task"_s);
+    }
+
+    void aTaskDeletedWhileTheQuestionStandsIsNotRead()
+    {
+        TaskListFixture f;
+        TaskItem *local = f.addTask({u"Design"_s, 60, false});
+        f.model->requestDelete(*local);
+        f.timer.context().remove(local);
+        f.timer.context().save(u"test delete"_s);
+
+        QCOMPARE(f.model->deleteMessage(), QString());
+        f.model->confirmDelete();
+        QVERIFY(!f.model->showDeleteConfirm());
+    }
+
+    void signedInTheListNeverArchivesOrDeletes()
+    {
+        TaskListFixture f;
+        f.signIn();
+        TaskItem *local = f.addTask({u"Design"_s, 60, false});
+        f.model->appeared();
+        QVERIFY(!f.model->canManageLocalTasks());
+        QVERIFY(!f.model->canArchiveOrDeleteAt(0));
+        f.model->toggleArchivedAt(0);
+        f.model->requestDeleteAt(0);
+        QVERIFY(!local->isArchived());
+        QVERIFY(!f.model->showDeleteConfirm());
+    }
+};
+
+QTEST_MAIN(TestTaskListModel)
+#include "tst_tasklistmodel.moc"

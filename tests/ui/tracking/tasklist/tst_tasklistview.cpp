@@ -1,0 +1,188 @@
+// The task column as a person meets it, offscreen, light and dark: the cards, rows, a search,
+// both empty states, the placeholder, the keyboard and the delete question. Screenshots land in
+// the build folder for a look by eye; any QML warning fails.
+#include "KitViewFixture.h"
+#include "TaskListFixture.h"
+
+#include <QRegularExpression>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_TaskListPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray listQml = "import Velto.TaskList\n"
+                           "FocusScope {\n"
+                           "id: root\n"
+                           "required property TaskListModel model\n"
+                           "property int passedKeys: 0\n"
+                           "Keys.onEscapePressed: root.passedKeys += 1\n"
+                           "TaskListView { objectName: \"taskList\"; anchors.fill: parent; model: root.model;"
+                           " focus: true }\n"
+                           "}\n";
+
+} // namespace
+
+class TestTaskListView : public QObject {
+    Q_OBJECT
+
+    struct Scene {
+        TaskListFixture f;
+        KitViewFixture kit;
+        std::unique_ptr<QQuickView> view;
+
+        explicit Scene(bool dark) { KitViewFixture::applyScheme(dark); }
+
+        void addTasks()
+        {
+            Client::Values harborValues;
+            harborValues.name = u"Harbor"_s;
+            Client *harbor = f.timer.context().insert(Client::make(harborValues));
+            Project::Values siteValues;
+            siteValues.name = u"Website"_s;
+            siteValues.client = harbor;
+            siteValues.workspaceId = f.workspaceId();
+            siteValues.colorHex = u"#AF52DE"_s;
+            Project *site = f.timer.context().insert(Project::make(siteValues));
+            f.timer.context().save(u"test project"_s);
+            TaskItem *design = f.addTask({u"Design review"_s, 5, true, std::nullopt, std::nullopt, {}, site});
+            f.addEntry(design, 300, 5400);
+            f.addTask({u"Copy for the spring campaign landing page"_s, 20, true, std::nullopt, std::nullopt,
+                {}, site});
+            TaskItem *invoices = f.addTask({u"Invoices"_s, 40});
+            invoices->setColorHex(u"#FFCC00"_s);
+            f.addTask({u"Research"_s, 60});
+            f.timer.context().save(u"test colours"_s);
+        }
+
+        bool show(int width = 320)
+        {
+            view = kit.show(listQml, QSize(width, 560), {{u"model"_s, QVariant::fromValue(f.model.get())}});
+            if (!view)
+                return false;
+            view->requestActivate();
+            return QTest::qWaitForWindowActive(view.get());
+        }
+
+        // From the window's content item, so the popups' overlay is searched too.
+        QQuickItem *item(const QString &name) { return KitViewFixture::find(view->contentItem(), name); }
+        QString text(const QString &name) { return item(name)->property("text").toString(); }
+        void save(const QString &name, bool dark)
+        {
+            KitViewFixture::save(*view, u"tasklist-%1-%2.png"_s.arg(name, dark ? u"dark"_s : u"light"_s));
+        }
+    };
+
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*(qml|QML).*"_s)); }
+    void cleanup() { QGuiApplication::setPalette(QPalette()); }
+
+    void statesLightAndDark()
+    {
+        for (const bool dark : {false, true}) {
+            Scene s(dark);
+            s.f.signIn();
+            QVERIFY(s.show());
+            QVERIFY(s.item(u"taskListSkeleton"_s)->isVisible());
+            s.save(u"skeleton"_s, dark);
+            QTRY_VERIFY_WITH_TIMEOUT(s.item(u"taskListEmptyState"_s)->isVisible(), 3000);
+            QCOMPARE(s.text(u"emptyText"_s), u"No active tasks yet."_s);
+            QCOMPARE(s.item(u"emptyIcon"_s)->property("icon").toString(), u"clock"_s);
+            s.save(u"empty"_s, dark);
+
+            s.addTasks();
+            QVERIFY(s.item(u"taskRows"_s)->isVisible());
+            QCOMPARE(s.f.model->rows()->rowCount(), 4);
+            s.save(u"rows"_s, dark);
+
+            // Started from its row, the task moves into the running card.
+            s.f.model->toggleTimerFromRow(1);
+            s.f.timer.advance(3725);
+            QTRY_VERIFY(s.item(u"runningTaskCard"_s));
+            QTRY_COMPARE(s.item(u"runningTaskCard"_s)->opacity(), 1.0);
+            QCOMPARE(s.f.model->rows()->rowCount(), 3);
+            s.save(u"running"_s, dark);
+
+            s.f.timer.engine->stop();
+            QTRY_VERIFY(s.item(u"stoppedTaskCard"_s));
+            QTRY_COMPARE(s.item(u"stoppedTaskCard"_s)->opacity(), 1.0);
+            QCOMPARE(s.f.model->rows()->rowCount(), 4);
+            s.save(u"stopped"_s, dark);
+
+            s.f.model->setLocalSearchText(u"des"_s);
+            QTRY_COMPARE(s.f.model->rows()->rowCount(), 1);
+            s.save(u"search"_s, dark);
+
+            s.f.model->setSearchText(u"zzz"_s);
+            s.f.model->setLocalSearchText(QString());
+            QTRY_VERIFY(s.item(u"taskListEmptyState"_s)->isVisible());
+            QCOMPARE(s.text(u"emptyText"_s), u"No tasks match your search."_s);
+            QCOMPARE(s.item(u"emptyIcon"_s)->property("icon").toString(), u"magnifying-glass"_s);
+            s.save(u"no-match"_s, dark);
+        }
+    }
+
+    void narrowPaneStillReadsEachRow()
+    {
+        Scene s(false);
+        s.f.signIn();
+        s.addTasks();
+        QVERIFY(s.show(248));
+        QVERIFY(s.item(u"taskRows"_s)->isVisible());
+        QQuickItem *name = s.item(u"rowName"_s);
+        QVERIFY(name->width() > 60);
+        s.save(u"narrow"_s, false);
+    }
+
+    void keyboard()
+    {
+        Scene s(false);
+        s.f.signIn();
+        s.addTasks();
+        QVERIFY(s.show());
+        QQuickItem *input = s.item(u"searchInput"_s);
+        QTRY_VERIFY(input->hasActiveFocus());
+
+        KitViewFixture::type(*s.view, u"invo"_s);
+        QTRY_COMPARE(s.f.model->rows()->rowCount(), 1);
+        QTest::keyClick(s.view.get(), Qt::Key_Escape);
+        QCOMPARE(s.f.model->localSearchText(), QString());
+        QCOMPARE(s.view->rootObject()->property("passedKeys").toInt(), 0);
+        QTest::keyClick(s.view.get(), Qt::Key_Escape);
+        QCOMPARE(s.view->rootObject()->property("passedKeys").toInt(), 1);
+    }
+
+    void deleteQuestionFromTheKeyboard()
+    {
+        Scene s(false);
+        TaskItem *kept = s.f.addTask({u"Kept"_s, 10, false});
+        TaskItem *doomed = s.f.addTask({u"Design"_s, 10, false});
+        s.f.addEntry(doomed, 100);
+        QVERIFY(s.show());
+
+        s.f.model->requestDelete(*kept);
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = s.item(u"deleteMessage"_s)) && message->isVisible());
+        QTest::keyClick(s.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!s.f.model->showDeleteConfirm());
+        QVERIFY(s.f.timer.context().find<TaskItem>(kept->id()));
+
+        const QUuid doomedId = doomed->id();
+        s.f.model->requestDelete(*doomed);
+        QTRY_VERIFY(s.item(u"deleteMessage"_s)->isVisible());
+        QCOMPARE(s.text(u"deleteMessage"_s),
+            u"\"Design\" has 1 time entry/entries. Deleting it will remove all associated time entries."_s);
+        s.save(u"delete-question"_s, false);
+        QTRY_VERIFY(s.item(u"confirmDeleteButton"_s)->hasActiveFocus());
+        QTest::keyClick(s.view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!s.f.timer.context().find<TaskItem>(doomedId));
+    }
+};
+
+QTEST_MAIN(TestTaskListView)
+#include "tst_tasklistview.moc"
