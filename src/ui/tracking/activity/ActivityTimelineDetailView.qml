@@ -12,7 +12,7 @@ ColumnLayout {
     required property ActivityTimelineDetailModel detail
 
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
-    readonly property color tertiary: withAlpha(AppColorScheme.primary, 0.3)
+    readonly property color accent: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
 
     spacing: 10
 
@@ -36,7 +36,7 @@ ColumnLayout {
             implicitWidth: chipText.implicitWidth + 16
             implicitHeight: chipText.implicitHeight + 6
             radius: height / 2
-            color: root.withAlpha(palette.accent, 0.12)
+            color: root.withAlpha(root.accent, 0.12)
             Text {
                 id: chipText
                 anchors.centerIn: parent
@@ -114,7 +114,7 @@ ColumnLayout {
                             width: parent.width * appRow.modelData.progress
                             height: parent.height
                             radius: 2
-                            color: palette.accent
+                            color: root.accent
                         }
                     }
                 }
@@ -133,6 +133,7 @@ ColumnLayout {
             color: AppColorScheme.secondary
         }
         ScrollView {
+            id: segmentScroll
             objectName: "segmentScroll"
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(segmentColumn.implicitHeight + 4, 112)
@@ -141,6 +142,7 @@ ColumnLayout {
             clip: true
 
             Item {
+                width: segmentScroll.availableWidth
                 implicitWidth: segmentColumn.implicitWidth
                 implicitHeight: segmentColumn.implicitHeight + 4
 
