@@ -189,28 +189,57 @@ Rectangle {
                 Layout.leftMargin: 55
             }
 
-            TabBar {
+            Rectangle {
                 id: picker
                 objectName: "expansionPicker"
                 visible: root.taskAssociations !== null
-                currentIndex: root.selectedExpansionTab === "taskAssociations" ? 1 : 0
+                radius: 6
+                color: root.withAlpha(AppColorScheme.primary, 0.06)
+                border.width: 1
+                border.color: root.withAlpha(AppColorScheme.primary, 0.1)
+                implicitHeight: 24
+                Accessible.role: Accessible.PageTabList
                 Accessible.name: qsTr("Ledger detail")
                 Layout.maximumWidth: 360
                 Layout.fillWidth: true
                 Layout.leftMargin: 55
                 Layout.rightMargin: 2
                 Layout.topMargin: 10
-                TabButton {
-                    objectName: "activityTab"
-                    text: qsTr("Activity Timeline")
-                    font.pixelSize: 12
-                    onClicked: root.selectedExpansionTab = "activityTimeline"
-                }
-                TabButton {
-                    objectName: "associationsTab"
-                    text: qsTr("Task Associations")
-                    font.pixelSize: 12
-                    onClicked: root.selectedExpansionTab = "taskAssociations"
+
+                Row {
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    Repeater {
+                        model: [
+                            { tab: "activityTimeline", title: qsTr("Activity Timeline") },
+                            { tab: "taskAssociations", title: qsTr("Task Associations") }
+                        ]
+                        delegate: AbstractButton {
+                            id: segment
+                            required property var modelData
+                            readonly property bool selected: root.selectedExpansionTab === modelData.tab
+                            objectName: modelData.tab + "Tab"
+                            width: (picker.width - 4) / 2
+                            height: picker.height - 4
+                            Accessible.role: Accessible.PageTab
+                            Accessible.name: modelData.title
+                            background: Rectangle {
+                                radius: 4
+                                color: segment.selected ? AppColorScheme.controlBackground : "transparent"
+                                border.width: segment.selected ? 1 : 0
+                                border.color: root.withAlpha(AppColorScheme.primary, 0.08)
+                            }
+                            contentItem: Text {
+                                text: segment.modelData.title
+                                font.pixelSize: 11
+                                font.weight: segment.selected ? Font.DemiBold : Font.Normal
+                                color: segment.selected ? AppColorScheme.primary : AppColorScheme.secondary
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            onClicked: root.selectedExpansionTab = modelData.tab
+                        }
+                    }
                 }
             }
 

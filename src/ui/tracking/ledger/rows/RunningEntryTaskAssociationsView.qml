@@ -135,15 +135,15 @@ ColumnLayout {
                 color: root.linkedGreen
             }
 
-            Button {
+            NeutralBorderedButtonStyle {
+                id: attachButton
                 objectName: "attachButton"
                 visible: !itemRow.modelData.linked
                 enabled: !root.associations.attaching
                 text: qsTr("Attach")
                 font.pixelSize: 11
-                padding: 4
-                leftPadding: 10
-                rightPadding: 10
+                topPadding: 3
+                bottomPadding: 3
                 contentItem: Item {
                     implicitWidth: attachText.implicitWidth
                     implicitHeight: attachText.implicitHeight
@@ -151,10 +151,9 @@ ColumnLayout {
                         id: attachText
                         anchors.centerIn: parent
                         visible: !itemRow.modelData.attaching
-                        text: qsTr("Attach")
-                        font.pixelSize: 11
+                        text: attachButton.text
+                        font: attachButton.font
                         color: AppColorScheme.primary
-                        opacity: parent.parent.enabled ? 1 : 0.4
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -192,13 +191,19 @@ ColumnLayout {
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
         }
-        Button {
+        AbstractButton {
             objectName: "refreshButton"
             visible: !root.associations.isLoading
-            flat: true
             text: qsTr("Refresh")
             font.pixelSize: 11
             padding: 2
+            background: Item {}
+            contentItem: Text {
+                text: parent.text
+                font: parent.font
+                color: accentText.color
+            }
+            AccentTextModifier { id: accentText }
             onClicked: root.associations.refresh()
         }
     }
