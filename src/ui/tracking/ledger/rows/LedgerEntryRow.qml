@@ -1,0 +1,325 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Tracking.Activity
+import Velto.Tracking.LedgerRows
+
+// One entry of the ledger: end and start clock times, a bar in the task's colour, the task with
+// its billing mark, client and project, the note and the duration (ticking while it runs). Tapped,
+// it expands into the entry's activity timeline or, where the host passes `taskAssociations`,
+// the running entry's associations. The host decides every command through `row`.
+Rectangle {
+    id: root
+
+    required property LedgerEntryRowModel row
+    /// The associations pane, offered on the running entry's row only; null: no second tab.
+    property Component taskAssociations: null
+    /// "activityTimeline" or "taskAssociations"; kept while the row stays in the list.
+    property string selectedExpansionTab: "activityTimeline"
+
+    readonly property bool showsAssociations: taskAssociations !== null
+                                              && selectedExpansionTab === "taskAssociations"
+    readonly property color taskColor: HexColor.fromHex(row.colorHex)
+    readonly property color tertiary: withAlpha(AppColorScheme.primary, 0.3)
+    readonly property color markColor: row.billingMark === "paid"
+                                       ? (AppColorScheme.dark ? "#30D158" : "#34C759")
+                                       : (AppColorScheme.dark ? "#FF9F0A" : "#FF9500")
+
+    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
+    function menuHas(action) {
+        return row.menuItems.some(item => item.action === action);
+    }
+
+    implicitWidth: 520
+    implicitHeight: content.implicitHeight + 18
+    radius: 8
+    color: row.running ? withAlpha(taskColor, 0.1) : withAlpha(AppColorScheme.controlBackground, 0.46)
+    border.width: 1
+    border.color: withAlpha(AppColorScheme.primary, row.expanded ? 0.1 : 0.04)
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: row.taskName
+
+    Keys.onReturnPressed: row.tap()
+    Keys.onEnterPressed: row.tap()
+    Keys.onMenuPressed: contextMenu.popup(root, 0, root.height)
+
+    LegibleHexTextModifier {
+        id: legible
+        hex: root.row.colorHex
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        anchors.topMargin: 9
+        anchors.bottomMargin: 9
+        spacing: 0
+
+        RowLayout {
+            id: header
+            objectName: "rowHeader"
+            spacing: 10
+            Layout.fillWidth: true
+
+            TapHandler {
+                acceptedButtons: Qt.LeftButton
+                onTapped: root.row.tap()
+            }
+            ColumnLayout {
+                spacing: 1
+                Layout.preferredWidth: 42
+                Layout.minimumWidth: 42
+                Text {
+                    objectName: "endTime"
+                    text: root.row.endTimeText
+                    color: root.row.running ? root.tertiary : AppColorScheme.primary
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                    Layout.alignment: Qt.AlignRight
+                }
+                Text {
+                    objectName: "startTime"
+                    text: root.row.startTimeText
+                    color: AppColorScheme.secondary
+                    font.pixelSize: 11
+                    Layout.alignment: Qt.AlignRight
+                }
+            }
+
+            Rectangle {
+                objectName: "colorBar"
+                radius: 1.5
+                color: root.taskColor
+                Layout.preferredWidth: 3
+                Layout.preferredHeight: 36
+            }
+
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+
+                RowLayout {
+                    spacing: 6
+                    Layout.fillWidth: true
+                    Text {
+                        objectName: "taskName"
+                        text: root.row.taskName
+                        color: AppColorScheme.primary
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        Layout.fillWidth: implicitWidth > parent.width - 17
+                    }
+                    VeltoPhIcon {
+                        objectName: "billingMark"
+                        visible: root.row.billingMark !== ""
+                        icon: "currency-circle-dollar"
+                        weight: VeltoIconWeight.Fill
+                        size: 11
+                        foreground: root.markColor
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+                Text {
+                    objectName: "clientProjectLine"
+                    visible: text !== ""
+                    text: root.row.clientProjectLine
+                    color: root.tertiary
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Layout.fillWidth: true
+                }
+                Text {
+                    objectName: "note"
+                    visible: text !== ""
+                    text: root.row.note
+                    color: AppColorScheme.secondary
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                    Layout.fillWidth: true
+                }
+            }
+
+            Text {
+                objectName: "duration"
+                text: root.row.durationText
+                color: root.row.running ? legible.color : AppColorScheme.primary
+                font.pixelSize: 13
+                font.weight: root.row.running ? Font.Bold : Font.DemiBold
+                font.family: root.row.running ? "monospace" : Qt.application.font.family
+                Layout.leftMargin: -2
+            }
+
+            VeltoPhIcon {
+                objectName: "chevron"
+                visible: root.row.offersToggleExpanded
+                icon: "caret-right"
+                weight: VeltoIconWeight.Bold
+                size: 11
+                foreground: root.tertiary
+                rotation: root.row.expanded ? 90 : 0
+                Accessible.ignored: true
+                Behavior on rotation { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+            }
+        }
+
+        ColumnLayout {
+            id: pane
+            objectName: "expandedPane"
+            visible: root.row.expanded
+            opacity: visible ? 1 : 0
+            spacing: 0
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+
+            Behavior on opacity { NumberAnimation { duration: 160 } }
+
+            Rectangle {
+                color: root.withAlpha(AppColorScheme.primary, 0.1)
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                Layout.leftMargin: 55
+            }
+
+            Rectangle {
+                id: picker
+                objectName: "expansionPicker"
+                visible: root.taskAssociations !== null
+                radius: 6
+                color: root.withAlpha(AppColorScheme.primary, 0.06)
+                border.width: 1
+                border.color: root.withAlpha(AppColorScheme.primary, 0.1)
+                implicitHeight: 24
+                Accessible.role: Accessible.PageTabList
+                Accessible.name: qsTr("Ledger detail")
+                Layout.maximumWidth: 360
+                Layout.fillWidth: true
+                Layout.leftMargin: 55
+                Layout.rightMargin: 2
+                Layout.topMargin: 10
+
+                Row {
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    Repeater {
+                        model: [
+                            { tab: "activityTimeline", title: qsTr("Activity Timeline") },
+                            { tab: "taskAssociations", title: qsTr("Task Associations") }
+                        ]
+                        delegate: AbstractButton {
+                            id: segment
+                            required property var modelData
+                            readonly property bool selected: root.selectedExpansionTab === modelData.tab
+                            objectName: modelData.tab + "Tab"
+                            width: (picker.width - 4) / 2
+                            height: picker.height - 4
+                            Accessible.role: Accessible.PageTab
+                            Accessible.name: modelData.title
+                            background: Rectangle {
+                                radius: 4
+                                color: segment.selected ? AppColorScheme.controlBackground : "transparent"
+                                border.width: segment.selected ? 1 : 0
+                                border.color: root.withAlpha(AppColorScheme.primary, 0.08)
+                            }
+                            contentItem: Text {
+                                text: segment.modelData.title
+                                font.pixelSize: 11
+                                font.weight: segment.selected ? Font.DemiBold : Font.Normal
+                                color: segment.selected ? AppColorScheme.primary : AppColorScheme.secondary
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            onClicked: root.selectedExpansionTab = modelData.tab
+                        }
+                    }
+                }
+            }
+
+            Loader {
+                objectName: "associationsPane"
+                active: root.showsAssociations && root.row.expanded
+                visible: active
+                sourceComponent: root.taskAssociations
+                Layout.fillWidth: true
+                Layout.leftMargin: 55
+                Layout.rightMargin: 2
+                Layout.topMargin: 10
+            }
+
+            ActivityTimelineDetailView {
+                objectName: "activityPane"
+                visible: !root.showsAssociations && root.row.activityDetail.hasSummary
+                detail: root.row.activityDetail
+                Layout.fillWidth: true
+                Layout.leftMargin: 55
+                Layout.rightMargin: 2
+                Layout.topMargin: 10
+            }
+
+            RowLayout {
+                objectName: "noTimeline"
+                visible: !root.showsAssociations && !root.row.activityDetail.hasSummary
+                spacing: 8
+                Layout.leftMargin: 55
+                Layout.topMargin: 10
+                VeltoPhIcon {
+                    icon: "plugs-connected"
+                    weight: VeltoIconWeight.Fill
+                    size: 14
+                    foreground: root.tertiary
+                }
+                Text {
+                    text: qsTr("No app timeline captured")
+                    color: AppColorScheme.secondary
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                }
+            }
+        }
+    }
+
+    TapHandler {
+        // The expanded pane shares the row's context menu.
+        acceptedButtons: Qt.RightButton
+        onTapped: contextMenu.popup()
+    }
+
+    Menu {
+        id: contextMenu
+        objectName: "contextMenu"
+        MenuItem {
+            objectName: "menuEditTask"
+            text: qsTr("Edit Task")
+            visible: root.menuHas("editTask")
+            height: visible ? implicitHeight : 0
+            onTriggered: root.row.trigger("editTask")
+        }
+        MenuItem {
+            objectName: "menuEditEntry"
+            text: qsTr("Edit Entry in Edit Mode")
+            visible: root.menuHas("editEntry")
+            height: visible ? implicitHeight : 0
+            onTriggered: root.row.trigger("editEntry")
+        }
+        MenuSeparator {
+            visible: root.row.menuItems.some(item => item.kind === "divider")
+            height: visible ? implicitHeight : 0
+        }
+        MenuItem {
+            objectName: "menuDelete"
+            text: qsTr("Delete…")
+            visible: root.menuHas("delete")
+            height: visible ? implicitHeight : 0
+            palette.windowText: "#FF3B30"
+            onTriggered: root.row.trigger("delete")
+        }
+    }
+}

@@ -1,0 +1,253 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Tracking.LedgerRows
+
+// The running entry's Asana and Linear items: those linked to it and the suggestions for its
+// project, each with Attach and, for web links, an open button. A notice stands in for the lists
+// when the entry is not running, the feature is off, the project is not synced, a load failed or
+// nothing is suggested.
+ColumnLayout {
+    id: root
+
+    required property RunningEntryTaskAssociationsModel associations
+
+    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
+    readonly property color tertiary: withAlpha(AppColorScheme.primary, 0.3)
+    readonly property color errorRed: AppColorScheme.dark ? "#FF453A" : "#FF3B30"
+    readonly property color linkedGreen: AppColorScheme.dark ? "#30D158" : "#248A3D"
+
+    spacing: 10
+
+    component Notice: RowLayout {
+        id: notice
+        required property string icon
+        required property string text
+        property bool isError: false
+        spacing: 8
+        VeltoPhIcon {
+            icon: notice.icon
+            weight: VeltoIconWeight.Regular
+            size: 14
+            foreground: notice.isError ? root.withAlpha(root.errorRed, 0.55) : root.tertiary
+        }
+        Text {
+            objectName: "noticeText"
+            text: notice.text
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            color: notice.isError ? root.withAlpha(root.errorRed, 0.85) : AppColorScheme.secondary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+    }
+
+    component SectionTitle: Text {
+        font.pixelSize: 10
+        font.weight: Font.DemiBold
+        color: root.tertiary
+        Layout.fillWidth: true
+    }
+
+    component ItemRow: Rectangle {
+        id: itemRow
+        required property var modelData
+        radius: 7
+        color: root.withAlpha(AppColorScheme.controlBackground, 0.55)
+        implicitHeight: itemLayout.implicitHeight + 12
+        Layout.fillWidth: true
+
+        RowLayout {
+            id: itemLayout
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            anchors.rightMargin: 8
+            anchors.topMargin: 6
+            anchors.bottomMargin: 6
+            spacing: 8
+
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                RowLayout {
+                    spacing: 5
+                    Layout.fillWidth: true
+                    Text {
+                        text: itemRow.modelData.providerName
+                        font.pixelSize: 10
+                        font.weight: Font.DemiBold
+                        color: AppColorScheme.secondary
+                    }
+                    Text {
+                        objectName: "itemTitle"
+                        text: itemRow.modelData.displayTitle
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: AppColorScheme.primary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
+                        Layout.fillWidth: true
+                    }
+                }
+                Text {
+                    visible: text !== ""
+                    text: itemRow.modelData.subtitle
+                    font.pixelSize: 10
+                    color: root.tertiary
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    textFormat: Text.PlainText
+                    Layout.fillWidth: true
+                }
+            }
+
+            AbstractButton {
+                objectName: "openButton"
+                visible: itemRow.modelData.canOpen
+                implicitWidth: 22
+                implicitHeight: 22
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.text: itemRow.modelData.openHelp
+                ToolTip.delay: 600
+                Accessible.name: itemRow.modelData.openHelp
+                background: Item {}
+                contentItem: Item {
+                    VeltoPhIcon {
+                        anchors.centerIn: parent
+                        icon: "arrow-square-out"
+                        weight: VeltoIconWeight.Regular
+                        size: 14
+                        foreground: AppColorScheme.primary
+                    }
+                }
+                onClicked: root.associations.open(itemRow.modelData.suggestionId)
+            }
+
+            Text {
+                objectName: "linkedMark"
+                visible: itemRow.modelData.linked
+                text: qsTr("Linked")
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                color: root.linkedGreen
+            }
+
+            NeutralBorderedButtonStyle {
+                id: attachButton
+                objectName: "attachButton"
+                visible: !itemRow.modelData.linked
+                enabled: !root.associations.attaching
+                text: qsTr("Attach")
+                font.pixelSize: 11
+                topPadding: 3
+                bottomPadding: 3
+                contentItem: Item {
+                    implicitWidth: attachText.implicitWidth
+                    implicitHeight: attachText.implicitHeight
+                    Text {
+                        id: attachText
+                        anchors.centerIn: parent
+                        visible: !itemRow.modelData.attaching
+                        text: attachButton.text
+                        font: attachButton.font
+                        color: AppColorScheme.primary
+                    }
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: itemRow.modelData.attaching
+                        running: visible
+                        width: 14
+                        height: 14
+                    }
+                }
+                onClicked: root.associations.attach(itemRow.modelData.suggestionId)
+            }
+        }
+    }
+
+    RowLayout {
+        spacing: 8
+        Layout.fillWidth: true
+        VeltoPhIcon {
+            icon: "link"
+            weight: VeltoIconWeight.Regular
+            size: 14
+            foreground: root.tertiary
+        }
+        Text {
+            text: qsTr("Task Associations")
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: AppColorScheme.primary
+        }
+        Item { Layout.fillWidth: true }
+        BusyIndicator {
+            objectName: "loadingSpinner"
+            visible: root.associations.isLoading
+            running: visible
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
+        }
+        AbstractButton {
+            objectName: "refreshButton"
+            visible: !root.associations.isLoading
+            text: qsTr("Refresh")
+            font.pixelSize: 11
+            padding: 2
+            background: Item {}
+            contentItem: Text {
+                text: parent.text
+                font: parent.font
+                color: accentText.color
+            }
+            AccentTextModifier { id: accentText }
+            onClicked: root.associations.refresh()
+        }
+    }
+
+    Notice {
+        objectName: "notice"
+        visible: root.associations.content !== "lists"
+        icon: root.associations.noticeIcon
+        text: root.associations.noticeText
+        isError: root.associations.content === "error"
+        Layout.fillWidth: true
+    }
+
+    ColumnLayout {
+        objectName: "lists"
+        visible: root.associations.content === "lists"
+        spacing: 8
+        Layout.fillWidth: true
+
+        SectionTitle {
+            visible: root.associations.linkedRows.length > 0
+            text: qsTr("Linked to this running timer")
+        }
+        Repeater {
+            objectName: "linkedRepeater"
+            model: root.associations.linkedRows
+            delegate: ItemRow {}
+        }
+        SectionTitle {
+            visible: root.associations.suggestionRows.length > 0
+            text: qsTr("Suggestions from linked projects")
+        }
+        Repeater {
+            objectName: "suggestionRepeater"
+            model: root.associations.suggestionRows
+            delegate: ItemRow {}
+        }
+        Notice {
+            objectName: "listError"
+            visible: root.associations.errorMessage !== ""
+            icon: "warning"
+            text: root.associations.errorMessage
+            isError: true
+            Layout.fillWidth: true
+        }
+    }
+}

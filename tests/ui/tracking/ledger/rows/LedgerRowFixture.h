@@ -1,0 +1,43 @@
+#pragma once
+
+// A timer engine over a real store and a clock held at 09:00 UTC, with a client, a project, tasks
+// and entries made to order, for ledger rows drawn in Berlin's time zone.
+#include "MenuBarFixture.h"
+#include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
+
+struct LedgerRowFixture : MenuBarFixture {
+    const QTimeZone berlin {QByteArrayLiteral("Europe/Berlin")};
+
+    LedgerRowFixture() { signedInEngine(); }
+
+    struct EntrySpec {
+        TaskItem *task = nullptr;
+        qint64 startMinutesAgo = 60;
+        std::optional<qint64> lengthSeconds = 1800; ///< none: running
+        std::optional<double> durationSeconds = {};
+        std::optional<QString> billingStatus = {};
+        QString note = {};
+    };
+
+    TimeEntry *addEntry(const EntrySpec &spec)
+    {
+        TimeEntry::Values values;
+        values.task = spec.task;
+        values.startedAt = clock.now().addSecs(-spec.startMinutesAgo * 60);
+        if (spec.lengthSeconds)
+            values.endedAt = values.startedAt.addSecs(*spec.lengthSeconds);
+        values.durationSeconds = spec.durationSeconds;
+        values.billingStatusRaw = spec.billingStatus;
+        values.note = spec.note;
+        values.userId = userId;
+        values.workspaceId = workspaceId;
+        TimeEntry *entry = context().insert(TimeEntry::make(values));
+        context().save(QStringLiteral("test entry"));
+        return entry;
+    }
+
+    std::unique_ptr<LedgerEntryRowModel> row(TimeEntry *entry)
+    {
+        return std::make_unique<LedgerEntryRowModel>(entry, clock, berlin);
+    }
+};

@@ -1,0 +1,266 @@
+// Ledger rows as drawn, light and dark: a running row, stopped rows with their billing marks, and
+// an expanded row with its activity timeline; taps, keys and the menu reach the host's commands.
+#include "AssociationsFixture.h"
+#include "KitViewFixture.h"
+
+#include <QRegularExpression>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Tracking_ActivityPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Tracking_LedgerRowsPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray rowsQml = "import Velto.Tracking.LedgerRows\n"
+                           "Column {\n"
+                           "required property var rows\n"
+                           "padding: 12; spacing: 8\n"
+                           "Repeater { model: rows\n"
+                           "LedgerEntryRow { required property var modelData; required property int index\n"
+                           "objectName: \"row\" + index; row: modelData; width: 536 } }\n"
+                           "}\n";
+
+ActivitySession session(const QDateTime &from, int minutes, const QString &app, const QString &type,
+    std::optional<QString> title = std::nullopt)
+{
+    ActivitySession s;
+    s.startedAt = from;
+    s.endedAt = from.addSecs(minutes * 60);
+    s.appName = app;
+    s.bundleIdentifier = u"org.example."_s + app.toLower();
+    s.workTypeRaw = type;
+    s.windowTitle = std::move(title);
+    return s;
+}
+
+struct RowsScene {
+    LedgerRowFixture f;
+    std::vector<std::unique_ptr<LedgerEntryRowModel>> rows;
+
+    RowsScene()
+    {
+        Client *client = f.addClient(u"Acme"_s);
+        Project *site = f.addProject(u"Website"_s, client);
+        TaskItem *design
+            = f.addScopedTask({u"Design review"_s, site, 60, f.userId, f.workspaceId, false, u"#5856D6"_s});
+        TaskItem *invoices
+            = f.addScopedTask({u"Invoices"_s, nullptr, 60, f.userId, f.workspaceId, false, u"#FF9500"_s});
+        TaskItem *copy
+            = f.addScopedTask({u"Copywriting"_s, site, 60, f.userId, f.workspaceId, false, u"#34C759"_s});
+        f.engine->start(*design);
+        f.advance(3725);
+        TimeEntry *running = f.engine->currentEntry();
+        running->setNote(u"Header layout"_s);
+        f.context().save(u"note"_s);
+        TimeEntry *invoiced = f.addEntry({invoices, 240, 5400, {}, u"invoiced"_s, {}});
+        TimeEntry *paid = f.addEntry({copy, 180, 3600, {}, u"paid"_s, u"Landing page"_s});
+        TimeEntry *plain = f.addEntry({nullptr, 120, 900, {}, {}, {}});
+
+        for (TimeEntry *entry : {running, invoiced, paid, plain}) {
+            rows.push_back(f.row(entry));
+            LedgerEntryRowModel *row = rows.back().get();
+            row->setOffersToggleExpanded(entry != plain);
+            row->setOffersEdit(true);
+            row->setOffersTaskEdit(true);
+            row->setOffersDelete(!entry->isRunning());
+            QObject::connect(row, &LedgerEntryRowModel::toggleExpandedRequested, row,
+                [row] { row->setExpanded(!row->expanded()); });
+        }
+        const QDateTime start = paid->startedAt();
+        std::vector<ActivitySession> sessions {session(start, 35, u"Editor"_s, u"writing"_s, u"landing.md"_s),
+            session(start.addSecs(35 * 60), 15, u"Browser"_s, u"research"_s, u"Competitor pages"_s),
+            session(start.addSecs(50 * 60), 8, u"Mail"_s, u"communication"_s)};
+        rows[2]->setActivitySummary(ActivityTimelineSummary::build(*paid, sessions, f.clock.now()));
+        rows[2]->setExpanded(true);
+    }
+
+    QVariantMap properties()
+    {
+        QVariantList list;
+        for (const auto &row : rows)
+            list.append(QVariant::fromValue(row.get()));
+        return {{u"rows"_s, list}};
+    }
+};
+
+const QByteArray associationsQml
+    = "import Velto.Tracking.LedgerRows\n"
+      "Column {\n"
+      "id: root\n"
+      "required property var runningRow\n"
+      "required property var associations\n"
+      "padding: 12\n"
+      "LedgerEntryRow { objectName: \"running\"; row: root.runningRow; width: 536\n"
+      "selectedExpansionTab: \"taskAssociations\"\n"
+      "taskAssociations: Component { RunningEntryTaskAssociationsView { associations: root.associations } } "
+      "}\n"
+      "}\n";
+
+} // namespace
+
+class LedgerRowViewsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+    void cleanup() { QGuiApplication::setPalette(QPalette()); }
+
+    void rowsAsDrawn()
+    {
+        for (const bool dark : {false, true}) {
+            RowsScene scene;
+            KitViewFixture kit;
+            kit.applyScheme(dark);
+            auto view = kit.show(rowsQml, QSize(560, 640), scene.properties());
+            QVERIFY(view);
+            QQuickItem *running = kit.item(*view, u"row0"_s);
+            QQuickItem *invoiced = kit.item(*view, u"row1"_s);
+            QQuickItem *paid = kit.item(*view, u"row2"_s);
+            QQuickItem *plain = kit.item(*view, u"row3"_s);
+
+            QCOMPARE(KitViewFixture::find(running, u"endTime"_s)->property("text").toString(), u"--:--"_s);
+            QCOMPARE(KitViewFixture::find(running, u"duration"_s)->property("text").toString(), u"1:02:05"_s);
+            QVERIFY(!KitViewFixture::find(running, u"billingMark"_s)->isVisible());
+            QCOMPARE(KitViewFixture::find(running, u"clientProjectLine"_s)->property("text").toString(),
+                u"Acme - Website"_s);
+            QVERIFY(KitViewFixture::find(invoiced, u"billingMark"_s)->isVisible());
+            QVERIFY(KitViewFixture::find(paid, u"billingMark"_s)->isVisible());
+            const QColor orange
+                = KitViewFixture::find(invoiced, u"billingMark"_s)->property("foreground").value<QColor>();
+            const QColor green
+                = KitViewFixture::find(paid, u"billingMark"_s)->property("foreground").value<QColor>();
+            QVERIFY(orange.red() > orange.green() && green.green() > green.red());
+            QVERIFY(!KitViewFixture::find(invoiced, u"clientProjectLine"_s)->isVisible());
+            QVERIFY(!KitViewFixture::find(plain, u"chevron"_s)->isVisible());
+            QCOMPARE(KitViewFixture::find(plain, u"taskName"_s)->property("text").toString(), u"Untitled"_s);
+
+            // The expanded row draws its timeline; no associations were passed, so no picker.
+            QVERIFY(KitViewFixture::find(paid, u"activityPane"_s)->isVisible());
+            QVERIFY(!KitViewFixture::find(paid, u"expansionPicker"_s)->isVisible());
+            QCOMPARE(KitViewFixture::find(paid, u"appRows"_s)->property("count").toInt(), 3);
+            QCOMPARE(KitViewFixture::find(paid, u"segments"_s)->property("count").toInt(), 3);
+            QTest::qWait(250);
+            KitViewFixture::save(*view, u"ledgerrows-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
+        }
+    }
+
+    void gesturesReachTheHost()
+    {
+        RowsScene scene;
+        KitViewFixture kit;
+        auto view = kit.show(rowsQml, QSize(560, 640), scene.properties());
+        QVERIFY(view);
+        QQuickItem *invoiced = kit.item(*view, u"row1"_s);
+        QQuickItem *plain = kit.item(*view, u"row3"_s);
+        LedgerEntryRowModel *invoicedRow = scene.rows[1].get();
+
+        // A tap expands; without a summary the pane says nothing was captured.
+        KitViewFixture::click(*view, KitViewFixture::find(invoiced, u"taskName"_s));
+        QVERIFY(invoicedRow->expanded());
+        QTRY_VERIFY(KitViewFixture::find(invoiced, u"noTimeline"_s)->isVisible());
+        QTRY_COMPARE(KitViewFixture::find(invoiced, u"chevron"_s)->property("rotation").toReal(), 90.0);
+
+        // Without an expand command a tap asks to edit.
+        QSignalSpy edits(scene.rows[3].get(), &LedgerEntryRowModel::editRequested);
+        KitViewFixture::click(*view, KitViewFixture::find(plain, u"taskName"_s));
+        QCOMPARE(edits.count(), 1);
+
+        // From the keyboard: Return on the focused row is a tap.
+        invoiced->forceActiveFocus();
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QVERIFY(!invoicedRow->expanded());
+
+        // A right click opens the menu; a row without a task has no "Edit Task".
+        QObject *menu = plain->findChild<QObject *>(u"contextMenu"_s);
+        QVERIFY(menu);
+        const QQuickItem *name = KitViewFixture::find(plain, u"taskName"_s);
+        QTest::mouseClick(view.get(), Qt::RightButton, {}, name->mapToScene(QPointF(4, 4)).toPoint());
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(!menu->findChild<QObject *>(u"menuEditTask"_s)->property("visible").toBool());
+        QVERIFY(menu->findChild<QObject *>(u"menuEditEntry"_s)->property("visible").toBool());
+        QVERIFY(menu->findChild<QObject *>(u"menuDelete"_s)->property("visible").toBool());
+        QSignalSpy deletes(scene.rows[3].get(), &LedgerEntryRowModel::deleteRequested);
+        QMetaObject::invokeMethod(menu->findChild<QObject *>(u"menuDelete"_s), "triggered");
+        QCOMPARE(deletes.count(), 1);
+    }
+
+    void associationsTabAsDrawn()
+    {
+        for (const bool dark : {false, true}) {
+            AssociationsFixture f;
+            f.design->setNote(u"Imported from linear: https://linear.app/acme/issue/ENG-7"_s);
+            f.context().save(u"note"_s);
+            QList<WorkManagementAssociationSuggestion> items {
+                AssociationsFixture::suggestion(u"1"_s, u"Hero banner"_s, WorkManagementProvider::Linear,
+                    u"Website"_s, u"https://linear.app/acme/issue/ENG-8"_s, u"ENG-8"_s),
+                AssociationsFixture::suggestion(u"2"_s, u"Brand refresh"_s, WorkManagementProvider::Asana,
+                    u"Marketing"_s, u"file:///home/ann/brand.txt"_s),
+            };
+            items[0].issue.state = WorkManagementExternalIssueState {u"In Progress"_s};
+            f.work.suggestionsByProject.insert(*f.website->supabaseId(), items);
+            TimeEntry *entry = f.run(f.design);
+            f.advance(1500);
+            auto row = f.row(entry);
+            row->setOffersToggleExpanded(true);
+            row->setExpanded(true);
+            RunningEntryTaskAssociationsModel associations(entry, f.services());
+            QTRY_VERIFY(!associations.isLoading());
+
+            KitViewFixture kit;
+            kit.applyScheme(dark);
+            auto view = kit.show(associationsQml, QSize(560, 420),
+                {{u"runningRow"_s, QVariant::fromValue(row.get())},
+                    {u"associations"_s, QVariant::fromValue(&associations)}});
+            QVERIFY(view);
+            QQuickItem *running = kit.item(*view, u"running"_s);
+            QVERIFY(KitViewFixture::find(running, u"expansionPicker"_s)->isVisible());
+            QVERIFY(!KitViewFixture::find(running, u"noTimeline"_s)->isVisible());
+            QQuickItem *linked = KitViewFixture::find(running, u"linkedRepeater"_s);
+            QQuickItem *suggested = KitViewFixture::find(running, u"suggestionRepeater"_s);
+            QCOMPARE(linked->property("count").toInt(), 1);
+            QCOMPARE(suggested->property("count").toInt(), 2);
+            QVERIFY(KitViewFixture::find(running, u"linkedMark"_s)->isVisible());
+            QTest::qWait(250);
+            KitViewFixture::save(
+                *view, u"ledgerrow-associations-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
+        }
+    }
+
+    void attachFromThePane()
+    {
+        AssociationsFixture f;
+        f.work.suggestionsByProject.insert(*f.website->supabaseId(),
+            {AssociationsFixture::suggestion(u"1"_s, u"Hero banner"_s, WorkManagementProvider::Linear,
+                u"Website"_s, u"file:///home/ann/brand.txt"_s)});
+        TimeEntry *entry = f.run(f.design);
+        auto row = f.row(entry);
+        row->setExpanded(true);
+        RunningEntryTaskAssociationsModel associations(entry, f.services());
+        QTRY_VERIFY(!associations.isLoading());
+        KitViewFixture kit;
+        auto view = kit.show(associationsQml, QSize(560, 420),
+            {{u"runningRow"_s, QVariant::fromValue(row.get())},
+                {u"associations"_s, QVariant::fromValue(&associations)}});
+        QVERIFY(view);
+        QQuickItem *running = kit.item(*view, u"running"_s);
+        // A file link gets no open button.
+        QVERIFY(!KitViewFixture::find(running, u"openButton"_s)->isVisible());
+
+        // Without an integration the import fails: with nothing linked the red notice stands in for
+        // the lists, the item stays suggested and the entry keeps its task.
+        KitViewFixture::click(*view, KitViewFixture::find(running, u"attachButton"_s));
+        QTRY_VERIFY(!associations.attaching());
+        QQuickItem *notice = KitViewFixture::find(running, u"notice"_s);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(KitViewFixture::find(notice, u"noticeText"_s)->property("text").toString(),
+            *associations.errorMessage());
+        QCOMPARE(associations.suggestions().size(), size_t(1));
+        QCOMPARE(entry->task(), f.design);
+    }
+};
+
+QTEST_MAIN(LedgerRowViewsTest)
+#include "tst_ledgerrowviews.moc"

@@ -1,0 +1,157 @@
+// Attaching an external item to the running entry in the running program against the local
+// backend: the import inserts a tasks row as the signed-in user, the entry moves onto it and its
+// server row follows; with the backend gone after the import, the entry stays marked for upload.
+// A process of its own, since the backend client is made once per process.
+#include "ControllableWorkManagementService.h"
+#include "DemoBackendApp.h"
+#include "app/AppServices.h"
+#include "app/VeltoApp.h"
+#include "backend/AuthController.h"
+#include "backend/ReleaseFlagService.h"
+#include "backend/signin/SignInViewModel.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/store/ModelContext.h"
+#include "platform/supabase/AwaitBlocking.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "timer/TimerEngine.h"
+#include "ui/tracking/ledger/rows/RunningEntryTaskAssociationsModel.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+WorkManagementAssociationSuggestion linearItem(const QString &key, const QString &title)
+{
+    WorkManagementAssociationSuggestion s;
+    s.source = {WorkManagementProvider::Linear, u"lin-web"_s, u"Website"_s, std::nullopt};
+    s.issue.id = u"issue-"_s + key;
+    s.issue.identifier = key;
+    s.issue.title = title;
+    s.issue.url = u"https://linear.app/acme/issue/"_s + key;
+    s.issue.project
+        = WorkManagementExternalIssueProject {s.source.externalProjectId, s.source.externalProjectName};
+    return s;
+}
+
+} // namespace
+
+class TaskAttachBackendTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void attachReachesTheServer()
+    {
+        DemoBackendApp demo;
+        QVERIFY(demo.start());
+        VeltoApp::configureApplication();
+        VeltoApp app(demo.environment);
+        app.start();
+        QTRY_VERIFY(app.isReady());
+        QTRY_VERIFY(app.initialSessionRestoreCompleted());
+        SignInViewModel *signIn = app.signInViewModel();
+        signIn->setEmail(DemoBackendApp::email);
+        signIn->setPassword(DemoBackendApp::password);
+        signIn->startPasswordSignIn();
+        QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+
+        AuthController *auth = app.authController();
+        TimerEngine *timer = app.services()->timerEngine();
+        ModelContext &context = timer->modelContext();
+        TaskItem *design = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((design = [&]() -> TaskItem * {
+            for (TaskItem *task : context.fetch<TaskItem>()) {
+                if (task->name() == u"Design review"_s && task->project() && task->project()->supabaseId())
+                    return task;
+            }
+            return nullptr;
+        }()),
+            10000);
+        const QUuid projectId = *design->project()->supabaseId();
+
+        ControllableWorkManagementService work;
+        work.suggestionsByProject.insert(
+            projectId, {linearItem(u"LIN-1"_s, u"Hero banner"_s), linearItem(u"LIN-2"_s, u"Footer links"_s)});
+        bool backendGoesAway = false;
+        work.importHandler = [&](WorkManagementProvider, WorkManagementExternalIssue issue,
+                                 QUuid project) -> QCoro::Task<WorkManagementImportTaskResponse> {
+            const QJsonObject row {
+                {u"workspace_id"_s, auth->workspaceIdText()},
+                {u"project_id"_s, project.toString(QUuid::WithoutBraces)},
+                {u"user_id"_s, auth->userIdText()},
+                {u"name"_s, issue.title},
+                {u"note"_s, u"Imported from linear: "_s + *issue.url},
+                {u"is_billable"_s, false},
+            };
+            const QJsonObject inserted = co_await auth->client()
+                                             ->from(u"tasks"_s)
+                                             .insert(row)
+                                             .select(u"*"_s)
+                                             .single()
+                                             .executeObject();
+            if (backendGoesAway)
+                demo.backend->stop();
+            co_return WorkManagementImportTaskResponse {
+                false, WorkManagementImportedTask::fromJson(inserted)};
+        };
+
+        timer->start(*design);
+        TimeEntry *entry = timer->currentEntry();
+        QVERIFY(entry);
+        const QString entryId = entry->id().toString(QUuid::WithoutBraces);
+        TaskAssociationServices services;
+        services.workManagement = &work;
+        services.releaseFlags = app.services()->releaseFlagService();
+        services.auth = auth;
+        services.timer = timer;
+        services.timeEntrySync = app.services()->timeEntrySyncService();
+        services.context = &context;
+        RunningEntryTaskAssociationsModel model(entry, services);
+        QTRY_VERIFY(!model.isLoading());
+        QCOMPARE(model.suggestionRows().size(), 2);
+
+        model.attach(u"linear:issue-LIN-1"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.attaching(), 10000);
+        QCOMPARE(model.errorMessage(), std::nullopt);
+        QCOMPARE(entry->task()->name(), u"Hero banner"_s);
+        QCOMPARE(entry->isBillable(), false);
+        const QUuid heroId = *entry->task()->supabaseId();
+        // The attached item and the one its task's note names are one linked row.
+        QCOMPARE(model.linkedRows().size(), 1);
+        QCOMPARE(model.linkedRows().value(0).toMap().value(u"displayTitle"_s).toString(),
+            u"LIN-1 · Hero banner"_s);
+        QCOMPARE(model.suggestionRows().size(), 1);
+        QVERIFY(!entry->needsSync());
+        const auto serverTask = [&] {
+            const auto rows = demo.backend->database()
+                                  .query(u"SELECT task_id FROM time_entries WHERE id = ?"_s, {entryId})
+                                  .rows;
+            return rows.isEmpty() ? QString() : rows.first().first().toString();
+        };
+        QCOMPARE(QUuid::fromString(serverTask()), heroId);
+
+        // The backend goes away right after the second import: the entry moves, keeps its mark
+        // for upload, and the item still counts as linked.
+        backendGoesAway = true;
+        model.attach(u"linear:issue-LIN-2"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.attaching(), 30000);
+        QCOMPARE(model.errorMessage(), std::nullopt);
+        QCOMPARE(entry->task()->name(), u"Footer links"_s);
+        QVERIFY(entry->needsSync());
+        QCOMPARE(model.linkedRows().value(0).toMap().value(u"displayTitle"_s).toString(),
+            u"LIN-2 · Footer links"_s);
+        QVERIFY(model.suggestionRows().isEmpty());
+    }
+};
+
+QTEST_MAIN(TaskAttachBackendTest)
+#include "tst_taskattachbackend.moc"
