@@ -21,6 +21,10 @@ Popup {
     anchors.centerIn: Overlay.overlay
     closePolicy: Popup.CloseOnEscape
 
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.25)
+    }
+
     onTaskIdChanged: {
         if (taskId.length === 0) {
             close();
@@ -31,6 +35,10 @@ Popup {
             open();
         else
             taskId = "";
+    }
+    onOpened: {
+        if (form.item)
+            form.item.focusName();
     }
     onClosed: {
         taskId = "";
@@ -51,6 +59,7 @@ Popup {
     }
 
     contentItem: Loader {
+        id: form
         active: root.model !== null
         focus: true
         sourceComponent: EditTaskForm {

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Velto.Components
 
-// A form section's title over its explanation, which wraps as far as it needs.
-ColumnLayout {
+// A form section's title over its explanation, which wraps as far as it needs. A column, not a
+// layout: the wrapped text's height then follows the width it is given.
+Column {
     id: root
 
     required property string title
@@ -13,6 +14,7 @@ ColumnLayout {
     Layout.fillWidth: true
 
     Text {
+        width: root.width
         text: root.title
         textFormat: Text.PlainText
         font.pixelSize: 11
@@ -20,11 +22,11 @@ ColumnLayout {
         color: AppColorScheme.primary
     }
     Text {
+        width: root.width
         text: root.subtitle
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.pixelSize: 10
         color: AppColorScheme.secondary
-        Layout.fillWidth: true
     }
 }

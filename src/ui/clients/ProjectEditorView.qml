@@ -18,6 +18,13 @@ FocusScope {
     implicitWidth: 408
     implicitHeight: column.implicitHeight
 
+    /// The name takes the keyboard when the editor opens.
+    function focusName() {
+        nameField.forceActiveFocus();
+    }
+
+    Component.onCompleted: focusName()
+
     function trySave() {
         if (!root.model.isSaveDisabled)
             root.model.save();
@@ -44,270 +51,315 @@ FocusScope {
         color: AppColorScheme.controlBackground
     }
 
-    ColumnLayout {
-        id: column
+    EditorPaletteFrame {
         anchors.fill: parent
-        spacing: 0
+        windowPalette: root.palette
+        contentItem: ColumnLayout {
+            id: column
+            spacing: 0
 
-        EditorPanelHeader {
-            icon: "folder"
-            colorHex: root.model.selectedColorHex
-            title: root.model.isEditing ? qsTr("Edit Project") : qsTr("New Project")
-            subtitle: root.model.isEditing ? qsTr("Update project defaults and delivery tracking.")
-                                           : qsTr("Set up a home for this work.")
-            closeTooltip: qsTr("Close project editor")
-            onCloseClicked: root.cancelled()
-        }
-        EditorDivider {}
+            EditorPanelHeader {
+                icon: "folder"
+                colorHex: root.model.selectedColorHex
+                title: root.model.isEditing ? qsTr("Edit Project") : qsTr("New Project")
+                subtitle: root.model.isEditing ? qsTr("Update project defaults and delivery tracking.")
+                                               : qsTr("Set up a home for this work.")
+                closeTooltip: qsTr("Close project editor")
+                onCloseClicked: root.cancelled()
+            }
+            EditorDivider {}
 
-        ScrollView {
-            id: scroll
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            contentWidth: availableWidth
-
-            ColumnLayout {
-                width: scroll.availableWidth
-                spacing: 26
+            ScrollView {
+                id: scroll
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: availableWidth
 
                 ColumnLayout {
-                    spacing: 12
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    Layout.topMargin: 20
-                    EditorSectionHeader {
-                        title: qsTr("Project details")
-                        subtitle: qsTr("Choose where this work belongs and how it appears across Velto.")
-                    }
+                    width: scroll.availableWidth
+                    spacing: 26
+
                     ColumnLayout {
-                        spacing: 14
+                        spacing: 12
                         Layout.fillWidth: true
-                        EditorLabeledField {
-                            label: qsTr("Client")
-                            ComboBox {
-                                objectName: "clientPicker"
-                                model: root.model.availableClients
-                                textRole: "name"
-                                currentIndex: root.model.selectedClientIndex
-                                displayText: currentIndex < 0 ? "" : currentText
-                                font.pixelSize: 13
-                                Accessible.name: qsTr("Client")
-                                Layout.fillWidth: true
-                                onActivated: index => root.model.selectClient(root.model.availableClients[index].id)
-                            }
-                        }
-                        EditorLabeledField {
-                            label: qsTr("Name")
-                            TextField {
-                                objectName: "nameField"
-                                focus: true
-                                text: root.model.name
-                                placeholderText: qsTr("Project name")
-                                font.pixelSize: 13
-                                Layout.fillWidth: true
-                                onTextEdited: root.model.name = text
-                            }
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        Layout.topMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Project details")
+                            subtitle: qsTr("Choose where this work belongs and how it appears across Velto.")
                         }
                         ColumnLayout {
-                            spacing: 8
+                            spacing: 14
                             Layout.fillWidth: true
-                            HexColorPickerField {
-                                objectName: "colorField"
-                                title: qsTr("Color")
-                                selectedHex: root.model.selectedColorHex
-                                presetColors: HexColor.standardPresets
-                                columns: 8
-                                swatchSize: 22
-                                onSelectionChanged: {
-                                    root.model.chooseColor(selectedHex);
-                                    selectedHex = Qt.binding(() => root.model.selectedColorHex);
+                            EditorLabeledField {
+                                label: qsTr("Client")
+                                ComboBox {
+                                    objectName: "clientPicker"
+                                    model: root.model.availableClients
+                                    textRole: "name"
+                                    currentIndex: root.model.selectedClientIndex
+                                    displayText: currentIndex < 0 ? "" : currentText
+                                    font.pixelSize: 13
+                                    Accessible.name: qsTr("Client")
+                                    Layout.fillWidth: true
+                                    onActivated: index => root.model.selectClient(root.model.availableClients[index].id)
                                 }
                             }
-                            AbstractButton {
-                                id: clientDefaultButton
-                                objectName: "useClientDefaultButton"
-                                enabled: root.model.selectedClientId.length > 0
-                                focusPolicy: Qt.TabFocus
-                                implicitWidth: linkText.implicitWidth
-                                implicitHeight: linkText.implicitHeight
-                                contentItem: Text {
-                                    id: linkText
-                                    text: qsTr("Use Client Default")
-                                    font.pixelSize: 10
-                                    font.underline: clientDefaultButton.visualFocus
-                                    color: clientDefaultButton.enabled ? palette.link : AppColorScheme.secondary
+                            EditorLabeledField {
+                                label: qsTr("Name")
+                                TextField {
+                                    id: nameField
+                                    objectName: "nameField"
+                                    focus: true
+                                    text: root.model.name
+                                    placeholderText: qsTr("Project name")
+                                    font.pixelSize: 13
+                                    Layout.fillWidth: true
+                                    onTextEdited: root.model.name = text
                                 }
-                                onClicked: root.model.useClientDefaultColor()
+                            }
+                            ColumnLayout {
+                                spacing: 8
+                                Layout.fillWidth: true
+                                HexColorPickerField {
+                                    objectName: "colorField"
+                                    title: qsTr("Color")
+                                    selectedHex: root.model.selectedColorHex
+                                    presetColors: HexColor.standardPresets
+                                    columns: 8
+                                    swatchSize: 22
+                                    onSelectionChanged: {
+                                        root.model.chooseColor(selectedHex);
+                                        selectedHex = Qt.binding(() => root.model.selectedColorHex);
+                                    }
+                                }
+                                AbstractButton {
+                                    id: clientDefaultButton
+                                    objectName: "useClientDefaultButton"
+                                    enabled: root.model.selectedClientId.length > 0
+                                    focusPolicy: Qt.TabFocus
+                                    implicitWidth: linkText.implicitWidth
+                                    implicitHeight: linkText.implicitHeight
+                                    contentItem: Text {
+                                        id: linkText
+                                        text: qsTr("Use Client Default")
+                                        font.pixelSize: 10
+                                        font.underline: clientDefaultButton.visualFocus
+                                        color: clientDefaultButton.enabled ? palette.link : AppColorScheme.secondary
+                                    }
+                                    onClicked: root.model.useClientDefaultColor()
+                                }
                             }
                         }
                     }
-                }
 
-                ColumnLayout {
-                    spacing: 12
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    EditorSectionHeader {
-                        title: qsTr("Billing")
-                        subtitle: qsTr("Set the hourly rate used before client and workspace fallbacks.")
-                    }
-                    EditorRateField {
-                        text: root.model.defaultRateText
-                        error: root.model.rateError
-                        onEdited: text => root.model.defaultRateText = text
-                    }
-                }
-
-                ColumnLayout {
-                    spacing: 12
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    EditorSectionHeader {
-                        title: qsTr("Delivery model")
-                        subtitle: qsTr("Tell Velto whether this project should have a fixed delivery baseline.")
-                    }
                     ColumnLayout {
-                        spacing: 9
+                        spacing: 12
                         Layout.fillWidth: true
-                        TabBar {
-                            objectName: "deliveryPicker"
-                            currentIndex: root.model.deliveryModeIndex
-                            Accessible.name: qsTr("Delivery model")
-                            Layout.fillWidth: true
-                            onCurrentIndexChanged: root.model.deliveryModeIndex = currentIndex
-                            TabButton {
-                                text: qsTr("Ongoing / pay as you go")
-                                font.pixelSize: 11
-                                focusPolicy: Qt.TabFocus
-                            }
-                            TabButton {
-                                text: qsTr("Fixed scope")
-                                font.pixelSize: 11
-                                focusPolicy: Qt.TabFocus
-                            }
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Billing")
+                            subtitle: qsTr("Set the hourly rate used before client and workspace fallbacks.")
                         }
-                        Text {
-                            objectName: "deliveryExplanation"
-                            text: root.model.deliveryExplanation
-                            wrapMode: Text.WordWrap
-                            font.pixelSize: 10
-                            color: AppColorScheme.secondary
-                            Layout.fillWidth: true
+                        EditorRateField {
+                            text: root.model.defaultRateText
+                            error: root.model.rateError
+                            onEdited: text => root.model.defaultRateText = text
                         }
                     }
-                }
 
-                ColumnLayout {
-                    visible: root.model.isEditing
-                    spacing: 12
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    EditorSectionHeader {
-                        title: qsTr("Status")
-                        subtitle: qsTr("Archived projects remain in reports but leave active work lists.")
+                    ColumnLayout {
+                        spacing: 12
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Delivery model")
+                            subtitle: qsTr("Tell Velto whether this project should have a fixed delivery baseline.")
+                        }
+                        ColumnLayout {
+                            spacing: 9
+                            Layout.fillWidth: true
+                            TabBar {
+                                objectName: "deliveryPicker"
+                                currentIndex: root.model.deliveryModeIndex
+                                Accessible.name: qsTr("Delivery model")
+                                Layout.fillWidth: true
+                                onCurrentIndexChanged: root.model.deliveryModeIndex = currentIndex
+                                TabButton {
+                                    text: qsTr("Ongoing / pay as you go")
+                                    font.pixelSize: 11
+                                    focusPolicy: Qt.TabFocus
+                                }
+                                TabButton {
+                                    text: qsTr("Fixed scope")
+                                    font.pixelSize: 11
+                                    focusPolicy: Qt.TabFocus
+                                }
+                            }
+                            Text {
+                                objectName: "deliveryExplanation"
+                                text: root.model.deliveryExplanation
+                                wrapMode: Text.WordWrap
+                                font.pixelSize: 10
+                                color: AppColorScheme.secondary
+                                Layout.fillWidth: true
+                            }
+                        }
                     }
-                    Switch {
-                        objectName: "archivedSwitch"
-                        text: qsTr("Archived")
-                        checked: root.model.isArchived
-                        font.pixelSize: 13
-                        onToggled: root.model.isArchived = checked
-                    }
-                }
 
-                ColumnLayout {
-                    visible: root.model.isEditing
-                    spacing: 12
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    EditorSectionHeader {
-                        title: qsTr("Danger zone")
-                        subtitle: qsTr("Remove this project from active work while preserving its task and time history.")
-                    }
-                    Button {
-                        id: deleteButton
-                        objectName: "deleteButton"
-                        enabled: !root.model.isSaving && !root.model.isDeleting
-                        opacity: enabled ? 1 : 0.45
-                        focusPolicy: Qt.TabFocus
-                        leftPadding: 10
-                        rightPadding: 10
-                        topPadding: 5
-                        bottomPadding: 5
-                        contentItem: VeltoLabel {
-                            title: qsTr("Delete Project…")
-                            icon: "trash"
-                            weight: VeltoIconWeight.Regular
-                            size: 16
-                            color: "white"
+                    ColumnLayout {
+                        visible: root.model.isEditing
+                        spacing: 12
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Status")
+                            subtitle: qsTr("Archived projects remain in reports but leave active work lists.")
+                        }
+                        Switch {
+                            objectName: "archivedSwitch"
+                            text: qsTr("Archived")
+                            checked: root.model.isArchived
                             font.pixelSize: 13
+                            onToggled: root.model.isArchived = checked
                         }
-                        background: Rectangle {
-                            radius: 6
-                            color: deleteButton.down ? "#D70015" : "#FF3B30"
-                            border.width: deleteButton.visualFocus ? 2 : 0
-                            border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                                  AppColorScheme.primary.b, 0.5)
-                        }
-                        onClicked: confirmation.open()
                     }
-                }
 
-                EditorErrorLabel {
-                    message: root.model.syncErrorMessage
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
+                    ColumnLayout {
+                        visible: root.model.isEditing
+                        spacing: 12
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Danger zone")
+                            subtitle: qsTr("Remove this project from active work while preserving its task and time history.")
+                        }
+                        Button {
+                            id: deleteButton
+                            objectName: "deleteButton"
+                            enabled: !root.model.isSaving && !root.model.isDeleting
+                            opacity: enabled ? 1 : 0.45
+                            focusPolicy: Qt.TabFocus
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 5
+                            bottomPadding: 5
+                            contentItem: VeltoLabel {
+                                title: qsTr("Delete Project…")
+                                icon: "trash"
+                                weight: VeltoIconWeight.Regular
+                                size: 16
+                                color: "white"
+                                font.pixelSize: 13
+                            }
+                            background: Rectangle {
+                                radius: 6
+                                color: deleteButton.down ? "#D70015" : "#FF3B30"
+                                border.width: deleteButton.visualFocus ? 2 : 0
+                                border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                                      AppColorScheme.primary.b, 0.5)
+                            }
+                            onClicked: confirmation.open()
+                        }
+                    }
+
+                    EditorErrorLabel {
+                        message: root.model.syncErrorMessage
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                    }
+                    Item { implicitHeight: 1 }
                 }
-                Item { implicitHeight: 1 }
+            }
+
+            EditorDivider {}
+            EditorPanelFooter {
+                saveTitle: root.model.isEditing ? qsTr("Save Changes") : qsTr("Create Project")
+                saveEnabled: !root.model.isSaveDisabled
+                saving: root.model.isSaving
+                onSaveClicked: root.trySave()
             }
         }
-
-        EditorDivider {}
-        EditorPanelFooter {
-            saveTitle: root.model.isEditing ? qsTr("Save Changes") : qsTr("Create Project")
-            saveEnabled: !root.model.isSaveDisabled
-            saving: root.model.isSaving
-            onSaveClicked: root.trySave()
-        }
     }
+
 
     Dialog {
         id: confirmation
         objectName: "deleteConfirmation"
-        title: qsTr("Delete Project?")
         modal: true
         anchors.centerIn: parent
         width: Math.min(root.width - 40, 320)
+        padding: 16
 
-        Text {
-            objectName: "deleteConfirmationMessage"
-            width: confirmation.availableWidth
-            text: root.model.deleteConfirmationMessage
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            font.pixelSize: 12
-            color: AppColorScheme.primary
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.25)
         }
 
-        footer: DialogButtonBox {
-            Button {
-                objectName: "confirmDeleteButton"
-                text: qsTr("Delete Project")
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: {
-                    confirmation.close();
-                    root.model.archive();
-                }
+        background: Rectangle {
+            radius: 10
+            color: AppColorScheme.window
+            border.width: 1
+            border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 10
+            Text {
+                text: qsTr("Delete Project?")
+                font.pixelSize: 13
+                font.weight: Font.Bold
+                color: AppColorScheme.primary
             }
-            Button {
-                objectName: "cancelDeleteButton"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            Text {
+                objectName: "deleteConfirmationMessage"
+                text: root.model.deleteConfirmationMessage
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.pixelSize: 12
+                color: AppColorScheme.primary
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                spacing: 8
+                Layout.topMargin: 6
+                Item { Layout.fillWidth: true }
+                NeutralBorderedButtonStyle {
+                    objectName: "cancelDeleteButton"
+                    text: qsTr("Cancel")
+                    focus: true
+                    onClicked: confirmation.close()
+                }
+                Button {
+                    id: confirmButton
+                    objectName: "confirmDeleteButton"
+                    text: qsTr("Delete Project")
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 5
+                    bottomPadding: 5
+                    contentItem: Text {
+                        text: confirmButton.text
+                        font.pixelSize: 13
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: confirmButton.down ? "#D70015" : "#FF3B30"
+                        border.width: confirmButton.visualFocus ? 2 : 0
+                        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                              AppColorScheme.primary.b, 0.5)
+                    }
+                    onClicked: {
+                        confirmation.close();
+                        root.model.archive();
+                    }
+                }
             }
         }
     }
