@@ -118,7 +118,7 @@ FocusScope {
                                 objectName: "colorField"
                                 title: qsTr("Default Project Color")
                                 selectedHex: root.model.selectedColorHex
-                                presetColors: HexColor.standardPresets
+                                presetColors: HexColor.defaultColorPresets
                                 columns: 8
                                 swatchSize: 22
                                 onSelectionChanged: {

@@ -126,7 +126,7 @@ FocusScope {
                                     objectName: "colorField"
                                     title: qsTr("Color")
                                     selectedHex: root.model.selectedColorHex
-                                    presetColors: HexColor.standardPresets
+                                    presetColors: HexColor.defaultColorPresets
                                     columns: 8
                                     swatchSize: 22
                                     onSelectionChanged: {
