@@ -58,6 +58,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *taxonomySyncService READ taxonomySyncService NOTIFY readyChanged)
     Q_PROPERTY(QObject *mainWindowModel READ mainWindowModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *sidebarEnvironment READ sidebarEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -124,6 +125,8 @@ public:
     QObject *mainWindowModel() const { return m_mainWindowModel; }
     /// What the main window's sidebar reads from the application.
     QObject *sidebarEnvironment() const { return m_sidebarEnvironment; }
+    /// What the client, project and task editors read; hosts present them with it.
+    QObject *editorEnvironment() const { return m_editorEnvironment; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -180,6 +183,7 @@ private:
     QObject *m_menuBarExtra = nullptr;
     QObject *m_mainWindowModel = nullptr;
     QObject *m_sidebarEnvironment = nullptr;
+    QObject *m_editorEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;
