@@ -12,6 +12,8 @@ FocusScope {
     required property ClientEditorModel model
     signal cancelled()
     signal saved()
+    /// The client was deleted elsewhere; the host closes the editor and shows the message.
+    signal closedWithMessage(string message)
 
     implicitWidth: 408
     implicitHeight: column.implicitHeight
@@ -41,6 +43,7 @@ FocusScope {
     Connections {
         target: root.model
         function onSaved() { root.saved(); }
+        function onCloseRequested(message) { root.closedWithMessage(message); }
     }
 
     Rectangle {

@@ -83,6 +83,7 @@ FocusScope {
                     text: qsTr("No clients available.")
                 }
                 ComboBox {
+                    id: clientPicker
                     objectName: "clientPicker"
                     visible: root.model.availableClients.length > 0
                     model: [{ name: qsTr("All clients") }].concat(root.model.availableClients)
@@ -93,6 +94,9 @@ FocusScope {
                     Accessible.name: qsTr("Client")
                     Layout.fillWidth: true
                     onActivated: index => root.model.selectClientRow(index)
+                    delegate: EditorPickerRow {
+                        picker: clientPicker
+                    }
                 }
             }
 
@@ -117,29 +121,8 @@ FocusScope {
                     Accessible.name: qsTr("Project")
                     Layout.fillWidth: true
                     onActivated: index => root.model.selectProjectRow(index)
-
-                    delegate: ItemDelegate {
-                        required property var modelData
-                        required property int index
-                        width: projectPicker.width
-                        highlighted: projectPicker.highlightedIndex === index
-                        contentItem: RowLayout {
-                            spacing: 8
-                            Rectangle {
-                                visible: modelData.colorHex.length > 0
-                                implicitWidth: 10
-                                implicitHeight: 10
-                                radius: 5
-                                color: HexColor.fromHex(modelData.colorHex)
-                            }
-                            Text {
-                                text: modelData.name
-                                textFormat: Text.PlainText
-                                font.pixelSize: 13
-                                color: AppColorScheme.primary
-                                Layout.fillWidth: true
-                            }
-                        }
+                    delegate: EditorPickerRow {
+                        picker: projectPicker
                     }
                 }
             }

@@ -13,6 +13,8 @@ Popup {
     /// The task shown (upper-case id text); empty while closed.
     property string taskId
     property EditTaskModel model: null
+    /// The task was deleted elsewhere: the sheet closed, and the host shows why.
+    signal closedWithMessage(string message)
 
     width: 380
     padding: 20
@@ -48,7 +50,10 @@ Popup {
     Connections {
         target: root.model
         function onDismissRequested() { root.close(); }
-        function onCloseRequested() { root.close(); }
+        function onCloseRequested(message) {
+            root.close();
+            root.closedWithMessage(message);
+        }
     }
 
     background: Rectangle {

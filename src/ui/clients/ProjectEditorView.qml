@@ -14,6 +14,8 @@ FocusScope {
     signal cancelled()
     signal saved()
     signal deleted(var projectId)
+    /// The project was deleted elsewhere; the host closes the editor and shows the message.
+    signal closedWithMessage(string message)
 
     implicitWidth: 408
     implicitHeight: column.implicitHeight
@@ -44,6 +46,7 @@ FocusScope {
         target: root.model
         function onSaved() { root.saved(); }
         function onDeleted(projectId) { root.deleted(projectId); }
+        function onCloseRequested(message) { root.closedWithMessage(message); }
     }
 
     Rectangle {
@@ -95,6 +98,7 @@ FocusScope {
                             EditorLabeledField {
                                 label: qsTr("Client")
                                 ComboBox {
+                                    id: clientPicker
                                     objectName: "clientPicker"
                                     model: root.model.availableClients
                                     textRole: "name"
@@ -104,6 +108,9 @@ FocusScope {
                                     Accessible.name: qsTr("Client")
                                     Layout.fillWidth: true
                                     onActivated: index => root.model.selectClient(root.model.availableClients[index].id)
+                                    delegate: EditorPickerRow {
+                                        picker: clientPicker
+                                    }
                                 }
                             }
                             EditorLabeledField {
