@@ -47,7 +47,7 @@ const QString deletedMessage = u"This client was deleted in another window or on
 } // namespace
 
 ClientEditorModel::ClientEditorModel(EditorEnvironment *environment, Client *client, QObject *parent)
-    : QObject(parent)
+    : EditorModelBase(parent)
     , m_environment(environment)
     , m_client(client)
     , m_isEditing(client != nullptr)
@@ -60,8 +60,8 @@ ClientEditorModel::ClientEditorModel(EditorEnvironment *environment, Client *cli
         m_defaultRateText = EditorInput::rateText(client->defaultRate());
         m_isArchived = client->isArchived();
         connect(&environment->context(), &ModelContext::changed, this, [this] {
-            if (!m_client && !m_isSaving)
-                closeBecauseDeleted();
+            if (!m_client && !isSaving())
+                closeBecauseDeleted(deletedMessage);
         });
     }
 }
@@ -72,7 +72,7 @@ void ClientEditorModel::setName(const QString &name)
         return;
     m_name = name;
     Q_EMIT nameChanged();
-    Q_EMIT isSaveDisabledChanged();
+    Q_EMIT saveStateChanged();
 }
 
 void ClientEditorModel::setEmail(const QString &email)
@@ -97,7 +97,7 @@ void ClientEditorModel::setDefaultRateText(const QString &text)
         return;
     m_defaultRateText = text;
     Q_EMIT defaultRateTextChanged();
-    Q_EMIT isSaveDisabledChanged();
+    Q_EMIT saveStateChanged();
 }
 
 void ClientEditorModel::setArchived(bool archived)
@@ -115,35 +115,7 @@ QString ClientEditorModel::rateError() const
 
 bool ClientEditorModel::isSaveDisabled() const
 {
-    return EditorInput::trimmed(m_name).isEmpty() || !rateError().isEmpty() || m_isSaving || m_closed;
-}
-
-void ClientEditorModel::setSaving(bool saving)
-{
-    if (m_isSaving == saving)
-        return;
-    m_isSaving = saving;
-    Q_EMIT isSavingChanged();
-    Q_EMIT isSaveDisabledChanged();
-}
-
-void ClientEditorModel::setSyncErrorMessage(const QString &message)
-{
-    if (m_syncErrorMessage == message)
-        return;
-    m_syncErrorMessage = message;
-    Q_EMIT syncErrorMessageChanged();
-}
-
-void ClientEditorModel::closeBecauseDeleted()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    setSaving(false);
-    setSyncErrorMessage(deletedMessage);
-    Q_EMIT isSaveDisabledChanged();
-    Q_EMIT closeRequested(deletedMessage);
+    return EditorInput::trimmed(m_name).isEmpty() || !rateError().isEmpty() || isSaving() || isClosed();
 }
 
 std::optional<QString> ClientEditorModel::duplicateNameMessage(const QString &trimmedName) const
@@ -174,7 +146,7 @@ QCoro::Task<> ClientEditorModel::saveClient()
     if (isSaveDisabled() || !environment || !rate.readable)
         co_return;
     if (m_isEditing && !m_client) {
-        closeBecauseDeleted();
+        closeBecauseDeleted(deletedMessage);
         co_return;
     }
     if (!m_isEditing) {
@@ -222,7 +194,7 @@ QCoro::Task<> ClientEditorModel::saveClient()
             }
             if (!environment || !ref) {
                 if (self)
-                    self->closeBecauseDeleted();
+                    self->closeBecauseDeleted(deletedMessage);
                 co_return;
             }
         }

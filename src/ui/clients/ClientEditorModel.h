@@ -2,6 +2,8 @@
 
 #include "platform/store/ModelRef.h"
 
+#include "ui/clients/EditorModelBase.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -14,7 +16,7 @@ class EditorEnvironment;
 /// The client editor's state and save: creates a client, or changes one and writes it through
 /// to the backend while signed in; a failed write or local save puts the client back as it was.
 /// The save runs under the environment, so it finishes even when the editor closes first.
-class ClientEditorModel : public QObject {
+class ClientEditorModel : public EditorModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the host for one request")
@@ -26,10 +28,8 @@ class ClientEditorModel : public QObject {
     Q_PROPERTY(
         QString defaultRateText READ defaultRateText WRITE setDefaultRateText NOTIFY defaultRateTextChanged)
     Q_PROPERTY(bool isArchived READ isArchived WRITE setArchived NOTIFY isArchivedChanged)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(QString syncErrorMessage READ syncErrorMessage NOTIFY syncErrorMessageChanged)
     Q_PROPERTY(QString rateError READ rateError NOTIFY defaultRateTextChanged)
-    Q_PROPERTY(bool isSaveDisabled READ isSaveDisabled NOTIFY isSaveDisabledChanged)
+    Q_PROPERTY(bool isSaveDisabled READ isSaveDisabled NOTIFY saveStateChanged)
 
 public:
     /// Edits `client`, or creates a client when it is null.
@@ -46,8 +46,6 @@ public:
     void setDefaultRateText(const QString &text);
     bool isArchived() const { return m_isArchived; }
     void setArchived(bool archived);
-    bool isSaving() const { return m_isSaving; }
-    const QString &syncErrorMessage() const { return m_syncErrorMessage; }
     /// Set while the rate text does not read; it blocks the save.
     QString rateError() const;
     bool isSaveDisabled() const;
@@ -63,30 +61,19 @@ Q_SIGNALS:
     void selectedColorHexChanged();
     void defaultRateTextChanged();
     void isArchivedChanged();
-    void isSavingChanged();
-    void syncErrorMessageChanged();
-    void isSaveDisabledChanged();
     /// A save succeeded.
     void saved();
-    /// The client was deleted elsewhere: the editor closes, showing why.
-    void closeRequested(const QString &message);
 
 private:
-    void setSaving(bool saving);
-    void setSyncErrorMessage(const QString &message);
-    void closeBecauseDeleted();
     /// The message when another client of the workspace already has the name, ignoring case.
     std::optional<QString> duplicateNameMessage(const QString &trimmedName) const;
 
     QPointer<EditorEnvironment> m_environment;
     ModelRef<Client> m_client;
     bool m_isEditing = false;
-    bool m_closed = false;
     QString m_name;
     QString m_email;
     QString m_selectedColorHex;
     QString m_defaultRateText;
     bool m_isArchived = false;
-    bool m_isSaving = false;
-    QString m_syncErrorMessage;
 };

@@ -13,10 +13,10 @@
 #include "sync/TaxonomySyncService.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/clients/EditorInput.h"
+#include "ui/clients/EditorPickerRows.h"
 #include "ui/clients/EditorSaveSupport.h"
 #include "ui/clients/TaskStageOptions.h"
 
-#include <QVariantMap>
 
 Q_LOGGING_CATEGORY(lcEditTaskSheet, "com.fernlake.Velto.EditTaskSheet")
 
@@ -66,7 +66,7 @@ const QString needsProjectMessage
 } // namespace
 
 EditTaskModel::EditTaskModel(EditorEnvironment *environment, TaskItem *task, QObject *parent)
-    : QObject(parent)
+    : EditorModelBase(parent)
     , m_environment(environment)
     , m_task(task)
 {
@@ -89,8 +89,8 @@ EditTaskModel::EditTaskModel(EditorEnvironment *environment, TaskItem *task, QOb
     connect(&environment->context(), &ModelContext::changed, this, [this] {
         Q_EMIT listsChanged();
         Q_EMIT selectionChanged();
-        if (!m_task && !m_isSaving)
-            closeBecauseDeleted();
+        if (!m_task && !isSaving())
+            closeBecauseDeleted(deletedMessage);
     });
     connect(&environment->authController(), &AuthController::workspaceIdChanged, this, [this] {
         Q_EMIT listsChanged();
@@ -114,7 +114,7 @@ void EditTaskModel::setName(const QString &name)
         return;
     m_name = name;
     Q_EMIT nameChanged();
-    Q_EMIT canSaveChanged();
+    Q_EMIT saveStateChanged();
 }
 
 bool EditTaskModel::isOwnerOrAdmin() const
@@ -124,49 +124,27 @@ bool EditTaskModel::isOwnerOrAdmin() const
 
 QVariantList EditTaskModel::availableClients() const
 {
-    QVariantList rows;
-    if (!m_environment)
-        return rows;
-    const std::optional<QUuid> workspaceId = m_environment->authController().workspaceId();
-    const auto available = [&](const Client &client) {
-        return !client.isArchived() && client.belongsToWorkspace(workspaceId);
-    };
-    const std::vector byName {SortDescriptor<Client>::by(&Client::name)};
-    for (const Client *client : m_environment->context().fetch<Client>({available, byName}))
-        rows.append(QVariantMap {{u"id"_s, UuidText::upper(client->id())}, {u"name"_s, client->name()}});
-    return rows;
+    return m_environment
+        ? EditorPickerRows::clients(m_environment->context(), m_environment->authController().workspaceId())
+        : QVariantList();
 }
 
 int EditTaskModel::selectedClientRow() const
 {
     if (!m_selectedClientId)
         return 0;
-    const QString selected = UuidText::upper(*m_selectedClientId);
-    const QVariantList rows = availableClients();
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (rows.at(row).toMap().value(u"id"_s).toString() == selected)
-            return int(row) + 1;
-    }
-    return -1;
+    const int index = EditorPickerRows::indexOf(availableClients(), m_selectedClientId);
+    return index < 0 ? -1 : index + 1;
 }
 
 QVariantList EditTaskModel::availableProjects() const
 {
-    QVariantList rows;
     if (!m_environment)
-        return rows;
-    const std::optional<QUuid> workspaceId = m_environment->authController().workspaceId();
-    const auto available = [&](const Project &project) {
-        if (project.isArchived() || !workspaceId || project.workspaceId() != workspaceId)
-            return false;
-        return !m_selectedClientId || (project.client() && project.client()->id() == *m_selectedClientId);
-    };
-    const std::vector byName {SortDescriptor<Project>::by(&Project::name)};
-    for (const Project *project : m_environment->context().fetch<Project>({available, byName})) {
-        rows.append(QVariantMap {{u"id"_s, UuidText::upper(project->id())}, {u"name"_s, project->name()},
-            {u"colorHex"_s, project->colorHex()}});
-    }
-    return rows;
+        return {};
+    return EditorPickerRows::projects(
+        m_environment->context(), m_environment->authController().workspaceId(), [&](const Project &project) {
+            return !m_selectedClientId || (project.client() && project.client()->id() == *m_selectedClientId);
+        });
 }
 
 std::optional<QUuid> EditTaskModel::selectedProjectId() const
@@ -180,13 +158,8 @@ int EditTaskModel::selectedProjectRow() const
     const std::optional<QUuid> projectId = selectedProjectId();
     if (!projectId)
         return 0;
-    const QString selected = UuidText::upper(*projectId);
-    const QVariantList rows = availableProjects();
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (rows.at(row).toMap().value(u"id"_s).toString() == selected)
-            return int(row) + 1;
-    }
-    return -1;
+    const int index = EditorPickerRows::indexOf(availableProjects(), projectId);
+    return index < 0 ? -1 : index + 1;
 }
 
 std::vector<EstimateCategory> EditTaskModel::stageOptions() const
@@ -241,13 +214,13 @@ void EditTaskModel::setEstimatedHoursText(const QString &text)
     m_estimatedHoursText = text;
     m_estimatedHoursError = EditorInput::readHours(text).error.value_or(QString());
     Q_EMIT estimatedHoursTextChanged();
-    Q_EMIT canSaveChanged();
+    Q_EMIT saveStateChanged();
 }
 
 bool EditTaskModel::canSave() const
 {
-    return !EditorInput::trimmed(m_name).isEmpty() && m_estimatedHoursError.isEmpty() && !m_isSaving
-        && !m_closed;
+    return !EditorInput::trimmed(m_name).isEmpty() && m_estimatedHoursError.isEmpty() && !isSaving()
+        && !isClosed();
 }
 
 void EditTaskModel::selectClientRow(int row)
@@ -321,34 +294,6 @@ void EditTaskModel::chooseColor(const QString &hex)
     Q_EMIT selectedColorHexChanged();
 }
 
-void EditTaskModel::setSaving(bool saving)
-{
-    if (m_isSaving == saving)
-        return;
-    m_isSaving = saving;
-    Q_EMIT isSavingChanged();
-    Q_EMIT canSaveChanged();
-}
-
-void EditTaskModel::setSyncErrorMessage(const QString &message)
-{
-    if (m_syncErrorMessage == message)
-        return;
-    m_syncErrorMessage = message;
-    Q_EMIT syncErrorMessageChanged();
-}
-
-void EditTaskModel::closeBecauseDeleted()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    setSaving(false);
-    setSyncErrorMessage(deletedMessage);
-    Q_EMIT canSaveChanged();
-    Q_EMIT closeRequested(deletedMessage);
-}
-
 void EditTaskModel::save()
 {
     // A started task runs to its end without its handle.
@@ -365,7 +310,7 @@ QCoro::Task<> EditTaskModel::saveTask()
     const ModelRef<TaskItem> ref = m_task;
     TaskItem *task = ref.get();
     if (!task) {
-        closeBecauseDeleted();
+        closeBecauseDeleted(deletedMessage);
         co_return;
     }
     const bool ownerOrAdmin = isOwnerOrAdmin();
@@ -373,7 +318,7 @@ QCoro::Task<> EditTaskModel::saveTask()
     if (ownerOrAdmin && hours.error) {
         m_estimatedHoursError = *hours.error;
         Q_EMIT estimatedHoursTextChanged();
-        Q_EMIT canSaveChanged();
+        Q_EMIT saveStateChanged();
         co_return;
     }
     Project *project = m_selectedProject.get();
@@ -419,7 +364,7 @@ QCoro::Task<> EditTaskModel::saveTask()
     }
     if (!ref.get()) {
         if (self)
-            self->closeBecauseDeleted();
+            self->closeBecauseDeleted(deletedMessage);
         co_return;
     }
     if (failure) {

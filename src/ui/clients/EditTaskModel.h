@@ -4,6 +4,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelRef.h"
 
+#include "ui/clients/EditorModelBase.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -22,7 +24,7 @@ class TaskItem;
 /// The task sheet's state, picker rules and save. The save writes the task locally first and, while
 /// signed in, through to the backend; a failed backend write keeps the local change, a failed local
 /// save puts the task back and sends nothing. Stage and estimated hours are for owners and admins.
-class EditTaskModel : public QObject {
+class EditTaskModel : public EditorModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the presenting screen for one task")
@@ -42,9 +44,7 @@ class EditTaskModel : public QObject {
     Q_PROPERTY(QString estimatedHoursText READ estimatedHoursText WRITE setEstimatedHoursText NOTIFY
             estimatedHoursTextChanged)
     Q_PROPERTY(QString estimatedHoursError READ estimatedHoursError NOTIFY estimatedHoursTextChanged)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(QString syncErrorMessage READ syncErrorMessage NOTIFY syncErrorMessageChanged)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY saveStateChanged)
 
 public:
     EditTaskModel(EditorEnvironment *environment, TaskItem *task, QObject *parent = nullptr);
@@ -75,8 +75,6 @@ public:
     const QString &estimatedHoursText() const { return m_estimatedHoursText; }
     void setEstimatedHoursText(const QString &text);
     const QString &estimatedHoursError() const { return m_estimatedHoursError; }
-    bool isSaving() const { return m_isSaving; }
-    const QString &syncErrorMessage() const { return m_syncErrorMessage; }
     bool canSave() const;
 
     /// Picker rows as the properties above number them; each runs its rule.
@@ -97,26 +95,17 @@ Q_SIGNALS:
     void isBillableChanged();
     void isArchivedChanged();
     void estimatedHoursTextChanged();
-    void isSavingChanged();
-    void syncErrorMessageChanged();
-    void canSaveChanged();
     /// The sheet closes: a save finished.
     void dismissRequested();
-    /// The task was deleted elsewhere: the sheet closes, showing why.
-    void closeRequested(const QString &message);
 
 private:
     void selectClient(const std::optional<QUuid> &clientId);
     void selectProject(Project *project);
-    void setSaving(bool saving);
-    void setSyncErrorMessage(const QString &message);
-    void closeBecauseDeleted();
     std::optional<QUuid> selectedProjectId() const;
 
     QPointer<EditorEnvironment> m_environment;
     ModelRef<TaskItem> m_task;
     NotificationObservation m_projectsObservation;
-    bool m_closed = false;
     QString m_name;
     std::optional<QUuid> m_selectedClientId;
     ModelRef<Project> m_selectedProject;
@@ -129,7 +118,5 @@ private:
     QString m_estimatedHoursText;
     QString m_estimatedHoursError;
     std::optional<EstimateCategory> m_selectedStage;
-    bool m_isSaving = false;
-    QString m_syncErrorMessage;
     int m_projectPickerGeneration = 0;
 };

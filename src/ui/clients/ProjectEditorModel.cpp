@@ -12,10 +12,10 @@
 #include "sync/TaxonomySyncService.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/clients/EditorInput.h"
+#include "ui/clients/EditorPickerRows.h"
 #include "ui/clients/EditorSaveSupport.h"
 #include "ui/shell/components/HexColor.h"
 
-#include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 
@@ -69,7 +69,7 @@ QString confirmationMessage(const Project &project)
 
 ProjectEditorModel::ProjectEditorModel(
     EditorEnvironment *environment, Project *project, Client *client, QObject *parent)
-    : QObject(parent)
+    : EditorModelBase(parent)
     , m_environment(environment)
     , m_project(project)
     , m_isEditing(project != nullptr)
@@ -94,8 +94,8 @@ ProjectEditorModel::ProjectEditorModel(
     connect(&environment->context(), &ModelContext::changed, this, [this] {
         Q_EMIT availableClientsChanged();
         Q_EMIT selectedClientChanged();
-        if (m_isEditing && !m_project && !m_isSaving && !m_isDeleting)
-            closeBecauseDeleted();
+        if (m_isEditing && !m_project && !isSaving() && !m_isDeleting)
+            closeBecauseDeleted(deletedMessage);
     });
     connect(&environment->authController(), &AuthController::workspaceIdChanged, this, [this] {
         Q_EMIT availableClientsChanged();
@@ -109,7 +109,7 @@ void ProjectEditorModel::setName(const QString &name)
         return;
     m_name = name;
     Q_EMIT nameChanged();
-    Q_EMIT isSaveDisabledChanged();
+    Q_EMIT saveStateChanged();
 }
 
 void ProjectEditorModel::setDefaultRateText(const QString &text)
@@ -118,7 +118,7 @@ void ProjectEditorModel::setDefaultRateText(const QString &text)
         return;
     m_defaultRateText = text;
     Q_EMIT defaultRateTextChanged();
-    Q_EMIT isSaveDisabledChanged();
+    Q_EMIT saveStateChanged();
 }
 
 QString ProjectEditorModel::rateError() const
@@ -156,35 +156,20 @@ QString ProjectEditorModel::selectedClientIdText() const
 
 QVariantList ProjectEditorModel::availableClients() const
 {
-    QVariantList rows;
-    if (!m_environment)
-        return rows;
-    const std::optional<QUuid> workspaceId = m_environment->authController().workspaceId();
-    const auto available = [&](const Client &client) {
-        return !client.isArchived() && client.belongsToWorkspace(workspaceId);
-    };
-    const std::vector byName {SortDescriptor<Client>::by(&Client::name)};
-    for (const Client *client : m_environment->context().fetch<Client>({available, byName})) {
-        rows.append(QVariantMap {{u"id"_s, UuidText::upper(client->id())}, {u"name"_s, client->name()}});
-    }
-    return rows;
+    return m_environment
+        ? EditorPickerRows::clients(m_environment->context(), m_environment->authController().workspaceId())
+        : QVariantList();
 }
 
 int ProjectEditorModel::selectedClientIndex() const
 {
-    const QString selected = selectedClientIdText();
-    const QVariantList rows = availableClients();
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (!selected.isEmpty() && rows.at(row).toMap().value(u"id"_s).toString() == selected)
-            return int(row);
-    }
-    return -1;
+    return EditorPickerRows::indexOf(availableClients(), m_selectedClientId);
 }
 
 bool ProjectEditorModel::isSaveDisabled() const
 {
-    return EditorInput::trimmed(m_name).isEmpty() || !m_selectedClientId || m_isSaving || m_isDeleting
-        || !rateError().isEmpty() || m_closed;
+    return EditorInput::trimmed(m_name).isEmpty() || !m_selectedClientId || isSaving() || m_isDeleting
+        || !rateError().isEmpty() || isClosed();
 }
 
 void ProjectEditorModel::setColor(const QString &hex)
@@ -219,7 +204,7 @@ void ProjectEditorModel::selectClient(const QString &clientId)
         return;
     m_selectedClientId = selected;
     Q_EMIT selectedClientChanged();
-    Q_EMIT isSaveDisabledChanged();
+    Q_EMIT saveStateChanged();
     // An edited project keeps its colour; a new one follows its client until a colour is picked.
     if (m_isEditing || m_hasManualColorOverride)
         return;
@@ -233,42 +218,13 @@ void ProjectEditorModel::useClientDefaultColor()
     Q_EMIT selectedColorHexChanged();
 }
 
-void ProjectEditorModel::setSaving(bool saving)
-{
-    if (m_isSaving == saving)
-        return;
-    m_isSaving = saving;
-    Q_EMIT busyChanged();
-    Q_EMIT isSaveDisabledChanged();
-}
-
 void ProjectEditorModel::setDeleting(bool deleting)
 {
     if (m_isDeleting == deleting)
         return;
     m_isDeleting = deleting;
-    Q_EMIT busyChanged();
-    Q_EMIT isSaveDisabledChanged();
-}
-
-void ProjectEditorModel::setSyncErrorMessage(const QString &message)
-{
-    if (m_syncErrorMessage == message)
-        return;
-    m_syncErrorMessage = message;
-    Q_EMIT syncErrorMessageChanged();
-}
-
-void ProjectEditorModel::closeBecauseDeleted()
-{
-    if (m_closed)
-        return;
-    m_closed = true;
-    setSaving(false);
-    setDeleting(false);
-    setSyncErrorMessage(deletedMessage);
-    Q_EMIT isSaveDisabledChanged();
-    Q_EMIT closeRequested(deletedMessage);
+    Q_EMIT isDeletingChanged();
+    Q_EMIT saveStateChanged();
 }
 
 void ProjectEditorModel::save()
@@ -292,7 +248,7 @@ QCoro::Task<> ProjectEditorModel::saveProject()
     if (isSaveDisabled() || !environment || !rate.readable)
         co_return;
     if (m_isEditing && !m_project) {
-        closeBecauseDeleted();
+        closeBecauseDeleted(deletedMessage);
         co_return;
     }
     ModelContext &context = environment->context();
@@ -343,7 +299,7 @@ QCoro::Task<> ProjectEditorModel::saveProject()
             }
             if (!environment || !ref) {
                 if (self)
-                    self->closeBecauseDeleted();
+                    self->closeBecauseDeleted(deletedMessage);
                 co_return;
             }
         }
@@ -391,12 +347,12 @@ QCoro::Task<> ProjectEditorModel::archiveProject()
 {
     const QPointer<ProjectEditorModel> self(this);
     const QPointer<EditorEnvironment> environment = m_environment;
-    if (!m_isEditing || !environment || m_isSaving || m_isDeleting || m_closed)
+    if (!m_isEditing || !environment || isSaving() || m_isDeleting || isClosed())
         co_return;
     const ModelRef<Project> ref = m_project;
     Project *project = ref.get();
     if (!project) {
-        closeBecauseDeleted();
+        closeBecauseDeleted(deletedMessage);
         co_return;
     }
     ModelContext &context = environment->context();
@@ -416,8 +372,10 @@ QCoro::Task<> ProjectEditorModel::archiveProject()
             failure = std::current_exception();
         }
         if (!environment || !ref) {
-            if (self)
-                self->closeBecauseDeleted();
+            if (self) {
+                self->setDeleting(false);
+                self->closeBecauseDeleted(deletedMessage);
+            }
             co_return;
         }
     }

@@ -2,6 +2,8 @@
 
 #include "platform/store/ModelRef.h"
 
+#include "ui/clients/EditorModelBase.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -20,7 +22,7 @@ class Project;
 /// before the local save, a new project after it; any failure puts the store back as it was. A
 /// removal archives the project and keeps its tasks and entries. Saves run under the environment
 /// and finish after the editor closed.
-class ProjectEditorModel : public QObject {
+class ProjectEditorModel : public EditorModelBase {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the host for one request")
@@ -38,10 +40,8 @@ class ProjectEditorModel : public QObject {
     Q_PROPERTY(int selectedClientIndex READ selectedClientIndex NOTIFY selectedClientChanged)
     Q_PROPERTY(QVariantList availableClients READ availableClients NOTIFY availableClientsChanged)
     Q_PROPERTY(bool hasManualColorOverride READ hasManualColorOverride NOTIFY selectedColorHexChanged)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY busyChanged)
-    Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY busyChanged)
-    Q_PROPERTY(QString syncErrorMessage READ syncErrorMessage NOTIFY syncErrorMessageChanged)
-    Q_PROPERTY(bool isSaveDisabled READ isSaveDisabled NOTIFY isSaveDisabledChanged)
+    Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY isDeletingChanged)
+    Q_PROPERTY(bool isSaveDisabled READ isSaveDisabled NOTIFY saveStateChanged)
     Q_PROPERTY(QString deleteConfirmationMessage READ deleteConfirmationMessage CONSTANT)
 
 public:
@@ -68,9 +68,7 @@ public:
     /// The clients not archived of the current workspace, by name: maps of "id" and "name".
     QVariantList availableClients() const;
     bool hasManualColorOverride() const { return m_hasManualColorOverride; }
-    bool isSaving() const { return m_isSaving; }
     bool isDeleting() const { return m_isDeleting; }
-    const QString &syncErrorMessage() const { return m_syncErrorMessage; }
     bool isSaveDisabled() const;
     const QString &deleteConfirmationMessage() const { return m_deleteConfirmationMessage; }
 
@@ -93,28 +91,20 @@ Q_SIGNALS:
     void deliveryModeChanged();
     void selectedClientChanged();
     void availableClientsChanged();
-    void busyChanged();
-    void syncErrorMessageChanged();
-    void isSaveDisabledChanged();
+    void isDeletingChanged();
     void saved();
     /// The project was archived; the host learns which.
     void deleted(const QUuid &projectId);
-    /// The project was deleted elsewhere: the editor closes, showing why.
-    void closeRequested(const QString &message);
 
 private:
     void setColor(const QString &hex);
-    void setSaving(bool saving);
     void setDeleting(bool deleting);
-    void setSyncErrorMessage(const QString &message);
-    void closeBecauseDeleted();
     /// The client's colour when it has a non-empty one, else the default.
     QString clientColor(const std::optional<QUuid> &clientId) const;
 
     QPointer<EditorEnvironment> m_environment;
     ModelRef<Project> m_project;
     bool m_isEditing = false;
-    bool m_closed = false;
     QString m_name;
     QString m_selectedColorHex;
     QString m_defaultRateText;
@@ -122,8 +112,6 @@ private:
     bool m_fixedScope = false;
     std::optional<QUuid> m_selectedClientId;
     bool m_hasManualColorOverride = false;
-    bool m_isSaving = false;
     bool m_isDeleting = false;
-    QString m_syncErrorMessage;
     QString m_deleteConfirmationMessage;
 };
