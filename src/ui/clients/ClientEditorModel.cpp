@@ -187,11 +187,7 @@ QCoro::Task<> ClientEditorModel::saveClient()
         client.setNeedsSync(true);
         std::exception_ptr failure;
         if (signedIn) {
-            try {
-                co_await environment->syncService().updateClient(client);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            failure = co_await EditorSaveSupport::failureOf(environment->syncService().updateClient(client));
             if (!environment || !ref) {
                 if (self)
                     self->closeBecauseDeleted(deletedMessage);
@@ -218,11 +214,7 @@ QCoro::Task<> ClientEditorModel::saveClient()
     ModelRef<Client> ref(created);
     std::exception_ptr failure = EditorSaveSupport::trySave(context, u"client editor: new client"_s);
     if (!failure && signedIn) {
-        try {
-            co_await environment->syncService().createClient(*created);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        failure = co_await EditorSaveSupport::failureOf(environment->syncService().createClient(*created));
         if (!environment)
             co_return;
     }

@@ -17,7 +17,6 @@
 #include "ui/clients/EditorSaveSupport.h"
 #include "ui/clients/TaskStageOptions.h"
 
-
 Q_LOGGING_CATEGORY(lcEditTaskSheet, "com.fernlake.Velto.EditTaskSheet")
 
 using namespace Qt::StringLiterals;
@@ -357,11 +356,7 @@ QCoro::Task<> EditTaskModel::saveTask()
     setSaving(true);
     setSyncErrorMessage({});
     std::exception_ptr failure;
-    try {
-        co_await environment->syncService().updateTask(*task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    failure = co_await EditorSaveSupport::failureOf(environment->syncService().updateTask(*task));
     if (!ref.get()) {
         if (self)
             self->closeBecauseDeleted(deletedMessage);

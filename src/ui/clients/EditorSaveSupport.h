@@ -2,6 +2,8 @@
 
 #include "platform/store/ModelContext.h"
 
+#include <QCoro/QCoroTask>
+
 #include <exception>
 
 namespace EditorSaveSupport {
@@ -16,6 +18,17 @@ inline std::exception_ptr trySave(ModelContext &context, const QString &reason)
         return std::current_exception();
     }
     return nullptr;
+}
+
+/// Awaits a backend write; its failure, or null.
+inline QCoro::Task<std::exception_ptr> failureOf(QCoro::Task<> write)
+{
+    try {
+        co_await std::move(write);
+    } catch (...) {
+        co_return std::current_exception();
+    }
+    co_return nullptr;
 }
 
 } // namespace EditorSaveSupport

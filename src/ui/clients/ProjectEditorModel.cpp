@@ -16,7 +16,6 @@
 #include "ui/clients/EditorSaveSupport.h"
 #include "ui/shell/components/HexColor.h"
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -292,11 +291,8 @@ QCoro::Task<> ProjectEditorModel::saveProject()
         project.setNeedsSync(true);
         std::exception_ptr failure;
         if (signedIn) {
-            try {
-                co_await environment->syncService().updateProject(project);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            failure
+                = co_await EditorSaveSupport::failureOf(environment->syncService().updateProject(project));
             if (!environment || !ref) {
                 if (self)
                     self->closeBecauseDeleted(deletedMessage);
@@ -326,11 +322,7 @@ QCoro::Task<> ProjectEditorModel::saveProject()
     const QUuid projectId = created->id();
     std::exception_ptr failure = EditorSaveSupport::trySave(context, u"project editor: new project"_s);
     if (!failure && signedIn) {
-        try {
-            co_await environment->syncService().createProject(*created);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        failure = co_await EditorSaveSupport::failureOf(environment->syncService().createProject(*created));
         if (!environment)
             co_return;
     }
@@ -366,11 +358,7 @@ QCoro::Task<> ProjectEditorModel::archiveProject()
     project->setNeedsSync(true);
     std::exception_ptr failure;
     if (environment->isSignedIn()) {
-        try {
-            co_await environment->syncService().updateProject(*project);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        failure = co_await EditorSaveSupport::failureOf(environment->syncService().updateProject(*project));
         if (!environment || !ref) {
             if (self) {
                 self->setDeleting(false);
