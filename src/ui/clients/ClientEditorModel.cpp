@@ -187,7 +187,8 @@ QCoro::Task<> ClientEditorModel::saveClient()
         client.setNeedsSync(true);
         std::exception_ptr failure;
         if (signedIn) {
-            failure = co_await EditorSaveSupport::failureOf(environment->syncService().updateClient(client));
+            failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateClient(client)))
+                          .failure;
             if (!environment || !ref) {
                 if (self)
                     self->closeBecauseDeleted(deletedMessage);
@@ -214,7 +215,8 @@ QCoro::Task<> ClientEditorModel::saveClient()
     ModelRef<Client> ref(created);
     std::exception_ptr failure = EditorSaveSupport::trySave(context, u"client editor: new client"_s);
     if (!failure && signedIn) {
-        failure = co_await EditorSaveSupport::failureOf(environment->syncService().createClient(*created));
+        failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().createClient(*created)))
+                      .failure;
         if (!environment)
             co_return;
     }

@@ -356,7 +356,7 @@ QCoro::Task<> EditTaskModel::saveTask()
     setSaving(true);
     setSyncErrorMessage({});
     std::exception_ptr failure;
-    failure = co_await EditorSaveSupport::failureOf(environment->syncService().updateTask(*task));
+    failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateTask(*task))).failure;
     if (!ref.get()) {
         if (self)
             self->closeBecauseDeleted(deletedMessage);

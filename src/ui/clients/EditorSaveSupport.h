@@ -20,15 +20,20 @@ inline std::exception_ptr trySave(ModelContext &context, const QString &reason)
     return nullptr;
 }
 
+/// How an awaited write ended (a task cannot carry a bare exception_ptr).
+struct WriteOutcome {
+    std::exception_ptr failure;
+};
+
 /// Awaits a backend write; its failure, or null.
-inline QCoro::Task<std::exception_ptr> failureOf(QCoro::Task<> write)
+inline QCoro::Task<WriteOutcome> outcomeOf(QCoro::Task<> write)
 {
     try {
         co_await std::move(write);
     } catch (...) {
-        co_return std::current_exception();
+        co_return WriteOutcome {std::current_exception()};
     }
-    co_return nullptr;
+    co_return WriteOutcome {};
 }
 
 } // namespace EditorSaveSupport

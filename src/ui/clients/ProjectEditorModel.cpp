@@ -292,7 +292,8 @@ QCoro::Task<> ProjectEditorModel::saveProject()
         std::exception_ptr failure;
         if (signedIn) {
             failure
-                = co_await EditorSaveSupport::failureOf(environment->syncService().updateProject(project));
+                = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateProject(project)))
+                      .failure;
             if (!environment || !ref) {
                 if (self)
                     self->closeBecauseDeleted(deletedMessage);
@@ -322,7 +323,8 @@ QCoro::Task<> ProjectEditorModel::saveProject()
     const QUuid projectId = created->id();
     std::exception_ptr failure = EditorSaveSupport::trySave(context, u"project editor: new project"_s);
     if (!failure && signedIn) {
-        failure = co_await EditorSaveSupport::failureOf(environment->syncService().createProject(*created));
+        failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().createProject(*created)))
+                      .failure;
         if (!environment)
             co_return;
     }
@@ -358,7 +360,8 @@ QCoro::Task<> ProjectEditorModel::archiveProject()
     project->setNeedsSync(true);
     std::exception_ptr failure;
     if (environment->isSignedIn()) {
-        failure = co_await EditorSaveSupport::failureOf(environment->syncService().updateProject(*project));
+        failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateProject(*project)))
+                      .failure;
         if (!environment || !ref) {
             if (self) {
                 self->setDeleting(false);
