@@ -14,6 +14,7 @@
 #include "backend/AuthController.h"
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
+#include "estimates/EstimateSource.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -33,6 +34,7 @@
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "sync/TaxonomySyncService.h"
 #include "timer/TimerEngine.h"
+#include "ui/clients/EditorEnvironment.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
@@ -137,6 +139,7 @@ VeltoApp::~VeltoApp()
     delete m_sidebarEnvironment;
     delete m_taskListModel;
     delete m_summaryModel;
+    delete m_editorEnvironment;
     delete m_sessionHandOvers;
     delete m_services;
 }
@@ -401,6 +404,12 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_settings, m_notificationCenter,
             [this](const QString &identifier) { m_scenes->openWindow(identifier); }, shared.client->url(),
             {release.id, release.versionLabel, QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}},
+        this);
+    // Estimates are not stored yet: the task sheet offers no stages.
+    static const NoEstimates noEstimates;
+    m_editorEnvironment = new EditorEnvironment(
+        {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
+            m_notificationCenter, m_clock, &noEstimates},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {

@@ -60,6 +60,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *sidebarEnvironment READ sidebarEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *taskListModel READ taskListModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
+    Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -129,6 +130,8 @@ public:
     /// The Tracking screen's task column and the popover's summary strip.
     QObject *taskListModel() const { return m_taskListModel; }
     QObject *summaryModel() const { return m_summaryModel; }
+    /// What the client, project and task editors read; hosts present them with it.
+    QObject *editorEnvironment() const { return m_editorEnvironment; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -187,6 +190,7 @@ private:
     QObject *m_sidebarEnvironment = nullptr;
     QObject *m_taskListModel = nullptr;
     QObject *m_summaryModel = nullptr;
+    QObject *m_editorEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

@@ -1,0 +1,10 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+
+// A hairline between the panel's header, form and footer.
+Rectangle {
+    implicitHeight: 1
+    color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.12)
+    Layout.fillWidth: true
+}

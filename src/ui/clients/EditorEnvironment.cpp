@@ -1,0 +1,23 @@
+#include "ui/clients/EditorEnvironment.h"
+
+#include "backend/AuthController.h"
+#include "models/TaskItem.h"
+#include "platform/store/ModelContext.h"
+#include "ui/clients/EditTaskModel.h"
+
+EditorEnvironment::EditorEnvironment(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{
+}
+
+bool EditorEnvironment::isSignedIn() const
+{
+    return m_services.authController->isSignedIn();
+}
+
+EditTaskModel *EditorEnvironment::makeTaskEditor(const QString &taskId)
+{
+    TaskItem *task = m_services.context->find<TaskItem>(QUuid::fromString(taskId));
+    return task ? new EditTaskModel(this, task) : nullptr;
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+
+// The orange message of a failed save, with the warning icon.
+RowLayout {
+    id: root
+
+    required property string message
+
+    visible: message.length > 0
+    spacing: 6
+    Layout.fillWidth: true
+
+    VeltoPhIcon {
+        icon: "warning"
+        weight: VeltoIconWeight.Fill
+        size: 16
+        foreground: "#FF9500"
+        Layout.alignment: Qt.AlignTop
+    }
+    Text {
+        objectName: "syncErrorText"
+        text: root.message
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 10
+        color: "#FF9500"
+        Layout.fillWidth: true
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+
+// A caption over the control placed inside it.
+ColumnLayout {
+    id: root
+
+    required property string label
+    default property alias control: holder.data
+    property real gap: 5
+
+    spacing: gap
+    Layout.fillWidth: true
+
+    Text {
+        text: root.label
+        textFormat: Text.PlainText
+        font.pixelSize: 10
+        color: AppColorScheme.secondary
+    }
+    ColumnLayout {
+        id: holder
+        spacing: 4
+        Layout.fillWidth: true
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+
+// The editor panel's header: the tile in the chosen colour, title and subtitle, and the close
+// button (Escape).
+Rectangle {
+    id: root
+
+    required property string icon
+    required property string colorHex
+    required property string title
+    required property string subtitle
+    required property string closeTooltip
+    signal closeClicked()
+
+    readonly property color tint: HexColor.fromHex(colorHex)
+
+    color: AppColorScheme.window
+    implicitHeight: row.implicitHeight + 40
+    Layout.fillWidth: true
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 12
+
+        Rectangle {
+            objectName: "headerTile"
+            implicitWidth: 40
+            implicitHeight: 40
+            radius: 9
+            color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.16)
+            VeltoPhIcon {
+                anchors.centerIn: parent
+                icon: root.icon
+                weight: VeltoIconWeight.Regular
+                size: 20
+                foreground: root.tint
+            }
+        }
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            Text {
+                text: root.title
+                textFormat: Text.PlainText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: AppColorScheme.primary
+            }
+            Text {
+                text: root.subtitle
+                textFormat: Text.PlainText
+                font.pixelSize: 10
+                color: AppColorScheme.secondary
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+        }
+        AbstractButton {
+            objectName: "closeButton"
+            implicitWidth: 24
+            implicitHeight: 24
+            Layout.leftMargin: 12
+            focusPolicy: Qt.TabFocus
+            Accessible.name: root.closeTooltip
+            ToolTip.visible: hovered
+            ToolTip.text: root.closeTooltip
+            contentItem: VeltoPhIcon {
+                icon: "x"
+                weight: VeltoIconWeight.Regular
+                size: 14
+                foreground: AppColorScheme.secondary
+            }
+            onClicked: root.closeClicked()
+        }
+    }
+}

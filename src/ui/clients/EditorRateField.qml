@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+
+// The hourly rate: a fixed "$", the amount and "/hr", with the reason under it when the text
+// does not read as a number.
+EditorLabeledField {
+    id: root
+
+    property string text
+    property string error
+    signal edited(string text)
+
+    label: qsTr("Default Hourly Rate")
+
+    RowLayout {
+        spacing: 6
+        Text {
+            text: "$"
+            color: AppColorScheme.secondary
+            font.pixelSize: 13
+        }
+        TextField {
+            objectName: "rateField"
+            text: root.text
+            placeholderText: "0.00"
+            font.pixelSize: 13
+            Layout.preferredWidth: 110
+            onTextEdited: root.edited(text)
+        }
+        Text {
+            text: qsTr("/hr")
+            font.pixelSize: 10
+            color: AppColorScheme.secondary
+        }
+    }
+    Text {
+        objectName: "rateError"
+        visible: root.error.length > 0
+        text: root.error
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 10
+        color: "#FF9500"
+        Layout.fillWidth: true
+    }
+}

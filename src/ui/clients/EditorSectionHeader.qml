@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+
+// A form section's title over its explanation, which wraps as far as it needs. A column, not a
+// layout: the wrapped text's height then follows the width it is given.
+Column {
+    id: root
+
+    required property string title
+    required property string subtitle
+
+    spacing: 3
+    Layout.fillWidth: true
+
+    Text {
+        width: root.width
+        text: root.title
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        font.weight: Font.DemiBold
+        color: AppColorScheme.primary
+    }
+    Text {
+        width: root.width
+        text: root.subtitle
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 10
+        color: AppColorScheme.secondary
+    }
+}

@@ -1,0 +1,373 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Clients
+
+// The project editor panel: client, name and colour, billing, delivery model and, for an existing
+// project, status and removal from active work. Escape closes without writing; Return saves while
+// saving is possible.
+FocusScope {
+    id: root
+
+    required property ProjectEditorModel model
+    signal cancelled()
+    signal saved()
+    signal deleted(var projectId)
+    /// The project was deleted elsewhere; the host closes the editor and shows the message.
+    signal closedWithMessage(string message)
+
+    implicitWidth: 408
+    implicitHeight: column.implicitHeight
+
+    /// The name takes the keyboard when the editor opens.
+    function focusName() {
+        nameField.forceActiveFocus();
+    }
+
+    Component.onCompleted: focusName()
+
+    function trySave() {
+        if (!root.model.isSaveDisabled)
+            root.model.save();
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Escape) {
+            root.cancelled();
+            event.accepted = true;
+        } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            root.trySave();
+            event.accepted = true;
+        }
+    }
+
+    Connections {
+        target: root.model
+        function onSaved() { root.saved(); }
+        function onDeleted(projectId) { root.deleted(projectId); }
+        function onCloseRequested(message) { root.closedWithMessage(message); }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppColorScheme.controlBackground
+    }
+
+    EditorPaletteFrame {
+        anchors.fill: parent
+        windowPalette: root.palette
+        contentItem: ColumnLayout {
+            id: column
+            spacing: 0
+
+            EditorPanelHeader {
+                icon: "folder"
+                colorHex: root.model.selectedColorHex
+                title: root.model.isEditing ? qsTr("Edit Project") : qsTr("New Project")
+                subtitle: root.model.isEditing ? qsTr("Update project defaults and delivery tracking.")
+                                               : qsTr("Set up a home for this work.")
+                closeTooltip: qsTr("Close project editor")
+                onCloseClicked: root.cancelled()
+            }
+            EditorDivider {}
+
+            ScrollView {
+                id: scroll
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: availableWidth
+
+                ColumnLayout {
+                    width: scroll.availableWidth
+                    spacing: 26
+
+                    ColumnLayout {
+                        spacing: 12
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        Layout.topMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Project details")
+                            subtitle: qsTr("Choose where this work belongs and how it appears across Velto.")
+                        }
+                        ColumnLayout {
+                            spacing: 14
+                            Layout.fillWidth: true
+                            EditorLabeledField {
+                                label: qsTr("Client")
+                                ComboBox {
+                                    id: clientPicker
+                                    objectName: "clientPicker"
+                                    model: root.model.availableClients
+                                    textRole: "name"
+                                    currentIndex: root.model.selectedClientIndex
+                                    displayText: currentIndex < 0 ? "" : currentText
+                                    font.pixelSize: 13
+                                    Accessible.name: qsTr("Client")
+                                    Layout.fillWidth: true
+                                    onActivated: index => root.model.selectClient(root.model.availableClients[index].id)
+                                    delegate: EditorPickerRow {
+                                        picker: clientPicker
+                                    }
+                                }
+                            }
+                            EditorLabeledField {
+                                label: qsTr("Name")
+                                TextField {
+                                    id: nameField
+                                    objectName: "nameField"
+                                    focus: true
+                                    text: root.model.name
+                                    placeholderText: qsTr("Project name")
+                                    font.pixelSize: 13
+                                    Layout.fillWidth: true
+                                    onTextEdited: root.model.name = text
+                                }
+                            }
+                            ColumnLayout {
+                                spacing: 8
+                                Layout.fillWidth: true
+                                HexColorPickerField {
+                                    objectName: "colorField"
+                                    title: qsTr("Color")
+                                    selectedHex: root.model.selectedColorHex
+                                    presetColors: HexColor.defaultColorPresets
+                                    columns: 8
+                                    swatchSize: 22
+                                    onSelectionChanged: {
+                                        root.model.chooseColor(selectedHex);
+                                        selectedHex = Qt.binding(() => root.model.selectedColorHex);
+                                    }
+                                }
+                                AbstractButton {
+                                    id: clientDefaultButton
+                                    objectName: "useClientDefaultButton"
+                                    enabled: root.model.selectedClientId.length > 0
+                                    focusPolicy: Qt.TabFocus
+                                    implicitWidth: linkText.implicitWidth
+                                    implicitHeight: linkText.implicitHeight
+                                    contentItem: Text {
+                                        id: linkText
+                                        text: qsTr("Use Client Default")
+                                        font.pixelSize: 10
+                                        font.underline: clientDefaultButton.visualFocus
+                                        color: clientDefaultButton.enabled ? palette.link : AppColorScheme.secondary
+                                    }
+                                    onClicked: root.model.useClientDefaultColor()
+                                }
+                            }
+                        }
+                    }
+
+                    ColumnLayout {
+                        spacing: 12
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Billing")
+                            subtitle: qsTr("Set the hourly rate used before client and workspace fallbacks.")
+                        }
+                        EditorRateField {
+                            text: root.model.defaultRateText
+                            error: root.model.rateError
+                            onEdited: text => root.model.defaultRateText = text
+                        }
+                    }
+
+                    ColumnLayout {
+                        spacing: 12
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Delivery model")
+                            subtitle: qsTr("Tell Velto whether this project should have a fixed delivery baseline.")
+                        }
+                        ColumnLayout {
+                            spacing: 9
+                            Layout.fillWidth: true
+                            TabBar {
+                                objectName: "deliveryPicker"
+                                currentIndex: root.model.deliveryModeIndex
+                                Accessible.name: qsTr("Delivery model")
+                                Layout.fillWidth: true
+                                onCurrentIndexChanged: root.model.deliveryModeIndex = currentIndex
+                                TabButton {
+                                    text: qsTr("Ongoing / pay as you go")
+                                    font.pixelSize: 11
+                                    focusPolicy: Qt.TabFocus
+                                }
+                                TabButton {
+                                    text: qsTr("Fixed scope")
+                                    font.pixelSize: 11
+                                    focusPolicy: Qt.TabFocus
+                                }
+                            }
+                            Text {
+                                objectName: "deliveryExplanation"
+                                text: root.model.deliveryExplanation
+                                wrapMode: Text.WordWrap
+                                font.pixelSize: 10
+                                color: AppColorScheme.secondary
+                                Layout.fillWidth: true
+                            }
+                        }
+                    }
+
+                    ColumnLayout {
+                        visible: root.model.isEditing
+                        spacing: 12
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Status")
+                            subtitle: qsTr("Archived projects remain in reports but leave active work lists.")
+                        }
+                        Switch {
+                            objectName: "archivedSwitch"
+                            text: qsTr("Archived")
+                            checked: root.model.isArchived
+                            font.pixelSize: 13
+                            onToggled: root.model.isArchived = checked
+                        }
+                    }
+
+                    ColumnLayout {
+                        visible: root.model.isEditing
+                        spacing: 12
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        EditorSectionHeader {
+                            title: qsTr("Danger zone")
+                            subtitle: qsTr("Remove this project from active work while preserving its task and time history.")
+                        }
+                        Button {
+                            id: deleteButton
+                            objectName: "deleteButton"
+                            enabled: !root.model.isSaving && !root.model.isDeleting
+                            opacity: enabled ? 1 : 0.45
+                            focusPolicy: Qt.TabFocus
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 5
+                            bottomPadding: 5
+                            contentItem: VeltoLabel {
+                                title: qsTr("Delete Project…")
+                                icon: "trash"
+                                weight: VeltoIconWeight.Regular
+                                size: 16
+                                color: "white"
+                                font.pixelSize: 13
+                            }
+                            background: Rectangle {
+                                radius: 6
+                                color: deleteButton.down ? "#D70015" : "#FF3B30"
+                                border.width: deleteButton.visualFocus ? 2 : 0
+                                border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                                      AppColorScheme.primary.b, 0.5)
+                            }
+                            onClicked: confirmation.open()
+                        }
+                    }
+
+                    EditorErrorLabel {
+                        message: root.model.syncErrorMessage
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                    }
+                    Item { implicitHeight: 1 }
+                }
+            }
+
+            EditorDivider {}
+            EditorPanelFooter {
+                saveTitle: root.model.isEditing ? qsTr("Save Changes") : qsTr("Create Project")
+                saveEnabled: !root.model.isSaveDisabled
+                saving: root.model.isSaving
+                onSaveClicked: root.trySave()
+            }
+        }
+    }
+
+
+    Dialog {
+        id: confirmation
+        objectName: "deleteConfirmation"
+        modal: true
+        anchors.centerIn: parent
+        width: Math.min(root.width - 40, 320)
+        padding: 16
+
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.25)
+        }
+
+        background: Rectangle {
+            radius: 10
+            color: AppColorScheme.window
+            border.width: 1
+            border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 10
+            Text {
+                text: qsTr("Delete Project?")
+                font.pixelSize: 13
+                font.weight: Font.Bold
+                color: AppColorScheme.primary
+            }
+            Text {
+                objectName: "deleteConfirmationMessage"
+                text: root.model.deleteConfirmationMessage
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.pixelSize: 12
+                color: AppColorScheme.primary
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                spacing: 8
+                Layout.topMargin: 6
+                Item { Layout.fillWidth: true }
+                NeutralBorderedButtonStyle {
+                    objectName: "cancelDeleteButton"
+                    text: qsTr("Cancel")
+                    focus: true
+                    onClicked: confirmation.close()
+                }
+                Button {
+                    id: confirmButton
+                    objectName: "confirmDeleteButton"
+                    text: qsTr("Delete Project")
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 5
+                    bottomPadding: 5
+                    contentItem: Text {
+                        text: confirmButton.text
+                        font.pixelSize: 13
+                        color: "white"
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: confirmButton.down ? "#D70015" : "#FF3B30"
+                        border.width: confirmButton.visualFocus ? 2 : 0
+                        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                              AppColorScheme.primary.b, 0.5)
+                    }
+                    onClicked: {
+                        confirmation.close();
+                        root.model.archive();
+                    }
+                }
+            }
+        }
+    }
+}
