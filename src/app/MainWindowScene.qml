@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velto.App
 import Velto.Shell
 import Velto.MainWindow
+import Velto.Sheets
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -41,6 +42,15 @@ ApplicationWindow {
             model: window.app.mainWindowModel
             signInViewModel: window.app.signInViewModel
             sidebarEnvironment: window.app.sidebarEnvironment
+        }
+    }
+
+    Loader {
+        objectName: "newTaskSheetHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: NewTaskSheetHost {
+            presenter: window.app.newTaskSheetPresenter
         }
     }
 

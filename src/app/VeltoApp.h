@@ -58,6 +58,8 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *taxonomySyncService READ taxonomySyncService NOTIFY readyChanged)
     Q_PROPERTY(QObject *mainWindowModel READ mainWindowModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *sidebarEnvironment READ sidebarEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
+    Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -124,6 +126,8 @@ public:
     QObject *mainWindowModel() const { return m_mainWindowModel; }
     /// What the main window's sidebar reads from the application.
     QObject *sidebarEnvironment() const { return m_sidebarEnvironment; }
+    QObject *sheets() const { return m_sheets; }
+    QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -180,6 +184,8 @@ private:
     QObject *m_menuBarExtra = nullptr;
     QObject *m_mainWindowModel = nullptr;
     QObject *m_sidebarEnvironment = nullptr;
+    QObject *m_sheets = nullptr;
+    QObject *m_newTaskSheetPresenter = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

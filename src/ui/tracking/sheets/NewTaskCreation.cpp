@@ -60,11 +60,10 @@ TaskItem *NewTaskCreation::prepare(const Values &values)
 }
 
 QCoro::Task<std::optional<QString>> NewTaskCreation::write(
-    TaxonomySyncService *taxonomy, ModelRef<TaskItem> task)
+    QPointer<TaxonomySyncService> service, ModelRef<TaskItem> task)
 {
     std::optional<QString> failure;
     QString description;
-    QPointer<TaxonomySyncService> service(taxonomy);
     if (!service || !task.get()) {
         failure = description = TaxonomySyncError::message(TaxonomySyncError::Kind::NotAuthenticated);
     } else {
@@ -79,12 +78,10 @@ QCoro::Task<std::optional<QString>> NewTaskCreation::write(
     }
     TaskItem *written = task.get();
     if (failure) {
-        m_failedTask = task;
         qCWarning(lcNewTaskSheet).noquote()
             << u"[NewTaskSheet] ⚠️  Remote write failed (task kept locally): "_s + description;
         co_return failure;
     }
-    m_failedTask = {};
     qCInfo(lcNewTaskSheet).noquote() << u"[NewTaskSheet] ✅ Task '"_s + (written ? written->name() : QString())
             + u"' written to Supabase, supabaseId="_s
             + (written && written->supabaseId() ? UuidText::upper(*written->supabaseId()) : u"nil"_s);

@@ -38,8 +38,14 @@ public:
     /// context (not saved).
     TaskItem *prepare(const Values &values);
     /// Writes the task; answers the error's message when the write failed. The task is kept
-    /// either way; after a failure it becomes the one the next attempt reuses.
-    QCoro::Task<std::optional<QString>> write(TaxonomySyncService *taxonomy, ModelRef<TaskItem> task);
+    /// either way. Touches no creation object, so it may outlive the sheet that started it.
+    static QCoro::Task<std::optional<QString>> write(
+        QPointer<TaxonomySyncService> taxonomy, ModelRef<TaskItem> task);
+    /// The outcome of a write: a failed task is the one the next attempt writes again.
+    void finished(const ModelRef<TaskItem> &task, bool failed)
+    {
+        m_failedTask = failed ? task : ModelRef<TaskItem> {};
+    }
 
 private:
     ModelContext &m_context;

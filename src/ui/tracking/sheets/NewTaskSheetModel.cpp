@@ -4,6 +4,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"
+#include "sync/TaxonomySyncService.h"
 #include "timer/TimerEngine.h"
 #include "voice/VoiceTrace.h"
 
@@ -367,9 +368,12 @@ QCoro::Task<> NewTaskSheetModel::create()
     setSaving(true, std::nullopt);
     QPointer<NewTaskSheetModel> self(this);
     ModelRef<TaskItem> written(task);
-    const std::optional<QString> failure = co_await m_creation.write(m_deps.taxonomy, written);
+    const std::optional<QString> failure = co_await NewTaskCreation::write(m_deps.taxonomy, written);
     // A cancelled sheet keeps the task (written or local) and starts no timer.
-    if (!self || self->m_dismissed)
+    if (!self)
+        co_return;
+    m_creation.finished(written, failure.has_value());
+    if (m_dismissed)
         co_return;
     setSaving(false, failure);
     if (failure)

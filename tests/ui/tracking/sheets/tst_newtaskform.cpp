@@ -2,7 +2,7 @@
 // are offered, how the choices depend on each other, the stage options, the appear pass and its
 // trace line.
 #include "SheetsFixture.h"
-#include "voice/VoiceTrace.h"
+#include "platform/foundation/Logging.h"
 
 #include <QtTest>
 
@@ -13,28 +13,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// Collects the lines written to one log category while it lives.
-class CategoryCapture {
-public:
-    explicit CategoryCapture(const char *category)
-    {
-        s_category = category;
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&CategoryCapture::handle);
+/// The lines written to the voice trace while `capture` listened.
+QStringList voiceLines(const LogCapture &capture)
+{
+    QStringList lines;
+    for (const LogCapture::Line &line : capture.lines()) {
+        if (line.category == u"com.fernlake.Velto.voice"_s)
+            lines.append(line.message);
     }
-    ~CategoryCapture() { qInstallMessageHandler(m_previous); }
-    QStringList lines() const { return s_lines; }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (context.category && qstrcmp(context.category, s_category) == 0)
-            s_lines.append(message);
-    }
-    static inline const char *s_category = nullptr;
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous;
-};
+    return lines;
+}
 
 ProjectEstimateBudget estimate(const QUuid &project, int minutesAgo, QMap<EstimateCategory, double> hours,
     QMap<EstimateCategory, Decimal> amounts = {})
@@ -266,9 +254,9 @@ private Q_SLOTS:
         inputs.initialProjectSearchText = u"web"_s;
         auto sheet = f.newTaskSheet(inputs);
         {
-            CategoryCapture trace("com.fernlake.Velto.voice");
+            LogCapture trace;
             sheet->appear();
-            QCOMPARE(trace.lines(),
+            QCOMPARE(voiceLines(trace),
                 QStringList {
                     u"[NewTaskSheet] onAppear initialTaskName=\"Copy \"v2\"\" initialProjectSearch=\"web\" "
                     u"initialClientSearch=\"\" preselectedProject=\"Website\" preselectedClient=\"\""_s});
@@ -280,9 +268,9 @@ private Q_SLOTS:
         QCOMPARE(sheet->focusedField(), NewTaskField::ClientTrigger);
 
         // Opened from the popover: five pairs of empty quotes.
-        CategoryCapture trace("com.fernlake.Velto.voice");
+        LogCapture trace;
         f.newTaskSheet()->appear();
-        QCOMPARE(trace.lines(),
+        QCOMPARE(voiceLines(trace),
             QStringList {u"[NewTaskSheet] onAppear initialTaskName=\"\" initialProjectSearch=\"\" "
                          u"initialClientSearch=\"\" preselectedProject=\"\" preselectedClient=\"\""_s});
     }
