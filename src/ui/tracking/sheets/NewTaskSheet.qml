@@ -30,6 +30,8 @@ Rectangle {
         clientDropdown.applyFocus();
         if (projectDropdownLoader.item)
             projectDropdownLoader.item.applyFocus();
+        if (pickerLoader.item)
+            pickerLoader.item.applyFocus();
     }
     Component.onCompleted: root.model.appear()
     Connections {
@@ -148,6 +150,21 @@ Rectangle {
                         }
                         TapHandler { onTapped: root.model.taskEntryMode = modelData.value }
                     }
+                }
+            }
+            Rectangle {
+                objectName: "externalPickerBox"
+                visible: root.model.taskEntryMode !== 0
+                Layout.fillWidth: true
+                implicitHeight: visible ? pickerLoader.implicitHeight + 20 : 0
+                radius: 8
+                color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.06)
+                Loader {
+                    id: pickerLoader
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    active: root.model.taskEntryMode !== 0
+                    sourceComponent: ExternalTaskPickerArea { model: root.model }
                 }
             }
             TextField {

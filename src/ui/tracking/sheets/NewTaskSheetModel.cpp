@@ -6,6 +6,7 @@
 #include "platform/store/ModelContext.h"
 #include "sync/TaxonomySyncService.h"
 #include "timer/TimerEngine.h"
+#include "ui/tracking/sheets/ExternalTaskPicker.h"
 #include "voice/VoiceTrace.h"
 
 #include <QVariantMap>
@@ -50,6 +51,8 @@ NewTaskSheetModel::NewTaskSheetModel(
 {
     m_inputs.preselectedProject = nullptr;
     m_inputs.preselectedClient = nullptr;
+    m_picker = new ExternalTaskPicker(*this, {m_deps.workManagement, m_deps.externalPickerEnabled});
+    connect(m_picker, &ExternalTaskPicker::changed, this, &NewTaskSheetModel::formChanged);
     connect(m_deps.context, &ModelContext::changed, this, &NewTaskSheetModel::refresh);
     connect(&m_clientDropdown, &SearchableDropdownModel::chosen, this, [this](const QString &id) {
         if (Client *client = m_deps.context->find<Client>(QUuid::fromString(id)))
@@ -131,17 +134,23 @@ std::vector<EstimateCategory> NewTaskSheetModel::stageOptionsForProject(const Pr
 
 std::vector<TaskEntryMode> NewTaskSheetModel::availableEntryModes() const
 {
+    const std::vector<ExternalTaskSource> sources = m_picker->sources();
+    auto has = [&sources](WorkManagementProvider provider) {
+        return !ExternalTaskSources::forProvider(sources, provider).empty();
+    };
     std::vector<TaskEntryMode> modes {TaskEntryMode::Describe};
-    if (m_state.taskEntryMode == TaskEntryMode::Linear)
+    if (has(WorkManagementProvider::Linear) || m_state.taskEntryMode == TaskEntryMode::Linear)
         modes.push_back(TaskEntryMode::Linear);
-    if (m_state.taskEntryMode == TaskEntryMode::Asana)
+    if (has(WorkManagementProvider::Asana) || m_state.taskEntryMode == TaskEntryMode::Asana)
         modes.push_back(TaskEntryMode::Asana);
     return modes;
 }
 
 bool NewTaskSheetModel::canCreate() const
 {
-    return NewTaskForm::canCreate(m_state, {});
+    Project *project = selectedProject();
+    return NewTaskForm::canCreate(m_state,
+        {m_picker->selectedIssue().has_value(), project && project->supabaseId(), m_picker->isImporting()});
 }
 
 QString NewTaskSheetModel::projectEmptyText() const
@@ -239,6 +248,7 @@ void NewTaskSheetModel::setTaskEntryMode(TaskEntryMode mode)
     m_focus.setField(
         int(mode == TaskEntryMode::Describe ? NewTaskField::TaskName : NewTaskField::ExternalTaskSearch));
     Q_EMIT formChanged();
+    m_picker->modeChanged();
 }
 
 void NewTaskSheetModel::selectClient(const Client &client)
@@ -273,6 +283,7 @@ void NewTaskSheetModel::setSelectedProjectId(const std::optional<QUuid> &id)
         return;
     m_state.selectedProjectId = id;
     refresh();
+    m_picker->projectChanged();
 }
 
 void NewTaskSheetModel::refresh()
@@ -332,6 +343,7 @@ void NewTaskSheetModel::appear()
 
     m_focus.setField(int(NewTaskField::ClientTrigger));
     refresh();
+    m_picker->refreshSources();
 }
 
 void NewTaskSheetModel::requestCreate()
@@ -349,8 +361,10 @@ QCoro::Task<> NewTaskSheetModel::create()
     Project *project = selectedProject();
     if (!project)
         co_return;
-    if (m_state.taskEntryMode != TaskEntryMode::Describe)
+    if (m_state.taskEntryMode != TaskEntryMode::Describe) {
+        co_await m_picker->createFromIssue(project);
         co_return;
+    }
     if (name.isEmpty())
         co_return;
 
@@ -408,4 +422,65 @@ void NewTaskSheetModel::projectsDidChange()
     ++m_state.projectPickerGeneration;
     m_projectDropdown.reset();
     refresh();
+}
+
+void NewTaskSheetModel::setExternalTaskSearchText(const QString &text)
+{
+    if (m_state.externalTaskSearchText == text)
+        return;
+    m_state.externalTaskSearchText = text;
+    Q_EMIT formChanged();
+}
+
+bool NewTaskSheetModel::showsLinksSpinner() const
+{
+    return m_picker->isLoadingProjectLinks() && !m_picker->selectedSource();
+}
+
+bool NewTaskSheetModel::hasExternalSource() const
+{
+    return m_picker->selectedSource().has_value();
+}
+
+QString NewTaskSheetModel::externalProviderTitle() const
+{
+    if (const std::optional<ExternalTaskSource> source = m_picker->selectedSource())
+        return ExternalTaskSources::providerTitle(source->provider);
+    const std::optional<WorkManagementProvider> provider
+        = ExternalTaskSources::provider(m_state.taskEntryMode);
+    return provider ? ExternalTaskSources::providerTitle(*provider) : QString();
+}
+
+QString NewTaskSheetModel::externalSourceSubtitle() const
+{
+    const std::optional<ExternalTaskSource> source = m_picker->selectedSource();
+    if (!source)
+        return {};
+    QString text = source->externalProjectName;
+    if (source->externalParentName && !source->externalParentName->isEmpty())
+        text += u" · "_s + *source->externalParentName;
+    return text;
+}
+
+bool NewTaskSheetModel::isLoadingIssues() const
+{
+    return m_picker->isLoadingIssues();
+}
+
+QVariantList NewTaskSheetModel::externalIssueRows() const
+{
+    return m_picker->issueRows();
+}
+
+QString NewTaskSheetModel::externalIssuesEmptyText() const
+{
+    const QString title = externalProviderTitle();
+    if (!m_state.externalTaskSearchText.isEmpty())
+        return u"No matching "_s + title + u" tasks."_s;
+    return u"No "_s + title + u" tasks returned for this mapped project."_s;
+}
+
+void NewTaskSheetModel::selectExternalIssue(const QString &id)
+{
+    m_picker->selectIssue(id);
 }

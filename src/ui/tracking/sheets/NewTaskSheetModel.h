@@ -19,7 +19,9 @@
 #include <qcorotask.h>
 
 class Clock;
+class ExternalTaskPicker;
 class ModelContext;
+class WorkManagementService;
 class TaxonomySyncService;
 class TimerEngine;
 
@@ -52,6 +54,17 @@ class NewTaskSheetModel : public QObject {
     Q_PROPERTY(QString syncErrorMessage READ syncErrorText NOTIFY formChanged)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY formChanged)
     Q_PROPERTY(int projectPickerGeneration READ projectPickerGeneration NOTIFY formChanged)
+    // External-issue picker
+    Q_PROPERTY(QString externalTaskSearchText READ externalTaskSearchText WRITE setExternalTaskSearchText
+            NOTIFY formChanged)
+    Q_PROPERTY(bool showsLinksSpinner READ showsLinksSpinner NOTIFY formChanged)
+    Q_PROPERTY(bool hasExternalSource READ hasExternalSource NOTIFY formChanged)
+    Q_PROPERTY(QString externalProviderTitle READ externalProviderTitle NOTIFY formChanged)
+    Q_PROPERTY(QString externalSourceSubtitle READ externalSourceSubtitle NOTIFY formChanged)
+    Q_PROPERTY(bool isLoadingIssues READ isLoadingIssues NOTIFY formChanged)
+    Q_PROPERTY(QVariantList externalIssueRows READ externalIssueRows NOTIFY formChanged)
+    Q_PROPERTY(QString externalIssuesEmptyText READ externalIssuesEmptyText NOTIFY formChanged)
+    Q_PROPERTY(QString externalTaskErrorMessage READ externalTaskErrorText NOTIFY formChanged)
 
 public:
     struct Dependencies {
@@ -63,6 +76,10 @@ public:
         TimerEngine *timer = nullptr;
         NotificationCenter *notifications = nullptr;
         ProjectEstimateSource estimates;
+        /// Absent: no provider is connected, only describe mode shows.
+        WorkManagementService *workManagement = nullptr;
+        /// The "external_task_picker" release flag; absent counts as on.
+        std::function<bool()> externalPickerEnabled;
     };
 
     NewTaskSheetModel(
@@ -113,6 +130,20 @@ public:
     QString syncErrorText() const { return m_state.syncErrorMessage.value_or(QString()); }
     int projectPickerGeneration() const { return m_state.projectPickerGeneration; }
 
+    // External-issue picker
+    ExternalTaskPicker *picker() const { return m_picker; }
+    QString externalTaskSearchText() const { return m_state.externalTaskSearchText; }
+    void setExternalTaskSearchText(const QString &text);
+    bool showsLinksSpinner() const;
+    bool hasExternalSource() const;
+    QString externalProviderTitle() const;
+    QString externalSourceSubtitle() const;
+    bool isLoadingIssues() const;
+    QVariantList externalIssueRows() const;
+    QString externalIssuesEmptyText() const;
+    QString externalTaskErrorText() const { return m_state.externalTaskErrorMessage.value_or(QString()); }
+    Q_INVOKABLE void selectExternalIssue(const QString &id);
+
     // Choices
     void selectClient(const Client &client);
     void selectProject(const Project &project);
@@ -138,6 +169,7 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
+    friend class ExternalTaskPicker;
     void refresh();
     void dismiss();
     void setSaving(bool saving, const std::optional<QString> &syncError);
@@ -152,6 +184,7 @@ private:
     SearchableDropdownModel m_clientDropdown;
     SearchableDropdownModel m_projectDropdown;
     NewTaskCreation m_creation;
+    ExternalTaskPicker *m_picker = nullptr;
     NotificationObservation m_projectsObservation;
     bool m_dismissed = false;
 };

@@ -1,11 +1,17 @@
 #include "ui/tracking/sheets/SheetFactory.h"
 
 #include "backend/AuthController.h"
+#include "backend/ReleaseFlagService.h"
+#include "workmanagement/WorkManagementService.h"
+
+using namespace Qt::StringLiterals;
 
 SheetFactory::SheetFactory(const Dependencies &dependencies, QObject *parent)
     : QObject(parent)
     , m_deps(dependencies)
 {
+    if (!m_deps.workManagement)
+        m_deps.workManagement = new WorkManagementService(this);
 }
 
 SheetSession SheetFactory::session() const
@@ -26,6 +32,9 @@ NewTaskSheetModel *SheetFactory::newTaskSheet(const NewTaskSheetInputs &inputs, 
     deps.notifications = m_deps.notifications;
     // Project estimates are not kept yet: no stage is offered.
     deps.estimates = [] { return std::vector<ProjectEstimateBudget> {}; };
+    deps.workManagement = m_deps.workManagement;
+    QPointer<ReleaseFlagService> flags = m_deps.releaseFlags;
+    deps.externalPickerEnabled = [flags] { return !flags || flags->isEnabled(u"external_task_picker"_s); };
     auto *sheet = new NewTaskSheetModel(deps, inputs, parent);
     if (m_deps.auth) {
         connect(m_deps.auth, &AuthController::workspaceIdChanged, sheet, &NewTaskSheetModel::sessionChanged);

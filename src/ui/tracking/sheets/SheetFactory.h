@@ -30,6 +30,8 @@ public:
         TaxonomySyncService *taxonomy = nullptr;
         TimerEngine *timer = nullptr;
         TimeEntrySyncService *timeEntrySync = nullptr;
+        /// Absent: the factory keeps a not-connected service of its own.
+        WorkManagementService *workManagement = nullptr;
     };
 
     explicit SheetFactory(const Dependencies &dependencies, QObject *parent = nullptr);

@@ -9,6 +9,8 @@
 struct SheetsFixture : MenuBarFixture {
     SheetSession session;
     std::vector<ProjectEstimateBudget> estimates;
+    WorkManagementService *workManagement = nullptr;
+    bool externalPickerFlag = true;
 
     SheetsFixture()
     {
@@ -25,6 +27,8 @@ struct SheetsFixture : MenuBarFixture {
         deps.timer = engine.get();
         deps.notifications = &notifications;
         deps.estimates = [this] { return estimates; };
+        deps.workManagement = workManagement;
+        deps.externalPickerEnabled = [this] { return externalPickerFlag; };
         return deps;
     }
 
