@@ -123,58 +123,71 @@ ColumnLayout {
         }
     }
 
-    ListView {
+    Flickable {
+        id: issueList
         objectName: "externalIssueList"
         visible: root.model.hasExternalSource && !root.model.isLoadingIssues && root.model.externalIssueRows.length > 0
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(176, contentHeight)
+        Layout.preferredHeight: Math.min(176, issueColumn.implicitHeight)
         Layout.topMargin: 2
         Layout.bottomMargin: 2
         clip: true
-        spacing: 5
-        model: root.model.externalIssueRows
+        contentHeight: issueColumn.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
-        delegate: Rectangle {
-            id: issueRow
-            required property var modelData
-            objectName: "issueRow_" + modelData.id
-            width: ListView.view.width - 8
-            implicitHeight: issueColumn.implicitHeight + 14
-            radius: 7
-            color: modelData.picked ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.1)
-                                    : AppColorScheme.controlBackground
-            border.width: 0.5
-            border.color: modelData.picked ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.35)
-                                           : Qt.rgba(root.separator.r, root.separator.g, root.separator.b, 0.6)
-            TapHandler { onTapped: root.model.selectExternalIssue(issueRow.modelData.id) }
-            ColumnLayout {
-                id: issueColumn
-                anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
-                anchors.topMargin: 7
-                anchors.bottomMargin: 7
-                spacing: 3
-                Text {
-                    Layout.fillWidth: true
-                    text: issueRow.modelData.title
-                    font.pixelSize: 12
-                    font.weight: issueRow.modelData.picked ? Font.DemiBold : Font.Normal
-                    color: issueRow.modelData.picked ? root.accent : AppColorScheme.primary
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                }
-                RowLayout {
-                    visible: issueRow.modelData.detail.length > 0
-                    spacing: 6
-                    Repeater {
-                        model: issueRow.modelData.detail
+
+        Column {
+            id: issueColumn
+            width: issueList.width - 8
+            spacing: 5
+
+            Repeater {
+                model: root.model.externalIssueRows
+
+                delegate: Rectangle {
+                    id: issueRow
+                    required property var modelData
+                    objectName: "issueRow_" + modelData.id
+                    width: issueColumn.width
+                    implicitHeight: issueText.implicitHeight + 14
+                    radius: 7
+                    color: modelData.picked ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.1)
+                                            : AppColorScheme.controlBackground
+                    border.width: 0.5
+                    border.color: modelData.picked ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.35)
+                                                   : Qt.rgba(root.separator.r, root.separator.g, root.separator.b, 0.6)
+                    TapHandler { onTapped: root.model.selectExternalIssue(issueRow.modelData.id) }
+
+                    ColumnLayout {
+                        id: issueText
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        anchors.topMargin: 7
+                        anchors.bottomMargin: 7
+                        spacing: 3
                         Text {
-                            required property string modelData
-                            text: modelData
-                            font.pixelSize: 10
-                            color: AppColorScheme.secondary
+                            Layout.fillWidth: true
+                            text: issueRow.modelData.title
+                            font.pixelSize: 12
+                            font.weight: issueRow.modelData.picked ? Font.DemiBold : Font.Normal
+                            color: issueRow.modelData.picked ? root.accent : AppColorScheme.primary
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                        RowLayout {
+                            visible: issueRow.modelData.detail.length > 0
+                            spacing: 6
+                            Repeater {
+                                model: issueRow.modelData.detail
+                                Text {
+                                    required property string modelData
+                                    text: modelData
+                                    font.pixelSize: 10
+                                    color: AppColorScheme.secondary
+                                }
+                            }
                         }
                     }
                 }

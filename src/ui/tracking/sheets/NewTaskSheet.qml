@@ -167,7 +167,7 @@ Rectangle {
                     sourceComponent: ExternalTaskPickerArea { model: root.model }
                 }
             }
-            TextField {
+            SheetTextField {
                 id: taskNameField
                 objectName: "taskNameField"
                 visible: root.model.taskEntryMode === 0
@@ -237,7 +237,7 @@ Rectangle {
                     Item { Layout.fillWidth: true }
                     Text { text: "Optional"; font.pixelSize: 10; color: root.tertiary }
                 }
-                ComboBox {
+                SheetComboBox {
                     objectName: "stagePicker"
                     Layout.fillWidth: true
                     model: ["Unmapped"].concat(root.model.stageOptions)

@@ -6,6 +6,7 @@
 #include "platform/store/ModelContext.h"
 #include "sync/TaxonomySyncService.h"
 #include "timer/TimerEngine.h"
+#include "ui/shell/components/DefaultColorPresets.h"
 #include "ui/tracking/sheets/ExternalTaskPicker.h"
 #include "voice/VoiceTrace.h"
 
@@ -188,9 +189,7 @@ void NewTaskSheetModel::setSelectedColorHex(const QString &hex)
 
 QStringList NewTaskSheetModel::presetColors()
 {
-    return {u"#007AFF"_s, u"#34C759"_s, u"#FF3B30"_s, u"#FF9500"_s, u"#FFCC00"_s, u"#AF52DE"_s, u"#FF2D55"_s,
-        u"#5AC8FA"_s, u"#5856D6"_s, u"#30B0C7"_s, u"#A2845E"_s, u"#8E8E93"_s, u"#2C2C2E"_s, u"#4CD964"_s,
-        u"#BF5AF2"_s, u"#E85D75"_s};
+    return defaultColorPresets();
 }
 
 QStringList NewTaskSheetModel::stageOptionTexts() const

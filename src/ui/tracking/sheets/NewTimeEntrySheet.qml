@@ -38,7 +38,7 @@ Rectangle {
         font.weight: Font.Medium
     }
 
-    component DateTimeField: TextField {
+    component DateTimeField: SheetTextField {
         required property string value
         signal picked(string text)
         text: value
@@ -87,7 +87,7 @@ Rectangle {
                     Layout.rightMargin: 16
                     spacing: 6
                     SectionLabel { title: "Task"; icon: "tag" }
-                    ComboBox {
+                    SheetComboBox {
                         id: taskPicker
                         objectName: "taskPicker"
                         Layout.fillWidth: true
@@ -175,6 +175,14 @@ Rectangle {
                     SectionLabel { title: "Note"; icon: "file-text" }
                     TextArea {
                         objectName: "noteField"
+                        color: AppColorScheme.primary
+                        placeholderTextColor: AppColorScheme.secondary
+                        background: Rectangle {
+                            radius: 5
+                            color: AppColorScheme.controlBackground
+                            border.width: 0.5
+                            border.color: root.separator
+                        }
                         Layout.fillWidth: true
                         Layout.preferredHeight: Math.max(2, Math.min(4, lineCount)) * 18 + 12
                         placeholderText: "Optional note…"
@@ -194,6 +202,9 @@ Rectangle {
                     SectionLabel { title: "Billing"; icon: "currency-dollar" }
                     CheckBox {
                         objectName: "billableToggle"
+                        palette.windowText: AppColorScheme.primary
+                        palette.base: AppColorScheme.controlBackground
+                        palette.text: AppColorScheme.primary
                         text: "Billable"
                         checked: root.model.isBillable
                         onToggled: root.model.isBillable = checked

@@ -184,52 +184,63 @@ Item {
                     color: AppColorScheme.secondary
                 }
 
-                ListView {
+                Flickable {
                     id: list
                     visible: root.model.rows.length > 0
                     Layout.fillWidth: true
-                    Layout.preferredHeight: Math.min(160, contentHeight)
+                    Layout.preferredHeight: Math.min(160, rowsColumn.implicitHeight)
                     Layout.bottomMargin: 4
                     clip: true
-                    model: root.model.rows
+                    contentHeight: rowsColumn.implicitHeight
+                    boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-                    delegate: Rectangle {
-                        id: row
-                        required property var modelData
-                        objectName: "dropdownRow_" + modelData.title
-                        width: ListView.view.width
-                        implicitHeight: rowContent.implicitHeight + 10
-                        radius: 4
-                        color: modelData.highlighted ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12)
-                             : modelData.selected ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.08)
-                             : "transparent"
+                    Column {
+                        id: rowsColumn
+                        width: list.width
 
-                        TapHandler { onTapped: root.model.selectItem(row.modelData.id) }
+                        Repeater {
+                            model: root.model.rows
 
-                        RowLayout {
-                            id: rowContent
-                            anchors.fill: parent
-                            anchors.leftMargin: 8
-                            anchors.rightMargin: 8
-                            anchors.topMargin: 5
-                            anchors.bottomMargin: 5
-                            spacing: 8
+                            delegate: Rectangle {
+                                id: row
+                                required property var modelData
+                                objectName: "dropdownRow_" + modelData.title
+                                width: rowsColumn.width
+                                implicitHeight: rowContent.implicitHeight + 10
+                                radius: 4
+                                color: modelData.highlighted
+                                       ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12)
+                                       : modelData.selected ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.08)
+                                                            : "transparent"
 
-                            Rectangle {
-                                visible: row.modelData.colorHex.length > 0
-                                Layout.preferredWidth: 10
-                                Layout.preferredHeight: 10
-                                radius: 5
-                                color: HexColor.fromHex(row.modelData.colorHex)
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: row.modelData.title
-                                textFormat: Text.PlainText
-                                font.pixelSize: 12
-                                color: row.modelData.selected ? root.accent : AppColorScheme.primary
-                                elide: Text.ElideRight
+                                TapHandler { onTapped: root.model.selectItem(row.modelData.id) }
+
+                                RowLayout {
+                                    id: rowContent
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 8
+                                    anchors.rightMargin: 8
+                                    anchors.topMargin: 5
+                                    anchors.bottomMargin: 5
+                                    spacing: 8
+
+                                    Rectangle {
+                                        visible: row.modelData.colorHex.length > 0
+                                        Layout.preferredWidth: 10
+                                        Layout.preferredHeight: 10
+                                        radius: 5
+                                        color: HexColor.fromHex(row.modelData.colorHex)
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: row.modelData.title
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 12
+                                        color: row.modelData.selected ? root.accent : AppColorScheme.primary
+                                        elide: Text.ElideRight
+                                    }
+                                }
                             }
                         }
                     }

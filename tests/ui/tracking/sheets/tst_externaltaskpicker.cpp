@@ -1,8 +1,8 @@
 // The new-task sheet's external-issue picker with a stand-in work-management service: the mapped
 // sources and their order, the issue search, the fall-back to describe mode, the source choice
 // across refreshes, a load that finishes for a source no longer chosen, and Create from an issue.
-#include "ControllableWorkManagementService.h"
 #include "SheetsFixture.h"
+#include "StandInWorkManagementService.h"
 #include "ui/tracking/sheets/ExternalTaskPicker.h"
 #include "workmanagement/WorkManagementError.h"
 
@@ -38,19 +38,13 @@ WorkManagementExternalIssue issue(const QString &id, std::optional<QString> iden
     return result;
 }
 
-/// The stand-in whose provider states stay as published: a refresh answers what it was told.
-class StandInService : public ControllableWorkManagementService {
-public:
-    QCoro::Task<> refreshState() override { co_return; }
-};
-
 } // namespace
 
 class ExternalTaskPickerTest : public QObject {
     Q_OBJECT
 
     struct Scene : SheetsFixture {
-        StandInService service;
+        StandInWorkManagementService service;
         Project *site = nullptr;
         Project *shop = nullptr;
         std::unique_ptr<NewTaskSheetModel> sheet;
