@@ -21,6 +21,7 @@ using namespace Qt::StringLiterals;
 Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)
 
 Q_LOGGING_CATEGORY(lcScenes, "com.fernlake.Velto.App")
 

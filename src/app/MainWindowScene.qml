@@ -4,6 +4,7 @@ import Velto.App
 import Velto.Shell
 import Velto.MainWindow
 import Velto.TaskList
+import Velto.Sheets
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -54,6 +55,15 @@ ApplicationWindow {
                     }
                 }
             }
+        }
+    }
+
+    Loader {
+        objectName: "newTaskSheetHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: NewTaskSheetHost {
+            presenter: window.app.newTaskSheetPresenter
         }
     }
 

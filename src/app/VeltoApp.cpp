@@ -41,6 +41,8 @@
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 #include "ui/tracking/summary/SummaryModel.h"
 #include "ui/tracking/tasklist/TaskListModel.h"
+#include "ui/tracking/sheets/NewTaskSheetPresenter.h"
+#include "ui/tracking/sheets/SheetFactory.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -140,6 +142,8 @@ VeltoApp::~VeltoApp()
     delete m_taskListModel;
     delete m_summaryModel;
     delete m_editorEnvironment;
+    delete m_newTaskSheetPresenter;
+    delete m_sheets;
     delete m_sessionHandOvers;
     delete m_services;
 }
@@ -398,6 +402,14 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         = new MainWindowModel({m_services->authController(), m_services->releaseFlagService(),
                                   m_services->timerEngine(), m_notificationCenter, m_settings, m_clock},
             this);
+    auto *sheets = new SheetFactory(
+        {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
+            m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
+            m_services->timeEntrySyncService()},
+        this);
+    m_sheets = sheets;
+    m_newTaskSheetPresenter
+        = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
     const WhatsNewRelease &release = WhatsNewRelease::current();
     m_sidebarEnvironment = new SidebarEnvironment(
         {m_services->authController(), m_services->timerEngine(), m_services->releaseFlagService(),

@@ -61,6 +61,8 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *taskListModel READ taskListModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
+    Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -132,6 +134,8 @@ public:
     QObject *summaryModel() const { return m_summaryModel; }
     /// What the client, project and task editors read; hosts present them with it.
     QObject *editorEnvironment() const { return m_editorEnvironment; }
+    QObject *sheets() const { return m_sheets; }
+    QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -191,6 +195,8 @@ private:
     QObject *m_taskListModel = nullptr;
     QObject *m_summaryModel = nullptr;
     QObject *m_editorEnvironment = nullptr;
+    QObject *m_sheets = nullptr;
+    QObject *m_newTaskSheetPresenter = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

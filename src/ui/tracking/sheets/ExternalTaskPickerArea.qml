@@ -1,0 +1,245 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Sheets
+
+// The issues of the project mapped in Linear or Asana: the source header, a search box, the
+// list, and the texts for loading, no match, no issue and no mapped source.
+ColumnLayout {
+    id: root
+
+    required property NewTaskSheetModel model
+    readonly property color accent: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
+    readonly property color separator: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                                AppColorScheme.primary.b, 0.18)
+    readonly property color tertiary: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                               AppColorScheme.primary.b, 0.4)
+
+    function applyFocus() {
+        if (root.model.focus.field === root.model.externalTaskSearchField)
+            searchField.forceActiveFocus();
+    }
+    Connections {
+        target: root.model.focus
+        function onFieldChanged() { root.applyFocus() }
+    }
+    Component.onCompleted: applyFocus()
+
+    spacing: 8
+
+    RowLayout {
+        visible: root.model.showsLinksSpinner
+        spacing: 8
+        BusyIndicator { Layout.preferredWidth: 16; Layout.preferredHeight: 16; running: parent.visible }
+        Text {
+            text: "Checking mapped Linear and Asana projects…"
+            font.pixelSize: 11
+            color: AppColorScheme.secondary
+        }
+    }
+
+    RowLayout {
+        visible: root.model.hasExternalSource
+        spacing: 8
+        Image {
+            objectName: "providerLogo"
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
+            sourceSize: Qt.size(32, 32)
+            source: root.model.externalProviderTitle === "Linear"
+                    ? "qrc:/qt/qml/Velto/Sheets/images/IntegrationLinearLogo.svg"
+                    : "qrc:/qt/qml/Velto/Sheets/images/IntegrationAsanaLogo.svg"
+            Accessible.name: root.model.externalProviderTitle
+        }
+        ColumnLayout {
+            spacing: 1
+            Text {
+                text: root.model.externalProviderTitle
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: AppColorScheme.secondary
+            }
+            Text {
+                text: root.model.externalSourceSubtitle
+                font.pixelSize: 10
+                color: root.tertiary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        Item { Layout.fillWidth: true }
+    }
+
+    Rectangle {
+        visible: root.model.hasExternalSource
+        Layout.fillWidth: true
+        implicitHeight: searchRow.implicitHeight + 14
+        radius: 7
+        color: AppColorScheme.controlBackground
+        border.color: root.separator
+        border.width: 0.5
+        RowLayout {
+            id: searchRow
+            anchors.fill: parent
+            anchors.leftMargin: 9
+            anchors.rightMargin: 9
+            anchors.topMargin: 7
+            anchors.bottomMargin: 7
+            spacing: 6
+            VeltoPhIcon {
+                icon: "magnifying-glass"
+                weight: VeltoIconWeight.Regular
+                size: 12
+                foreground: AppColorScheme.secondary
+            }
+            TextField {
+                id: searchField
+                objectName: "externalTaskSearchField"
+                Layout.fillWidth: true
+                placeholderText: "Search " + root.model.externalProviderTitle + " tasks…"
+                placeholderTextColor: AppColorScheme.secondary
+                color: AppColorScheme.primary
+                text: root.model.externalTaskSearchText
+                font.pixelSize: 12
+                background: null
+                padding: 0
+                onTextEdited: root.model.externalTaskSearchText = text
+                onActiveFocusChanged: if (activeFocus) root.model.focus.field = root.model.externalTaskSearchField
+            }
+        }
+    }
+
+    RowLayout {
+        visible: root.model.hasExternalSource && root.model.isLoadingIssues
+        Layout.topMargin: 4
+        Layout.bottomMargin: 4
+        spacing: 8
+        BusyIndicator { Layout.preferredWidth: 16; Layout.preferredHeight: 16; running: parent.visible }
+        Text {
+            text: "Loading " + root.model.externalProviderTitle + " tasks…"
+            font.pixelSize: 11
+            color: AppColorScheme.secondary
+        }
+    }
+
+    Flickable {
+        id: issueList
+        objectName: "externalIssueList"
+        visible: root.model.hasExternalSource && !root.model.isLoadingIssues && root.model.externalIssueRows.length > 0
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(176, issueColumn.implicitHeight)
+        Layout.topMargin: 2
+        Layout.bottomMargin: 2
+        clip: true
+        contentHeight: issueColumn.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+        Column {
+            id: issueColumn
+            width: issueList.width - 8
+            spacing: 5
+
+            Repeater {
+                model: root.model.externalIssueRows
+
+                delegate: Rectangle {
+                    id: issueRow
+                    required property var modelData
+                    objectName: "issueRow_" + modelData.id
+                    width: issueColumn.width
+                    implicitHeight: issueText.implicitHeight + 14
+                    radius: 7
+                    color: modelData.picked ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.1)
+                                            : AppColorScheme.controlBackground
+                    border.width: 0.5
+                    border.color: modelData.picked ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.35)
+                                                   : Qt.rgba(root.separator.r, root.separator.g, root.separator.b, 0.6)
+                    TapHandler { onTapped: root.model.selectExternalIssue(issueRow.modelData.id) }
+
+                    ColumnLayout {
+                        id: issueText
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        anchors.topMargin: 7
+                        anchors.bottomMargin: 7
+                        spacing: 3
+                        Text {
+                            Layout.fillWidth: true
+                            text: issueRow.modelData.title
+                            font.pixelSize: 12
+                            font.weight: issueRow.modelData.picked ? Font.DemiBold : Font.Normal
+                            color: issueRow.modelData.picked ? root.accent : AppColorScheme.primary
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                        RowLayout {
+                            visible: issueRow.modelData.detail.length > 0
+                            spacing: 6
+                            Repeater {
+                                model: issueRow.modelData.detail
+                                Text {
+                                    required property string modelData
+                                    text: modelData
+                                    font.pixelSize: 10
+                                    color: AppColorScheme.secondary
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Text {
+        objectName: "externalIssuesEmptyText"
+        visible: root.model.hasExternalSource && !root.model.isLoadingIssues && root.model.externalIssueRows.length === 0
+        Layout.topMargin: 4
+        Layout.bottomMargin: 4
+        text: root.model.externalIssuesEmptyText
+        font.pixelSize: 11
+        color: AppColorScheme.secondary
+    }
+
+    Rectangle {
+        objectName: "noSourceBox"
+        visible: !root.model.hasExternalSource && !root.model.showsLinksSpinner
+        Layout.fillWidth: true
+        implicitHeight: noSourceColumn.implicitHeight + 20
+        radius: 8
+        color: Qt.rgba(AppColorScheme.secondary.r, AppColorScheme.secondary.g, AppColorScheme.secondary.b, 0.08)
+        ColumnLayout {
+            id: noSourceColumn
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 4
+            Text {
+                text: "No " + root.model.externalProviderTitle + " source is mapped to this Velto project yet."
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: AppColorScheme.secondary
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Use Workspace → Integrations to map this project, or describe the task manually."
+                font.pixelSize: 10
+                color: root.tertiary
+                wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    Text {
+        objectName: "externalTaskErrorText"
+        visible: root.model.externalTaskErrorMessage.length > 0
+        Layout.fillWidth: true
+        text: root.model.externalTaskErrorMessage
+        font.pixelSize: 11
+        color: "#FF3B30"
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,327 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Sheets
+
+// The new-task sheet's content, 460 points wide: client and project dropdowns, the task (a name,
+// or an issue of a mapped Linear or Asana project), description, stage, colour, the write error
+// and the buttons. Escape cancels; Ctrl+Return creates while Create is enabled.
+Rectangle {
+    id: root
+
+    required property NewTaskSheetModel model
+    readonly property color accent: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
+    readonly property color separator: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                                AppColorScheme.primary.b, 0.18)
+    readonly property color tertiary: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                               AppColorScheme.primary.b, 0.3)
+
+    objectName: "newTaskSheet"
+    width: 460
+    implicitWidth: 460
+    implicitHeight: form.implicitHeight + 40
+    color: AppColorScheme.window
+    radius: 12
+
+    function applyFocus() {
+        if (root.model.focus.field === root.model.taskNameField)
+            taskNameField.forceActiveFocus();
+        clientDropdown.applyFocus();
+        if (projectDropdownLoader.item)
+            projectDropdownLoader.item.applyFocus();
+        if (pickerLoader.item)
+            pickerLoader.item.applyFocus();
+    }
+    Component.onCompleted: root.model.appear()
+    Connections {
+        target: root.model.focus
+        function onFieldChanged() {
+            if (root.model.focus.field === root.model.taskNameField)
+                taskNameField.forceActiveFocus();
+        }
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        onActivated: root.model.requestCreate()
+    }
+    // Escape reaches here only when no dropdown used it.
+    Keys.onEscapePressed: root.model.cancel()
+
+    ColumnLayout {
+        id: form
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 16
+
+        Text {
+            text: "New Task"
+            font.pixelSize: 13
+            font.weight: Font.Bold
+            color: AppColorScheme.primary
+        }
+
+        // Client
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            z: 2
+            RowLayout {
+                spacing: 4
+                Text { text: "Client"; font.pixelSize: 11; color: AppColorScheme.secondary }
+                Text { text: "*"; font.pixelSize: 11; color: "#FF3B30" }
+            }
+            SearchableDropdown {
+                id: clientDropdown
+                objectName: "clientDropdown"
+                visible: root.model.hasClients
+                Layout.fillWidth: true
+                model: root.model.clientDropdown
+            }
+            Text {
+                objectName: "noClientsText"
+                visible: !root.model.hasClients
+                text: "No clients yet — create a client first."
+                font.pixelSize: 11
+                color: AppColorScheme.secondary
+            }
+        }
+
+        // Project
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            z: 1
+            Text { text: "Project"; font.pixelSize: 11; color: AppColorScheme.secondary }
+            Loader {
+                id: projectDropdownLoader
+                objectName: "projectDropdownLoader"
+                Layout.fillWidth: true
+                visible: root.model.hasProjects
+                // A new generation builds the dropdown afresh.
+                property int generation: root.model.projectPickerGeneration
+                onGenerationChanged: { active = false; active = true; }
+                sourceComponent: SearchableDropdown {
+                    objectName: "projectDropdown"
+                    model: root.model.projectDropdown
+                }
+            }
+            Text {
+                objectName: "noProjectsText"
+                visible: !root.model.hasProjects
+                text: root.model.projectEmptyText
+                font.pixelSize: 11
+                color: AppColorScheme.secondary
+            }
+        }
+
+        // Task
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            RowLayout {
+                spacing: 4
+                Text { text: "Task"; font.pixelSize: 11; color: AppColorScheme.secondary }
+                Text { text: "*"; font.pixelSize: 11; color: "#FF3B30" }
+            }
+            Row {
+                objectName: "entryModePicker"
+                visible: root.model.showsEntryModePicker
+                spacing: 0
+                Repeater {
+                    model: root.model.entryModes
+                    delegate: Rectangle {
+                        required property var modelData
+                        readonly property bool chosen: root.model.taskEntryMode === modelData.value
+                        objectName: "entryMode_" + modelData.label
+                        width: modeLabel.implicitWidth + 20
+                        height: 22
+                        radius: 5
+                        color: chosen ? AppColorScheme.controlBackground : "transparent"
+                        border.color: root.separator
+                        border.width: 0.5
+                        Text {
+                            id: modeLabel
+                            anchors.centerIn: parent
+                            text: modelData.label
+                            font.pixelSize: 12
+                            color: AppColorScheme.primary
+                        }
+                        TapHandler { onTapped: root.model.taskEntryMode = modelData.value }
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "externalPickerBox"
+                visible: root.model.taskEntryMode !== 0
+                Layout.fillWidth: true
+                implicitHeight: visible ? pickerLoader.implicitHeight + 20 : 0
+                radius: 8
+                color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.06)
+                Loader {
+                    id: pickerLoader
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    active: root.model.taskEntryMode !== 0
+                    sourceComponent: ExternalTaskPickerArea { model: root.model }
+                }
+            }
+            SheetTextField {
+                id: taskNameField
+                objectName: "taskNameField"
+                visible: root.model.taskEntryMode === 0
+                Layout.fillWidth: true
+                placeholderText: "Task name"
+                text: root.model.taskName
+                font.pixelSize: 13
+                onTextEdited: root.model.taskName = text
+                onActiveFocusChanged: if (activeFocus) root.model.focus.field = root.model.taskNameField
+            }
+        }
+
+        // Description
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Text { text: "Description"; font.pixelSize: 11; color: AppColorScheme.secondary }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(64, Math.min(noteArea.contentHeight, 6 * 16) + 14)
+                radius: 6
+                color: AppColorScheme.controlBackground
+                border.color: root.separator
+                border.width: 0.5
+                TextArea {
+                    id: noteArea
+                    objectName: "descriptionField"
+                    anchors.fill: parent
+                    padding: 7
+                    placeholderText: "Description"
+                    placeholderTextColor: AppColorScheme.secondary
+                    color: AppColorScheme.primary
+                    text: root.model.taskNote
+                    font.pixelSize: 12
+                    wrapMode: TextEdit.Wrap
+                    background: null
+                    onTextChanged: if (text !== root.model.taskNote) root.model.taskNote = text
+                    KeyNavigation.priority: KeyNavigation.BeforeItem
+                }
+            }
+        }
+
+        // Stage
+        Rectangle {
+            objectName: "stageBlock"
+            visible: root.model.stageOptions.length > 0
+            Layout.fillWidth: true
+            implicitHeight: stageColumn.implicitHeight + 20
+            radius: 8
+            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.08)
+            ColumnLayout {
+                id: stageColumn
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 6
+                RowLayout {
+                    Layout.fillWidth: true
+                    VeltoLabel {
+                        title: "Map to project stage"
+                        icon: "stack"
+                        weight: VeltoIconWeight.Regular
+                        size: 16
+                        color: AppColorScheme.secondary
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                    }
+                    Item { Layout.fillWidth: true }
+                    Text { text: "Optional"; font.pixelSize: 10; color: root.tertiary }
+                }
+                SheetComboBox {
+                    objectName: "stagePicker"
+                    Layout.fillWidth: true
+                    model: ["Unmapped"].concat(root.model.stageOptions)
+                    currentIndex: root.model.selectedStageIndex
+                    onActivated: (index) => root.model.selectedStageIndex = index
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "Stages come from this project's estimate and power dashboard progress by phase."
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 10
+                    color: AppColorScheme.secondary
+                }
+            }
+        }
+
+        HexColorPickerField {
+            objectName: "colorField"
+            Layout.fillWidth: true
+            title: "Color"
+            presetColors: root.model.presetColors
+            columns: 8
+            swatchSize: 22
+            selectedHex: root.model.selectedColorHex
+            onSelectedHexChanged: root.model.selectedColorHex = selectedHex
+        }
+
+        Rectangle {
+            objectName: "syncErrorRow"
+            visible: root.model.syncErrorMessage.length > 0
+            Layout.fillWidth: true
+            implicitHeight: errorRow.implicitHeight + 20
+            radius: 8
+            color: Qt.rgba(1, 0.584, 0, 0.08)
+            RowLayout {
+                id: errorRow
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 6
+                VeltoPhIcon {
+                    icon: "warning"
+                    weight: VeltoIconWeight.Fill
+                    size: 16
+                    foreground: "#FF9500"
+                }
+                Text {
+                    objectName: "syncErrorText"
+                    Layout.fillWidth: true
+                    text: root.model.syncErrorMessage
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 11
+                    color: AppColorScheme.secondary
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: root.separator
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            NeutralBorderedButtonStyle {
+                objectName: "cancelButton"
+                text: "Cancel"
+                onClicked: root.model.cancel()
+            }
+            Item { Layout.fillWidth: true }
+            BusyIndicator {
+                objectName: "savingSpinner"
+                visible: root.model.isSaving
+                running: visible
+                Layout.preferredHeight: 20
+                Layout.preferredWidth: 20
+                scale: 0.7
+            }
+            NeutralBorderedButtonStyle {
+                objectName: "createButton"
+                text: "Create   ⌃ ↩"
+                enabled: root.model.canCreate
+                onClicked: root.model.requestCreate()
+            }
+        }
+    }
+}

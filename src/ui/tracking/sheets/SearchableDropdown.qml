@@ -1,0 +1,251 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Sheets
+
+// A bordered trigger showing the choice, and under it, while the model is expanded, a panel with
+// a filter field and the matching items. Keys go to the model, which answers whether it used them;
+// the keyboard focus follows the model's focus field.
+Item {
+    id: root
+
+    required property SearchableDropdownModel model
+    readonly property bool triggerFocused: model.focus.field === model.triggerValue
+    readonly property bool searchFocused: model.focus.field === model.searchValue
+    readonly property color accent: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
+    readonly property color separator: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
+                                                AppColorScheme.primary.b, 0.18)
+
+    implicitWidth: 240
+    implicitHeight: trigger.implicitHeight
+    z: model.isExpanded ? 1000 : 0
+
+    function applyFocus() {
+        if (triggerFocused)
+            trigger.forceActiveFocus();
+        else if (searchFocused && panel.opened)
+            filterField.forceActiveFocus();
+    }
+
+    Connections {
+        target: root.model.focus
+        function onFieldChanged() { root.applyFocus() }
+    }
+    Connections {
+        target: root.model
+        function onStateChanged() {
+            if (root.model.isExpanded && !panel.visible)
+                panel.open();
+            else if (!root.model.isExpanded && panel.visible)
+                panel.close();
+        }
+    }
+    Component.onCompleted: applyFocus()
+
+    Rectangle {
+        id: trigger
+        objectName: root.model.title.toLowerCase() + "Trigger"
+        width: parent.width
+        implicitHeight: triggerRow.implicitHeight + 12
+        radius: 6
+        color: AppColorScheme.controlBackground
+        border.color: root.model.isFocused ? root.accent : root.separator
+        border.width: root.model.isFocused ? 1.5 : 0.5
+        onWidthChanged: root.model.triggerWidth = width
+        Component.onCompleted: root.model.triggerWidth = width
+        onActiveFocusChanged: if (activeFocus && !root.triggerFocused) root.model.focus.field = root.model.triggerValue
+        Keys.onPressed: (event) => { event.accepted = root.model.triggerKey(event.key, event.modifiers, event.text) }
+
+        TapHandler {
+            onTapped: {
+                root.model.focus.field = root.model.triggerValue;
+                root.model.toggleExpanded();
+            }
+        }
+
+        RowLayout {
+            id: triggerRow
+            anchors.fill: parent
+            anchors.leftMargin: 10
+            anchors.rightMargin: 10
+            anchors.topMargin: 6
+            anchors.bottomMargin: 6
+            spacing: 4
+
+            Rectangle {
+                objectName: "triggerItemIcon"
+                visible: root.model.triggerIconHex.length > 0
+                Layout.preferredWidth: 10
+                Layout.preferredHeight: 10
+                radius: 5
+                color: HexColor.fromHex(root.model.triggerIconHex)
+            }
+            VeltoPhIcon {
+                visible: root.model.triggerIconHex.length === 0
+                icon: "caret-down"
+                weight: VeltoIconWeight.Regular
+                size: 16
+                foreground: AppColorScheme.primary
+            }
+            Text {
+                objectName: "triggerLabel"
+                Layout.fillWidth: true
+                text: root.model.triggerLabel
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: AppColorScheme.primary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            VeltoPhIcon {
+                icon: root.model.isExpanded ? "caret-up" : "caret-down"
+                weight: VeltoIconWeight.Regular
+                size: 16
+                foreground: AppColorScheme.secondary
+            }
+        }
+
+        Popup {
+            id: panel
+            objectName: root.model.title.toLowerCase() + "Panel"
+            y: trigger.height + 6
+            width: root.model.panelWidth
+            padding: 0
+            focus: false
+            closePolicy: Popup.CloseOnPressOutsideParent
+            onOpened: root.applyFocus()
+            onClosed: root.model.isExpanded = false
+
+            background: Rectangle {
+                radius: 6
+                color: AppColorScheme.controlBackground
+                border.color: root.separator
+                border.width: 0.5
+                Rectangle {
+                    z: -1
+                    anchors.fill: parent
+                    anchors.topMargin: 2
+                    anchors.bottomMargin: -2
+                    radius: 6
+                    color: Qt.rgba(0, 0, 0, 0.15)
+                }
+            }
+
+            contentItem: ColumnLayout {
+                spacing: 0
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    Layout.topMargin: 4
+                    Layout.bottomMargin: 4
+                    spacing: 6
+
+                    VeltoPhIcon {
+                        icon: "magnifying-glass"
+                        weight: VeltoIconWeight.Regular
+                        size: 11
+                        foreground: AppColorScheme.secondary
+                    }
+                    TextField {
+                        id: filterField
+                        objectName: root.model.title.toLowerCase() + "Filter"
+                        Layout.fillWidth: true
+                        placeholderText: "Filter…"
+                        placeholderTextColor: AppColorScheme.secondary
+                        color: AppColorScheme.primary
+                        text: root.model.searchText
+                        font.pixelSize: 12
+                        background: null
+                        leftPadding: 0
+                        onTextEdited: root.model.searchText = text
+                        onActiveFocusChanged: if (activeFocus && !root.searchFocused) root.model.focus.field = root.model.searchValue
+                        Keys.onPressed: (event) => { event.accepted = root.model.filterKey(event.key, event.modifiers) }
+                    }
+                }
+
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: root.separator
+                }
+
+                Text {
+                    objectName: "noMatches"
+                    visible: root.model.rows.length === 0
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    Layout.topMargin: 6
+                    Layout.bottomMargin: 6
+                    text: "No matches"
+                    font.pixelSize: 11
+                    color: AppColorScheme.secondary
+                }
+
+                Flickable {
+                    id: list
+                    visible: root.model.rows.length > 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(160, rowsColumn.implicitHeight)
+                    Layout.bottomMargin: 4
+                    clip: true
+                    contentHeight: rowsColumn.implicitHeight
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+                    Column {
+                        id: rowsColumn
+                        width: list.width
+
+                        Repeater {
+                            model: root.model.rows
+
+                            delegate: Rectangle {
+                                id: row
+                                required property var modelData
+                                objectName: "dropdownRow_" + modelData.title
+                                width: rowsColumn.width
+                                implicitHeight: rowContent.implicitHeight + 10
+                                radius: 4
+                                color: modelData.highlighted
+                                       ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12)
+                                       : modelData.selected ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.08)
+                                                            : "transparent"
+
+                                TapHandler { onTapped: root.model.selectItem(row.modelData.id) }
+
+                                RowLayout {
+                                    id: rowContent
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 8
+                                    anchors.rightMargin: 8
+                                    anchors.topMargin: 5
+                                    anchors.bottomMargin: 5
+                                    spacing: 8
+
+                                    Rectangle {
+                                        visible: row.modelData.colorHex.length > 0
+                                        Layout.preferredWidth: 10
+                                        Layout.preferredHeight: 10
+                                        radius: 5
+                                        color: HexColor.fromHex(row.modelData.colorHex)
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: row.modelData.title
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 12
+                                        color: row.modelData.selected ? root.accent : AppColorScheme.primary
+                                        elide: Text.ElideRight
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
