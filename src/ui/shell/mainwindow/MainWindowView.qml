@@ -14,6 +14,8 @@ Item {
     required property SidebarEnvironment sidebarEnvironment
     property bool dark: palette.window.hslLightness < 0.5
     readonly property int content: model.rootState.rootContent
+    // The palette's view, given by the application (it lives in a module above this one).
+    property Component commandPalette: null
 
     objectName: "mainWindowView"
     implicitWidth: 1000
@@ -154,6 +156,20 @@ Item {
                 model: root.model.onboarding
                 colors: windowColors
             }
+        }
+    }
+
+    SheetPresenter {
+        id: commandPalettePresenter
+        objectName: "commandPalettePresenter"
+        presented: root.model.showCommandPalette && root.commandPalette !== null
+        // The palette takes Escape itself: it steps back out of a drill-down before it closes.
+        closePolicy: Popup.CloseOnPressOutside
+        onDismissed: root.model.showCommandPalette = false
+        Loader {
+            active: commandPalettePresenter.visible
+            sourceComponent: root.commandPalette
+            focus: true
         }
     }
 

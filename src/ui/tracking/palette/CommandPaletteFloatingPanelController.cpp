@@ -20,7 +20,10 @@ CommandPaletteFloatingPanelController::CommandPaletteFloatingPanelController(
 
 CommandPaletteFloatingPanelController::~CommandPaletteFloatingPanelController()
 {
-    hide();
+    // The panel's view draws with the engine, which may go right after this.
+    removeKeyMonitor();
+    delete m_window;
+    delete m_host;
 }
 
 void CommandPaletteFloatingPanelController::show(const QList<SidebarItem> &visibleItems,
