@@ -19,6 +19,7 @@
 #include "platform/calendar/DesktopEventStore.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/floatingpanel/FloatingPanelLayer.h"
+#include "workmanagement/WorkManagementService.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
@@ -396,6 +397,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         = new MainWindowModel({m_services->authController(), m_services->releaseFlagService(),
                                   m_services->timerEngine(), m_notificationCenter, m_settings, m_clock},
             this);
+    // Not connected until the integrations are built: no issues, and imports fail.
+    m_workManagement = new WorkManagementService(this);
     m_paletteCalendar = new CalendarService(
         createDesktopEventStore(), m_settings, m_clock, QTimeZone::systemTimeZone(), this);
     m_mainWindowPalette = new CommandPaletteMainWindowHost(*commandPaletteServices(container->mainContext()),
@@ -421,13 +424,14 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
 
 std::optional<CommandPaletteServices> VeltoApp::commandPaletteServices(ModelContext &context) const
 {
-    if (!m_services || !m_paletteCalendar)
+    if (!m_services || !m_paletteCalendar || !m_workManagement)
         return std::nullopt;
     CommandPaletteServices services;
     services.context = &context;
     services.auth = m_services->authController();
     services.timer = m_services->timerEngine();
     services.releaseFlags = m_services->releaseFlagService();
+    services.workManagement = m_workManagement;
     services.calendar = m_paletteCalendar;
     services.center = m_notificationCenter;
     services.settings = m_settings;

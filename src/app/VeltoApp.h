@@ -31,6 +31,7 @@ class Clock;
 class CommandPaletteLauncher;
 class ModelContext;
 class FloatingPanelLayer;
+class WorkManagementService;
 class ErrorReporting;
 class ModelContainer;
 class NotificationCenter;
@@ -194,6 +195,7 @@ private:
     FloatingPanelLayer *m_floatingPanels = nullptr;
     CommandPaletteLauncher *m_commandPaletteLauncher = nullptr;
     CalendarService *m_paletteCalendar = nullptr;
+    WorkManagementService *m_workManagement = nullptr;
     QObject *m_mainWindowPalette = nullptr;
     QObject *m_sidebarEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/tracking/palette/CommandPaletteActionLists.h"
 
+#include "platform/links/WebLink.h"
 #include "ui/tracking/palette/CommandPaletteExternalWork.h"
-#include "ui/tracking/palette/CommandPaletteWebLink.h"
 
 using namespace Qt::StringLiterals;
 using Kind = CommandPaletteActionEntry::Kind;
@@ -48,7 +48,7 @@ void appendItemRows(CommandPaletteEntries &list, const CommandPaletteExternalWor
         list.append(CommandPaletteEntry::actionEntry(CommandPaletteActionEntry::link(item, false)));
     }
     if (item.issue.url) {
-        if (const std::optional<QUrl> url = CommandPaletteWebLink::fromText(*item.issue.url)) {
+        if (const std::optional<QUrl> url = WebLink::fromText(*item.issue.url)) {
             list.append(CommandPaletteEntry::actionEntry(
                 CommandPaletteActionEntry::forItem(Kind::OpenExternalWork, item, *url)));
             list.append(CommandPaletteEntry::actionEntry(
@@ -100,7 +100,7 @@ std::optional<ExternalLink> importedExternalLink(const TaskItem &task)
         const QString word = rest.section(QRegularExpression(u"\\s"_s), 0, 0);
         if (word.isEmpty())
             continue;
-        if (const std::optional<QUrl> url = CommandPaletteWebLink::fromText(word))
+        if (const std::optional<QUrl> url = WebLink::fromText(word))
             return ExternalLink {provider, *url};
     }
     return std::nullopt;

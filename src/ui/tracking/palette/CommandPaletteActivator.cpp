@@ -2,13 +2,17 @@
 
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/links/WebLink.h"
 #include "timer/TimerEngine.h"
+#include "ui/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
+#include "ui/tracking/palette/CommandPaletteExternalWork.h"
+#include "ui/tracking/palette/CommandPaletteImportFlow.h"
 #include "ui/tracking/palette/CommandPaletteModel.h"
-#include "ui/tracking/palette/CommandPaletteWebLink.h"
+#include "workmanagement/WorkManagementService.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QTimer>
 
 using Kind = CommandPaletteEntry::Kind;
 using ActionKind = CommandPaletteActionEntry::Kind;
@@ -34,7 +38,7 @@ void CommandPaletteActivator::clearTaskSelection()
 
 bool CommandPaletteActivator::isLoadingIssues() const
 {
-    return false;
+    return m_palette->services().workManagement->isLoadingIssues();
 }
 
 void CommandPaletteActivator::activate(const CommandPaletteEntry &entry)
@@ -100,13 +104,12 @@ void CommandPaletteActivator::perform(const CommandPaletteActionEntry &action)
         break;
     case ActionKind::OpenTaskExternal:
     case ActionKind::OpenExternalWork:
-        if (CommandPaletteWebLink::fromText(action.url.toString()))
-            QDesktopServices::openUrl(action.url);
+        WebLink::open(action.url);
         close();
         break;
     case ActionKind::CopyTaskExternalURL:
     case ActionKind::CopyExternalWorkURL:
-        if (CommandPaletteWebLink::fromText(action.url.toString())) {
+        if (WebLink::openable(action.url)) {
             QClipboard *clipboard = QGuiApplication::clipboard();
             clipboard->clear();
             clipboard->setText(action.url.toString(QUrl::FullyEncoded));
@@ -118,8 +121,13 @@ void CommandPaletteActivator::perform(const CommandPaletteActionEntry &action)
             m_palette->beginExternalWorkSearch(task->name());
         break;
     case ActionKind::StartExternalWork:
+        importExternalWork(*action.item, true);
+        break;
     case ActionKind::ImportExternalWork:
+        importExternalWork(*action.item, false);
+        break;
     case ActionKind::LinkExternalProject:
+        requestProjectAssociation(*action.item, action.startTimer, !action.startTimer);
         break;
     case ActionKind::OpenVeltoProject:
         if (Project *project = action.project.get())
@@ -145,4 +153,37 @@ void CommandPaletteActivator::openProject(Project &project)
     bindings->setSelectedProjectId(project.id());
     bindings->setSelectedSidebarItem(SidebarItem::Clients);
     close();
+}
+
+void CommandPaletteActivator::importExternalWork(const CommandPaletteExternalWorkItem &item, bool startTimer)
+{
+    const std::optional<WorkManagementProjectLink> link
+        = CommandPaletteExternalWork::projectLink(item, m_palette->projectLinks());
+    Project *project = link ? m_palette->localProject(link->veltoProjectId) : nullptr;
+    if (!project) {
+        requestProjectAssociation(item, startTimer, !startTimer);
+        return;
+    }
+    if (!startTimer)
+        m_palette->bindings()->setSelectedSidebarItem(SidebarItem::Tracking);
+    CommandPaletteImportFlow::Request request {
+        item, ModelRef<Project>(project), m_palette->bindings()->sectionRoute(), startTimer};
+    close();
+    CommandPaletteImportFlow::start(m_palette->services(), std::move(request));
+}
+
+void CommandPaletteActivator::requestProjectAssociation(
+    const CommandPaletteExternalWorkItem &item, bool startTimer, bool mapOnly)
+{
+    close();
+    ExternalWorkProjectAssociationRequest request;
+    request.provider = item.provider;
+    request.issue = QVariant::fromValue(item.issue);
+    request.startTimer = startTimer;
+    request.mapOnly = mapOnly;
+    NotificationCenter *center = m_palette->services().center;
+    QTimer::singleShot(associationDelayMs, center, [center, request] {
+        center->post(
+            AppNotificationName::presentExternalWorkProjectAssociation, QVariant::fromValue(request));
+    });
 }

@@ -13,6 +13,8 @@ class CommandPaletteActivator : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr int associationDelayMs = 120;
+
     explicit CommandPaletteActivator(CommandPaletteModel *palette);
 
     void activate(const CommandPaletteEntry &entry);
@@ -22,6 +24,8 @@ public:
     bool isLoadingIssues() const;
 
 private:
+    void importExternalWork(const CommandPaletteExternalWorkItem &item, bool startTimer);
+    void requestProjectAssociation(const CommandPaletteExternalWorkItem &item, bool startTimer, bool mapOnly);
     void close();
     void clearTaskSelection();
 

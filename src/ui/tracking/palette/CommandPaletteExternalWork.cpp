@@ -1,7 +1,8 @@
 #include "ui/tracking/palette/CommandPaletteExternalWork.h"
 
+#include "search/SearchRanking.h"
+#include "search/SearchText.h"
 #include "ui/tracking/palette/CommandPaletteDueDate.h"
-#include "ui/tracking/palette/CommandPaletteSearchHelpers.h"
 
 #include <algorithm>
 
@@ -62,7 +63,7 @@ QList<CommandPaletteExternalWorkItem> matchingItems(const QList<CommandPaletteEx
     const QString t = query.trimmed();
     if (t.isEmpty())
         return byDueDate(candidates, limit, zone);
-    const QString key = CommandPaletteSearchHelpers::searchKey(t);
+    const QString key = normalizeSearchText(t);
     if (key.isEmpty())
         return byDueDate(candidates, limit, zone);
 
@@ -128,16 +129,15 @@ CommandPaletteEntries externalWorkEntries(
 
 int searchScore(const CommandPaletteExternalWorkItem &item, const QString &queryKey)
 {
-    using CommandPaletteSearchHelpers::fieldScore;
-    using CommandPaletteSearchHelpers::searchKey;
-    const QStringList words = queryKey.split(u' ', Qt::SkipEmptyParts);
+    const auto score = [&](const QString &field, FieldMatchWeights weights) {
+        return fieldMatchScore(queryKey, normalizeSearchText(field), weights);
+    };
     const WorkManagementExternalIssue &issue = item.issue;
     return std::max({
-        fieldScore(searchKey(issue.title), queryKey, words, {10000, 8000, 6000}),
-        fieldScore(searchKey(issue.identifier.value_or(QString())), queryKey, words, {9000, 7000, 5000}),
-        fieldScore(searchKey(item.projectName().value_or(QString())), queryKey, words, {4000, 3000, 2000}),
-        fieldScore(searchKey(CommandPaletteExternalWorkItem::displayName(item.provider)), queryKey, words,
-            {1500, 1000, 700}),
+        score(issue.title, {10000, 8000, 6000}),
+        score(issue.identifier.value_or(QString()), {9000, 7000, 5000}),
+        score(item.projectName().value_or(QString()), {4000, 3000, 2000}),
+        score(CommandPaletteExternalWorkItem::displayName(item.provider), {1500, 1000, 700}),
     });
 }
 

@@ -23,7 +23,7 @@ std::optional<QString> CommandPaletteExternalWorkItem::projectName() const
 
 QString CommandPaletteExternalWorkItem::rawValue(WorkManagementProvider provider)
 {
-    return provider == WorkManagementProvider::Asana ? u"asana"_s : u"linear"_s;
+    return workManagementProviderRawValue(provider);
 }
 
 QString CommandPaletteExternalWorkItem::displayName(WorkManagementProvider provider)

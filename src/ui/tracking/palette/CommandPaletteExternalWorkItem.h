@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/tracking/palette/CommandPaletteWorkTypes.h"
+#include "workmanagement/WorkManagementValues.h"
 
 #include <QString>
 

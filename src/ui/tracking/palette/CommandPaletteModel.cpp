@@ -10,6 +10,7 @@
 #include "ui/shell/menubar/LiveTicker.h"
 #include "ui/tracking/palette/CommandPaletteActivator.h"
 #include "ui/tracking/palette/CommandPaletteLists.h"
+#include "workmanagement/WorkManagementService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,8 +30,9 @@ CommandPaletteModel::CommandPaletteModel(const CommandPaletteServices &services,
     , m_activator(new CommandPaletteActivator(this))
     , m_ticker(new LiveTicker(this))
 {
-    Q_ASSERT(services.context && services.auth && services.timer && services.releaseFlags && services.calendar
-        && services.center && services.settings && services.clock);
+    Q_ASSERT(services.context && services.auth && services.timer && services.releaseFlags
+        && services.workManagement && services.calendar && services.center && services.settings
+        && services.clock);
     connect(m_ticker, &LiveTicker::tick, this, &CommandPaletteModel::tick);
     connectServices();
     rebuild();
@@ -51,6 +53,20 @@ void CommandPaletteModel::connectServices()
     connect(m_services.calendar, &CalendarService::optimisticAccessGrantChanged, this, refresh);
     connect(m_services.auth, &AuthController::authStateChanged, this, refresh);
     connect(m_services.auth, &AuthController::workspaceIdChanged, this, refresh);
+    WorkManagementService *work = m_services.workManagement;
+    connect(work, &WorkManagementService::projectLinksChanged, this, refresh);
+    connect(work, &WorkManagementService::loadingChanged, this, &CommandPaletteModel::listChanged);
+    connect(work, &WorkManagementService::issuesChanged, this, [this, work] {
+        rebuild();
+        const qsizetype linear = work->linearIssues().size();
+        const qsizetype asana = work->asanaIssues().size();
+        if (linear == m_linearCount && asana == m_asanaCount)
+            return;
+        m_linearCount = linear;
+        m_asanaCount = asana;
+        if (m_drillDown == CommandPaletteDrillDown::ExternalWork)
+            ensureSelection();
+    });
     connect(m_services.releaseFlags, &ReleaseFlagService::flagsChanged, this, [this] {
         rebuild();
         Q_EMIT selectionChanged();
@@ -76,12 +92,19 @@ std::optional<QUuid> CommandPaletteModel::userId() const
 
 QList<CommandPaletteExternalWorkItem> CommandPaletteModel::allExternalWorkItems() const
 {
-    return {};
+    const WorkManagementService *work = m_services.workManagement;
+    QList<CommandPaletteExternalWorkItem> items;
+    items.reserve(work->linearIssues().size() + work->asanaIssues().size());
+    for (const WorkManagementExternalIssue &issue : work->linearIssues())
+        items.append({WorkManagementProvider::Linear, issue});
+    for (const WorkManagementExternalIssue &issue : work->asanaIssues())
+        items.append({WorkManagementProvider::Asana, issue});
+    return items;
 }
 
 CommandPaletteProjectLinks CommandPaletteModel::projectLinks() const
 {
-    return {};
+    return {m_services.workManagement->linearProjectLinks(), m_services.workManagement->asanaProjectLinks()};
 }
 
 Project *CommandPaletteModel::localProject(const QUuid &supabaseId) const

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Waits.h"
 #include "ui/tracking/palette/CommandPaletteSearch.h"
+#include "workmanagement/WorkManagementService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -81,11 +82,10 @@ QCoro::Task<> CommandPaletteModel::preloadBody(
     bool force, std::optional<QUuid> workspaceId, bool linear, bool asana, CancellationToken token)
 {
     QPointer<CommandPaletteModel> self(this);
+    QPointer<WorkManagementService> service(m_services.workManagement);
     if (!force)
         co_await Waits::sleepFor(m_services.clock, std::chrono::milliseconds(preloadDelayMs), token);
-    if (!self || token.isCancelled())
+    if (!self || !service || token.isCancelled())
         co_return;
-    Q_UNUSED(workspaceId)
-    Q_UNUSED(linear)
-    Q_UNUSED(asana)
+    co_await service->refreshExternalWorkIfNeeded(workspaceId, linear, asana, force);
 }

@@ -1,8 +1,9 @@
 #include "ui/tracking/palette/CommandPaletteSearch.h"
 
 #include "platform/store/ModelContext.h"
+#include "search/SearchRanking.h"
+#include "search/SearchText.h"
 #include "ui/tracking/palette/CommandPaletteExternalWork.h"
-#include "ui/tracking/palette/CommandPaletteSearchHelpers.h"
 
 #include <algorithm>
 
@@ -10,19 +11,14 @@ using namespace Qt::StringLiterals;
 
 namespace CommandPaletteSearch {
 
-int taskScore(const TaskItem &task, const QString &queryKey)
+int taskScore(const TaskItem &task, const QString &query)
 {
-    using CommandPaletteSearchHelpers::fieldScore;
-    using CommandPaletteSearchHelpers::searchKey;
-    const QStringList words = queryKey.split(u' ', Qt::SkipEmptyParts);
     const Project *project = task.project();
     const Client *client = project ? project->client() : nullptr;
-    return std::max({
-        fieldScore(searchKey(task.name()), queryKey, words, {12000, 10000, 8000}),
-        fieldScore(searchKey(project ? project->name() : QString()), queryKey, words, {4000, 3000, 2000}),
-        fieldScore(searchKey(client ? client->name() : QString()), queryKey, words, {2500, 1800, 1200}),
-        fieldScore(searchKey(task.note().value_or(QString())), queryKey, words, {900, 700, 450}),
-    });
+    const QString note = task.note().value_or(QString());
+    return taskSearchScore(query,
+        {task.name(), project ? QStringView(project->name()) : QStringView(),
+            client ? QStringView(client->name()) : QStringView(), note});
 }
 
 bool queryNamesVisibleNavigationItem(const QString &query, const QList<SidebarItem> &visibleItems)
@@ -37,7 +33,7 @@ bool queryNamesVisibleNavigationItem(const QString &query, const QList<SidebarIt
 CommandPaletteSearchResults perform(const QString &query, const ModelContext &context, const Inputs &in)
 {
     CommandPaletteSearchResults results;
-    const QString key = CommandPaletteSearchHelpers::searchKey(query);
+    const QString key = normalizeSearchText(query);
     if (key.isEmpty())
         return results;
 
@@ -52,7 +48,7 @@ CommandPaletteSearchResults perform(const QString &query, const ModelContext &co
     };
     tasks.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::lastUsedAt, SortOrder::Reverse)};
     for (TaskItem *task : context.fetch(tasks)) {
-        if (const int score = taskScore(*task, key); score > 0)
+        if (const int score = taskScore(*task, query); score > 0)
             scored.push_back({task, score});
     }
     // Fetched newest first, so a stable sort by score keeps last use as the tie-break.

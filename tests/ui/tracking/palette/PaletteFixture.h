@@ -3,6 +3,7 @@
 // A palette over a real store and timer engine, signed in against the local backend, with the
 // calendar's events set by hand and the hosts' bindings recorded.
 #include "AuthTestHarness.h"
+#include "ControllableWorkManagementService.h"
 #include "TimerFixture.h"
 #include "backend/ReleaseFlagService.h"
 #include "calendar/CalendarService.h"
@@ -32,6 +33,17 @@ struct RecordingBindings : CommandPaletteBindings {
     }
 };
 
+/// Counts the preloads that reach the service.
+class CountingWorkManagementService : public ControllableWorkManagementService {
+public:
+    QList<bool> refreshes;
+    QCoro::Task<> refreshExternalWorkIfNeeded(std::optional<QUuid>, bool, bool, bool force) override
+    {
+        refreshes.append(force);
+        co_return;
+    }
+};
+
 struct PaletteFixture : TimerFixture {
     static inline const QList<SidebarItem> allItems {SidebarItem::Tracking, SidebarItem::CategoryReview,
         SidebarItem::Summary, SidebarItem::ExternalWork, SidebarItem::AiReports, SidebarItem::Clients,
@@ -43,6 +55,7 @@ struct PaletteFixture : TimerFixture {
     ReleaseFlagService flags {&auth.client(), &clock};
     InMemoryEventStore *eventStore = new InMemoryEventStore;
     CalendarService calendar {eventStore, &settings, &clock};
+    CountingWorkManagementService work;
     RecordingBindings bindings;
     QStringList posted;
     std::vector<NotificationObservation> observations;
@@ -85,6 +98,7 @@ struct PaletteFixture : TimerFixture {
         s.auth = &auth.controller();
         s.timer = engine.get();
         s.releaseFlags = &flags;
+        s.workManagement = &work;
         s.calendar = &calendar;
         s.center = &notifications;
         s.settings = &settings;
