@@ -1,6 +1,9 @@
 // The palette over a real store, timer engine and signed-in session: its lists, search timing,
 // keys, screens and what choosing an entry does.
 #include "PaletteFixture.h"
+#include "ui/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
+#include "ui/tracking/palette/CommandPaletteImportFlow.h"
+#include "workmanagement/WorkManagementError.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -288,6 +291,150 @@ private Q_SLOTS:
         QCOMPARE(f.ids().at(0), u"section-Actions for Local file"_s);
         QVERIFY(f.ids().filter(u"task-external"_s).isEmpty());
         QVERIFY(!f.ids().filter(u"action-find-external-"_s).isEmpty());
+    }
+    void preloadWaitsAndAForcedOneReplacesIt()
+    {
+        PaletteFixture f;
+        f.signIn();
+        CommandPaletteModel &palette = f.open({SidebarItem::ExternalWork});
+        QCoreApplication::processEvents();
+        QVERIFY(f.work.refreshes.isEmpty());
+        // Tab on "External Work" within the wait: only the forced preload reaches the service.
+        f.clock.advance(100);
+        palette.handleTab();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.work.refreshes, QList<bool> {true});
+        f.clock.advance(1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.work.refreshes, QList<bool> {true});
+
+        // With the picker switched off no preload starts at all.
+        f.setFlag(u"external_task_picker"_s, false);
+        f.reopen();
+        f.clock.advance(1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.work.refreshes, QList<bool> {true});
+    }
+
+    void externalWorkIsSearchedAndOpensItsActions()
+    {
+        PaletteFixture f;
+        f.signIn();
+        WorkManagementExternalIssue fix {u"i-1"_s, u"ENG-42"_s, u"Fix login"_s,
+            u"https://linear.app/t/ENG-42"_s, {}, {}, {},
+            WorkManagementExternalIssueProject {u"ext-p"_s, u"Website"_s}};
+        WorkManagementExternalIssue file {u"i-2"_s, {}, u"Local only"_s, u"file:///tmp/x"_s};
+        f.work.publishIssues(WorkManagementProvider::Linear, {fix, file});
+        CommandPaletteModel &palette = f.open();
+        f.search(u"login"_s);
+        QVERIFY(f.ids().contains(u"section-External Work (1)"_s));
+        // One word naming a visible section does not search external work.
+        f.search(u"invoices"_s);
+        QVERIFY(f.ids().filter(u"external-"_s).isEmpty());
+
+        f.search(u"eng 42"_s);
+        palette.setSelectedEntryId(u"external-linear-i-1"_s);
+        palette.activateSelectedEntry();
+        QCOMPARE(palette.drillDownMode(), CommandPaletteDrillDown::Actions);
+        QCOMPARE(f.ids(),
+            (QStringList {u"section-Actions for ENG-42 · Fix login"_s,
+                u"action-link-external-project-start-linear-i-1"_s,
+                u"action-link-external-project-import-linear-i-1"_s, u"action-open-external-linear-i-1"_s,
+                u"action-copy-external-url-linear-i-1"_s}));
+        palette.handleEscape();
+        palette.beginExternalWorkSearch(u"local"_s);
+        palette.activateSelectedEntry();
+        // An issue whose address is not a web one gets no open or copy action.
+        QVERIFY(f.ids().filter(u"-external-"_s).filter(u"open\b|copy"_s).isEmpty());
+        QCOMPARE(f.ids().size(), 3);
+    }
+
+    void importFailuresShowExternalWork_data()
+    {
+        QTest::addColumn<bool>("projectOnBackend");
+        QTest::addColumn<bool>("importSucceeds");
+        QTest::addColumn<bool>("startTimer");
+        QTest::addColumn<QList<SidebarItem>>("routed");
+        QTest::addRow("project not on the backend")
+            << false << true << true << QList<SidebarItem> {SidebarItem::ExternalWork};
+        QTest::addRow("import fails")
+            << true << false << true << QList<SidebarItem> {SidebarItem::ExternalWork};
+        QTest::addRow("import without timer fails")
+            << true << false << false << QList<SidebarItem> {SidebarItem::ExternalWork};
+        QTest::addRow("import without timer")
+            << true << true << false << QList<SidebarItem> {SidebarItem::Tracking};
+        QTest::addRow("import and start") << true << true << true << QList<SidebarItem> {};
+    }
+    void importFailuresShowExternalWork()
+    {
+        QFETCH(bool, projectOnBackend);
+        QFETCH(bool, importSucceeds);
+        QFETCH(bool, startTimer);
+        QFETCH(QList<SidebarItem>, routed);
+        PaletteFixture f;
+        f.signIn();
+        Project *project = f.addProject(u"Website"_s);
+        const QUuid backendId = QUuid::createUuid();
+        if (projectOnBackend) {
+            project->setSupabaseId(backendId);
+            f.context().save(u"test"_s);
+        }
+        f.work.publishLinks(WorkManagementProvider::Linear, {{u"link"_s, backendId, u"ext-p"_s}});
+        WorkManagementExternalIssue issue {u"i-1"_s, {}, u"Fix login"_s, {}, {}, {}, {},
+            WorkManagementExternalIssueProject {u"ext-p"_s, u"Website"_s}};
+        f.work.publishIssues(WorkManagementProvider::Linear, {issue});
+        const QUuid importedId = QUuid::createUuid();
+        f.work.importHandler = [&](WorkManagementProvider, WorkManagementExternalIssue,
+                                   QUuid projectId) -> QCoro::Task<WorkManagementImportTaskResponse> {
+            if (!importSucceeds)
+                throw WorkManagementError(u"WorkManagement"_s, 3, u"Server said no"_s);
+            WorkManagementImportTaskResponse response;
+            response.task.id = importedId;
+            response.task.projectId = projectId;
+            response.task.name = u"Fix login"_s;
+            response.task.workspaceId = f.workspaceId;
+            response.task.userId = f.userId;
+            response.task.createdAt = response.task.updatedAt = f.clock.now();
+            co_return response;
+        };
+        CommandPaletteModel &palette = f.open();
+        if (!projectOnBackend) {
+            // Linked, but the project has no backend id: the import flow itself must say so.
+            CommandPaletteImportFlow::start(f.services(),
+                {CommandPaletteExternalWorkItem {WorkManagementProvider::Linear, issue},
+                    ModelRef<Project>(project), f.bindings.sectionRoute(), startTimer});
+        } else {
+            palette.openActions({CommandPaletteActionContext::Kind::ExternalWork, {},
+                CommandPaletteExternalWorkItem {WorkManagementProvider::Linear, issue}});
+            QCOMPARE(f.ids().at(1), u"action-start-external-linear-i-1"_s);
+            palette.moveSelection(startTimer ? 0 : 1);
+            palette.activateSelectedEntry();
+            QVERIFY(!palette.isPresented());
+        }
+        QTRY_COMPARE(f.bindings.routed, routed);
+        QCOMPARE(f.engine->isRunning(), projectOnBackend && importSucceeds && startTimer);
+    }
+
+    void unlinkedItemAsksForAProjectLater()
+    {
+        PaletteFixture f;
+        f.signIn();
+        std::optional<ExternalWorkProjectAssociationRequest> request;
+        auto observation = f.notifications.observe(AppNotificationName::presentExternalWorkProjectAssociation,
+            &f.notifications,
+            [&](const AppNotification &n) { request = n.objectAs<ExternalWorkProjectAssociationRequest>(); });
+        WorkManagementExternalIssue issue {u"i-9"_s, {}, u"Unmapped"_s};
+        CommandPaletteModel &palette = f.open();
+        palette.openActions({CommandPaletteActionContext::Kind::ExternalWork, {},
+            CommandPaletteExternalWorkItem {WorkManagementProvider::Asana, issue}});
+        palette.activateSelectedEntry();
+        QVERIFY(!palette.isPresented());
+        QVERIFY(!request);
+        QTRY_VERIFY(request);
+        QCOMPARE(request->provider, WorkManagementProvider::Asana);
+        QVERIFY(request->startTimer);
+        QVERIFY(!request->mapOnly);
+        QCOMPARE(request->issue.value<WorkManagementExternalIssue>(), issue);
     }
 };
 
