@@ -26,6 +26,10 @@ public:
     QList<FloatingPanelScreen> screens() const override { return screenList; }
     std::optional<qsizetype> primaryScreen() const override { return primary; }
     bool placesPanelsItself() const override { return compositorPlaces; }
+    bool hasKeyboard(const QWindow *window) const override
+    {
+        return !refusesFocus && FloatingPanelLayer::hasKeyboard(window);
+    }
 
     /// The last presented window loses the keyboard, as a click into another program does.
     void deactivate();

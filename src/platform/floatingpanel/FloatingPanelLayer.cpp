@@ -55,6 +55,11 @@ bool FloatingPanelLayer::placesPanelsItself() const
     return QGuiApplication::platformName().startsWith(u"wayland"_s);
 }
 
+bool FloatingPanelLayer::hasKeyboard(const QWindow *window) const
+{
+    return window->isActive();
+}
+
 QRect FloatingPanelLayer::panelFrame(QSize size) const
 {
     return FloatingPanelFrame::centred(size, pointerPosition(), screens(), primaryScreen());

@@ -27,6 +27,8 @@ public:
     virtual std::optional<qsizetype> primaryScreen() const;
     /// Wayland: the compositor places every window and may refuse a new one the keyboard.
     virtual bool placesPanelsItself() const;
+    /// Whether the presented window got the keyboard.
+    virtual bool hasKeyboard(const QWindow *window) const;
 
     /// A frame of `size` centred on the screen under the pointer.
     QRect panelFrame(QSize size) const;

@@ -59,7 +59,7 @@ void CommandPaletteFloatingPanelController::show(const QList<SidebarItem> &visib
 
     if (m_layer->placesPanelsItself() && onFocusRefused) {
         QTimer::singleShot(focusGraceMs, this, [this, view = QPointer<QQuickView>(view), onFocusRefused] {
-            if (!view || view != m_window || view->isActive())
+            if (!view || view != m_window || m_layer->hasKeyboard(view))
                 return;
             hide();
             onFocusRefused();

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Palette
 
 // The palette: a search row, the list of entries and the key hints. Keys go to the model; rows
 // are made as they scroll into view and the selection is kept in the middle of the list.
@@ -15,7 +16,7 @@ Item {
     implicitHeight: 470
 
     CommandPaletteColors {
-        id: colors
+        id: paletteColors
     }
 
     Component.onCompleted: model.appear()
@@ -24,9 +25,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 22
-        color: colors.material
+        color: paletteColors.material
         border.width: 1
-        border.color: colors.hairline
+        border.color: paletteColors.hairline
     }
 
     ColumnLayout {
@@ -38,9 +39,9 @@ Item {
             Layout.fillWidth: true
             implicitHeight: searchRow.implicitHeight + 24
             radius: 14
-            color: colors.thinMaterial
+            color: paletteColors.thinMaterial
             border.width: 1
-            border.color: colors.withAlpha(colors.dark ? "white" : "black", colors.dark ? 0.18 : 0.08)
+            border.color: paletteColors.withAlpha(paletteColors.dark ? "white" : "black", paletteColors.dark ? 0.18 : 0.08)
 
             RowLayout {
                 id: searchRow
@@ -53,7 +54,7 @@ Item {
                     icon: "magnifying-glass"
                     weight: VeltoIconWeight.Duotone
                     size: 16
-                    foreground: colors.withAlpha(colors.secondary, 0.58)
+                    foreground: paletteColors.withAlpha(paletteColors.secondary, 0.58)
                 }
                 TextField {
                     id: field
@@ -61,8 +62,8 @@ Item {
                     Layout.fillWidth: true
                     text: root.model.searchText
                     placeholderText: root.model.searchPlaceholder
-                    placeholderTextColor: colors.tertiary
-                    color: colors.primary
+                    placeholderTextColor: paletteColors.tertiary
+                    color: paletteColors.primary
                     font.pixelSize: 15
                     padding: 0
                     background: null
@@ -112,7 +113,7 @@ Item {
                         icon: "x-circle"
                         weight: VeltoIconWeight.Duotone
                         size: 14
-                        foreground: colors.withAlpha(colors.secondary, 0.58)
+                        foreground: paletteColors.withAlpha(paletteColors.secondary, 0.58)
                     }
                     onClicked: root.model.clearSearchText()
                 }
@@ -128,7 +129,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: 14
-            color: colors.listFill
+            color: paletteColors.listFill
             clip: true
 
             ListView {
@@ -166,17 +167,18 @@ Item {
                         id: sectionRow
                         CommandPaletteSectionHeader {
                             title: rowLoader.title
-                            colors: colors
+                            colors: paletteColors
                         }
                     }
                     Component {
                         id: navigationRow
                         CommandPaletteNavigationRow {
                             title: rowLoader.title
-                            icon: rowLoader.icon
+                            // A reused row may briefly carry another style's empty icon.
+                            icon: rowLoader.icon || "circle"
                             isSelected: rowLoader.isSelected
                             isDefault: rowLoader.isDefault
-                            colors: colors
+                            colors: paletteColors
                             onActivated: root.model.activateRow(rowLoader.index)
                         }
                     }
@@ -185,10 +187,11 @@ Item {
                         CommandPaletteSearchResultRow {
                             title: rowLoader.title
                             subtitle: rowLoader.subtitle
-                            icon: rowLoader.icon
+                            // A reused row may briefly carry another style's empty icon.
+                            icon: rowLoader.icon || "circle"
                             tint: rowLoader.tint
                             isSelected: rowLoader.isSelected
-                            colors: colors
+                            colors: paletteColors
                             onActivated: root.model.activateRow(rowLoader.index)
                         }
                     }
@@ -201,7 +204,7 @@ Item {
                             elapsedText: rowLoader.elapsedText
                             dotBright: rowLoader.dotBright
                             isSelected: rowLoader.isSelected
-                            colors: colors
+                            colors: paletteColors
                             onActivated: root.model.activateRow(rowLoader.index)
                         }
                     }
@@ -245,7 +248,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 font.pixelSize: 13
-                color: colors.tertiary
+                color: paletteColors.tertiary
             }
         }
 
@@ -253,7 +256,7 @@ Item {
             Layout.fillWidth: true
             tabActionTitle: root.model.tabActionTitle
             escapeHint: root.model.escapeHint
-            colors: colors
+            colors: paletteColors
         }
     }
 }
