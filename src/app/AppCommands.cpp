@@ -6,6 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/updates/UpdaterService.h"
 #include "ui/shell/sidebar/SidebarItem.h"
+#include "ui/tracking/palette/CommandPaletteLauncher.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -75,8 +76,7 @@ void AppCommands::viewReports()
 
 void AppCommands::showCommandPalette()
 {
-    // The floating palette needs the session's services; until they exist the main window shows its own.
-    showMainWindowThen(AppNotificationName::commandPalette, 200ms);
+    m_app->commandPaletteLauncher()->showCommandPalettePanel();
 }
 
 void AppCommands::sendFeedback()

@@ -5,6 +5,7 @@ import Velto.Shell
 import Velto.MainWindow
 import Velto.TaskList
 import Velto.Sheets
+import Velto.Palette
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -53,6 +54,11 @@ ApplicationWindow {
                         height: parent.height
                         focus: true
                     }
+                }
+            }
+            commandPalette: Component {
+                CommandPaletteView {
+                    model: window.app.mainWindowPalette.palette
                 }
             }
         }

@@ -15,8 +15,12 @@
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
 #include "estimates/EstimateSource.h"
+#include "calendar/CalendarService.h"
 #include "platform/appearance/AppearanceController.h"
+#include "platform/calendar/DesktopEventStore.h"
 #include "platform/errorreporting/ErrorReporting.h"
+#include "platform/floatingpanel/FloatingPanelLayer.h"
+#include "workmanagement/WorkManagementService.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
@@ -43,6 +47,8 @@
 #include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/sheets/NewTaskSheetPresenter.h"
 #include "ui/tracking/sheets/SheetFactory.h"
+#include "ui/tracking/palette/CommandPaletteLauncher.h"
+#include "ui/tracking/palette/CommandPaletteMainWindowHost.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -121,6 +127,7 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
     connect(
         this, &VeltoApp::initialSessionRestoreCompletedChanged, this, &VeltoApp::updateStatusItemVisibility);
     observeAppNotifications();
+    makeCommandPaletteLauncher();
 
     if (!m_environment.underTestHarness) {
         ErrorReportingConfig config = ErrorReportingConfig::fromEnvironment();
@@ -135,6 +142,7 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
 VeltoApp::~VeltoApp()
 {
     // The windows bind to this object and its services: they go first, while all is whole.
+    delete m_commandPaletteLauncher;
     delete m_scenes;
     delete m_signInViewModel;
     delete m_mainWindowModel;
@@ -410,6 +418,12 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sheets = sheets;
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
+    // Not connected until the integrations are built: no issues, and imports fail.
+    m_workManagement = new WorkManagementService(this);
+    m_paletteCalendar = new CalendarService(
+        createDesktopEventStore(), m_settings, m_clock, QTimeZone::systemTimeZone(), this);
+    m_mainWindowPalette = new CommandPaletteMainWindowHost(*commandPaletteServices(container->mainContext()),
+        static_cast<MainWindowModel *>(m_mainWindowModel), this);
     const WhatsNewRelease &release = WhatsNewRelease::current();
     m_sidebarEnvironment = new SidebarEnvironment(
         {m_services->authController(), m_services->timerEngine(), m_services->releaseFlagService(),
@@ -433,4 +447,37 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         &VeltoApp::handleSignInStateChange);
     m_modelContainer = std::move(container);
     Q_EMIT readyChanged();
+}
+
+std::optional<CommandPaletteServices> VeltoApp::commandPaletteServices(ModelContext &context) const
+{
+    if (!m_services || !m_paletteCalendar || !m_workManagement)
+        return std::nullopt;
+    CommandPaletteServices services;
+    services.context = &context;
+    services.auth = m_services->authController();
+    services.timer = m_services->timerEngine();
+    services.releaseFlags = m_services->releaseFlagService();
+    services.workManagement = m_workManagement;
+    services.calendar = m_paletteCalendar;
+    services.center = m_notificationCenter;
+    services.settings = m_settings;
+    services.clock = m_clock;
+    return services;
+}
+
+void VeltoApp::makeCommandPaletteLauncher()
+{
+    m_floatingPanels = new FloatingPanelLayer(this);
+    CommandPaletteLauncher::Dependencies dependencies;
+    dependencies.services = [this]() -> std::optional<CommandPaletteServices> {
+        if (!m_modelContainer)
+            return std::nullopt;
+        return commandPaletteServices(m_modelContainer->mainContext());
+    };
+    dependencies.showMainWindow = [this] { showMainWindow(); };
+    dependencies.center = m_notificationCenter;
+    dependencies.layer = m_floatingPanels;
+    dependencies.engine = m_scenes->engine();
+    m_commandPaletteLauncher = new CommandPaletteLauncher(std::move(dependencies), this);
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "ui/tracking/palette/CommandPaletteServices.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -25,7 +26,12 @@ class BrowserWebAuthenticationSession;
 class SignInViewModel;
 class AppScenes;
 class AppearanceController;
+class CalendarService;
 class Clock;
+class CommandPaletteLauncher;
+class ModelContext;
+class FloatingPanelLayer;
+class WorkManagementService;
 class ErrorReporting;
 class ModelContainer;
 class NotificationCenter;
@@ -57,6 +63,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *menuBarExtra READ menuBarExtra NOTIFY readyChanged)
     Q_PROPERTY(QObject *taxonomySyncService READ taxonomySyncService NOTIFY readyChanged)
     Q_PROPERTY(QObject *mainWindowModel READ mainWindowModel NOTIFY readyChanged)
+    Q_PROPERTY(QObject *mainWindowPalette READ mainWindowPalette NOTIFY readyChanged)
     Q_PROPERTY(QObject *sidebarEnvironment READ sidebarEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *taskListModel READ taskListModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
@@ -127,6 +134,9 @@ public:
     QObject *taxonomySyncService() const;
     /// The main window's state: root screen, navigation and what it presents.
     QObject *mainWindowModel() const { return m_mainWindowModel; }
+    /// The main window's command palette host.
+    QObject *mainWindowPalette() const { return m_mainWindowPalette; }
+    CommandPaletteLauncher *commandPaletteLauncher() const { return m_commandPaletteLauncher; }
     /// What the main window's sidebar reads from the application.
     QObject *sidebarEnvironment() const { return m_sidebarEnvironment; }
     /// The Tracking screen's task column and the popover's summary strip.
@@ -159,6 +169,9 @@ Q_SIGNALS:
     void startupFinished();
 
 private:
+    /// The palette's services while the store and session services exist.
+    std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
+    void makeCommandPaletteLauncher();
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
@@ -191,6 +204,11 @@ private:
     QObject *m_idlePromptModel = nullptr;
     QObject *m_menuBarExtra = nullptr;
     QObject *m_mainWindowModel = nullptr;
+    FloatingPanelLayer *m_floatingPanels = nullptr;
+    CommandPaletteLauncher *m_commandPaletteLauncher = nullptr;
+    CalendarService *m_paletteCalendar = nullptr;
+    WorkManagementService *m_workManagement = nullptr;
+    QObject *m_mainWindowPalette = nullptr;
     QObject *m_sidebarEnvironment = nullptr;
     QObject *m_taskListModel = nullptr;
     QObject *m_summaryModel = nullptr;

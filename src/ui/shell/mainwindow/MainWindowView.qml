@@ -16,6 +16,8 @@ Item {
     property Component trackingContent: null
     property bool dark: palette.window.hslLightness < 0.5
     readonly property int content: model.rootState.rootContent
+    // The palette's view, given by the application (it lives in a module above this one).
+    property Component commandPalette: null
 
     objectName: "mainWindowView"
     implicitWidth: 1000
@@ -157,6 +159,20 @@ Item {
                 model: root.model.onboarding
                 colors: windowColors
             }
+        }
+    }
+
+    SheetPresenter {
+        id: commandPalettePresenter
+        objectName: "commandPalettePresenter"
+        presented: root.model.showCommandPalette && root.commandPalette !== null
+        // The palette takes Escape itself: it steps back out of a drill-down before it closes.
+        closePolicy: Popup.CloseOnPressOutside
+        onDismissed: root.model.showCommandPalette = false
+        Loader {
+            active: commandPalettePresenter.visible
+            sourceComponent: root.commandPalette
+            focus: true
         }
     }
 

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+
+// The keys the palette answers: Return, the arrows, Tab when it does something, and Escape.
+Rectangle {
+    id: root
+
+    required property string tabActionTitle
+    required property string escapeHint
+    required property CommandPaletteColors colors
+
+    implicitHeight: row.implicitHeight + 16
+    radius: 12
+    color: colors.hintFill
+
+    component Keycap: Rectangle {
+        property alias glyph: glyphText.text
+        implicitWidth: glyphText.implicitWidth + 10
+        implicitHeight: glyphText.implicitHeight + 4
+        radius: 5
+        color: root.colors.withAlpha(root.colors.secondary, 0.12)
+        Text {
+            id: glyphText
+            anchors.centerIn: parent
+            font.pixelSize: 10
+            font.weight: Font.DemiBold
+            color: root.colors.secondary
+        }
+    }
+    component Hint: Text {
+        font.pixelSize: 11
+        font.weight: Font.Medium
+        color: root.colors.tertiary
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 20
+
+        RowLayout {
+            spacing: 5
+            Keycap { glyph: "↵" }
+            Hint { text: "Select" }
+        }
+        RowLayout {
+            spacing: 5
+            VeltoPhIcon {
+                icon: "caret-up-down"
+                weight: VeltoIconWeight.Regular
+                size: 11
+                foreground: root.colors.tertiary
+            }
+            Hint { text: "Navigate" }
+        }
+        RowLayout {
+            objectName: "tabHint"
+            visible: root.tabActionTitle.length > 0
+            spacing: 5
+            Keycap { glyph: "⇥" }
+            Hint {
+                objectName: "tabHintTitle"
+                text: root.tabActionTitle
+            }
+        }
+        RowLayout {
+            spacing: 5
+            Keycap { glyph: "esc" }
+            Hint {
+                objectName: "escapeHint"
+                text: root.escapeHint
+            }
+        }
+        Item { Layout.fillWidth: true }
+    }
+}

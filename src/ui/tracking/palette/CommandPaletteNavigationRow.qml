@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+
+// A section of the main window (or the AI chat): icon and name, with "Go" on the starting
+// list's first row.
+Rectangle {
+    id: root
+
+    required property string title
+    required property string icon
+    required property bool isSelected
+    required property bool isDefault
+    required property CommandPaletteColors colors
+    signal activated()
+
+    implicitHeight: row.implicitHeight + 20
+    radius: 8
+    color: isSelected ? colors.withAlpha(colors.accent, 0.12) : "transparent"
+
+    TapHandler {
+        onTapped: root.activated()
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 12
+
+        Item {
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+            VeltoPhIcon {
+                anchors.centerIn: parent
+                icon: root.icon
+                weight: VeltoIconWeight.Duotone
+                size: 21
+                foreground: root.isSelected ? root.colors.accent : root.colors.secondary
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: root.title
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: root.colors.primary
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "goHint"
+            visible: root.isDefault
+            text: "↵ Go"
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            color: root.colors.tertiary
+        }
+    }
+}

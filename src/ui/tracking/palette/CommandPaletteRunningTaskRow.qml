@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+
+// The running task: a badge with a pulsing dot, name and project, and the elapsed time.
+Item {
+    id: root
+
+    required property string title
+    required property string subtitle
+    required property string tint
+    required property string elapsedText
+    required property bool dotBright
+    required property bool isSelected
+    required property CommandPaletteColors colors
+    signal activated()
+
+    readonly property color taskColor: colors.tint(tint)
+
+    implicitHeight: card.implicitHeight
+
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        anchors.leftMargin: 4
+        anchors.rightMargin: 4
+        implicitHeight: 36 + 20
+        radius: 10
+        color: root.colors.withAlpha(root.taskColor, root.isSelected ? 0.20 : 0.10)
+        border.width: 1
+        border.color: root.colors.withAlpha(root.taskColor, root.isSelected ? 0.45 : 0.22)
+
+        TapHandler {
+            onTapped: root.activated()
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            spacing: 12
+
+            Rectangle {
+                Layout.preferredWidth: 36
+                Layout.preferredHeight: 36
+                radius: 8
+                color: root.colors.withAlpha(root.taskColor, 0.22)
+                Rectangle {
+                    objectName: "runningDot"
+                    anchors.centerIn: parent
+                    width: 9
+                    height: 9
+                    radius: 4.5
+                    color: root.taskColor
+                    opacity: root.dotBright ? 1 : 0.45
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 1
+                Text {
+                    Layout.fillWidth: true
+                    text: root.title
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: root.colors.primary
+                    elide: Text.ElideRight
+                }
+                Text {
+                    Layout.fillWidth: true
+                    visible: root.subtitle.length > 0
+                    text: root.subtitle
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    color: root.colors.secondary
+                    elide: Text.ElideRight
+                }
+            }
+            Text {
+                objectName: "elapsedText"
+                Layout.leftMargin: 8
+                text: root.elapsedText
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                color: root.colors.primary
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+
+// A task, project, client, event, work item or action: a tinted icon disc, title and subtitle.
+Rectangle {
+    id: root
+
+    required property string title
+    required property string subtitle
+    required property string icon
+    required property string tint
+    required property bool isSelected
+    required property CommandPaletteColors colors
+    signal activated()
+
+    readonly property color tintColor: colors.tint(tint)
+
+    implicitHeight: Math.max(26, column.implicitHeight) + 20
+    radius: 8
+    color: isSelected ? colors.withAlpha(colors.accent, 0.12) : "transparent"
+
+    TapHandler {
+        onTapped: root.activated()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 12
+
+        Rectangle {
+            Layout.preferredWidth: 26
+            Layout.preferredHeight: 26
+            radius: 13
+            color: root.colors.withAlpha(root.tintColor, 0.12)
+            VeltoPhIcon {
+                anchors.centerIn: parent
+                icon: root.icon
+                weight: VeltoIconWeight.Duotone
+                size: 18
+                foreground: root.tintColor
+            }
+        }
+        ColumnLayout {
+            id: column
+            Layout.fillWidth: true
+            spacing: 1
+            Text {
+                objectName: "rowTitle"
+                Layout.fillWidth: true
+                text: root.title
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                color: root.colors.primary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                objectName: "rowSubtitle"
+                Layout.fillWidth: true
+                visible: root.subtitle.length > 0
+                text: root.subtitle
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: root.colors.tertiary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

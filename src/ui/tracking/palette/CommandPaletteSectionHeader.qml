@@ -1,0 +1,25 @@
+import QtQuick
+
+// A section's title over its rows, in small capitals.
+Item {
+    id: root
+
+    required property string title
+    required property CommandPaletteColors colors
+
+    implicitHeight: label.implicitHeight + 18
+    Text {
+        id: label
+        objectName: "sectionTitle"
+        x: 16
+        y: 12
+        width: root.width - 32
+        text: root.title.toUpperCase()
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        font.weight: Font.DemiBold
+        font.letterSpacing: 0.5
+        color: root.colors.tertiary
+        elide: Text.ElideRight
+    }
+}

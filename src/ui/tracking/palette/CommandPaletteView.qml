@@ -1,0 +1,262 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Palette
+
+// The palette: a search row, the list of entries and the key hints. Keys go to the model; rows
+// are made as they scroll into view and the selection is kept in the middle of the list.
+Item {
+    id: root
+
+    required property CommandPaletteModel model
+
+    objectName: "commandPaletteView"
+    implicitWidth: 520
+    implicitHeight: 470
+
+    CommandPaletteColors {
+        id: paletteColors
+    }
+
+    Component.onCompleted: model.appear()
+    Component.onDestruction: model.disappear()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 22
+        color: paletteColors.material
+        border.width: 1
+        border.color: paletteColors.hairline
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: searchRow.implicitHeight + 24
+            radius: 14
+            color: paletteColors.thinMaterial
+            border.width: 1
+            border.color: paletteColors.withAlpha(paletteColors.dark ? "white" : "black", paletteColors.dark ? 0.18 : 0.08)
+
+            RowLayout {
+                id: searchRow
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 14
+                spacing: 12
+
+                VeltoPhIcon {
+                    icon: "magnifying-glass"
+                    weight: VeltoIconWeight.Duotone
+                    size: 16
+                    foreground: paletteColors.withAlpha(paletteColors.secondary, 0.58)
+                }
+                TextField {
+                    id: field
+                    objectName: "paletteSearchField"
+                    Layout.fillWidth: true
+                    text: root.model.searchText
+                    placeholderText: root.model.searchPlaceholder
+                    placeholderTextColor: paletteColors.tertiary
+                    color: paletteColors.primary
+                    font.pixelSize: 15
+                    padding: 0
+                    background: null
+                    focus: true
+                    onTextEdited: root.model.searchText = text
+                    onActiveFocusChanged: root.model.searchFieldFocused = activeFocus
+                    Keys.onPressed: event => {
+                        switch (event.key) {
+                        case Qt.Key_Down:
+                            if (!event.isAutoRepeat)
+                                root.model.moveSelection(1);
+                            break;
+                        case Qt.Key_Up:
+                            if (!event.isAutoRepeat)
+                                root.model.moveSelection(-1);
+                            break;
+                        case Qt.Key_Return:
+                        case Qt.Key_Enter:
+                            root.model.activateSelectedEntry();
+                            break;
+                        case Qt.Key_Tab:
+                            root.model.handleTab();
+                            break;
+                        case Qt.Key_Escape:
+                            root.model.handleEscape();
+                            break;
+                        default:
+                            return;
+                        }
+                        event.accepted = true;
+                    }
+                    Connections {
+                        target: root.model
+                        function onSearchFieldFocusedChanged() {
+                            if (root.model.searchFieldFocused && !field.activeFocus)
+                                field.forceActiveFocus();
+                        }
+                    }
+                }
+                AbstractButton {
+                    objectName: "paletteClearButton"
+                    visible: root.model.searchText.length > 0
+                    focusPolicy: Qt.NoFocus
+                    implicitWidth: 14
+                    implicitHeight: 14
+                    contentItem: VeltoPhIcon {
+                        icon: "x-circle"
+                        weight: VeltoIconWeight.Duotone
+                        size: 14
+                        foreground: paletteColors.withAlpha(paletteColors.secondary, 0.58)
+                    }
+                    onClicked: root.model.clearSearchText()
+                }
+                Shortcut {
+                    enabled: root.model.searchText.length > 0
+                    sequence: "Ctrl+Backspace"
+                    onActivated: root.model.clearSearchText()
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 14
+            color: paletteColors.listFill
+            clip: true
+
+            ListView {
+                id: list
+                objectName: "paletteList"
+                anchors.fill: parent
+                anchors.topMargin: 4
+                anchors.bottomMargin: 4
+                visible: root.model.hasSelectableEntries
+                model: root.model.entries
+                spacing: 2
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+                delegate: Loader {
+                    id: rowLoader
+                    required property int index
+                    required property string entryId
+                    required property string rowStyle
+                    required property string title
+                    required property string subtitle
+                    required property string icon
+                    required property string tint
+                    required property bool isSelected
+                    required property bool isDefault
+                    required property string elapsedText
+                    required property bool dotBright
+
+                    objectName: "paletteRow:" + entryId
+                    width: ListView.view.width
+                    sourceComponent: rowStyle === "section" ? sectionRow
+                                     : rowStyle === "navigation" ? navigationRow
+                                     : rowStyle === "running" ? runningRow : resultRow
+
+                    Component {
+                        id: sectionRow
+                        CommandPaletteSectionHeader {
+                            title: rowLoader.title
+                            colors: paletteColors
+                        }
+                    }
+                    Component {
+                        id: navigationRow
+                        CommandPaletteNavigationRow {
+                            title: rowLoader.title
+                            // A reused row may briefly carry another style's empty icon.
+                            icon: rowLoader.icon || "circle"
+                            isSelected: rowLoader.isSelected
+                            isDefault: rowLoader.isDefault
+                            colors: paletteColors
+                            onActivated: root.model.activateRow(rowLoader.index)
+                        }
+                    }
+                    Component {
+                        id: resultRow
+                        CommandPaletteSearchResultRow {
+                            title: rowLoader.title
+                            subtitle: rowLoader.subtitle
+                            // A reused row may briefly carry another style's empty icon.
+                            icon: rowLoader.icon || "circle"
+                            tint: rowLoader.tint
+                            isSelected: rowLoader.isSelected
+                            colors: paletteColors
+                            onActivated: root.model.activateRow(rowLoader.index)
+                        }
+                    }
+                    Component {
+                        id: runningRow
+                        CommandPaletteRunningTaskRow {
+                            title: rowLoader.title
+                            subtitle: rowLoader.subtitle
+                            tint: rowLoader.tint
+                            elapsedText: rowLoader.elapsedText
+                            dotBright: rowLoader.dotBright
+                            isSelected: rowLoader.isSelected
+                            colors: paletteColors
+                            onActivated: root.model.activateRow(rowLoader.index)
+                        }
+                    }
+                }
+
+                NumberAnimation {
+                    id: scrollAnimation
+                    target: list
+                    property: "contentY"
+                    duration: 120
+                    easing.type: Easing.OutQuad
+                }
+                function centreSelection() {
+                    const row = root.model.selectedRow;
+                    if (row < 0)
+                        return;
+                    const from = contentY;
+                    positionViewAtIndex(row, ListView.Center);
+                    const to = contentY;
+                    if (from === to)
+                        return;
+                    contentY = from;
+                    scrollAnimation.stop();
+                    scrollAnimation.from = from;
+                    scrollAnimation.to = to;
+                    scrollAnimation.start();
+                }
+                Connections {
+                    target: root.model
+                    function onSelectionChanged() { list.centreSelection(); }
+                }
+            }
+
+            Text {
+                objectName: "paletteEmptyState"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                y: 24
+                visible: !root.model.hasSelectableEntries
+                text: root.model.emptyStateMessage
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                font.pixelSize: 13
+                color: paletteColors.tertiary
+            }
+        }
+
+        CommandPaletteKeyHintBar {
+            Layout.fillWidth: true
+            tabActionTitle: root.model.tabActionTitle
+            escapeHint: root.model.escapeHint
+            colors: paletteColors
+        }
+    }
+}
