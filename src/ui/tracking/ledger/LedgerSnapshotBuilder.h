@@ -1,0 +1,61 @@
+#pragma once
+
+#include "calendar/CalendarEventSnapshot.h"
+#include "platform/store/ModelRef.h"
+#include "ui/tracking/ledger/TrackingLedgerSnapshot.h"
+
+#include <QDate>
+#include <QMap>
+#include <QSet>
+#include <QTimeZone>
+
+#include <optional>
+#include <vector>
+
+class ModelContext;
+class TimeEntry;
+
+using EntriesByDay = QMap<QDateTime, std::vector<ModelRef<TimeEntry>>>;
+
+/// What one build of the ledger snapshot reads.
+struct LedgerSnapshotInputs {
+    std::optional<QUuid> workspaceId;
+    std::optional<QUuid> userId;
+    QDate selectedDay;
+    QTimeZone timeZone;
+    QDateTime now;
+    bool calendarAccessGranted = false;
+    bool calendarEventsEnabled = true;
+    QList<CalendarEventSnapshot> calendarEvents;
+    QSet<QString> hiddenCalendarProposalIds;
+    std::vector<ModelRef<TimeEntry>> cachedDisplayedEntries;
+    EntriesByDay cachedGroupedByDay;
+};
+
+/// Builds the ledger's snapshot and the lists it is made of, on the main thread.
+namespace LedgerSnapshotBuilder {
+
+/// At most this many entries of the selected day are listed.
+inline constexpr int selectedDayEntryLimit = 500;
+
+/// The person's entries of the workspace, latest start first; none without a workspace or user.
+std::vector<TimeEntry *> entriesInScope(
+    const ModelContext &context, const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId);
+/// The selected day's entries in scope, latest start first, at most `selectedDayEntryLimit`. The
+/// scope test comes before the limit, so other accounts' entries kept in the store never crowd out
+/// the person's own.
+std::vector<TimeEntry *> fetchSelectedDayEntries(
+    const ModelContext &context, const LedgerSnapshotInputs &inputs);
+/// Each entry under the start of its start's day in `timeZone`, in input order.
+EntriesByDay groupEntriesByDay(const std::vector<TimeEntry *> &entries, const QTimeZone &timeZone);
+/// Every grouped day, the nine days from six days ago to the day after tomorrow, and the selected
+/// day, earliest first.
+std::vector<TaskRunDaySummary> makeDaySummaries(
+    const EntriesByDay &groups, const LedgerSnapshotInputs &inputs);
+/// The selected day's events offered as proposals, latest start first.
+QList<CalendarEventSnapshot> makeSelectedDayCalendarEvents(const LedgerSnapshotInputs &inputs);
+std::vector<TrackingLedgerItem> makeCombinedLedgerItems(const std::vector<TimeEntry *> &entries,
+    const QList<CalendarEventSnapshot> &events, const QDateTime &now);
+TrackingLedgerSnapshot makeLedgerSnapshot(const ModelContext &context, const LedgerSnapshotInputs &inputs);
+
+} // namespace LedgerSnapshotBuilder

@@ -1,0 +1,197 @@
+// The ledger's snapshot of the selected day and when the screen rebuilds it: scope, the running
+// entry, the day strip, proposals, the 500-entry limit and the loading grace.
+#include "LedgerFixture.h"
+
+#include "platform/foundation/AppNotificationName.h"
+#include "ui/tracking/ledger/LedgerSnapshotBuilder.h"
+
+class LedgerSnapshotTest : public QObject {
+    Q_OBJECT
+
+    static QList<QDate> stripDays(const TrackingLedgerModel &model)
+    {
+        QList<QDate> days;
+        for (const TaskRunDaySummary &summary : model.snapshot().daySummaries)
+            days.append(summary.day.toTimeZone(model.timeZone()).date());
+        return days;
+    }
+
+private Q_SLOTS:
+    void withoutScopeOnlyTheStripRemains_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addRow("signed out") << false;
+        QTest::addRow("no workspace") << true;
+    }
+
+    void withoutScopeOnlyTheStripRemains()
+    {
+        QFETCH(bool, signedIn);
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make(signedIn);
+        if (signedIn)
+            f.timer.engine->setCurrentWorkspaceId(std::nullopt);
+        f.entry({.start = f.at(9)});
+        model.appear();
+
+        const TrackingLedgerSnapshot &s = model.snapshot();
+        QVERIFY(s.selectedDayEntries.empty());
+        QVERIFY(s.combinedLedgerItems.empty());
+        QVERIFY(!s.runningSelectedDayEntry);
+        QList<QDate> nine;
+        for (int offset = -6; offset <= 2; ++offset)
+            nine.append(QDate(2026, 3, 4).addDays(offset));
+        QCOMPARE(stripDays(model), nine);
+        for (const TaskRunDaySummary &summary : s.daySummaries)
+            QCOMPARE(summary.runCount, 0);
+    }
+
+    void selectedDayListsTheRunningEntryApart()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TimeEntry *finished = f.entry({.start = f.at(8)});
+        TimeEntry *olderRunning = f.entry({.start = f.at(9), .seconds = std::nullopt});
+        TimeEntry *running = f.entry({.start = f.at(9, 30), .seconds = std::nullopt});
+        f.entry({.start = f.at(9, 10), .userId = QUuid::createUuid()}); // a colleague's
+        f.entry({.start = f.at(9, 20), .workspaceId = QUuid::createUuid()}); // another workspace
+        f.entry({.start = f.at(10, 0, -1)}); // yesterday
+        model.appear();
+
+        const TrackingLedgerSnapshot &s = model.snapshot();
+        QCOMPARE(s.selectedDayEntries, (std::vector<TimeEntry *> {running, olderRunning, finished}));
+        QCOMPARE(s.runningSelectedDayEntry, running);
+        QCOMPARE(s.orderedSelectedDayEntries, (std::vector<TimeEntry *> {running, olderRunning, finished}));
+        // The second timer still shows, among the rows, with its own time.
+        QCOMPARE(f.itemIds().size(), 2);
+        QVERIFY(f.itemIds().first().endsWith(olderRunning->id().toString(QUuid::WithoutBraces).toUpper()));
+        QCOMPARE(s.displayedEntries.size(), size_t(4));
+    }
+
+    void theDayLimitComesAfterTheScopeTest()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        const QUuid colleague = QUuid::createUuid();
+        for (int i = 0; i < LedgerSnapshotBuilder::selectedDayEntryLimit; ++i)
+            f.entry({.start = f.at(9, 30).addSecs(i), .seconds = 1, .userId = colleague});
+        TimeEntry *own = f.entry({.start = f.at(8)});
+        model.appear();
+        QCOMPARE(model.snapshot().selectedDayEntries, (std::vector<TimeEntry *> {own}));
+    }
+
+    void daySummariesCountEveryDayWithEntries()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        f.entry({.start = f.at(9, 0, -20), .seconds = 1800});
+        f.entry({.start = f.at(8), .seconds = 600});
+        f.entry({.start = f.at(7), .seconds = 1200});
+        model.appear();
+        model.setSelectedDay(QDate(2026, 3, 4).addDays(-12));
+
+        const QList<QDate> days = stripDays(model);
+        QCOMPARE(days.size(), 11); // nine around today, the old entry's day and the selected day
+        QCOMPARE(days.first(), QDate(2026, 3, 4).addDays(-20));
+        QVERIFY(std::is_sorted(days.begin(), days.end()));
+        const TaskRunDaySummary &today
+            = model.snapshot().daySummaries.at(size_t(days.indexOf(QDate(2026, 3, 4))));
+        QCOMPARE(today.runCount, 2);
+        QCOMPARE(today.duration, 1800.0);
+    }
+
+    void proposalsFollowAccessSettingsAndDismissals()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        f.calendar->setEvents({LedgerFixture::event(u"soon"_s, u"Review"_s, f.now().addSecs(600)),
+            LedgerFixture::event(u"past"_s, u"Standup"_s, f.now().addSecs(-600)),
+            LedgerFixture::event(u"tomorrow"_s, u"Plan"_s, f.at(9, 0, 1))});
+        TimeEntry *entry = f.entry({.start = f.now().addSecs(-1800)});
+        model.appear();
+        QCOMPARE(f.itemIds(),
+            (QStringList {u"calendar-soon"_s, u"calendar-past"_s,
+                u"entry-"_s + entry->id().toString(QUuid::WithoutBraces).toUpper()}));
+
+        model.ignoreProposal(u"soon"_s);
+        QCOMPARE(f.itemIds().size(), 2);
+
+        f.timer.settings.setValue(u"calendarEventsEnabled"_s, false);
+        QCOMPARE(f.itemIds().size(), 1);
+        f.timer.settings.setValue(u"calendarEventsEnabled"_s, true);
+        QCOMPARE(f.itemIds().size(), 2);
+
+        f.eventStore->setAuthorizationStatus(CalendarAuthorizationStatus::Denied);
+        f.calendar->refreshAuthorizationStatus();
+        QCOMPARE(f.itemIds().size(), 1);
+    }
+
+    void reloadsWhenEntriesChangeOrVanish()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        model.appear();
+        QVERIFY(model.snapshot().selectedDayEntries.empty());
+
+        TimeEntry *entry = f.entry({.start = f.at(9)});
+        f.timer.engine->postTimeEntriesChanged(entry->startedAt());
+        QCOMPARE(model.snapshot().selectedDayEntries.size(), size_t(1));
+
+        // Deleted by a pull, with no notice posted: the screen still lets it go.
+        f.context().remove(entry);
+        f.context().save(u"pull deleted row"_s);
+        QVERIFY(model.snapshot().selectedDayEntries.empty());
+    }
+
+    void reloadsWhenTheScopeMoves()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        const QUuid otherWorkspace = QUuid::createUuid();
+        f.entry({.start = f.at(9), .workspaceId = otherWorkspace});
+        model.appear();
+        QVERIFY(model.snapshot().selectedDayEntries.empty());
+        f.timer.engine->setCurrentWorkspaceId(otherWorkspace);
+        QCOMPARE(model.snapshot().selectedDayEntries.size(), size_t(1));
+        model.setSessionPhase(TrackingLedgerModel::SessionPhase::SignedOut);
+        QVERIFY(model.snapshot().selectedDayEntries.empty());
+    }
+
+    void placeholderHoldsForTheGraceThenGivesWay()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        model.appear();
+        QVERIFY(model.showsLoadingPlaceholder());
+        f.timer.advance(1.4);
+        QVERIFY(model.showsLoadingPlaceholder());
+        f.timer.advance(0.2);
+        QVERIFY(!model.showsLoadingPlaceholder());
+        QVERIFY(!model.showsContent());
+
+        // Once entries were shown, emptiness shows the empty state, not the placeholder.
+        TimeEntry *entry = f.entry({.start = f.at(9)});
+        f.timer.engine->postTimeEntriesChanged(entry->startedAt());
+        QVERIFY(model.showsContent());
+        QVERIFY(model.hasShownContent());
+    }
+
+    void placeholderWaitsForAWorkspace()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        f.timer.engine->setCurrentWorkspaceId(std::nullopt);
+        model.appear();
+        f.timer.advance(5);
+        QVERIFY(model.showsLoadingPlaceholder()); // no grace without a workspace
+        f.timer.engine->setCurrentWorkspaceId(f.workspace);
+        QVERIFY(model.showsLoadingPlaceholder());
+        f.timer.advance(1.6);
+        QVERIFY(!model.showsLoadingPlaceholder());
+        model.setSessionPhase(TrackingLedgerModel::SessionPhase::SignedOut);
+        QVERIFY(!model.showsLoadingPlaceholder());
+    }
+};
+
+QTEST_MAIN(LedgerSnapshotTest)
+#include "tst_ledgersnapshot.moc"
