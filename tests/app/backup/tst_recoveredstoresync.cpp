@@ -28,6 +28,15 @@ QDateTime at(int hour, int minute = 0)
     return TimerFixture::startTime().addSecs(3600 * (hour - 9) + 60 * minute);
 }
 
+/// Ann's sync service against a fresh local backend.
+struct SignedInSync {
+    TimeEntrySyncTestBackend backend;
+    TimeEntrySyncTestBackend::Account ann = backend.signIn(u"ann@example.com"_s);
+    ControllableNetworkReachability network {true};
+    QSignalSpy firstReport {&network, &NetworkReachability::pathReported};
+    TimeEntrySyncService sync {ann.client.get(), &network};
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Return)
@@ -62,12 +71,10 @@ private Q_SLOTS:
     void pendingChangesGoUpAndMergeWithTheServer()
     {
         QFETCH(Return, way);
-        TimeEntrySyncTestBackend backend;
-        TimeEntrySyncTestBackend::Account ann = backend.signIn(u"ann@example.com"_s);
-        ControllableNetworkReachability network(true);
-        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
-        TimeEntrySyncService sync(ann.client.get(), &network);
-        QVERIFY(firstReport.wait(1000));
+        SignedInSync signedIn;
+        QVERIFY(signedIn.firstReport.wait(1000));
+        TimeEntrySyncTestBackend::Account &ann = signedIn.ann;
+        TimeEntrySyncService &sync = signedIn.sync;
 
         const QUuid workspace = QUuid::createUuid(), client = QUuid::createUuid(),
                     project = QUuid::createUuid(), serverTask = QUuid::createUuid();
@@ -263,12 +270,10 @@ private Q_SLOTS:
 
     void anEditUploadedWhileHeldStandsAtTheRelease()
     {
-        TimeEntrySyncTestBackend backend;
-        TimeEntrySyncTestBackend::Account ann = backend.signIn(u"ann@example.com"_s);
-        ControllableNetworkReachability network(true);
-        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
-        TimeEntrySyncService sync(ann.client.get(), &network);
-        QVERIFY(firstReport.wait(1000));
+        SignedInSync signedIn;
+        QVERIFY(signedIn.firstReport.wait(1000));
+        TimeEntrySyncTestBackend::Account &ann = signedIn.ann;
+        TimeEntrySyncService &sync = signedIn.sync;
         const QUuid workspace = QUuid::createUuid();
         TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
 
