@@ -20,7 +20,7 @@ std::optional<QString> trimmedNote(const QString &note)
 
 std::optional<QString> stageName(const std::optional<EstimateCategory> &stage)
 {
-    return stage ? std::optional<QString>(EstimateCategories::rawValue(*stage)) : std::nullopt;
+    return stage ? std::optional<QString>(storedText(*stage)) : std::nullopt;
 }
 
 } // namespace

@@ -196,7 +196,7 @@ QStringList NewTaskSheetModel::stageOptionTexts() const
 {
     QStringList texts;
     for (const EstimateCategory stage : stageOptions())
-        texts.append(EstimateCategories::rawValue(stage));
+        texts.append(storedText(stage));
     return texts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estimates/EstimateCategory.h"
 #include "platform/foundation/Decimal.h"
 
 #include <QDateTime>
@@ -7,22 +8,9 @@
 #include <QString>
 #include <QUuid>
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
-
-/// The work categories a project estimate budgets, in their fixed order.
-enum class EstimateCategory { Development, Design, QA, ProjectManagement, Research, Other };
-
-namespace EstimateCategories {
-inline constexpr std::array all {EstimateCategory::Development, EstimateCategory::Design,
-    EstimateCategory::QA, EstimateCategory::ProjectManagement, EstimateCategory::Research,
-    EstimateCategory::Other};
-/// "Development", "Design", "QA", "Project Management", "Research", "Other".
-QString rawValue(EstimateCategory category);
-std::optional<EstimateCategory> fromRawValue(const QString &raw);
-} // namespace EstimateCategories
 
 /// What the new-task sheet reads of one project estimate: whose it is, when it changed, and what it
 /// budgets per category.

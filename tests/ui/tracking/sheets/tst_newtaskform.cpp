@@ -114,7 +114,7 @@ private Q_SLOTS:
         Client *harbor = f.addClient(u"Harbor"_s);
         Client *acme = f.addClient(u"Acme"_s);
         Project *site = f.colouredProject(u"Website"_s, harbor, u"#34C759"_s);
-        f.estimates = {estimate(site->id(), 0, {{EstimateCategory::Design, 4}, {EstimateCategory::QA, 2}})};
+        f.estimates = {estimate(site->id(), 0, {{EstimateCategory::Design, 4}, {EstimateCategory::Qa, 2}})};
         auto sheet = f.newTaskSheet();
 
         // A project chosen first leaves the client empty and Create off; its own client keeps it.
@@ -147,7 +147,7 @@ private Q_SLOTS:
         const Decimal zero = *Decimal::fromString(u"0");
         QTest::addRow("no estimate") << std::vector<ProjectEstimateBudget> {} << QStringList();
         QTest::addRow("declaration order, hours above 0 or any amount") << std::vector {estimate(project, 0,
-            {{EstimateCategory::Other, 1}, {EstimateCategory::Development, 0}, {EstimateCategory::QA, 3}},
+            {{EstimateCategory::Other, 1}, {EstimateCategory::Development, 0}, {EstimateCategory::Qa, 3}},
             {{EstimateCategory::ProjectManagement,
                 zero}})} << QStringList {u"QA"_s, u"Project Management"_s, u"Other"_s};
         QTest::addRow("the newest estimate decides")
@@ -165,7 +165,7 @@ private Q_SLOTS:
         const QUuid project = QUuid::fromString(u"44444444-0000-4000-8000-000000000004"_s);
         QStringList texts;
         for (const EstimateCategory stage : ProjectStages::options(estimates, project))
-            texts.append(EstimateCategories::rawValue(stage));
+            texts.append(storedText(stage));
         QTEST(texts, "expected");
     }
 

@@ -179,7 +179,7 @@ private Q_SLOTS:
                                 .fetch<Project>({[](const Project &p) { return p.name() == u"Website"_s; }})
                                 .front();
             staged.f.estimates = {{site->id(), staged.f.clock.now(),
-                {{EstimateCategory::Design, 12}, {EstimateCategory::QA, 4}}, {}}};
+                {{EstimateCategory::Design, 12}, {EstimateCategory::Qa, 4}}, {}}};
             QVERIFY(staged.showNewTask());
             QVERIFY(!staged.item(u"stageBlock"_s)->isVisible());
             staged.sheet->selectProject(*site);
