@@ -35,6 +35,9 @@ Q_DECLARE_METATYPE(Return)
 class RecoveredStoreSyncTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    TimeEntrySyncTestBackend::Device m_desk;
+    QUuid m_workspace;
     std::unique_ptr<TimerFixture> m_f;
 
     TimeEntry *local(const QUuid &id)
@@ -47,9 +50,21 @@ class RecoveredStoreSyncTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init() { m_f = std::make_unique<TimerFixture>(); }
+    void init()
+    {
+        m_backend = std::make_unique<TimeEntrySyncTestBackend>();
+        m_desk = m_backend->signInDevice(u"ann@example.com"_s);
+        m_workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_desk.account.client, m_workspace);
+        m_f = std::make_unique<TimerFixture>();
+    }
 
-    void cleanup() { m_f.reset(); }
+    void cleanup()
+    {
+        m_f.reset();
+        m_desk = {};
+        m_backend.reset();
+    }
 
     void pendingChangesGoUpAndMergeWithTheServer_data()
     {
@@ -62,19 +77,12 @@ private Q_SLOTS:
     void pendingChangesGoUpAndMergeWithTheServer()
     {
         QFETCH(Return, way);
-        TimeEntrySyncTestBackend backend;
-        TimeEntrySyncTestBackend::Account ann = backend.signIn(u"ann@example.com"_s);
-        ControllableNetworkReachability network(true);
-        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
-        TimeEntrySyncService sync(ann.client.get(), &network);
-        QVERIFY(firstReport.wait(1000));
 
-        const QUuid workspace = QUuid::createUuid(), client = QUuid::createUuid(),
-                    project = QUuid::createUuid(), serverTask = QUuid::createUuid();
-        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
-        const QString workspaceText = UuidText::upper(workspace);
+        const QUuid client = QUuid::createUuid(), project = QUuid::createUuid(),
+                    serverTask = QUuid::createUuid();
+        const QString workspaceText = UuidText::upper(m_workspace);
         const auto insert = [&](const QString &table, const QJsonObject &row) {
-            awaitBlocking(ann.client->from(table).insert(row).execute());
+            awaitBlocking(m_desk.account.client->from(table).insert(row).execute());
         };
         insert(u"clients"_s,
             {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspaceText}, {u"name"_s, u"Acme"_s}});
@@ -88,7 +96,8 @@ private Q_SLOTS:
 
         // Two rows this device uploaded before its store was left behind.
         const QUuid editedId = QUuid::createUuid(), deletedId = QUuid::createUuid();
-        QJsonObject edited = TimeEntrySyncTestBackend::rowParameters(editedId, ann.userId, at(9), at(10));
+        QJsonObject edited
+            = TimeEntrySyncTestBackend::rowParameters(editedId, m_desk.account.userId, at(9), at(10));
         edited.insert(u"p_workspace_id"_s, workspaceText);
         edited.insert(u"p_task_id"_s, UuidText::upper(serverTask));
         edited.insert(u"p_note"_s, u"Layout"_s);
@@ -96,12 +105,13 @@ private Q_SLOTS:
         edited.insert(u"p_category_id"_s, UuidText::upper(categoryId));
         edited.insert(u"p_category_name"_s, u"Design"_s);
         edited.insert(u"p_category_color_hex"_s, u"#AA33CC"_s);
-        TimeEntrySyncTestBackend::upsertRow(*ann.client, edited);
-        QJsonObject deleted = TimeEntrySyncTestBackend::rowParameters(deletedId, ann.userId, at(11), at(12));
+        TimeEntrySyncTestBackend::upsertRow(*m_desk.account.client, edited);
+        QJsonObject deleted
+            = TimeEntrySyncTestBackend::rowParameters(deletedId, m_desk.account.userId, at(11), at(12));
         deleted.insert(u"p_workspace_id"_s, workspaceText);
         deleted.insert(u"p_note"_s, u"Call"_s);
-        TimeEntrySyncTestBackend::upsertRow(*ann.client, deleted);
-        const std::optional<RemoteTimeEntryRow> agreed = awaitBlocking(sync.fetchEntry(editedId));
+        TimeEntrySyncTestBackend::upsertRow(*m_desk.account.client, deleted);
+        const std::optional<RemoteTimeEntryRow> agreed = awaitBlocking(m_desk.sync->fetchEntry(editedId));
         QVERIFY(agreed);
 
         // The old store: the first entry agreed with the server, then ended later here and not yet
@@ -123,8 +133,8 @@ private Q_SLOTS:
         values.categoryName = u"Design"_s;
         values.categoryColorHex = u"#AA33CC"_s;
         values.task = oldTask;
-        values.userId = ann.userId;
-        values.workspaceId = workspace;
+        values.userId = m_desk.account.userId;
+        values.workspaceId = m_workspace;
         TimeEntry *entry = old->mainContext().insert(TimeEntry::make(values));
         entry->setServerBase(TimeEntryServerValues::baseTextOf(*agreed, oldTask));
         entry->setLastSyncedAt(agreed->updatedAt);
@@ -134,8 +144,8 @@ private Q_SLOTS:
         entry->setNeedsSync(true);
         old->mainContext().insert(SyncTombstone::make({.recordId = deletedId,
             .entityType = TimeEntry::entity().name(),
-            .userId = ann.userId,
-            .workspaceId = workspace}));
+            .userId = m_desk.account.userId,
+            .workspaceId = m_workspace}));
         old->mainContext().save(u"fixture"_s);
 
         const QString storePath = m_f->dir.filePath(u"store.sqlite"_s);
@@ -153,15 +163,16 @@ private Q_SLOTS:
         // Meanwhile another device renames the first entry.
         QJsonObject renamed = edited;
         renamed.insert(u"p_note"_s, u"Layout, client call"_s);
-        TimeEntrySyncTestBackend::upsertRow(*ann.client, renamed);
+        TimeEntrySyncTestBackend::upsertRow(*m_desk.account.client, renamed);
 
         m_f->openStore(true);
         TimerEngine &engine = m_f->makeEngine();
-        engine.setTimeEntrySyncService(&sync);
-        engine.setCurrentUserId(ann.userId);
-        engine.setCurrentWorkspaceId(workspace);
-        const auto pull
-            = [&] { awaitBlocking(engine.fetchAndUpsertRecentEntries(ann.userId, workspace, 100)); };
+        engine.setTimeEntrySyncService(m_desk.sync.get());
+        engine.setCurrentUserId(m_desk.account.userId);
+        engine.setCurrentWorkspaceId(m_workspace);
+        const auto pull = [&] {
+            awaitBlocking(engine.fetchAndUpsertRecentEntries(m_desk.account.userId, m_workspace, 100));
+        };
         if (way != Return::Restore) {
             ErrorReporting reporting;
             TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
@@ -180,14 +191,14 @@ private Q_SLOTS:
         awaitBlocking(engine.pushUnsyncedEntries(10));
         pull();
 
-        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(sync.fetchEntry(editedId));
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk.sync->fetchEntry(editedId));
         QVERIFY(server);
         QCOMPARE(server->note, std::optional(u"Layout, client call"_s));
         QCOMPARE(server->endedAt, std::optional(at(10, 30)));
         QCOMPARE(server->taskId, std::optional(serverTask));
         QCOMPARE(server->categoryId, std::optional(categoryId));
         QCOMPARE(server->categoryName, std::optional(u"Design"_s));
-        QCOMPARE(awaitBlocking(sync.fetchEntry(deletedId)), std::nullopt);
+        QCOMPARE(awaitBlocking(m_desk.sync->fetchEntry(deletedId)), std::nullopt);
 
         TimeEntry *kept = local(editedId);
         QCOMPARE(kept->note(), u"Layout, client call"_s);
@@ -201,22 +212,14 @@ private Q_SLOTS:
 
     void aRescuedConfirmedDeleteMergesARowUploadedAgainWithWhatThisDeviceHad()
     {
-        TimeEntrySyncTestBackend backend;
-        TimeEntrySyncTestBackend::Account ann = backend.signIn(u"ann@example.com"_s);
-        ControllableNetworkReachability network(true);
-        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
-        TimeEntrySyncService sync(ann.client.get(), &network);
-        QVERIFY(firstReport.wait(1000));
-        const QUuid workspace = QUuid::createUuid();
-        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
 
         // The old store: an entry stopped here at 10:00, deleted, the delete confirmed.
         const QUuid id = QUuid::createUuid();
         TimeEntry::Values values;
         values.id = id;
         values.startedAt = at(9);
-        values.userId = ann.userId;
-        values.workspaceId = workspace;
+        values.userId = m_desk.account.userId;
+        values.workspaceId = m_workspace;
         const std::shared_ptr<TimeEntry> running = TimeEntry::make(values);
         values.endedAt = at(10);
         values.durationSeconds = 3600;
@@ -227,8 +230,8 @@ private Q_SLOTS:
                 modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
             SyncTombstone *tombstone = old->mainContext().insert(SyncTombstone::make({.recordId = id,
                 .entityType = TimeEntry::entity().name(),
-                .userId = ann.userId,
-                .workspaceId = workspace,
+                .userId = m_desk.account.userId,
+                .workspaceId = m_workspace,
                 .values = TimeEntryServerValues::acknowledgedText(*stopped, at(10)),
                 .serverBase = TimeEntryServerValues::acknowledgedText(*running, at(9))}));
             tombstone->setConfirmedAt(at(10, 5));
@@ -236,27 +239,27 @@ private Q_SLOTS:
         }
         m_f->openStore(true);
         TimerEngine &engine = m_f->makeEngine();
-        engine.setTimeEntrySyncService(&sync);
-        engine.setCurrentUserId(ann.userId);
-        engine.setCurrentWorkspaceId(workspace);
+        engine.setTimeEntrySyncService(m_desk.sync.get());
+        engine.setCurrentUserId(m_desk.account.userId);
+        engine.setCurrentWorkspaceId(m_workspace);
         ErrorReporting reporting;
         TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
         rescue.rescueUnsyncedTimeEntries(oldPath);
 
         // Another device, which had not heard of the delete, closed its running copy at a newer
         // timer's start and uploaded it with a note.
-        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, ann.userId, at(9), at(11));
-        row.insert(u"p_workspace_id"_s, UuidText::upper(workspace));
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, m_desk.account.userId, at(9), at(11));
+        row.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
         row.insert(u"p_note"_s, u"Written elsewhere"_s);
-        TimeEntrySyncTestBackend::upsertRow(*ann.client, row);
-        awaitBlocking(engine.fetchAndUpsertRecentEntries(ann.userId, workspace, 100));
+        TimeEntrySyncTestBackend::upsertRow(*m_desk.account.client, row);
+        awaitBlocking(engine.fetchAndUpsertRecentEntries(m_desk.account.userId, m_workspace, 100));
         awaitBlocking(engine.pushUnsyncedEntries(10));
 
         TimeEntry *back = local(id);
         QVERIFY(back);
         QCOMPARE(back->endedAt(), std::optional(at(10)));
         QCOMPARE(back->note(), u"Written elsewhere"_s);
-        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(sync.fetchEntry(id));
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk.sync->fetchEntry(id));
         QVERIFY(server);
         QCOMPARE(server->endedAt, std::optional(at(10)));
     }
