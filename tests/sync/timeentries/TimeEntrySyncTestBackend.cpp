@@ -4,7 +4,9 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
 
+#include <QEventLoop>
 #include <QSet>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +36,23 @@ TimeEntrySyncTestBackend::Account TimeEntrySyncTestBackend::signIn(
         account.client->auth().signInWithPassword(email, QString::fromLatin1(SupabaseTestBackend::password)))
                          .user.id;
     return account;
+}
+
+TimeEntrySyncTestBackend::Device TimeEntrySyncTestBackend::signInDevice(const QString &email)
+{
+    Device device {signIn(email), std::make_unique<ControllableNetworkReachability>(true), nullptr};
+    bool reported = false;
+    QEventLoop waiting;
+    QObject::connect(device.network.get(), &NetworkReachability::pathReported, &waiting, [&] {
+        reported = true;
+        waiting.quit();
+    });
+    device.sync = std::make_unique<TimeEntrySyncService>(device.account.client.get(), device.network.get());
+    if (!reported) {
+        QTimer::singleShot(1000, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
+    return device;
 }
 
 TimeEntry *TimeEntrySyncTestBackend::makeEntry(const QUuid &userId, const QString &note)

@@ -33,6 +33,15 @@ public:
     /// are two devices of one user. Realtime joins give up after one `joinTimeout`.
     Account signIn(const QString &email, std::chrono::milliseconds joinTimeout = std::chrono::seconds(3));
 
+    /// One device of the account: a client, a network watch that is online and a sync service
+    /// that has had the network's first report.
+    struct Device {
+        Account account;
+        std::unique_ptr<ControllableNetworkReachability> network;
+        std::unique_ptr<TimeEntrySyncService> sync;
+    };
+    Device signInDevice(const QString &email);
+
     ModelContext &context() { return m_store->mainContext(); }
     /// A stopped entry of an hour, owned by `userId`, in the store.
     TimeEntry *makeEntry(const QUuid &userId, const QString &note = QStringLiteral("Layout"));
