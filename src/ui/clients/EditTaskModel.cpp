@@ -355,8 +355,8 @@ QCoro::Task<> EditTaskModel::saveTask()
 
     setSaving(true);
     setSyncErrorMessage({});
-    std::exception_ptr failure;
-    failure = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateTask(*task))).failure;
+    const std::exception_ptr failure
+        = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateTask(*task))).failure;
     if (!ref.get()) {
         if (self)
             self->closeBecauseDeleted(deletedMessage);
