@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "activity/ActivitySessionSource.h"
 #include "app/SessionTaxonomyPuller.h"
 #include "backend/AuthController.h"
 #include "backend/ReleaseFlagService.h"
@@ -36,6 +37,8 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     timerEnvironment.notificationService = m_notificationService;
     m_timerEngine = new TimerEngine(context, timerEnvironment, this);
     m_timerEngine->setTimeEntrySyncService(m_timeEntrySync);
+    // Capture is not built yet: the ledger's activity panes read no sessions.
+    m_activitySessions = new EmptyActivitySessionSource(this);
 
     m_taxonomySync
         = new TaxonomySyncService(*shared.client, context, *shared.notifications, *shared.clock, this);

@@ -5,6 +5,7 @@
 #include <memory>
 
 class ActivityAssertion;
+class ActivitySessionSource;
 class AuthController;
 class Clock;
 class ErrorReporting;
@@ -44,6 +45,7 @@ public:
     TaxonomySyncService *taxonomySyncService() const { return m_taxonomySync; }
     AuthController *authController() const { return m_authController; }
     ReleaseFlagService *releaseFlagService() const { return m_releaseFlags; }
+    ActivitySessionSource *activitySessionSource() const { return m_activitySessions; }
 
 private:
     void createPlatformLayers(const Shared &shared);
@@ -58,6 +60,7 @@ private:
 
     TimeEntrySyncService *m_timeEntrySync = nullptr;
     TimerEngine *m_timerEngine = nullptr;
+    ActivitySessionSource *m_activitySessions = nullptr;
     TaxonomySyncService *m_taxonomySync = nullptr;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
     AuthController *m_authController = nullptr;

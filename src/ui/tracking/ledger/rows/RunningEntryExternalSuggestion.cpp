@@ -24,10 +24,7 @@ bool present(const std::optional<QString> &text)
 RunningEntryExternalSuggestion RunningEntryExternalSuggestion::from(
     const WorkManagementAssociationSuggestion &suggestion)
 {
-    const WorkManagementAssociationSource &source = suggestion.source;
-    return {
-        {source.provider, source.externalProjectId, source.externalProjectName, source.externalParentName},
-        suggestion.issue};
+    return {suggestion.source, suggestion.issue};
 }
 
 QString RunningEntryExternalSuggestion::id() const

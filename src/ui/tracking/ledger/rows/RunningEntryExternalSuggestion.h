@@ -9,14 +9,8 @@
 
 class TimeEntry;
 
-/// The external project an item of the associations pane belongs to.
-struct RunningEntryExternalSource {
-    WorkManagementProvider provider = WorkManagementProvider::Asana;
-    QString externalProjectId;
-    QString externalProjectName;
-    std::optional<QString> externalParentName;
-    bool operator==(const RunningEntryExternalSource &) const = default;
-};
+/// The external project an item of the associations pane belongs to: the service's own shape.
+using RunningEntryExternalSource = WorkManagementAssociationSource;
 
 /// One external item as the associations pane shows it, keyed by `id()`.
 struct RunningEntryExternalSuggestion {

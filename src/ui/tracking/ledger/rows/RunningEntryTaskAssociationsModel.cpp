@@ -6,6 +6,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/links/WebLink.h"
 #include "platform/store/ModelContext.h"
 #include "workmanagement/WorkManagementService.h"
 
@@ -187,8 +188,12 @@ void RunningEntryTaskAssociationsModel::attach(const QString &suggestionId)
 void RunningEntryTaskAssociationsModel::open(const QString &suggestionId)
 {
     if (const std::optional<RunningEntryExternalSuggestion> item = find(suggestionId)) {
-        if (const std::optional<QUrl> url = item->openableUrl())
-            Q_EMIT openRequested(*url);
+        if (const std::optional<QUrl> url = item->openableUrl()) {
+            if (m_services.openUrl)
+                m_services.openUrl(*url);
+            else
+                WebLink::open(*url);
+        }
     }
 }
 

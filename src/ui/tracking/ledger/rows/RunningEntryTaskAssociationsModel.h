@@ -12,6 +12,8 @@
 /// suggestions for its project, each attachable. Loads ask the work-management service by the
 /// project's backend id; a load that returns after the entry, its project or the signed-in scope
 /// changed sets nothing, so Attach never imports an item suggested for something else.
+/// The host makes one when the pane is shown (the first load starts then) and calls setEntry when
+/// the row shows another entry.
 class RunningEntryTaskAssociationsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -60,13 +62,11 @@ public:
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void attach(const QString &suggestionId);
-    /// Opens a web link of a row; other schemes are never opened.
+    /// Opens a row's link when it is a web address; other schemes are never opened.
     Q_INVOKABLE void open(const QString &suggestionId);
 
 Q_SIGNALS:
     void changed();
-    /// A web link to open; the application opens it in the browser.
-    void openRequested(const QUrl &url);
 
 private:
     enum class Gate { Running, NotRunning, FlagOff, NeedsSync };

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 #include <QCoro/QCoroTask>
 
 class AuthController;
@@ -26,6 +28,8 @@ struct TaskAssociationServices {
     QPointer<TimeEntrySyncService> timeEntrySync;
     QPointer<ModelContext> context;
     const Clock *clock = nullptr;
+    /// Opens a web link; the default browser when not set.
+    std::function<void(const QUrl &)> openUrl;
 };
 
 /// Imports an external item as a local task and moves a running entry onto it: task, billable

@@ -35,6 +35,7 @@ struct AssociationsFixture : LedgerRowFixture {
         s.timer = engine.get();
         s.context = &context();
         s.clock = &clock;
+        s.openUrl = [](const QUrl &) {}; // never a browser from a test
         return s;
     }
 

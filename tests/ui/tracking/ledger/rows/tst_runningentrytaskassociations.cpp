@@ -187,9 +187,11 @@ private Q_SLOTS:
         TaskItem *imported = f.addTask(u"Imported"_s, true, f.website);
         imported->setNote(u"Imported from asana: "_s + url);
         f.context().save(u"note"_s);
-        RunningEntryTaskAssociationsModel model(f.run(imported), f.services());
+        QList<QUrl> opened;
+        TaskAssociationServices services = f.services();
+        services.openUrl = [&opened](const QUrl &link) { opened.append(link); };
+        RunningEntryTaskAssociationsModel model(f.run(imported), services);
         AssociationsFixture::settleUntilIdle(model);
-        QSignalSpy opened(&model, &RunningEntryTaskAssociationsModel::openRequested);
 
         const QVariantMap suggestion = model.suggestionRows().value(0).toMap();
         const QVariantMap linked = model.linkedRows().value(0).toMap();
@@ -197,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(linked.value(u"canOpen"_s).toBool(), opens);
         model.open(suggestion.value(u"suggestionId"_s).toString());
         model.open(linked.value(u"suggestionId"_s).toString());
-        QCOMPARE(opened.count(), opens ? 2 : 0);
+        QCOMPARE(opened.size(), opens ? 2 : 0);
     }
 
     void aLoadThatReturnsTooLateSetsNothing()

@@ -115,6 +115,27 @@ private Q_SLOTS:
         services.timer = timer;
         services.timeEntrySync = app.services()->timeEntrySyncService();
         services.context = &context;
+        services.openUrl = [](const QUrl &) {};
+
+        // With the feature switched off for the workspace the pane only says so.
+        ReleaseFlagService *flags = app.services()->releaseFlagService();
+        const auto refreshFlags
+            = [&] { awaitBlocking(flags->refresh(*auth->workspaceId(), *auth->authState().userId())); };
+        demo.backend->database().query(
+            u"INSERT INTO release_flag_rules (feature_key, workspace_id, user_id, "
+            u"enabled, reason) VALUES ('external_task_picker', NULL, NULL, ?, NULL)"_s,
+            {false});
+        refreshFlags();
+        {
+            RunningEntryTaskAssociationsModel off(entry, services);
+            QCOMPARE(off.content(), u"flagOff"_s);
+            QCOMPARE(off.noticeText(),
+                u"External task suggestions are temporarily unavailable for this workspace."_s);
+            QCOMPARE(work.suggestionLoads, 0);
+        }
+        demo.backend->database().query(u"DELETE FROM release_flag_rules"_s);
+        refreshFlags();
+
         RunningEntryTaskAssociationsModel model(entry, services);
         QTRY_VERIFY(!model.isLoading());
         QCOMPARE(model.suggestionRows().size(), 2);
