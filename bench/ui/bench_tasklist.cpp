@@ -2,6 +2,7 @@
 // finished entries: from the query to the updated rows, for each prefix of a typed query. Each
 // rebuild is paired with a plain case-insensitive substring scan of the same four fields of the same
 // tasks, the least any search can do, and the median of the ratios is printed. Budget: 8 ms.
+#include "bench/support/LargeTaskStore.h"
 #include "bench/support/RatioReporter.h"
 
 #include "backend/AuthTestHarness.h"
@@ -28,8 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int taskCount = 5000;
-constexpr int entryCount = 50000;
 const QString typed = u"client 12 design"_s;
 
 std::vector<double> ratios;
@@ -53,42 +52,7 @@ struct Fixture {
         const QUuid user = QUuid::fromString(ann);
         const QUuid workspace = QUuid::fromString(auth.createWorkspace(ann, u"Studio"_s));
         auth.signIn(u"ann@example.com"_s);
-        std::vector<Project *> projects;
-        for (int c = 0; c < 50; ++c) {
-            Client::Values clientValues;
-            clientValues.name = u"Client %1"_s.arg(c);
-            clientValues.workspaceId = workspace;
-            Client *owner = context.insert(Client::make(clientValues));
-            for (int p = 0; p < 4; ++p) {
-                Project::Values values;
-                values.name = u"Project %1-%2"_s.arg(c).arg(p);
-                values.workspaceId = workspace;
-                values.client = owner;
-                projects.push_back(context.insert(Project::make(values)));
-            }
-        }
-        std::vector<TaskItem *> tasks;
-        for (int i = 0; i < taskCount; ++i) {
-            TaskItem::Values values;
-            values.name = u"Task %1 design review"_s.arg(i);
-            values.userId = user;
-            values.workspaceId = workspace;
-            values.project = projects[size_t(i) % projects.size()];
-            values.note = u"Notes for task %1"_s.arg(i);
-            values.lastUsedAt = clock.now().addSecs(-i * 60);
-            tasks.push_back(context.insert(TaskItem::make(values)));
-        }
-        for (int i = 0; i < entryCount; ++i) {
-            TimeEntry::Values values;
-            values.startedAt = clock.now().addSecs(-qint64(i) * 600 - 3600);
-            values.endedAt = values.startedAt.addSecs(500);
-            values.durationSeconds = 500;
-            values.task = tasks[size_t(i % taskCount)];
-            values.userId = user;
-            values.workspaceId = workspace;
-            context.insert(TimeEntry::make(values));
-        }
-        context.save(u"bench fixture"_s);
+        LargeTaskStore::fill(context, clock.now(), user, workspace);
         TimerEnvironment environment;
         environment.settings = &settings;
         environment.clock = &clock;

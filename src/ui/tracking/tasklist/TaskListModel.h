@@ -131,6 +131,8 @@ private:
     QHash<QUuid, QDateTime> m_recencyById;
     QHash<QUuid, double> m_durationsById;
     QTimer m_scheduledRefresh;
+    /// The list follows the store once it has been on screen.
+    bool m_appeared = false;
     bool m_hasShownContent = false;
     bool m_storeHydrationGraceElapsed = false;
     bool m_didStartHydrationGrace = false;
