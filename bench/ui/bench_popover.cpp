@@ -1,6 +1,7 @@
 // The popover over 5 000 tasks (with projects and clients) and 50 000 finished entries: each
 // keystroke of a search, from the text to the updated list model, and the stopped-total refresh
 // on opening. Budgets: 8 ms per keystroke, 50 ms per refresh. Usage: bench_popover [rounds]
+#include "bench/support/LargeTaskStore.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -27,9 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int taskCount = 5000;
-constexpr int entryCount = 50000;
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -53,42 +51,7 @@ int main(int argc, char *argv[])
     ModelContext &context = container->mainContext();
     const QUuid user = QUuid::createUuid();
     const QUuid workspace = QUuid::createUuid();
-    std::vector<Project *> projects;
-    for (int c = 0; c < 50; ++c) {
-        Client::Values clientValues;
-        clientValues.name = u"Client %1"_s.arg(c);
-        clientValues.workspaceId = workspace;
-        Client *client = context.insert(Client::make(clientValues));
-        for (int p = 0; p < 4; ++p) {
-            Project::Values values;
-            values.name = u"Project %1-%2"_s.arg(c).arg(p);
-            values.workspaceId = workspace;
-            values.client = client;
-            projects.push_back(context.insert(Project::make(values)));
-        }
-    }
-    std::vector<TaskItem *> tasks;
-    for (int i = 0; i < taskCount; ++i) {
-        TaskItem::Values values;
-        values.name = u"Task %1 design review"_s.arg(i);
-        values.userId = user;
-        values.workspaceId = workspace;
-        values.project = projects[size_t(i) % projects.size()];
-        values.note = u"Notes for task %1"_s.arg(i);
-        values.lastUsedAt = clock.now().addSecs(-i * 60);
-        tasks.push_back(context.insert(TaskItem::make(values)));
-    }
-    for (int i = 0; i < entryCount; ++i) {
-        TimeEntry::Values values;
-        values.startedAt = clock.now().addSecs(-qint64(i) * 600 - 3600);
-        values.endedAt = values.startedAt.addSecs(500);
-        values.durationSeconds = 500;
-        values.task = tasks[size_t(i % taskCount)];
-        values.userId = user;
-        values.workspaceId = workspace;
-        context.insert(TimeEntry::make(values));
-    }
-    context.save(u"bench fixture"_s);
+    LargeTaskStore::fill(context, clock.now(), user, workspace);
 
     TimerEnvironment environment;
     environment.settings = &settings;

@@ -37,6 +37,7 @@ Window {
                     readonly property bool shown: scene.app.menuBarExtra.popoverState.isOpen
                     onShownChanged: shown ? model.appeared() : model.disappeared()
                     Component.onCompleted: if (shown) model.appeared()
+                    Component.onDestruction: if (model) model.disappeared()
                 }
             }
             onOpenDashboard: scene.app.showMainWindow()

@@ -63,14 +63,24 @@ int fieldMatchScore(QStringView normalizedQuery, QStringView normalizedField, Fi
 
 int taskSearchScore(QStringView query, const TaskSearchFields &fields)
 {
-    const QString q = normalizeSearchText(query);
-    if (q.isEmpty())
+    SearchKeyBuffer q;
+    appendSearchKey(query, q);
+    return taskSearchScoreForKey(QStringView(q.constData(), q.size()), fields);
+}
+
+int taskSearchScoreForKey(QStringView normalizedQuery, const TaskSearchFields &fields)
+{
+    if (normalizedQuery.isEmpty())
         return 1;
-    const int best = std::max({
-        fieldMatchScore(q, normalizeSearchText(fields.name), TaskSearchWeights::name),
-        fieldMatchScore(q, normalizeSearchText(fields.projectName), TaskSearchWeights::projectName),
-        fieldMatchScore(q, normalizeSearchText(fields.clientName), TaskSearchWeights::clientName),
-        fieldMatchScore(q, normalizeSearchText(fields.note), TaskSearchWeights::note),
-    });
+    SearchKeyBuffer key;
+    const auto score = [&](QStringView field, FieldMatchWeights weights) {
+        key.clear();
+        appendSearchKey(field, key);
+        return fieldMatchScore(normalizedQuery, QStringView(key.constData(), key.size()), weights);
+    };
+    const int best = std::max({score(fields.name, TaskSearchWeights::name),
+        score(fields.projectName, TaskSearchWeights::projectName),
+        score(fields.clientName, TaskSearchWeights::clientName),
+        score(fields.note, TaskSearchWeights::note)});
     return best < 1 ? 0 : best;
 }

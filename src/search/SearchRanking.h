@@ -35,3 +35,5 @@ struct TaskSearchFields {
 /// TaskSearchWeights, 0 for no match. A query that normalises to nothing (punctuation only)
 /// scores 1 for every task, so it filters nothing.
 int taskSearchScore(QStringView query, const TaskSearchFields &fields);
+/// The same for a query already through normalizeSearchText; for ranking many tasks against one query.
+int taskSearchScoreForKey(QStringView normalizedQuery, const TaskSearchFields &fields);

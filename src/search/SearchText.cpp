@@ -25,11 +25,10 @@ char32_t lowerKeyCharacter(char32_t c)
 
 } // namespace
 
-QString normalizeSearchText(QStringView text)
+template <typename Out> void appendSearchKey(QStringView text, Out &key)
 {
-    QString key;
-    key.reserve(text.size());
     bool pendingSpace = false;
+    bool wroteAny = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -41,13 +40,24 @@ QString normalizeSearchText(QStringView text)
             pendingSpace = true;
             continue;
         }
-        if (pendingSpace && !key.isEmpty())
-            key.append(QLatin1Char(' '));
+        if (pendingSpace && wroteAny)
+            key.append(QChar(u' '));
         pendingSpace = false;
+        wroteAny = true;
         key.append(QChar(char16_t(lower)));
         // The combining dot of U+0130's full mapping is itself a word break.
         if (c == capitalIWithDotAbove)
             pendingSpace = true;
     }
+}
+
+template void appendSearchKey(QStringView, QString &);
+template void appendSearchKey(QStringView, SearchKeyBuffer &);
+
+QString normalizeSearchText(QStringView text)
+{
+    QString key;
+    key.reserve(text.size());
+    appendSearchKey(text, key);
     return key;
 }

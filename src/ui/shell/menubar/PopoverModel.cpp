@@ -128,13 +128,8 @@ bool PopoverModel::clearSearch()
 void PopoverModel::toggleTaskAt(int row)
 {
     TaskItem *task = m_tasks.taskAt(row);
-    if (!task || !m_engine)
-        return;
-    // The engine's toggle restarts a running task; here the running task stops.
-    if (PopoverTaskListModel::isTaskRunning(*m_engine, *task))
-        m_engine->stop();
-    else
-        m_engine->toggle(*task);
+    if (task && m_engine)
+        PopoverTaskListModel::toggleTimer(*m_engine, *task);
 }
 
 void PopoverModel::contentAppeared()

@@ -127,6 +127,15 @@ QString PopoverTaskListModel::subtitle(const TaskItem &task)
     return project->name();
 }
 
+void PopoverTaskListModel::toggleTimer(TimerEngine &engine, TaskItem &task)
+{
+    // The engine's toggle restarts a running task; a row's control stops it.
+    if (isTaskRunning(engine, task))
+        engine.stop();
+    else
+        engine.toggle(task);
+}
+
 bool PopoverTaskListModel::isTaskRunning(const TimerEngine &engine, const TaskItem &task)
 {
     const TimeEntry *entry = engine.currentEntry();

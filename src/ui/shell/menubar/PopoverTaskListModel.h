@@ -50,6 +50,8 @@ public:
     static QString subtitle(const TaskItem &task);
     /// Whether the engine's running entry belongs to `task`.
     static bool isTaskRunning(const TimerEngine &engine, const TaskItem &task);
+    /// A row's own control: starts the task, or stops it while it runs.
+    static void toggleTimer(TimerEngine &engine, TaskItem &task);
 
 private:
     QPointer<TimerEngine> m_engine;

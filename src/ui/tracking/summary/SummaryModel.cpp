@@ -99,7 +99,6 @@ void SummaryModel::refresh()
     const QDateTime cutoff = now.toTimeZone(current.zone).addDays(-entryHorizonDays).toUTC();
     FetchDescriptor<TimeEntry> recent;
     recent.predicate = [&cutoff](const TimeEntry &entry) { return entry.startedAt() >= cutoff; };
-    recent.sortBy = {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)};
     m_figures = SummaryAggregation::aggregate(m_engine->modelContext().fetch(recent), current, now);
     m_pendingCount = int(m_engine->pendingSyncEntries().size());
     m_pendingError = m_engine->firstPendingSyncError().value_or(QString());

@@ -32,10 +32,12 @@ TaskListModel::TaskListModel(TimerEngine *engine, AuthController *auth, QObject 
     connect(auth, &AuthController::workspaceIdChanged, this, [this] {
         startStoreHydrationGraceIfNeeded();
         // Rows of the workspace left behind must not stay startable.
-        rebuildAll();
+        if (m_appeared)
+            rebuildAll();
     });
     connect(auth, &AuthController::authStateChanged, this, [this] {
-        rebuildAll();
+        if (m_appeared)
+            rebuildAll();
         Q_EMIT contentChanged();
     });
 }
@@ -104,6 +106,7 @@ bool TaskListModel::showsLoadingSkeleton() const
 
 void TaskListModel::appeared()
 {
+    m_appeared = true;
     startStoreHydrationGraceIfNeeded();
     rebuildAll();
 }
@@ -116,7 +119,7 @@ void TaskListModel::rebuildAll()
 
 void TaskListModel::onStoreChanged(const ModelChange &change)
 {
-    if (change.touches<TaskItem>() || change.touches<TimeEntry>())
+    if (m_appeared && (change.touches<TaskItem>() || change.touches<TimeEntry>()))
         rebuildAll();
 }
 
@@ -124,11 +127,13 @@ void TaskListModel::rebuildRecencyAndDurations()
 {
     if (!m_engine)
         return;
-    FetchDescriptor<TimeEntry> newestFirst;
-    newestFirst.sortBy = {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)};
-    const std::vector<TimeEntry *> entries = m_engine->modelContext().fetch(newestFirst);
     const std::optional<QUuid> workspaceId = currentWorkspaceId();
     const std::optional<QUuid> userId = currentUserId();
+    // Only the user's entries count, and neither the latest start nor a sum needs them in order:
+    // one pass, no sort, on every save of the store.
+    FetchDescriptor<TimeEntry> own;
+    own.predicate = [&userId](const TimeEntry &entry) { return userId && entry.userId() == userId; };
+    const std::vector<TimeEntry *> entries = m_engine->modelContext().fetch(own);
     m_recencyById = TaskListOrdering::recencyByTask(entries, workspaceId, userId);
     m_durationsById = stoppedDurationsByTask(entries, workspaceId, userId);
     m_rows.setStoppedDurations(m_durationsById);
@@ -213,11 +218,7 @@ void TaskListModel::toggleTimerFromRow(int row)
     if (!task || !m_engine)
         return;
     setLocalSearchText(QString());
-    // The engine's toggle restarts a running task; the row's control stops it.
-    if (PopoverTaskListModel::isTaskRunning(*m_engine, *task))
-        m_engine->stop();
-    else
-        m_engine->toggle(*task);
+    PopoverTaskListModel::toggleTimer(*m_engine, *task);
 }
 
 bool TaskListModel::canManageLocalTasks() const

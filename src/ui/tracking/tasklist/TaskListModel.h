@@ -76,6 +76,8 @@ public:
     /// The list came on screen.
     Q_INVOKABLE void appeared();
     Q_INVOKABLE void revealMoreTasks();
+    /// The rebuild that a search change schedules, at once: the rows for the current query.
+    void rebuildDisplayedTasks();
     /// Escape: empties a non-empty field and answers true; otherwise the key goes on.
     Q_INVOKABLE bool clearSearchOnEscape();
     /// A row's timer button: empties the field, then starts the task or stops it while it runs.
@@ -111,7 +113,6 @@ private:
     std::optional<QUuid> currentUserId() const;
     std::optional<QUuid> currentWorkspaceId() const;
     void rebuildRecencyAndDurations();
-    void rebuildDisplayedTasks();
     void rebuildAll();
     void scheduleDisplayedTasksRefresh();
     void startStoreHydrationGraceIfNeeded();
@@ -130,6 +131,8 @@ private:
     QHash<QUuid, QDateTime> m_recencyById;
     QHash<QUuid, double> m_durationsById;
     QTimer m_scheduledRefresh;
+    /// The list follows the store once it has been on screen.
+    bool m_appeared = false;
     bool m_hasShownContent = false;
     bool m_storeHydrationGraceElapsed = false;
     bool m_didStartHydrationGrace = false;

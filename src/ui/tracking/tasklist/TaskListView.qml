@@ -146,6 +146,7 @@ FocusScope {
                     acceptedButtons: Qt.RightButton
                     onTapped: if (root.model.canArchiveOrDeleteAt(row.index)) rowMenu.popup()
                 }
+                // Edit and the project screen join this menu once their sheets exist.
                 Menu {
                     id: rowMenu
                     objectName: "taskRowMenu"

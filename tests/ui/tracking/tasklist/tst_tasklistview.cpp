@@ -78,6 +78,16 @@ class TestTaskListView : public QObject {
         }
     };
 
+    static void collectWidths(QQuickItem *from, QList<qreal> &primary, QList<qreal> &secondary)
+    {
+        if (from->objectName() == u"skeletonPrimaryBar"_s)
+            primary.append(from->implicitWidth());
+        if (from->objectName() == u"skeletonSecondaryBar"_s)
+            secondary.append(qRound(from->implicitWidth() * 10) / 10.0);
+        for (QQuickItem *child : from->childItems())
+            collectWidths(child, primary, secondary);
+    }
+
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(u".*(qml|QML).*"_s)); }
     void cleanup() { QGuiApplication::setPalette(QPalette()); }
@@ -89,6 +99,11 @@ private Q_SLOTS:
             s.f.signIn();
             QVERIFY(s.show());
             QVERIFY(s.item(u"taskListSkeleton"_s)->isVisible());
+            QList<qreal> primary;
+            QList<qreal> secondary;
+            collectWidths(s.item(u"taskListSkeleton"_s), primary, secondary);
+            QCOMPARE(primary, (QList<qreal> {150, 190, 120, 168, 134, 176, 150, 190}));
+            QCOMPARE(secondary, (QList<qreal> {82.5, 104.5, 66, 92.4, 73.7, 96.8, 82.5, 104.5}));
             s.save(u"skeleton"_s, dark);
             QTRY_VERIFY_WITH_TIMEOUT(s.item(u"taskListEmptyState"_s)->isVisible(), 3000);
             QCOMPARE(s.text(u"emptyText"_s), u"No active tasks yet."_s);
