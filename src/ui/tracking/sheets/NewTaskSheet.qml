@@ -138,7 +138,7 @@ Rectangle {
                         width: modeLabel.implicitWidth + 20
                         height: 22
                         radius: 5
-                        color: chosen ? AppColorScheme.controlBackground : "transparent"
+                        color: chosen ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.18) : "transparent"
                         border.color: root.separator
                         border.width: 0.5
                         Text {
@@ -146,6 +146,7 @@ Rectangle {
                             anchors.centerIn: parent
                             text: modelData.label
                             font.pixelSize: 12
+                            font.weight: parent.chosen ? Font.DemiBold : Font.Normal
                             color: AppColorScheme.primary
                         }
                         TapHandler { onTapped: root.model.taskEntryMode = modelData.value }

@@ -1,0 +1,157 @@
+// The sheets in the running program against the local backend, signed in with the demo account:
+// Ctrl+N opens the new-task sheet and the keyboard alone creates a task in a demo project, which
+// reaches the backend and runs; a finished entry added by hand for yesterday reaches the backend,
+// and one whose push was not made goes up with the next upload of unsynced entries. A process of
+// its own, since the backend client is made once per process.
+#include "DemoBackendApp.h"
+#include "app/AppScenes.h"
+#include "app/AppServices.h"
+#include "app/VeltoApp.h"
+#include "backend/AuthController.h"
+#include "backend/signin/SignInViewModel.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "timer/TimerEngine.h"
+#include "ui/tracking/sheets/NewTaskSheetModel.h"
+#include "ui/tracking/sheets/NewTaskSheetPresenter.h"
+#include "ui/tracking/sheets/SheetFactory.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_MainWindowPlugin)
+
+using namespace Qt::StringLiterals;
+
+class SheetsBackendTest : public QObject {
+    Q_OBJECT
+
+    static void typeFast(QWindow *window, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
+
+private Q_SLOTS:
+    void keyboardCreatesATaskAndHandAddedEntriesReachTheBackend()
+    {
+        DemoBackendApp demo;
+        QVERIFY(demo.start());
+        VeltoApp::configureApplication();
+        VeltoApp app(demo.environment);
+        app.start();
+        QTRY_VERIFY(app.isReady());
+        QTRY_VERIFY(app.initialSessionRestoreCompleted());
+        SignInViewModel *signIn = app.signInViewModel();
+        signIn->setEmail(DemoBackendApp::email);
+        signIn->setPassword(DemoBackendApp::password);
+        signIn->startPasswordSignIn();
+        QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+        ModelContext &context = app.modelContainer()->mainContext();
+        QTRY_VERIFY_WITH_TIMEOUT(context.fetchCount<Project>() >= 2, 10000);
+
+        QQuickWindow *window = app.scenes()->openWindow(AppScenes::mainIdentifier);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        // Ctrl+N, letters of a client, Tab, letters of a project, Tab, a name, Ctrl+Return.
+        auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
+        QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(presenter->sheet());
+        NewTaskSheetModel *sheet = presenter->sheet();
+        QTRY_COMPARE(sheet->focusedField(), NewTaskField::ClientTrigger);
+        QTest::qWait(100);
+        typeFast(window, u"north"_s);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::qWait(50);
+        QCOMPARE(sheet->focusedField(), NewTaskField::ProjectTrigger);
+        typeFast(window, u"brand"_s);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_COMPARE(sheet->focusedField(), NewTaskField::TaskName);
+        QCOMPARE(sheet->selectedClient()->name(), u"Northwind Studio"_s);
+        // Tab in a dropdown's filter field closes it without choosing: the sheet's first choices stay.
+        QCOMPARE(sheet->selectedProject()->name(), u"Brand Refresh"_s);
+        QTest::qWait(50);
+        typeFast(window, u"Launch checklist"_s);
+        QTRY_COMPARE(sheet->taskName(), u"Launch checklist"_s);
+        QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+
+        TimerEngine *timer = app.services()->timerEngine();
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isRunning(), 10000);
+        QCOMPARE(timer->currentTaskName(), u"Launch checklist"_s);
+        QTRY_VERIFY(!presenter->sheet());
+        TaskItem *task = timer->currentEntry()->task();
+        QCOMPARE(task->project()->name(), u"Brand Refresh"_s);
+        QVERIFY(task->supabaseId());
+        const auto taskRows = demo.backend->database().query(
+            u"SELECT name FROM tasks WHERE id = ?"_s, {task->supabaseId()->toString(QUuid::WithoutBraces)});
+        QCOMPARE(taskRows.rows.size(), 1);
+        timer->stop(true);
+
+        // A finished entry for yesterday, pushed at once; the ledger hears of it.
+        int entriesChanged = 0;
+        const NotificationObservation observation
+            = app.notificationCenter()->observe(AppNotificationName::timeEntriesChanged, this,
+                [&](const AppNotification &) { ++entriesChanged; });
+        auto *sheets = qobject_cast<SheetFactory *>(app.sheets());
+        std::unique_ptr<NewTimeEntrySheetModel> entrySheet(sheets->newTimeEntrySheet(nullptr));
+        entrySheet->chooseDefaultTask();
+        QCOMPARE(entrySheet->selectedTaskId(), task->id());
+        const QDateTime yesterday = timer->now().addDays(-1);
+        entrySheet->setStartedAt(yesterday);
+        entrySheet->setEndedAt(yesterday.addSecs(5400));
+        entrySheet->addEntry();
+        QCOMPARE(entriesChanged, 1);
+        const std::vector<TimeEntry *> added
+            = context.fetch<TimeEntry>({[&](const TimeEntry &e) { return e.startedAt() == yesterday; }});
+        QCOMPARE(added.size(), size_t(1));
+        const QString addedId = added.front()->id().toString(QUuid::WithoutBraces);
+        auto backendEntry = [&](const QString &id) {
+            return demo.backend->database().query(u"SELECT id FROM time_entries WHERE id = ?"_s, {id}).rows;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!backendEntry(addedId).isEmpty(), 10000);
+        QTRY_VERIFY(!added.front()->needsSync());
+
+        // An entry whose push was not made waits with needsSync for the next upload.
+        NewTimeEntrySheetModel::Dependencies offline;
+        offline.context = &context;
+        offline.clock = timer->environment().clock;
+        offline.settings = app.settings();
+        offline.timer = timer;
+        offline.session = [&app] {
+            return SheetSession {
+                app.authController()->workspaceId(), app.authController()->authState().userId()};
+        };
+        NewTimeEntrySheetModel unpushed(offline);
+        unpushed.chooseDefaultTask();
+        unpushed.setStartedAt(yesterday.addSecs(-7200));
+        unpushed.setEndedAt(yesterday.addSecs(-3600));
+        unpushed.addEntry();
+        TimeEntry *waiting
+            = context
+                  .fetch<TimeEntry>(
+                      {[&](const TimeEntry &e) { return e.startedAt() == yesterday.addSecs(-7200); }})
+                  .front();
+        QVERIFY(waiting->needsSync());
+        const QString waitingId = waiting->id().toString(QUuid::WithoutBraces);
+        QTest::qWait(200);
+        QVERIFY(backendEntry(waitingId).isEmpty());
+        timer->pushUnsyncedEntries(50);
+        QTRY_VERIFY_WITH_TIMEOUT(!backendEntry(waitingId).isEmpty(), 10000);
+    }
+};
+
+QTEST_MAIN(SheetsBackendTest)
+#include "tst_sheetsbackend.moc"
