@@ -98,6 +98,9 @@ public:
     /// Drops unsaved changes: inserted objects leave, deleted ones return, changed ones get their saved
     /// values.
     void rollback();
+    /// Drops the unsaved changes of these objects only, as rollback() does; every other object keeps
+    /// its unsaved changes for the next save.
+    void rollback(const std::vector<ModelObject *> &objects);
 
 Q_SIGNALS:
     void changed(const ModelChange &change);
@@ -141,6 +144,8 @@ private:
         std::vector<PendingLink> &links, bool includeEmpty = false) const;
     void resolveLinks(const std::vector<PendingLink> &links);
     void compact();
+    /// The work of rollback(), for the chosen objects only (all when null).
+    void rollbackWhere(const QSet<const ModelObject *> *chosen);
     ModelChange takeChange(ModelChange::Origin origin, const QString &reason);
 
     void noteChanged(ModelObject &object);

@@ -135,10 +135,41 @@ void ModelContext::rollback()
 {
     if (!hasChanges())
         return;
+    rollbackWhere(nullptr);
+    qCInfo(lcStore) << "rolled back unsaved changes";
+    const ModelChange change = takeChange(ModelChange::Origin::Rollback, {});
+    Q_EMIT changed(change);
+}
+
+void ModelContext::rollback(const std::vector<ModelObject *> &objects)
+{
+    QSet<const ModelObject *> chosen;
+    ModelChange change {ModelChange::Origin::Rollback, {}, {}, {}};
+    for (const ModelObject *object : objects) {
+        if (!object || object->m_context != this)
+            continue;
+        chosen.insert(object);
+        change.entityNames.insert(object->entity().name());
+        change.objectIds.insert(object->m_id);
+    }
+    if (chosen.isEmpty())
+        return;
+    rollbackWhere(&chosen);
+    // The other objects' touches stay for the save that writes them.
+    Q_EMIT changed(change);
+}
+
+void ModelContext::rollbackWhere(const QSet<const ModelObject *> *chosen)
+{
+    const auto picked = [chosen](const ModelObject *object) { return !chosen || chosen->contains(object); };
+    std::vector<ModelObject *> keptPending;
+    std::vector<ModelObject *> keptRemoved;
     // Inserted objects leave first, so the restored references below cannot find them.
     std::vector<ModelObject *> restored;
     for (ModelObject *object : m_pending) {
-        if (object->m_state & ModelObject::Inserted) {
+        if (!picked(object)) {
+            keptPending.push_back(object);
+        } else if (object->m_state & ModelObject::Inserted) {
             unlinkQuietly(*object);
             detach(*object);
             object->m_context = nullptr;
@@ -147,6 +178,10 @@ void ModelContext::rollback()
         }
     }
     for (ModelObject *object : m_removed) {
+        if (!picked(object)) {
+            keptRemoved.push_back(object);
+            continue;
+        }
         if (object->m_state & ModelObject::Detached)
             continue;
         object->m_state &= ~ModelObject::Deleted;
@@ -164,12 +199,9 @@ void ModelContext::rollback()
         object->m_state = 0;
     }
     resolveLinks(links);
-    m_pending.clear();
-    m_removed.clear();
+    m_pending = std::move(keptPending);
+    m_removed = std::move(keptRemoved);
     compact();
-    qCInfo(lcStore) << "rolled back unsaved changes";
-    const ModelChange change = takeChange(ModelChange::Origin::Rollback, {});
-    Q_EMIT changed(change);
 }
 
 void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString &reason)

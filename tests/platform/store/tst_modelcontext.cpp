@@ -128,6 +128,7 @@ private Q_SLOTS:
     void relationshipsSetBeforeInsertAreLinkedAtInsert();
     void insertingAnExistingIdUpdatesTheStoredObject();
     void rollbackRestoresTheSavedState();
+    void rollbackOfChosenObjectsKeepsTheOthersChanges();
     void saveEmitsOneSignalNamingTheChangedTypes();
     void secondContextSeesSaves();
     void unsavedEditsInAnotherContextSurviveAMerge();
@@ -396,6 +397,45 @@ void ModelContextTest::rollbackRestoresTheSavedState()
     // Nothing left to write: a save now changes nothing in the file.
     context.save(u"nothing"_s);
     QCOMPARE(contents(*container->makeContext()), saved);
+}
+
+void ModelContextTest::rollbackOfChosenObjectsKeepsTheOthersChanges()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    buildTree(context);
+    context.save(u"tree"_s);
+    Task *t1 = static_cast<Task *>(byName(context, u"T1"_s));
+    Task *t3 = static_cast<Task *>(byName(context, u"T3"_s));
+    Entry *e3 = static_cast<Entry *>(byName(context, u"E3"_s));
+    Entry *e4 = static_cast<Entry *>(byName(context, u"E4"_s));
+    const QUuid e3Id = e3->id();
+
+    // Someone else's unsaved edit, then the chosen ones: a change, a move, an insert and a delete.
+    t3->setName(u"someone else's"_s);
+    t1->setName(u"renamed"_s);
+    e4->setTask(t1);
+    Entry *added = make<Entry>(context, u"new"_s);
+    added->setTask(t1);
+    context.remove(e3);
+
+    QSignalSpy changed(&context, &ModelContext::changed);
+    context.rollback({t1, e4, added, e3});
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<ModelChange>().origin, ModelChange::Origin::Rollback);
+    QCOMPARE(t1->name(), u"T1"_s);
+    QCOMPARE(e4->task(), t3);
+    QCOMPARE(t1->entries().size(), 2);
+    QCOMPARE(context.find<Entry>(e3Id), e3);
+    QCOMPARE(context.fetchCount<Entry>(), 4);
+    QCOMPARE(t3->name(), u"someone else's"_s);
+    QVERIFY(context.hasChanges());
+
+    context.save(u"the rest"_s);
+    auto fresh = container->makeContext();
+    QCOMPARE(fresh->find<Task>(t3->id())->name(), u"someone else's"_s);
+    QVERIFY(byName(*fresh, u"T1"_s));
+    QCOMPARE(fresh->fetchCount<Entry>(), 4);
 }
 
 void ModelContextTest::saveEmitsOneSignalNamingTheChangedTypes()
