@@ -20,6 +20,8 @@ using namespace Qt::StringLiterals;
 // The popover's and the sidebar's views; imported here so every program that builds the scenes has them.
 Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SidebarPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_LedgerPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_TrackingWorkspacePlugin)
 
 Q_LOGGING_CATEGORY(lcScenes, "com.fernlake.Velto.App")
 

@@ -44,6 +44,7 @@ public:
     TaxonomySyncService *taxonomySyncService() const { return m_taxonomySync; }
     AuthController *authController() const { return m_authController; }
     ReleaseFlagService *releaseFlagService() const { return m_releaseFlags; }
+    NotificationService *notificationService() const { return m_notificationService; }
 
 private:
     void createPlatformLayers(const Shared &shared);

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Velto.App
 import Velto.Shell
 import Velto.MainWindow
+import Velto.TrackingWorkspace
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -41,6 +42,11 @@ ApplicationWindow {
             model: window.app.mainWindowModel
             signInViewModel: window.app.signInViewModel
             sidebarEnvironment: window.app.sidebarEnvironment
+            trackingScreen: Component {
+                TrackingWorkspaceView {
+                    ledger: window.app.trackingLedger
+                }
+            }
         }
     }
 

@@ -37,6 +37,8 @@
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/workspace/TrackingLedgerSession.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -145,6 +147,11 @@ QObject *VeltoApp::backupSettings() const
 AuthController *VeltoApp::authController() const
 {
     return m_services ? m_services->authController() : nullptr;
+}
+
+QObject *VeltoApp::trackingLedger() const
+{
+    return m_trackingLedger ? m_trackingLedger->viewModel() : nullptr;
 }
 
 QObject *VeltoApp::taxonomySyncService() const
@@ -395,6 +402,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_settings, m_notificationCenter,
             [this](const QString &identifier) { m_scenes->openWindow(identifier); }, shared.client->url(),
             {release.id, release.versionLabel, QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}},
+        this);
+    m_trackingLedger = new TrackingLedgerSession(
+        {m_services->authController(), m_services->timerEngine(), m_services->taxonomySyncService(),
+            m_services->notificationService(), m_settings, m_clock},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {

@@ -26,6 +26,7 @@ class SignInViewModel;
 class AppScenes;
 class AppearanceController;
 class Clock;
+class TrackingLedgerSession;
 class ErrorReporting;
 class ModelContainer;
 class NotificationCenter;
@@ -58,6 +59,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *taxonomySyncService READ taxonomySyncService NOTIFY readyChanged)
     Q_PROPERTY(QObject *mainWindowModel READ mainWindowModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *sidebarEnvironment READ sidebarEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -117,6 +119,7 @@ public:
     SignInViewModel *signInViewModel() const { return m_signInViewModel; }
     /// The timer's idle question, shown over the main window.
     QObject *idlePromptModel() const { return m_idlePromptModel; }
+    QObject *trackingLedger() const;
     /// The menu-bar label and popover models, once the services exist.
     QObject *menuBarExtra() const { return m_menuBarExtra; }
     QObject *taxonomySyncService() const;
@@ -177,6 +180,7 @@ private:
     BrowserWebAuthenticationSession *m_webAuthentication = nullptr;
     SignInViewModel *m_signInViewModel = nullptr;
     QObject *m_idlePromptModel = nullptr;
+    TrackingLedgerSession *m_trackingLedger = nullptr;
     QObject *m_menuBarExtra = nullptr;
     QObject *m_mainWindowModel = nullptr;
     QObject *m_sidebarEnvironment = nullptr;

@@ -11,6 +11,7 @@ Item {
     required property MainWindowModel model
     required property SidebarEnvironment sidebarEnvironment
     property MainWindowColors colors
+    property Component trackingScreen
 
     objectName: "mainShell"
     implicitWidth: 900
@@ -63,6 +64,7 @@ Item {
             Layout.fillHeight: true
             model: root.model
             colors: root.colors
+            trackingScreen: root.trackingScreen
         }
     }
 

@@ -12,6 +12,7 @@ Item {
 
     required property MainWindowModel model
     property MainWindowColors colors
+    property Component trackingScreen
     readonly property MainWindowNavigation navigation: model.navigation
     readonly property var headerAction: navigation.headerAction
 
@@ -90,12 +91,19 @@ Item {
         // Each section starts at its root: the slot is made anew when the selection changes.
         Repeater {
             model: [root.navigation.sidebarSelection]
-            delegate: SectionSlotView {
+            delegate: Loader {
                 required property int modelData
                 x: 12
                 y: 4
                 width: card.width - 24
                 height: card.height - 16
+                // Tracking, also when nothing is selected.
+                sourceComponent: modelData <= 0 && root.trackingScreen ? root.trackingScreen : sectionSlot
+            }
+        }
+        Component {
+            id: sectionSlot
+            SectionSlotView {
                 title: root.navigation.screenTitle
                 description: root.navigation.screenDescription
                 icon: root.navigation.sectionIcon

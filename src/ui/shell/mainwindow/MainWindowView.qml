@@ -12,6 +12,8 @@ Item {
     required property MainWindowModel model
     required property SignInViewModel signInViewModel
     required property SidebarEnvironment sidebarEnvironment
+    /// The Tracking section's screen, when the program provides one.
+    property Component trackingScreen
     property bool dark: palette.window.hslLightness < 0.5
     readonly property int content: model.rootState.rootContent
 
@@ -114,6 +116,7 @@ Item {
                 model: root.model
                 sidebarEnvironment: root.sidebarEnvironment
                 colors: windowColors
+                trackingScreen: root.trackingScreen
             }
         }
     }

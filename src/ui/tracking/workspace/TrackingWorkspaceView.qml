@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Velto.Ledger
+
+// The Tracking screen: the task list beside the ledger, split by a divider the person drags.
+SplitView {
+    id: root
+
+    required property TrackingLedgerViewModel ledger
+    /// The window-wide task search.
+    property string searchText
+    /// The task list's own search, which wins while it holds more than white space.
+    property string localSearchText
+    readonly property string effectiveSearchText: localSearchText.trim().length > 0 ? localSearchText.trim()
+                                                                                    : searchText
+    /// The task list; it reads `effectiveSearchText` and writes `localSearchText`.
+    property Component taskPane
+
+    orientation: Qt.Horizontal
+
+    Item {
+        objectName: "taskPane"
+        SplitView.minimumWidth: 248
+        SplitView.preferredWidth: 288
+        SplitView.maximumWidth: 520
+        Loader {
+            anchors.fill: parent
+            anchors.rightMargin: 8
+            sourceComponent: root.taskPane
+        }
+    }
+
+    Item {
+        objectName: "ledgerPane"
+        SplitView.minimumWidth: 300
+        SplitView.preferredWidth: 480
+        SplitView.fillWidth: true
+        TrackingLedgerView {
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            ledger: root.ledger
+        }
+    }
+}
