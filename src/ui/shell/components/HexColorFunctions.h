@@ -12,8 +12,8 @@ class HexColorFunctions : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(HexColor)
     QML_SINGLETON
-    /// The colour field's standard palette of 16 swatches.
-    Q_PROPERTY(QStringList standardPresets READ standardPresets CONSTANT)
+    /// The colour field's palette of 16 swatches, shared by every editor.
+    Q_PROPERTY(QStringList defaultColorPresets READ defaultColorPresets CONSTANT)
 public:
     enum ColorScheme { Light, Dark };
     Q_ENUM(ColorScheme)
@@ -29,5 +29,5 @@ public:
     Q_INVOKABLE QString hexString(const QColor &color) const;
     Q_INVOKABLE QColor legibleColorForHex(const QString &hex, ColorScheme scheme) const;
     Q_INVOKABLE QString normalizedAccentHex(const QString &stored) const;
-    static QStringList standardPresets();
+    static QStringList defaultColorPresets();
 };

@@ -12,7 +12,7 @@ ColumnLayout {
 
     property string title
     property string selectedHex
-    property var presetColors: HexColor.standardPresets
+    property var presetColors: HexColor.defaultColorPresets
     property int columns: 8
     property real swatchSize: 22
 

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "workmanagement/WorkManagementError.h"
+#include "workmanagement/WorkManagementService.h"
+
+#include <QHash>
+
+#include <QCoro/QCoroSignal>
+
+#include <functional>
+
+/// A work-management service whose answers a test sets: provider states, links and issues it
+/// publishes, suggestions per project, and an import handler (unset: imports fail as the
+/// not-connected service's do). With `holdLoads`, loads wait until release() so a test can change
+/// what they were started for before they finish. A test lists this header among its SOURCES so
+/// that it is moc'ed.
+class ControllableWorkManagementService : public WorkManagementService {
+    Q_OBJECT
+public:
+    using ImportHandler = std::function<QCoro::Task<WorkManagementImportTaskResponse>(
+        WorkManagementProvider, WorkManagementExternalIssue, QUuid)>;
+
+    using WorkManagementService::WorkManagementService;
+
+    // Published state
+    void connect(WorkManagementProvider provider, bool connected = true)
+    {
+        setState(provider, WorkManagementProviderState {connected});
+    }
+    void publishLinks(WorkManagementProvider provider, QList<WorkManagementProjectLink> links)
+    {
+        setProjectLinks(provider, std::move(links));
+    }
+    void publishIssues(WorkManagementProvider provider, QList<WorkManagementExternalIssue> issues)
+    {
+        setIssues(provider, std::move(issues));
+    }
+    void failWith(const QString &message) { setLastError(message); }
+
+    // Answers of the loads
+    /// Issues loadIssues publishes for a provider and external project ("" for all projects).
+    QHash<QString, QList<WorkManagementExternalIssue>> issuesByProject[2];
+    QHash<QUuid, QList<WorkManagementAssociationSuggestion>> suggestionsByProject;
+    std::optional<QString> suggestionsError;
+    ImportHandler importHandler;
+    bool holdLoads = false;
+    int suggestionLoads = 0;
+    int issueLoads = 0;
+    QList<WorkManagementExternalIssue> importedIssues;
+
+    void release() { Q_EMIT released(); }
+
+    QCoro::Task<> loadIssues(
+        WorkManagementProvider provider, std::optional<QString> externalProjectId) override
+    {
+        ++issueLoads;
+        setLoadingIssues(true);
+        co_await heldUntilReleased();
+        setLoadingIssues(false);
+        setIssues(provider, issuesByProject[int(provider)].value(externalProjectId.value_or(QString())));
+        clearLastError();
+    }
+
+    QCoro::Task<QList<WorkManagementAssociationSuggestion>> loadAssociationSuggestions(
+        QUuid projectBackendId, bool) override
+    {
+        ++suggestionLoads;
+        co_await heldUntilReleased();
+        if (suggestionsError)
+            throw WorkManagementError(QStringLiteral("WorkManagement"), 2, *suggestionsError);
+        co_return suggestionsByProject.value(projectBackendId);
+    }
+
+    QCoro::Task<WorkManagementImportTaskResponse> importTask(
+        WorkManagementProvider provider, WorkManagementExternalIssue issue, QUuid projectBackendId) override
+    {
+        importedIssues.append(issue);
+        if (!importHandler)
+            co_return co_await WorkManagementService::importTask(provider, issue, projectBackendId);
+        setImportingTask(true);
+        try {
+            auto response = co_await importHandler(provider, issue, projectBackendId);
+            setImportingTask(false);
+            clearLastError();
+            co_return response;
+        } catch (const std::exception &error) {
+            setImportingTask(false);
+            setLastError(QString::fromUtf8(error.what()));
+            throw;
+        }
+    }
+
+Q_SIGNALS:
+    void released();
+
+private:
+    QCoro::Task<> heldUntilReleased()
+    {
+        if (holdLoads)
+            co_await qCoro(this, &ControllableWorkManagementService::released);
+    }
+};
