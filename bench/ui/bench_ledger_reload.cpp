@@ -16,6 +16,8 @@
 #include "timer/TimerEngine.h"
 #include "ui/tracking/ledger/TrackingLedgerModel.h"
 
+#include "support/Median.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -31,12 +33,6 @@ namespace {
 
 constexpr int taskCount = 500;
 constexpr int entryCount = 50000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

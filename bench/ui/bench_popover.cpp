@@ -14,6 +14,8 @@
 #include "ui/shell/menubar/PopoverModel.h"
 #include "ui/shell/menubar/PopoverStateBridge.h"
 
+#include "support/Median.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -29,12 +31,6 @@ namespace {
 
 constexpr int taskCount = 5000;
 constexpr int entryCount = 50000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

@@ -44,7 +44,8 @@ ApplicationWindow {
             sidebarEnvironment: window.app.sidebarEnvironment
             trackingScreen: Component {
                 TrackingWorkspaceView {
-                    ledger: window.app.trackingLedger
+                    ledger: window.app.trackingLedger.ledger
+                    workspace: window.app.trackingLedger.workspace
                 }
             }
         }

@@ -151,7 +151,7 @@ AuthController *VeltoApp::authController() const
 
 QObject *VeltoApp::trackingLedger() const
 {
-    return m_trackingLedger ? m_trackingLedger->viewModel() : nullptr;
+    return m_trackingLedger;
 }
 
 QObject *VeltoApp::taxonomySyncService() const
@@ -405,7 +405,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         this);
     m_trackingLedger = new TrackingLedgerSession(
         {m_services->authController(), m_services->timerEngine(), m_services->taxonomySyncService(),
-            m_services->notificationService(), m_settings, m_clock},
+            m_services->notificationService(), m_settings, m_clock, m_notificationCenter},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {

@@ -94,15 +94,48 @@ FocusScope {
             }
         }
 
-        TabBar {
-            id: modes
+        // The segmented choice between the two modes; each keeps what was typed in it.
+        Rectangle {
             objectName: "modePicker"
             Layout.fillWidth: true
+            implicitHeight: 28
+            radius: 7
+            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.07)
             Accessible.name: "Tracking choice"
-            currentIndex: sheet.model.newTaskMode ? 1 : 0
-            onCurrentIndexChanged: sheet.model.newTaskMode = currentIndex === 1
-            TabButton { text: "Existing task" }
-            TabButton { text: "New task" }
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 2
+                spacing: 2
+                Repeater {
+                    model: ["Existing task", "New task"]
+                    delegate: AbstractButton {
+                        id: segment
+                        required property int index
+                        required property string modelData
+                        readonly property bool chosen: (index === 1) === sheet.model.newTaskMode
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        focusPolicy: Qt.StrongFocus
+                        text: modelData
+                        onClicked: sheet.model.newTaskMode = index === 1
+                        Keys.onSpacePressed: clicked()
+                        background: Rectangle {
+                            radius: 5
+                            color: segment.chosen ? AppColorScheme.controlBackground : "transparent"
+                            border.width: segment.activeFocus ? 2 : 0
+                            border.color: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
+                        }
+                        contentItem: Text {
+                            text: segment.text
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: 12
+                            font.weight: segment.chosen ? Font.DemiBold : Font.Normal
+                            color: AppColorScheme.primary
+                        }
+                    }
+                }
+            }
         }
 
         ColumnLayout {
@@ -215,13 +248,13 @@ FocusScope {
         RowLayout {
             spacing: 8
             Layout.fillWidth: true
-            Button {
+            RoomyNeutralButtonStyle {
                 objectName: "cancel"
                 text: "Cancel"
                 onClicked: sheet.model.cancel()
             }
             Item { Layout.fillWidth: true }
-            Button {
+            RoomyNeutralButtonStyle {
                 objectName: "addScheduledEntry"
                 text: "Add scheduled entry"
                 enabled: sheet.model.canSubmit

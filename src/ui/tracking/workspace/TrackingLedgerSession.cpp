@@ -5,6 +5,7 @@
 #include "platform/calendar/DesktopEventStore.h"
 #include "ui/tracking/ledger/TrackingLedgerModel.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/workspace/TrackingWorkspaceModel.h"
 
 #include <QGuiApplication>
 
@@ -28,6 +29,7 @@ TrackingLedgerSession::TrackingLedgerSession(const Services &services, QObject *
         },
         this);
     m_viewModel = new TrackingLedgerViewModel(*m_model, this);
+    m_workspace = new TrackingWorkspaceModel(services.appNotifications, this);
     if (m_auth) {
         connect(m_auth, &AuthController::authStateChanged, this, &TrackingLedgerSession::followAuthState);
         followAuthState();
@@ -35,6 +37,16 @@ TrackingLedgerSession::TrackingLedgerSession(const Services &services, QObject *
 }
 
 TrackingLedgerSession::~TrackingLedgerSession() = default;
+
+QObject *TrackingLedgerSession::ledgerObject() const
+{
+    return m_viewModel;
+}
+
+QObject *TrackingLedgerSession::workspaceObject() const
+{
+    return m_workspace;
+}
 
 void TrackingLedgerSession::followAuthState()
 {

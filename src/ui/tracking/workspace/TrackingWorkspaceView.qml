@@ -1,19 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Ledger
+import Velto.TrackingWorkspace
 
 // The Tracking screen: the task list beside the ledger, split by a divider the person drags.
 SplitView {
     id: root
 
     required property TrackingLedgerViewModel ledger
-    /// The window-wide task search.
-    property string searchText
-    /// The task list's own search, which wins while it holds more than white space.
-    property string localSearchText
-    readonly property string effectiveSearchText: localSearchText.trim().length > 0 ? localSearchText.trim()
-                                                                                    : searchText
-    /// The task list; it reads `effectiveSearchText` and writes `localSearchText`.
+    /// The searches: the task list reads `effectiveSearchText` and writes `localSearchText`.
+    required property TrackingWorkspaceModel workspace
+    /// The task list.
     property Component taskPane
 
     orientation: Qt.Horizontal

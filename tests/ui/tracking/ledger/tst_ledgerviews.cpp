@@ -162,11 +162,11 @@ private Q_SLOTS:
         s.viewModel->openProposal(u"now"_s);
         QTRY_VERIFY(s.visible(u"trackingSheet"_s));
         QVERIFY(s.visible(u"runningWarning"_s));
-        KitViewFixture::save(*s.view, shot(u"sheet-new-task"_s, dark, 600));
-        s.viewModel->sheet()->setNewTaskMode(false);
-        s.viewModel->sheet()->chooseTask(s.design->id().toString());
-        TimerFixture::settle();
         KitViewFixture::save(*s.view, shot(u"sheet-existing-task"_s, dark, 600));
+        s.viewModel->sheet()->setNewTaskMode(true);
+        TimerFixture::settle();
+        QVERIFY(s.visible(u"taskName"_s));
+        KitViewFixture::save(*s.view, shot(u"sheet-new-task"_s, dark, 600));
     }
 
     void sheetKeys()
