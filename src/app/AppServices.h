@@ -46,6 +46,7 @@ public:
     AuthController *authController() const { return m_authController; }
     ReleaseFlagService *releaseFlagService() const { return m_releaseFlags; }
     ActivitySessionSource *activitySessionSource() const { return m_activitySessions; }
+    NotificationService *notificationService() const { return m_notificationService; }
 
 private:
     void createPlatformLayers(const Shared &shared);

@@ -6,6 +6,7 @@ import Velto.MainWindow
 import Velto.TaskList
 import Velto.Sheets
 import Velto.Palette
+import Velto.TrackingWorkspace
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -45,14 +46,15 @@ ApplicationWindow {
             signInViewModel: window.app.signInViewModel
             sidebarEnvironment: window.app.sidebarEnvironment
             trackingContent: Component {
-                // The task column stands on its own until the ledger arrives beside it.
-                Item {
-                    TaskListView {
-                        objectName: "taskList"
-                        model: window.app.taskListModel
-                        width: Math.min(parent.width, 340)
-                        height: parent.height
-                        focus: true
+                TrackingWorkspaceView {
+                    ledger: window.app.trackingLedger.ledger
+                    workspace: window.app.trackingLedger.workspace
+                    taskPane: Component {
+                        TaskListView {
+                            objectName: "taskList"
+                            model: window.app.taskListModel
+                            focus: true
+                        }
                     }
                 }
             }

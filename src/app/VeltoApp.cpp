@@ -49,6 +49,8 @@
 #include "ui/tracking/sheets/SheetFactory.h"
 #include "ui/tracking/palette/CommandPaletteLauncher.h"
 #include "ui/tracking/palette/CommandPaletteMainWindowHost.h"
+#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/workspace/TrackingLedgerSession.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -164,6 +166,11 @@ QObject *VeltoApp::backupSettings() const
 AuthController *VeltoApp::authController() const
 {
     return m_services ? m_services->authController() : nullptr;
+}
+
+QObject *VeltoApp::trackingLedger() const
+{
+    return m_trackingLedger;
 }
 
 QObject *VeltoApp::taxonomySyncService() const
@@ -436,6 +443,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_editorEnvironment = new EditorEnvironment(
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
             m_notificationCenter, m_clock, &noEstimates},
+        this);
+    m_trackingLedger = new TrackingLedgerSession(
+        {m_services->authController(), m_services->timerEngine(), m_services->taxonomySyncService(),
+            m_services->notificationService(), m_settings, m_clock, m_notificationCenter},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {

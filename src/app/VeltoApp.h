@@ -32,6 +32,7 @@ class CommandPaletteLauncher;
 class ModelContext;
 class FloatingPanelLayer;
 class WorkManagementService;
+class TrackingLedgerSession;
 class ErrorReporting;
 class ModelContainer;
 class NotificationCenter;
@@ -70,6 +71,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
@@ -129,6 +131,7 @@ public:
     SignInViewModel *signInViewModel() const { return m_signInViewModel; }
     /// The timer's idle question, shown over the main window.
     QObject *idlePromptModel() const { return m_idlePromptModel; }
+    QObject *trackingLedger() const;
     /// The menu-bar label and popover models, once the services exist.
     QObject *menuBarExtra() const { return m_menuBarExtra; }
     QObject *taxonomySyncService() const;
@@ -202,6 +205,7 @@ private:
     BrowserWebAuthenticationSession *m_webAuthentication = nullptr;
     SignInViewModel *m_signInViewModel = nullptr;
     QObject *m_idlePromptModel = nullptr;
+    TrackingLedgerSession *m_trackingLedger = nullptr;
     QObject *m_menuBarExtra = nullptr;
     QObject *m_mainWindowModel = nullptr;
     FloatingPanelLayer *m_floatingPanels = nullptr;

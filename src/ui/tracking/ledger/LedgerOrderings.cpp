@@ -13,8 +13,15 @@ using namespace Qt::StringLiterals;
 
 void LedgerOrderings::sortEntriesLatestFirst(std::vector<TimeEntry *> &entries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-        [](const TimeEntry *a, const TimeEntry *b) { return a->startedAt() > b->startedAt(); });
+    // Keyed once: a year of entries is 50 000 of them, and comparing dates is not free.
+    std::vector<std::pair<qint64, TimeEntry *>> keyed;
+    keyed.reserve(entries.size());
+    for (TimeEntry *entry : entries)
+        keyed.emplace_back(entry->startedAt().toMSecsSinceEpoch(), entry);
+    std::stable_sort(
+        keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        entries[i] = keyed[i].second;
 }
 
 void LedgerOrderings::sortEventsLatestFirst(QList<CalendarEventSnapshot> &events)

@@ -6,15 +6,6 @@
 
 #include <set>
 
-namespace {
-
-QDateTime dayStart(const QDateTime &instant, const QTimeZone &timeZone)
-{
-    return instant.toTimeZone(timeZone).date().startOfDay(timeZone);
-}
-
-} // namespace
-
 std::vector<TimeEntry *> LedgerSnapshotBuilder::entriesInScope(
     const ModelContext &context, const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId)
 {
@@ -49,8 +40,22 @@ EntriesByDay LedgerSnapshotBuilder::groupEntriesByDay(
     const std::vector<TimeEntry *> &entries, const QTimeZone &timeZone)
 {
     EntriesByDay groups;
-    for (TimeEntry *entry : entries)
-        groups[dayStart(entry->startedAt(), timeZone)].emplace_back(entry);
+    // Time-zone conversions are slow; sorted input stays within one day for long runs, so the
+    // day's bounds are worked out once per day met, not once per entry.
+    qint64 dayFrom = 1;
+    qint64 dayTo = 0;
+    std::vector<ModelRef<TimeEntry>> *group = nullptr;
+    for (TimeEntry *entry : entries) {
+        const qint64 at = entry->startedAt().toMSecsSinceEpoch();
+        if (at < dayFrom || at >= dayTo) {
+            const QDate date = entry->startedAt().toTimeZone(timeZone).date();
+            const QDateTime start = date.startOfDay(timeZone);
+            dayFrom = start.toMSecsSinceEpoch();
+            dayTo = date.addDays(1).startOfDay(timeZone).toMSecsSinceEpoch();
+            group = &groups[start];
+        }
+        group->emplace_back(entry);
+    }
     return groups;
 }
 

@@ -1,0 +1,312 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Ledger
+
+// The Tracking screen's ledger: the day strip, the running entry, the day's entries and meetings,
+// the empty states, the tracking sheet and the delete confirmation.
+FocusScope {
+    id: root
+
+    required property TrackingLedgerViewModel ledger
+
+    implicitWidth: 480
+    implicitHeight: 640
+    Component.onCompleted: ledger.appear()
+    Component.onDestruction: ledger.disappear()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 10
+            Layout.bottomMargin: 8
+            spacing: 12
+            Text {
+                text: "Ledger"
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                color: AppColorScheme.primary
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        Rectangle {
+            objectName: "deletionError"
+            visible: root.ledger.deletionErrorMessage.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 8
+            implicitHeight: errorRow.implicitHeight + 16
+            radius: 8
+            color: Qt.rgba(1, 0.231, 0.188, 0.12)
+            RowLayout {
+                id: errorRow
+                anchors.fill: parent
+                anchors.margins: 8
+                Text {
+                    Layout.fillWidth: true
+                    text: root.ledger.deletionErrorMessage
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 12
+                    color: AppColorScheme.primary
+                }
+                RoundIconButton {
+                    glyph: "x"
+                    toolTipText: "Dismiss"
+                    onClicked: root.ledger.dismissDeletionError()
+                }
+            }
+        }
+
+        // Content, placeholder or empty state.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                objectName: "content"
+                anchors.fill: parent
+                visible: root.ledger.showsContent
+                spacing: 0
+
+                TaskRunDayNavigator {
+                    objectName: "dayStrip"
+                    visible: root.ledger.days.count > 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 92
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 10
+                    days: root.ledger.days
+                }
+
+                ListView {
+                    id: list
+                    objectName: "ledgerList"
+                    visible: root.ledger.hasDayItems
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    model: root.ledger.rows
+                    spacing: 8
+                    topMargin: 4
+                    bottomMargin: 4
+                    activeFocusOnTab: false
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                    delegate: Loader {
+                        id: slot
+                        required property string kind
+                        required property string entryId
+                        required property string taskName
+                        required property string note
+                        required property string colorHex
+                        required property string timeText
+                        required property string durationText
+                        required property bool isRunning
+                        required property double elapsedSeconds
+                        required property string eventId
+                        required property string title
+                        required property string matchText
+                        required property bool isCurrent
+                        x: 12
+                        width: list.width - 24
+                        sourceComponent: kind === "proposal" ? proposalRow : entryRow
+
+                        Component {
+                            id: entryRow
+                            LedgerEntrySummaryRow {
+                                objectName: slot.kind === "running" ? "runningRow" : "entryRow"
+                                entryId: slot.entryId
+                                taskName: slot.taskName
+                                note: slot.note
+                                colorHex: slot.colorHex
+                                timeText: slot.timeText
+                                durationText: slot.durationText
+                                isRunning: slot.isRunning
+                                elapsedSeconds: slot.elapsedSeconds
+                                deletable: !slot.isRunning
+                                ledger: root.ledger
+                            }
+                        }
+                        Component {
+                            id: proposalRow
+                            CalendarProposalRow {
+                                objectName: "proposalRow"
+                                eventId: slot.eventId
+                                title: slot.title
+                                timeText: slot.timeText
+                                matchText: slot.matchText
+                                isCurrent: slot.isCurrent
+                                ledger: root.ledger
+                            }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "noRunsOnDay"
+                    visible: !root.ledger.hasDayItems
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    spacing: 10
+                    Item { Layout.fillHeight: true }
+                    VeltoPhIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        icon: "calendar"
+                        weight: VeltoIconWeight.Regular
+                        size: 34
+                        foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "No task runs on this day."
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: AppColorScheme.secondary
+                    }
+                    Item { Layout.fillHeight: true }
+                }
+            }
+
+            Column {
+                objectName: "loadingPlaceholder"
+                visible: !root.ledger.showsContent && root.ledger.showsLoadingPlaceholder
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 10
+                Repeater {
+                    model: 8
+                    delegate: Row {
+                        spacing: 10
+                        Rectangle {
+                            width: 24; height: 24; radius: 12
+                            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.08)
+                        }
+                        Rectangle {
+                            width: Math.max(0, root.width - 70); height: 24; radius: 6
+                            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.08)
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "emptyState"
+                visible: !root.ledger.showsContent && !root.ledger.showsLoadingPlaceholder
+                anchors.fill: parent
+                anchors.margins: 20
+                spacing: 12
+                Item { Layout.fillHeight: true }
+                VeltoPhIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    icon: "clock"
+                    weight: VeltoIconWeight.Regular
+                    size: 40
+                    foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "No time entries yet."
+                    font.pixelSize: 17
+                    font.weight: Font.Medium
+                    color: AppColorScheme.secondary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: root.ledger.emptyStateHint
+                    font.pixelSize: 12
+                    color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
+                }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "Use Add entry to record time for any day."
+                    font.pixelSize: 12
+                    color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
+                }
+                Item { Layout.fillHeight: true }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1)
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 10
+            Layout.bottomMargin: 10
+            Item { Layout.fillWidth: true }
+            RoomyNeutralButtonStyle {
+                objectName: "addEntry"
+                text: "Add entry"
+                onClicked: root.ledger.showNewEntrySheet = true
+            }
+        }
+    }
+
+    Popup {
+        id: sheetPopup
+        objectName: "trackingSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        visible: root.ledger.sheet.isOpen
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        background: Rectangle {
+            radius: 12
+            color: AppColorScheme.window
+            border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
+        }
+        contentItem: CalendarTrackingSheet {
+            focus: true
+            model: root.ledger.sheet
+        }
+    }
+
+    Dialog {
+        objectName: "deleteAlert"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        visible: root.ledger.deletionPending
+        title: "Delete Entry?"
+        closePolicy: Popup.CloseOnEscape
+        onClosed: if (root.ledger.deletionPending) root.ledger.cancelDelete()
+        contentItem: Text {
+            text: root.ledger.deletionMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: AppColorScheme.primary
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "cancelDelete"
+                text: "Cancel"
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: root.ledger.cancelDelete()
+            }
+            Button {
+                objectName: "confirmDelete"
+                text: "Delete"
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: root.ledger.confirmDelete()
+            }
+        }
+    }
+}

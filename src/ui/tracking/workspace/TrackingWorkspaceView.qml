@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import Velto.Ledger
+import Velto.TrackingWorkspace
+
+// The Tracking screen: the task list beside the ledger, split by a divider the person drags.
+SplitView {
+    id: root
+
+    required property TrackingLedgerViewModel ledger
+    /// The searches: the task list reads `effectiveSearchText` and writes `localSearchText`.
+    required property TrackingWorkspaceModel workspace
+    /// The task list.
+    property Component taskPane
+
+    orientation: Qt.Horizontal
+
+    Item {
+        objectName: "taskPane"
+        SplitView.minimumWidth: 248
+        SplitView.preferredWidth: 288
+        SplitView.maximumWidth: 520
+        Loader {
+            anchors.fill: parent
+            anchors.rightMargin: 8
+            sourceComponent: root.taskPane
+        }
+    }
+
+    Item {
+        objectName: "ledgerPane"
+        SplitView.minimumWidth: 300
+        SplitView.preferredWidth: 480
+        SplitView.fillWidth: true
+        TrackingLedgerView {
+            anchors.fill: parent
+            anchors.leftMargin: 8
+            ledger: root.ledger
+        }
+    }
+}

@@ -1,0 +1,77 @@
+// The Tracking screen: which search the task list gets, the app's "clear task filters", and the
+// panes' widths however the window is sized.
+#include "KitViewFixture.h"
+#include "LedgerFixture.h"
+
+#include "platform/foundation/AppNotificationName.h"
+#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/workspace/TrackingWorkspaceModel.h"
+
+#include <QRegularExpression>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_LedgerPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_TrackingWorkspacePlugin)
+
+class TrackingWorkspaceTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*(qml|QML).*"_s)); }
+
+    void effectiveSearch_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("effective");
+        QTest::addRow("local empty") << u" site "_s << QString() << u" site "_s;
+        QTest::addRow("local blank") << u" site "_s << u" \n "_s << u" site "_s;
+        QTest::addRow("local wins, trimmed") << u"site"_s << u"  copy  "_s << u"copy"_s;
+    }
+
+    void effectiveSearch()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, local);
+        QFETCH(QString, effective);
+        NotificationCenter notifications;
+        TrackingWorkspaceModel model(&notifications);
+        model.setSearchText(window);
+        model.setLocalSearchText(local);
+        QCOMPARE(model.effectiveSearchText(), effective);
+        notifications.post(AppNotificationName::clearTaskFilters);
+        QCOMPARE(model.localSearchText(), QString());
+        QCOMPARE(model.effectiveSearchText(), window);
+    }
+
+    void panesKeepTheirWidths_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("narrow") << 560;
+        QTest::addRow("wide") << 1400;
+    }
+
+    void panesKeepTheirWidths()
+    {
+        QFETCH(int, width);
+        LedgerFixture f;
+        f.make();
+        TrackingLedgerViewModel ledger(*f.model);
+        TrackingWorkspaceModel workspace(&f.timer.notifications);
+        KitViewFixture kit;
+        KitViewFixture::applyScheme(false);
+        auto view = kit.show("import Velto.TrackingWorkspace\nTrackingWorkspaceView {}\n", QSize(width, 600),
+            {{u"ledger"_s, QVariant::fromValue(&ledger)}, {u"workspace"_s, QVariant::fromValue(&workspace)}});
+        QVERIFY(view);
+        QQuickItem *tasks = KitViewFixture::item(*view, u"taskPane"_s);
+        QQuickItem *ledgerPane = KitViewFixture::item(*view, u"ledgerPane"_s);
+        QVERIFY(tasks && ledgerPane);
+        QVERIFY(tasks->width() >= 248 && tasks->width() <= 520);
+        QVERIFY(ledgerPane->width() >= 300);
+        KitViewFixture::save(*view, u"tracking-workspace-%1.png"_s.arg(width));
+    }
+};
+
+QTEST_MAIN(TrackingWorkspaceTest)
+#include "tst_trackingworkspace.moc"
