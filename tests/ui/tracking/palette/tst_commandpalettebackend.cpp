@@ -16,13 +16,29 @@
 #include "ui/tracking/palette/CommandPaletteFloatingPanelController.h"
 #include "ui/tracking/palette/CommandPaletteLauncher.h"
 
+#include "app/AppScenes.h"
+#include "ui/shell/mainwindow/MainWindowModel.h"
+
+#include <QQuickItem>
 #include <QQuickView>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
 class CommandPaletteBackendTest : public QObject {
     Q_OBJECT
+
+    static QQuickItem *findItem(QQuickItem *from, const QString &name)
+    {
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem *child : from->childItems()) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
 
 private Q_SLOTS:
     void startsAndStopsATaskFromThePanel()
@@ -82,6 +98,23 @@ private Q_SLOTS:
         QTest::keyClick(panel, Qt::Key_Return);
         QVERIFY(!timer->isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(!backendRow().first().first().isNull(), 10000);
+
+        // The main window's own palette: "Clients" and Return switch its section.
+        app.showMainWindow();
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        auto *windowModel = qobject_cast<MainWindowModel *>(app.mainWindowModel());
+        windowModel->setShowCommandPalette(true);
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY((field = findItem(main->contentItem(), u"paletteSearchField"_s)));
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const QChar c : u"clients"_s)
+            QTest::keyClick(main, c.toLatin1());
+        QTest::keyClick(main, Qt::Key_Return);
+        QCOMPARE(windowModel->navigation()->sidebarSelection(), SidebarItem::Clients);
+        QTRY_VERIFY(!windowModel->showCommandPalette());
     }
 };
 
