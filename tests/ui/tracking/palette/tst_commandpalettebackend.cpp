@@ -108,7 +108,8 @@ private Q_SLOTS:
         auto *windowModel = qobject_cast<MainWindowModel *>(app.mainWindowModel());
         windowModel->setShowCommandPalette(true);
         QQuickItem *field = nullptr;
-        QTRY_VERIFY((field = findItem(main->contentItem(), u"paletteSearchField"_s)));
+        QTRY_VERIFY((field = findItem(main->contentItem(), u"paletteSearch"_s)));
+        field = findItem(field, u"searchInput"_s);
         QTRY_VERIFY(field->hasActiveFocus());
         for (const QChar c : u"clients"_s)
             QTest::keyClick(main, c.toLatin1());
