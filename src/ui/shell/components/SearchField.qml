@@ -13,6 +13,15 @@ Rectangle {
     property bool isFocused: false
     // Items whose key handlers see the field's keys first (a list's arrows, Return, Escape).
     property list<Item> keyHandlers
+    property int iconWeight: VeltoIconWeight.Regular
+    property real iconSize: 14
+    property color iconColor: AppColorScheme.secondary
+    property alias placeholderText: input.placeholderText
+    property alias font: input.font
+    // Ctrl+Backspace clears the text too (the command palette's clear key).
+    property bool clearsWithShortcut: false
+    // The text was cleared by the button or the shortcut.
+    signal cleared()
     readonly property alias field: input
 
     implicitWidth: 200
@@ -41,9 +50,9 @@ Rectangle {
 
         VeltoPhIcon {
             icon: "magnifying-glass"
-            weight: VeltoIconWeight.Regular
-            size: 14
-            foreground: AppColorScheme.secondary
+            weight: root.iconWeight
+            size: root.iconSize
+            foreground: root.iconColor
             Layout.leftMargin: 4
         }
 
@@ -73,11 +82,22 @@ Rectangle {
             implicitHeight: 14
             contentItem: VeltoPhIcon {
                 icon: "x-circle"
-                weight: VeltoIconWeight.Fill
+                weight: root.iconWeight === VeltoIconWeight.Regular ? VeltoIconWeight.Fill : root.iconWeight
                 size: 14
-                foreground: AppColorScheme.secondary
+                foreground: root.iconColor
             }
-            onClicked: input.clear()
+            onClicked: {
+                input.clear();
+                root.cleared();
+            }
+        }
+        Shortcut {
+            enabled: root.clearsWithShortcut && input.text.length > 0
+            sequence: "Ctrl+Backspace"
+            onActivated: {
+                input.clear();
+                root.cleared();
+            }
         }
     }
 }

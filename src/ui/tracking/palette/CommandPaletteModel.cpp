@@ -58,6 +58,8 @@ void CommandPaletteModel::connectServices()
     connect(work, &WorkManagementService::loadingChanged, this, &CommandPaletteModel::listChanged);
     connect(work, &WorkManagementService::issuesChanged, this, [this, work] {
         rebuild();
+        // The empty-state text depends on the issues even when the list stays the same.
+        Q_EMIT listChanged();
         const qsizetype linear = work->linearIssues().size();
         const qsizetype asana = work->asanaIssues().size();
         if (linear == m_linearCount && asana == m_asanaCount)

@@ -11,16 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace CommandPaletteSearch {
 
-int taskScore(const TaskItem &task, const QString &query)
-{
-    const Project *project = task.project();
-    const Client *client = project ? project->client() : nullptr;
-    const QString note = task.note().value_or(QString());
-    return taskSearchScore(query,
-        {task.name(), project ? QStringView(project->name()) : QStringView(),
-            client ? QStringView(client->name()) : QStringView(), note});
-}
-
 bool queryNamesVisibleNavigationItem(const QString &query, const QList<SidebarItem> &visibleItems)
 {
     const QString q = query.trimmed().toLower();
@@ -37,6 +27,14 @@ CommandPaletteSearchResults perform(const QString &query, const ModelContext &co
     if (key.isEmpty())
         return results;
 
+    // The same project and client names recur across tasks: each is normalised once per search.
+    QHash<const void *, QString> keys;
+    const auto cachedKey = [&](const void *owner, const QString &text) -> const QString & {
+        auto found = keys.find(owner);
+        if (found == keys.end())
+            found = keys.insert(owner, normalizeSearchText(text));
+        return *found;
+    };
     struct Scored {
         TaskItem *task;
         int score;
@@ -48,7 +46,20 @@ CommandPaletteSearchResults perform(const QString &query, const ModelContext &co
     };
     tasks.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::lastUsedAt, SortOrder::Reverse)};
     for (TaskItem *task : context.fetch(tasks)) {
-        if (const int score = taskScore(*task, query); score > 0)
+        const Project *project = task->project();
+        const Client *client = project ? project->client() : nullptr;
+        // Each field is scored only while it could still raise the task's score.
+        int score = fieldMatchScore(key, normalizeSearchText(task->name()), TaskSearchWeights::name);
+        if (project && score < TaskSearchWeights::projectName.contains + 1000)
+            score = std::max(score,
+                fieldMatchScore(key, cachedKey(project, project->name()), TaskSearchWeights::projectName));
+        if (client && score < TaskSearchWeights::clientName.contains + 1000)
+            score = std::max(score,
+                fieldMatchScore(key, cachedKey(client, client->name()), TaskSearchWeights::clientName));
+        if (task->note() && score < TaskSearchWeights::note.contains + 1000)
+            score = std::max(
+                score, fieldMatchScore(key, normalizeSearchText(*task->note()), TaskSearchWeights::note));
+        if (score > 0)
             scored.push_back({task, score});
     }
     // Fetched newest first, so a stable sort by score keeps last use as the tie-break.

@@ -22,8 +22,6 @@ struct Inputs {
 
 /// The four result lists for a trimmed, non-empty query.
 CommandPaletteSearchResults perform(const QString &query, const ModelContext &context, const Inputs &in);
-/// The task's best field score for a query that normalises to something; 0 for no match.
-int taskScore(const TaskItem &task, const QString &query);
 /// A single word that names a visible section: such a query does not search external work.
 bool queryNamesVisibleNavigationItem(const QString &query, const QList<SidebarItem> &visibleItems);
 

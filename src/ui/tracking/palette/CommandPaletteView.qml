@@ -35,92 +35,60 @@ Item {
         anchors.margins: 12
         spacing: 10
 
-        Rectangle {
+        SearchField {
+            id: search
+            objectName: "paletteSearch"
             Layout.fillWidth: true
-            implicitHeight: searchRow.implicitHeight + 24
+            implicitHeight: 44
             radius: 14
             color: paletteColors.thinMaterial
-            border.width: 1
             border.color: paletteColors.withAlpha(paletteColors.dark ? "white" : "black", paletteColors.dark ? 0.18 : 0.08)
+            iconWeight: VeltoIconWeight.Duotone
+            iconSize: 16
+            iconColor: paletteColors.withAlpha(paletteColors.secondary, 0.58)
+            font.pixelSize: 15
+            placeholderText: root.model.searchPlaceholder
+            clearsWithShortcut: true
+            text: root.model.searchText
+            isFocused: true
+            keyHandlers: [keys]
+            onTextChanged: if (text !== root.model.searchText) root.model.searchText = text
+            onIsFocusedChanged: root.model.searchFieldFocused = isFocused
+            onCleared: root.model.clearSearchText()
 
-            RowLayout {
-                id: searchRow
-                anchors.fill: parent
-                anchors.leftMargin: 14
-                anchors.rightMargin: 14
-                spacing: 12
-
-                VeltoPhIcon {
-                    icon: "magnifying-glass"
-                    weight: VeltoIconWeight.Duotone
-                    size: 16
-                    foreground: paletteColors.withAlpha(paletteColors.secondary, 0.58)
-                }
-                TextField {
-                    id: field
-                    objectName: "paletteSearchField"
-                    Layout.fillWidth: true
-                    text: root.model.searchText
-                    placeholderText: root.model.searchPlaceholder
-                    placeholderTextColor: paletteColors.tertiary
-                    color: paletteColors.primary
-                    font.pixelSize: 15
-                    padding: 0
-                    background: null
-                    focus: true
-                    onTextEdited: root.model.searchText = text
-                    onActiveFocusChanged: root.model.searchFieldFocused = activeFocus
-                    Keys.onPressed: event => {
-                        switch (event.key) {
-                        case Qt.Key_Down:
-                            if (!event.isAutoRepeat)
-                                root.model.moveSelection(1);
-                            break;
-                        case Qt.Key_Up:
-                            if (!event.isAutoRepeat)
-                                root.model.moveSelection(-1);
-                            break;
-                        case Qt.Key_Return:
-                        case Qt.Key_Enter:
-                            root.model.activateSelectedEntry();
-                            break;
-                        case Qt.Key_Tab:
-                            root.model.handleTab();
-                            break;
-                        case Qt.Key_Escape:
-                            root.model.handleEscape();
-                            break;
-                        default:
-                            return;
-                        }
-                        event.accepted = true;
+            // The palette's keys, before the field sees them.
+            Item {
+                id: keys
+                Keys.onPressed: event => {
+                    switch (event.key) {
+                    case Qt.Key_Down:
+                        if (!event.isAutoRepeat)
+                            root.model.moveSelection(1);
+                        break;
+                    case Qt.Key_Up:
+                        if (!event.isAutoRepeat)
+                            root.model.moveSelection(-1);
+                        break;
+                    case Qt.Key_Return:
+                    case Qt.Key_Enter:
+                        root.model.activateSelectedEntry();
+                        break;
+                    case Qt.Key_Tab:
+                        root.model.handleTab();
+                        break;
+                    case Qt.Key_Escape:
+                        root.model.handleEscape();
+                        break;
+                    default:
+                        return;
                     }
-                    Connections {
-                        target: root.model
-                        function onSearchFieldFocusedChanged() {
-                            if (root.model.searchFieldFocused && !field.activeFocus)
-                                field.forceActiveFocus();
-                        }
-                    }
+                    event.accepted = true;
                 }
-                AbstractButton {
-                    objectName: "paletteClearButton"
-                    visible: root.model.searchText.length > 0
-                    focusPolicy: Qt.NoFocus
-                    implicitWidth: 14
-                    implicitHeight: 14
-                    contentItem: VeltoPhIcon {
-                        icon: "x-circle"
-                        weight: VeltoIconWeight.Duotone
-                        size: 14
-                        foreground: paletteColors.withAlpha(paletteColors.secondary, 0.58)
-                    }
-                    onClicked: root.model.clearSearchText()
-                }
-                Shortcut {
-                    enabled: root.model.searchText.length > 0
-                    sequence: "Ctrl+Backspace"
-                    onActivated: root.model.clearSearchText()
+            }
+            Connections {
+                target: root.model
+                function onSearchFieldFocusedChanged() {
+                    search.isFocused = root.model.searchFieldFocused;
                 }
             }
         }

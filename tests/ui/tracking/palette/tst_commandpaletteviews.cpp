@@ -288,7 +288,11 @@ private Q_SLOTS:
         // Outside text shows as typed: no markup, no remote image.
         QQuickItem *root = view.rootObject();
         save(u"start"_s);
-        QVERIFY(findItem(root, u"paletteRow:calendar-event-standup"_s));
+        QQuickItem *standup = findItem(root, u"paletteRow:calendar-event-standup"_s);
+        QVERIFY(standup);
+        QQuickItem *title = findItem(standup, u"rowTitle"_s);
+        QCOMPARE(title->property("text").toString(), u"Team <i>standup</i>"_s);
+        QCOMPARE(title->property("textFormat").toInt(), int(Qt::PlainText));
 
         f.search(u"web"_s);
         for (const QString &section : {u"section-Tasks (3)"_s, u"section-External Work (2)"_s,
