@@ -14,13 +14,12 @@
 #include "backend/AuthController.h"
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
-#include "estimates/EstimateSource.h"
 #include "calendar/CalendarService.h"
+#include "estimates/EstimateSource.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/floatingpanel/FloatingPanelLayer.h"
-#include "workmanagement/WorkManagementService.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
@@ -43,14 +42,15 @@
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
-#include "ui/tracking/summary/SummaryModel.h"
-#include "ui/tracking/tasklist/TaskListModel.h"
-#include "ui/tracking/sheets/NewTaskSheetPresenter.h"
-#include "ui/tracking/sheets/SheetFactory.h"
+#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
 #include "ui/tracking/palette/CommandPaletteLauncher.h"
 #include "ui/tracking/palette/CommandPaletteMainWindowHost.h"
-#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/sheets/NewTaskSheetPresenter.h"
+#include "ui/tracking/sheets/SheetFactory.h"
+#include "ui/tracking/summary/SummaryModel.h"
+#include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/workspace/TrackingLedgerSession.h"
+#include "workmanagement/WorkManagementService.h"
 
 #include <QApplication>
 #include <QQuickStyle>
@@ -417,16 +417,16 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         = new MainWindowModel({m_services->authController(), m_services->releaseFlagService(),
                                   m_services->timerEngine(), m_notificationCenter, m_settings, m_clock},
             this);
+    // One for every screen; not connected until the integrations are built: no issues, and imports fail.
+    m_workManagement = new WorkManagementService(this);
     auto *sheets = new SheetFactory(
         {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
             m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
-            m_services->timeEntrySyncService()},
+            m_services->timeEntrySyncService(), m_workManagement},
         this);
     m_sheets = sheets;
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
-    // Not connected until the integrations are built: no issues, and imports fail.
-    m_workManagement = new WorkManagementService(this);
     m_paletteCalendar = new CalendarService(
         createDesktopEventStore(), m_settings, m_clock, QTimeZone::systemTimeZone(), this);
     m_mainWindowPalette = new CommandPaletteMainWindowHost(*commandPaletteServices(container->mainContext()),
