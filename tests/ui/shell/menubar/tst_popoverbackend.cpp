@@ -2,6 +2,7 @@
 // popover opens, typing narrows the list, Return starts the task and its row reaches the backend,
 // Return again stops it. A process of its own, since the backend client is made once per process.
 #include "DemoBackendApp.h"
+#include "DemoSignIn.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -58,15 +59,9 @@ private Q_SLOTS:
         }
         VeltoApp::configureApplication();
         VeltoApp app(environment);
-        app.start();
-        QTRY_VERIFY(app.isReady());
-        QTRY_VERIFY(app.initialSessionRestoreCompleted());
-
-        SignInViewModel *signIn = app.signInViewModel();
-        signIn->setEmail(DemoBackendApp::email);
-        signIn->setPassword(DemoBackendApp::password);
-        signIn->startPasswordSignIn();
-        QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+        startAndSignInDemo(app);
+        if (QTest::currentTestFailed())
+            return;
 
         auto *extra = qobject_cast<MenuBarExtra *>(app.menuBarExtra());
         QVERIFY(extra);

@@ -3,6 +3,7 @@
 // row reaches the backend, and reopened, Tab and "Stop Timer" stop it. A process of its own, since
 // the backend client is made once per process.
 #include "DemoBackendApp.h"
+#include "DemoSignIn.h"
 #include "app/AppCommands.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -52,14 +53,9 @@ private Q_SLOTS:
         }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);
-        app.start();
-        QTRY_VERIFY(app.isReady());
-        QTRY_VERIFY(app.initialSessionRestoreCompleted());
-        SignInViewModel *signIn = app.signInViewModel();
-        signIn->setEmail(DemoBackendApp::email);
-        signIn->setPassword(DemoBackendApp::password);
-        signIn->startPasswordSignIn();
-        QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+        startAndSignInDemo(app);
+        if (QTest::currentTestFailed())
+            return;
         // The demo workspace's tasks arrive with the first pull.
         QTRY_VERIFY_WITH_TIMEOUT(app.modelContainer()->mainContext().fetchCount<TaskItem>() >= 5, 10000);
 

@@ -4,6 +4,7 @@
 // and one whose push was not made goes up with the next upload of unsynced entries. A process of
 // its own, since the backend client is made once per process.
 #include "DemoBackendApp.h"
+#include "DemoSignIn.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -50,14 +51,9 @@ private Q_SLOTS:
         QVERIFY(demo.start());
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);
-        app.start();
-        QTRY_VERIFY(app.isReady());
-        QTRY_VERIFY(app.initialSessionRestoreCompleted());
-        SignInViewModel *signIn = app.signInViewModel();
-        signIn->setEmail(DemoBackendApp::email);
-        signIn->setPassword(DemoBackendApp::password);
-        signIn->startPasswordSignIn();
-        QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+        startAndSignInDemo(app);
+        if (QTest::currentTestFailed())
+            return;
         ModelContext &context = app.modelContainer()->mainContext();
         QTRY_VERIFY_WITH_TIMEOUT(context.fetchCount<Project>() >= 2, 10000);
 

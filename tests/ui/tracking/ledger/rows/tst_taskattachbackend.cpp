@@ -4,6 +4,7 @@
 // A process of its own, since the backend client is made once per process.
 #include "ControllableWorkManagementService.h"
 #include "DemoBackendApp.h"
+#include "DemoSignIn.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
@@ -55,14 +56,9 @@ private Q_SLOTS:
         QVERIFY(demo.start());
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);
-        app.start();
-        QTRY_VERIFY(app.isReady());
-        QTRY_VERIFY(app.initialSessionRestoreCompleted());
-        SignInViewModel *signIn = app.signInViewModel();
-        signIn->setEmail(DemoBackendApp::email);
-        signIn->setPassword(DemoBackendApp::password);
-        signIn->startPasswordSignIn();
-        QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+        startAndSignInDemo(app);
+        if (QTest::currentTestFailed())
+            return;
 
         AuthController *auth = app.authController();
         TimerEngine *timer = app.services()->timerEngine();

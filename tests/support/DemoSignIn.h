@@ -1,0 +1,23 @@
+#pragma once
+
+// Starts a program made on a DemoBackendApp's environment and signs in with the demo account, as a
+// person would through the sign-in screen. A failure fails the calling test: check
+// QTest::currentTestFailed() after the call.
+#include "DemoBackendApp.h"
+#include "app/VeltoApp.h"
+#include "backend/AuthController.h"
+#include "backend/signin/SignInViewModel.h"
+
+#include <QTest>
+
+inline void startAndSignInDemo(VeltoApp &app)
+{
+    app.start();
+    QTRY_VERIFY(app.isReady());
+    QTRY_VERIFY(app.initialSessionRestoreCompleted());
+    SignInViewModel *signIn = app.signInViewModel();
+    signIn->setEmail(DemoBackendApp::email);
+    signIn->setPassword(DemoBackendApp::password);
+    signIn->startPasswordSignIn();
+    QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+}
