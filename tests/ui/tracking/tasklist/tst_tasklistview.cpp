@@ -205,7 +205,7 @@ private Q_SLOTS:
         NoEstimates estimates;
         EditorEnvironment environment({&s.f.timer.context(), &s.f.auth.controller(), &sync, &notifications,
             &s.f.timer.clock, &estimates});
-        QVERIFY(s.show(320, &environment));
+        QVERIFY(s.show(440, &environment));
         QTRY_VERIFY(s.item(u"taskRows"_s)->isVisible());
 
         PopoverTaskListModel *rows = s.f.model->rows();
