@@ -53,6 +53,7 @@ ApplicationWindow {
                         TaskListView {
                             objectName: "taskList"
                             model: window.app.taskListModel
+                            editorEnvironment: window.app.editorEnvironment
                             focus: true
                         }
                     }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.Clients
 import Velto.Components
 import Velto.MenuBar
 import Velto.TaskList
@@ -12,6 +13,8 @@ FocusScope {
     id: root
 
     required property TaskListModel model
+    /// Where the row menu's Edit opens the task sheet; without one Edit is left out.
+    property EditorEnvironment editorEnvironment: null
     readonly property TaskListTimerCard card: model.card
     readonly property bool hasCard: card.face !== TaskListTimerCard.None
 
@@ -139,27 +142,47 @@ FocusScope {
             delegate: TaskRowView {
                 id: row
                 required property int index
+                required property string taskId
                 width: ListView.view.width - 16
                 onTimerTapped: root.model.toggleTimerFromRow(index)
 
                 TapHandler {
                     acceptedButtons: Qt.RightButton
-                    onTapped: if (root.model.canArchiveOrDeleteAt(row.index)) rowMenu.popup()
+                    onTapped: {
+                        rowMenu.managesTask = root.model.canArchiveOrDeleteAt(row.index);
+                        if (rowMenu.managesTask || root.editorEnvironment)
+                            rowMenu.popup();
+                    }
                 }
-                // Edit and the project screen join this menu once their sheets exist.
                 Menu {
                     id: rowMenu
                     objectName: "taskRowMenu"
+                    // Read when the menu opens: whether archive and delete are offered for this task.
+                    property bool managesTask: false
+                    MenuItem {
+                        objectName: "editItem"
+                        text: qsTr("Edit")
+                        visible: root.editorEnvironment !== null
+                        height: visible ? implicitHeight : 0
+                        onTriggered: sheetHost.taskId = row.taskId
+                    }
                     MenuItem {
                         objectName: "archiveItem"
                         text: root.model.isArchivedAt(row.index) ? qsTr("Unarchive") : qsTr("Archive")
+                        visible: rowMenu.managesTask
+                        height: visible ? implicitHeight : 0
                         onTriggered: root.model.toggleArchivedAt(row.index)
                     }
-                    MenuSeparator {}
+                    MenuSeparator {
+                        visible: rowMenu.managesTask
+                        height: visible ? implicitHeight : 0
+                    }
                     MenuItem {
                         objectName: "deleteItem"
                         text: qsTr("Delete")
                         palette.windowText: "#FF3B30"
+                        visible: rowMenu.managesTask
+                        height: visible ? implicitHeight : 0
                         onTriggered: root.model.requestDeleteAt(row.index)
                     }
                 }
@@ -207,6 +230,36 @@ FocusScope {
                 Layout.fillWidth: true
             }
             Item { Layout.fillHeight: true }
+        }
+    }
+
+    EditTaskSheetHost {
+        id: sheetHost
+        objectName: "editTaskSheetHost"
+        anchors.fill: parent
+        environment: root.editorEnvironment
+        onClosedWithMessage: message => {
+            sheetMessage.text = message;
+            sheetMessage.open();
+        }
+    }
+
+    Dialog {
+        id: sheetMessage
+        objectName: "editTaskSheetMessage"
+        property alias text: sheetMessageLabel.text
+        anchors.centerIn: parent
+        width: Math.min(root.width - 24, 320)
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok
+        onOpened: standardButton(Dialog.Ok).forceActiveFocus()
+
+        Label {
+            id: sheetMessageLabel
+            objectName: "editTaskSheetMessageText"
+            width: parent.width
+            wrapMode: Text.WordWrap
         }
     }
 

@@ -4,6 +4,10 @@
 #include "KitViewFixture.h"
 #include "TaskListFixture.h"
 
+#include "estimates/EstimateSource.h"
+#include "sync/TaxonomySyncService.h"
+#include "ui/clients/EditorEnvironment.h"
+
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -11,6 +15,7 @@ Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_TaskListPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -20,10 +25,11 @@ const QByteArray listQml = "import Velto.TaskList\n"
                            "FocusScope {\n"
                            "id: root\n"
                            "required property TaskListModel model\n"
+                           "property QtObject env: null\n"
                            "property int passedKeys: 0\n"
                            "Keys.onEscapePressed: root.passedKeys += 1\n"
                            "TaskListView { objectName: \"taskList\"; anchors.fill: parent; model: root.model;"
-                           " focus: true }\n"
+                           " editorEnvironment: root.env; focus: true }\n"
                            "}\n";
 
 } // namespace
@@ -60,9 +66,11 @@ class TestTaskListView : public QObject {
             f.timer.context().save(u"test colours"_s);
         }
 
-        bool show(int width = 320)
+        bool show(int width = 320, EditorEnvironment *environment = nullptr)
         {
-            view = kit.show(listQml, QSize(width, 560), {{u"model"_s, QVariant::fromValue(f.model.get())}});
+            view = kit.show(listQml, QSize(width, 560),
+                {{u"model"_s, QVariant::fromValue(f.model.get())},
+                    {u"env"_s, QVariant::fromValue(static_cast<QObject *>(environment))}});
             if (!view)
                 return false;
             view->requestActivate();
@@ -72,6 +80,19 @@ class TestTaskListView : public QObject {
         // From the window's content item, so the popups' overlay is searched too.
         QQuickItem *item(const QString &name) { return KitViewFixture::find(view->contentItem(), name); }
         QString text(const QString &name) { return item(name)->property("text").toString(); }
+        /// Right-clicks the row's name and answers its open menu.
+        QObject *openRowMenu(int row)
+        {
+            auto *list = qobject_cast<QQuickItem *>(item(u"taskRows"_s));
+            QQuickItem *delegate = nullptr;
+            QMetaObject::invokeMethod(
+                list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, delegate), Q_ARG(int, row));
+            QQuickItem *name = KitViewFixture::find(delegate, u"rowName"_s);
+            QTest::mouseClick(view.get(), Qt::RightButton, {}, name->mapToScene(QPointF(4, 4)).toPoint());
+            QObject *menu = delegate->findChild<QObject *>(u"taskRowMenu"_s);
+            return menu && QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }) ? menu
+                                                                                                 : nullptr;
+        }
         void save(const QString &name, bool dark)
         {
             KitViewFixture::save(*view, u"tasklist-%1-%2.png"_s.arg(name, dark ? u"dark"_s : u"light"_s));
@@ -170,6 +191,65 @@ private Q_SLOTS:
         QCOMPARE(s.view->rootObject()->property("passedKeys").toInt(), 0);
         QTest::keyClick(s.view.get(), Qt::Key_Escape);
         QCOMPARE(s.view->rootObject()->property("passedKeys").toInt(), 1);
+    }
+
+    // Edit opens the sheet for the row's own task; Escape closes it without a write, and a task
+    // deleted under the open sheet closes it with a notice in the list.
+    void editFromTheRowMenu()
+    {
+        Scene s(false);
+        s.f.signIn();
+        s.addTasks();
+        NotificationCenter notifications;
+        TaxonomySyncService sync(s.f.auth.client(), s.f.timer.context(), notifications, s.f.timer.clock);
+        NoEstimates estimates;
+        EditorEnvironment environment({&s.f.timer.context(), &s.f.auth.controller(), &sync, &notifications,
+            &s.f.timer.clock, &estimates});
+        QVERIFY(s.show(440, &environment));
+        QTRY_VERIFY(s.item(u"taskRows"_s)->isVisible());
+
+        PopoverTaskListModel *rows = s.f.model->rows();
+        TaskItem *task = s.f.timer.context().find<TaskItem>(
+            QUuid::fromString(rows->data(rows->index(1), PopoverTaskListModel::TaskIdRole).toString()));
+        QVERIFY(task);
+        const QString name = task->name();
+        const QDateTime updatedAt = task->updatedAt();
+        QObject *menu = s.openRowMenu(1);
+        QVERIFY(menu);
+        // Signed in: Edit alone.
+        QVERIFY(menu->findChild<QObject *>(u"editItem"_s)->property("visible").toBool());
+        QVERIFY(!menu->findChild<QObject *>(u"archiveItem"_s)->property("visible").toBool());
+        QVERIFY(!menu->findChild<QObject *>(u"deleteItem"_s)->property("visible").toBool());
+        QMetaObject::invokeMethod(menu->findChild<QObject *>(u"editItem"_s), "triggered");
+
+        QObject *host = s.view->rootObject()->findChild<QObject *>(u"editTaskSheetHost"_s);
+        QObject *sheet = host->findChild<QObject *>(u"editTaskSheet"_s);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(QUuid::fromString(sheet->property("taskId").toString()), task->id());
+        QCOMPARE(s.text(u"nameField"_s), name);
+        QTRY_VERIFY(s.item(u"nameField"_s)->hasActiveFocus());
+        s.save(u"edit-sheet"_s, false);
+
+        QTest::keyClick(s.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->property("opened").toBool());
+        QCOMPARE(host->property("taskId").toString(), QString());
+        QCOMPARE(task->name(), name);
+        QCOMPARE(task->updatedAt(), updatedAt);
+        QVERIFY(!s.f.timer.context().hasChanges());
+        QCOMPARE(s.f.model->localSearchText(), QString());
+        QCOMPARE(s.view->rootObject()->property("passedKeys").toInt(), 0);
+
+        // Deleted elsewhere while the sheet is open.
+        QMetaObject::invokeMethod(s.openRowMenu(1)->findChild<QObject *>(u"editItem"_s), "triggered");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        s.f.timer.context().remove(task);
+        s.f.timer.context().save(u"test delete"_s);
+        QTRY_VERIFY(!sheet->property("opened").toBool());
+        QQuickItem *notice = nullptr;
+        QTRY_VERIFY((notice = s.item(u"editTaskSheetMessageText"_s)) && notice->isVisible());
+        QCOMPARE(notice->property("text").toString(),
+            u"This task was deleted in another window or on another device."_s);
+        s.save(u"edit-sheet-gone"_s, false);
     }
 
     void deleteQuestionFromTheKeyboard()
