@@ -49,6 +49,7 @@ ApplicationWindow {
                 TrackingWorkspaceView {
                     ledger: window.app.trackingLedger.ledger
                     workspace: window.app.trackingLedger.workspace
+                    sheets: window.app.sheets
                     taskPane: Component {
                         TaskListView {
                             objectName: "taskList"

@@ -1,6 +1,7 @@
 #include "ui/tracking/ledger/DayCardRules.h"
 
 #include "platform/foundation/Settings.h"
+#include "ui/tracking/ledger/grouping/LedgerGrouping.h"
 
 #include <QLocale>
 
@@ -33,16 +34,10 @@ QString DayCardRules::durationText(double seconds)
     return minutes == 0 ? u"—"_s : u"%1m"_s.arg(minutes);
 }
 
-bool DayCardRules::isWorkDay(QDate day, const QString &mask)
+std::optional<double> DayCardRules::expectedSeconds(
+    const QDateTime &day, const QTimeZone &zone, const WorkDay &workDay)
 {
-    const QStringList items = mask.split(u',', Qt::SkipEmptyParts);
-    const int weekday = day.dayOfWeek() % 7 + 1; // Sunday 1 … Saturday 7
-    return items.size() < weekday || items.at(weekday - 1) == u"1";
-}
-
-std::optional<double> DayCardRules::expectedSeconds(QDate day, const WorkDay &workDay)
-{
-    if (!isWorkDay(day, workDay.mask))
+    if (!LedgerGrouping::isWorkday(day, workDay.mask, zone))
         return std::nullopt;
     qint64 minutes = qint64(workDay.endHour - workDay.startHour) * 60;
     if (minutes <= 60)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -26,10 +28,8 @@ struct WorkDay {
 QString hourMinuteFormat(const QLocale &locale);
 /// "—" under a minute, "45m" under an hour, else "2h 5m".
 QString durationText(double seconds);
-/// The weekday's item of the mask (empty items dropped) is exactly "1", or the mask is too short.
-bool isWorkDay(QDate day, const QString &mask);
-/// Seconds of work expected on the day; none on a day off.
-std::optional<double> expectedSeconds(QDate day, const WorkDay &workDay);
+/// Seconds of work expected on the day starting at `day` in `zone`; none on a day off.
+std::optional<double> expectedSeconds(const QDateTime &day, const QTimeZone &zone, const WorkDay &workDay);
 /// The bar's fill, 0 to 1: the share of the target, or a short stub for time on a day off.
 double fillFraction(double duration, std::optional<double> expected);
 bool isOverTarget(double duration, std::optional<double> expected);

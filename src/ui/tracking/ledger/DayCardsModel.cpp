@@ -26,7 +26,8 @@ void DayCardsModel::rebuild()
     std::vector<Card> cards;
     for (const TaskRunDaySummary &summary : m_ledger.snapshot().daySummaries) {
         const QDate day = summary.day.toTimeZone(m_ledger.timeZone()).date();
-        cards.push_back({day, summary.duration, DayCardRules::expectedSeconds(day, workDay)});
+        cards.push_back({day, summary.duration,
+            DayCardRules::expectedSeconds(summary.day, m_ledger.timeZone(), workDay)});
     }
     const bool countMoved = cards.size() != m_cards.size();
     beginResetModel();

@@ -36,29 +36,6 @@ std::vector<TimeEntry *> LedgerSnapshotBuilder::fetchSelectedDayEntries(
     return entries;
 }
 
-EntriesByDay LedgerSnapshotBuilder::groupEntriesByDay(
-    const std::vector<TimeEntry *> &entries, const QTimeZone &timeZone)
-{
-    EntriesByDay groups;
-    // Time-zone conversions are slow; sorted input stays within one day for long runs, so the
-    // day's bounds are worked out once per day met, not once per entry.
-    qint64 dayFrom = 1;
-    qint64 dayTo = 0;
-    std::vector<ModelRef<TimeEntry>> *group = nullptr;
-    for (TimeEntry *entry : entries) {
-        const qint64 at = entry->startedAt().toMSecsSinceEpoch();
-        if (at < dayFrom || at >= dayTo) {
-            const QDate date = entry->startedAt().toTimeZone(timeZone).date();
-            const QDateTime start = date.startOfDay(timeZone);
-            dayFrom = start.toMSecsSinceEpoch();
-            dayTo = date.addDays(1).startOfDay(timeZone).toMSecsSinceEpoch();
-            group = &groups[start];
-        }
-        group->emplace_back(entry);
-    }
-    return groups;
-}
-
 std::vector<TaskRunDaySummary> LedgerSnapshotBuilder::makeDaySummaries(
     const EntriesByDay &groups, const LedgerSnapshotInputs &inputs)
 {

@@ -47,7 +47,6 @@ std::vector<TimeEntry *> entriesInScope(
 std::vector<TimeEntry *> fetchSelectedDayEntries(
     const ModelContext &context, const LedgerSnapshotInputs &inputs);
 /// Each entry under the start of its start's day in `timeZone`, in input order.
-EntriesByDay groupEntriesByDay(const std::vector<TimeEntry *> &entries, const QTimeZone &timeZone);
 /// Every grouped day, the nine days from six days ago to the day after tomorrow, and the selected
 /// day, earliest first.
 std::vector<TaskRunDaySummary> makeDaySummaries(

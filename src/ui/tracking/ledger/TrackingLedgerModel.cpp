@@ -17,6 +17,7 @@
 #include "ui/tracking/ledger/LedgerEntryDeletion.h"
 #include "ui/tracking/ledger/LedgerOrderings.h"
 #include "ui/tracking/ledger/MeetingStartAlerts.h"
+#include "ui/tracking/ledger/grouping/LedgerGrouping.h"
 
 using namespace Qt::StringLiterals;
 
@@ -283,7 +284,13 @@ void TrackingLedgerModel::reloadDisplayedEntries()
     m_cachedDisplayedEntries.reserve(entries.size());
     for (TimeEntry *entry : entries)
         m_cachedDisplayedEntries.emplace_back(entry);
-    m_cachedGroupedByDay = LedgerSnapshotBuilder::groupEntriesByDay(entries, m_services.timeZone);
+    m_cachedGroupedByDay.clear();
+    for (const auto &group : LedgerGrouping::groupByDay(entries, m_services.timeZone)) {
+        std::vector<ModelRef<TimeEntry>> &refs = m_cachedGroupedByDay[group.day];
+        refs.reserve(group.entries.size());
+        for (TimeEntry *entry : group.entries)
+            refs.emplace_back(entry);
+    }
     refreshLedgerSnapshot();
 }
 

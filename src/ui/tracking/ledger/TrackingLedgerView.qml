@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Ledger
+import Velto.Sheets
 
 // The Tracking screen's ledger: the day strip, the running entry, the day's entries and meetings,
 // the empty states, the tracking sheet and the delete confirmation.
@@ -10,10 +11,37 @@ FocusScope {
     id: root
 
     required property TrackingLedgerViewModel ledger
+    /// Makes the new-time-entry sheet; without it "Add entry" shows nothing.
+    property SheetFactory sheets: null
+    // A fresh model for each presentation, dropped when the sheet is dismissed.
+    property NewTimeEntrySheetModel newEntrySheet: null
+
+    function syncNewEntrySheet() {
+        if (ledger.showNewEntrySheet && newEntrySheet === null && sheets !== null) {
+            newEntrySheet = sheets.newTimeEntrySheet(root);
+        } else if (!ledger.showNewEntrySheet && newEntrySheet !== null) {
+            const dropped = newEntrySheet;
+            newEntrySheet = null;
+            dropped.destroy();
+        }
+    }
 
     implicitWidth: 480
     implicitHeight: 640
-    Component.onCompleted: ledger.appear()
+    Component.onCompleted: {
+        ledger.appear();
+        syncNewEntrySheet();
+    }
+    onSheetsChanged: syncNewEntrySheet()
+
+    Connections {
+        target: root.ledger
+        function onShowNewEntrySheetChanged() { root.syncNewEntrySheet() }
+    }
+    Connections {
+        target: root.newEntrySheet
+        function onDismissRequested() { root.ledger.showNewEntrySheet = false }
+    }
     Component.onDestruction: ledger.disappear()
 
     ColumnLayout {
@@ -276,6 +304,30 @@ FocusScope {
         contentItem: CalendarTrackingSheet {
             focus: true
             model: root.ledger.sheet
+        }
+    }
+
+    Popup {
+        objectName: "newEntrySheetPopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        visible: root.newEntrySheet !== null
+        // Escape belongs to the sheet, which cancels through its model.
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        background: Item {}
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.28)
+        }
+        contentItem: Loader {
+            focus: true
+            active: root.newEntrySheet !== null
+            sourceComponent: NewTimeEntrySheet {
+                model: root.newEntrySheet
+                focus: true
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Ledger
+import Velto.Sheets
 import Velto.TrackingWorkspace
 
 // The Tracking screen: the task list beside the ledger, split by a divider the person drags.
@@ -12,6 +13,7 @@ SplitView {
     required property TrackingWorkspaceModel workspace
     /// The task list.
     property Component taskPane
+    property SheetFactory sheets: null
 
     orientation: Qt.Horizontal
 
@@ -36,6 +38,7 @@ SplitView {
             anchors.fill: parent
             anchors.leftMargin: 8
             ledger: root.ledger
+            sheets: root.sheets
         }
     }
 }

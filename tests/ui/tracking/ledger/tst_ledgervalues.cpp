@@ -164,18 +164,19 @@ private Q_SLOTS:
     {
         LedgerFixture f;
         f.make();
-        TimeEntry *late = f.entry({.start = f.at(23, 30, -1), .seconds = 7200}); // runs past midnight
-        TimeEntry *early = f.entry({.start = f.at(0, 30)});
-        TimeEntry *morning = f.entry({.start = f.at(9)});
-        const EntriesByDay groups = LedgerSnapshotBuilder::groupEntriesByDay({morning, late, early}, f.zone);
-        QCOMPARE(groups.size(), 2);
-        const std::vector<ModelRef<TimeEntry>> yesterday = groups.value(QDate(2026, 3, 3).startOfDay(f.zone));
-        const std::vector<ModelRef<TimeEntry>> today = groups.value(QDate(2026, 3, 4).startOfDay(f.zone));
-        QCOMPARE(yesterday.size(), size_t(1));
-        QCOMPARE(yesterday.front().get(), late);
-        QCOMPARE(today.size(), size_t(2));
-        QCOMPARE(today.front().get(), morning); // input order, not start order
-        QCOMPARE(today.back().get(), early);
+        f.entry({.start = f.at(23, 30, -1), .seconds = 7200}); // runs past midnight
+        f.entry({.start = f.at(0, 30)});
+        f.entry({.start = f.at(9)});
+        f.model->reloadDisplayedEntries();
+        auto runsOn = [&f](QDate date) {
+            for (const TaskRunDaySummary &summary : f.model->snapshot().daySummaries) {
+                if (summary.day == date.startOfDay(f.zone))
+                    return summary.runCount;
+            }
+            return -1;
+        };
+        QCOMPARE(runsOn(QDate(2026, 3, 3)), 1); // the run past midnight stays on its start day
+        QCOMPARE(runsOn(QDate(2026, 3, 4)), 2);
     }
 };
 

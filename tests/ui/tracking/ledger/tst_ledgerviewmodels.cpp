@@ -71,8 +71,8 @@ private Q_SLOTS:
         QFETCH(double, duration);
         QFETCH(double, fill);
         QFETCH(bool, over);
-        const std::optional<double> expected
-            = DayCardRules::expectedSeconds(day, {start, end, breakMinutes, mask});
+        const std::optional<double> expected = DayCardRules::expectedSeconds(
+            day.startOfDay(QTimeZone::utc()), QTimeZone::utc(), {start, end, breakMinutes, mask});
         QVERIFY(qAbs(DayCardRules::fillFraction(duration, expected) - fill) < 1e-9);
         QCOMPARE(DayCardRules::isOverTarget(duration, expected), over);
     }

@@ -9,12 +9,14 @@
 #include "models/Project.h"
 #include "ui/tracking/ledger/CalendarMatcher.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/sheets/SheetFactory.h"
 
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_LedgerPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)
 
 namespace {
 
@@ -30,6 +32,7 @@ class LedgerViewsTest : public QObject {
         LedgerFixture f;
         KitViewFixture kit;
         std::unique_ptr<TrackingLedgerViewModel> viewModel;
+        std::unique_ptr<SheetFactory> sheets;
         std::unique_ptr<QQuickView> view;
         TaskItem *design = nullptr;
         TaskItem *build = nullptr;
@@ -39,6 +42,11 @@ class LedgerViewsTest : public QObject {
             KitViewFixture::applyScheme(dark);
             f.make();
             viewModel = std::make_unique<TrackingLedgerViewModel>(*f.model);
+            sheets = std::make_unique<SheetFactory>(SheetFactory::Dependencies {.context = &f.context(),
+                .clock = &f.timer.clock,
+                .settings = &f.timer.settings,
+                .notifications = &f.timer.notifications,
+                .timer = f.timer.engine.get()});
         }
 
         /// Entries this morning and a 9-hour yesterday, Build running, a meeting on now and one ahead.
@@ -63,8 +71,9 @@ class LedgerViewsTest : public QObject {
         bool show(int width = 480)
         {
             QSignalSpy indexed(&f.model->matcher(), &CalendarMatcher::indexChanged);
-            view = kit.show(
-                ledgerQml, QSize(width, 640), {{u"ledger"_s, QVariant::fromValue(viewModel.get())}});
+            view = kit.show(ledgerQml, QSize(width, 640),
+                {{u"ledger"_s, QVariant::fromValue(viewModel.get())},
+                    {u"sheets"_s, QVariant::fromValue(sheets.get())}});
             if (!view)
                 return false;
             if (f.model->matcher().isBuildingIndex())
@@ -190,6 +199,32 @@ private Q_SLOTS:
         QTest::keyClick(s.view.get(), Qt::Key_Return);
         QTRY_VERIFY(!s.viewModel->sheet()->isOpen());
         QCOMPARE(s.f.timer.engine->currentTaskName(), u"Weekly"_s);
+    }
+
+    void addEntryPresentsTheSheet()
+    {
+        Scene s(false);
+        s.fillDay();
+        QVERIFY(s.show());
+        KitViewFixture::click(*s.view, s.item(u"addEntry"_s));
+        QVERIFY(s.viewModel->showNewEntrySheet());
+        QTRY_VERIFY(s.visible(u"newTimeEntrySheet"_s));
+        KitViewFixture::save(*s.view, shot(u"new-entry-sheet"_s, false));
+        auto form = [&s] {
+            return s.view->rootObject()->property("newEntrySheet").value<NewTimeEntrySheetModel *>();
+        };
+        QVERIFY(form());
+        form()->setNote(u"draft"_s);
+
+        QTest::keyClick(s.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!s.viewModel->showNewEntrySheet());
+        QTRY_VERIFY(!s.visible(u"newTimeEntrySheet"_s));
+
+        // Each presentation starts from a fresh form.
+        s.viewModel->setShowNewEntrySheet(true);
+        QTRY_VERIFY(s.visible(u"newTimeEntrySheet"_s));
+        QVERIFY(form());
+        QCOMPARE(form()->note(), QString());
     }
 
     void deletingFromTheRow()
