@@ -512,6 +512,8 @@ private Q_SLOTS:
             = app.notificationCenter()->observe(AppNotificationName::requestAIReportGeneration, this,
                 [&posted](const AppNotification &) { ++posted; });
         QVERIFY(registrar->pressAndRelease(key));
+        // Wait for the first report however busy the machine is, then make sure no second follows.
+        QTRY_COMPARE(posted, 1);
         QTest::qWait(300);
         QCOMPARE(posted, 1);
         // The launch-time restore ran once, not at every appearance.
