@@ -427,7 +427,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sheets = sheets;
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
-    m_paletteCalendar = new CalendarService(
+    // One calendar service for the ledger and every palette.
+    m_calendar = new CalendarService(
         createDesktopEventStore(), m_settings, m_clock, QTimeZone::systemTimeZone(), this);
     m_mainWindowPalette = new CommandPaletteMainWindowHost(*commandPaletteServices(container->mainContext()),
         static_cast<MainWindowModel *>(m_mainWindowModel), this);
@@ -446,7 +447,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         this);
     m_trackingLedger = new TrackingLedgerSession(
         {m_services->authController(), m_services->timerEngine(), m_services->taxonomySyncService(),
-            m_services->notificationService(), m_settings, m_clock, m_notificationCenter},
+            m_services->notificationService(), m_settings, m_clock, m_notificationCenter, m_calendar},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
@@ -462,7 +463,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
 
 std::optional<CommandPaletteServices> VeltoApp::commandPaletteServices(ModelContext &context) const
 {
-    if (!m_services || !m_paletteCalendar || !m_workManagement)
+    if (!m_services || !m_calendar || !m_workManagement)
         return std::nullopt;
     CommandPaletteServices services;
     services.context = &context;
@@ -470,7 +471,7 @@ std::optional<CommandPaletteServices> VeltoApp::commandPaletteServices(ModelCont
     services.timer = m_services->timerEngine();
     services.releaseFlags = m_services->releaseFlagService();
     services.workManagement = m_workManagement;
-    services.calendar = m_paletteCalendar;
+    services.calendar = m_calendar;
     services.center = m_notificationCenter;
     services.settings = m_settings;
     services.clock = m_clock;

@@ -210,7 +210,7 @@ private:
     QObject *m_mainWindowModel = nullptr;
     FloatingPanelLayer *m_floatingPanels = nullptr;
     CommandPaletteLauncher *m_commandPaletteLauncher = nullptr;
-    CalendarService *m_paletteCalendar = nullptr;
+    CalendarService *m_calendar = nullptr;
     WorkManagementService *m_workManagement = nullptr;
     QObject *m_mainWindowPalette = nullptr;
     QObject *m_sidebarEnvironment = nullptr;

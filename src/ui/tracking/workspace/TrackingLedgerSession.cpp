@@ -2,7 +2,6 @@
 
 #include "backend/AuthController.h"
 #include "calendar/CalendarService.h"
-#include "platform/calendar/DesktopEventStore.h"
 #include "ui/tracking/ledger/TrackingLedgerModel.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
 #include "ui/tracking/workspace/TrackingWorkspaceModel.h"
@@ -12,8 +11,7 @@
 TrackingLedgerSession::TrackingLedgerSession(const Services &services, QObject *parent)
     : QObject(parent)
     , m_auth(services.auth)
-    , m_calendar(new CalendarService(
-          createDesktopEventStore(), services.settings, services.clock, QTimeZone::systemTimeZone(), this))
+    , m_calendar(services.calendar)
 {
     m_model = new TrackingLedgerModel(
         {

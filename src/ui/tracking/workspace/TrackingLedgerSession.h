@@ -31,6 +31,8 @@ public:
         Settings *settings = nullptr;
         Clock *clock = nullptr;
         NotificationCenter *appNotifications = nullptr;
+        /// The application's one calendar service, shared with the command palette.
+        CalendarService *calendar = nullptr;
     };
 
     explicit TrackingLedgerSession(const Services &services, QObject *parent = nullptr);

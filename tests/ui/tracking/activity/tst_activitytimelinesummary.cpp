@@ -17,7 +17,7 @@ namespace {
 const QDateTime ten = QDateTime(QDate(2026, 3, 4), QTime(10, 0), QTimeZone::utc());
 
 /// A session by its offsets in seconds from ten o'clock; no end means open.
-struct SessionSpec {
+struct SessionShape {
     double from;
     std::optional<double> to;
     QString app;
@@ -26,7 +26,7 @@ struct SessionSpec {
     bool linked = false;
 };
 
-ActivitySession session(const SessionSpec &spec, const std::optional<QUuid> &entryId = {})
+ActivitySession session(const SessionShape &spec, const std::optional<QUuid> &entryId = {})
 {
     ActivitySession s;
     s.startedAt = ten.addMSecs(qint64(spec.from * 1000));
@@ -61,8 +61,8 @@ struct Store {
 
 } // namespace
 
-Q_DECLARE_METATYPE(SessionSpec)
-Q_DECLARE_METATYPE(std::vector<SessionSpec>)
+Q_DECLARE_METATYPE(SessionShape)
+Q_DECLARE_METATYPE(std::vector<SessionShape>)
 
 class ActivityTimelineSummaryTest : public QObject {
     Q_OBJECT
@@ -71,31 +71,31 @@ private Q_SLOTS:
     void sessionSelectionAndOverlap_data()
     {
         QTest::addColumn<bool>("entryRuns");
-        QTest::addColumn<SessionSpec>("spec");
+        QTest::addColumn<SessionShape>("spec");
         QTest::addColumn<bool>("belongs");
         QTest::addColumn<double>("overlap");
 
         // The entry runs 10:00-11:00, or from 10:00 while it is 10:30.
         QTest::addRow("closed, ends at the entry's start")
-            << false << SessionSpec {-600, 0, u"A"_s} << false << 0.0;
+            << false << SessionShape {-600, 0, u"A"_s} << false << 0.0;
         QTest::addRow("closed, starts at the entry's end")
-            << false << SessionSpec {3600, 4200, u"A"_s} << false << 0.0;
+            << false << SessionShape {3600, 4200, u"A"_s} << false << 0.0;
         QTest::addRow("closed, straddles the start")
-            << false << SessionSpec {-600, 60, u"A"_s} << true << 60.0;
+            << false << SessionShape {-600, 60, u"A"_s} << true << 60.0;
         QTest::addRow("open, unlinked, started before")
-            << true << SessionSpec {-60, {}, u"A"_s} << false << 1800.0;
+            << true << SessionShape {-60, {}, u"A"_s} << false << 1800.0;
         QTest::addRow("open, linked, started before")
-            << true << SessionSpec {-60, {}, u"A"_s, {}, u"design"_s, true} << true << 1800.0;
+            << true << SessionShape {-60, {}, u"A"_s, {}, u"design"_s, true} << true << 1800.0;
         QTest::addRow("open, unlinked, started inside")
-            << true << SessionSpec {600, {}, u"A"_s} << true << 1200.0;
+            << true << SessionShape {600, {}, u"A"_s} << true << 1200.0;
         QTest::addRow("open, started after a stopped entry's end")
-            << false << SessionSpec {3700, {}, u"A"_s} << false << 0.0;
+            << false << SessionShape {3700, {}, u"A"_s} << false << 0.0;
     }
 
     void sessionSelectionAndOverlap()
     {
         QFETCH(bool, entryRuns);
-        QFETCH(SessionSpec, spec);
+        QFETCH(SessionShape, spec);
         Store store;
         TimeEntry *entry = store.entry(entryRuns ? std::nullopt : std::optional(60.0));
         const QDateTime now = ten.addSecs(1800);
@@ -109,66 +109,66 @@ private Q_SLOTS:
     void build_data()
     {
         QTest::addColumn<double>("entryMinutes");
-        QTest::addColumn<std::vector<SessionSpec>>("specs");
+        QTest::addColumn<std::vector<SessionShape>>("specs");
         QTest::addColumn<QStringList>("groupNames");
         QTest::addColumn<QList<double>>("groupDurations");
         QTest::addColumn<QString>("dominant");
 
-        QTest::addRow("4 s of overlap: nothing") << 20.0 << std::vector<SessionSpec> {{-60, 4, u"Editor"_s}}
+        QTest::addRow("4 s of overlap: nothing") << 20.0 << std::vector<SessionShape> {{-60, 4, u"Editor"_s}}
                                                  << QStringList {} << QList<double> {} << QString();
         QTest::addRow("5 s of overlap: one whole group")
-            << 20.0 << std::vector<SessionSpec> {{-60, 5, u"Editor"_s}} << QStringList {u"Editor"_s}
+            << 20.0 << std::vector<SessionShape> {{-60, 5, u"Editor"_s}} << QStringList {u"Editor"_s}
             << QList<double> {5} << u"development"_s;
         QTest::addRow("own program's sessions dropped")
             << 20.0
-            << std::vector<SessionSpec> {{0, 600, u"Velto"_s, u"x"_s},
+            << std::vector<SessionShape> {{0, 600, u"Velto"_s, u"x"_s},
                    {0, 600, u"Shell"_s, u"com.fernlake.Velto"_s}, {0, 300, u"Editor"_s}}
             << QStringList {u"Editor"_s} << QList<double> {300} << u"development"_s;
         QTest::addRow("bundle ids differing in case and blanks form one group")
             << 20.0
-            << std::vector<SessionSpec> {{0, 120, u"Code"_s, u"org.Code"_s},
+            << std::vector<SessionShape> {{0, 120, u"Code"_s, u"org.Code"_s},
                    {120, 600, u"Code"_s, u" org.code "_s}}
             << QStringList {u"Code"_s} << QList<double> {600} << u"development"_s;
         QTest::addRow("30 min captured in a 20 min entry: scaled to 1200 s")
             << 20.0
-            << std::vector<SessionSpec> {{0, 1200, u"Editor"_s}, {0, 600, u"Browser"_s, {}, u"research"_s}}
+            << std::vector<SessionShape> {{0, 1200, u"Editor"_s}, {0, 600, u"Browser"_s, {}, u"research"_s}}
             << QStringList {u"Editor"_s, u"Browser"_s} << QList<double> {800, 400} << u"development"_s;
         QTest::addRow("10 min captured in a 20 min entry: not scaled")
             << 20.0
-            << std::vector<SessionSpec> {{0, 240, u"Editor"_s}, {300, 660, u"Browser"_s, {}, u"research"_s}}
+            << std::vector<SessionShape> {{0, 240, u"Editor"_s}, {300, 660, u"Browser"_s, {}, u"research"_s}}
             << QStringList {u"Browser"_s, u"Editor"_s} << QList<double> {360, 240} << u"research"_s;
         QTest::addRow("durations within a second: name decides, case ignored")
-            << 20.0 << std::vector<SessionSpec> {{0, 120.5, u"Beta"_s}, {200, 320, u"alpha"_s}}
+            << 20.0 << std::vector<SessionShape> {{0, 120.5, u"Beta"_s}, {200, 320, u"alpha"_s}}
             << QStringList {u"alpha"_s, u"Beta"_s} << QList<double> {120, 120.5} << u"development"_s;
         QTest::addRow("a second and a half apart: longer first")
-            << 20.0 << std::vector<SessionSpec> {{0, 121.5, u"Beta"_s}, {200, 320, u"alpha"_s}}
+            << 20.0 << std::vector<SessionShape> {{0, 121.5, u"Beta"_s}, {200, 320, u"alpha"_s}}
             << QStringList {u"Beta"_s, u"alpha"_s} << QList<double> {121.5, 120} << u"development"_s;
         QTest::addRow("work types within a second: title order decides")
             << 20.0
-            << std::vector<SessionSpec> {{0, 300.4, u"Writer"_s, {}, u"writing"_s},
+            << std::vector<SessionShape> {{0, 300.4, u"Writer"_s, {}, u"writing"_s},
                    {400, 700, u"Mail"_s, {}, u"admin"_s}}
             << QStringList {u"Mail"_s, u"Writer"_s} << QList<double> {300, 300.4} << u"admin"_s;
         QTest::addRow("work types 1.5 s apart: larger leads")
             << 20.0
-            << std::vector<SessionSpec> {{0, 301.5, u"Writer"_s, {}, u"writing"_s},
+            << std::vector<SessionShape> {{0, 301.5, u"Writer"_s, {}, u"writing"_s},
                    {400, 700, u"Mail"_s, {}, u"admin"_s}}
             << QStringList {u"Writer"_s, u"Mail"_s} << QList<double> {301.5, 300} << u"writing"_s;
         QTest::addRow("unknown work type counts as other")
-            << 20.0 << std::vector<SessionSpec> {{0, 60, u"Tool"_s, {}, u"gardening"_s}}
+            << 20.0 << std::vector<SessionShape> {{0, 60, u"Tool"_s, {}, u"gardening"_s}}
             << QStringList {u"Tool"_s} << QList<double> {60} << u"other"_s;
     }
 
     void build()
     {
         QFETCH(double, entryMinutes);
-        QFETCH(std::vector<SessionSpec>, specs);
+        QFETCH(std::vector<SessionShape>, specs);
         QFETCH(QStringList, groupNames);
         QFETCH(QList<double>, groupDurations);
         QFETCH(QString, dominant);
         Store store;
         TimeEntry *entry = store.entry(entryMinutes);
         std::vector<ActivitySession> sessions;
-        for (const SessionSpec &spec : specs)
+        for (const SessionShape &spec : specs)
             sessions.push_back(session(spec, entry->id()));
 
         const auto summary = ActivityTimelineSummary::build(*entry, sessions, ten.addSecs(7200));
