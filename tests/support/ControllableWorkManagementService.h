@@ -12,8 +12,10 @@
 /// A work-management service whose answers a test sets: provider states, links and issues it
 /// publishes, suggestions per project, and an import handler (unset: imports fail as the
 /// not-connected service's do). With `holdLoads`, loads wait until release() so a test can change
-/// what they were started for before they finish. A test lists this header among its SOURCES so
-/// that it is moc'ed.
+/// what they were started for before they finish; `holdStateRefreshes` and `holdLinkLoads` do the
+/// same for refreshState and loadProjectLinks. With `keepPublishedStates`, a state refresh leaves
+/// the published states instead of resetting them to not connected. A test lists this header among
+/// its SOURCES so that it is moc'ed.
 class ControllableWorkManagementService : public WorkManagementService {
     Q_OBJECT
 public:
@@ -44,18 +46,40 @@ public:
     std::optional<QString> suggestionsError;
     ImportHandler importHandler;
     bool holdLoads = false;
+    bool holdStateRefreshes = false;
+    bool holdLinkLoads = false;
+    bool keepPublishedStates = false;
     int suggestionLoads = 0;
     int issueLoads = 0;
+    int stateRefreshes = 0;
+    int linkLoads = 0;
     QList<WorkManagementExternalIssue> importedIssues;
 
     void release() { Q_EMIT released(); }
+
+    QCoro::Task<> refreshState() override
+    {
+        ++stateRefreshes;
+        co_await heldUntilReleased(holdStateRefreshes);
+        if (!keepPublishedStates)
+            co_await WorkManagementService::refreshState();
+    }
+
+    /// Leaves the published links as they are: a test publishes what a load would bring.
+    QCoro::Task<> loadProjectLinks(WorkManagementProvider) override
+    {
+        ++linkLoads;
+        setLoadingProjectLinks(true);
+        co_await heldUntilReleased(holdLinkLoads);
+        setLoadingProjectLinks(false);
+    }
 
     QCoro::Task<> loadIssues(
         WorkManagementProvider provider, std::optional<QString> externalProjectId) override
     {
         ++issueLoads;
         setLoadingIssues(true);
-        co_await heldUntilReleased();
+        co_await heldUntilReleased(holdLoads);
         setLoadingIssues(false);
         setIssues(provider, issuesByProject[int(provider)].value(externalProjectId.value_or(QString())));
         clearLastError();
@@ -65,7 +89,7 @@ public:
         QUuid projectBackendId, bool) override
     {
         ++suggestionLoads;
-        co_await heldUntilReleased();
+        co_await heldUntilReleased(holdLoads);
         if (suggestionsError)
             throw WorkManagementError(QStringLiteral("WorkManagement"), 2, *suggestionsError);
         co_return suggestionsByProject.value(projectBackendId);
@@ -94,9 +118,9 @@ Q_SIGNALS:
     void released();
 
 private:
-    QCoro::Task<> heldUntilReleased()
+    QCoro::Task<> heldUntilReleased(bool hold)
     {
-        if (holdLoads)
+        if (hold)
             co_await qCoro(this, &ControllableWorkManagementService::released);
     }
 };

@@ -1,8 +1,9 @@
 // The new-task sheet's external-issue picker with a stand-in work-management service: the mapped
 // sources and their order, the issue search, the fall-back to describe mode, the source choice
-// across refreshes, a load that finishes for a source no longer chosen, and Create from an issue.
+// across refreshes, a load or refresh that finishes after its source or project changed, and
+// Create from an issue.
+#include "ControllableWorkManagementService.h"
 #include "SheetsFixture.h"
-#include "StandInWorkManagementService.h"
 #include "ui/tracking/sheets/ExternalTaskPicker.h"
 #include "workmanagement/WorkManagementError.h"
 
@@ -44,13 +45,14 @@ class ExternalTaskPickerTest : public QObject {
     Q_OBJECT
 
     struct Scene : SheetsFixture {
-        StandInWorkManagementService service;
+        ControllableWorkManagementService service;
         Project *site = nullptr;
         Project *shop = nullptr;
         std::unique_ptr<NewTaskSheetModel> sheet;
 
         Scene()
         {
+            service.keepPublishedStates = true;
             workManagement = &service;
             Client *harbor = addClient(u"Harbor"_s);
             site = addProject(u"Website"_s, harbor);
@@ -225,6 +227,49 @@ private Q_SLOTS:
         QCOMPARE(s.service.linearIssues().first().id, u"i1"_s); // the service holds the stale answer
         QCOMPARE(s.issueIds(), QStringList {u"s1"_s});
         QVERIFY(sheet.state().selectedExternalIssueID.isEmpty());
+    }
+
+    void dropsARefreshThatOutlivedItsProject_data()
+    {
+        QTest::addColumn<bool>("holdLinkLoad");
+        QTest::addRow("held at the state refresh") << false;
+        QTest::addRow("held at the link load") << true;
+    }
+
+    void dropsARefreshThatOutlivedItsProject()
+    {
+        QFETCH(bool, holdLinkLoad);
+        Scene s;
+        NewTaskSheetModel &sheet = s.open();
+        sheet.setTaskEntryMode(TaskEntryMode::Linear);
+        s.settle();
+
+        // The site's refresh is held; the project changes to the shop, whose refresh runs through.
+        bool &hold = holdLinkLoad ? s.service.holdLinkLoads : s.service.holdStateRefreshes;
+        hold = true;
+        s.sheet->picker()->refreshSources();
+        hold = false;
+        sheet.selectProject(*s.shop);
+        s.settle();
+        QCOMPARE(sheet.state().selectedExternalSourceID, u"linear:lin-shop"_s);
+        QCOMPARE(s.issueIds(), QStringList {u"s1"_s});
+        sheet.selectExternalIssue(u"s1"_s);
+        sheet.requestCreate();
+        QTRY_VERIFY(!sheet.isSaving());
+        const QString error = sheet.externalTaskErrorText();
+        QVERIFY(!error.isEmpty());
+
+        // The site's refresh finishes late: it asks the service nothing more and leaves the shop's
+        // issues, pick and error row alone.
+        const int linkLoads = s.service.linkLoads;
+        const int issueLoads = s.service.issueLoads;
+        s.service.release();
+        s.settle();
+        QCOMPARE(s.service.linkLoads, linkLoads);
+        QCOMPARE(s.service.issueLoads, issueLoads);
+        QCOMPARE(s.issueIds(), QStringList {u"s1"_s});
+        QCOMPARE(sheet.state().selectedExternalIssueID, u"s1"_s);
+        QCOMPARE(sheet.externalTaskErrorText(), error);
     }
 
     void createsTheImportedTaskAndStartsIt()

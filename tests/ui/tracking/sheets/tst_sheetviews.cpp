@@ -3,9 +3,9 @@
 // in Linear mode with an issue picked; the entry sheet with an invalid range. Driven by the
 // keyboard where the sheets promise it. Screenshots land in the build folder for a look by eye;
 // any QML warning fails.
+#include "ControllableWorkManagementService.h"
 #include "KitViewFixture.h"
 #include "SheetsFixture.h"
-#include "StandInWorkManagementService.h"
 
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
@@ -41,7 +41,7 @@ class SheetViewsTest : public QObject {
     struct Scene {
         SheetsFixture f;
         KitViewFixture kit;
-        StandInWorkManagementService service;
+        ControllableWorkManagementService service;
         std::unique_ptr<NewTaskSheetModel> sheet;
         std::unique_ptr<NewTimeEntrySheetModel> entrySheet;
         std::unique_ptr<QQuickView> view;
@@ -51,6 +51,7 @@ class SheetViewsTest : public QObject {
             : dark(isDark)
         {
             KitViewFixture::applyScheme(dark);
+            service.keepPublishedStates = true;
             f.workManagement = &service;
         }
 
