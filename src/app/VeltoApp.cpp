@@ -427,9 +427,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sheets = sheets;
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
-    // One calendar service for the ledger and every palette.
+    // One calendar service for the ledger and every palette. Its store asks the session bus, so it
+    // is made when a screen first reads calendars, not at start-up.
     m_calendar = new CalendarService(
-        createDesktopEventStore(), m_settings, m_clock, QTimeZone::systemTimeZone(), this);
+        [] { return createDesktopEventStore(); }, m_settings, m_clock, QTimeZone::systemTimeZone(), this);
     m_mainWindowPalette = new CommandPaletteMainWindowHost(*commandPaletteServices(container->mainContext()),
         static_cast<MainWindowModel *>(m_mainWindowModel), this);
     const WhatsNewRelease &release = WhatsNewRelease::current();

@@ -13,23 +13,8 @@ Q_LOGGING_CATEGORY(lcCalendarService, "com.fernlake.Velto.CalendarService")
 
 CalendarService::CalendarService(
     EventStore *eventStore, Settings *settings, Clock *clock, const QTimeZone &timeZone, QObject *parent)
-    : QObject(parent)
-    , m_store(eventStore)
-    , m_settings(settings)
-    , m_clock(clock)
-    , m_timeZone(timeZone)
+    : CalendarService([eventStore] { return eventStore; }, settings, clock, timeZone, parent)
 {
-    if (!eventStore->parent())
-        eventStore->setParent(this);
-    m_selectedCalendarIds = storedSelection();
-    // Another instance's choice reaches this one at once, not only at its next start.
-    m_settings->watch(selectedCalendarIdsKey, this, [this] {
-        const QSet<QString> before = m_selectedCalendarIds;
-        adoptStoredSelection();
-        if (m_selectedCalendarIds != before && hasCalendarAccess())
-            reloadTodayEvents();
-    });
-
     refreshAuthorizationStatus();
     if (hasCalendarAccess()) {
         reloadCalendars();
@@ -38,6 +23,29 @@ CalendarService::CalendarService(
         setEvents({});
         setCalendars({});
     }
+}
+
+CalendarService::CalendarService(CalendarStore::EventStoreFactory makeEventStore, Settings *settings,
+    Clock *clock, const QTimeZone &timeZone, QObject *parent)
+    : QObject(parent)
+    , m_store([this, make = std::move(makeEventStore)] {
+        EventStore *eventStore = make();
+        if (eventStore && !eventStore->parent())
+            eventStore->setParent(this);
+        return eventStore;
+    })
+    , m_settings(settings)
+    , m_clock(clock)
+    , m_timeZone(timeZone)
+{
+    m_selectedCalendarIds = storedSelection();
+    // Another instance's choice reaches this one at once, not only at its next start.
+    m_settings->watch(selectedCalendarIdsKey, this, [this] {
+        const QSet<QString> before = m_selectedCalendarIds;
+        adoptStoredSelection();
+        if (m_selectedCalendarIds != before && hasCalendarAccess())
+            reloadTodayEvents();
+    });
 }
 
 template <typename Change> void CalendarService::changingDerived(Change change)

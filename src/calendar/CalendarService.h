@@ -16,8 +16,8 @@ class Settings;
 
 /// Read-only access to the person's calendars: whether access is granted, the calendars to
 /// choose from, the choice (kept in the settings) and today's timed events of the chosen
-/// calendars. Not one per program: the ledger and the palette each keep one, and every
-/// calendar settings tab makes its own; they share only the settings keys.
+/// calendars. The ledger and the palettes share one; every calendar settings tab makes its own,
+/// and they share only the settings keys.
 class CalendarService : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<CalendarEventSnapshot> events READ events WRITE setEvents NOTIFY eventsChanged)
@@ -44,9 +44,14 @@ public:
                          "to it; files in a subfolder belong to the account named after the subfolder.");
     static inline const QString accessNotGrantedMessage = QStringLiteral("Calendar access was not granted.");
 
-    /// Takes `eventStore` as its child unless it has a parent already. "Today" is the day of the
-    /// clock's time in `timeZone`.
+    /// Takes `eventStore` as its child unless it has a parent already, and reads the access and,
+    /// when granted, the calendars and today's events. "Today" is the day of the clock's time in
+    /// `timeZone`.
     CalendarService(EventStore *eventStore, Settings *settings, Clock *clock,
+        const QTimeZone &timeZone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
+    /// Makes its store with `makeEventStore` at the first refresh, reload or access request, and
+    /// reads nothing before: until then the access is not determined and there are no events.
+    CalendarService(CalendarStore::EventStoreFactory makeEventStore, Settings *settings, Clock *clock,
         const QTimeZone &timeZone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
 
     const QList<CalendarEventSnapshot> &events() const { return m_events; }

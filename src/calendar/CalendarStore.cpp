@@ -3,6 +3,7 @@
 #include "calendar/CalendarColorHex.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Plain text order: by code point of the canonically composed text, case-sensitive and
@@ -18,19 +19,33 @@ CalendarStore::CalendarStore(EventStore *eventStore)
 {
 }
 
+CalendarStore::CalendarStore(EventStoreFactory make)
+    : m_make(std::move(make))
+{
+}
+
+EventStore *CalendarStore::eventStore() const
+{
+    if (m_make)
+        m_eventStore = std::exchange(m_make, nullptr)();
+    return m_eventStore;
+}
+
 QCoro::Task<QList<CalendarSourceOption>> CalendarStore::calendars() const
 {
-    if (!m_eventStore)
+    QPointer<EventStore> store = eventStore();
+    if (!store)
         co_return {};
-    co_return options(co_await m_eventStore->calendars());
+    co_return options(co_await store->calendars());
 }
 
 QCoro::Task<QList<CalendarEventSnapshot>> CalendarStore::events(
     QSet<QString> calendarIds, QDateTime start, QDateTime end) const
 {
-    if (!m_eventStore)
+    QPointer<EventStore> store = eventStore();
+    if (!store)
         co_return {};
-    co_return snapshots(co_await m_eventStore->events(calendarIds, start, end));
+    co_return snapshots(co_await store->events(calendarIds, start, end));
 }
 
 QList<CalendarSourceOption> CalendarStore::options(const QList<EventStoreCalendar> &calendars)

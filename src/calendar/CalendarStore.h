@@ -7,13 +7,20 @@
 #include <QCoroTask>
 #include <QPointer>
 
+#include <functional>
+
 /// The service's one way to its event store: it lists the calendars a person can choose and
 /// today's timed events, as the program's own values.
 class CalendarStore {
 public:
-    explicit CalendarStore(EventStore *eventStore);
+    using EventStoreFactory = std::function<EventStore *()>;
 
-    EventStore *eventStore() const { return m_eventStore; }
+    explicit CalendarStore(EventStore *eventStore);
+    /// Makes the event store with `make` when it is first needed, once.
+    explicit CalendarStore(EventStoreFactory make);
+
+    /// Makes the event store now if it is made on first use.
+    EventStore *eventStore() const;
 
     /// Every calendar but read-only birthday calendars, by account title, then title.
     QCoro::Task<QList<CalendarSourceOption>> calendars() const;
@@ -27,5 +34,7 @@ public:
     static QList<CalendarEventSnapshot> snapshots(const QList<EventStoreEvent> &events);
 
 private:
-    QPointer<EventStore> m_eventStore;
+    // Making the desktop store asks the session bus, so it waits until a screen reads calendars.
+    mutable EventStoreFactory m_make;
+    mutable QPointer<EventStore> m_eventStore;
 };

@@ -6,6 +6,7 @@
 #include "app/backup/AutomaticBackups.h"
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreBackups.h"
+#include "platform/calendar/EventStore.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/GlobalShortcutName.h"
 #include "platform/foundation/Logging.h"
@@ -239,6 +240,8 @@ private Q_SLOTS:
         QCOMPARE(log.messages().count(startLine), 1);
         QVERIFY(app.storeBackups()->automaticBackups()->isScheduled());
         QVERIFY(log.messages().filter(u"rescueUnsyncedTimeEntries"_s).isEmpty());
+        // The calendar store waits for a screen that reads calendars.
+        QVERIFY(app.findChildren<EventStore *>().isEmpty());
     }
 
     void aStagedRestoreReplacesTheStoreBeforeItOpens()

@@ -125,6 +125,38 @@ private Q_SLOTS:
         QCOMPARE(ids(service->events()), (QStringList {u"in-a"_s, u"in-b"_s, u"in-c"_s}));
     }
 
+    void storeMadeOnFirstUse()
+    {
+        int made = 0;
+        QPointer<InMemoryEventStore> store;
+        auto service = std::make_unique<CalendarService>(
+            [&]() -> EventStore * {
+                ++made;
+                store = newStore();
+                store->setParent(nullptr);
+                return store;
+            },
+            m_settings.get(), m_clock.get(), berlin);
+        // Reading the service or another instance's choice asks no store.
+        QCOMPARE(service->authorizationStatus(), Status::NotDetermined);
+        QVERIFY(service->events().isEmpty());
+        m_settings->setValue(CalendarService::selectedCalendarIdsKey, QStringList {u"a"_s});
+        QCOMPARE(made, 0);
+
+        // The first refresh makes it, and every later use reuses it.
+        service->refreshAuthorizationStatus();
+        QCOMPARE(made, 1);
+        QCOMPARE(service->authorizationStatus(), Status::FullAccess);
+        service->reloadAll();
+        service->reloadTodayEvents();
+        store->completeAllLoads();
+        QCOMPARE(made, 1);
+        QCOMPARE(ids(service->events()), QStringList {u"in-a"_s});
+
+        service.reset();
+        QVERIFY(!store); // owned by its service
+    }
+
     void accessRequest_data()
     {
         QTest::addColumn<Status>("before");

@@ -10,6 +10,7 @@
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
 #include "models/TaskItem.h"
+#include "platform/calendar/EventStore.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -112,6 +113,8 @@ private Q_SLOTS:
         QTest::keyClick(main, Qt::Key_Return);
         QCOMPARE(windowModel->navigation()->sidebarSelection(), SidebarItem::Clients);
         QTRY_VERIFY(!windowModel->showCommandPalette());
+        // The ledger and both palettes read one calendar store.
+        QCOMPARE(app.findChildren<EventStore *>().size(), qsizetype(1));
     }
 };
 
