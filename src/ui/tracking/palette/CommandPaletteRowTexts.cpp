@@ -51,8 +51,11 @@ bool isUnderWay(const CalendarEventSnapshot &event, const QDateTime &now)
 
 QString calendarEventSubtitle(const CalendarEventSnapshot &event, const Context &context)
 {
+    // Hours and minutes: some locales' short style (the C locale's among them) carries seconds.
+    QString format = context.locale.timeFormat(QLocale::ShortFormat);
+    format.remove(u":ss"_s);
     const auto time = [&](const QDateTime &at) {
-        return context.locale.toString(at.toTimeZone(context.zone).time(), QLocale::ShortFormat);
+        return context.locale.toString(at.toTimeZone(context.zone).time(), format);
     };
     QString text = time(event.startDate) + u" – "_s + time(event.endDate);
     if (isUnderWay(event, context.now))

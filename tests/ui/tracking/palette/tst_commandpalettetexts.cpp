@@ -239,6 +239,37 @@ private Q_SLOTS:
         QCOMPARE(CommandPaletteExternalWork::externalWorkEntries({}, u""_s, utc).size(), 1);
     }
 
+    void eventSubtitle_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("startMinute");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("subtitle");
+        const QLocale c = QLocale::c();
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QTest::addRow("later, C locale without seconds")
+            << c << 15 << u" Room 4\n"_s << u"10:15 – 10:45 · Room 4"_s;
+        QTest::addRow("under way") << german << -20 << u""_s << u"Now · 09:40 – 10:10"_s;
+        QTest::addRow("blank location left out") << german << 0 << u" \t\n"_s << u"Now · 10:00 – 10:30"_s;
+    }
+
+    void eventSubtitle()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(int, startMinute);
+        QFETCH(QString, location);
+        CommandPaletteRowTexts::Context context;
+        context.now = QDateTime(QDate(2026, 12, 15), QTime(10, 0), utc);
+        context.zone = utc;
+        context.locale = locale;
+        CalendarEventSnapshot event;
+        event.title = u"Planning"_s;
+        event.startDate = context.now.addSecs(startMinute * 60);
+        event.endDate = event.startDate.addSecs(30 * 60);
+        event.location = location;
+        QTEST(CommandPaletteRowTexts::calendarEventSubtitle(event, context), "subtitle");
+    }
+
     void externalSubtitle()
     {
         CommandPaletteRowTexts::Context context;
