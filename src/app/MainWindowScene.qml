@@ -50,6 +50,8 @@ ApplicationWindow {
                     ledger: window.app.trackingLedger.ledger
                     workspace: window.app.trackingLedger.workspace
                     sheets: window.app.sheets
+                    editorEnvironment: window.app.editorEnvironment
+                    searchText: window.app.mainWindowModel.navigation.taskSearchText
                     taskPane: Component {
                         TaskListView {
                             objectName: "taskList"

@@ -12,6 +12,7 @@
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreBackups.h"
 #include "backend/AuthController.h"
+#include "backend/ReleaseFlagService.h"
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
 #include "calendar/CalendarService.h"
@@ -36,6 +37,7 @@
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "sync/TaxonomySyncService.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/shell/IdlePromptModel.h"
@@ -446,9 +448,18 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
             m_notificationCenter, m_clock, &noEstimates},
         this);
+    TaskAssociationServices associations;
+    associations.workManagement = m_workManagement;
+    associations.releaseFlags = m_services->releaseFlagService();
+    associations.auth = m_services->authController();
+    associations.timer = m_services->timerEngine();
+    associations.timeEntrySync = m_services->timeEntrySyncService();
+    associations.context = &container->mainContext();
+    associations.clock = m_clock;
     m_trackingLedger = new TrackingLedgerSession(
         {m_services->authController(), m_services->timerEngine(), m_services->taxonomySyncService(),
-            m_services->notificationService(), m_settings, m_clock, m_notificationCenter, m_calendar},
+            m_services->notificationService(), m_settings, m_clock, m_notificationCenter, m_calendar,
+            m_services->activitySessionSource(), associations, static_cast<TaskListModel *>(m_taskListModel)},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {

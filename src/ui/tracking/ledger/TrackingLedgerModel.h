@@ -123,6 +123,7 @@ public:
     void setShowNewEntrySheet(bool show);
 
     TimerEngine &engine() const { return *m_services.engine; }
+    const Clock &clock() const { return *m_services.clock; }
     CalendarMatcher &matcher() const { return *m_matcher; }
     MeetingStartAlerts &alerts() const { return *m_alerts; }
     CalendarEventTracker &tracker() const { return *m_tracker; }

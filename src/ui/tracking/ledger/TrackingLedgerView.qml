@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.Clients
 import Velto.Components
 import Velto.Ledger
 import Velto.Sheets
+import Velto.Tracking.LedgerRows
 
 // The Tracking screen's ledger: the day strip, the running entry, the day's entries and meetings,
 // the empty states, the tracking sheet and the delete confirmation.
@@ -13,6 +15,8 @@ FocusScope {
     required property TrackingLedgerViewModel ledger
     /// Makes the new-time-entry sheet; without it "Add entry" shows nothing.
     property SheetFactory sheets: null
+    /// Where a row's "Edit Task" opens the task sheet; without one rows offer no task edit.
+    property EditorEnvironment editorEnvironment: null
     // A fresh model for each presentation, dropped when the sheet is dismissed.
     property NewTimeEntrySheetModel newEntrySheet: null
 
@@ -43,6 +47,16 @@ FocusScope {
         function onDismissRequested() { root.ledger.showNewEntrySheet = false }
     }
     Component.onDestruction: ledger.disappear()
+
+    Binding {
+        target: root.ledger.rows
+        property: "offersTaskEdit"
+        value: root.editorEnvironment !== null
+    }
+    Connections {
+        target: root.ledger
+        function onEditingTaskIdChanged() { taskSheetHost.taskId = root.ledger.editingTaskId }
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -132,15 +146,10 @@ FocusScope {
                         id: slot
                         required property string kind
                         required property string entryId
-                        required property string taskName
-                        required property string note
-                        required property string colorHex
-                        required property string timeText
-                        required property string durationText
-                        required property bool isRunning
-                        required property double elapsedSeconds
+                        required property QtObject row
                         required property string eventId
                         required property string title
+                        required property string timeText
                         required property string matchText
                         required property bool isCurrent
                         x: 12
@@ -149,18 +158,17 @@ FocusScope {
 
                         Component {
                             id: entryRow
-                            LedgerEntrySummaryRow {
+                            LedgerEntryRow {
                                 objectName: slot.kind === "running" ? "runningRow" : "entryRow"
-                                entryId: slot.entryId
-                                taskName: slot.taskName
-                                note: slot.note
-                                colorHex: slot.colorHex
-                                timeText: slot.timeText
-                                durationText: slot.durationText
-                                isRunning: slot.isRunning
-                                elapsedSeconds: slot.elapsedSeconds
-                                deletable: !slot.isRunning
-                                ledger: root.ledger
+                                row: slot.row
+                                taskAssociations: slot.kind === "running" && root.ledger.rows.offersTaskAssociations
+                                                  ? associationsPane : null
+                            }
+                        }
+                        Component {
+                            id: associationsPane
+                            RunningEntryTaskAssociationsView {
+                                associations: root.ledger.rows.associationsFor(slot.entryId)
                             }
                         }
                         Component {
@@ -175,6 +183,12 @@ FocusScope {
                                 ledger: root.ledger
                             }
                         }
+                    }
+
+                    ScrollFadeModifier {
+                        target: list
+                        length: 24
+                        color: AppColorScheme.window
                     }
                 }
 
@@ -283,6 +297,35 @@ FocusScope {
                 text: "Add entry"
                 onClicked: root.ledger.showNewEntrySheet = true
             }
+        }
+    }
+
+    EditTaskSheetHost {
+        id: taskSheetHost
+        objectName: "editTaskSheetHost"
+        anchors.fill: parent
+        environment: root.editorEnvironment
+        onTaskIdChanged: root.ledger.editingTaskId = taskId
+        onClosedWithMessage: message => {
+            taskSheetMessage.text = message;
+            taskSheetMessage.open();
+        }
+    }
+
+    Dialog {
+        id: taskSheetMessage
+        objectName: "editTaskSheetMessage"
+        property alias text: taskSheetMessageLabel.text
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(root.width - 24, 320)
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        standardButtons: Dialog.Ok
+        Label {
+            id: taskSheetMessageLabel
+            width: parent.width
+            wrapMode: Text.WordWrap
         }
     }
 

@@ -1,6 +1,8 @@
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
 
 #include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
 #include "ui/tracking/ledger/CalendarMatcher.h"
@@ -8,10 +10,11 @@
 
 using namespace Qt::StringLiterals;
 
-TrackingLedgerViewModel::TrackingLedgerViewModel(TrackingLedgerModel &ledger, QObject *parent)
+TrackingLedgerViewModel::TrackingLedgerViewModel(TrackingLedgerModel &ledger, ActivitySessionSource *activity,
+    std::optional<TaskAssociationServices> associations, QObject *parent)
     : QObject(parent)
     , m_ledger(ledger)
-    , m_rows(ledger)
+    , m_rows(ledger, activity, std::move(associations))
     , m_days(ledger)
     , m_sheet(ledger)
 {
@@ -21,7 +24,20 @@ TrackingLedgerViewModel::TrackingLedgerViewModel(TrackingLedgerModel &ledger, QO
         &TrackingLedgerViewModel::deletionChanged);
     connect(&m_ledger, &TrackingLedgerModel::showNewEntrySheetChanged, this,
         &TrackingLedgerViewModel::showNewEntrySheetChanged);
+    connect(&m_rows, &LedgerRowsModel::taskEditRequested, this, [this](const QUuid &entryId) {
+        const TimeEntry *entry = m_ledger.engine().modelContext().find<TimeEntry>(entryId);
+        if (const TaskItem *task = entry ? entry->task() : nullptr)
+            setEditingTaskId(UuidText::upper(task->id()));
+    });
     m_sheet.sync();
+}
+
+void TrackingLedgerViewModel::setEditingTaskId(const QString &taskId)
+{
+    if (m_editingTaskId == taskId)
+        return;
+    m_editingTaskId = taskId;
+    Q_EMIT editingTaskIdChanged();
 }
 
 bool TrackingLedgerViewModel::showsContent() const

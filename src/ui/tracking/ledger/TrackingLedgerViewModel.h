@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+class ActivitySessionSource;
 class TrackingLedgerModel;
 
 /// What the ledger view binds to: its lists, which of content, placeholder or empty state shows,
@@ -31,13 +32,19 @@ class TrackingLedgerViewModel : public QObject {
     Q_PROPERTY(QString emptyStateHint READ emptyStateHint CONSTANT)
     Q_PROPERTY(bool showNewEntrySheet READ showNewEntrySheet WRITE setShowNewEntrySheet NOTIFY
             showNewEntrySheetChanged)
+    /// The task whose sheet is open (upper-case id text); empty while none is. The sheet's host
+    /// clears it when the sheet closes.
+    Q_PROPERTY(QString editingTaskId READ editingTaskId WRITE setEditingTaskId NOTIFY editingTaskIdChanged)
 
 public:
     /// This platform registers no global start shortcut; the tray icon is where a timer starts.
     static inline const QString emptyStateStartHint
         = QStringLiteral("Start the timer from the Velto icon in the system tray.");
 
-    explicit TrackingLedgerViewModel(TrackingLedgerModel &ledger, QObject *parent = nullptr);
+    /// Without `activity` rows show no captured activity; without `associations` the running row
+    /// has no associations tab.
+    explicit TrackingLedgerViewModel(TrackingLedgerModel &ledger, ActivitySessionSource *activity = nullptr,
+        std::optional<TaskAssociationServices> associations = std::nullopt, QObject *parent = nullptr);
 
     LedgerRowsModel *rows() { return &m_rows; }
     DayCardsModel *days() { return &m_days; }
@@ -54,6 +61,8 @@ public:
     QString deletionErrorMessage() const;
     bool showNewEntrySheet() const;
     void setShowNewEntrySheet(bool show);
+    const QString &editingTaskId() const { return m_editingTaskId; }
+    void setEditingTaskId(const QString &taskId);
 
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
@@ -74,6 +83,7 @@ Q_SIGNALS:
     void deletionChanged();
     void pickerChanged();
     void showNewEntrySheetChanged();
+    void editingTaskIdChanged();
 
 private:
     TrackingLedgerModel &m_ledger;
@@ -83,4 +93,5 @@ private:
     TaskOptionsModel m_pickerTasks;
     QString m_pickerEventId;
     bool m_pickerHasCorrection = false;
+    QString m_editingTaskId;
 };

@@ -26,8 +26,9 @@ TrackingLedgerSession::TrackingLedgerSession(const Services &services, QObject *
             = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
         },
         this);
-    m_viewModel = new TrackingLedgerViewModel(*m_model, this);
+    m_viewModel = new TrackingLedgerViewModel(*m_model, services.activity, services.associations, this);
     m_workspace = new TrackingWorkspaceModel(services.appNotifications, this);
+    m_workspace->connectTaskList(services.taskList);
     if (m_auth) {
         connect(m_auth, &AuthController::authStateChanged, this, &TrackingLedgerSession::followAuthState);
         followAuthState();

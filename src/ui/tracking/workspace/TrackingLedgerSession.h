@@ -1,13 +1,19 @@
 #pragma once
 
+#include "ui/tracking/ledger/rows/RunningEntryTaskAttach.h"
+
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
+class ActivitySessionSource;
 class AuthController;
 class CalendarService;
 class Clock;
 class NotificationService;
 class Settings;
+class TaskListModel;
 class TaxonomySyncService;
 class TimerEngine;
 class TrackingLedgerModel;
@@ -33,6 +39,12 @@ public:
         NotificationCenter *appNotifications = nullptr;
         /// The application's one calendar service, shared with the command palette.
         CalendarService *calendar = nullptr;
+        /// Captured activity for the rows' timelines; none: nothing captured.
+        ActivitySessionSource *activity = nullptr;
+        /// The running row's associations pane; none: no associations tab.
+        std::optional<TaskAssociationServices> associations = std::nullopt;
+        /// The task list beside the ledger, which filters by the screen's search.
+        TaskListModel *taskList = nullptr;
     };
 
     explicit TrackingLedgerSession(const Services &services, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "ui/tracking/workspace/TrackingWorkspaceModel.h"
 
 #include "platform/foundation/AppNotificationName.h"
+#include "ui/tracking/tasklist/TaskListModel.h"
 
 TrackingWorkspaceModel::TrackingWorkspaceModel(NotificationCenter *notifications, QObject *parent)
     : QObject(parent)
@@ -30,4 +31,27 @@ QString TrackingWorkspaceModel::effectiveSearchText() const
 {
     const QString trimmed = m_localSearchText.trimmed();
     return trimmed.isEmpty() ? m_searchText : trimmed;
+}
+
+void TrackingWorkspaceModel::connectTaskList(TaskListModel *list)
+{
+    if (m_taskList) {
+        disconnect(m_taskList, nullptr, this, nullptr);
+        disconnect(this, nullptr, m_taskList, nullptr);
+    }
+    m_taskList = list;
+    if (!list)
+        return;
+    connect(this, &TrackingWorkspaceModel::searchChanged, list, [this] { pushToTaskList(); });
+    connect(list, &TaskListModel::searchTextChanged, this,
+        [this, list] { setLocalSearchText(list->localSearchText()); });
+    pushToTaskList();
+}
+
+void TrackingWorkspaceModel::pushToTaskList()
+{
+    if (!m_taskList)
+        return;
+    m_taskList->setLocalSearchText(m_localSearchText);
+    m_taskList->setSearchText(effectiveSearchText());
 }

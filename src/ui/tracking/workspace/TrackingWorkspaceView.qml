@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Velto.Clients
 import Velto.Ledger
 import Velto.Sheets
 import Velto.TrackingWorkspace
@@ -14,6 +15,16 @@ SplitView {
     /// The task list.
     property Component taskPane
     property SheetFactory sheets: null
+    /// Where a ledger row's "Edit Task" opens the task sheet.
+    property EditorEnvironment editorEnvironment: null
+    /// The window's task search.
+    property string searchText
+
+    Binding {
+        target: root.workspace
+        property: "searchText"
+        value: root.searchText
+    }
 
     orientation: Qt.Horizontal
 
@@ -39,6 +50,7 @@ SplitView {
             anchors.leftMargin: 8
             ledger: root.ledger
             sheets: root.sheets
+            editorEnvironment: root.editorEnvironment
         }
     }
 }

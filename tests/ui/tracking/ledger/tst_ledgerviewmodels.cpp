@@ -1,14 +1,18 @@
 // What the ledger's views show, decided in C++: day cards against the work-day target, the task
-// filter of the picker and sheet, the proposal's match line, and the tracking sheet's choices.
+// filter of the picker and sheet, the proposal's match line, the tracking sheet's choices, and the
+// entry rows the list keeps across reloads with the commands they hand to the ledger.
 #include "LedgerFixture.h"
 
 #include "models/Client.h"
 #include "models/Project.h"
+#include "platform/foundation/UuidText.h"
 #include "ui/tracking/ledger/CalendarMatcher.h"
 #include "ui/tracking/ledger/CalendarTrackingSheetModel.h"
 #include "ui/tracking/ledger/DayCardRules.h"
 #include "ui/tracking/ledger/LedgerRowsModel.h"
 #include "ui/tracking/ledger/TaskOptionsModel.h"
+#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
 
 class LedgerViewModelsTest : public QObject {
     Q_OBJECT
@@ -157,6 +161,141 @@ private Q_SLOTS:
         QCOMPARE(f.timer.engine->currentEntry()->task(), standup);
         QCOMPARE(f.timer.engine->currentEntry()->note(), u"Daily sync"_s);
         QVERIFY(!sheet.isOpen());
+    }
+
+    // A reload keeps each shown entry's row model, and with it the row's state, and moves rows
+    // rather than resetting the list; a deleted entry's row goes.
+    void rowModelsLastAsLongAsTheirEntries()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TaskItem *design = f.task(u"Design"_s);
+        TimeEntry *early = f.entry({.start = f.at(7, 0), .task = design});
+        TimeEntry *late = f.entry({.start = f.at(8, 30), .task = design});
+        TrackingLedgerViewModel viewModel(model);
+        model.appear();
+        LedgerRowsModel &rows = *viewModel.rows();
+        QCOMPARE(rows.count(), 2);
+        QPointer<LedgerEntryRowModel> earlyRow = rows.rowFor(early->id());
+        QPointer<LedgerEntryRowModel> lateRow = rows.rowFor(late->id());
+        QVERIFY(earlyRow && lateRow);
+        QCOMPARE(rows.data(rows.index(0), LedgerRowsModel::RowRole).value<QObject *>(), lateRow.data());
+        lateRow->tap();
+        QVERIFY(lateRow->expanded());
+        QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+
+        TimeEntry *latest = f.entry({.start = f.at(9, 15), .task = design});
+        model.reloadDisplayedEntries();
+        QCOMPARE(rows.count(), 3);
+        QCOMPARE(rows.rowFor(early->id()), earlyRow.data());
+        QCOMPARE(rows.rowFor(late->id()), lateRow.data());
+        QVERIFY(lateRow->expanded());
+        QCOMPARE(
+            rows.data(rows.index(0), LedgerRowsModel::EntryIdRole).toString(), UuidText::upper(latest->id()));
+        QCOMPARE(rows.data(rows.index(1), LedgerRowsModel::RowRole).value<QObject *>(), lateRow.data());
+
+        // Deleted elsewhere (a pull, another window): the ledger drops it without a notice.
+        const QUuid lateId = late->id();
+        f.context().remove(late);
+        f.context().save(u"deleted elsewhere"_s);
+        QCOMPARE(rows.count(), 2);
+        QCOMPARE(rows.rowFor(lateId), nullptr);
+        QTRY_VERIFY(!lateRow);
+        QCOMPARE(rows.rowFor(early->id()), earlyRow.data());
+        QCOMPARE(resets.count(), 0);
+    }
+
+    // The engine's entry and a second entry without an end each count their own time, every second.
+    void runningRowsTickWithTheirOwnEntries()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TaskItem *build = f.task(u"Build"_s);
+        TimeEntry *forgotten = f.entry({.start = f.at(8, 0), .seconds = std::nullopt, .task = build});
+        f.timer.engine->start(*build);
+        f.timer.advance(600);
+        TrackingLedgerViewModel viewModel(model);
+        model.appear();
+        LedgerRowsModel &rows = *viewModel.rows();
+        QCOMPARE(rows.data(rows.index(0), LedgerRowsModel::KindRole).toString(), u"running"_s);
+        LedgerEntryRowModel *current = rows.rowFor(f.timer.engine->currentEntry()->id());
+        LedgerEntryRowModel *second = rows.rowFor(forgotten->id());
+        QVERIFY(current && second && current != second);
+        QCOMPARE(current->durationText(), u"0:10:00"_s);
+        QCOMPARE(second->durationText(), u"2:10:00"_s);
+        QVERIFY(!current->offersDelete() && !second->offersDelete());
+
+        QSignalSpy ticks(second, &LedgerEntryRowModel::durationTextChanged);
+        f.timer.clock.advance(5000);
+        QVERIFY(ticks.wait(1500));
+        QCOMPARE(current->durationText(), u"0:10:05"_s);
+        QCOMPARE(second->durationText(), u"2:10:05"_s);
+    }
+
+    // A task renamed in its sheet changes no entry, yet the proposal it matches says the new name.
+    void proposalLineFollowsARenamedTask()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TaskItem *build = f.task(u"Build"_s);
+        f.calendar->setEvents({LedgerFixture::event(u"b"_s, u"Build review"_s, f.now().addSecs(600))});
+        TrackingLedgerViewModel viewModel(model);
+        QSignalSpy indexed(&model.matcher(), &CalendarMatcher::indexChanged);
+        model.appear();
+        QVERIFY(indexed.wait(2000));
+        LedgerRowsModel &rows = *viewModel.rows();
+        QCOMPARE(
+            rows.data(rows.index(0), LedgerRowsModel::MatchTextRole).toString(), u"Matched task: Build"_s);
+
+        build->setName(u"Build pipeline"_s);
+        f.context().save(u"renamed in the sheet"_s);
+        QVERIFY(indexed.wait(2000));
+        QCOMPARE(rows.data(rows.index(0), LedgerRowsModel::MatchTextRole).toString(),
+            u"Matched task: Build pipeline"_s);
+    }
+
+    // The rows' commands reach the ledger: expand, edit mode, deletion, and "Edit Task" for the
+    // entry's own task while the view can present the sheet.
+    void rowCommandsReachTheLedger()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TaskItem *design = f.task(u"Design"_s);
+        TimeEntry *withTask = f.entry({.start = f.at(7, 0), .task = design});
+        TimeEntry *untasked = f.entry({.start = f.at(8, 30)});
+        TrackingLedgerViewModel viewModel(model);
+        model.appear();
+        LedgerEntryRowModel *row = viewModel.rows()->rowFor(withTask->id());
+        LedgerEntryRowModel *bare = viewModel.rows()->rowFor(untasked->id());
+        const auto actions = [](const LedgerEntryRowModel *r) {
+            QStringList list;
+            for (const QVariant &item : r->menuItems())
+                list.append(item.toMap().value(u"action"_s).toString());
+            return list;
+        };
+
+        // No sheet to present: no "Edit Task".
+        QCOMPARE(actions(row), (QStringList {u"editEntry"_s, QString(), u"delete"_s}));
+        row->trigger(u"editTask"_s);
+        QCOMPARE(viewModel.editingTaskId(), QString());
+
+        viewModel.rows()->setOffersTaskEdit(true);
+        QCOMPARE(actions(row), (QStringList {u"editTask"_s, u"editEntry"_s, QString(), u"delete"_s}));
+        QCOMPARE(actions(bare), (QStringList {u"editEntry"_s, QString(), u"delete"_s}));
+        bare->trigger(u"editTask"_s);
+        QCOMPARE(viewModel.editingTaskId(), QString());
+        row->trigger(u"editTask"_s);
+        QCOMPARE(viewModel.editingTaskId(), UuidText::upper(design->id()));
+
+        row->tap();
+        QVERIFY(model.expandedEntryIds().contains(withTask->id()));
+        QVERIFY(row->expanded());
+        row->trigger(u"delete"_s);
+        QVERIFY(model.entryDeletionRequest().has_value());
+        QCOMPARE(model.entryDeletionRequest()->id, withTask->id());
+        model.cancelEntryDeletion();
+        row->trigger(u"editEntry"_s);
+        QCOMPARE(model.displayMode(), TrackingDisplayMode::Edit);
     }
 };
 

@@ -1,14 +1,21 @@
 // The ledger as a person sees it, offscreen, light and dark, narrow and normal: a day with entries,
-// a running timer and two meetings, the picker, the tracking sheet in both modes, a day over its
-// target, the empty states; and its keys and buttons. Any QML warning fails; screenshots land in
-// the build folder for a look by eye.
+// a running timer with its associations and two meetings, the picker, the tracking sheet in both
+// modes, a day over its target, the empty states; and its keys, buttons and row menus. Any QML
+// warning fails; screenshots land in the build folder for a look by eye.
+#include "ControllableWorkManagementService.h"
 #include "KitViewFixture.h"
 #include "LedgerFixture.h"
+#include "backend/AuthTestHarness.h"
 
+#include "estimates/EstimateSource.h"
 #include "models/Client.h"
 #include "models/Project.h"
+#include "sync/TaxonomySyncService.h"
+#include "ui/clients/EditTaskModel.h"
+#include "ui/clients/EditorEnvironment.h"
 #include "ui/tracking/ledger/CalendarMatcher.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
 #include "ui/tracking/sheets/SheetFactory.h"
 
 #include <QRegularExpression>
@@ -17,6 +24,9 @@
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_LedgerPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Tracking_LedgerRowsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Tracking_ActivityPlugin)
 
 namespace {
 
@@ -31,17 +41,25 @@ class LedgerViewsTest : public QObject {
     struct Scene {
         LedgerFixture f;
         KitViewFixture kit;
+        ControllableWorkManagementService work;
         std::unique_ptr<TrackingLedgerViewModel> viewModel;
         std::unique_ptr<SheetFactory> sheets;
         std::unique_ptr<QQuickView> view;
         TaskItem *design = nullptr;
         TaskItem *build = nullptr;
+        TimeEntry *designEntry = nullptr;
 
         explicit Scene(bool dark)
         {
             KitViewFixture::applyScheme(dark);
             f.make();
-            viewModel = std::make_unique<TrackingLedgerViewModel>(*f.model);
+            TaskAssociationServices associations;
+            associations.workManagement = &work;
+            associations.timer = f.timer.engine.get();
+            associations.context = &f.context();
+            associations.clock = &f.timer.clock;
+            associations.openUrl = [](const QUrl &) {};
+            viewModel = std::make_unique<TrackingLedgerViewModel>(*f.model, nullptr, associations);
             sheets = std::make_unique<SheetFactory>(SheetFactory::Dependencies {.context = &f.context(),
                 .clock = &f.timer.clock,
                 .settings = &f.timer.settings,
@@ -59,7 +77,8 @@ class LedgerViewsTest : public QObject {
             build = f.task(u"Build"_s);
             build->setColorHex(u"#34C759"_s);
             f.context().save(u"colours"_s);
-            f.entry({.start = f.at(7, 30), .seconds = 3600, .task = design, .note = u"Hero section"_s});
+            designEntry
+                = f.entry({.start = f.at(7, 30), .seconds = 3600, .task = design, .note = u"Hero section"_s});
             f.entry({.start = f.at(8, 40), .seconds = 1500, .task = build});
             f.entry({.start = f.at(9, 0, -1), .seconds = 9 * 3600, .task = build});
             f.timer.engine->start(*build, u"<b>not bold</b>"_s);
@@ -68,12 +87,13 @@ class LedgerViewsTest : public QObject {
                 LedgerFixture::event(u"later"_s, u"Harbor weekly"_s, f.now().addSecs(3600), 30)});
         }
 
-        bool show(int width = 480)
+        bool show(int width = 480, EditorEnvironment *editors = nullptr)
         {
             QSignalSpy indexed(&f.model->matcher(), &CalendarMatcher::indexChanged);
             view = kit.show(ledgerQml, QSize(width, 640),
                 {{u"ledger"_s, QVariant::fromValue(viewModel.get())},
-                    {u"sheets"_s, QVariant::fromValue(sheets.get())}});
+                    {u"sheets"_s, QVariant::fromValue(sheets.get())},
+                    {u"editorEnvironment"_s, QVariant::fromValue(editors)}});
             if (!view)
                 return false;
             if (f.model->matcher().isBuildingIndex())
@@ -108,6 +128,35 @@ class LedgerViewsTest : public QObject {
             }
             return false;
         }
+
+        /// The drawn row of that entry.
+        QQuickItem *rowOf(const TimeEntry *entry) { return rowOf(view->contentItem(), entry->id()); }
+        static QQuickItem *rowOf(QQuickItem *from, const QUuid &entryId)
+        {
+            const auto *model = qobject_cast<LedgerEntryRowModel *>(from->property("row").value<QObject *>());
+            if (from->objectName().endsWith(u"Row"_s) && model
+                && QUuid::fromString(model->entryId()) == entryId)
+                return from;
+            for (QQuickItem *child : from->childItems()) {
+                if (QQuickItem *found = rowOf(child, entryId))
+                    return found;
+            }
+            return nullptr;
+        }
+
+        /// Opens the context menu of the first visible row of that name.
+        void openRowMenu(const QString &rowName) { openRowMenu(item(rowName)); }
+        void openRowMenu(QQuickItem *row)
+        {
+            QVERIFY(row);
+            QTest::mouseClick(
+                view.get(), Qt::RightButton, {}, row->mapToScene(QPointF(row->width() / 2, 12)).toPoint());
+            QObject *menu = row->findChild<QObject *>(u"contextMenu"_s);
+            QVERIFY(menu);
+            QTRY_VERIFY(menu->property("opened").toBool());
+            // Its items are placed at the next frame; a click before that lands outside the menu.
+            QTest::qWait(100);
+        }
     };
 
     static QString shot(const QString &name, bool dark, int width = 480)
@@ -141,6 +190,20 @@ private Q_SLOTS:
         QVERIFY(s.visible(u"nowBadge"_s));
         QVERIFY(!s.visible(u"emptyState"_s));
         KitViewFixture::save(*s.view, shot(u"day"_s, dark, width));
+
+        // Expanded: the running row offers its associations, a finished one its timeline.
+        TimeEntry *running = s.f.timer.engine->currentEntry();
+        s.viewModel->rows()->rowFor(running->id())->tap();
+        s.viewModel->rows()
+            ->rowFor(s.f.model->snapshot().combinedLedgerItems.back().timeEntry()->id())
+            ->tap();
+        TimerFixture::settle();
+        QVERIFY(s.visible(u"expansionPicker"_s));
+        QVERIFY(s.visible(u"noTimeline"_s));
+        KitViewFixture::click(*s.view, s.item(u"taskAssociationsTab"_s));
+        QTRY_VERIFY(s.visible(u"associationsPane"_s));
+        QTest::qWait(250);
+        KitViewFixture::save(*s.view, shot(u"day-expanded"_s, dark, width));
 
         // Yesterday: nine hours against an eight-hour day.
         s.viewModel->days()->select(s.viewModel->days()->selectedIndex() - 1);
@@ -233,12 +296,62 @@ private Q_SLOTS:
         s.fillDay();
         QVERIFY(s.show());
         const qsizetype before = qsizetype(s.f.timer.entries().size());
-        KitViewFixture::click(*s.view, s.item(u"deleteEntry"_s));
+        s.openRowMenu(u"runningRow"_s);
+        QVERIFY(!s.visible(u"menuDelete"_s)); // the running entry is not deleted here
+        QTest::keyClick(s.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!s.item(u"menuEditEntry"_s));
+        s.openRowMenu(u"entryRow"_s);
+        KitViewFixture::click(*s.view, s.item(u"menuDelete"_s));
         QTRY_VERIFY(s.visible(u"deleteAlert"_s));
         KitViewFixture::save(*s.view, shot(u"delete-alert"_s, false));
         KitViewFixture::click(*s.view, s.item(u"confirmDelete"_s));
         QTRY_COMPARE(qsizetype(s.f.timer.entries().size()), before - 1);
         QTRY_VERIFY(!s.visible(u"deleteAlert"_s));
+    }
+
+    // "Edit Task" opens the sheet for the row's own task; after a save the rows of that task show
+    // its new name and colour.
+    void editTaskFromTheRow()
+    {
+        Scene s(false);
+        s.fillDay();
+        AuthTestHarness auth;
+        TaxonomySyncService sync(auth.client(), s.f.context(), s.f.timer.notifications, s.f.timer.clock);
+        NoEstimates estimates;
+        EditorEnvironment editors({&s.f.context(), &auth.controller(), &sync, &s.f.timer.notifications,
+            &s.f.timer.clock, &estimates});
+        QVERIFY(s.show(480, &editors));
+
+        s.openRowMenu(s.rowOf(s.designEntry));
+        KitViewFixture::click(*s.view, s.item(u"menuEditTask"_s));
+        QObject *host = s.view->rootObject()->findChild<QObject *>(u"editTaskSheetHost"_s);
+        QObject *sheet = host->findChild<QObject *>(u"editTaskSheet"_s);
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QCOMPARE(QUuid::fromString(sheet->property("taskId").toString()), s.design->id());
+        KitViewFixture::save(*s.view, shot(u"edit-task-sheet"_s, false));
+
+        auto *editor = sheet->property("model").value<EditTaskModel *>();
+        QVERIFY(editor);
+        editor->setName(u"Design & review"_s);
+        editor->chooseColor(u"#FF2D55"_s);
+        editor->save();
+        QTRY_VERIFY(!sheet->property("opened").toBool());
+        QCOMPARE(s.viewModel->editingTaskId(), QString());
+        QQuickItem *row = s.rowOf(s.designEntry);
+        QVERIFY(row);
+        QCOMPARE(KitViewFixture::find(row, u"taskName"_s)->property("text").toString(), u"Design & review"_s);
+        QCOMPARE(KitViewFixture::find(row, u"colorBar"_s)->property("color").value<QColor>(),
+            QColor(u"#FF2D55"_s));
+        QCOMPARE(KitViewFixture::find(row, u"clientProjectLine"_s)->property("text").toString(),
+            u"Harbor - Website"_s);
+
+        // The same row opens it again once it has closed; Escape writes nothing.
+        s.openRowMenu(row);
+        KitViewFixture::click(*s.view, s.item(u"menuEditTask"_s));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QTest::keyClick(s.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet->property("opened").toBool());
+        QCOMPARE(s.design->name(), u"Design & review"_s);
     }
 
     void emptyStates_data()

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/AppNotificationName.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/workspace/TrackingWorkspaceModel.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,9 @@ Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_LedgerPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_TrackingWorkspacePlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Tracking_LedgerRowsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Tracking_ActivityPlugin)
 
 class TrackingWorkspaceTest : public QObject {
     Q_OBJECT
@@ -46,6 +50,36 @@ private Q_SLOTS:
         QCOMPARE(model.effectiveSearchText(), window);
     }
 
+    // One text: the list's field edits the screen's own search, and the list filters by the
+    // screen's effective search, the window's while the field holds only blanks.
+    void theSearchReachesTheTaskList()
+    {
+        LedgerFixture f;
+        f.make();
+        TaskListModel list(f.timer.engine.get(), nullptr);
+        TrackingWorkspaceModel workspace(&f.timer.notifications);
+        workspace.setSearchText(u" site "_s);
+        workspace.connectTaskList(&list);
+        QCOMPARE(list.searchText(), u" site "_s);
+        QVERIFY(list.isSearching());
+
+        list.setLocalSearchText(u"  copy "_s);
+        QCOMPARE(workspace.localSearchText(), u"  copy "_s);
+        QCOMPARE(list.searchText(), u"copy"_s);
+        QCOMPARE(list.effectiveSearchQuery(), u"copy"_s);
+
+        f.timer.notifications.post(AppNotificationName::clearTaskFilters);
+        QCOMPARE(list.localSearchText(), QString());
+        QCOMPARE(list.searchText(), u" site "_s);
+
+        list.setLocalSearchText(u"x"_s);
+        QVERIFY(list.clearSearchOnEscape());
+        QCOMPARE(workspace.localSearchText(), QString());
+        workspace.setSearchText(QString());
+        QCOMPARE(list.searchText(), QString());
+        QVERIFY(!list.isSearching());
+    }
+
     void panesKeepTheirWidths_data()
     {
         QTest::addColumn<int>("width");
@@ -70,6 +104,8 @@ private Q_SLOTS:
         QVERIFY(tasks && ledgerPane);
         QVERIFY(tasks->width() >= 248 && tasks->width() <= 520);
         QVERIFY(ledgerPane->width() >= 300);
+        view->rootObject()->setProperty("searchText", u"site"_s); // the window's search
+        QCOMPARE(workspace.searchText(), u"site"_s);
         KitViewFixture::save(*view, u"tracking-workspace-%1.png"_s.arg(width));
     }
 };

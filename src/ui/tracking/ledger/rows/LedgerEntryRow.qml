@@ -229,8 +229,12 @@ Rectangle {
                                 border.width: segment.selected ? 1 : 0
                                 border.color: root.withAlpha(AppColorScheme.primary, 0.08)
                             }
+                            leftPadding: 4
+                            rightPadding: 4
                             contentItem: Text {
                                 text: segment.modelData.title
+                                // A narrow ledger leaves each segment under 100 points.
+                                elide: Text.ElideRight
                                 font.pixelSize: 11
                                 font.weight: segment.selected ? Font.DemiBold : Font.Normal
                                 color: segment.selected ? AppColorScheme.primary : AppColorScheme.secondary
