@@ -50,6 +50,11 @@ void BulkTimeEntryEditorModel::setDay(const QDateTime &day, const std::vector<Ti
     loadRows();
 }
 
+void BulkTimeEntryEditorModel::setEntries(const std::vector<TimeEntry *> &entries)
+{
+    m_entries = refs(entries);
+}
+
 void BulkTimeEntryEditorModel::loadRows()
 {
     const QDateTime now = m_services.engine->now();
@@ -212,6 +217,18 @@ QString BulkTimeEntryEditorModel::commitTime(const QUuid &rowId, TimeField field
 QString BulkTimeEntryEditorModel::timeText(const QDateTime &at) const
 {
     return BulkTimeText::timeText(at, m_services.timeZone);
+}
+
+QDateTime BulkTimeEntryEditorModel::now() const
+{
+    return m_services.engine->now();
+}
+
+const BulkTimeEntryDraft *BulkTimeEntryEditorModel::draft(const QUuid &rowId) const
+{
+    const auto it = std::find_if(m_rows.begin(), m_rows.end(),
+        [&rowId](const BulkTimeEntryDraft &draft) { return draft.id == rowId; });
+    return it == m_rows.end() ? nullptr : &*it;
 }
 
 // Helpers

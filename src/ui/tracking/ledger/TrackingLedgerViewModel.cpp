@@ -14,6 +14,7 @@ TrackingLedgerViewModel::TrackingLedgerViewModel(TrackingLedgerModel &ledger, QO
     , m_rows(ledger)
     , m_days(ledger)
     , m_sheet(ledger)
+    , m_dayEditor(ledger)
 {
     connect(
         &m_ledger, &TrackingLedgerModel::mainAreaChanged, this, &TrackingLedgerViewModel::mainAreaChanged);

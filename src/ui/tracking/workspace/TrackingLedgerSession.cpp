@@ -27,6 +27,7 @@ TrackingLedgerSession::TrackingLedgerSession(const Services &services, QObject *
         },
         this);
     m_viewModel = new TrackingLedgerViewModel(*m_model, this);
+    m_viewModel->dayEditor()->setReleaseFlags(services.releaseFlags);
     m_workspace = new TrackingWorkspaceModel(services.appNotifications, this);
     if (m_auth) {
         connect(m_auth, &AuthController::authStateChanged, this, &TrackingLedgerSession::followAuthState);

@@ -7,6 +7,7 @@ class AuthController;
 class CalendarService;
 class Clock;
 class NotificationService;
+class ReleaseFlagService;
 class Settings;
 class TaxonomySyncService;
 class TimerEngine;
@@ -33,6 +34,8 @@ public:
         NotificationCenter *appNotifications = nullptr;
         /// The application's one calendar service, shared with the command palette.
         CalendarService *calendar = nullptr;
+        /// Decides whether the ledger offers "Edit day".
+        ReleaseFlagService *releaseFlags = nullptr;
     };
 
     explicit TrackingLedgerSession(const Services &services, QObject *parent = nullptr);
