@@ -15,12 +15,7 @@ QVariantMap option(const std::optional<QUuid> &id, const QString &name)
 
 template <typename T> std::vector<T *> live(const std::vector<ModelRef<T>> &refs)
 {
-    std::vector<T *> objects;
-    for (const ModelRef<T> &ref : refs) {
-        if (T *object = ref.get())
-            objects.push_back(object);
-    }
-    return objects;
+    return BulkAssignmentCatalogue::live(refs);
 }
 
 template <typename T> QVariantList options(const QString &none, const std::vector<T *> &objects)

@@ -19,12 +19,7 @@ template <typename T> std::vector<ModelRef<T>> refs(const std::vector<T *> &obje
 
 template <typename T> std::vector<T *> live(const std::vector<ModelRef<T>> &refs)
 {
-    std::vector<T *> objects;
-    for (const ModelRef<T> &ref : refs) {
-        if (T *object = ref.get())
-            objects.push_back(object);
-    }
-    return objects;
+    return BulkAssignmentCatalogue::live(refs);
 }
 
 } // namespace

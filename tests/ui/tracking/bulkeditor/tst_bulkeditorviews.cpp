@@ -4,6 +4,7 @@
 // Any QML warning fails; screenshots land in the build folder for a look by eye.
 #include "BulkEditorFixture.h"
 #include "KitViewFixture.h"
+#include "VisibleItems.h"
 
 #include "models/Client.h"
 #include "models/Project.h"
@@ -85,30 +86,14 @@ class BulkEditorViewsTest : public QObject {
             return true;
         }
 
-        QQuickItem *item(const QString &name) const { return find(view->contentItem(), name); }
-        /// The visible item of that name under `from`, popups' contents included.
-        static QQuickItem *find(QQuickItem *from, const QString &name, int nth = 0)
-        {
-            QList<QQuickItem *> found;
-            collect(from, name, found);
-            return nth < found.size() ? found[nth] : nullptr;
-        }
-        static void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &found)
-        {
-            if (!from->isVisible())
-                return;
-            if (from->objectName() == name)
-                found << from;
-            for (QQuickItem *child : from->childItems())
-                collect(child, name, found);
-        }
+        QQuickItem *item(const QString &name) const { return visibleItem(view->contentItem(), name); }
         QQuickItem *row(int index) const
         {
-            return find(view->contentItem(), u"bulkTimeEntry.spreadsheetRow"_s, index);
+            return visibleItem(view->contentItem(), u"bulkTimeEntry.spreadsheetRow"_s, index);
         }
         QQuickItem *cellOf(int rowIndex, const QString &name, int nth = 0) const
         {
-            return find(row(rowIndex), name, nth);
+            return visibleItem(row(rowIndex), name, nth);
         }
         void click(const QString &name)
         {

@@ -4,6 +4,7 @@
 #include "AuthTestHarness.h"
 #include "KitViewFixture.h"
 #include "LedgerFixture.h"
+#include "VisibleItems.h"
 
 #include "backend/ReleaseFlagService.h"
 #include "ui/tracking/bulkeditor/BulkTimeEntryEditorViewModel.h"
@@ -45,19 +46,7 @@ class LedgerDayEditorTest : public QObject {
             return true;
         }
 
-        QQuickItem *item(const QString &name) const { return findVisible(view->contentItem(), name); }
-        static QQuickItem *findVisible(QQuickItem *from, const QString &name)
-        {
-            if (!from->isVisible())
-                return nullptr;
-            if (from->objectName() == name)
-                return from;
-            for (QQuickItem *child : from->childItems()) {
-                if (QQuickItem *found = findVisible(child, name))
-                    return found;
-            }
-            return nullptr;
-        }
+        QQuickItem *item(const QString &name) const { return visibleItem(view->contentItem(), name); }
         void click(const QString &name)
         {
             QQuickItem *target = item(name);
