@@ -25,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_LedgerPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Tracking_LedgerRowsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Tracking_ActivityPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_BulkEditorPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_TrackingWorkspacePlugin)
 
 Q_LOGGING_CATEGORY(lcScenes, "com.fernlake.Velto.App")

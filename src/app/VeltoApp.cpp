@@ -459,7 +459,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_trackingLedger = new TrackingLedgerSession(
         {m_services->authController(), m_services->timerEngine(), m_services->taxonomySyncService(),
             m_services->notificationService(), m_settings, m_clock, m_notificationCenter, m_calendar,
-            m_services->activitySessionSource(), associations, static_cast<TaskListModel *>(m_taskListModel)},
+            m_services->activitySessionSource(), associations, static_cast<TaskListModel *>(m_taskListModel),
+            m_services->releaseFlagService()},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {

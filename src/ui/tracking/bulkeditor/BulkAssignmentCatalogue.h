@@ -22,6 +22,17 @@ struct BulkAssignmentCatalogue {
         const std::vector<Client *> &clients, const std::vector<Project *> &projects,
         const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId);
 
+    /// The objects still in the store, in order.
+    template <typename T> static std::vector<T *> live(const std::vector<ModelRef<T>> &refs)
+    {
+        std::vector<T *> objects;
+        for (const ModelRef<T> &ref : refs) {
+            if (T *object = ref.get())
+                objects.push_back(object);
+        }
+        return objects;
+    }
+
     /// The catalogue's task with this local id; null when it offers none.
     TaskItem *task(const QUuid &id) const;
     TaskItem *firstTask() const;

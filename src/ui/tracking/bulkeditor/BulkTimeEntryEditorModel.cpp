@@ -19,12 +19,7 @@ template <typename T> std::vector<ModelRef<T>> refs(const std::vector<T *> &obje
 
 template <typename T> std::vector<T *> live(const std::vector<ModelRef<T>> &refs)
 {
-    std::vector<T *> objects;
-    for (const ModelRef<T> &ref : refs) {
-        if (T *object = ref.get())
-            objects.push_back(object);
-    }
-    return objects;
+    return BulkAssignmentCatalogue::live(refs);
 }
 
 } // namespace
@@ -48,6 +43,11 @@ void BulkTimeEntryEditorModel::setDay(const QDateTime &day, const std::vector<Ti
     m_day = day;
     m_entries = refs(entries);
     loadRows();
+}
+
+void BulkTimeEntryEditorModel::setEntries(const std::vector<TimeEntry *> &entries)
+{
+    m_entries = refs(entries);
 }
 
 void BulkTimeEntryEditorModel::loadRows()
@@ -212,6 +212,18 @@ QString BulkTimeEntryEditorModel::commitTime(const QUuid &rowId, TimeField field
 QString BulkTimeEntryEditorModel::timeText(const QDateTime &at) const
 {
     return BulkTimeText::timeText(at, m_services.timeZone);
+}
+
+QDateTime BulkTimeEntryEditorModel::now() const
+{
+    return m_services.engine->now();
+}
+
+const BulkTimeEntryDraft *BulkTimeEntryEditorModel::draft(const QUuid &rowId) const
+{
+    const auto it = std::find_if(m_rows.begin(), m_rows.end(),
+        [&rowId](const BulkTimeEntryDraft &draft) { return draft.id == rowId; });
+    return it == m_rows.end() ? nullptr : &*it;
 }
 
 // Helpers

@@ -50,6 +50,10 @@ public:
     /// Takes the day and its entries in the order shown, and loads them, dropping unsaved drafts.
     void setDay(const QDateTime &day, const std::vector<TimeEntry *> &entries);
     const QDateTime &day() const { return m_day; }
+    /// The edited day's date in the editor's time zone.
+    QDate date() const { return localDay(m_day); }
+    /// A fresher list of the same day's entries, kept for the next load; the rows stay as they are.
+    void setEntries(const std::vector<TimeEntry *> &entries);
     /// Discard: the day's entries as they were handed over, drafts and messages dropped.
     void loadRows();
 
@@ -62,6 +66,7 @@ public:
 
     // Rows
     const std::vector<BulkTimeEntryDraft> &rows() const { return m_rows; }
+    const BulkTimeEntryDraft *draft(const QUuid &rowId) const;
     std::vector<BulkTimeEntryDraft> visibleRows() const;
     const QSet<QUuid> &deletedEntryIds() const { return m_deletedEntryIds; }
     /// Seconds of the visible rows, a running one up to now.
@@ -80,6 +85,7 @@ public:
     /// cell shows afterwards.
     QString commitTime(const QUuid &rowId, TimeField field, const QString &text);
     QString timeText(const QDateTime &at) const;
+    QDateTime now() const;
 
     // Checking and saving
     /// The first changed row that breaks a rule sets `validationMessage`; unchanged rows pass.

@@ -91,4 +91,10 @@ QString totalText(double seconds)
     return u"%1h %2m"_s.arg(minutes / 60).arg(minutes % 60);
 }
 
+QString durationText(double seconds)
+{
+    const qint64 whole = std::isfinite(seconds) && seconds > 0 ? qint64(seconds) : 0;
+    return u"%1:%2"_s.arg(whole / 3600).arg((whole % 3600) / 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace BulkTimeText

@@ -19,4 +19,6 @@ std::optional<QDateTime> parsedDate(QStringView text, const QDate &day, const QT
 QString timeText(const QDateTime &at, const QTimeZone &zone);
 /// The footer total in whole minutes: "0m", "45m", "1h 30m", "2h 0m".
 QString totalText(double seconds);
+/// A row's duration, "H:mm" of whole minutes: "0:00", "0:59", "25:00"; a negative span shows "0:00".
+QString durationText(double seconds);
 } // namespace BulkTimeText

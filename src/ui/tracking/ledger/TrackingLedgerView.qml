@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
+import Velto.BulkEditor
 import Velto.Components
 import Velto.Ledger
 import Velto.Sheets
@@ -70,10 +71,15 @@ FocusScope {
             Layout.bottomMargin: 8
             spacing: 12
             Text {
+                visible: !root.ledger.dayEditor.editing
                 text: "Ledger"
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 color: AppColorScheme.primary
+            }
+            LedgerEditModeHeader {
+                objectName: "editModeHeader"
+                visible: root.ledger.dayEditor.editing
             }
             Item { Layout.fillWidth: true }
         }
@@ -129,10 +135,33 @@ FocusScope {
                     days: root.ledger.days
                 }
 
+                LedgerDayPicker {
+                    objectName: "dayPicker"
+                    visible: root.ledger.dayEditor.editing && root.ledger.dayEditor.showsDayPicker
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 10
+                    dayEditor: root.ledger.dayEditor
+                }
+
+                Loader {
+                    objectName: "dayEditorSlot"
+                    active: root.ledger.dayEditor.editing
+                    visible: active
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    sourceComponent: BulkTimeEntryEditorView {
+                        objectName: "dayEditor"
+                        editor: root.ledger.dayEditor.editor
+                    }
+                    // Focus in the editor gives its keys (Ctrl+N) precedence over the window's.
+                    onLoaded: item.forceActiveFocus()
+                }
+
                 ListView {
                     id: list
                     objectName: "ledgerList"
-                    visible: root.ledger.hasDayItems
+                    visible: root.ledger.hasDayItems && !root.ledger.dayEditor.editing
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
@@ -194,7 +223,7 @@ FocusScope {
 
                 ColumnLayout {
                     objectName: "noRunsOnDay"
-                    visible: !root.ledger.hasDayItems
+                    visible: !root.ledger.hasDayItems && !root.ledger.dayEditor.editing
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     spacing: 10
@@ -281,17 +310,22 @@ FocusScope {
         }
 
         Rectangle {
+            visible: !root.ledger.dayEditor.editing
             Layout.fillWidth: true
             implicitHeight: 1
             color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1)
         }
         RowLayout {
+            visible: !root.ledger.dayEditor.editing
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.topMargin: 10
             Layout.bottomMargin: 10
             Item { Layout.fillWidth: true }
+            LedgerEditDayButton {
+                dayEditor: root.ledger.dayEditor
+            }
             RoomyNeutralButtonStyle {
                 objectName: "addEntry"
                 text: "Add entry"

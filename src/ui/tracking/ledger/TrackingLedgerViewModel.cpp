@@ -17,6 +17,7 @@ TrackingLedgerViewModel::TrackingLedgerViewModel(TrackingLedgerModel &ledger, Ac
     , m_rows(ledger, activity, std::move(associations))
     , m_days(ledger)
     , m_sheet(ledger)
+    , m_dayEditor(ledger)
 {
     connect(
         &m_ledger, &TrackingLedgerModel::mainAreaChanged, this, &TrackingLedgerViewModel::mainAreaChanged);

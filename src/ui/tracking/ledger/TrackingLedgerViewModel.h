@@ -2,6 +2,7 @@
 
 #include "ui/tracking/ledger/CalendarTrackingSheetModel.h"
 #include "ui/tracking/ledger/DayCardsModel.h"
+#include "ui/tracking/ledger/LedgerDayEditor.h"
 #include "ui/tracking/ledger/LedgerRowsModel.h"
 #include "ui/tracking/ledger/TaskOptionsModel.h"
 
@@ -21,6 +22,7 @@ class TrackingLedgerViewModel : public QObject {
     Q_PROPERTY(DayCardsModel *days READ days CONSTANT)
     Q_PROPERTY(CalendarTrackingSheetModel *sheet READ sheet CONSTANT)
     Q_PROPERTY(TaskOptionsModel *pickerTasks READ pickerTasks CONSTANT)
+    Q_PROPERTY(LedgerDayEditor *dayEditor READ dayEditor CONSTANT)
     Q_PROPERTY(QString pickerEventId READ pickerEventId NOTIFY pickerChanged)
     Q_PROPERTY(bool pickerHasCorrection READ pickerHasCorrection NOTIFY pickerChanged)
     Q_PROPERTY(bool showsContent READ showsContent NOTIFY mainAreaChanged)
@@ -50,6 +52,7 @@ public:
     DayCardsModel *days() { return &m_days; }
     CalendarTrackingSheetModel *sheet() { return &m_sheet; }
     TaskOptionsModel *pickerTasks() { return &m_pickerTasks; }
+    LedgerDayEditor *dayEditor() { return &m_dayEditor; }
     const QString &pickerEventId() const { return m_pickerEventId; }
     bool pickerHasCorrection() const { return m_pickerHasCorrection; }
     QString emptyStateHint() const { return emptyStateStartHint; }
@@ -91,6 +94,7 @@ private:
     DayCardsModel m_days;
     CalendarTrackingSheetModel m_sheet;
     TaskOptionsModel m_pickerTasks;
+    LedgerDayEditor m_dayEditor;
     QString m_pickerEventId;
     bool m_pickerHasCorrection = false;
     QString m_editingTaskId;

@@ -27,6 +27,7 @@ TrackingLedgerSession::TrackingLedgerSession(const Services &services, QObject *
         },
         this);
     m_viewModel = new TrackingLedgerViewModel(*m_model, services.activity, services.associations, this);
+    m_viewModel->dayEditor()->setReleaseFlags(services.releaseFlags);
     m_workspace = new TrackingWorkspaceModel(services.appNotifications, this);
     m_workspace->connectTaskList(services.taskList);
     if (m_auth) {

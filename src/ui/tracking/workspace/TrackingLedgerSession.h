@@ -12,6 +12,7 @@ class AuthController;
 class CalendarService;
 class Clock;
 class NotificationService;
+class ReleaseFlagService;
 class Settings;
 class TaskListModel;
 class TaxonomySyncService;
@@ -45,6 +46,8 @@ public:
         std::optional<TaskAssociationServices> associations = std::nullopt;
         /// The task list beside the ledger, which filters by the screen's search.
         TaskListModel *taskList = nullptr;
+        /// Decides whether the ledger offers "Edit day".
+        ReleaseFlagService *releaseFlags = nullptr;
     };
 
     explicit TrackingLedgerSession(const Services &services, QObject *parent = nullptr);

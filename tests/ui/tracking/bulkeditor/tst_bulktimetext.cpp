@@ -86,6 +86,25 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(BulkTimeText::totalText(seconds), text);
     }
+
+    void formatsARowDuration_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("nothing") << 0.0 << u"0:00"_s;
+        QTest::addRow("end before start") << -60.0 << u"0:00"_s;
+        QTest::addRow("a second short of an hour") << 3599.0 << u"0:59"_s;
+        QTest::addRow("an hour") << 3600.0 << u"1:00"_s;
+        QTest::addRow("minutes padded") << 3900.5 << u"1:05"_s;
+        QTest::addRow("past a day") << 25 * 3600.0 << u"25:00"_s;
+    }
+
+    void formatsARowDuration()
+    {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(BulkTimeText::durationText(seconds), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(BulkTimeTextTest)

@@ -1,0 +1,45 @@
+import QtQuick
+import Velto.BulkEditor
+import QtQuick.Controls
+import Velto.Components
+
+// A borderless text cell of the grid. Typing is held by the editor (so Save and Done can commit
+// it) and reaches the row on Return or on leaving the cell; while the cell has focus, a change of
+// the row from elsewhere does not replace what is being typed.
+TextField {
+    id: field
+
+    required property BulkTimeEntryEditorViewModel editor
+    required property string rowId
+    required property int cell
+    /// The row's value as the model shows it.
+    required property string shownText
+
+    text: shownText
+    font.pixelSize: 12
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 4
+    bottomPadding: 4
+    color: AppColorScheme.primary
+    placeholderTextColor: AppColorScheme.secondary
+    selectByMouse: true
+    background: Rectangle {
+        radius: 5
+        color: field.activeFocus ? AppColorScheme.controlBackground : "transparent"
+        border.width: field.activeFocus ? 1 : 0
+        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.25)
+    }
+
+    onShownTextChanged: if (!activeFocus) text = shownText
+    onTextEdited: editor.holdTyping(rowId, cell, text)
+    onEditingFinished: text = editor.commitCell(rowId, cell, text)
+
+    Connections {
+        target: field.editor
+        function onCellCommitted(rowId, which, shown) {
+            if (rowId === field.rowId && which === field.cell)
+                field.text = shown;
+        }
+    }
+}

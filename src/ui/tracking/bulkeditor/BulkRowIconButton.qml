@@ -1,0 +1,37 @@
+import QtQuick
+import Velto.BulkEditor
+import QtQuick.Controls
+import Velto.Components
+
+// A borderless 16-point icon button of a row's action column, 36 points wide.
+AbstractButton {
+    id: control
+
+    property string toolTipText
+
+    width: 36
+    height: 28
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    ToolTip.text: toolTipText
+    ToolTip.visible: hovered
+    ToolTip.delay: 600
+    Accessible.name: toolTipText
+    Keys.onReturnPressed: clicked()
+
+    background: Rectangle {
+        radius: 5
+        color: control.down ? Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1) : "transparent"
+        border.width: control.activeFocus ? 1 : 0
+        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.25)
+    }
+    contentItem: Item {
+        VeltoPhIcon {
+            anchors.centerIn: parent
+            icon: control.icon.name
+            weight: VeltoIconWeight.Regular
+            size: 16
+            foreground: AppColorScheme.primary
+        }
+    }
+}

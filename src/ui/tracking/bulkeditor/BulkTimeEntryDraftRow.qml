@@ -1,0 +1,247 @@
+import QtQuick
+import Velto.BulkEditor
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+
+// One row of the grid: start, end, the task with its client and project, the note, the duration
+// and the row's buttons. Tab walks the row's cells and then on to the next row.
+Item {
+    id: row
+
+    required property BulkTimeEntryEditorViewModel editor
+    required property int index
+    required property string rowId
+    required property string startText
+    required property string endText
+    required property bool isRunning
+    required property bool hasTask
+    required property string taskTitle
+    required property string dotColor
+    required property string assignmentPath
+    required property string note
+    required property string durationText
+    /// Asked to move focus to the next (1) or previous (-1) row.
+    signal leaveRow(int step)
+
+    readonly property var focusChain: isRunning
+        ? [startCell, assignmentButton, noteCell, duplicateButton]
+        : [startCell, endCell, assignmentButton, noteCell, duplicateButton, deleteButton]
+
+    function focusEdge(step) {
+        const chain = focusChain;
+        chain[step > 0 ? 0 : chain.length - 1].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
+    function moveFocus(from, step) {
+        const at = focusChain.indexOf(from) + step;
+        if (at < 0 || at >= focusChain.length)
+            row.leaveRow(step);
+        else
+            focusChain[at].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
+
+    objectName: "bulkTimeEntry.spreadsheetRow"
+    width: 928
+    height: 34
+
+    AccentTextModifier { id: accent }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(AppColorScheme.controlBackground.r, AppColorScheme.controlBackground.g,
+                       AppColorScheme.controlBackground.b, 0.38)
+    }
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1)
+    }
+
+    Row {
+        anchors.verticalCenter: parent.verticalCenter
+
+        BulkTimeEntryTimeCell {
+            id: startCell
+            width: 96
+            anchors.verticalCenter: parent.verticalCenter
+            editor: row.editor
+            rowId: row.rowId
+            cell: BulkTimeEntryEditorViewModel.Start
+            shownText: row.startText
+            Keys.onTabPressed: row.moveFocus(startCell, 1)
+            Keys.onBacktabPressed: row.moveFocus(startCell, -1)
+        }
+
+        Item {
+            width: 96
+            height: 34
+            BulkTimeEntryTimeCell {
+                id: endCell
+                visible: !row.isRunning
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                editor: row.editor
+                rowId: row.rowId
+                cell: BulkTimeEntryEditorViewModel.End
+                shownText: row.endText
+                Keys.onTabPressed: row.moveFocus(endCell, 1)
+                Keys.onBacktabPressed: row.moveFocus(endCell, -1)
+            }
+            Text {
+                objectName: "nowText"
+                visible: row.isRunning
+                anchors.fill: parent
+                leftPadding: 8
+                rightPadding: 8
+                verticalAlignment: Text.AlignVCenter
+                text: "now"
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: accent.color
+            }
+        }
+
+        AbstractButton {
+            id: assignmentButton
+            objectName: "assignmentButton"
+            width: 360
+            height: 34
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 4
+            bottomPadding: 4
+            focusPolicy: Qt.StrongFocus
+            Keys.onTabPressed: row.moveFocus(assignmentButton, 1)
+            Keys.onBacktabPressed: row.moveFocus(assignmentButton, -1)
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            onClicked: row.editor.openPopover(row.rowId)
+            background: Rectangle {
+                radius: 5
+                color: "transparent"
+                border.width: assignmentButton.activeFocus ? 1 : 0
+                border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.25)
+            }
+            contentItem: RowLayout {
+                spacing: 8
+                Rectangle {
+                    objectName: "taskDot"
+                    Layout.preferredWidth: 8
+                    Layout.preferredHeight: 8
+                    radius: 4
+                    color: HexColor.fromHex(row.dotColor)
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 1
+                    Text {
+                        objectName: "taskTitle"
+                        Layout.fillWidth: true
+                        text: row.taskTitle
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        color: row.hasTask ? AppColorScheme.primary : AppColorScheme.secondary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    Text {
+                        objectName: "assignmentPath"
+                        Layout.fillWidth: true
+                        visible: row.assignmentPath.length > 0
+                        text: row.assignmentPath
+                        textFormat: Text.PlainText
+                        font.pixelSize: 10
+                        color: AppColorScheme.secondary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+                VeltoPhIcon {
+                    Layout.leftMargin: 6
+                    icon: "caret-down"
+                    weight: VeltoIconWeight.Regular
+                    size: 16
+                    foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
+                }
+            }
+
+            BulkEntryAssignmentPopover {
+                id: popover
+                y: assignmentButton.height
+                editor: row.editor
+                rowId: row.rowId
+            }
+        }
+
+        BulkTimeEntryNoteCell {
+            id: noteCell
+            width: 220
+            anchors.verticalCenter: parent.verticalCenter
+            editor: row.editor
+            rowId: row.rowId
+            shownText: row.note
+            Keys.onTabPressed: row.moveFocus(noteCell, 1)
+            Keys.onBacktabPressed: row.moveFocus(noteCell, -1)
+        }
+
+        Text {
+            objectName: "durationText"
+            width: 84
+            height: 34
+            leftPadding: 8
+            rightPadding: 8
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+            text: row.durationText
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: row.isRunning ? accent.color : AppColorScheme.primary
+        }
+
+        Item {
+            width: 72
+            height: 34
+            Row {
+                anchors.centerIn: parent
+                BulkRowIconButton {
+                    id: duplicateButton
+                    objectName: "bulkTimeEntry.duplicateRow"
+                    icon.name: "copy"
+                    toolTipText: "Duplicate row"
+                    onClicked: row.editor.duplicateRow(row.rowId)
+                    Keys.onTabPressed: row.moveFocus(duplicateButton, 1)
+                    Keys.onBacktabPressed: row.moveFocus(duplicateButton, -1)
+                }
+                BulkRowIconButton {
+                    id: deleteButton
+                    objectName: "deleteRow"
+                    visible: !row.isRunning
+                    icon.name: "trash"
+                    toolTipText: "Delete row"
+                    onClicked: row.editor.deleteRow(row.rowId)
+                    Keys.onTabPressed: row.moveFocus(deleteButton, 1)
+                    Keys.onBacktabPressed: row.moveFocus(deleteButton, -1)
+                }
+                Item {
+                    objectName: "runningMarker"
+                    visible: row.isRunning
+                    width: 36
+                    height: 28
+                    ToolTip.text: "Running entry"
+                    ToolTip.visible: markerHover.hovered
+                    ToolTip.delay: 600
+                    HoverHandler { id: markerHover }
+                    VeltoPhIcon {
+                        anchors.centerIn: parent
+                        icon: "timer"
+                        weight: VeltoIconWeight.Regular
+                        size: 16
+                        foreground: accent.color
+                    }
+                }
+            }
+        }
+    }
+}

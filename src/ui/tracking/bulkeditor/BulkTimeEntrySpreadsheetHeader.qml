@@ -1,0 +1,77 @@
+import QtQuick
+import Velto.BulkEditor
+import QtQuick.Layouts
+import Velto.Components
+
+// The grid's column titles, pinned above the rows; the widths are the rows' widths.
+Item {
+    id: root
+
+    readonly property var columns: [
+        { title: "Start", width: 96, align: Text.AlignLeft },
+        { title: "End", width: 96, align: Text.AlignLeft },
+        { title: "Client / Project / Task", width: 360, align: Text.AlignLeft },
+        { title: "Notes", width: 220, align: Text.AlignLeft },
+        { title: "Duration", width: 84, align: Text.AlignRight },
+        { title: "", width: 72, align: Text.AlignLeft }
+    ]
+
+    implicitWidth: 928
+    implicitHeight: titles.implicitHeight + 4
+
+    Rectangle {
+        id: shadow
+        width: parent.width
+        height: titles.height
+        y: 2
+        radius: 8
+        color: Qt.rgba(0, 0, 0, 0.06)
+    }
+
+    Rectangle {
+        id: background
+        width: parent.width
+        height: titles.height
+        radius: 8
+        color: AppColorScheme.controlBackground
+        clip: true
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.04)
+        }
+
+        Row {
+            id: titles
+            Repeater {
+                model: root.columns
+                delegate: Item {
+                    required property var modelData
+                    width: modelData.width
+                    height: title.implicitHeight + 14
+                    Text {
+                        id: title
+                        anchors.fill: parent
+                        anchors.leftMargin: 8
+                        anchors.rightMargin: 8
+                        verticalAlignment: Text.AlignVCenter
+                        horizontalAlignment: parent.modelData.align
+                        text: parent.modelData.title
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: AppColorScheme.secondary
+                        elide: Text.ElideRight
+                    }
+                    Rectangle {
+                        anchors.right: parent.right
+                        width: 1
+                        height: parent.height
+                        color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1)
+                    }
+                }
+            }
+        }
+    }
+}

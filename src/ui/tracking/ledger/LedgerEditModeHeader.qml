@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+
+// The ledger's title while it edits a day.
+RowLayout {
+    spacing: 8
+    Accessible.role: Accessible.StaticText
+    Accessible.name: "Edit day. Adjust entries, then save."
+
+    AccentTextModifier { id: accent }
+
+    VeltoPhIcon {
+        icon: "pencil-simple"
+        weight: VeltoIconWeight.Bold
+        size: 20
+        foreground: accent.color
+    }
+    ColumnLayout {
+        spacing: 1
+        Text {
+            text: "Edit day"
+            textFormat: Text.PlainText
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+            color: AppColorScheme.primary
+        }
+        Text {
+            text: "Adjust entries, then save"
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: AppColorScheme.secondary
+        }
+    }
+}
