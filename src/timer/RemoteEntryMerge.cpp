@@ -249,6 +249,14 @@ bool lacksProject(const TimeEntry &entry, const RemoteTimeEntryRow &row)
         && task->supabaseId() == row.taskId;
 }
 
+/// A task made here and not written yet has no backend id, so the entry reads no task, as its
+/// row uploaded without one does: the entry stays pending for the task to follow once written.
+bool awaitsTask(const TimeEntry &entry)
+{
+    const TaskItem *task = entry.task();
+    return task && task->needsSync() && !task->supabaseId();
+}
+
 QString dateText(const QDateTime &at)
 {
     return at.toString(Qt::ISODateWithMs);
@@ -384,7 +392,8 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     if (!entry.userId())
         entry.setUserId(row.userId);
 
-    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task) || lacksProject(entry, row);
+    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task) || lacksProject(entry, row)
+        || awaitsTask(entry);
     if (pending) {
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] ⏸️ Preserving local pending edits for entry %1 (remote updatedAt=%2, local updatedAt=%3)"_s
