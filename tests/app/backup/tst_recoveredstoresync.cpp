@@ -14,6 +14,7 @@
 #include "platform/reachability/ControllableNetworkReachability.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/RestoredStoreLookup.h"
 
 using namespace Qt::StringLiterals;
 
@@ -321,6 +322,62 @@ private Q_SLOTS:
         QCOMPARE(server->note, std::optional(u"Layout, revised"_s));
         QCOMPARE(local(id)->note(), u"Layout, revised"_s);
         QVERIFY(!local(id)->needsSync());
+    }
+
+    void aRestoredStoreLooksUpEntriesOlderThanThePull()
+    {
+        SignedInSync signedIn;
+        QVERIFY(signedIn.firstReport.wait(1000));
+        TimeEntrySyncTestBackend::Account &ann = signedIn.ann;
+        TimeEntrySyncService &sync = signedIn.sync;
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+        const auto upload = [&](const QUuid &id, int hour, const QString &note) {
+            QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, ann.userId, at(hour), at(hour + 1));
+            row.insert(u"p_workspace_id"_s, UuidText::upper(workspace));
+            row.insert(u"p_note"_s, note);
+            TimeEntrySyncTestBackend::upsertRow(*ann.client, row);
+        };
+        const auto startEngine = [&]() -> TimerEngine & {
+            m_f->openStore(true);
+            TimerEngine &engine = m_f->makeEngine();
+            engine.setTimeEntrySyncService(&sync);
+            engine.setCurrentUserId(ann.userId);
+            engine.setCurrentWorkspaceId(workspace);
+            return engine;
+        };
+        const QUuid deleted = QUuid::createUuid(), renamed = QUuid::createUuid();
+        upload(deleted, 9, u"Call"_s);
+        upload(renamed, 11, u"Layout"_s);
+        upload(QUuid::createUuid(), 13, u"Build"_s);
+        upload(QUuid::createUuid(), 15, u"Review"_s);
+
+        // The backup holds all four as agreed with the server.
+        awaitBlocking(startEngine().fetchAndUpsertRecentEntries(ann.userId, workspace, 100));
+        QCOMPARE(m_f->entries().size(), size_t(4));
+        const QString backup = m_f->dir.filePath(u"Velto-2026-03-04-120000.store"_s);
+        m_f->container->backupTo(backup);
+        m_f->quit();
+
+        // Since then another device deleted the oldest entry and renamed the next.
+        awaitBlocking(sync.deleteRemoteEntry(deleted));
+        upload(renamed, 11, u"Layout, revised"_s);
+
+        const QString storePath = m_f->dir.filePath(u"store.sqlite"_s);
+        PendingRestore::stage(
+            backup, storePath, modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+        QVERIFY(PendingRestore::apply(storePath));
+        // Quit before anything synced: the lookup is still owed at the next launch.
+        startEngine();
+        m_f->quit();
+
+        // A pull of the newest two leaves both changed entries outside its window.
+        awaitBlocking(startEngine().fetchAndUpsertRecentEntries(ann.userId, workspace, 2));
+        QVERIFY(!local(deleted));
+        QVERIFY(local(renamed));
+        QCOMPARE(local(renamed)->note(), u"Layout, revised"_s);
+        QCOMPARE(m_f->entries().size(), size_t(3));
+        QVERIFY(!RestoredStoreLookup::isPending(storePath));
     }
 };
 
