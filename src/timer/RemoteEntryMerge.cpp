@@ -213,16 +213,19 @@ void writeRemoteFields(
         entry.setCategorySource(row.categorySource);
 }
 
-/// When the sides disagreed on the stop and the start came from the other side, the length is worked
-/// out again from the merged interval, so time removed on one side does not come back through the
-/// other's length.
+/// The length belongs to the interval it was finalised for: when the merged start and stop are not
+/// those of a side whose length the entry holds, the length is worked out again from the merged
+/// interval, so time removed on one side does not come back through the other's length.
 void refinalizeMixedInterval(TimeEntry &entry, const RemoteTimeEntryRow &row, const QDateTime &localStart,
-    bool stopsDiffered, const RemoteFields &fields)
+    const std::optional<QDateTime> &localEnd, const RemoteFields &fields)
 {
-    if (!stopsDiffered || !entry.endedAt() || fields.contains(startedAtKey) == fields.contains(endedAtKey))
+    if (!entry.endedAt())
         return;
-    const QDateTime stopSideStart = fields.contains(endedAtKey) ? row.startedAt : localStart;
-    if (entry.startedAt() == stopSideStart)
+    const bool rowLength = fields.contains(durationKey) || entry.durationSeconds() == row.durationSeconds;
+    const bool localLength = !fields.contains(durationKey);
+    const bool rowInterval = entry.startedAt() == row.startedAt && entry.endedAt() == row.endedAt;
+    const bool localInterval = entry.startedAt() == localStart && entry.endedAt() == localEnd;
+    if ((rowLength && rowInterval) || (localLength && localInterval))
         return;
     const double raw = double(entry.startedAt().msecsTo(*entry.endedAt())) / 1000.0;
     entry.setDurationSeconds(TimerRounding::finalizedDuration(raw, entry.roundingMinutes().value_or(0)));
@@ -247,6 +250,14 @@ bool lacksProject(const TimeEntry &entry, const RemoteTimeEntryRow &row)
     const Project *project = task ? task->project() : nullptr;
     return !row.projectId && row.taskId && project && project->supabaseId()
         && task->supabaseId() == row.taskId;
+}
+
+/// A task made here and not written yet has no backend id, so the entry reads no task, as its
+/// row uploaded without one does: the entry stays pending for the task to follow once written.
+bool awaitsTask(const TimeEntry &entry)
+{
+    const TaskItem *task = entry.task();
+    return task && task->needsSync() && !task->supabaseId();
 }
 
 QString dateText(const QDateTime &at)
@@ -365,12 +376,12 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     const FieldDecision decision(entry, row, task, revived);
     const RemoteFields fields = decision.remoteFields();
     const QDateTime localStart = entry.startedAt();
-    const bool stopsDiffered = entry.endedAt() != row.endedAt;
+    const std::optional<QDateTime> localEnd = entry.endedAt();
     const bool hadTask = entry.task() != nullptr;
     // The base is set below, from the row.
     entry.writeBeforeSettingBase([&] {
         writeRemoteFields(entry, row, task, fields);
-        refinalizeMixedInterval(entry, row, localStart, stopsDiffered, fields);
+        refinalizeMixedInterval(entry, row, localStart, localEnd, fields);
         collapsePassedStart(entry);
         // A task that arrived after the entry joins it once the entry stands for the row's task.
         if (task && !entry.task() && entry.taskSupabaseId() == row.taskId)
@@ -384,7 +395,8 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     if (!entry.userId())
         entry.setUserId(row.userId);
 
-    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task) || lacksProject(entry, row);
+    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task) || lacksProject(entry, row)
+        || awaitsTask(entry);
     if (pending) {
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] ⏸️ Preserving local pending edits for entry %1 (remote updatedAt=%2, local updatedAt=%3)"_s

@@ -5,10 +5,12 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RemoteEntryMerge.h"
+#include "timer/RestoredStoreLookup.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
 #include "timer/TimerEngine.h"
@@ -236,8 +238,15 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     // Newest start last, so that of several running rows the newest ends up current.
     std::optional<QList<RemoteTimeEntryRow>> rows
         = co_await applyPull(service->fetchRecentEntries(*userId, workspaceId, limit), *userId, labels, true);
-    if (self && rows)
-        co_await dropEntriesDeletedElsewhere(std::move(agreed), std::move(*rows), limit);
+    if (!self || !rows)
+        co_return;
+    const ModelContainer *container = m_engine.modelContext().container();
+    const QString storePath = container ? container->configuration().path : QString();
+    const bool restored = RestoredStoreLookup::isPending(storePath);
+    const bool lookedUp
+        = co_await dropEntriesDeletedElsewhere(std::move(agreed), std::move(*rows), limit, restored);
+    if (self && restored && lookedUp)
+        RestoredStoreLookup::finish(storePath);
 }
 
 QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)

@@ -81,8 +81,14 @@ private:
     QSet<QUuid> agreedEntries(const QUuid &userId, const std::optional<QUuid> &workspaceId) const;
     /// After a pull of the newest `limit` rows: an entry of `agreed` the pull's window should hold
     /// but does not was deleted elsewhere while its delete was not heard here. Each is looked up by
-    /// id first; one the server has not is removed here unless it changed here meanwhile.
-    QCoro::Task<> dropEntriesDeletedElsewhere(QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit);
+    /// id first; one the server has not is removed here unless it changed here meanwhile. A
+    /// `restored` store's entries older than the window are looked up too; answers whether they
+    /// all were.
+    QCoro::Task<bool> dropEntriesDeletedElsewhere(
+        QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit, bool restored);
+    /// Removes an entry the server no longer has, unless it changed here; answers whether it went.
+    /// Neither saves nor notifies.
+    bool removeEntryDeletedElsewhere(const QUuid &id);
     /// Applies one change through `merge`, which may serve a whole pull.
     void apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
     /// Whether the change is of a row of the signed-in user; another user's is never merged.

@@ -32,8 +32,8 @@ QSet<QUuid> ServerRowFollower::agreedEntries(
     return agreed;
 }
 
-QCoro::Task<> ServerRowFollower::dropEntriesDeletedElsewhere(
-    QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit)
+QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
+    QSet<QUuid> agreed, QList<RemoteTimeEntryRow> rows, int limit, bool restored)
 {
     // A full page covers the rows from its oldest start on; a shorter one covers them all.
     const bool complete = rows.size() < limit;
@@ -46,14 +46,23 @@ QCoro::Task<> ServerRowFollower::dropEntriesDeletedElsewhere(
     }
     ModelContext &context = m_engine.modelContext();
     QList<QUuid> missing;
+    // Only a restored store may still hold an older entry deleted elsewhere: this device heard of
+    // every delete since it last agreed with the server, but the backup is older than that.
+    QList<QUuid> older;
     for (const QUuid &id : agreed) {
         const TimeEntry *entry = context.find<TimeEntry>(id);
-        if (entry && !pulled.contains(id) && (complete || (oldest && entry->startedAt() > *oldest)))
+        if (!entry || pulled.contains(id))
+            continue;
+        if (complete || (oldest && entry->startedAt() > *oldest))
             missing.append(id);
+        else if (restored)
+            older.append(id);
     }
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
-    if (missing.isEmpty() || !service)
-        co_return;
+    if (!service)
+        co_return false;
+    if (missing.isEmpty() && older.isEmpty())
+        co_return true;
 
     const QPointer<ServerRowFollower> self(this);
     const SessionScope scope = m_engine.sessionScope();
@@ -70,34 +79,69 @@ QCoro::Task<> ServerRowFollower::dropEntriesDeletedElsewhere(
             continue;
         }
         if (!self || !scopeStillCurrent(scope, u"the lookup of an entry missing from the pull"_s))
-            co_return;
+            co_return false;
         if (row) {
             co_await applyRemoteChange(RemoteTimeEntryChange::upsert(*row));
             if (!self)
-                co_return;
+                co_return false;
             continue;
         }
-        TimeEntry *entry = context.find<TimeEntry>(id);
-        if (!entry)
-            continue;
-        if (TimeEntryServerValues::changedHere(*entry)) {
-            // Changed here meanwhile: the change outweighs the delete and goes up again.
-            qCInfo(lcTimerEngine).noquote()
-                << u"Entry %1 was deleted on the server; kept with the changes made here for upload"_s.arg(
-                       TimerLogText::id(id));
-            continue;
-        }
-        if (m_engine.currentEntry() == entry)
-            m_engine.runningTimer().dropCurrentEntry();
-        context.remove(entry);
-        ++removed;
-        qCInfo(lcTimerEngine).noquote()
-            << u"Removed entry %1: deleted on the server while this device did not hear it"_s.arg(
-                   TimerLogText::id(id));
+        removed += removeEntryDeletedElsewhere(id) ? 1 : 0;
     }
-    if (removed == 0)
-        co_return;
-    m_engine.save(u"remove entries deleted on the server"_s);
-    m_engine.postTimeEntriesChanged(m_engine.now());
-    m_engine.reconcileLiveActivity();
+    bool lookedUp = true;
+    if (!older.isEmpty()) {
+        QList<RemoteTimeEntryRow> found;
+        try {
+            found = co_await service->fetchEntries(older);
+        } catch (...) {
+            lookedUp = false;
+            qCCritical(lcTimerEngine).noquote()
+                << u"Could not look up %1 entries of the restored store older than the pull: %2"_s
+                       .arg(older.size())
+                       .arg(TimerLogText::failure(std::current_exception()));
+        }
+        if (!self || !scopeStillCurrent(scope, u"the lookup of a restored store's older entries"_s))
+            co_return false;
+        if (lookedUp) {
+            QSet<QUuid> onServer;
+            for (const RemoteTimeEntryRow &row : found)
+                onServer.insert(row.id);
+            if (const std::optional<QUuid> userId = m_engine.currentUserId(); userId && !found.isEmpty())
+                applyPulledRows(found, *userId);
+            for (const QUuid &id : older) {
+                if (!onServer.contains(id))
+                    removed += removeEntryDeletedElsewhere(id) ? 1 : 0;
+            }
+            qCInfo(lcTimerEngine).noquote()
+                << u"Looked up %1 entries of the restored store older than the pull"_s.arg(older.size());
+        }
+    }
+    if (removed > 0) {
+        m_engine.save(u"remove entries deleted on the server"_s);
+        m_engine.postTimeEntriesChanged(m_engine.now());
+        m_engine.reconcileLiveActivity();
+    }
+    co_return lookedUp;
+}
+
+bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
+{
+    ModelContext &context = m_engine.modelContext();
+    TimeEntry *entry = context.find<TimeEntry>(id);
+    if (!entry)
+        return false;
+    if (TimeEntryServerValues::changedHere(*entry)) {
+        // Changed here meanwhile: the change outweighs the delete and goes up again.
+        qCInfo(lcTimerEngine).noquote()
+            << u"Entry %1 was deleted on the server; kept with the changes made here for upload"_s.arg(
+                   TimerLogText::id(id));
+        return false;
+    }
+    if (m_engine.currentEntry() == entry)
+        m_engine.runningTimer().dropCurrentEntry();
+    context.remove(entry);
+    qCInfo(lcTimerEngine).noquote()
+        << u"Removed entry %1: deleted on the server while this device did not hear it"_s.arg(
+               TimerLogText::id(id));
+    return true;
 }

@@ -17,6 +17,8 @@
 #include "timer/TimerLogging.h"
 #include "timer/TimerUploadPass.h"
 
+#include <QSet>
+
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -159,10 +161,21 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
         co_return false;
     for (const QUuid &id : ids)
         m_rowsRead.remove(id);
-    for (const RemoteTimeEntryRow &row : rows)
+    QSet<QUuid> read;
+    for (const RemoteTimeEntryRow &row : rows) {
         m_rowsRead.insert(row.id, row.updatedAt);
+        read.insert(row.id);
+    }
     if (const std::optional<QUuid> userId = m_engine.currentUserId(); userId && !rows.isEmpty())
         m_engine.follower().applyPulledRows(rows, *userId);
+    // No row: deleted elsewhere. As for a single upload, only a change made here outweighs the
+    // delete; an entry merely marked pending would otherwise be uploaded back to life.
+    for (const QUuid &id : ids) {
+        if (!read.contains(id) && m_engine.removeLocalEntryMissingFromServer(id))
+            qCInfo(lcTimerEngine).noquote()
+                << u"Removed entry %1: deleted on the server, nothing changed here"_s.arg(
+                       TimerLogText::id(id));
+    }
     co_return true;
 }
 

@@ -249,8 +249,10 @@ void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeo
 {
     if (!entry.isRunning() || takeoverStart <= entry.startedAt())
         return;
-    // Pending from now on, so an upload pass closes it if this close cannot finish.
-    const bool changedHere = entry.needsSync();
+    // Pending from now on, so an upload pass closes it if this close cannot finish. An entry held
+    // back after a rescue is not pending, yet keeps its changes apart from the agreed values:
+    // unmarking it would take them for agreed and let the server's row overwrite them.
+    const bool changedHere = entry.needsSync() || entry.holdsServerValues();
     entry.setNeedsSync(true);
     const ModelRef<TimeEntry> ref(&entry);
     const QUuid entryId = entry.id();

@@ -345,30 +345,48 @@ private Q_SLOTS:
         QCOMPARE(entry->needsSync(), pending);
     }
 
+    void discardedIdleTimeStaysOutOfAStopMadeElsewhere_data()
+    {
+        // Running from t0 here and on the server; here 20 minutes of idle time are discarded. The
+        // other device stops the entry at 3 500 s, finalised from the start it knew.
+        QTest::addColumn<bool>("stoppedHere");
+        QTest::addColumn<int>("rounding");
+        QTest::addColumn<double>("duration");
+        // 2 300 s worked, rounded up to 45 minutes; not the other device's hour.
+        QTest::newRow("stopped on the server only") << false << 15 << 2700.0;
+        // Both closed it at a newer timer's start; the other device's close is the later change.
+        QTest::newRow("stopped at the same time on both") << true << 0 << 2300.0;
+    }
+
     void discardedIdleTimeStaysOutOfAStopMadeElsewhere()
     {
-        // Running from t0 here and on the server; here 20 minutes of idle time are discarded, the
-        // other device stops the entry at 1 h with 15-minute rounding.
+        QFETCH(bool, stoppedHere);
+        QFETCH(int, rounding);
+        QFETCH(double, duration);
         RemoteTimeEntryRow agreed = row(QUuid::createUuid());
         agreed.endedAt.reset();
         agreed.durationSeconds.reset();
         agreed.roundingMinutes.reset();
         TimeEntry *entry = agreedEntry(agreed);
         entry->setStartedAt(t0().addSecs(1200));
+        if (stoppedHere) {
+            entry->setEndedAt(t0().addSecs(3500));
+            entry->setDurationSeconds(2300);
+            entry->setRoundingMinutes(0);
+        }
         editHere(*entry, agreedAt().addSecs(100));
         RemoteTimeEntryRow stopped = agreed;
         stopped.endedAt = t0().addSecs(3500);
-        stopped.durationSeconds = 3600;
-        stopped.roundingMinutes = 15;
+        stopped.durationSeconds = rounding ? 3600 : 3500;
+        stopped.roundingMinutes = rounding;
         stopped.updatedAt = agreedAt().addSecs(200);
 
         RemoteEntryMerge(m_f->context()).upsertLocalEntry(stopped);
 
         QCOMPARE(entry->startedAt(), t0().addSecs(1200));
         QCOMPARE(entry->endedAt(), stopped.endedAt);
-        // 2 300 s worked, rounded up to 45 minutes; not the other device's hour.
-        QCOMPARE(entry->durationSeconds(), std::optional(2700.0));
-        QCOMPARE(entry->roundingMinutes(), std::optional(15));
+        QCOMPARE(entry->durationSeconds(), std::optional(duration));
+        QCOMPARE(entry->roundingMinutes(), std::optional(rounding));
         QVERIFY(entry->needsSync());
     }
 

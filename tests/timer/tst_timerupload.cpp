@@ -435,8 +435,17 @@ private Q_SLOTS:
         QCOMPARE(row->taskId, std::optional(m_serverTaskId));
     }
 
+    void anEntryWhoseTaskIsNotOnTheServerYetStaysQueued_data()
+    {
+        QTest::addColumn<bool>("echoedFirst");
+        QTest::newRow("task written before the row comes back") << false;
+        // The echo of the upload, arriving after its result, matches the entry field by field.
+        QTest::newRow("row comes back while the task waits") << true;
+    }
+
     void anEntryWhoseTaskIsNotOnTheServerYetStaysQueued()
     {
+        QFETCH(bool, echoedFirst);
         // A task made offline: the entry goes up without it and follows once the task is written.
         TaskItem *task = m_f->addTask(u"Paint"_s);
         task->setSupabaseId(std::nullopt);
@@ -448,6 +457,10 @@ private Q_SLOTS:
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QCOMPARE(serverRow(entry->id())->taskId, std::nullopt);
         QVERIFY(entry->needsSync());
+        if (echoedFirst) {
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_ann.userId, m_workspace, 50));
+            QVERIFY(entry->needsSync());
+        }
 
         const QUuid taskId = QUuid::createUuid();
         insertServer(u"tasks"_s,

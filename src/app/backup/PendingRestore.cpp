@@ -5,6 +5,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/StoreError.h"
+#include "timer/RestoredStoreLookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,11 @@ bool apply(const QString &storePath)
     const QString staged = stagedPath(storePath);
     if (!QFileInfo::exists(staged))
         return false;
+    // Marked first, so a restored store is never left without it: entries deleted elsewhere since
+    // the backup are looked up by id once it syncs. A marker left by a failed replacement only
+    // costs one extra lookup.
+    if (!RestoredStoreLookup::mark(storePath))
+        veltoWarning(lcRestore, "VeltoApp") << "Could not mark the restored store for its lookup";
     // One atomic replacement of the main file: when it fails, the store is as it was.
     std::error_code error;
     std::filesystem::rename(staged.toStdString(), storePath.toStdString(), error);

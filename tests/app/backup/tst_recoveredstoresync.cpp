@@ -14,6 +14,7 @@
 #include "platform/reachability/ControllableNetworkReachability.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/RestoredStoreLookup.h"
 
 using namespace Qt::StringLiterals;
 
@@ -321,6 +322,118 @@ private Q_SLOTS:
         QCOMPARE(server->note, std::optional(u"Layout, revised"_s));
         QCOMPARE(local(id)->note(), u"Layout, revised"_s);
         QVERIFY(!local(id)->needsSync());
+    }
+
+    void aHeldRunningEntryKeepsItsIdleDiscardWhenANewerTimerOvertakesIt()
+    {
+        SignedInSync signedIn;
+        QVERIFY(signedIn.firstReport.wait(1000));
+        TimeEntrySyncTestBackend::Account &ann = signedIn.ann;
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+        const auto rowOf = [&](const QUuid &id, const QDateTime &start, const std::optional<QDateTime> &end) {
+            QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, ann.userId, start, end);
+            row.insert(u"p_workspace_id"_s, UuidText::upper(workspace));
+            return row;
+        };
+        const QUuid id = QUuid::createUuid();
+        TimeEntrySyncTestBackend::upsertRow(*ann.client, rowOf(id, at(9), std::nullopt));
+        const std::optional<RemoteTimeEntryRow> agreed = awaitBlocking(signedIn.sync.fetchEntry(id));
+        QVERIFY(agreed);
+
+        // The old store: the timer agreed at 9:00, then ten idle minutes discarded here, not yet sent.
+        const QString oldPath = m_f->dir.filePath(u"recovery-backup-20260304-120000.store"_s);
+        {
+            auto old = ModelContainer::open(StoreConfiguration::file(oldPath),
+                modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+            TimeEntry *entry = old->mainContext().insert(TimeEntry::make(
+                {.id = id, .startedAt = at(9), .userId = ann.userId, .workspaceId = workspace}));
+            entry->setServerBase(TimeEntryServerValues::baseTextOf(*agreed));
+            entry->setLastSyncedAt(agreed->updatedAt);
+            entry->setStartedAt(at(9, 10));
+            entry->setUpdatedAt(at(9, 30));
+            entry->setNeedsSync(true);
+            old->mainContext().save(u"fixture"_s);
+        }
+        // Meanwhile another device stopped it at 10:00 and started a newer timer.
+        TimeEntrySyncTestBackend::upsertRow(*ann.client, rowOf(id, at(9), at(10)));
+        const QUuid newer = QUuid::createUuid();
+        TimeEntrySyncTestBackend::upsertRow(*ann.client, rowOf(newer, at(10), std::nullopt));
+        const std::optional<RemoteTimeEntryRow> newerRow = awaitBlocking(signedIn.sync.fetchEntry(newer));
+        QVERIFY(newerRow);
+
+        // Rescued before the engine starts, as at launch; it runs on, held until the task pull.
+        m_f->openStore(true);
+        ErrorReporting reporting;
+        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
+        rescue.rescueUnsyncedTimeEntries(oldPath);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setCurrentUserId(ann.userId);
+        engine.setCurrentWorkspaceId(workspace);
+        QCOMPARE(engine.currentEntry(), local(id));
+
+        // The newer timer's row arrives first and closes the held one, which reads the server's row.
+        awaitBlocking(engine.applyRemoteChange(RemoteTimeEntryChange::upsert(*newerRow)));
+        engine.setTimeEntrySyncService(&signedIn.sync);
+        QTRY_VERIFY_WITH_TIMEOUT(local(id)->endedAt() == std::optional(at(10)), 5000);
+        TimerFixture::settle();
+        QCOMPARE(local(id)->startedAt(), at(9, 10));
+    }
+
+    void aRestoredStoreLooksUpEntriesOlderThanThePull()
+    {
+        SignedInSync signedIn;
+        QVERIFY(signedIn.firstReport.wait(1000));
+        TimeEntrySyncTestBackend::Account &ann = signedIn.ann;
+        TimeEntrySyncService &sync = signedIn.sync;
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+        const auto upload = [&](const QUuid &id, int hour, const QString &note) {
+            QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, ann.userId, at(hour), at(hour + 1));
+            row.insert(u"p_workspace_id"_s, UuidText::upper(workspace));
+            row.insert(u"p_note"_s, note);
+            TimeEntrySyncTestBackend::upsertRow(*ann.client, row);
+        };
+        const auto startEngine = [&]() -> TimerEngine & {
+            m_f->openStore(true);
+            TimerEngine &engine = m_f->makeEngine();
+            engine.setTimeEntrySyncService(&sync);
+            engine.setCurrentUserId(ann.userId);
+            engine.setCurrentWorkspaceId(workspace);
+            return engine;
+        };
+        const QUuid deleted = QUuid::createUuid(), renamed = QUuid::createUuid();
+        upload(deleted, 9, u"Call"_s);
+        upload(renamed, 11, u"Layout"_s);
+        upload(QUuid::createUuid(), 13, u"Build"_s);
+        upload(QUuid::createUuid(), 15, u"Review"_s);
+
+        // The backup holds all four as agreed with the server.
+        awaitBlocking(startEngine().fetchAndUpsertRecentEntries(ann.userId, workspace, 100));
+        QCOMPARE(m_f->entries().size(), size_t(4));
+        const QString backup = m_f->dir.filePath(u"Velto-2026-03-04-120000.store"_s);
+        m_f->container->backupTo(backup);
+        m_f->quit();
+
+        // Since then another device deleted the oldest entry and renamed the next.
+        awaitBlocking(sync.deleteRemoteEntry(deleted));
+        upload(renamed, 11, u"Layout, revised"_s);
+
+        const QString storePath = m_f->dir.filePath(u"store.sqlite"_s);
+        PendingRestore::stage(
+            backup, storePath, modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+        QVERIFY(PendingRestore::apply(storePath));
+        // Quit before anything synced: the lookup is still owed at the next launch.
+        startEngine();
+        m_f->quit();
+
+        // A pull of the newest two leaves both changed entries outside its window.
+        awaitBlocking(startEngine().fetchAndUpsertRecentEntries(ann.userId, workspace, 2));
+        QVERIFY(!local(deleted));
+        QVERIFY(local(renamed));
+        QCOMPARE(local(renamed)->note(), u"Layout, revised"_s);
+        QCOMPARE(m_f->entries().size(), size_t(3));
+        QVERIFY(!RestoredStoreLookup::isPending(storePath));
     }
 };
 
