@@ -25,7 +25,7 @@ using Kind = SyncModel::Kind;
 
 namespace {
 
-constexpr int writePercent = 0;
+constexpr int writePercent = 30;
 const QStringList entryFields {u"started_at"_s, u"ended_at"_s, u"note"_s, u"task_id"_s, u"is_billable"_s,
     u"billing_status"_s, u"hourly_rate"_s};
 
@@ -90,6 +90,8 @@ void TwoDeviceRun::writeSometimes()
     const DrawingFrom own(m_draws, m_writeRandom);
     if (!chance(writePercent))
         return;
+    // A moment after the step before: two devices never act in the same millisecond.
+    advance(1 + pick(3));
     const int d = pick(SyncModel::devices);
     const int op = pick(100);
     if (op < 12)
@@ -280,8 +282,14 @@ void TwoDeviceRun::editDay(int d)
             TaskItem *task = tasks[pick(int(tasks.size()))];
             editor.setTask(added.id, task->id());
             editor.setNote(added.id, u"a%1"_s.arg(m_step));
-            did.append(u"a row at %1 on %2"_s.arg(
-                editor.timeText(added.start), labelOf(d, Kind::Task, task->id(), task->supabaseId())));
+            // The person types when it was, so two added rows seldom start in the same minute.
+            const QDateTime start
+                = m_now.addSecs(-60 * (1 + pick(m_now.time().msecsSinceStartOfDay() / 60000)));
+            editor.commitTime(added.id, BulkTimeEntryEditorModel::TimeField::Start, editor.timeText(start));
+            editor.commitTime(added.id, BulkTimeEntryEditorModel::TimeField::End,
+                editor.timeText(std::min(start.addSecs(60 * (5 + pick(90))), m_now)));
+            did.append(u"a row at %1 on %2"_s.arg(editor.timeText(editor.rows().back().start),
+                labelOf(d, Kind::Task, task->id(), task->supabaseId())));
         } else if (what == 4 && !row.isRunning) {
             editor.deleteRow(row.id);
             did.append(u"deletes the row at %1"_s.arg(editor.timeText(row.start)));
