@@ -9,6 +9,7 @@
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "timer/RemoteEntryMerge.h"
+#include "timer/TimerUploader.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -370,6 +371,47 @@ private Q_SLOTS:
         QCOMPARE(entry->durationSeconds(), std::optional(2700.0));
         QCOMPARE(entry->roundingMinutes(), std::optional(15));
         QVERIFY(entry->needsSync());
+    }
+
+    void aRowOfAnEntryDeletedHereKeepsTheStartOnlyOneSideMoved_data()
+    {
+        QTest::addColumn<int>("startHere");
+        QTest::addColumn<int>("startOnServer");
+        QTest::addColumn<int>("expectedStart");
+        // Offsets in seconds from t0, where the agreed entry starts; it ends at 1 h.
+        QTest::newRow("moved earlier on the other device") << 0 << -1200 << -1200;
+        QTest::newRow("idle time discarded here") << 600 << 0 << 600;
+    }
+
+    void aRowOfAnEntryDeletedHereKeepsTheStartOnlyOneSideMoved()
+    {
+        // Deleted here (the delete confirmed), while the other device, which had not heard of it,
+        // changed the entry and uploads it again.
+        QFETCH(int, startHere);
+        QFETCH(int, startOnServer);
+        QFETCH(int, expectedStart);
+        const RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        TimeEntry *entry = agreedEntry(agreed);
+        if (startHere != 0) {
+            entry->setStartedAt(t0().addSecs(startHere));
+            entry->setDurationSeconds(3600 - startHere);
+            editHere(*entry, agreedAt().addSecs(100));
+        }
+        m_f->makeEngine().uploader().removeWithTombstone(*entry);
+        m_f->context().find<SyncTombstone>(agreed.id)->setConfirmedAt(agreedAt().addSecs(150));
+        m_f->context().save(u"delete"_s);
+        RemoteTimeEntryRow uploaded = agreed;
+        uploaded.startedAt = t0().addSecs(startOnServer);
+        uploaded.durationSeconds = 3600 - startOnServer;
+        uploaded.note = u"Changed there"_s;
+        uploaded.updatedAt = agreedAt().addSecs(200);
+
+        TimeEntry *revived = RemoteEntryMerge(m_f->context()).upsertLocalEntry(uploaded);
+
+        QVERIFY(revived);
+        QCOMPARE(revived->startedAt(), t0().addSecs(expectedStart));
+        QCOMPARE(revived->durationSeconds(), std::optional(3600.0 - expectedStart));
+        QCOMPARE(revived->note(), u"Changed there"_s);
     }
 
     void idleDiscardedPastAStopMadeElsewhereLeavesAnEmptyEntry_data()
