@@ -708,10 +708,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("known");
         QTest::addColumn<bool>("withProject");
-        QTest::newRow("new row, project missing") << false << false;
-        QTest::newRow("new row, project given") << false << true;
-        QTest::newRow("agreed entry, project missing") << true << false;
-        QTest::newRow("agreed entry, project given") << true << true;
+        QTest::addColumn<bool>("projectLeft");
+        QTest::newRow("new row, project missing") << false << false << false;
+        QTest::newRow("new row, project given") << false << true << false;
+        QTest::newRow("agreed entry, project missing") << true << false << false;
+        QTest::newRow("agreed entry, project given") << true << true << false;
+        // The task moved to another project: the rows written before still name the old one.
+        QTest::newRow("new row, project the task left") << false << true << true;
+        QTest::newRow("agreed entry, project the task left") << true << true << true;
     }
 
     void aRowWithoutItsTasksProjectIsUploadedAgain()
@@ -719,6 +723,7 @@ private Q_SLOTS:
         // Written by a device that did not have the task yet: the task id, no project id.
         QFETCH(bool, known);
         QFETCH(bool, withProject);
+        QFETCH(bool, projectLeft);
         Project::Values projectValues;
         projectValues.name = u"Site"_s;
         projectValues.supabaseId = QUuid::createUuid();
@@ -732,13 +737,15 @@ private Q_SLOTS:
             agreedEntry(r);
         if (!withProject)
             r.projectId.reset();
+        if (projectLeft)
+            r.projectId = QUuid::createUuid();
         r.updatedAt = r.updatedAt.addSecs(60);
 
         const RemoteEntryMerge::Result result = RemoteEntryMerge(m_f->context()).merge(r);
 
         QCOMPARE(result.entry->task(), task);
-        QCOMPARE(result.pending, !withProject);
-        QCOMPARE(result.entry->needsSync(), !withProject);
+        QCOMPARE(result.pending, !withProject || projectLeft);
+        QCOMPARE(result.entry->needsSync(), !withProject || projectLeft);
     }
 
     void missingTasksAreLoggedOncePerPull()
