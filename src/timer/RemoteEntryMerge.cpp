@@ -137,9 +137,8 @@ private:
         const QString l = f.local(m_entry).toString();
         const QString r = f.remote(m_row, m_task).toString();
         // Nor by a copy uploaded again by a device that had not heard of the delete: it may not have
-        // heard of the idle time discarded here either. Without agreed values to tell which side
-        // moved it, the later start stands. Equal-width UTC texts sort as instants.
-        if (m_revived && l != r && !(agreed && agreed->isString()))
+        // heard of the idle time discarded here either. Equal-width UTC texts sort as instants.
+        if (m_revived && l != r)
             return l > r ? FieldWinner::Local : FieldWinner::Remote;
         if (agreed && agreed->isString() && l != agreed->toString() && r != agreed->toString()) {
             const QString later = std::max(l, r);

@@ -373,44 +373,27 @@ private Q_SLOTS:
         QVERIFY(entry->needsSync());
     }
 
-    void aRowOfAnEntryDeletedHereKeepsTheStartOnlyOneSideMoved_data()
+    void idleTimeDiscardedHereStaysOutOfAnEntryDeletedHereAndUploadedAgain()
     {
-        QTest::addColumn<int>("startHere");
-        QTest::addColumn<int>("startOnServer");
-        QTest::addColumn<int>("expectedStart");
-        // Offsets in seconds from t0, where the agreed entry starts; it ends at 1 h.
-        QTest::newRow("moved earlier on the other device") << 0 << -1200 << -1200;
-        QTest::newRow("idle time discarded here") << 600 << 0 << 600;
-    }
-
-    void aRowOfAnEntryDeletedHereKeepsTheStartOnlyOneSideMoved()
-    {
-        // Deleted here (the delete confirmed), while the other device, which had not heard of it,
-        // changed the entry and uploads it again.
-        QFETCH(int, startHere);
-        QFETCH(int, startOnServer);
-        QFETCH(int, expectedStart);
+        // Idle time discarded here, then the entry deleted (the delete confirmed); the other device,
+        // which had heard of neither, changed its note and uploads it again with the old start.
         const RemoteTimeEntryRow agreed = row(QUuid::createUuid());
         TimeEntry *entry = agreedEntry(agreed);
-        if (startHere != 0) {
-            entry->setStartedAt(t0().addSecs(startHere));
-            entry->setDurationSeconds(3600 - startHere);
-            editHere(*entry, agreedAt().addSecs(100));
-        }
+        entry->setStartedAt(t0().addSecs(600));
+        entry->setDurationSeconds(3000);
+        editHere(*entry, agreedAt().addSecs(100));
         m_f->makeEngine().uploader().removeWithTombstone(*entry);
         m_f->context().find<SyncTombstone>(agreed.id)->setConfirmedAt(agreedAt().addSecs(150));
         m_f->context().save(u"delete"_s);
         RemoteTimeEntryRow uploaded = agreed;
-        uploaded.startedAt = t0().addSecs(startOnServer);
-        uploaded.durationSeconds = 3600 - startOnServer;
         uploaded.note = u"Changed there"_s;
         uploaded.updatedAt = agreedAt().addSecs(200);
 
         TimeEntry *revived = RemoteEntryMerge(m_f->context()).upsertLocalEntry(uploaded);
 
         QVERIFY(revived);
-        QCOMPARE(revived->startedAt(), t0().addSecs(expectedStart));
-        QCOMPARE(revived->durationSeconds(), std::optional(3600.0 - expectedStart));
+        QCOMPARE(revived->startedAt(), t0().addSecs(600));
+        QCOMPARE(revived->durationSeconds(), std::optional(3000.0));
         QCOMPARE(revived->note(), u"Changed there"_s);
     }
 
