@@ -243,13 +243,14 @@ void collapsePassedStart(TimeEntry &entry)
 }
 
 /// A row uploaded while its task was not on the uploading device yet has the task but not its
-/// project: the entry here knows both and uploads them again.
+/// project, and one uploaded before its task moved names the project the task left: the entry here
+/// knows the task's project and uploads it again.
 bool lacksProject(const TimeEntry &entry, const RemoteTimeEntryRow &row)
 {
     const TaskItem *task = entry.task();
     const Project *project = task ? task->project() : nullptr;
-    return !row.projectId && row.taskId && project && project->supabaseId()
-        && task->supabaseId() == row.taskId;
+    return row.projectId != (project ? project->supabaseId() : std::nullopt) && row.taskId && project
+        && project->supabaseId() && task->supabaseId() == row.taskId;
 }
 
 /// A task made here and not written yet has no backend id, so the entry reads no task, as its

@@ -9,6 +9,7 @@
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "timer/RemoteEntryMerge.h"
+#include "timer/TimerUploader.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -390,6 +391,30 @@ private Q_SLOTS:
         QVERIFY(entry->needsSync());
     }
 
+    void idleTimeDiscardedHereStaysOutOfAnEntryDeletedHereAndUploadedAgain()
+    {
+        // Idle time discarded here, then the entry deleted (the delete confirmed); the other device,
+        // which had heard of neither, changed its note and uploads it again with the old start.
+        const RemoteTimeEntryRow agreed = row(QUuid::createUuid());
+        TimeEntry *entry = agreedEntry(agreed);
+        entry->setStartedAt(t0().addSecs(600));
+        entry->setDurationSeconds(3000);
+        editHere(*entry, agreedAt().addSecs(100));
+        m_f->makeEngine().uploader().removeWithTombstone(*entry);
+        m_f->context().find<SyncTombstone>(agreed.id)->setConfirmedAt(agreedAt().addSecs(150));
+        m_f->context().save(u"delete"_s);
+        RemoteTimeEntryRow uploaded = agreed;
+        uploaded.note = u"Changed there"_s;
+        uploaded.updatedAt = agreedAt().addSecs(200);
+
+        TimeEntry *revived = RemoteEntryMerge(m_f->context()).upsertLocalEntry(uploaded);
+
+        QVERIFY(revived);
+        QCOMPARE(revived->startedAt(), t0().addSecs(600));
+        QCOMPARE(revived->durationSeconds(), std::optional(3000.0));
+        QCOMPARE(revived->note(), u"Changed there"_s);
+    }
+
     void idleDiscardedPastAStopMadeElsewhereLeavesAnEmptyEntry_data()
     {
         QTest::addColumn<bool>("discardedHere");
@@ -684,10 +709,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("known");
         QTest::addColumn<bool>("withProject");
-        QTest::newRow("new row, project missing") << false << false;
-        QTest::newRow("new row, project given") << false << true;
-        QTest::newRow("agreed entry, project missing") << true << false;
-        QTest::newRow("agreed entry, project given") << true << true;
+        QTest::addColumn<bool>("projectLeft");
+        QTest::newRow("new row, project missing") << false << false << false;
+        QTest::newRow("new row, project given") << false << true << false;
+        QTest::newRow("agreed entry, project missing") << true << false << false;
+        QTest::newRow("agreed entry, project given") << true << true << false;
+        // The task moved to another project: the rows written before still name the old one.
+        QTest::newRow("new row, project the task left") << false << true << true;
+        QTest::newRow("agreed entry, project the task left") << true << true << true;
     }
 
     void aRowWithoutItsTasksProjectIsUploadedAgain()
@@ -695,6 +724,7 @@ private Q_SLOTS:
         // Written by a device that did not have the task yet: the task id, no project id.
         QFETCH(bool, known);
         QFETCH(bool, withProject);
+        QFETCH(bool, projectLeft);
         Project::Values projectValues;
         projectValues.name = u"Site"_s;
         projectValues.supabaseId = QUuid::createUuid();
@@ -708,13 +738,15 @@ private Q_SLOTS:
             agreedEntry(r);
         if (!withProject)
             r.projectId.reset();
+        if (projectLeft)
+            r.projectId = QUuid::createUuid();
         r.updatedAt = r.updatedAt.addSecs(60);
 
         const RemoteEntryMerge::Result result = RemoteEntryMerge(m_f->context()).merge(r);
 
         QCOMPARE(result.entry->task(), task);
-        QCOMPARE(result.pending, !withProject);
-        QCOMPARE(result.entry->needsSync(), !withProject);
+        QCOMPARE(result.pending, !withProject || projectLeft);
+        QCOMPARE(result.entry->needsSync(), !withProject || projectLeft);
     }
 
     void missingTasksAreLoggedOncePerPull()

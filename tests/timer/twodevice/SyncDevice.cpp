@@ -61,6 +61,11 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
         *m_client, m_fixture.context(), m_fixture.notifications, m_fixture.clock);
     m_taxonomy->setWorkspaceId(scope.workspaceId);
     m_taxonomy->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
+    m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomy);
+    m_auth = std::make_unique<AuthController>(
+        m_client.get(), &m_fixture.settings, &m_fixture.clock, m_taxonomyPuller.get());
+    // Offline, the stored session stands and the workspace is looked up when the check is retried.
+    awaitBlocking(m_auth->restoreSession());
     m_engine = &m_fixture.makeEngine();
     m_engine->setTimeEntrySyncService(m_entrySync.get());
     // The session hand-over: the engine follows the scope, the taxonomy pull starts beside it.
@@ -82,6 +87,8 @@ void SyncDevice::quit()
         return;
     m_engine = nullptr;
     m_fixture.engine.reset();
+    m_auth.reset();
+    m_taxonomyPuller.reset();
     m_taxonomy.reset();
     m_entrySync.reset();
     m_network.reset();

@@ -2,7 +2,9 @@
 
 #include "../TimerFixture.h"
 #include "LoopbackTcpProxy.h"
+#include "app/SessionTaxonomyPuller.h"
 #include "app/backup/TimeEntryRescue.h"
+#include "backend/AuthController.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/reachability/ControllableNetworkReachability.h"
 #include "platform/supabase/SessionStore.h"
@@ -51,6 +53,8 @@ public:
     ModelContext &context() { return m_fixture.context(); }
     TimeEntrySyncService &entrySync() { return *m_entrySync; }
     TaxonomySyncService &taxonomy() { return *m_taxonomy; }
+    /// The session as the editors, sheets and panes read it: restored from the stored session at launch.
+    AuthController &auth() { return *m_auth; }
     SupabaseClient &client() { return *m_client; }
     /// Brings entries back from a store moved aside; releases them at the next task pull.
     TimeEntryRescue &rescue() { return *m_rescue; }
@@ -68,6 +72,8 @@ private:
     std::unique_ptr<ControllableNetworkReachability> m_network;
     std::unique_ptr<TimeEntrySyncService> m_entrySync;
     std::unique_ptr<TaxonomySyncService> m_taxonomy;
+    std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
+    std::unique_ptr<AuthController> m_auth;
     ErrorReporting m_reporting;
     std::unique_ptr<TimeEntryRescue> m_rescue;
     TimerEngine *m_engine = nullptr;

@@ -150,9 +150,12 @@ SyncSnapshot SyncSnapshot::ofStore(ModelContext &context)
         snapshot.projects.insert(keyOf(*project, facts), facts);
     }
     for (const TaskItem *task : context.fetch<TaskItem>()) {
-        QJsonObject facts
-            = taskFacts(task->name(), backendId(task->project()), task->note(), task->colorHex(),
-                task->hourlyRate(), task->isBillable(), task->isArchived(), task->estimatedHours());
+        // A project not yet written counts under the id it will be written with, its own.
+        const Project *project = task->project();
+        const std::optional<QUuid> projectId
+            = project ? std::optional(project->supabaseId().value_or(project->id())) : std::nullopt;
+        QJsonObject facts = taskFacts(task->name(), projectId, task->note(), task->colorHex(),
+            task->hourlyRate(), task->isBillable(), task->isArchived(), task->estimatedHours());
         snapshot.tasks.insert(keyOf(*task, facts), facts);
     }
     return snapshot;

@@ -83,6 +83,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     : m_seed(seed)
     , m_random(seed)
     , m_storeRandom(seed ^ 0x5EEDu)
+    , m_writeRandom(seed ^ 0xED17u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -99,6 +100,11 @@ void TwoDeviceRun::execute(int steps)
                          .user.id;
     m_scope.workspaceId = QUuid::createUuid();
     TimeEntrySyncTestBackend::createWorkspace(*m_observer, m_scope.workspaceId);
+    // The person's membership, as the program's session looks the workspace up by it.
+    m_backend.backend().database().query(u"INSERT INTO workspace_members (id, workspace_id, user_id, role, "
+                                         u"created_at, joined_at) VALUES (gen_random_uuid(), ?, ?, "
+                                         u"'owner', now(), now())"_s,
+        {m_scope.workspaceId.toString(QUuid::WithoutBraces), m_scope.userId.toString(QUuid::WithoutBraces)});
     const QStringList names {u"desk"_s, u"laptop"_s};
     for (int d = 0; d < SyncModel::devices; ++d) {
         m_devices[d] = std::make_unique<SyncDevice>(names[d], m_backend.backend().port(), email,
@@ -161,6 +167,7 @@ void TwoDeviceRun::execute(int steps)
         settle();
         checkDevices();
         returnStoreSometimes(false);
+        writeSometimes();
     }
     quietPoint();
 }
@@ -178,24 +185,39 @@ void TwoDeviceRun::start(int d, bool switching)
         std::erase(tasks, current->task());
     TaskItem *task = tasks[pick(int(tasks.size()))];
     const QString note = chance(50) ? QString() : u"n%1"_s.arg(m_step);
-
-    QString closed;
-    if (current) {
-        // The person sees this timer running and replaces it.
-        const double ran = double(current->startedAt().msecsTo(m_now)) / 1000.0;
-        SyncModel::Record *record = m_model->entry(current->id());
-        const QJsonObject seen = entryFacts(d, current->id());
-        closed = u", closing %1 after %2"_s.arg(label(current), hms(ran));
-        if (record && ran < engine.settings().shortEntryDiscardThreshold())
-            m_model->remove(*record, d, seen);
-        else if (record && ran > m_staleCapSeconds)
-            m_model->write(*record, d, u"ended_at"_s,
-                iso(current->startedAt().addMSecs(qint64(m_staleCapSeconds * 1000.0))), seen);
-        else if (record)
-            m_model->write(*record, d, u"ended_at"_s, iso(m_now), seen);
-    }
+    const Takeover before = takeover(d);
     engine.start(*task, note);
+    log(d, u"starts %1"_s.arg(started(d, before, note)));
+}
+
+TwoDeviceRun::Takeover TwoDeviceRun::takeover(int d)
+{
+    TimerEngine &engine = device(d).engine();
+    TimeEntry *current = engine.currentEntry() && engine.isRunning() ? engine.currentEntry() : nullptr;
+    if (!current)
+        return {};
+    return {
+        current->id(), double(current->startedAt().msecsTo(m_now)) / 1000.0, entryFacts(d, current->id())};
+}
+
+QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note)
+{
+    TimerEngine &engine = device(d).engine();
+    QString closed;
+    if (SyncModel::Record *record = before.replaced.isNull() ? nullptr : m_model->entry(before.replaced)) {
+        // The person saw this timer running and replaced it.
+        closed = u", closing %1 after %2"_s.arg(record->label, hms(before.ran));
+        const QDateTime startedAt = *Iso8601::parse(before.seen.value(u"started_at"_s).toString());
+        if (before.ran < engine.settings().shortEntryDiscardThreshold())
+            m_model->remove(*record, d, before.seen);
+        else if (before.ran > m_staleCapSeconds)
+            m_model->write(*record, d, u"ended_at"_s,
+                iso(startedAt.addMSecs(qint64(m_staleCapSeconds * 1000.0))), before.seen);
+        else
+            m_model->write(*record, d, u"ended_at"_s, iso(m_now), before.seen);
+    }
     TimeEntry *made = engine.currentEntry();
+    TaskItem *task = made->task();
     QJsonObject writes = entryFacts(d, made->id());
     for (const QString &derived :
         {u"user_id"_s, u"workspace_id"_s, u"project_id"_s, u"duration_seconds"_s, u"rounding_minutes"_s})
@@ -203,9 +225,9 @@ void TwoDeviceRun::start(int d, bool switching)
     writes.insert(u"started_at"_s, iso(m_now));
     writes.insert(u"ended_at"_s, QJsonValue::Null);
     const QString made_label = m_model->add(Kind::Entry, d, made->id(), made->id(), writes);
-    log(d,
-        u"starts %1 on %2%3%4"_s.arg(made_label, labelOf(d, Kind::Task, task->id(), task->supabaseId()),
-            note.isEmpty() ? QString() : u" note \"%1\""_s.arg(note), closed));
+    return u"%1 on %2%3%4"_s.arg(made_label,
+        task ? labelOf(d, Kind::Task, task->id(), task->supabaseId()) : u"no task"_s,
+        note.isEmpty() ? QString() : u" note \"%1\""_s.arg(note), closed);
 }
 
 void TwoDeviceRun::stop(int d)
@@ -662,6 +684,22 @@ QJsonObject TwoDeviceRun::factsOf(int d, Kind kind, const QUuid &key)
     return SyncSnapshot::ofStore(device(d).context()).records(kind).value(key);
 }
 
+QJsonObject TwoDeviceRun::factsOf(int d, const SyncModel::Record &record)
+{
+    return factsOf(d, record.kind,
+        record.kind == Kind::Entry ? record.localId : record.backendId.value_or(record.localId));
+}
+
+void TwoDeviceRun::writeChanged(
+    int d, SyncModel::Record &record, const QJsonObject &seen, const QStringList &fields)
+{
+    const QJsonObject after = factsOf(d, record);
+    for (const QString &field : fields) {
+        if (after.contains(field) && after.value(field) != seen.value(field))
+            m_model->write(record, d, field, after.value(field), seen);
+    }
+}
+
 QString TwoDeviceRun::newName(const QString &kind)
 {
     QString name = kind;
@@ -673,3 +711,8 @@ Decimal TwoDeviceRun::randomRate()
 {
     return *Decimal::fromString(u"%1.50"_s.arg(40 + 5 * pick(20)));
 }
+
+template std::vector<TimeEntry *> TwoDeviceRun::ordered<TimeEntry>(int);
+template std::vector<Client *> TwoDeviceRun::ordered<Client>(int);
+template std::vector<Project *> TwoDeviceRun::ordered<Project>(int);
+template std::vector<TaskItem *> TwoDeviceRun::ordered<TaskItem>(int);

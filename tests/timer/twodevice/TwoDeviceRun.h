@@ -3,6 +3,7 @@
 #include "SupabaseTestBackend.h"
 #include "SyncDevice.h"
 #include "SyncModel.h"
+#include "ui/tracking/sheets/SheetSession.h"
 
 #include <QStringList>
 
@@ -39,6 +40,32 @@ private:
     void createTaxonomy(int d, SyncModel::Kind kind);
     void editTaxonomy(int d, SyncModel::Kind kind, bool rename);
     template <typename T> void editTaxonomyOf(int d, bool rename);
+    // What the person does through the program's screens (WritePaths.cpp, EditorWrites.cpp), drawn
+    // from a random stream of their own so the other steps of a seed stay as they were.
+    void writeSometimes();
+    void deleteFromLedger(int d);
+    void attachExternalTask(int d);
+    void editClient(int d);
+    void editProject(int d);
+    void editTask(int d);
+    void createTaskFromSheet(int d, bool startTimer);
+    void addEntryByHand(int d);
+    void editDay(int d);
+    void startFromPalette(int d);
+    /// A timer about to be started on `d`: what the model learns of the one it replaces, once it did.
+    struct Takeover {
+        QUuid replaced;
+        double ran = 0;
+        QJsonObject seen;
+    };
+    Takeover takeover(int d);
+    /// The model's side of a start that happened: the replaced timer closed, the new entry added.
+    QString started(int d, const Takeover &before, const QString &note);
+    /// Each of `fields` that differs between `seen` and what the device now holds, as its change.
+    void writeChanged(int d, SyncModel::Record &record, const QJsonObject &seen, const QStringList &fields);
+    /// The facts of the record on `d`.
+    QJsonObject factsOf(int d, const SyncModel::Record &record);
+    SheetSession session() const { return {m_scope.workspaceId, m_scope.userId}; }
     // What happens to the devices
     void restart(int d);
     void quietPoint();
@@ -60,7 +87,7 @@ private:
     void fail(const QList<SyncViolation> &violations);
     void resolveClientIds();
 
-    int pick(int count) { return count <= 1 ? 0 : int(m_random() % quint32(count)); }
+    int pick(int count) { return count <= 1 ? 0 : int((*m_draws)() % quint32(count)); }
     bool chance(int percent) { return pick(100) < percent; }
     QString label(const TimeEntry *entry);
     QString labelOf(int d, SyncModel::Kind kind, const QUuid &localId, const std::optional<QUuid> &backendId);
@@ -76,6 +103,9 @@ private:
     quint32 m_seed;
     std::mt19937 m_random;
     std::mt19937 m_storeRandom;
+    std::mt19937 m_writeRandom;
+    /// The stream `pick` draws from: the steps' own, or the screens' while one of theirs runs.
+    std::mt19937 *m_draws = &m_random;
     /// A backup taken of one device's store, waiting to be restored.
     struct Backup {
         int device = 0;

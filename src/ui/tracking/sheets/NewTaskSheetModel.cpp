@@ -4,6 +4,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"
+#include "platform/store/StoreError.h"
 #include "sync/TaxonomySyncService.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/components/DefaultColorPresets.h"
@@ -378,6 +379,14 @@ QCoro::Task<> NewTaskSheetModel::create()
         co_return;
     }
 
+    // Stored before the write: a write that fails leaves the task for a later pass, and a quit
+    // before the next save must not take it away.
+    try {
+        m_deps.context->save(u"new task sheet"_s);
+    } catch (const StoreError &error) {
+        setSaving(false, error.message());
+        co_return;
+    }
     setSaving(true, std::nullopt);
     QPointer<NewTaskSheetModel> self(this);
     ModelRef<TaskItem> written(task);

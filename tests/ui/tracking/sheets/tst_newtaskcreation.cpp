@@ -101,6 +101,8 @@ private Q_SLOTS:
         QCOMPARE(s.tasks().size(), size_t(1));
         TaskItem *failed = s.tasks().front();
         QCOMPARE(failed->supabaseId(), std::nullopt);
+        // Stored, not only in memory: a quit before the next save keeps it for a later write.
+        QVERIFY(!s.ann->context().hasChanges());
 
         // The session is back; the retry writes the failed task with the form's current values.
         awaitBlocking(s.ann->client->auth().signInWithPassword(u"ann@example.com"_s, u"password1"_s));
