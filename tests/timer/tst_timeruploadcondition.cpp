@@ -1,5 +1,6 @@
 // An upload writes over the server row it merged with, and only that one: a change another device
-// makes between the read and the write is merged in and kept, as is the change made here.
+// makes between the read and the write is merged in and kept, as is the change made here. A row
+// deleted meanwhile is written again only for a change made here.
 #include "ProxiedDevice.h"
 
 #include "platform/foundation/UuidText.h"
@@ -97,6 +98,53 @@ private Q_SLOTS:
         entry = m_desk->stored(id);
         QCOMPARE(entry->note(), u"Layout, client call"_s);
         QVERIFY(!entry->needsSync());
+    }
+
+    void onlyAChangeMadeHereOutweighsTheDelete_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("stopped, pending without a change") << false << false;
+        QTest::newRow("stopped, rate changed here") << false << true;
+        QTest::newRow("running, pending without a change") << true << false;
+        QTest::newRow("running, rate changed here") << true << true;
+    }
+
+    void onlyAChangeMadeHereOutweighsTheDelete()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, changed);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(
+            id, m_user, now.addSecs(-3600), running ? std::nullopt : std::optional(now.addSecs(-600)));
+        row.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, row);
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        TimeEntry *entry = m_desk->stored(id);
+        QVERIFY(entry && !entry->needsSync());
+
+        // The laptop deletes it (the desk has no realtime to hear of it); the desk then edits it, or
+        // saves it again unchanged as an editor does that sets what was already there.
+        awaitBlocking(m_desk->sync->deleteRemoteEntry(id));
+        if (changed)
+            entry->setHourlyRate(Decimal(95));
+        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        entry->setNeedsSync(true);
+        m_desk->f.context().save(u"edit"_s);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk->sync->fetchEntry(id));
+        if (!changed) {
+            QVERIFY(!m_desk->stored(id));
+            QCOMPARE(server, std::nullopt);
+            return;
+        }
+        QVERIFY(server);
+        QCOMPARE(server->hourlyRate, std::optional(Decimal(95)));
+        QVERIFY(m_desk->stored(id));
+        QVERIFY(!m_desk->stored(id)->needsSync());
     }
 };
 

@@ -79,6 +79,12 @@ std::unique_ptr<ModelContainer> ModelContainer::open(
     std::unique_ptr<ModelContainer> container(new ModelContainer(configuration, entities));
     container->openStore();
     container->m_mainContext.reset(new ModelContext(*container));
+    if (!configuration.readOnly && !configuration.inMemory) {
+        // Saves insert and update by random ids all over a large store's index: with SQLite's 2 MiB
+        // default most of those pages are read again at every save. Raised after the load, so the
+        // full read at open does not fill it.
+        container->m_db.exec(u"PRAGMA cache_size = -32768"_s, StoreError::Kind::CannotOpen);
+    }
     qCInfo(lcStore) << "opened" << (configuration.inMemory ? u"in-memory store"_s : configuration.path)
                     << (configuration.readOnly ? "read-only" : "read-write");
     return container;

@@ -56,6 +56,17 @@ class RecoveredStoreSyncTest : public QObject {
         return nullptr;
     }
 
+    /// Opens the store file and starts the engine in Ann's scope, as a launch does.
+    TimerEngine &launch(TimeEntrySyncService &sync, const QUuid &user, const QUuid &workspace)
+    {
+        m_f->openStore(true);
+        TimerEngine &engine = m_f->makeEngine();
+        engine.setTimeEntrySyncService(&sync);
+        engine.setCurrentUserId(user);
+        engine.setCurrentWorkspaceId(workspace);
+        return engine;
+    }
+
 private Q_SLOTS:
     void init() { m_f = std::make_unique<TimerFixture>(); }
 
@@ -163,11 +174,7 @@ private Q_SLOTS:
         renamed.insert(u"p_note"_s, u"Layout, client call"_s);
         TimeEntrySyncTestBackend::upsertRow(*ann.client, renamed);
 
-        m_f->openStore(true);
-        TimerEngine &engine = m_f->makeEngine();
-        engine.setTimeEntrySyncService(&sync);
-        engine.setCurrentUserId(ann.userId);
-        engine.setCurrentWorkspaceId(workspace);
+        TimerEngine &engine = launch(sync, ann.userId, workspace);
         const auto pull
             = [&] { awaitBlocking(engine.fetchAndUpsertRecentEntries(ann.userId, workspace, 100)); };
         if (way != Return::Restore) {
@@ -242,11 +249,7 @@ private Q_SLOTS:
             tombstone->setConfirmedAt(at(10, 5));
             old->mainContext().save(u"fixture"_s);
         }
-        m_f->openStore(true);
-        TimerEngine &engine = m_f->makeEngine();
-        engine.setTimeEntrySyncService(&sync);
-        engine.setCurrentUserId(ann.userId);
-        engine.setCurrentWorkspaceId(workspace);
+        TimerEngine &engine = launch(sync, ann.userId, workspace);
         ErrorReporting reporting;
         TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
         rescue.rescueUnsyncedTimeEntries(oldPath);
@@ -293,11 +296,7 @@ private Q_SLOTS:
         old->mainContext().save(u"fixture"_s);
         old.reset();
 
-        m_f->openStore(true);
-        TimerEngine &engine = m_f->makeEngine();
-        engine.setTimeEntrySyncService(&sync);
-        engine.setCurrentUserId(ann.userId);
-        engine.setCurrentWorkspaceId(workspace);
+        TimerEngine &engine = launch(sync, ann.userId, workspace);
         ErrorReporting reporting;
         TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
         rescue.rescueUnsyncedTimeEntries(oldPath);
@@ -394,14 +393,6 @@ private Q_SLOTS:
             row.insert(u"p_note"_s, note);
             TimeEntrySyncTestBackend::upsertRow(*ann.client, row);
         };
-        const auto startEngine = [&]() -> TimerEngine & {
-            m_f->openStore(true);
-            TimerEngine &engine = m_f->makeEngine();
-            engine.setTimeEntrySyncService(&sync);
-            engine.setCurrentUserId(ann.userId);
-            engine.setCurrentWorkspaceId(workspace);
-            return engine;
-        };
         const QUuid deleted = QUuid::createUuid(), renamed = QUuid::createUuid();
         upload(deleted, 9, u"Call"_s);
         upload(renamed, 11, u"Layout"_s);
@@ -409,7 +400,8 @@ private Q_SLOTS:
         upload(QUuid::createUuid(), 15, u"Review"_s);
 
         // The backup holds all four as agreed with the server.
-        awaitBlocking(startEngine().fetchAndUpsertRecentEntries(ann.userId, workspace, 100));
+        awaitBlocking(
+            launch(sync, ann.userId, workspace).fetchAndUpsertRecentEntries(ann.userId, workspace, 100));
         QCOMPARE(m_f->entries().size(), size_t(4));
         const QString backup = m_f->dir.filePath(u"Velto-2026-03-04-120000.store"_s);
         m_f->container->backupTo(backup);
@@ -424,11 +416,12 @@ private Q_SLOTS:
             backup, storePath, modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
         QVERIFY(PendingRestore::apply(storePath));
         // Quit before anything synced: the lookup is still owed at the next launch.
-        startEngine();
+        launch(sync, ann.userId, workspace);
         m_f->quit();
 
         // A pull of the newest two leaves both changed entries outside its window.
-        awaitBlocking(startEngine().fetchAndUpsertRecentEntries(ann.userId, workspace, 2));
+        awaitBlocking(
+            launch(sync, ann.userId, workspace).fetchAndUpsertRecentEntries(ann.userId, workspace, 2));
         QVERIFY(!local(deleted));
         QVERIFY(local(renamed));
         QCOMPARE(local(renamed)->note(), u"Layout, revised"_s);
