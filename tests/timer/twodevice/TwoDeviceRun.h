@@ -101,6 +101,7 @@ private:
     QJsonObject entryFacts(int d, const QUuid &id) { return factsOf(d, SyncModel::Kind::Entry, id); }
     QString newName(const QString &kind);
     Decimal randomRate();
+    QString pickedColor();
     SyncDevice &device(int d) { return *m_devices[d]; }
 
     quint32 m_seed;
