@@ -37,7 +37,42 @@ struct Editors {
     }
 };
 
+/// One change made in the client or project editor: name, rate, colour or archive; says which.
+template <typename Editor>
+QString changeInEditor(
+    Editor &editor, int choice, const QString &name, const Decimal &rate, const QString &color)
+{
+    switch (choice) {
+    case 0:
+        editor.setName(name);
+        return u"name "_s + editor.name();
+    case 1:
+        editor.setDefaultRateText(rate.toString(2));
+        return u"rate "_s + editor.defaultRateText();
+    case 2:
+        if constexpr (std::is_same_v<Editor, ClientEditorModel>)
+            editor.setSelectedColorHex(color);
+        else
+            editor.chooseColor(color);
+        return u"colour "_s + editor.selectedColorHex();
+    default:
+        editor.setArchived(!editor.isArchived());
+        return editor.isArchived() ? u"archived"_s : u"restored"_s;
+    }
+}
+
+QString failureOf(const EditorModelBase &editor)
+{
+    return editor.syncErrorMessage().isEmpty() ? QString()
+                                               : u" (failed: "_s + editor.syncErrorMessage() + u")"_s;
+}
+
 } // namespace
+
+QString TwoDeviceRun::pickedColor()
+{
+    return colors[pick(int(colors.size()))];
+}
 
 void TwoDeviceRun::editClient(int d)
 {
@@ -52,31 +87,10 @@ void TwoDeviceRun::editClient(int d)
     const QJsonObject seen = factsOf(d, *record);
     Editors editors(device(d));
     ClientEditorModel editor(&editors.environment, client);
-    QString change;
-    switch (pick(4)) {
-    case 0:
-        editor.setName(newName(u"Client"_s));
-        change = u"name "_s + editor.name();
-        break;
-    case 1:
-        editor.setDefaultRateText(randomRate().toString(2));
-        change = u"rate "_s + editor.defaultRateText();
-        break;
-    case 2:
-        editor.setSelectedColorHex(colors[pick(int(colors.size()))]);
-        change = u"colour "_s + editor.selectedColorHex();
-        break;
-    default:
-        editor.setArchived(!editor.isArchived());
-        change = editor.isArchived() ? u"archived"_s : u"restored"_s;
-        break;
-    }
+    const QString change = changeInEditor(editor, pick(4), newName(u"Client"_s), randomRate(), pickedColor());
     awaitBlocking(editor.saveClient());
     writeChanged(d, *record, seen, {u"name"_s, u"email"_s, u"default_rate"_s, u"is_archived"_s});
-    log(d,
-        u"edits client %1 in its editor: %2%3"_s.arg(record->label, change,
-            editor.syncErrorMessage().isEmpty() ? QString()
-                                                : u" (failed: "_s + editor.syncErrorMessage() + u")"_s));
+    log(d, u"edits client %1 in its editor: %2%3"_s.arg(record->label, change, failureOf(editor)));
 }
 
 void TwoDeviceRun::editProject(int d)
@@ -92,32 +106,12 @@ void TwoDeviceRun::editProject(int d)
     const QJsonObject seen = factsOf(d, *record);
     Editors editors(device(d));
     ProjectEditorModel editor(&editors.environment, project, nullptr);
-    QString change;
-    switch (pick(4)) {
-    case 0:
-        editor.setName(newName(u"Project"_s));
-        change = u"name "_s + editor.name();
-        break;
-    case 1:
-        editor.setDefaultRateText(randomRate().toString(2));
-        change = u"rate "_s + editor.defaultRateText();
-        break;
-    case 2:
-        editor.chooseColor(colors[pick(int(colors.size()))]);
-        change = u"colour "_s + editor.selectedColorHex();
-        break;
-    default:
-        editor.setArchived(!editor.isArchived());
-        change = editor.isArchived() ? u"archived"_s : u"restored"_s;
-        break;
-    }
+    const QString change
+        = changeInEditor(editor, pick(4), newName(u"Project"_s), randomRate(), pickedColor());
     awaitBlocking(editor.saveProject());
     writeChanged(d, *record, seen,
         {u"name"_s, u"client_id"_s, u"color_hex"_s, u"default_rate"_s, u"delivery_mode"_s, u"is_archived"_s});
-    log(d,
-        u"edits project %1 in its editor: %2%3"_s.arg(record->label, change,
-            editor.syncErrorMessage().isEmpty() ? QString()
-                                                : u" (failed: "_s + editor.syncErrorMessage() + u")"_s));
+    log(d, u"edits project %1 in its editor: %2%3"_s.arg(record->label, change, failureOf(editor)));
 }
 
 void TwoDeviceRun::editTask(int d)
@@ -147,7 +141,7 @@ void TwoDeviceRun::editTask(int d)
         break;
     }
     case 2:
-        editor.chooseColor(colors[pick(int(colors.size()))]);
+        editor.chooseColor(pickedColor());
         change = u"colour "_s + editor.selectedColorHex();
         break;
     case 3:
@@ -163,10 +157,7 @@ void TwoDeviceRun::editTask(int d)
     writeChanged(d, *record, seen,
         {u"name"_s, u"project_id"_s, u"note"_s, u"color_hex"_s, u"hourly_rate"_s, u"is_billable"_s,
             u"is_archived"_s, u"estimated_hours"_s});
-    log(d,
-        u"edits task %1 in its editor: %2%3"_s.arg(record->label, change,
-            editor.syncErrorMessage().isEmpty() ? QString()
-                                                : u" (failed: "_s + editor.syncErrorMessage() + u")"_s));
+    log(d, u"edits task %1 in its editor: %2%3"_s.arg(record->label, change, failureOf(editor)));
 }
 
 void TwoDeviceRun::createTaskFromSheet(int d, bool startTimer)

@@ -139,7 +139,7 @@ void SyncModel::remove(Record &record, int device, const QJsonObject &seen)
     QJsonObject &other = record.writes[1 - device];
     for (const QString &field : other.keys()) {
         if (seen.value(field) == other.value(field))
-            other.remove(field);
+            record.overtaken.insert(field, other.take(field));
     }
     record.deletedBy[device] = true;
 }
@@ -174,6 +174,8 @@ QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field)
         if (record.writes[d].contains(field))
             values.append(record.writes[d].value(field));
     }
+    if (values.isEmpty() && record.overtaken.contains(field))
+        values.append(record.overtaken.value(field));
     if (values.isEmpty() && record.agreed && record.agreed->contains(field))
         values.append(record.agreed->value(field));
     if (field == u"ended_at"_s) {
@@ -477,6 +479,7 @@ void SyncModel::agree(const SyncSnapshot &server)
             record.gone = true;
         record.writes = {};
         record.deletedBy = {};
+        record.overtaken = {};
         record.starts.clear();
         if (record.agreed && record.agreed->contains(u"started_at"_s))
             record.starts.append(record.agreed->value(u"started_at"_s));

@@ -40,6 +40,8 @@ public:
         /// Field values each device set since the last agreement.
         std::array<QJsonObject, devices> writes;
         std::array<bool, devices> deletedBy {};
+        /// Changes a deleting device had seen: they stand if another change races the deletion.
+        QJsonObject overtaken;
         /// Every start the record had since the last agreement: the engine judges duplicates by the
         /// start it saw at the time.
         QList<QJsonValue> starts;

@@ -218,10 +218,7 @@ QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note
     }
     TimeEntry *made = engine.currentEntry();
     TaskItem *task = made->task();
-    QJsonObject writes = entryFacts(d, made->id());
-    for (const QString &derived :
-        {u"user_id"_s, u"workspace_id"_s, u"project_id"_s, u"duration_seconds"_s, u"rounding_minutes"_s})
-        writes.remove(derived);
+    QJsonObject writes = madeEntryFacts(d, made->id());
     writes.insert(u"started_at"_s, iso(m_now));
     writes.insert(u"ended_at"_s, QJsonValue::Null);
     const QString made_label = m_model->add(Kind::Entry, d, made->id(), made->id(), writes);
@@ -682,6 +679,15 @@ SyncModel::Record *TwoDeviceRun::recordOf(
 QJsonObject TwoDeviceRun::factsOf(int d, Kind kind, const QUuid &key)
 {
     return SyncSnapshot::ofStore(device(d).context()).records(kind).value(key);
+}
+
+QJsonObject TwoDeviceRun::madeEntryFacts(int d, const QUuid &id)
+{
+    QJsonObject facts = entryFacts(d, id);
+    for (const QString &derived :
+        {u"user_id"_s, u"workspace_id"_s, u"project_id"_s, u"duration_seconds"_s, u"rounding_minutes"_s})
+        facts.remove(derived);
+    return facts;
 }
 
 QJsonObject TwoDeviceRun::factsOf(int d, const SyncModel::Record &record)

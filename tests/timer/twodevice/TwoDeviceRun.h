@@ -63,6 +63,9 @@ private:
     QString started(int d, const Takeover &before, const QString &note);
     /// Each of `fields` that differs between `seen` and what the device now holds, as its change.
     void writeChanged(int d, SyncModel::Record &record, const QJsonObject &seen, const QStringList &fields);
+    /// What the person set on an entry just made on `d`: its facts without those that follow from
+    /// the task, the scope or the stop.
+    QJsonObject madeEntryFacts(int d, const QUuid &id);
     /// The facts of the record on `d`.
     QJsonObject factsOf(int d, const SyncModel::Record &record);
     SheetSession session() const { return {m_scope.workspaceId, m_scope.userId}; }
@@ -98,6 +101,7 @@ private:
     QJsonObject entryFacts(int d, const QUuid &id) { return factsOf(d, SyncModel::Kind::Entry, id); }
     QString newName(const QString &kind);
     Decimal randomRate();
+    QString pickedColor();
     SyncDevice &device(int d) { return *m_devices[d]; }
 
     quint32 m_seed;

@@ -221,11 +221,7 @@ void TwoDeviceRun::addEntryByHand(int d)
     }
     if (made.isNull())
         return log(d, u"adds no entry by hand"_s);
-    QJsonObject writes = entryFacts(d, made);
-    for (const QString &derived :
-        {u"user_id"_s, u"workspace_id"_s, u"project_id"_s, u"duration_seconds"_s, u"rounding_minutes"_s})
-        writes.remove(derived);
-    const QString added = m_model->add(Kind::Entry, d, made, made, writes);
+    const QString added = m_model->add(Kind::Entry, d, made, made, madeEntryFacts(d, made));
     log(d,
         u"adds %1 by hand on %2 from %3 to %4%5"_s.arg(added,
             labelOf(d, Kind::Task, task->id(), task->supabaseId()), start.toString(Qt::ISODate),
@@ -320,11 +316,8 @@ void TwoDeviceRun::editDay(int d)
     for (const TimeEntry *entry : device(d).context().fetch<TimeEntry>()) {
         if (before.contains(entry->id()))
             continue;
-        QJsonObject writes = entryFacts(d, entry->id());
-        for (const QString &derived :
-            {u"user_id"_s, u"workspace_id"_s, u"project_id"_s, u"duration_seconds"_s, u"rounding_minutes"_s})
-            writes.remove(derived);
-        changed.append(m_model->add(Kind::Entry, d, entry->id(), entry->id(), writes) + u" added"_s);
+        changed.append(m_model->add(Kind::Entry, d, entry->id(), entry->id(), madeEntryFacts(d, entry->id()))
+            + u" added"_s);
     }
     log(d, u"edits the day: %1 (%2)"_s.arg(did.join(u"; "_s), changed.join(u", "_s)));
 }
