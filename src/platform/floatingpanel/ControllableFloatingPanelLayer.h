@@ -18,6 +18,7 @@ public:
     std::optional<qsizetype> primary;
     bool compositorPlaces = false;
     bool refusesFocus = false;
+    bool translucent = true;
     /// Every frame a panel was presented at, in order.
     QList<QRect> presentedFrames;
 
@@ -26,6 +27,7 @@ public:
     QList<FloatingPanelScreen> screens() const override { return screenList; }
     std::optional<qsizetype> primaryScreen() const override { return primary; }
     bool placesPanelsItself() const override { return compositorPlaces; }
+    bool drawsTranslucently() const override { return translucent; }
     bool hasKeyboard(const QWindow *window) const override
     {
         return !refusesFocus && FloatingPanelLayer::hasKeyboard(window);

@@ -1,6 +1,6 @@
 #include "platform/floatingpanel/FloatingPanelLayer.h"
 
-#include "platform/floatingpanel/X11StickyWindow.h"
+#include "platform/floatingpanel/X11Desktop.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -23,7 +23,7 @@ void FloatingPanelLayer::present(QWindow *window, const QRect &frame)
         window->resize(frame.size());
     watchActivation(window);
     window->show();
-    X11StickyWindow::showOnAllDesktops(window);
+    X11Desktop::showOnAllDesktops(window);
     window->raise();
     window->requestActivate();
 }
@@ -48,6 +48,11 @@ std::optional<qsizetype> FloatingPanelLayer::primaryScreen() const
 {
     const qsizetype index = QGuiApplication::screens().indexOf(QGuiApplication::primaryScreen());
     return index >= 0 ? std::optional<qsizetype>(index) : std::nullopt;
+}
+
+bool FloatingPanelLayer::drawsTranslucently() const
+{
+    return X11Desktop::hasCompositor();
 }
 
 bool FloatingPanelLayer::placesPanelsItself() const

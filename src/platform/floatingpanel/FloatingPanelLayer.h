@@ -27,6 +27,9 @@ public:
     virtual std::optional<qsizetype> primaryScreen() const;
     /// Wayland: the compositor places every window and may refuse a new one the keyboard.
     virtual bool placesPanelsItself() const;
+    /// Whether see-through parts of a panel show what is behind it; without a compositing manager
+    /// X11 draws them black.
+    virtual bool drawsTranslucently() const;
     /// Whether the presented window got the keyboard.
     virtual bool hasKeyboard(const QWindow *window) const;
 

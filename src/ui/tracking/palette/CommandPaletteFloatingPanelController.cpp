@@ -42,7 +42,8 @@ void CommandPaletteFloatingPanelController::show(const QList<SidebarItem> &visib
     m_layer->configure(view);
     view->setColor(Qt::transparent);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setInitialProperties({{u"model"_s, QVariant::fromValue(m_host->palette())}});
+    view->setInitialProperties({{u"model"_s, QVariant::fromValue(m_host->palette())},
+        {u"roundedCorners"_s, m_layer->drawsTranslucently()}});
     view->setSource(QUrl(u"qrc:/qt/qml/Velto/Palette/CommandPaletteView.qml"_s));
     m_window = view;
 

@@ -10,6 +10,8 @@ Item {
     id: root
 
     required property CommandPaletteModel model
+    /// Off where the corners outside the rounding would show black (X11 without a compositor).
+    property bool roundedCorners: true
 
     objectName: "commandPaletteView"
     implicitWidth: 520
@@ -24,7 +26,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 22
+        radius: root.roundedCorners ? 22 : 0
         color: paletteColors.material
         border.width: 1
         border.color: paletteColors.hairline

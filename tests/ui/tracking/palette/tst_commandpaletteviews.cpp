@@ -1,5 +1,6 @@
 // The palette on screen: the floating panel driven by the keyboard alone, its life cycle and
-// reports, keys that reach one palette only, and screenshots of every screen, light and dark.
+// reports, its corners with and without a compositor, keys that reach one palette only, and
+// screenshots of every screen, light and dark.
 #include "PaletteFixture.h"
 #include "platform/appearance/AppearancePalettes.h"
 #include "platform/floatingpanel/ControllableFloatingPanelLayer.h"
@@ -137,6 +138,29 @@ private Q_SLOTS:
         QTest::keyClick(f.panels.window(), Qt::Key_Return);
         QCOMPARE(f.aiChats, 1);
         QCOMPARE(f.navigations.size(), 1);
+    }
+
+    void panelCornersShowBlackOnlyWhereTranslucent_data()
+    {
+        QTest::addColumn<bool>("translucent");
+        QTest::addRow("with a compositor, rounded") << true;
+        QTest::addRow("without a compositor, square") << false;
+    }
+
+    void panelCornersShowBlackOnlyWhereTranslucent()
+    {
+        QFETCH(bool, translucent);
+        ViewFixture f;
+        f.signIn();
+        f.layer.translucent = translucent;
+        QQuickView *view = f.showPanel();
+        QVERIFY(view);
+        // The offscreen grab has no alpha channel: a see-through corner reads black, as it shows on
+        // X11 without a compositing manager.
+        const QImage image = view->grabWindow();
+        const QList<QPoint> corners {QPoint(1, 1), QPoint(image.width() - 2, image.height() - 2)};
+        for (const QPoint &corner : corners)
+            QCOMPARE(image.pixelColor(corner) == QColor(Qt::black), translucent);
     }
 
     void keysReachThePanelsPaletteOnly()

@@ -1,5 +1,6 @@
-#include "platform/floatingpanel/X11StickyWindow.h"
+#include "platform/floatingpanel/X11Desktop.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -7,7 +8,7 @@
 #include <X11/Xlib.h>
 #endif
 
-namespace X11StickyWindow {
+namespace X11Desktop {
 
 void showOnAllDesktops(QWindow *window)
 {
@@ -34,4 +35,19 @@ void showOnAllDesktops(QWindow *window)
 #endif
 }
 
-} // namespace X11StickyWindow
+bool hasCompositor()
+{
+#ifdef VELTO_HAVE_X11
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display *display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return true;
+    // The compositing manager of a screen owns the selection _NET_WM_CM_S<screen> (EWMH).
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, selection.constData(), False)) != None;
+#else
+    return true;
+#endif
+}
+
+} // namespace X11Desktop
