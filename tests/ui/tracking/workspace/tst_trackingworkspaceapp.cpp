@@ -4,11 +4,10 @@
 // list's search field is the screen's one search. A process of its own, since
 // the backend client is made once per process.
 #include "DemoBackendApp.h"
+#include "DemoSignIn.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
-#include "backend/AuthController.h"
-#include "backend/signin/SignInViewModel.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -88,20 +87,15 @@ private Q_SLOTS:
             QFile file(calendars + u"/work.ics"_s);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(u"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\n"
-                       "UID:harbor-sync\r\nDTSTAMP:%1\r\nDTSTART:%2\r\nDTEND:%3\r\n"
+                       "UID:homepage-check\r\nDTSTAMP:%1\r\nDTSTART:%2\r\nDTEND:%3\r\n"
                        "SUMMARY:Homepage layout check\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"_s
                            .arg(stamp(start), stamp(start), stamp(start.addSecs(1800)))
                            .toUtf8());
         }
         VeltoApp app(demo.environment);
-        app.start();
-        QTRY_VERIFY(app.isReady());
-        QTRY_VERIFY(app.initialSessionRestoreCompleted());
-        SignInViewModel *signIn = app.signInViewModel();
-        signIn->setEmail(DemoBackendApp::email);
-        signIn->setPassword(DemoBackendApp::password);
-        signIn->startPasswordSignIn();
-        QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+        startAndSignInDemo(app);
+        if (QTest::currentTestFailed())
+            return;
 
         auto *tasks = qobject_cast<TaskListModel *>(app.taskListModel());
         QVERIFY(tasks);
