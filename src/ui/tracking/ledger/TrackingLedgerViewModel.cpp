@@ -86,12 +86,14 @@ void TrackingLedgerViewModel::setShowNewEntrySheet(bool show)
 
 void TrackingLedgerViewModel::appear()
 {
-    m_ledger.appear();
+    if (m_shownViews++ == 0)
+        m_ledger.appear();
 }
 
 void TrackingLedgerViewModel::disappear()
 {
-    m_ledger.disappear();
+    if (m_shownViews > 0 && --m_shownViews == 0)
+        m_ledger.disappear();
 }
 
 void TrackingLedgerViewModel::openProposal(const QString &eventId)

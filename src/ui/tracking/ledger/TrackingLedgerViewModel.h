@@ -67,6 +67,8 @@ public:
     const QString &editingTaskId() const { return m_editingTaskId; }
     void setEditingTaskId(const QString &taskId);
 
+    /// Counted: a view rebuilt in place appears before the old one's deferred teardown says it
+    /// went away, and the ledger must go on following the store.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
     Q_INVOKABLE void openProposal(const QString &eventId);
@@ -98,4 +100,5 @@ private:
     QString m_pickerEventId;
     bool m_pickerHasCorrection = false;
     QString m_editingTaskId;
+    int m_shownViews = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "models/Client.h"
 #include "models/Project.h"
+#include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/UuidText.h"
 #include "ui/tracking/ledger/CalendarMatcher.h"
 #include "ui/tracking/ledger/CalendarTrackingSheetModel.h"
@@ -232,6 +233,24 @@ private Q_SLOTS:
         QCOMPARE(second->durationText(), u"2:10:05"_s);
     }
 
+    // A view rebuilt in place comes on screen before the old one's deferred teardown: the ledger
+    // keeps following the store until the last view has gone.
+    void overlappingViewsKeepTheLedgerShown()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TrackingLedgerViewModel viewModel(model);
+        viewModel.appear();
+        viewModel.appear();
+        viewModel.disappear();
+        QVERIFY(model.isShown());
+        TimeEntry *entry = f.entry({.start = f.at(9, 0)});
+        f.timer.notifications.post(AppNotificationName::timeEntriesChanged);
+        QVERIFY(viewModel.rows()->rowFor(entry->id()));
+        viewModel.disappear();
+        QVERIFY(!model.isShown());
+    }
+
     // A task renamed in its sheet changes no entry, yet the proposal it matches says the new name.
     void proposalLineFollowsARenamedTask()
     {
@@ -242,14 +261,14 @@ private Q_SLOTS:
         TrackingLedgerViewModel viewModel(model);
         QSignalSpy indexed(&model.matcher(), &CalendarMatcher::indexChanged);
         model.appear();
-        QVERIFY(indexed.wait(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(indexed.count(), 1, 10000);
         LedgerRowsModel &rows = *viewModel.rows();
         QCOMPARE(
             rows.data(rows.index(0), LedgerRowsModel::MatchTextRole).toString(), u"Matched task: Build"_s);
 
         build->setName(u"Build pipeline"_s);
         f.context().save(u"renamed in the sheet"_s);
-        QVERIFY(indexed.wait(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(indexed.count(), 2, 10000);
         QCOMPARE(rows.data(rows.index(0), LedgerRowsModel::MatchTextRole).toString(),
             u"Matched task: Build pipeline"_s);
     }
