@@ -169,10 +169,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(serverEntries(*demo.backend, auth->userIdText()).size() == 4
                 && !serverEntries(*demo.backend, auth->userIdText()).contains(text(ids[0])),
             15000);
-        const QHash<QString, ServerEntry> server = serverEntries(*demo.backend, auth->userIdText());
-        QCOMPARE(server.value(text(ids[1])).start, at(9, 30));
-        QCOMPARE(server.value(text(ids[2])).taskId, text(other->supabaseId()));
-        QCOMPARE(server.value(text(ids[3])).note, u"Reviewed the hero"_s);
+        // The deletion goes before the upload: wait for the changed rows too.
+        const auto server = [&] { return serverEntries(*demo.backend, auth->userIdText()); };
+        QTRY_COMPARE_WITH_TIMEOUT(server().value(text(ids[1])).start, at(9, 30), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(server().value(text(ids[2])).taskId, text(other->supabaseId()), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(server().value(text(ids[3])).note, u"Reviewed the hero"_s, 15000);
         for (TimeEntry *entry : context.fetch<TimeEntry>())
             QVERIFY2(!entry->needsSync(), qPrintable(entry->note()));
 
