@@ -11,6 +11,7 @@ import Velto.Tracking.LedgerRows
 ColumnLayout {
     id: root
 
+    // Gone while the pane fades out after its entry stopped or left the day.
     required property RunningEntryTaskAssociationsModel associations
 
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
@@ -123,7 +124,7 @@ ColumnLayout {
                         foreground: AppColorScheme.primary
                     }
                 }
-                onClicked: root.associations.open(itemRow.modelData.suggestionId)
+                onClicked: root.associations?.open(itemRow.modelData.suggestionId)
             }
 
             Text {
@@ -139,7 +140,7 @@ ColumnLayout {
                 id: attachButton
                 objectName: "attachButton"
                 visible: !itemRow.modelData.linked
-                enabled: !root.associations.attaching
+                enabled: !(root.associations?.attaching ?? false)
                 text: qsTr("Attach")
                 font.pixelSize: 11
                 topPadding: 3
@@ -163,7 +164,7 @@ ColumnLayout {
                         height: 14
                     }
                 }
-                onClicked: root.associations.attach(itemRow.modelData.suggestionId)
+                onClicked: root.associations?.attach(itemRow.modelData.suggestionId)
             }
         }
     }
@@ -186,14 +187,14 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
         BusyIndicator {
             objectName: "loadingSpinner"
-            visible: root.associations.isLoading
+            visible: (root.associations?.isLoading ?? false)
             running: visible
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
         }
         AbstractButton {
             objectName: "refreshButton"
-            visible: !root.associations.isLoading
+            visible: !(root.associations?.isLoading ?? false)
             text: qsTr("Refresh")
             font.pixelSize: 11
             padding: 2
@@ -204,48 +205,48 @@ ColumnLayout {
                 color: accentText.color
             }
             AccentTextModifier { id: accentText }
-            onClicked: root.associations.refresh()
+            onClicked: root.associations?.refresh()
         }
     }
 
     Notice {
         objectName: "notice"
-        visible: root.associations.content !== "lists"
-        icon: root.associations.noticeIcon
-        text: root.associations.noticeText
-        isError: root.associations.content === "error"
+        visible: (root.associations?.content ?? "") !== "lists"
+        icon: (root.associations?.noticeIcon ?? "")
+        text: (root.associations?.noticeText ?? "")
+        isError: (root.associations?.content ?? "") === "error"
         Layout.fillWidth: true
     }
 
     ColumnLayout {
         objectName: "lists"
-        visible: root.associations.content === "lists"
+        visible: (root.associations?.content ?? "") === "lists"
         spacing: 8
         Layout.fillWidth: true
 
         SectionTitle {
-            visible: root.associations.linkedRows.length > 0
+            visible: (root.associations?.linkedRows ?? []).length > 0
             text: qsTr("Linked to this running timer")
         }
         Repeater {
             objectName: "linkedRepeater"
-            model: root.associations.linkedRows
+            model: (root.associations?.linkedRows ?? [])
             delegate: ItemRow {}
         }
         SectionTitle {
-            visible: root.associations.suggestionRows.length > 0
+            visible: (root.associations?.suggestionRows ?? []).length > 0
             text: qsTr("Suggestions from linked projects")
         }
         Repeater {
             objectName: "suggestionRepeater"
-            model: root.associations.suggestionRows
+            model: (root.associations?.suggestionRows ?? [])
             delegate: ItemRow {}
         }
         Notice {
             objectName: "listError"
-            visible: root.associations.errorMessage !== ""
+            visible: (root.associations?.errorMessage ?? "") !== ""
             icon: "warning"
-            text: root.associations.errorMessage
+            text: (root.associations?.errorMessage ?? "")
             isError: true
             Layout.fillWidth: true
         }
