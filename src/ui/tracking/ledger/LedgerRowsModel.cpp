@@ -96,6 +96,13 @@ void LedgerRowsModel::setOffersTaskEdit(bool offers)
     Q_EMIT offersTaskEditChanged();
 }
 
+void LedgerRowsModel::setOffersEntryEdit(bool offers)
+{
+    m_offersEntryEdit = offers;
+    for (LedgerEntryRowModel *row : std::as_const(m_rowModels))
+        row->setOffersEdit(offers);
+}
+
 LedgerEntryRowModel *LedgerRowsModel::rowModelFor(TimeEntry &entry, bool running)
 {
     const QUuid id = entry.id();
@@ -103,14 +110,13 @@ LedgerEntryRowModel *LedgerRowsModel::rowModelFor(TimeEntry &entry, bool running
     if (!row) {
         row = new LedgerEntryRowModel(&entry, m_ledger.clock(), m_ledger.timeZone(), this);
         row->setOffersToggleExpanded(true);
-        row->setOffersEdit(true);
+        row->setOffersEdit(m_offersEntryEdit);
         row->setOffersTaskEdit(m_offersTaskEdit);
         connect(row, &LedgerEntryRowModel::toggleExpandedRequested, this,
             [this, id] { m_ledger.toggleExpanded(id); });
         connect(row, &LedgerEntryRowModel::deleteRequested, this,
             [this, id] { m_ledger.requestEntryDeletion(id); });
-        connect(row, &LedgerEntryRowModel::editRequested, this,
-            [this] { m_ledger.setDisplayMode(TrackingDisplayMode::Edit); });
+        connect(row, &LedgerEntryRowModel::editRequested, this, &LedgerRowsModel::entryEditRequested);
         connect(
             row, &LedgerEntryRowModel::taskEditRequested, this, [this, id] { Q_EMIT taskEditRequested(id); });
         m_rowModels.insert(id, row);

@@ -58,6 +58,8 @@ public:
     LedgerEntryRowModel *rowFor(const QUuid &entryId) const;
     bool offersTaskEdit() const { return m_offersTaskEdit; }
     void setOffersTaskEdit(bool offers);
+    /// Whether rows offer to edit the day in the day editor (the editor's release flag).
+    void setOffersEntryEdit(bool offers);
     bool offersTaskAssociations() const { return m_associations.has_value(); }
     /// The running row's associations pane, made when first shown and kept while that entry runs.
     Q_INVOKABLE RunningEntryTaskAssociationsModel *associationsFor(const QString &entryId);
@@ -70,6 +72,8 @@ Q_SIGNALS:
     void offersTaskEditChanged();
     /// A row's "Edit Task", for the entry of that id.
     void taskEditRequested(const QUuid &entryId);
+    /// A row's "Edit Entry in Edit Mode".
+    void entryEditRequested();
 
 private:
     struct Row {
@@ -101,4 +105,5 @@ private:
     QPointer<RunningEntryTaskAssociationsModel> m_runningAssociations;
     QUuid m_runningAssociationsEntryId;
     bool m_offersTaskEdit = false;
+    bool m_offersEntryEdit = false;
 };

@@ -30,6 +30,11 @@ TrackingLedgerViewModel::TrackingLedgerViewModel(TrackingLedgerModel &ledger, Ac
         if (const TaskItem *task = entry ? entry->task() : nullptr)
             setEditingTaskId(UuidText::upper(task->id()));
     });
+    // The rows' edit action follows the day editor's release flag, as "Edit day" does.
+    const auto offerEntryEdit = [this] { m_rows.setOffersEntryEdit(m_dayEditor.isAvailable()); };
+    connect(&m_dayEditor, &LedgerDayEditor::availableChanged, this, offerEntryEdit);
+    connect(&m_rows, &LedgerRowsModel::entryEditRequested, &m_dayEditor, &LedgerDayEditor::edit);
+    offerEntryEdit();
     m_sheet.sync();
 }
 

@@ -9,6 +9,7 @@
 #include "backend/ReleaseFlagService.h"
 #include "ui/tracking/bulkeditor/BulkTimeEntryEditorViewModel.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -140,13 +141,20 @@ private Q_SLOTS:
         };
 
         Scene s;
+        const TimeEntry *entry
+            = s.f.entry({.start = s.f.at(8), .seconds = 1800, .task = s.f.task(u"Build"_s)});
         s.viewModel->dayEditor()->setReleaseFlags(&flags);
         QVERIFY(s.show());
         QVERIFY(s.item(u"editDay"_s)); // no answer yet: on
+        LedgerEntryRowModel *row = s.viewModel->rows()->rowFor(entry->id());
+        QVERIFY(row);
+        QVERIFY(row->offersEdit());
 
         setFlag(false);
         QVERIFY(!s.item(u"editDay"_s));
-        s.viewModel->dayEditor()->edit(); // a row's edit action does nothing either
+        QVERIFY(!row->offersEdit()); // nor the rows' edit action
+        row->trigger(u"editEntry"_s);
+        s.viewModel->dayEditor()->edit();
         QCOMPARE(s.f.model->displayMode(), TrackingDisplayMode::Ledger);
 
         setFlag(true);
