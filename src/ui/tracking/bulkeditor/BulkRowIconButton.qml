@@ -8,6 +8,8 @@ AbstractButton {
     id: control
 
     property string toolTipText
+    property int iconSize: 16
+    property color iconColor: AppColorScheme.primary
 
     width: 36
     height: 28
@@ -30,8 +32,8 @@ AbstractButton {
             anchors.centerIn: parent
             icon: control.icon.name
             weight: VeltoIconWeight.Regular
-            size: 16
-            foreground: AppColorScheme.primary
+            size: control.iconSize
+            foreground: control.iconColor
         }
     }
 }

@@ -24,9 +24,9 @@ Item {
     /// Asked to move focus to the next (1) or previous (-1) row.
     signal leaveRow(int step)
 
-    readonly property var focusChain: isRunning
-        ? [startCell, assignmentButton, noteCell, duplicateButton]
-        : [startCell, endCell, assignmentButton, noteCell, duplicateButton, deleteButton]
+    readonly property var focusChain: (isRunning ? [startCell] : [startCell, endCell])
+        .concat(hasTask ? [assignmentButton, editTaskButton] : [assignmentButton])
+        .concat(isRunning ? [noteCell, duplicateButton] : [noteCell, duplicateButton, deleteButton])
 
     function focusEdge(step) {
         const chain = focusChain;
@@ -105,7 +105,8 @@ Item {
         AbstractButton {
             id: assignmentButton
             objectName: "assignmentButton"
-            width: 360
+            // The edit-task button shares the column: 28 points and a 2-point gap.
+            width: row.hasTask ? 330 : 360
             height: 34
             leftPadding: 8
             rightPadding: 8
@@ -172,6 +173,26 @@ Item {
                 y: assignmentButton.height
                 editor: row.editor
                 rowId: row.rowId
+            }
+        }
+
+        Item {
+            visible: row.hasTask
+            width: 30
+            height: 34
+            BulkRowIconButton {
+                id: editTaskButton
+                objectName: "editTask"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 28
+                icon.name: "pencil-simple"
+                iconSize: 13
+                iconColor: AppColorScheme.secondary
+                toolTipText: "Edit task"
+                onClicked: row.editor.editTask(row.rowId)
+                Keys.onTabPressed: row.moveFocus(editTaskButton, 1)
+                Keys.onBacktabPressed: row.moveFocus(editTaskButton, -1)
             }
         }
 

@@ -12,6 +12,13 @@ FocusScope {
 
     required property BulkTimeEntryEditorViewModel editor
     readonly property int gridWidth: 928
+    /// A row's edit-task button; the host presents the task sheet.
+    signal taskEditRequested(string taskId)
+
+    Connections {
+        target: root.editor
+        function onTaskEditRequested(taskId) { root.taskEditRequested(taskId) }
+    }
 
     function editorKey(event) {
         if (event.modifiers === Qt.ControlModifier && event.key === Qt.Key_N)

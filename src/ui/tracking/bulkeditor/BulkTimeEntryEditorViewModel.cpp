@@ -1,5 +1,6 @@
 #include "ui/tracking/bulkeditor/BulkTimeEntryEditorViewModel.h"
 
+#include "platform/foundation/UuidText.h"
 #include "ui/tracking/bulkeditor/BulkTimeEntryEditorModel.h"
 
 #include <QLocale>
@@ -53,6 +54,13 @@ void BulkTimeEntryEditorViewModel::addRow()
 void BulkTimeEntryEditorViewModel::duplicateRow(const QString &rowId)
 {
     m_editor.duplicateRow(QUuid::fromString(rowId));
+}
+
+void BulkTimeEntryEditorViewModel::editTask(const QString &rowId)
+{
+    const BulkTimeEntryDraft *draft = m_editor.draft(QUuid::fromString(rowId));
+    if (draft && draft->taskId)
+        Q_EMIT taskEditRequested(UuidText::upper(*draft->taskId));
 }
 
 void BulkTimeEntryEditorViewModel::deleteRow(const QString &rowId)

@@ -47,6 +47,8 @@ public:
     Q_INVOKABLE void duplicateRow(const QString &rowId);
     Q_INVOKABLE void deleteRow(const QString &rowId);
     Q_INVOKABLE void openPopover(const QString &rowId);
+    /// A row's edit-task button: asks the host to open the task sheet for the row's task.
+    Q_INVOKABLE void editTask(const QString &rowId);
     Q_INVOKABLE void closePopover();
 
     /// What a cell shows when it takes focus: the row's time as "HH:mm", or its note.
@@ -69,6 +71,8 @@ Q_SIGNALS:
     void saveStateChanged();
     void popoverChanged();
     void doneRequested();
+    /// The task of a row, as upper-case id text, to edit in the task sheet.
+    void taskEditRequested(const QString &taskId);
     /// A cell's typing was committed by a key or button, not by the cell: it shows `text` now.
     void cellCommitted(const QString &rowId, BulkTimeEntryEditorViewModel::Cell cell, const QString &text);
 

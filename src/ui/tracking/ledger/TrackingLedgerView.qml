@@ -153,6 +153,7 @@ FocusScope {
                     sourceComponent: BulkTimeEntryEditorView {
                         objectName: "dayEditor"
                         editor: root.ledger.dayEditor.editor
+                        onTaskEditRequested: taskId => root.ledger.editingTaskId = taskId
                     }
                     // Focus in the editor gives its keys (Ctrl+N) precedence over the window's.
                     onLoaded: item.forceActiveFocus()

@@ -207,9 +207,10 @@ private Q_SLOTS:
             s.f.entry({.start = s.f.at(8, 0, 0, 15), .seconds = 1230, .task = admin})};
         QVERIFY(s.show());
         s.focus(s.cellOf(0, u"bulkTimeEntry.timeCell"_s, 0));
-        for (int i = 0; i < 9; ++i)
+        for (int i = 0; i < 11; ++i)
             s.key(Qt::Key_Tab);
-        QVERIFY(s.cellOf(1, u"noteCell"_s)->hasActiveFocus()); // through row 1 and on into row 2
+        // Through row 1 (its edit-task button too) and on into row 2.
+        QVERIFY(s.cellOf(1, u"noteCell"_s)->hasActiveFocus());
         s.key(Qt::Key_Backtab);
         QVERIFY(!s.viewModel->hasUnsavedChanges());
         QCOMPARE(s.f.model->rows()[0].start, s.f.at(23, 10, -1, 42));

@@ -23,6 +23,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
@@ -174,8 +176,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(server().value(text(ids[1])).start, at(9, 30), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(server().value(text(ids[2])).taskId, text(other->supabaseId()), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(server().value(text(ids[3])).note, u"Reviewed the hero"_s, 15000);
-        for (TimeEntry *entry : context.fetch<TimeEntry>())
-            QVERIFY2(!entry->needsSync(), qPrintable(entry->note()));
+        // The upload's result is saved a moment after the server has the row.
+        const auto pending = [&] {
+            return std::ranges::count_if(
+                context.fetch<TimeEntry>(), [](const TimeEntry *entry) { return entry->needsSync(); });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(pending(), 0, 15000);
 
         // Done: back to the ledger.
         QVERIFY(editor->finish());

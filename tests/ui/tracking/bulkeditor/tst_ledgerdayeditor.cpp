@@ -7,6 +7,7 @@
 #include "VisibleItems.h"
 
 #include "backend/ReleaseFlagService.h"
+#include "platform/foundation/UuidText.h"
 #include "ui/tracking/bulkeditor/BulkTimeEntryEditorViewModel.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
 #include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
@@ -89,6 +90,12 @@ private Q_SLOTS:
         QVERIFY(!s.item(u"ledgerList"_s));
         QVERIFY(!s.item(u"editDay"_s)); // no footer while editing
         QVERIFY(!s.item(u"dayPicker"_s)); // the day strip chooses the day
+        // A row's edit-task button asks the ledger for the task sheet of that row's task.
+        QSignalSpy editTask(
+            s.viewModel->dayEditor()->editor(), &BulkTimeEntryEditorViewModel::taskEditRequested);
+        s.click(u"editTask"_s);
+        QCOMPARE(editTask.size(), 1);
+        QCOMPARE(editTask.first().first().toString(), UuidText::upper(build->id()));
         BulkTimeEntryEditorViewModel *editor = s.viewModel->dayEditor()->editor();
         QCOMPARE(editor->rows()->rowCount(), 2); // latest first
         QCOMPARE(editor->rows()->index(0).data(BulkDraftRowsModel::StartTextRole).toString(), u"09:00"_s);
