@@ -1,6 +1,7 @@
 // The running program against the local backend with the demo account: the Tracking section lists
 // the demo tasks, a row's play button starts a timer whose card ticks, and the popover shows the
 // summary strip. A process of its own, since the backend client is made once per process.
+#include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -34,21 +35,9 @@ class TestTaskListApp : public QObject {
 
     static QQuickItem *findItem(QQuickItem *from, const QString &name)
     {
-        if (from->objectName() == name && from->isVisible())
-            return from;
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
+        return AppWindowProbe::findItem(from, name);
     }
-
-    static void save(QQuickWindow *window, const QString &name)
-    {
-        QTest::qWait(300);
-        QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
-        QVERIFY(window->grabWindow().save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name)));
-    }
+    static void save(QQuickWindow *window, const QString &name) { AppWindowProbe::save(window, name); }
 
 private Q_SLOTS:
     void demoTasksStartFromTheTrackingSection()

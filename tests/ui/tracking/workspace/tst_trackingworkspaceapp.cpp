@@ -3,6 +3,7 @@
 // task list and in the backend's row; a meeting shows as a proposal whose sheet opens; the task
 // list's search field is the screen's one search. A process of its own, since
 // the backend client is made once per process.
+#include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
 #include "app/AppScenes.h"
@@ -47,23 +48,9 @@ class TestTrackingWorkspaceApp : public QObject {
 
     static QQuickItem *findItem(QQuickItem *from, const QString &name)
     {
-        if (!from->isVisible())
-            return nullptr;
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem *child : from->childItems()) {
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
+        return AppWindowProbe::findItem(from, name);
     }
-
-    static void save(QQuickWindow *window, const QString &name)
-    {
-        QTest::qWait(300);
-        QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
-        QVERIFY(window->grabWindow().save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name)));
-    }
+    static void save(QQuickWindow *window, const QString &name) { AppWindowProbe::save(window, name); }
 
 private Q_SLOTS:
     void editTaskFromALedgerRowAndSearchTheList()
