@@ -156,7 +156,8 @@ void TrackingLedgerModel::observe()
         if (workspaceMoved || userMoved)
             reloadDisplayedEntries();
     };
-    // Changes count from the values at appearance on.
+    // Changes count from the values at appearance on; a sign-in while hidden was not followed.
+    scopeChanged();
     m_lastWorkspaceId = workspaceId();
     m_lastUserId = userId();
     m_connections.append(connect(&engine, &TimerEngine::currentWorkspaceIdChanged, this, onScope));

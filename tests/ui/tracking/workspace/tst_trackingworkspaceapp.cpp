@@ -161,6 +161,15 @@ private Q_SLOTS:
             return QString();
         };
         QTRY_VERIFY_WITH_TIMEOUT(!proposalId().isEmpty(), 10000);
+        // Titled after a demo task, the meeting suggests it.
+        const auto matchText = [rows] {
+            for (int i = 0; i < rows->rowCount(); ++i) {
+                if (rows->data(rows->index(i), LedgerRowsModel::KindRole).toString() == u"proposal"_s)
+                    return rows->data(rows->index(i), LedgerRowsModel::MatchTextRole).toString();
+            }
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(matchText().startsWith(u"Matched task: Homepage layout • "_s), 10000);
         QVERIFY(findItem(main->contentItem(), u"proposalRow"_s));
         session->viewModel()->openProposal(proposalId());
         QTRY_VERIFY(findItem(main->contentItem(), u"addScheduledEntry"_s));
