@@ -174,8 +174,18 @@ private Q_SLOTS:
         session->viewModel()->openProposal(proposalId());
         QTRY_VERIFY(findItem(main->contentItem(), u"addScheduledEntry"_s));
         save(main, u"app-ledger-tracking-sheet.png"_s);
-        session->viewModel()->sheet()->cancel();
+        // "Add scheduled entry" books the meeting on the matched task, here and on the backend.
+        session->viewModel()->sheet()->addScheduledEntry();
         QTRY_VERIFY(!findItem(main->contentItem(), u"addScheduledEntry"_s));
+        const auto scheduled = [&] {
+            return demo.backend->database()
+                .query(u"SELECT t.name FROM time_entries e JOIN tasks t ON t.id = e.task_id "
+                       "WHERE e.note = ?"_s,
+                    {u"Calendar: Homepage layout check"_s})
+                .rows;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(scheduled().size() == 1, 10000);
+        QCOMPARE(scheduled().first().at(0).toString(), u"Homepage layout"_s);
 
         // The list's field is the screen's search: typed there, the list filters by it.
         QQuickItem *field = findItem(main->contentItem(), u"taskListSearch"_s);
