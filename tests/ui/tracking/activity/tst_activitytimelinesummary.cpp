@@ -26,17 +26,17 @@ struct SessionShape {
     bool linked = false;
 };
 
-ActivitySession session(const SessionShape &spec, const std::optional<QUuid> &entryId = {})
+ActivitySession session(const SessionShape &shape, const std::optional<QUuid> &entryId = {})
 {
     ActivitySession s;
-    s.startedAt = ten.addMSecs(qint64(spec.from * 1000));
-    if (spec.to)
-        s.endedAt = ten.addMSecs(qint64(*spec.to * 1000));
-    s.appName = spec.app;
-    s.bundleIdentifier = spec.bundle.isNull() ? u"org.example."_s + spec.app.toLower() : spec.bundle;
-    s.windowTitle = spec.app + u" window"_s;
-    s.workTypeRaw = spec.workType;
-    if (spec.linked)
+    s.startedAt = ten.addMSecs(qint64(shape.from * 1000));
+    if (shape.to)
+        s.endedAt = ten.addMSecs(qint64(*shape.to * 1000));
+    s.appName = shape.app;
+    s.bundleIdentifier = shape.bundle.isNull() ? u"org.example."_s + shape.app.toLower() : shape.bundle;
+    s.windowTitle = shape.app + u" window"_s;
+    s.workTypeRaw = shape.workType;
+    if (shape.linked)
         s.timeEntryId = entryId;
     return s;
 }
@@ -71,7 +71,7 @@ private Q_SLOTS:
     void sessionSelectionAndOverlap_data()
     {
         QTest::addColumn<bool>("entryRuns");
-        QTest::addColumn<SessionShape>("spec");
+        QTest::addColumn<SessionShape>("shape");
         QTest::addColumn<bool>("belongs");
         QTest::addColumn<double>("overlap");
 
@@ -95,11 +95,11 @@ private Q_SLOTS:
     void sessionSelectionAndOverlap()
     {
         QFETCH(bool, entryRuns);
-        QFETCH(SessionShape, spec);
+        QFETCH(SessionShape, shape);
         Store store;
         TimeEntry *entry = store.entry(entryRuns ? std::nullopt : std::optional(60.0));
         const QDateTime now = ten.addSecs(1800);
-        const ActivitySession s = session(spec, entry->id());
+        const ActivitySession s = session(shape, entry->id());
         QFETCH(bool, belongs);
         QFETCH(double, overlap);
         QCOMPARE(ActivityTimelineSummary::sessionBelongsToEntry(s, *entry, now), belongs);
@@ -109,7 +109,7 @@ private Q_SLOTS:
     void build_data()
     {
         QTest::addColumn<double>("entryMinutes");
-        QTest::addColumn<std::vector<SessionShape>>("specs");
+        QTest::addColumn<std::vector<SessionShape>>("shapes");
         QTest::addColumn<QStringList>("groupNames");
         QTest::addColumn<QList<double>>("groupDurations");
         QTest::addColumn<QString>("dominant");
@@ -161,15 +161,15 @@ private Q_SLOTS:
     void build()
     {
         QFETCH(double, entryMinutes);
-        QFETCH(std::vector<SessionShape>, specs);
+        QFETCH(std::vector<SessionShape>, shapes);
         QFETCH(QStringList, groupNames);
         QFETCH(QList<double>, groupDurations);
         QFETCH(QString, dominant);
         Store store;
         TimeEntry *entry = store.entry(entryMinutes);
         std::vector<ActivitySession> sessions;
-        for (const SessionShape &spec : specs)
-            sessions.push_back(session(spec, entry->id()));
+        for (const SessionShape &shape : shapes)
+            sessions.push_back(session(shape, entry->id()));
 
         const auto summary = ActivityTimelineSummary::build(*entry, sessions, ten.addSecs(7200));
         QCOMPARE(summary.has_value(), !groupNames.isEmpty());

@@ -55,7 +55,7 @@ struct BulkEditorFixture {
         return task;
     }
 
-    struct EntrySpec {
+    struct EntryShape {
         QDateTime start;
         std::optional<qint64> seconds = 3600; ///< none: running
         TaskItem *task = nullptr;
@@ -65,20 +65,20 @@ struct BulkEditorFixture {
         bool isBillable = true;
     };
 
-    TimeEntry *entry(const EntrySpec &spec)
+    TimeEntry *entry(const EntryShape &shape)
     {
         TimeEntry::Values values;
-        values.startedAt = spec.start;
-        if (spec.seconds) {
-            values.endedAt = spec.start.addSecs(*spec.seconds);
-            values.durationSeconds = spec.durationSeconds.value_or(double(*spec.seconds));
+        values.startedAt = shape.start;
+        if (shape.seconds) {
+            values.endedAt = shape.start.addSecs(*shape.seconds);
+            values.durationSeconds = shape.durationSeconds.value_or(double(*shape.seconds));
             values.roundingMinutes = 0;
         }
-        values.task = spec.task;
-        values.taskSupabaseId = spec.task ? spec.task->supabaseId() : std::nullopt;
-        values.note = spec.note;
-        values.billingStatusRaw = spec.billingStatusRaw;
-        values.isBillable = spec.isBillable;
+        values.task = shape.task;
+        values.taskSupabaseId = shape.task ? shape.task->supabaseId() : std::nullopt;
+        values.note = shape.note;
+        values.billingStatusRaw = shape.billingStatusRaw;
+        values.isBillable = shape.isBillable;
         values.userId = user;
         values.workspaceId = workspace;
         TimeEntry *entry = context().insert(TimeEntry::make(values));

@@ -13,38 +13,38 @@
 class LedgerValuesTest : public QObject {
     Q_OBJECT
 
-    using ItemSpec = QPair<QString, int>; ///< kind ("entry" or "event") and start in minutes from now
+    using ItemShape = QPair<QString, int>; ///< kind ("entry" or "event") and start in minutes from now
 
 private Q_SLOTS:
     void itemsAreOrdered_data()
     {
-        QTest::addColumn<QList<ItemSpec>>("handedOver");
+        QTest::addColumn<QList<ItemShape>>("handedOver");
         QTest::addColumn<QList<int>>("expectedOrder");
         QTest::addRow("upcoming above started, next first")
-            << QList<ItemSpec> {{u"entry"_s, -60}, {u"event"_s, 30}, {u"event"_s, 10}, {u"event"_s, -10}}
+            << QList<ItemShape> {{u"entry"_s, -60}, {u"event"_s, 30}, {u"event"_s, 10}, {u"event"_s, -10}}
             << QList<int> {2, 1, 3, 0};
         QTest::addRow("event at now is started")
-            << QList<ItemSpec> {{u"entry"_s, -5}, {u"event"_s, 0}} << QList<int> {1, 0};
+            << QList<ItemShape> {{u"entry"_s, -5}, {u"event"_s, 0}} << QList<int> {1, 0};
         QTest::addRow("same start: proposal first")
-            << QList<ItemSpec> {{u"entry"_s, -30}, {u"event"_s, -30}} << QList<int> {1, 0};
+            << QList<ItemShape> {{u"entry"_s, -30}, {u"event"_s, -30}} << QList<int> {1, 0};
         QTest::addRow("equal upcoming keep order")
-            << QList<ItemSpec> {{u"event"_s, 20}, {u"event"_s, 20}} << QList<int> {0, 1};
+            << QList<ItemShape> {{u"event"_s, 20}, {u"event"_s, 20}} << QList<int> {0, 1};
         QTest::addRow("equal entries keep order")
-            << QList<ItemSpec> {{u"entry"_s, -20}, {u"entry"_s, -20}} << QList<int> {0, 1};
+            << QList<ItemShape> {{u"entry"_s, -20}, {u"entry"_s, -20}} << QList<int> {0, 1};
     }
 
     void itemsAreOrdered()
     {
-        QFETCH(QList<ItemSpec>, handedOver);
+        QFETCH(QList<ItemShape>, handedOver);
         QFETCH(QList<int>, expectedOrder);
         LedgerFixture f;
         f.make();
         std::vector<TimeEntry *> entries;
         QList<CalendarEventSnapshot> events;
         QStringList ids;
-        for (const ItemSpec &spec : handedOver) {
-            const QDateTime start = f.now().addSecs(qint64(spec.second) * 60);
-            if (spec.first == u"entry") {
+        for (const ItemShape &shape : handedOver) {
+            const QDateTime start = f.now().addSecs(qint64(shape.second) * 60);
+            if (shape.first == u"entry") {
                 entries.push_back(f.entry({.start = start, .seconds = 60}));
                 ids.append(u"entry-"_s + UuidText::upper(entries.back()->id()));
             } else {

@@ -29,15 +29,11 @@ Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
 using namespace Qt::StringLiterals;
+using AppWindowProbe::findItem;
+using AppWindowProbe::save;
 
 class TestTaskListApp : public QObject {
     Q_OBJECT
-
-    static QQuickItem *findItem(QQuickItem *from, const QString &name)
-    {
-        return AppWindowProbe::findItem(from, name);
-    }
-    static void save(QQuickWindow *window, const QString &name) { AppWindowProbe::save(window, name); }
 
 private Q_SLOTS:
     void demoTasksStartFromTheTrackingSection()

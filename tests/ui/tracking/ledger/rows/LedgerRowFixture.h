@@ -10,7 +10,7 @@ struct LedgerRowFixture : MenuBarFixture {
 
     LedgerRowFixture() { signedInEngine(); }
 
-    struct EntrySpec {
+    struct EntryShape {
         TaskItem *task = nullptr;
         qint64 startMinutesAgo = 60;
         std::optional<qint64> lengthSeconds = 1800; ///< none: running
@@ -19,16 +19,16 @@ struct LedgerRowFixture : MenuBarFixture {
         QString note = {};
     };
 
-    TimeEntry *addEntry(const EntrySpec &spec)
+    TimeEntry *addEntry(const EntryShape &shape)
     {
         TimeEntry::Values values;
-        values.task = spec.task;
-        values.startedAt = clock.now().addSecs(-spec.startMinutesAgo * 60);
-        if (spec.lengthSeconds)
-            values.endedAt = values.startedAt.addSecs(*spec.lengthSeconds);
-        values.durationSeconds = spec.durationSeconds;
-        values.billingStatusRaw = spec.billingStatus;
-        values.note = spec.note;
+        values.task = shape.task;
+        values.startedAt = clock.now().addSecs(-shape.startMinutesAgo * 60);
+        if (shape.lengthSeconds)
+            values.endedAt = values.startedAt.addSecs(*shape.lengthSeconds);
+        values.durationSeconds = shape.durationSeconds;
+        values.billingStatusRaw = shape.billingStatus;
+        values.note = shape.note;
         values.userId = userId;
         values.workspaceId = workspaceId;
         TimeEntry *entry = context().insert(TimeEntry::make(values));

@@ -80,11 +80,11 @@ private Q_SLOTS:
         QFETCH(bool, running);
         QFETCH(QString, mark);
         LedgerRowFixture f;
-        LedgerRowFixture::EntrySpec spec;
-        spec.billingStatus = status.isNull() ? std::nullopt : std::optional(status);
+        LedgerRowFixture::EntryShape shape;
+        shape.billingStatus = status.isNull() ? std::nullopt : std::optional(status);
         if (running)
-            spec.lengthSeconds = std::nullopt;
-        QCOMPARE(f.row(f.addEntry(spec))->billingMark(), mark);
+            shape.lengthSeconds = std::nullopt;
+        QCOMPARE(f.row(f.addEntry(shape))->billingMark(), mark);
     }
 
     void clockTimes()
@@ -92,7 +92,7 @@ private Q_SLOTS:
         LedgerRowFixture f;
         // 08:00 UTC is 09:00 in Berlin. The stored end was rounded up by 15 min: the row shows the
         // start plus the stored duration.
-        LedgerRowFixture::EntrySpec rounded;
+        LedgerRowFixture::EntryShape rounded;
         rounded.lengthSeconds = 600;
         rounded.durationSeconds = 1500;
         auto stopped = f.row(f.addEntry(rounded));
@@ -100,9 +100,9 @@ private Q_SLOTS:
         QCOMPARE(stopped->endTimeText(), u"09:25"_s);
         QCOMPARE(stopped->durationText(), u"0:25"_s);
 
-        LedgerRowFixture::EntrySpec runningSpec;
-        runningSpec.lengthSeconds = std::nullopt;
-        auto running = f.row(f.addEntry(runningSpec));
+        LedgerRowFixture::EntryShape runningShape;
+        runningShape.lengthSeconds = std::nullopt;
+        auto running = f.row(f.addEntry(runningShape));
         QCOMPARE(running->endTimeText(), u"--:--"_s);
         QVERIFY(running->running());
     }
@@ -115,7 +115,7 @@ private Q_SLOTS:
         f.advance(59);
         // Another running entry, as a second device's row arrives: its row must not show the
         // engine's 59 s.
-        LedgerRowFixture::EntrySpec other;
+        LedgerRowFixture::EntryShape other;
         other.startMinutesAgo = 30;
         other.lengthSeconds = std::nullopt;
         auto otherRow = f.row(f.addEntry(other));
