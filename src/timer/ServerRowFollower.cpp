@@ -110,13 +110,13 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                 tombstone && !tombstone->confirmedAt())
                 tombstone->setConfirmedAt(m_engine.now());
             TimeEntry *entry = context.find<TimeEntry>(id);
-            const bool wasCurrent = entry && m_engine.currentEntry() == entry;
-            if (wasCurrent) {
+            QString reason = u"remote time entry delete"_s;
+            const bool kept = entry && TimeEntryServerValues::changedHere(*entry);
+            // A kept timer runs on: the change made here brings it back to the server running.
+            if (!kept && entry && m_engine.currentEntry() == entry) {
                 m_engine.runningTimer().dropCurrentEntry();
                 runningStateChanged = true;
             }
-            QString reason = u"remote time entry delete"_s;
-            const bool kept = entry && TimeEntryServerValues::changedHere(*entry);
             if (kept) {
                 // A change made here that the server has not seen yet outweighs the delete.
                 entry->setNeedsSync(true);
