@@ -128,7 +128,7 @@ void SyncModel::write(
 {
     QJsonObject &other = record.writes[1 - device];
     if (other.contains(field) && seen.value(field) == other.value(field))
-        other.remove(field);
+        record.superseded[1 - device].insert(field, other.take(field));
     record.writes[device].insert(field, value);
     if (field == u"started_at"_s)
         record.starts.append(value);
@@ -178,6 +178,21 @@ QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field)
         values.append(record.overtaken.value(field));
     if (values.isEmpty() && record.agreed && record.agreed->contains(field))
         values.append(record.agreed->value(field));
+    if (record.raced()) {
+        // What the deleting device wrote left the server with the row: the entry the other device
+        // brings back may carry what that device last saw instead.
+        for (int d = 0; d < devices; ++d) {
+            if (!record.deletedBy[d] || !record.writes[d].contains(field)
+                || record.writes[1 - d].contains(field))
+                continue;
+            if (record.superseded[1 - d].contains(field))
+                values.append(record.superseded[1 - d].value(field));
+            else if (record.overtaken.contains(field))
+                values.append(record.overtaken.value(field));
+            else if (record.agreed && record.agreed->contains(field))
+                values.append(record.agreed->value(field));
+        }
+    }
     if (field == u"ended_at"_s) {
         // A stop made anywhere is never undone by the other side's running copy.
         const bool stopped
@@ -480,6 +495,7 @@ void SyncModel::agree(const SyncSnapshot &server)
         record.writes = {};
         record.deletedBy = {};
         record.overtaken = {};
+        record.superseded = {};
         record.starts.clear();
         if (record.agreed && record.agreed->contains(u"started_at"_s))
             record.starts.append(record.agreed->value(u"started_at"_s));
