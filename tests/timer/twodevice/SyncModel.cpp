@@ -248,8 +248,13 @@ bool SyncModel::mayBeDuplicate(const Record &record) const
         return false;
     const QList<QJsonValue> tasks = allowed(record, u"task_id"_s);
     for (const Record &other : m_records) {
-        if (other.kind != Kind::Entry || &other == &record || other.creator == record.creator || other.agreed
-            || !tasks.contains(other.writes[other.creator].value(u"task_id"_s)))
+        if (other.kind != Kind::Entry || &other == &record || other.creator == record.creator || other.agreed)
+            continue;
+        // The task it started on, though a later change may have moved it since.
+        const QJsonObject &started = other.superseded[other.creator].contains(u"task_id"_s)
+            ? other.superseded[other.creator]
+            : other.writes[other.creator];
+        if (!tasks.contains(started.value(u"task_id"_s)))
             continue;
         for (const QJsonValue &start : record.starts) {
             for (const QJsonValue &otherStart : other.starts) {
