@@ -127,6 +127,13 @@ private:
         // device closed its stale running copy for a newer timer: the earlier stop is the one made.
         if (m_revived && localEnded && *m_entry.endedAt() != *m_row.endedAt)
             return *m_entry.endedAt() < *m_row.endedAt ? FieldWinner::Local : FieldWinner::Remote;
+        // Stopped on both sides since it last ran: one side may only have closed a copy it still
+        // saw running, at a newer timer's start. Nothing was tracked past the earlier stop.
+        if (localEnded && *m_entry.endedAt() != *m_row.endedAt) {
+            const std::optional<QJsonValue> agreed = base(fieldNamed(endedAtKey));
+            if (agreed && agreed->isNull())
+                return *m_entry.endedAt() < *m_row.endedAt ? FieldWinner::Local : FieldWinner::Remote;
+        }
         return resolve(fieldNamed(endedAtKey));
     }
 

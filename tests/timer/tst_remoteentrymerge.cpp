@@ -293,6 +293,11 @@ private Q_SLOTS:
             << u"note"_s << u"stop"_s << false << 2400 << 0 << true;
         QTest::newRow("stopped on the server, nothing here")
             << QString() << u"stop"_s << false << 2400 << 0 << false;
+        // One side may only have closed a copy it still saw running: the earlier stop holds.
+        QTest::newRow("stopped on both, here earlier, the server's stop the later change")
+            << u"stop"_s << u"stop"_s << true << 1800 << 0 << true;
+        QTest::newRow("stopped on both, the server earlier, here's stop the later change")
+            << u"late stop"_s << u"stop"_s << false << 2400 << 0 << false;
         QTest::newRow("idle discarded here, server moves the start earlier later")
             << u"discard"_s << u"earlier"_s << true << -1 << 600 << true;
         QTest::newRow("idle discarded on the server, here moves the start earlier later")
@@ -317,6 +322,9 @@ private Q_SLOTS:
         if (here == u"stop") {
             entry->setEndedAt(t0().addSecs(1800));
             entry->setDurationSeconds(1800);
+        } else if (here == u"late stop") {
+            entry->setEndedAt(t0().addSecs(3000));
+            entry->setDurationSeconds(3000);
         } else if (here == u"discard") {
             entry->setStartedAt(t0().addSecs(600));
         } else if (here == u"earlier") {
