@@ -423,7 +423,7 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
             out.append({u"more than one timer runs"_s,
                 u"%1 has %2 running entries"_s.arg(sideName(s)).arg(running)});
         for (auto it = byStart.cbegin(); it != byStart.cend(); ++it) {
-            if (it.value().size() > 1)
+            if (it.value().size() > 1 && !setApartOnOneDevice(it.value(), *sides[s]))
                 out.append({u"entry doubled"_s,
                     u"%1 has %2 entries of %3"_s.arg(sideName(s)).arg(it.value().size()).arg(it.key())});
         }
@@ -431,6 +431,30 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
             out.append({u"tracked time differs from the model"_s,
                 u"%1 tracks %2, the model %3"_s.arg(sideName(s), hms(total), hms(modelTotal))});
     }
+}
+
+bool SyncModel::setApartOnOneDevice(const QList<QUuid> &ids, const SyncSnapshot &side) const
+{
+    // Entries the person gave one start on one device (a row added in the day editor beside a
+    // timer moved to the same minute) are theirs to keep; only other devices' copies double.
+    std::optional<int> writer;
+    for (const QUuid &id : ids) {
+        const Record *record = nullptr;
+        for (const Record &r : m_records) {
+            if (r.kind == Kind::Entry && r.localId == id)
+                record = &r;
+        }
+        const QJsonValue start = side.entries.value(id).value(u"started_at"_s);
+        int by = -1;
+        for (int d = 0; record && d < devices; ++d) {
+            if (record->writes[d].value(u"started_at"_s) == start)
+                by = d;
+        }
+        if (by < 0 || (writer && *writer != by))
+            return false;
+        writer = by;
+    }
+    return true;
 }
 
 void SyncModel::checkTaxonomy(Kind kind, const std::array<SyncSnapshot, devices> &stores,
