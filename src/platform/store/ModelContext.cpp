@@ -336,7 +336,11 @@ ModelChange ModelContext::takeChange(ModelChange::Origin origin, const QString &
 
 void ModelContext::noteChanged(ModelObject &object)
 {
-    if (!(object.m_state & (ModelObject::Inserted | ModelObject::Changed | ModelObject::Deleted))) {
+    // An inserted or changed object was noted as touched when it became so; a merge sets many fields
+    // of each object.
+    if (object.m_state & (ModelObject::Inserted | ModelObject::Changed))
+        return;
+    if (!(object.m_state & ModelObject::Deleted)) {
         object.m_state |= ModelObject::Changed;
         m_pending.push_back(&object);
     }
