@@ -153,6 +153,13 @@ private:
         // device closed its stale running copy for a newer timer: the earlier stop is the one made.
         if (m_revived && localEnded && *m_entry.endedAt() != *m_row.endedAt)
             return *m_entry.endedAt() < *m_row.endedAt ? FieldWinner::Local : FieldWinner::Remote;
+        // Stopped on both sides since it last ran: one side may only have closed a copy it still
+        // saw running, at a newer timer's start. Nothing was tracked past the earlier stop.
+        if (localEnded && *m_entry.endedAt() != *m_row.endedAt) {
+            const std::optional<QJsonValue> agreed = base(field(endedAtField));
+            if (agreed && agreed->isNull())
+                return *m_entry.endedAt() < *m_row.endedAt ? FieldWinner::Local : FieldWinner::Remote;
+        }
         return resolve(field(endedAtField));
     }
 
@@ -390,7 +397,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
     TaskItem *task = taskOf(row);
     if (!entry) {
         TimeEntry *created = create(row, task);
-        if (lacksProject(*created, row))
+        if (notesProjectBehindTask(*created, row))
             created->setNeedsSync(true);
         return {created, Outcome::Created, created->needsSync()};
     }
@@ -422,8 +429,8 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     if (!entry.userId())
         entry.setUserId(row.userId);
 
-    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task) || lacksProject(entry, row)
-        || awaitsTask(entry);
+    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task)
+        || notesProjectBehindTask(entry, row) || awaitsTask(entry);
     if (pending) {
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] ⏸️ Preserving local pending edits for entry %1 (remote updatedAt=%2, local updatedAt=%3)"_s
@@ -441,6 +448,19 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     entry.setServerBase(pending ? TimeEntryServerValues::baseTextOf(row, task)
                                 : TimeEntryServerForm::datedText(row.updatedAt));
     return {&entry, Outcome::Merged, pending};
+}
+
+bool RemoteEntryMerge::notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row)
+{
+    if (!lacksProject(entry, row))
+        return false;
+    // Only a row older than the task known here is surely behind it: a newer one may come from a
+    // device that knows a later move, and answering it at once could bounce the two back and forth.
+    const std::optional<QDateTime> taskAgreedAt
+        = ServerBase::fromText(entry.task()->serverBase()).updatedAt();
+    if (taskAgreedAt && row.updatedAt < *taskAgreedAt)
+        m_projectsBehindTasks = true;
+    return true;
 }
 
 TimeEntry *RemoteEntryMerge::revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row)

@@ -206,8 +206,9 @@ private Q_SLOTS:
             QCOMPARE(stored->lastSyncError(),
                 std::optional(u"Remote delete received; local entry preserved for safety"_s));
         }
-        QCOMPARE(engine().currentEntry(), nullptr);
-        QVERIFY(!(m_f->assertion.heldCount() > 0));
+        // A timer kept for its change here runs on; the upload brings it back to the server.
+        QCOMPARE(engine().currentEntry(), current && kept ? stored : nullptr);
+        QCOMPARE(m_f->assertion.heldCount() > 0, current && kept);
         QCOMPARE(m_f->saves, QStringList {saveReason});
         QCOMPARE(changes, 1);
     }

@@ -127,8 +127,11 @@ void SyncModel::write(
     Record &record, int device, const QString &field, const QJsonValue &value, const QJsonObject &seen)
 {
     QJsonObject &other = record.writes[1 - device];
-    if (other.contains(field) && seen.value(field) == other.value(field))
-        other.remove(field);
+    // A change that left the agreed value in place (not billable keeps the status "unbilled") shows
+    // nothing: seeing that value proves nothing about having seen the change.
+    const bool visible = !record.agreed || record.agreed->value(field) != other.value(field);
+    if (other.contains(field) && visible && seen.value(field) == other.value(field))
+        record.superseded[1 - device].insert(field, other.take(field));
     record.writes[device].insert(field, value);
     if (field == u"started_at"_s)
         record.starts.append(value);
@@ -178,6 +181,21 @@ QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field)
         values.append(record.overtaken.value(field));
     if (values.isEmpty() && record.agreed && record.agreed->contains(field))
         values.append(record.agreed->value(field));
+    if (record.raced()) {
+        // What the deleting device wrote left the server with the row: the entry the other device
+        // brings back may carry what that device last saw instead.
+        for (int d = 0; d < devices; ++d) {
+            if (!record.deletedBy[d] || !record.writes[d].contains(field)
+                || record.writes[1 - d].contains(field))
+                continue;
+            if (record.superseded[1 - d].contains(field))
+                values.append(record.superseded[1 - d].value(field));
+            else if (record.overtaken.contains(field))
+                values.append(record.overtaken.value(field));
+            else if (record.agreed && record.agreed->contains(field))
+                values.append(record.agreed->value(field));
+        }
+    }
     if (field == u"ended_at"_s) {
         // A stop made anywhere is never undone by the other side's running copy.
         const bool stopped
@@ -233,8 +251,13 @@ bool SyncModel::mayBeDuplicate(const Record &record) const
         return false;
     const QList<QJsonValue> tasks = allowed(record, u"task_id"_s);
     for (const Record &other : m_records) {
-        if (other.kind != Kind::Entry || &other == &record || other.creator == record.creator || other.agreed
-            || !tasks.contains(other.writes[other.creator].value(u"task_id"_s)))
+        if (other.kind != Kind::Entry || &other == &record || other.creator == record.creator || other.agreed)
+            continue;
+        // The task it started on, though a later change may have moved it since.
+        const QJsonObject &started = other.superseded[other.creator].contains(u"task_id"_s)
+            ? other.superseded[other.creator]
+            : other.writes[other.creator];
+        if (!tasks.contains(started.value(u"task_id"_s)))
             continue;
         for (const QJsonValue &start : record.starts) {
             for (const QJsonValue &otherStart : other.starts) {
@@ -480,6 +503,7 @@ void SyncModel::agree(const SyncSnapshot &server)
         record.writes = {};
         record.deletedBy = {};
         record.overtaken = {};
+        record.superseded = {};
         record.starts.clear();
         if (record.agreed && record.agreed->contains(u"started_at"_s))
             record.starts.append(record.agreed->value(u"started_at"_s));

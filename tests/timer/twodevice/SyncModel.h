@@ -42,6 +42,8 @@ public:
         std::array<bool, devices> deletedBy {};
         /// Changes a deleting device had seen: they stand if another change races the deletion.
         QJsonObject overtaken;
+        /// Each device's changes a later change of the other device replaced.
+        std::array<QJsonObject, devices> superseded;
         /// Every start the record had since the last agreement: the engine judges duplicates by the
         /// start it saw at the time.
         QList<QJsonValue> starts;
