@@ -14,20 +14,41 @@
 #include "timer/TimerLogging.h"
 #include "timer/TimerRounding.h"
 
-#include <QSet>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString startedAtKey = u"started_at"_s;
-const QString endedAtKey = u"ended_at"_s;
-const QString durationKey = u"duration_seconds"_s;
-const QString roundingKey = u"rounding_minutes"_s;
+using Field = TimeEntryServerValues::Field;
+
+/// A field's position among TimeEntryServerValues::fields(): a pull decides every field of every
+/// row, so fields go by position rather than by name.
+int fieldIndex(const QString &key)
+{
+    const std::vector<Field> &fields = TimeEntryServerValues::fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i].key == key)
+            return int(i);
+    }
+    Q_UNREACHABLE();
+}
+
 const QString billableKey = u"is_billable"_s;
-const QString billingStatusKey = u"billing_status"_s;
-const QString taskKey = u"task_id"_s;
-const QString workspaceKey = u"workspace_id"_s;
+const int startedAtField = fieldIndex(u"started_at"_s);
+const int endedAtField = fieldIndex(u"ended_at"_s);
+const int durationField = fieldIndex(u"duration_seconds"_s);
+const int roundingField = fieldIndex(u"rounding_minutes"_s);
+const int noteField = fieldIndex(u"note"_s);
+const int billableField = fieldIndex(billableKey);
+const int billingStatusField = fieldIndex(u"billing_status"_s);
+const int hourlyRateField = fieldIndex(u"hourly_rate"_s);
+const int taskField = fieldIndex(u"task_id"_s);
+const int workspaceField = fieldIndex(u"workspace_id"_s);
+const int categoryIdField = fieldIndex(u"category_id"_s);
+const int categoryNameField = fieldIndex(u"category_name"_s);
+const int categoryColorField = fieldIndex(u"category_color_hex"_s);
+const int categorySystemKeyField = fieldIndex(u"category_system_key"_s);
+const int categoryConfidenceField = fieldIndex(u"category_confidence"_s);
+const int categorySourceField = fieldIndex(u"category_source"_s);
 
 BillingStatus billingStatusOf(const RemoteTimeEntryRow &row)
 {
@@ -49,19 +70,15 @@ std::optional<QUuid> workspaceOf(const RemoteTimeEntryRow &row, const TaskItem *
     return std::nullopt;
 }
 
-using Field = TimeEntryServerValues::Field;
+/// The fields whose row value replaces the local one, by position.
+class RemoteFields {
+public:
+    void insert(int field) { m_fields |= quint32(1) << field; }
+    bool contains(int field) const { return m_fields & (quint32(1) << field); }
 
-const Field &fieldNamed(const QString &key)
-{
-    for (const Field &f : TimeEntryServerValues::fields()) {
-        if (f.key == key)
-            return f;
-    }
-    Q_UNREACHABLE();
-}
-
-/// The fields whose row value replaces the local one.
-using RemoteFields = QSet<QString>;
+private:
+    quint32 m_fields = 0;
+};
 
 /// Decides, field by field, which side's value an entry keeps for one row.
 class FieldDecision {
@@ -79,10 +96,13 @@ public:
 
     RemoteFields remoteFields() const
     {
+        const std::vector<Field> &all = TimeEntryServerValues::fields();
+        Q_ASSERT(all.size() <= 32);
         RemoteFields fields;
-        for (const Field &f : TimeEntryServerValues::fields()) {
-            if (!f.same(m_entry, m_row, m_task) && decide(f) == FieldWinner::Remote)
-                fields.insert(f.key);
+        for (int i = 0; i < int(all.size()); ++i) {
+            const Field &f = all[size_t(i)];
+            if (!f.same(m_entry, m_row, m_task) && decide(i) == FieldWinner::Remote)
+                fields.insert(i);
         }
         return fields;
     }
@@ -102,19 +122,25 @@ private:
 
     FieldWinner resolve(const Field &f) const
     {
-        return resolveField(base(f), f.local(m_entry), f.remote(m_row, m_task), m_remoteIsLater);
+        // The local value is built once: it is also the base of an agreed entry.
+        const QJsonValue local = f.local(m_entry);
+        const std::optional<QJsonValue> agreed
+            = m_localIsAgreed ? std::optional(local) : TimeEntryServerValues::baseValue(m_base, f.key);
+        return resolveField(agreed, local, f.remote(m_row, m_task), m_remoteIsLater);
     }
 
-    FieldWinner decide(const Field &f) const
+    static const Field &field(int index) { return TimeEntryServerValues::fields()[size_t(index)]; }
+
+    FieldWinner decide(int index) const
     {
-        if (f.key == endedAtKey)
+        if (index == endedAtField)
             return stopWinner();
         // The length and rounding belong to the stop they were finalised with.
-        if ((f.key == durationKey || f.key == roundingKey) && m_entry.endedAt() != m_row.endedAt)
+        if ((index == durationField || index == roundingField) && m_entry.endedAt() != m_row.endedAt)
             return stopWinner();
-        if (f.key == startedAtKey)
-            return startWinner(f);
-        return resolve(f);
+        if (index == startedAtField)
+            return startWinner(field(index));
+        return resolve(field(index));
     }
 
     /// A stop is never undone: an end on either side is not cleared by the other side's none.
@@ -130,11 +156,11 @@ private:
         // Stopped on both sides since it last ran: one side may only have closed a copy it still
         // saw running, at a newer timer's start. Nothing was tracked past the earlier stop.
         if (localEnded && *m_entry.endedAt() != *m_row.endedAt) {
-            const std::optional<QJsonValue> agreed = base(fieldNamed(endedAtKey));
+            const std::optional<QJsonValue> agreed = base(field(endedAtField));
             if (agreed && agreed->isNull())
                 return *m_entry.endedAt() < *m_row.endedAt ? FieldWinner::Local : FieldWinner::Remote;
         }
-        return resolve(fieldNamed(endedAtKey));
+        return resolve(field(endedAtField));
     }
 
     /// A start moved later on either side (idle time discarded) is not moved back by the other.
@@ -166,8 +192,8 @@ private:
 
 void writeBilling(TimeEntry &entry, const RemoteTimeEntryRow &row, const RemoteFields &fields)
 {
-    const bool billableFromRow = fields.contains(billableKey);
-    const bool statusFromRow = fields.contains(billingStatusKey);
+    const bool billableFromRow = fields.contains(billableField);
+    const bool statusFromRow = fields.contains(billingStatusField);
     if (!billableFromRow && !statusFromRow)
         return;
     const bool billable
@@ -185,38 +211,38 @@ void writeBilling(TimeEntry &entry, const RemoteTimeEntryRow &row, const RemoteF
 void writeRemoteFields(
     TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task, const RemoteFields &fields)
 {
-    const auto take = [&fields](const QString &field) { return fields.contains(field); };
-    if (take(startedAtKey))
+    const auto take = [&fields](int field) { return fields.contains(field); };
+    if (take(startedAtField))
         entry.setStartedAt(row.startedAt);
-    if (take(endedAtKey))
+    if (take(endedAtField))
         entry.setEndedAt(row.endedAt);
-    if (take(durationKey))
+    if (take(durationField))
         entry.setDurationSeconds(row.durationSeconds);
-    if (take(roundingKey))
+    if (take(roundingField))
         entry.setRoundingMinutes(row.roundingMinutes);
-    if (take(u"note"_s))
+    if (take(noteField))
         entry.setNote(row.note.value_or(QString()));
     writeBilling(entry, row, fields);
-    if (take(u"hourly_rate"_s))
+    if (take(hourlyRateField))
         entry.setHourlyRate(row.hourlyRate);
-    if (take(taskKey)) {
+    if (take(taskField)) {
         // A task not here yet leaves the entry without one, its id kept for the relink.
         entry.setTaskSupabaseId(row.taskId);
         entry.setTask(task);
     }
-    if (take(workspaceKey))
+    if (take(workspaceField))
         entry.setWorkspaceId(workspaceOf(row, entry.task()));
-    if (take(u"category_id"_s))
+    if (take(categoryIdField))
         entry.setCategoryId(row.categoryId);
-    if (take(u"category_name"_s))
+    if (take(categoryNameField))
         entry.setCategoryName(row.categoryName);
-    if (take(u"category_color_hex"_s))
+    if (take(categoryColorField))
         entry.setCategoryColorHex(row.categoryColorHex);
-    if (take(u"category_system_key"_s))
+    if (take(categorySystemKeyField))
         entry.setCategorySystemKeyRaw(row.categorySystemKey);
-    if (take(u"category_confidence"_s))
+    if (take(categoryConfidenceField))
         entry.setCategoryConfidence(row.categoryConfidence);
-    if (take(u"category_source"_s))
+    if (take(categorySourceField))
         entry.setCategorySource(row.categorySource);
 }
 
@@ -228,8 +254,8 @@ void refinalizeMixedInterval(TimeEntry &entry, const RemoteTimeEntryRow &row, co
 {
     if (!entry.endedAt())
         return;
-    const bool rowLength = fields.contains(durationKey) || entry.durationSeconds() == row.durationSeconds;
-    const bool localLength = !fields.contains(durationKey);
+    const bool rowLength = fields.contains(durationField) || entry.durationSeconds() == row.durationSeconds;
+    const bool localLength = !fields.contains(durationField);
     const bool rowInterval = entry.startedAt() == row.startedAt && entry.endedAt() == row.endedAt;
     const bool localInterval = entry.startedAt() == localStart && entry.endedAt() == localEnd;
     if ((rowLength && rowInterval) || (localLength && localInterval))

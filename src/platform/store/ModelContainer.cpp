@@ -209,14 +209,15 @@ SqliteStatement &ModelContainer::upsertStatement(const Entity &entity)
     return it->second;
 }
 
-SqliteStatement &ModelContainer::updateStatement(const Entity &entity, const std::vector<int> &positions)
+SqliteStatement &ModelContainer::updateStatement(
+    const Entity &entity, const std::vector<int> &positions, bool atRowid)
 {
-    auto key = std::make_pair(&entity, positions);
+    auto key = std::make_tuple(&entity, positions, atRowid);
     auto it = m_updates.find(key);
     if (it == m_updates.end()) {
         const auto layout = std::find_if(
             m_layouts.begin(), m_layouts.end(), [&](const TableLayout &l) { return l.entity == &entity; });
-        it = m_updates.emplace(std::move(key), m_db.prepare(layout->updateSql(positions))).first;
+        it = m_updates.emplace(std::move(key), m_db.prepare(layout->updateSql(positions, atRowid))).first;
     }
     return it->second;
 }

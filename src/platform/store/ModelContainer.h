@@ -77,7 +77,7 @@ private:
     const std::vector<TableLayout> &layouts() const { return m_layouts; }
     SqliteStatement &upsertStatement(const Entity &entity);
     SqliteStatement &deleteStatement(const Entity &entity);
-    SqliteStatement &updateStatement(const Entity &entity, const std::vector<int> &positions);
+    SqliteStatement &updateStatement(const Entity &entity, const std::vector<int> &positions, bool atRowid);
     void addContext(ModelContext *context);
     void removeContext(ModelContext *context);
     void broadcastSave(ModelContext *origin, const std::vector<SavedRows> &saved, const QString &reason);
@@ -88,8 +88,8 @@ private:
     std::vector<TableLayout> m_layouts;
     std::unordered_map<const Entity *, SqliteStatement> m_upserts;
     std::unordered_map<const Entity *, SqliteStatement> m_deletes;
-    /// Keyed by entity and changed row positions; a few shapes per model in practice.
-    std::map<std::pair<const Entity *, std::vector<int>>, SqliteStatement> m_updates;
+    /// Keyed by entity, changed row positions and whether at a rowid; a few shapes per model in practice.
+    std::map<std::tuple<const Entity *, std::vector<int>, bool>, SqliteStatement> m_updates;
     std::vector<ModelContext *> m_contexts;
     std::unique_ptr<ModelContext> m_mainContext;
 };

@@ -65,6 +65,7 @@ void ModelContext::load()
         links.reserve(links.size() + size_t(rows) * entity.toOneIndices().size());
 
         SqliteStatement select = db.prepare(layout.selectSql(), StoreError::Kind::CannotOpen);
+        const int rowidColumn = selected;
         Row row(size_t(entity.columnCount()));
         while (select.step(StoreError::Kind::CannotOpen)) {
             for (int i = 0; i < entity.columnCount(); ++i) {
@@ -82,6 +83,7 @@ void ModelContext::load()
                 throw StoreError(StoreError::Kind::IncompatibleSchema,
                     u"a row of %1 has no valid id"_s.arg(entity.name()));
             object->m_context = this;
+            object->m_rowid = std::get<qint64>(select.column(rowidColumn));
             store.byId.insert(object->m_id, object.get());
             store.objects.push_back(std::move(object));
         }
@@ -336,7 +338,11 @@ ModelChange ModelContext::takeChange(ModelChange::Origin origin, const QString &
 
 void ModelContext::noteChanged(ModelObject &object)
 {
-    if (!(object.m_state & (ModelObject::Inserted | ModelObject::Changed | ModelObject::Deleted))) {
+    // An inserted or changed object was noted as touched when it became so; a merge sets many fields
+    // of each object.
+    if (object.m_state & (ModelObject::Inserted | ModelObject::Changed))
+        return;
+    if (!(object.m_state & ModelObject::Deleted)) {
         object.m_state |= ModelObject::Changed;
         m_pending.push_back(&object);
     }

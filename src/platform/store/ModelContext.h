@@ -124,7 +124,7 @@ private:
 
     void load();
     /// Writes the changed columns of a stored object; false when the whole row must be written instead.
-    bool writeChangedColumns(const ModelObject &object, const Row &row);
+    bool writeChangedColumns(ModelObject &object, const Row &row);
     void mergeSaved(const std::vector<SavedRows> &saved, const QString &reason);
     void containerClosed();
 

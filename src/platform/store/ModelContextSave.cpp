@@ -73,8 +73,11 @@ void ModelContext::save(const QString &reason)
             if (object->m_state & ModelObject::Deleted)
                 continue;
             Row row = object->entity().encode(*object);
-            if (!writeChangedColumns(*object, row))
+            if (!writeChangedColumns(*object, row)) {
                 writeRow(m_container->upsertStatement(object->entity()), row);
+                // Wrong when the upsert updated a row stored meanwhile: the next write checks the id.
+                object->m_rowid = db.lastInsertRowid();
+            }
             if (othersListen)
                 rowsFor(saved, object->entity()).upserted.push_back(std::move(row));
         }
@@ -111,7 +114,7 @@ void ModelContext::save(const QString &reason)
     Q_EMIT changed(change);
 }
 
-bool ModelContext::writeChangedColumns(const ModelObject &object, const Row &row)
+bool ModelContext::writeChangedColumns(ModelObject &object, const Row &row)
 {
     // Only the columns this context changed are written, so a value another context or process saved to
     // the same row meanwhile survives. New rows, and changes without the saved values, write whole rows.
@@ -120,15 +123,26 @@ bool ModelContext::writeChangedColumns(const ModelObject &object, const Row &row
     const std::vector<int> positions = differingPositions(row, *object.m_snapshot);
     if (positions.empty())
         return true;
-    SqliteStatement &statement = m_container->updateStatement(object.entity(), positions);
-    int index = 1;
-    for (int position : positions)
-        statement.bind(index++, row[size_t(position)]);
-    statement.bind(index, row[0]);
-    statement.step();
-    statement.reset();
+    const auto update = [&](bool atRowid) {
+        SqliteStatement &statement = m_container->updateStatement(object.entity(), positions, atRowid);
+        int index = 1;
+        for (int position : positions)
+            statement.bind(index++, row[size_t(position)]);
+        if (atRowid)
+            statement.bind(index++, SqlValue(object.m_rowid));
+        statement.bind(index, row[0]);
+        statement.step();
+        statement.reset();
+        return m_container->connection().changes() > 0;
+    };
+    if (object.m_rowid != 0) {
+        if (update(true))
+            return true;
+        // Moved in the file by another writer: found by its id.
+        object.m_rowid = 0;
+    }
     // A row deleted underneath (another process) is written back whole rather than lost.
-    return m_container->connection().changes() > 0;
+    return update(false);
 }
 
 void ModelContext::rollback()

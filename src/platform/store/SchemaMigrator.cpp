@@ -36,6 +36,7 @@ QString TableLayout::selectSql() const
         if (!column.isEmpty())
             present << quotedName(column);
     }
+    present << u"rowid"_s;
     // rowid order is insertion order, which ties in sorts keep.
     return u"SELECT %1 FROM %2 ORDER BY rowid"_s.arg(present.join(u", "_s), quotedName(entity->name()));
 }
@@ -55,12 +56,13 @@ QString TableLayout::upsertSql() const
     return sql;
 }
 
-QString TableLayout::updateSql(const std::vector<int> &positions) const
+QString TableLayout::updateSql(const std::vector<int> &positions, bool atRowid) const
 {
     QStringList assignments;
     for (int position : positions)
         assignments << u"%1 = ?"_s.arg(quotedName(columns[position]));
-    return u"UPDATE %1 SET %2 WHERE \"id\" = ?"_s.arg(quotedName(entity->name()), assignments.join(u", "_s));
+    return u"UPDATE %1 SET %2 WHERE %3\"id\" = ?"_s.arg(
+        quotedName(entity->name()), assignments.join(u", "_s), atRowid ? u"rowid = ? AND "_s : QString());
 }
 
 QString TableLayout::deleteSql() const

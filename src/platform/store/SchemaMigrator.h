@@ -16,10 +16,12 @@ struct TableLayout {
     /// only).
     QStringList columns;
 
+    /// The stored columns, then the rowid.
     QString selectSql() const;
     QString upsertSql() const;
-    /// UPDATE of the columns at `positions` (row positions, never the id), with the id bound last.
-    QString updateSql(const std::vector<int> &positions) const;
+    /// UPDATE of the columns at `positions` (row positions, never the id), with the id bound last;
+    /// `atRowid`: the rowid is bound before it and the row must hold both.
+    QString updateSql(const std::vector<int> &positions, bool atRowid = false) const;
     QString deleteSql() const;
 };
 

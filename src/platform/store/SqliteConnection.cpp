@@ -245,3 +245,8 @@ int SqliteConnection::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
 }
+
+qint64 SqliteConnection::lastInsertRowid() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}

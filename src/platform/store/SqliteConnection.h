@@ -48,6 +48,8 @@ public:
     SqliteStatement prepare(const QString &sql, StoreError::Kind failureKind = StoreError::Kind::WriteFailed);
     /// Rows the last finished INSERT, UPDATE or DELETE changed.
     int changes() const;
+    /// The rowid of the last row inserted (not of one an upsert updated instead).
+    qint64 lastInsertRowid() const;
 
     /// The error for SQLite result `code`: its kind from the code where one fits, the text from the
     /// connection.

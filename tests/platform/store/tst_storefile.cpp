@@ -233,6 +233,17 @@ void StoreFileTest::saveWritesOnlyTheColumnsItChanged()
     task->setName(u"kept"_s);
     context.save(u"rename"_s);
     QCOMPARE(rawValue(path, "SELECT name FROM \"Task\"").toString(), u"kept"_s);
+
+    // Rewritten elsewhere in the file, with another row where it was: the save finds it by its id and
+    // changes only its own column, leaving the row now in its old place alone.
+    execSql(path,
+        "UPDATE \"Task\" SET rowid = rowid + 100, name = 'moved elsewhere';"
+        "INSERT INTO \"Task\" (rowid, id, name) SELECT rowid - 100, randomblob(16), 'other' FROM \"Task\"");
+    task->setBillable(true);
+    context.save(u"billing again"_s);
+    QCOMPARE(
+        rawValue(path, "SELECT name FROM \"Task\" WHERE isBillable = 1").toString(), u"moved elsewhere"_s);
+    QCOMPARE(rawValue(path, "SELECT count(*) FROM \"Task\" WHERE isBillable IS NOT NULL").toInt(), 1);
 }
 
 void StoreFileTest::olderStoreOpensWithNewerDeclarations()
