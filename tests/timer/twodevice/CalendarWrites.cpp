@@ -69,15 +69,17 @@ void TwoDeviceRun::trackMeetingSometimes()
     checkDevices();
 }
 
-std::optional<TwoDeviceRun::Meeting> TwoDeviceRun::pastMeeting()
+std::optional<TwoDeviceRun::Meeting> TwoDeviceRun::newMeeting(bool now)
 {
     const int minutes = 15 * (1 + pick(4));
-    // Whole minutes as calendars keep them, within the last hours of today, over before now.
+    // Whole minutes as calendars keep them. One going on began a few minutes ago, so the timer
+    // started on it counts as tracking it; one over began within the last hours of today.
     const QDateTime midnight = m_now.date().startOfDay(QTimeZone::utc());
-    const int latest = int(midnight.secsTo(m_now) / 60) - minutes;
+    const int sinceMidnight = int(midnight.secsTo(m_now) / 60);
+    const int latest = now ? sinceMidnight : sinceMidnight - minutes;
     if (latest < 0)
         return std::nullopt;
-    const QDateTime start = midnight.addSecs(60 * qint64(latest - pick(std::min(latest, 240) + 1)));
+    const QDateTime start = midnight.addSecs(60 * qint64(latest - pick(std::min(latest, now ? 4 : 240) + 1)));
     Meeting meeting;
     meeting.event.id = u"meeting-%1"_s.arg(m_meetings.size() + 1);
     meeting.event.title = u"Meeting %1"_s.arg(m_meetings.size() + 1);
@@ -94,11 +96,25 @@ std::optional<TwoDeviceRun::Meeting> TwoDeviceRun::pastMeeting()
     return meeting;
 }
 
+QString TwoDeviceRun::madeFromMeeting(int d, const TaskItem &task)
+{
+    const QUuid id = task.id();
+    const QJsonObject facts = factsOf(d, Kind::Task, id);
+    QJsonObject writes;
+    for (const QString &field : {u"name"_s, u"project_id"_s, u"note"_s, u"color_hex"_s, u"is_billable"_s})
+        writes.insert(field, facts.value(field));
+    const Project *project = task.project();
+    return u"new task %1 under %2"_s.arg(m_model->add(Kind::Task, d, id, id, writes),
+        project ? labelOf(d, Kind::Project, project->id(), project->supabaseId()) : u"no project"_s);
+}
+
 void TwoDeviceRun::trackMeeting(int d)
 {
     const bool again = !m_meetings.empty() && chance(25);
+    // A meeting going on is started on a task made from it; one that is over gets its entry.
+    const bool starting = !again && chance(20);
     if (!again) {
-        std::optional<Meeting> made = pastMeeting();
+        std::optional<Meeting> made = newMeeting(starting);
         if (!made)
             return log(d, u"has no meeting earlier today"_s);
         m_meetings.push_back(std::move(*made));
@@ -127,38 +143,49 @@ void TwoDeviceRun::trackMeeting(int d)
     keepOffered(tasks, ledger->matcher.calendarTaskChoices());
     std::vector<Project *> projects = ordered<Project>(d);
     keepOffered(projects, ledger->matcher.calendarProjectChoices());
-    const bool onNewTask = tasks.empty() || (!projects.empty() && chance(40));
+    const bool onNewTask = starting || tasks.empty() || (!projects.empty() && chance(40));
     if (onNewTask && projects.empty())
         return log(d, u"has no task or project to track meeting %1 on"_s.arg(describe(event)));
     TaskItem *task = onNewTask ? nullptr : tasks[pick(int(tasks.size()))];
     Project *project = onNewTask ? projects[pick(int(projects.size()))] : nullptr;
-
-    // As the ledger's "add scheduled entry" does it.
     QString on = task ? labelOf(d, Kind::Task, task->id(), task->supabaseId()) : u"a new task"_s;
     if (tracker.hasTrackedCalendarEvent(event, task, meeting.note))
         return log(d, u"tracks meeting %1 on %2: already tracked"_s.arg(describe(event), on));
-    TaskItem *entryTask = task;
-    if (!task) {
-        entryTask = tracker.createCalendarTask(event, event.title, project, meeting.note);
-        const QUuid id = entryTask->id();
-        const QJsonObject facts = factsOf(d, Kind::Task, id);
-        QJsonObject writes;
-        for (const QString &field : {u"name"_s, u"project_id"_s, u"note"_s, u"color_hex"_s, u"is_billable"_s})
-            writes.insert(field, facts.value(field));
-        on = u"new task %1 under %2"_s.arg(m_model->add(Kind::Task, d, id, id, writes),
-            labelOf(d, Kind::Project, project->id(), project->supabaseId()));
+
+    QString made;
+    if (starting) {
+        // As the ledger's "create and start" does it.
+        TimerEngine &engine = device(d).engine();
+        const Takeover before = takeover(d);
+        TaskItem *created = tracker.createCalendarTask(event, event.title, project, meeting.note);
+        on = madeFromMeeting(d, *created);
+        engine.start(*created, meeting.note);
+        tracker.writeTaskThrough(*created);
+        const TimeEntry *current = engine.currentEntry();
+        if (!current || !current->isRunning() || current->task() != created)
+            return log(d, u"starts nothing on meeting %1 on %2"_s.arg(describe(event), on));
+        meeting.entries.push_back(current->id());
+        made = started(d, before, meeting.note);
+    } else {
+        // As the ledger's "add scheduled entry" does it.
+        TaskItem *entryTask = task;
+        if (!task) {
+            entryTask = tracker.createCalendarTask(event, event.title, project, meeting.note);
+            on = madeFromMeeting(d, *entryTask);
+        }
+        const TimeEntry *entry = tracker.insertScheduledEntry(event, *entryTask, meeting.note);
+        if (!entry)
+            return log(d, u"tracks meeting %1 on %2: refused as tracked"_s.arg(describe(event), on));
+        const QUuid id = entry->id();
+        made = m_model->add(Kind::Entry, d, id, id, madeEntryFacts(d, id));
+        meeting.entries.push_back(id);
     }
-    const TimeEntry *made = tracker.insertScheduledEntry(event, *entryTask, meeting.note);
-    if (!made)
-        return log(d, u"tracks meeting %1 on %2: refused as tracked"_s.arg(describe(event), on));
-    const QUuid id = made->id();
-    const QString entry = m_model->add(Kind::Entry, d, id, id, madeEntryFacts(d, id));
-    meeting.entries.push_back(id);
     log(d,
-        u"tracks meeting %1 on %2: %3%4"_s.arg(describe(event), on, entry,
-            meeting.note.startsWith(u"Calendar: "_s) ? QString() : u" note \"%1\""_s.arg(meeting.note)));
+        u"%1 meeting %2 on %3: %4%5"_s.arg(starting ? u"starts"_s : u"tracks"_s, describe(event), on, made,
+            starting || meeting.note.startsWith(u"Calendar: "_s) ? QString()
+                                                                 : u" note \"%1\""_s.arg(meeting.note)));
     if (!tracking.isEmpty())
         fail({{u"meeting tracked twice"_s,
-            u"%1 tracked %2 as %3 though it holds %4 of the meeting"_s.arg(
-                device(d).name(), describe(event), entry, tracking.join(u", "_s))}});
+            u"%1 tracked %2 again though it holds %3 of the meeting"_s.arg(
+                device(d).name(), describe(event), tracking.join(u", "_s))}});
 }

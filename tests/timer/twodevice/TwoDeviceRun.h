@@ -63,8 +63,10 @@ private:
         QString note;
         std::vector<QUuid> entries;
     };
-    /// A new meeting that started and ended earlier today; none this early in the day.
-    std::optional<Meeting> pastMeeting();
+    /// A new meeting of today, going on `now` or over; none this early in the day.
+    std::optional<Meeting> newMeeting(bool now);
+    /// The model's side of a task the tracker made from a meeting; answers its label.
+    QString madeFromMeeting(int d, const TaskItem &task);
     /// A timer about to be started on `d`: what the model learns of the one it replaces, once it did.
     struct Takeover {
         QUuid replaced;
