@@ -79,7 +79,11 @@ std::optional<TwoDeviceRun::Meeting> TwoDeviceRun::newMeeting(bool now)
     const int latest = now ? sinceMidnight : sinceMidnight - minutes;
     if (latest < 0)
         return std::nullopt;
-    const QDateTime start = midnight.addSecs(60 * qint64(latest - pick(std::min(latest, now ? 4 : 240) + 1)));
+    QDateTime start = midnight.addSecs(60 * qint64(latest - pick(std::min(latest, now ? 4 : 240) + 1)));
+    // Each meeting its own minute, so two never look like one entry doubled.
+    while (std::any_of(m_meetings.begin(), m_meetings.end(),
+        [&](const Meeting &other) { return other.event.startDate == start; }))
+        start = start.addSecs(-60);
     Meeting meeting;
     meeting.event.id = u"meeting-%1"_s.arg(m_meetings.size() + 1);
     meeting.event.title = u"Meeting %1"_s.arg(m_meetings.size() + 1);
@@ -123,19 +127,21 @@ void TwoDeviceRun::trackMeeting(int d)
     const CalendarEventSnapshot &event = meeting.event;
 
     // An entry an earlier tracking made, still as it was made on this device, must refuse the meeting.
-    // One this device has not seen yet it cannot know of: tracking again there doubles it by hand.
+    // Any other that may still stand the person sees and leaves be: tracking again beside it would
+    // double the meeting by hand.
     QStringList tracking;
-    bool unseen = false;
+    QStringList standing;
     for (const QUuid &id : meeting.entries) {
         const TimeEntry *entry = device(d).context().find<TimeEntry>(id);
         const SyncModel::Record *record = m_model->entry(id);
-        unseen = unseen || (!entry && record && !record->deleted() && !record->gone);
+        if (record && !record->gone)
+            standing.append(record->label);
         if (entry && entry->note() == meeting.note
             && std::abs(entry->startedAt().secsTo(event.startDate)) <= trackedWithinSeconds)
             tracking.append(label(entry));
     }
-    if (tracking.isEmpty() && unseen)
-        return log(d, u"leaves meeting %1: tracked on the other device"_s.arg(describe(event)));
+    if (tracking.isEmpty() && !standing.isEmpty())
+        return log(d, u"leaves meeting %1: tracked as %2"_s.arg(describe(event), standing.join(u", "_s)));
 
     auto *ledger = new LedgerCalendar(device(d), device(d).auth().isSignedIn());
     CalendarEventTracker &tracker = ledger->tracker;
