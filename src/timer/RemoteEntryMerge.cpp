@@ -371,7 +371,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
     TaskItem *task = taskOf(row);
     if (!entry) {
         TimeEntry *created = create(row, task);
-        if (lacksProject(*created, row))
+        if (notesProjectBehindTask(*created, row))
             created->setNeedsSync(true);
         return {created, Outcome::Created, created->needsSync()};
     }
@@ -403,8 +403,8 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     if (!entry.userId())
         entry.setUserId(row.userId);
 
-    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task) || lacksProject(entry, row)
-        || awaitsTask(entry);
+    const bool pending = !TimeEntryServerValues::sameValues(entry, row, task)
+        || notesProjectBehindTask(entry, row) || awaitsTask(entry);
     if (pending) {
         qCInfo(lcTimerEngine).noquote()
             << u"[upsertLocalEntry] ⏸️ Preserving local pending edits for entry %1 (remote updatedAt=%2, local updatedAt=%3)"_s
@@ -422,6 +422,19 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     entry.setServerBase(pending ? TimeEntryServerValues::baseTextOf(row, task)
                                 : TimeEntryServerForm::datedText(row.updatedAt));
     return {&entry, Outcome::Merged, pending};
+}
+
+bool RemoteEntryMerge::notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row)
+{
+    if (!lacksProject(entry, row))
+        return false;
+    // Only a row older than the task known here is surely behind it: a newer one may come from a
+    // device that knows a later move, and answering it at once could bounce the two back and forth.
+    const std::optional<QDateTime> taskAgreedAt
+        = ServerBase::fromText(entry.task()->serverBase()).updatedAt();
+    if (taskAgreedAt && row.updatedAt < *taskAgreedAt)
+        m_projectsBehindTasks = true;
+    return true;
 }
 
 TimeEntry *RemoteEntryMerge::revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row)

@@ -54,6 +54,9 @@ public:
     TimeEntry *upsertLocalEntry(const RemoteTimeEntryRow &row) { return merge(row).entry; }
     /// The first task with that backend id, in store order; none without an id.
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId);
+    /// Whether a merged row named an older project than its task here, written before this device
+    /// last heard of the task: the entry goes up again with the task's project.
+    bool foundProjectsBehindTasks() const { return m_projectsBehindTasks; }
 
 private:
     /// `revived`: the entry was brought back from its tombstone for this row.
@@ -63,10 +66,13 @@ private:
     /// row to merge into; null when the tombstone kept no values. The tombstone goes.
     TimeEntry *revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row);
     TaskItem *taskOf(const RemoteTimeEntryRow &row);
+    /// `lacksProject`, noting a row older than the task this device knows.
+    bool notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row);
 
     ModelContext &m_context;
     std::optional<QUuid> m_signedInUser;
     std::optional<QHash<QUuid, TaskItem *>> m_tasksByBackendId;
     qsizetype m_rowsWithoutTask = 0;
     QHash<QUuid, qsizetype> m_missingTasks;
+    bool m_projectsBehindTasks = false;
 };

@@ -5,6 +5,8 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Waits.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
@@ -24,6 +26,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+/// As many as a pull can flag at once for one task moved elsewhere.
+constexpr int projectRepairUploadLimit = 100;
 
 const QString remoteDeletePreservedMessage
     = QStringLiteral("Remote delete received; local entry preserved for safety");
@@ -89,6 +94,7 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
     RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId());
     apply(change, merge);
+    uploadProjectRepairsSoon(merge);
     co_return;
 }
 
@@ -291,6 +297,7 @@ void ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
         RemoteEntryMerge merge(m_engine.modelContext(), userId);
         for (const RemoteTimeEntryRow &row : rows)
             apply(RemoteTimeEntryChange::upsert(row), merge);
+        uploadProjectRepairsSoon(merge);
     }
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {
@@ -299,4 +306,17 @@ void ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
         m_remoteEntryBatchChanged = false;
     }
     m_engine.reconcileLiveActivity();
+}
+
+void ServerRowFollower::uploadProjectRepairsSoon(const RemoteEntryMerge &merge)
+{
+    if (!merge.foundProjectsBehindTasks() || m_projectRepairUpload)
+        return;
+    m_projectRepairUpload = BackgroundTask::start(
+        this, [](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
+            // After the merge is saved, so the pass reads what it left.
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            if (self)
+                co_await self->m_engine.pushUnsyncedEntries(projectRepairUploadLimit);
+        });
 }

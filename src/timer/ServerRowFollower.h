@@ -93,6 +93,9 @@ private:
     void apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
     /// Whether the change is of a row of the signed-in user; another user's is never merged.
     bool belongsToSignedInUser(const RemoteTimeEntryChange &change) const;
+    /// Entries whose rows the merge found behind their task's project go up in a pass of their own;
+    /// nothing else would send them before the next upload.
+    void uploadProjectRepairsSoon(const RemoteEntryMerge &merge);
     QCoro::Task<> reachabilityRestoreSync();
     static QCoro::Task<> runRealtimeStartupSync(QPointer<ServerRowFollower> self, CancellationToken token,
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
@@ -105,6 +108,7 @@ private:
     /// Batches may overlap (the quick pull and the start-up pull): the last one to end saves.
     int m_remoteEntryBatchDepth = 0;
     bool m_remoteEntryBatchChanged = false;
+    QPointer<BackgroundTask> m_projectRepairUpload;
     /// The latest change time of a server row seen, where a catch-up pull starts.
     std::optional<QDateTime> m_lastSeenChangeAt;
     QPointer<BackgroundTask> m_reachabilityRestoreTask;

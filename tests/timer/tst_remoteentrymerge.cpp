@@ -5,6 +5,7 @@
 
 #include "models/BillingStatus.h"
 #include "models/SyncTombstone.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
@@ -755,6 +756,44 @@ private Q_SLOTS:
         QCOMPARE(result.entry->task(), task);
         QCOMPARE(result.pending, !withProject || projectLeft);
         QCOMPARE(result.entry->needsSync(), !withProject || projectLeft);
+    }
+
+    void aRowBehindItsTasksMoveGoesUpAtOnce_data()
+    {
+        QTest::addColumn<int>("rowAfterMove");
+        QTest::addColumn<bool>("atOnce");
+        // Written before the move this device knows: surely behind, sent up at once.
+        QTest::newRow("row older than the move") << -60 << true;
+        // Written after it, perhaps by a device that knows a later move: left to the next upload.
+        QTest::newRow("row newer than the move") << 60 << false;
+    }
+
+    void aRowBehindItsTasksMoveGoesUpAtOnce()
+    {
+        QFETCH(int, rowAfterMove);
+        QFETCH(bool, atOnce);
+        const auto project = [this](const QString &name) {
+            Project::Values values;
+            values.name = name;
+            values.supabaseId = QUuid::createUuid();
+            values.workspaceId = m_workspace;
+            return m_f->context().insert(Project::make(values));
+        };
+        Project *before = project(u"Before"_s);
+        TaskItem *task = m_f->addTask(u"Build"_s, true, project(u"After"_s));
+        const QDateTime movedAt = agreedAt().addSecs(600);
+        task->setServerBase(
+            ServerBase(QJsonObject {{u"updated_at"_s, Iso8601::withMilliseconds(movedAt)}}).toText());
+        RemoteTimeEntryRow r = row(QUuid::createUuid());
+        r.taskId = task->supabaseId();
+        r.projectId = before->supabaseId();
+        r.updatedAt = movedAt.addSecs(rowAfterMove);
+
+        RemoteEntryMerge merge(m_f->context());
+        const RemoteEntryMerge::Result result = merge.merge(r);
+
+        QVERIFY(result.pending);
+        QCOMPARE(merge.foundProjectsBehindTasks(), atOnce);
     }
 
     void missingTasksAreLoggedOncePerPull()

@@ -127,7 +127,10 @@ void SyncModel::write(
     Record &record, int device, const QString &field, const QJsonValue &value, const QJsonObject &seen)
 {
     QJsonObject &other = record.writes[1 - device];
-    if (other.contains(field) && seen.value(field) == other.value(field))
+    // A change that left the agreed value in place (not billable keeps the status "unbilled") shows
+    // nothing: seeing that value proves nothing about having seen the change.
+    const bool visible = !record.agreed || record.agreed->value(field) != other.value(field);
+    if (other.contains(field) && visible && seen.value(field) == other.value(field))
         record.superseded[1 - device].insert(field, other.take(field));
     record.writes[device].insert(field, value);
     if (field == u"started_at"_s)
