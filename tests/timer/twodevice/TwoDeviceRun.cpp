@@ -84,6 +84,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_random(seed)
     , m_storeRandom(seed ^ 0x5EEDu)
     , m_writeRandom(seed ^ 0xED17u)
+    , m_calendarRandom(seed ^ 0xCA1Eu)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -168,6 +169,7 @@ void TwoDeviceRun::execute(int steps)
         checkDevices();
         returnStoreSometimes(false);
         writeSometimes();
+        trackMeetingSometimes();
     }
     quietPoint();
 }

@@ -3,6 +3,7 @@
 #include "SupabaseTestBackend.h"
 #include "SyncDevice.h"
 #include "SyncModel.h"
+#include "calendar/CalendarEventSnapshot.h"
 #include "ui/tracking/sheets/SheetSession.h"
 
 #include <QStringList>
@@ -52,6 +53,20 @@ private:
     void addEntryByHand(int d);
     void editDay(int d);
     void startFromPalette(int d);
+    // A meeting tracked from the ledger (CalendarWrites.cpp), drawn from a random stream of its own.
+    void trackMeetingSometimes();
+    void trackMeeting(int d);
+    /// A meeting of today as the ledger shows it, with the note its sheet carried and the entries
+    /// tracking it made.
+    struct Meeting {
+        CalendarEventSnapshot event;
+        QString note;
+        std::vector<QUuid> entries;
+    };
+    /// A new meeting of today, going on `now` or over; none this early in the day.
+    std::optional<Meeting> newMeeting(bool now);
+    /// The model's side of a task the tracker made from a meeting; answers its label.
+    QString madeFromMeeting(int d, const TaskItem &task);
     /// A timer about to be started on `d`: what the model learns of the one it replaces, once it did.
     struct Takeover {
         QUuid replaced;
@@ -108,6 +123,8 @@ private:
     std::mt19937 m_random;
     std::mt19937 m_storeRandom;
     std::mt19937 m_writeRandom;
+    std::mt19937 m_calendarRandom;
+    std::vector<Meeting> m_meetings;
     /// The stream `pick` draws from: the steps' own, or the screens' while one of theirs runs.
     std::mt19937 *m_draws = &m_random;
     /// A backup taken of one device's store, waiting to be restored.

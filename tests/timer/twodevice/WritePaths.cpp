@@ -5,6 +5,7 @@
 
 #include "AwaitBlocking.h"
 #include "ControllableWorkManagementService.h"
+#include "DrawingFrom.h"
 #include "backend/ReleaseFlagService.h"
 #include "calendar/CalendarService.h"
 #include "platform/calendar/InMemoryEventStore.h"
@@ -28,22 +29,6 @@ namespace {
 constexpr int writePercent = 30;
 const QStringList entryFields {u"started_at"_s, u"ended_at"_s, u"note"_s, u"task_id"_s, u"is_billable"_s,
     u"billing_status"_s, u"hourly_rate"_s};
-
-/// Draws from another stream while it lives.
-class DrawingFrom {
-public:
-    DrawingFrom(std::mt19937 *&draws, std::mt19937 &stream)
-        : m_draws(draws)
-        , m_before(draws)
-    {
-        m_draws = &stream;
-    }
-    ~DrawingFrom() { m_draws = m_before; }
-
-private:
-    std::mt19937 *&m_draws;
-    std::mt19937 *m_before;
-};
 
 /// The main window the palette would steer: nothing to steer here.
 struct IgnoredBindings : CommandPaletteBindings {
