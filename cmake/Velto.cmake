@@ -1,5 +1,12 @@
 # Shared build settings for every Velto target.
 
+# lld links the many test executables several times faster than GNU ld; fall back where it is missing.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VELTO_HAVE_LLD)
+if(VELTO_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 set(VELTO_COMPILE_DEFINITIONS
     QT_NO_CAST_FROM_ASCII
     QT_NO_URL_CAST_FROM_STRING
