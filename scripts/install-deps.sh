@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache g++ pkg-config git curl
+  cmake ninja-build ccache g++ lld pkg-config git curl
   qt6-base-dev qt6-declarative-dev qt6-websockets-dev qt6-svg-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libqt6sql6-sqlite libgl-dev
   qt6-qpa-plugins qml6-module-qtquick qml6-module-qtquick-controls

@@ -3,7 +3,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

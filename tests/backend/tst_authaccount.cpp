@@ -10,7 +10,7 @@
 #include "platform/supabase/SupabaseError.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include "platform/supabase/AwaitBlocking.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

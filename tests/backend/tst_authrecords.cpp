@@ -6,7 +6,7 @@
 #include "platform/supabase/SupabaseError.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

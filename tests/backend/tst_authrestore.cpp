@@ -5,7 +5,7 @@
 #include "platform/supabase/SupabaseAuth.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

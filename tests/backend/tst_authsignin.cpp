@@ -6,7 +6,7 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/AwaitBlocking.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -2,8 +2,8 @@
 #include "backend/signin/BeamsPicture.h"
 #include "backend/signin/LoginBeamsBackground.h"
 
+#include <QTest>
 #include <QWindow>
-#include <QtTest>
 
 /// The switch between the sign-in card window and the work window, and the background's
 /// picture, which depends on nothing but time, size and appearance.

@@ -3,8 +3,8 @@
 #include "platform/foundation/ManualClock.h"
 
 #include <QCoroTimer>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

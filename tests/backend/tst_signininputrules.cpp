@@ -1,6 +1,6 @@
 #include "backend/signin/SignInInputRules.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

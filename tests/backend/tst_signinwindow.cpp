@@ -9,8 +9,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTcpServer>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)

@@ -1,7 +1,7 @@
 #include "backend/SupabaseConfig.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include "LocalBackendFixture.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

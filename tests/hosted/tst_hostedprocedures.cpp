@@ -1,7 +1,7 @@
 // The hosted schema's remote procedures and storage rules on a real PostgreSQL server.
 #include "HostedDatabase.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 // The clock-style duration texts every live display shows, and the shared one-second tick anchor.
 #include "models/DurationFormat.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

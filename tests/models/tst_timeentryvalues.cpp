@@ -9,7 +9,7 @@
 #include "platform/store/ModelContext.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "sync/TaxonomySyncService.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

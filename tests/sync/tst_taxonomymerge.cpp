@@ -13,7 +13,7 @@
 #include "sync/TaxonomyMerge.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 

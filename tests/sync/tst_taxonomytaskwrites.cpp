@@ -9,7 +9,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

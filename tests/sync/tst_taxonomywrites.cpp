@@ -10,7 +10,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 

@@ -9,7 +9,7 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMap>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -12,7 +12,7 @@
 #include "workmanagement/WorkManagementService.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

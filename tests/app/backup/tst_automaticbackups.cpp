@@ -10,7 +10,8 @@
 #include "platform/store/ModelContext.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 

@@ -14,7 +14,8 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 // Where the floating panel goes: centred on the visible part of the screen under the pointer.
 #include "platform/floatingpanel/FloatingPanelFrame.h"
 
-#include <QtTest>
+#include <QTest>
 
 class FloatingPanelFrameTest : public QObject {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "platform/reachability/SystemNetworkReachability.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using Reachability = QNetworkInformation::Reachability;
 

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWindow>
-#include <QtTest>
 
 class StatusItemTest : public QObject {
     Q_OBJECT

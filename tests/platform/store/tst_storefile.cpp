@@ -9,8 +9,9 @@
 
 #include "StoreFileSql.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include "platform/supabase/SupabaseError.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using Is = PostgrestCondition::IsValue;

@@ -3,7 +3,7 @@
 #include "platform/supabase/SupabaseStorage.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,7 @@
 #include "platform/supabase/SupabaseStorage.h"
 
 #include <QNetworkReply>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -9,7 +9,7 @@
 #include "platform/supabase/SupabaseError.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

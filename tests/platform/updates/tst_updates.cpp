@@ -4,7 +4,7 @@
 
 #include <QDesktopServices>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

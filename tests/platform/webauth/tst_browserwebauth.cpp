@@ -2,8 +2,8 @@
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "platform/webauth/WebAuthenticationError.h"
 
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 using namespace Qt::StringLiterals;
 

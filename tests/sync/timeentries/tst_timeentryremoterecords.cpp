@@ -12,7 +12,7 @@
 #include "sync/timeentries/TimeTotals.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

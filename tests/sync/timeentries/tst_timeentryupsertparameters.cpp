@@ -7,7 +7,7 @@
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using Parameters = TimeEntryUpsertParameters::Map;

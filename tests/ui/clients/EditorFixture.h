@@ -17,7 +17,7 @@
 #include "ui/clients/EditorEnvironment.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "ui/clients/EditorInput.h"
 #include "ui/clients/TaskStageOptions.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 

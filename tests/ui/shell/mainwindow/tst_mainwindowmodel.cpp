@@ -6,7 +6,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,8 @@
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,8 @@
 #include "platform/foundation/ManualClock.h"
 #include "ui/shell/mainwindow/MainWindowRootState.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QTimeZone>
 
 #include <variant>
 

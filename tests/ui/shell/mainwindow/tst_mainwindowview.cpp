@@ -14,8 +14,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Velto_MainWindowPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SidebarPlugin)

@@ -2,7 +2,7 @@
 // titles only where there is one, and open sessions ending at the time of drawing.
 #include "ui/tracking/activity/ActivityTimelineDetailModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

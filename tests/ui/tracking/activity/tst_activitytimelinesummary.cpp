@@ -8,7 +8,8 @@
 #include "platform/store/ModelContext.h"
 #include "ui/tracking/activity/ActivityTimelineSummary.h"
 
-#include <QtTest>
+#include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 // Typed times and the day total: the same reading and writing in every locale.
 #include "ui/tracking/bulkeditor/BulkTimeText.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -20,8 +20,8 @@
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
 #include "ui/tracking/workspace/TrackingLedgerSession.h"
 
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
 
 #include <algorithm>
 

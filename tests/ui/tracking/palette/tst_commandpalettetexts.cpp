@@ -7,7 +7,7 @@
 #include "ui/tracking/palette/CommandPaletteLists.h"
 #include "ui/tracking/palette/CommandPaletteRowTexts.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using ActionKind = CommandPaletteActionEntry::Kind;

@@ -13,7 +13,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,7 @@
 #include "workmanagement/WorkManagementError.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

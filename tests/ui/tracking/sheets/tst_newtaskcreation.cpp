@@ -12,7 +12,7 @@
 #include "ui/tracking/sheets/NewTaskSheetModel.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

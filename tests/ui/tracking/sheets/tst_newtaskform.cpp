@@ -4,7 +4,7 @@
 #include "SheetsFixture.h"
 #include "platform/foundation/Logging.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(NewTaskFormState)
 Q_DECLARE_METATYPE(ProjectEstimateBudget)

@@ -4,7 +4,7 @@
 #include "SheetsFixture.h"
 #include "models/TimeEntry.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include "ui/tracking/sheets/SearchableDropdownModel.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -9,7 +9,7 @@
 #include "ui/tracking/ledger/grouping/EntryModelFilter.h"
 #include "ui/tracking/ledger/grouping/LedgerGrouping.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -19,8 +19,8 @@
 #include "timer/TimerEngine.h"
 #include "ui/tracking/ledger/rows/RunningEntryTaskAssociationsModel.h"
 
+#include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
