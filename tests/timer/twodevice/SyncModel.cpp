@@ -117,8 +117,10 @@ QString SyncModel::add(Kind kind, int device, const QUuid &localId, const std::o
     record.localId = localId;
     record.backendId = backendId;
     record.writes[device] = writes;
-    if (writes.contains(u"started_at"_s))
+    if (writes.contains(u"started_at"_s)) {
         record.starts.append(writes.value(u"started_at"_s));
+        record.startSetBy = device;
+    }
     m_records.push_back(record);
     return m_records.back().label;
 }
@@ -133,8 +135,10 @@ void SyncModel::write(
     if (other.contains(field) && visible && seen.value(field) == other.value(field))
         record.superseded[1 - device].insert(field, other.take(field));
     record.writes[device].insert(field, value);
-    if (field == u"started_at"_s)
+    if (field == u"started_at"_s) {
         record.starts.append(value);
+        record.startSetBy = device;
+    }
 }
 
 void SyncModel::remove(Record &record, int device, const QJsonObject &seen)
@@ -423,7 +427,7 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
             out.append({u"more than one timer runs"_s,
                 u"%1 has %2 running entries"_s.arg(sideName(s)).arg(running)});
         for (auto it = byStart.cbegin(); it != byStart.cend(); ++it) {
-            if (it.value().size() > 1 && !setApartOnOneDevice(it.value(), *sides[s]))
+            if (it.value().size() > 1 && !setApartOnOneDevice(it.value()))
                 out.append({u"entry doubled"_s,
                     u"%1 has %2 entries of %3"_s.arg(sideName(s)).arg(it.value().size()).arg(it.key())});
         }
@@ -433,7 +437,7 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
     }
 }
 
-bool SyncModel::setApartOnOneDevice(const QList<QUuid> &ids, const SyncSnapshot &side) const
+bool SyncModel::setApartOnOneDevice(const QList<QUuid> &ids) const
 {
     // Entries the person gave one start on one device (a row added in the day editor beside a
     // timer moved to the same minute) are theirs to keep; only other devices' copies double.
@@ -444,12 +448,7 @@ bool SyncModel::setApartOnOneDevice(const QList<QUuid> &ids, const SyncSnapshot 
             if (r.kind == Kind::Entry && r.localId == id)
                 record = &r;
         }
-        const QJsonValue start = side.entries.value(id).value(u"started_at"_s);
-        int by = -1;
-        for (int d = 0; record && d < devices; ++d) {
-            if (record->writes[d].value(u"started_at"_s) == start)
-                by = d;
-        }
+        const int by = record && record->startSetBy ? *record->startSetBy : -1;
         if (by < 0 || (writer && *writer != by))
             return false;
         writer = by;

@@ -47,6 +47,8 @@ public:
         /// Every start the record had since the last agreement: the engine judges duplicates by the
         /// start it saw at the time.
         QList<QJsonValue> starts;
+        /// The device that last set the start, kept across rounds.
+        std::optional<int> startSetBy;
         /// Deleted, and the deletion agreed on: it must never come back.
         bool gone = false;
 
@@ -96,8 +98,8 @@ private:
     QList<QJsonValue> allowed(const Record &record, const QString &field) const;
     /// Ends the engine may give a timer nobody stopped: a newer timer's start, or its stale cap.
     QList<QJsonValue> closingEnds(const Record &record, const QJsonObject &facts) const;
-    /// Whether every entry of `ids` got the start it has on `side` from one and the same device.
-    bool setApartOnOneDevice(const QList<QUuid> &ids, const SyncSnapshot &side) const;
+    /// Whether every entry of `ids` got its start from one and the same device.
+    bool setApartOnOneDevice(const QList<QUuid> &ids) const;
     /// A running entry the engine may drop for a newer running one of the same task nearby.
     bool mayBeDuplicate(const Record &record) const;
     QString sideName(int side) const;
