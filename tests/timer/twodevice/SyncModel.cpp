@@ -117,6 +117,7 @@ QString SyncModel::add(Kind kind, int device, const QUuid &localId, const std::o
     record.localId = localId;
     record.backendId = backendId;
     record.writes[device] = writes;
+    record.made = writes;
     if (writes.contains(u"started_at"_s)) {
         record.starts.append(writes.value(u"started_at"_s));
         record.startSetBy = device;
@@ -198,6 +199,8 @@ QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field)
                 values.append(record.overtaken.value(field));
             else if (record.agreed && record.agreed->contains(field))
                 values.append(record.agreed->value(field));
+            else if (!record.agreed && record.made.contains(field))
+                values.append(record.made.value(field));
         }
     }
     if (field == u"ended_at"_s) {

@@ -47,6 +47,8 @@ public:
         /// Every start the record had since the last agreement: the engine judges duplicates by the
         /// start it saw at the time.
         QList<QJsonValue> starts;
+        /// The facts it was made with, for a record made since the last agreement.
+        QJsonObject made;
         /// The device that last set the start, kept across rounds.
         std::optional<int> startSetBy;
         /// Deleted, and the deletion agreed on: it must never come back.
