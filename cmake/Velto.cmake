@@ -14,33 +14,9 @@ set(VELTO_COMPILE_DEFINITIONS
     QT_NO_KEYWORDS
 )
 
-# One precompiled header of the Qt Core classes nearly every source includes, shared by all targets.
-# GCC only uses it where the compile defines match the ones it was built with, so every target gets
-# -pthread like it. Off until a cold build shows it pays; ccache caches these sources only with
-# sloppiness=pch_defines,time_macros.
-option(VELTO_SHARED_PCH "Share one precompiled header of common Qt Core classes across targets" OFF)
-if(VELTO_SHARED_PCH)
-    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/velto_pch.cpp CONTENT "")
-    add_library(velto_pch STATIC ${PROJECT_BINARY_DIR}/velto_pch.cpp)
-    target_link_libraries(velto_pch PRIVATE Qt6::Core)
-    target_compile_definitions(velto_pch PRIVATE ${VELTO_COMPILE_DEFINITIONS})
-    target_compile_options(velto_pch PRIVATE -pthread)
-    target_precompile_headers(velto_pch PRIVATE
-        <QObject> <QString> <QStringList> <QList> <QHash> <QSet> <QVariant> <QDateTime> <QUuid> <QUrl>
-        <QJsonObject> <QJsonArray> <QJsonDocument> <QPointer> <QTimer> <QTemporaryDir> <QLoggingCategory>
-        <optional> <memory> <functional> <vector> <algorithm>)
-endif()
-
 function(velto_target_defaults target)
     target_compile_definitions(${target} PRIVATE ${VELTO_COMPILE_DEFINITIONS})
     target_compile_options(${target} PRIVATE -Wall -Wextra)
-    if(VELTO_SHARED_PCH)
-        get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
-        if(NOT reused)
-            target_compile_options(${target} PRIVATE -pthread)
-            target_precompile_headers(${target} REUSE_FROM velto_pch)
-        endif()
-    endif()
 endfunction()
 
 # velto_add_library(<name> SOURCES ... [LIBS ...])
