@@ -3,11 +3,10 @@
 // summary strip. A process of its own, since the backend client is made once per process.
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
+#include "DemoSignIn.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
-#include "backend/AuthController.h"
-#include "backend/signin/SignInViewModel.h"
 #include "platform/foundation/Settings.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
@@ -48,15 +47,9 @@ private Q_SLOTS:
         }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);
-        app.start();
-        QTRY_VERIFY(app.isReady());
-        QTRY_VERIFY(app.initialSessionRestoreCompleted());
-
-        SignInViewModel *signIn = app.signInViewModel();
-        signIn->setEmail(DemoBackendApp::email);
-        signIn->setPassword(DemoBackendApp::password);
-        signIn->startPasswordSignIn();
-        QTRY_VERIFY_WITH_TIMEOUT(app.authController()->isSignedIn(), 10000);
+        startAndSignInDemo(app);
+        if (QTest::currentTestFailed())
+            return;
 
         auto *tasks = qobject_cast<TaskListModel *>(app.taskListModel());
         QVERIFY(tasks);
