@@ -216,12 +216,10 @@ private Q_SLOTS:
 
     void aRescuedConfirmedDeleteMergesARowUploadedAgainWithWhatThisDeviceHad()
     {
-        TimeEntrySyncTestBackend backend;
-        TimeEntrySyncTestBackend::Account ann = backend.signIn(u"ann@example.com"_s);
-        ControllableNetworkReachability network(true);
-        QSignalSpy firstReport(&network, &NetworkReachability::pathReported);
-        TimeEntrySyncService sync(ann.client.get(), &network);
-        QVERIFY(firstReport.wait(1000));
+        SignedInSync signedIn;
+        QVERIFY(signedIn.firstReport.wait(1000));
+        TimeEntrySyncTestBackend::Account &ann = signedIn.ann;
+        TimeEntrySyncService &sync = signedIn.sync;
         const QUuid workspace = QUuid::createUuid();
         TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
 
