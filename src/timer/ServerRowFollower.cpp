@@ -94,7 +94,8 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
     RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId());
     apply(change, merge);
-    uploadProjectRepairsSoon(merge);
+    if (merge.foundProjectsBehindTasks())
+        uploadProjectRepairsSoon();
     co_return;
 }
 
@@ -285,19 +286,21 @@ QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPu
     }
     if (reversed)
         std::reverse(rows.begin(), rows.end());
-    applyPulledRows(rows, userId);
+    if (applyPulledRows(rows, userId))
+        uploadProjectRepairsSoon();
     co_return rows;
 }
 
-void ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId)
+bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId)
 {
+    bool projectsBehindTasks = false;
     ++m_remoteEntryBatchDepth;
     {
         // One merge for the pull: its task index is built once and its missing tasks logged once.
         RemoteEntryMerge merge(m_engine.modelContext(), userId);
         for (const RemoteTimeEntryRow &row : rows)
             apply(RemoteTimeEntryChange::upsert(row), merge);
-        uploadProjectRepairsSoon(merge);
+        projectsBehindTasks = merge.foundProjectsBehindTasks();
     }
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {
@@ -306,11 +309,12 @@ void ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
         m_remoteEntryBatchChanged = false;
     }
     m_engine.reconcileLiveActivity();
+    return projectsBehindTasks;
 }
 
-void ServerRowFollower::uploadProjectRepairsSoon(const RemoteEntryMerge &merge)
+void ServerRowFollower::uploadProjectRepairsSoon()
 {
-    if (!merge.foundProjectsBehindTasks() || m_projectRepairUpload)
+    if (m_projectRepairUpload)
         return;
     m_projectRepairUpload = BackgroundTask::start(
         this, [](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {

@@ -32,8 +32,9 @@ public:
     QCoro::Task<> fetchAndUpsertRecentEntries(
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit);
     bool isApplyingRemoteEntryBatch() const { return m_remoteEntryBatchDepth > 0; }
-    /// Applies the rows in this order as one batch of one merge, saved once.
-    void applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
+    /// Applies the rows in this order as one batch of one merge, saved once. Answers whether some
+    /// rows were behind their task's project, so their entries are to go up again.
+    bool applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
 
     // Reconciliation of the running entry
@@ -93,9 +94,10 @@ private:
     void apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
     /// Whether the change is of a row of the signed-in user; another user's is never merged.
     bool belongsToSignedInUser(const RemoteTimeEntryChange &change) const;
-    /// Entries whose rows the merge found behind their task's project go up in a pass of their own;
-    /// nothing else would send them before the next upload.
-    void uploadProjectRepairsSoon(const RemoteEntryMerge &merge);
+    /// Entries whose rows a pull or a realtime change found behind their task's project go up in a
+    /// pass of their own; nothing else would send them before the next upload. (An upload pass
+    /// sends those its own reads find.)
+    void uploadProjectRepairsSoon();
     QCoro::Task<> reachabilityRestoreSync();
     static QCoro::Task<> runRealtimeStartupSync(QPointer<ServerRowFollower> self, CancellationToken token,
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId);

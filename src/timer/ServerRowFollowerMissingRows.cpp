@@ -106,8 +106,9 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
             QSet<QUuid> onServer;
             for (const RemoteTimeEntryRow &row : found)
                 onServer.insert(row.id);
-            if (const std::optional<QUuid> userId = m_engine.currentUserId(); userId && !found.isEmpty())
-                applyPulledRows(found, *userId);
+            const std::optional<QUuid> userId = m_engine.currentUserId();
+            if (userId && !found.isEmpty() && applyPulledRows(found, *userId))
+                uploadProjectRepairsSoon();
             for (const QUuid &id : older) {
                 if (!onServer.contains(id))
                     removed += removeEntryDeletedElsewhere(id) ? 1 : 0;
