@@ -133,7 +133,11 @@ void SyncModel::write(
     // A change that left the agreed value in place (not billable keeps the status "unbilled") shows
     // nothing: seeing that value proves nothing about having seen the change.
     const bool visible = !record.agreed || record.agreed->value(field) != other.value(field);
-    if (other.contains(field) && visible && seen.value(field) == other.value(field))
+    // Nor does a value this device set itself: the other may have set the same one unseen (both
+    // moved an entry to one task, one of them offline), and that change still stands beside this.
+    const QJsonObject &own = record.writes[device];
+    const bool ownValue = own.contains(field) && own.value(field) == seen.value(field);
+    if (other.contains(field) && visible && !ownValue && seen.value(field) == other.value(field))
         record.superseded[1 - device].insert(field, other.take(field));
     record.writes[device].insert(field, value);
     if (field == u"started_at"_s) {

@@ -65,7 +65,7 @@ public:
     QString add(Kind kind, int device, const QUuid &localId, const std::optional<QUuid> &backendId,
         const QJsonObject &writes);
     /// A change made on `device`, which showed `seen` before it: a change of the other device
-    /// it already showed is overtaken.
+    /// it already showed, and had not set itself, is overtaken.
     void write(
         Record &record, int device, const QString &field, const QJsonValue &value, const QJsonObject &seen);
     /// A deletion on `device`, which showed `seen`: changes of the other device it showed are overtaken;
