@@ -40,11 +40,28 @@ RemoteTaskUpdatePayload updatePayload(
 QCoro::Task<RemoteTask> TaxonomySyncService::insertTask(QJsonObject insert, QJsonObject update, QUuid id)
 {
     std::exception_ptr failure;
+    std::optional<RemoteTask> inserted;
     try {
-        co_return RemoteTask::fromJson(
+        inserted = RemoteTask::fromJson(
             co_await m_client.from(u"tasks"_s).insert(insert).select(u"*"_s).single().executeObject());
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (inserted) {
+        // An insert carries no archive flag: a task archived before its first write gets it in the same
+        // write, so no pull in between shows it active. Only the flag goes, nothing else is sent twice.
+        const QJsonValue archived = update.value(u"is_archived"_s);
+        if (!archived.isBool() || archived.toBool() == inserted->isArchived)
+            co_return *inserted;
+        QJsonObject flag;
+        flag.insert(u"is_archived"_s, archived);
+        flag.insert(u"updated_at"_s, update.value(u"updated_at"_s));
+        co_return RemoteTask::fromJson(co_await m_client.from(u"tasks"_s)
+                                           .update(flag)
+                                           .eq(u"id"_s, id)
+                                           .select(u"*"_s)
+                                           .single()
+                                           .executeObject());
     }
     if (!isOwnRowAlreadyInserted(failure, u"tasks"_s))
         std::rethrow_exception(failure);
