@@ -9,6 +9,9 @@ namespace {
 
 const QString upsertCall = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
                            u" p_ended_at => ?, p_workspace_id => ?, p_note => ?, p_hourly_rate => ?)"_s;
+/// An upload over the row read, given its updated_at.
+const QString conditional = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
+                            u" p_note => ?, p_expected_updated_at => ?)"_s;
 
 } // namespace
 
@@ -89,9 +92,6 @@ void HostedProceduresTest::upsertOverAReadRowWritesOnlyWhileItIsUnchanged()
     const QUuid ana = newUser(u"ana@condition.test"_s);
     const QString entry = uuidText(QUuid::createUuid());
     const QString start = u"2026-12-01T09:00:00.000Z"_s;
-    const QString conditional
-        = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
-          u" p_note => ?, p_expected_updated_at => ?)"_s;
     QVERIFY(m_db->as(ana, conditional,
                     {entry, uuidText(ana), start, u"draft"_s, QVariant(QMetaType(QMetaType::QString))}, true)
                 .ok);
@@ -122,9 +122,6 @@ void HostedProceduresTest::aDeletedEntryComesBackOnlyOverItsLastValues()
     const QUuid ben = newUser(u"ben@deleted.test"_s);
     const QString entry = uuidText(QUuid::createUuid());
     const QString start = u"2026-12-01T09:00:00.000Z"_s;
-    const QString conditional
-        = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
-          u" p_note => ?, p_expected_updated_at => ?)"_s;
     const QVariant none(QMetaType(QMetaType::QString));
     QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"last"_s, none}, true).ok);
     QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);

@@ -131,26 +131,22 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntry(
 
 QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntries(QList<QUuid> entryIds)
 {
-    QList<RemoteTimeEntryRow> rows;
-    for (qsizetype from = 0; from < entryIds.size(); from += idsPerRead) {
-        QList<PostgrestValue> ids;
-        for (const QUuid &id : entryIds.mid(from, idsPerRead))
-            ids.append(id);
-        const PostgrestQuery query = checked(m_client).from(table).select().in(u"id"_s, ids).order(u"id"_s);
-        rows.append(co_await readRows(query, int(ids.size())));
-    }
-    co_return rows;
+    co_return co_await readByIds(table, std::move(entryIds));
 }
 
 QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchDeletedEntries(QList<QUuid> entryIds)
 {
+    co_return co_await readByIds(deletedTable, std::move(entryIds));
+}
+
+QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::readByIds(QString from, QList<QUuid> entryIds)
+{
     QList<RemoteTimeEntryRow> rows;
-    for (qsizetype from = 0; from < entryIds.size(); from += idsPerRead) {
+    for (qsizetype first = 0; first < entryIds.size(); first += idsPerRead) {
         QList<PostgrestValue> ids;
-        for (const QUuid &id : entryIds.mid(from, idsPerRead))
+        for (const QUuid &id : entryIds.mid(first, idsPerRead))
             ids.append(id);
-        const PostgrestQuery query
-            = checked(m_client).from(deletedTable).select().in(u"id"_s, ids).order(u"id"_s);
+        const PostgrestQuery query = checked(m_client).from(from).select().in(u"id"_s, ids).order(u"id"_s);
         rows.append(co_await readRows(query, int(ids.size())));
     }
     co_return rows;

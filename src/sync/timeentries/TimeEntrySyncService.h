@@ -147,6 +147,8 @@ private:
     /// The query's rows page by page, at most `limit`, until a short page or the scope ends; a
     /// failure is recorded as realtimeFailed and thrown.
     QCoro::Task<QList<RemoteTimeEntryRow>> readRows(PostgrestQuery query, int limit);
+    /// The rows of these ids in `from`, a few requests for many ids.
+    QCoro::Task<QList<RemoteTimeEntryRow>> readByIds(QString from, QList<QUuid> entryIds);
     /// One call of "upsert_time_entry"; the failure as an UnderlyingError, none on success.
     QCoro::Task<std::optional<UnderlyingError>> callUpsert(const QJsonObject &parameters);
     void recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile);
