@@ -178,8 +178,9 @@ QCoro::Task<bool> TimerUploader::mergeDeletedRows(QList<QUuid> entryIds, Session
                        TimerLogText::id(row.id));
             continue;
         }
+        // Conditional on the delete it answers: a copy read before the delete is refused.
         if (m_engine.modelContext().find<TimeEntry>(row.id))
-            m_rowsRead.insert(row.id, row.updatedAt);
+            m_rowsRead.insert(row.id, row.deletedAt.value_or(row.updatedAt));
     }
     co_return true;
 }

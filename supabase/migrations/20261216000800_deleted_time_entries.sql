@@ -44,7 +44,8 @@ create trigger time_entries_keep_deleted
     for each row execute function public.keep_deleted_time_entry();
 
 -- As before, and an entry deleted since it was read may be written again by a caller who read its
--- last values (given their updated_at): it merged them first.
+-- last values (given their deleted_at): it merged them first. The updated_at of a row read before
+-- the delete does not bring it back.
 create or replace function public.upsert_time_entry(
     p_id uuid,
     p_user_id uuid,
@@ -88,7 +89,7 @@ begin
         if not found and (exists (select 1 from public.time_entries e where e.id = p_id)
                 or not exists (select 1 from public.deleted_time_entries d
                     where d.id = p_id and d.user_id = auth.uid()
-                        and date_trunc('milliseconds', d.updated_at) = p_expected_updated_at)) then
+                        and date_trunc('milliseconds', d.deleted_at) = p_expected_updated_at)) then
             raise sqlstate 'PT409' using message = 'time entry changed on the server';
         end if;
     end if;

@@ -124,11 +124,13 @@ void HostedProceduresTest::aDeletedEntryComesBackOnlyOverItsLastValues()
     const QString start = u"2026-12-01T09:00:00.000Z"_s;
     const QVariant none(QMetaType(QMetaType::QString));
     QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"last"_s, none}, true).ok);
+    QTest::qWait(5); // the delete's moment differs from the last change's
     QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);
 
     // Its last values are the owner's to read, and nobody writes them.
     const QString lastValues
-        = u"SELECT note, to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"
+        = u"SELECT note, to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'),"
+          u" to_char(deleted_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"
           u" FROM public.deleted_time_entries WHERE id = ?"_s;
     const SqlOutcome read = m_db->as(ana, lastValues, {entry});
     QCOMPARE(read.rows.size(), 1);
@@ -138,15 +140,14 @@ void HostedProceduresTest::aDeletedEntryComesBackOnlyOverItsLastValues()
     QCOMPARE(m_db->as(ana, u"UPDATE public.deleted_time_entries SET note = 'forged'"_s).sqlState, u"42501"_s);
     QCOMPARE(m_db->as(ana, u"DELETE FROM public.deleted_time_entries"_s).sqlState, u"42501"_s);
 
-    // Brought back only by a writer who merged those values.
-    const QString lastAt = read.rows.first().at(1).toString();
-    QCOMPARE(
-        m_db->as(ana, conditional, {entry, uuidText(ana), start, u"stale"_s, u"2026-12-01T08:00:00.000Z"_s})
-            .sqlState,
+    // Brought back only by a writer who merged those values, not by one that read the row before.
+    const QString readBefore = read.rows.first().at(1).toString();
+    const QString deletedAt = read.rows.first().at(2).toString();
+    QCOMPARE(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"stale"_s, readBefore}).sqlState,
         u"PT409"_s);
-    QCOMPARE(
-        m_db->as(ben, conditional, {entry, uuidText(ben), start, u"taken"_s, lastAt}).sqlState, u"PT409"_s);
-    QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"merged"_s, lastAt}, true).ok);
+    QCOMPARE(m_db->as(ben, conditional, {entry, uuidText(ben), start, u"taken"_s, deletedAt}).sqlState,
+        u"PT409"_s);
+    QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"merged"_s, deletedAt}, true).ok);
     const SqlOutcome back
         = m_db->asSuperuser(u"SELECT note FROM public.time_entries WHERE id = ?"_s, {entry});
     QCOMPARE(back.rows.first().first().toString(), u"merged"_s);

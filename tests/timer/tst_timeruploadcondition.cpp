@@ -100,6 +100,36 @@ private Q_SLOTS:
         QVERIFY(!entry->needsSync());
     }
 
+    void aDeleteBetweenTheReadAndTheUploadOfAGuessedEndHolds()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        laptopWrites(id, now.addSecs(-3600), std::nullopt, u"Layout"_s);
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        TimeEntry *entry = m_desk->stored(id);
+        QVERIFY(entry && entry->isRunning());
+
+        // The desk closes its copy on a guess; its upload reads the row, then waits at the proxy.
+        entry->setNeedsSync(true);
+        QVERIFY(engine().autoCloseStaleRunningEntry(*entry, now.addSecs(-600), u"a newer timer"_s));
+        m_desk->proxy.hold("rpc/upsert_time_entry");
+        bool done = false;
+        const auto pass = [](TimerEngine &engine, bool &done) -> QCoro::Task<> {
+            co_await engine.pushUnsyncedEntries(10);
+            done = true;
+        };
+        QCoro::Task<> upload = pass(engine(), done);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
+
+        // Meanwhile the laptop deletes it: an upload over the row read before does not bring it back.
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+        m_desk->proxy.release();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+
+        QVERIFY(!awaitBlocking(m_desk->sync->fetchEntry(id)));
+        QVERIFY(!m_desk->stored(id));
+    }
+
     void onlyAChangeMadeHereOutweighsTheDelete_data()
     {
         QTest::addColumn<bool>("running");

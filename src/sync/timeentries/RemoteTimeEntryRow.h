@@ -38,6 +38,8 @@ struct RemoteTimeEntryRow {
     std::optional<QString> categorySource;
     QDateTime createdAt;
     QDateTime updatedAt;
+    /// When the entry was deleted: only on the last values the server keeps of a deleted entry.
+    std::optional<QDateTime> deletedAt;
 
     /// Throws RemoteDecodingError for a required key that is missing or null, or a value of the
     /// wrong type; keys it does not know are ignored.

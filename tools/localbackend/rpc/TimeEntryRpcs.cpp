@@ -91,11 +91,12 @@ QJsonValue upsertTimeEntry(RpcCall &call)
         throw ApiError::postgrest(
             403, u"42501"_s, u"permission denied: time entry belongs to another user"_s);
     // Written over the row the caller read only: changed or deleted since, the caller merges again.
-    // A deleted entry is written again only by a caller who read its last values.
+    // A deleted entry is written again only by a caller who read its last values (given the moment
+    // of the delete): a row read before the delete does not bring it back.
     if (const QJsonValue expected = call.params.value(expectedUpdatedAtParameter); expected.isString()) {
         const QDateTime read = QDateTime::fromString(expected.toString(), Qt::ISODateWithMs);
         const SqlRows last = owner.rows.isEmpty()
-            ? call.db.query(u"SELECT updated_at FROM deleted_time_entries WHERE id = ? AND user_id = ?"_s,
+            ? call.db.query(u"SELECT deleted_at FROM deleted_time_entries WHERE id = ? AND user_id = ?"_s,
                 {row.value(u"id"_s).toString(), userId})
             : SqlRows {};
         const QVariant readAt = !owner.rows.isEmpty() ? owner.rows.first().at(1)
