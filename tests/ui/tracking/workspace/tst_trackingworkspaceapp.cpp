@@ -88,16 +88,18 @@ private Q_SLOTS:
         auto *session = qobject_cast<TrackingLedgerSession *>(app.trackingLedger());
         QVERIFY(session);
 
-        // Half an hour of a demo task, finished ten minutes ago.
+        // Up to half an hour of a demo task, finished ten minutes ago; kept within today, which the
+        // ledger shows, when the test runs just after midnight.
         TaskItem *task = tasks->displayedTasks().front().get();
         QVERIFY(task && task->supabaseId());
         TimerEngine *timer = app.services()->timerEngine();
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QDateTime today = QDateTime(QDate::currentDate(), QTime(0, 0)).toUTC();
         TimeEntry::Values values;
         values.task = task;
-        values.startedAt = now.addSecs(-2400);
-        values.endedAt = now.addSecs(-600);
-        values.durationSeconds = 1800;
+        values.startedAt = std::max(now.addSecs(-2400), today);
+        values.endedAt = std::max(now.addSecs(-600), values.startedAt.addSecs(1));
+        values.durationSeconds = double(values.startedAt.secsTo(*values.endedAt));
         values.userId = timer->currentUserId();
         values.workspaceId = timer->currentWorkspaceId();
         timer->modelContext().insert(TimeEntry::make(values));
