@@ -20,13 +20,40 @@ struct BulkEditorFixture {
     bool signedIn = true;
     std::unique_ptr<BulkTimeEntryEditorModel> model;
 
-    BulkTimeEntryEditorModel &make();
+    BulkTimeEntryEditorModel &make()
+    {
+        model.reset();
+        TimerEngine &engine = timer.engine ? *timer.engine : timer.makeEngine();
+        if (signedIn) {
+            engine.setCurrentUserId(user);
+            engine.setCurrentWorkspaceId(workspace);
+        }
+        model = std::make_unique<BulkTimeEntryEditorModel>(BulkTimeEntryEditorModel::Services {
+            .engine = &engine,
+            .session =
+                [this] {
+                    return SheetSession {workspace, signedIn ? std::optional(user) : std::nullopt};
+                },
+            .timeZone = zone,
+        });
+        return *model;
+    }
 
     ModelContext &context() { return timer.context(); }
     /// A local time on the test's day (or `daysFromToday` away) in Berlin.
-    QDateTime at(int hour, int minute = 0, int daysFromToday = 0, int second = 0) const;
+    QDateTime at(int hour, int minute = 0, int daysFromToday = 0, int second = 0) const
+    {
+        return QDateTime(QDate(2026, 3, 4).addDays(daysFromToday), QTime(hour, minute, second), zone).toUTC();
+    }
 
-    TaskItem *task(const QString &name, bool billable = true, Project *project = nullptr);
+    TaskItem *task(const QString &name, bool billable = true, Project *project = nullptr)
+    {
+        TaskItem *task = timer.addTask(name, billable, project);
+        task->setUserId(user);
+        task->setWorkspaceId(workspace);
+        context().save(u"test task scope"_s);
+        return task;
+    }
 
     struct EntryShape {
         QDateTime start;
@@ -38,10 +65,36 @@ struct BulkEditorFixture {
         bool isBillable = true;
     };
 
-    TimeEntry *entry(const EntryShape &shape);
+    TimeEntry *entry(const EntryShape &shape)
+    {
+        TimeEntry::Values values;
+        values.startedAt = shape.start;
+        if (shape.seconds) {
+            values.endedAt = shape.start.addSecs(*shape.seconds);
+            values.durationSeconds = shape.durationSeconds.value_or(double(*shape.seconds));
+            values.roundingMinutes = 0;
+        }
+        values.task = shape.task;
+        values.taskSupabaseId = shape.task ? shape.task->supabaseId() : std::nullopt;
+        values.note = shape.note;
+        values.billingStatusRaw = shape.billingStatusRaw;
+        values.isBillable = shape.isBillable;
+        values.userId = user;
+        values.workspaceId = workspace;
+        TimeEntry *entry = context().insert(TimeEntry::make(values));
+        context().save(u"test entry"_s);
+        return entry;
+    }
 
     /// Opens the editor on the day of `day` with these entries, in this order, and every task.
-    BulkTimeEntryEditorModel &open(const std::vector<TimeEntry *> &entries, const QDateTime &day);
+    BulkTimeEntryEditorModel &open(const std::vector<TimeEntry *> &entries, const QDateTime &day)
+    {
+        BulkTimeEntryEditorModel &editor = model ? *model : make();
+        editor.setCatalogueSources(
+            context().fetch<TaskItem>(), context().fetch<Client>(), context().fetch<Project>());
+        editor.setDay(day, entries);
+        return editor;
+    }
 
     /// The id of the visible row at `index`.
     QUuid rowId(qsizetype index) const { return model->visibleRows().at(size_t(index)).id; }
