@@ -83,11 +83,10 @@ private:
 /// Decides, field by field, which side's value an entry keeps for one row.
 class FieldDecision {
 public:
-    FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task, bool revived)
+    FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task)
         : m_entry(entry)
         , m_row(row)
         , m_task(task)
-        , m_revived(revived)
         , m_localIsAgreed(!entry.needsSync() && !entry.holdsServerValues())
         , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(entry.serverBase()))
         , m_remoteIsLater(row.updatedAt > entry.updatedAt())
@@ -149,10 +148,6 @@ private:
         const bool localEnded = m_entry.endedAt().has_value();
         if (localEnded != m_row.endedAt.has_value())
             return localEnded ? FieldWinner::Local : FieldWinner::Remote;
-        // Uploaded again by a device that had not heard of the delete, the row may end where that
-        // device closed its stale running copy for a newer timer: the earlier stop is the one made.
-        if (m_revived && localEnded && *m_entry.endedAt() != *m_row.endedAt)
-            return *m_entry.endedAt() < *m_row.endedAt ? FieldWinner::Local : FieldWinner::Remote;
         // Stopped on both sides since it last ran: one side may only have closed a copy it still
         // saw running, at a newer timer's start. Nothing was tracked past the earlier stop.
         if (localEnded && *m_entry.endedAt() != *m_row.endedAt) {
@@ -169,10 +164,7 @@ private:
         const std::optional<QJsonValue> agreed = base(f);
         const QString l = f.local(m_entry).toString();
         const QString r = f.remote(m_row, m_task).toString();
-        // Nor by a copy uploaded again by a device that had not heard of the delete: it may not have
-        // heard of the idle time discarded here either. Equal-width UTC texts sort as instants.
-        if (m_revived && l != r)
-            return l > r ? FieldWinner::Local : FieldWinner::Remote;
+        // Equal-width UTC texts sort as instants.
         if (agreed && agreed->isString() && l != agreed->toString() && r != agreed->toString()) {
             const QString later = std::max(l, r);
             if (later > agreed->toString())
@@ -184,7 +176,6 @@ private:
     const TimeEntry &m_entry;
     const RemoteTimeEntryRow &m_row;
     const TaskItem *m_task;
-    bool m_revived;
     bool m_localIsAgreed;
     ServerBase m_base;
     bool m_remoteIsLater;
@@ -364,7 +355,6 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
         return {nullptr, Outcome::Refused};
     }
     TimeEntry *entry = nullptr;
-    bool revived = false;
     if (SyncTombstone *tombstone = m_context.find<SyncTombstone>(row.id)) {
         if (!tombstone->confirmedAt()) {
             qCInfo(lcTimerEngine).noquote()
@@ -373,7 +363,6 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
             return {nullptr, Outcome::Deleted};
         }
         entry = revive(*tombstone, row);
-        revived = entry != nullptr;
     } else {
         entry = m_context.find<TimeEntry>(row.id);
     }
@@ -401,13 +390,13 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
             created->setNeedsSync(true);
         return {created, Outcome::Created, created->needsSync()};
     }
-    return mergeInto(*entry, row, task, revived);
+    return mergeInto(*entry, row, task);
 }
 
 RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
-    TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task, bool revived)
+    TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task)
 {
-    const FieldDecision decision(entry, row, task, revived);
+    const FieldDecision decision(entry, row, task);
     const RemoteFields fields = decision.remoteFields();
     const QDateTime localStart = entry.startedAt();
     const std::optional<QDateTime> localEnd = entry.endedAt();

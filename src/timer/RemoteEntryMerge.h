@@ -59,8 +59,7 @@ public:
     bool foundProjectsBehindTasks() const { return m_projectsBehindTasks; }
 
 private:
-    /// `revived`: the entry was brought back from its tombstone for this row.
-    Result mergeInto(TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task, bool revived);
+    Result mergeInto(TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task);
     TimeEntry *create(const RemoteTimeEntryRow &row, TaskItem *task);
     /// Brings back an entry whose delete the server confirmed, as this device last had it, for the
     /// row to merge into; null when the tombstone kept no values. The tombstone goes.

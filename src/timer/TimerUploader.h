@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/store/ModelRef.h"
+#include "sync/SessionScope.h"
 #include "sync/timeentries/RemoteTimeEntryRow.h"
 #include "timer/PendingTimeEntrySyncIssue.h"
 
@@ -89,6 +90,10 @@ private:
     /// Answers false when the server could not be asked.
     QCoro::Task<bool> catchUpWithServerRows(
         const std::vector<ModelRef<TimeEntry>> &entries, TimerUploadPass &pass);
+    /// Merges the last server values of these entries, deleted on the server yet changed here, so
+    /// they come back with what was made before the delete; removes those left unchanged by it.
+    /// Answers false when the server could not be asked.
+    QCoro::Task<bool> mergeDeletedRows(QList<QUuid> entryIds, SessionScope scope);
     /// Retries the remote delete of the signed-in user's tombstones. Answers whether any changed.
     QCoro::Task<bool> retryRemoteDeletes();
     /// Whether the server may hold a row of the entry: one was received or acknowledged.

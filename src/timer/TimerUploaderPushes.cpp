@@ -128,11 +128,60 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
                    TimerLogText::id(entryId));
         co_return CatchUp::Removed;
     }
-    if (ref.get())
-        qCInfo(lcTimerEngine).noquote()
-            << u"Entry %1 was deleted on the server; kept with the changes made here for upload"_s.arg(
-                   TimerLogText::id(entryId));
-    co_return CatchUp::NoRow;
+    if (!ref.get())
+        co_return CatchUp::NoRow;
+    qCInfo(lcTimerEngine).noquote()
+        << u"Entry %1 was deleted on the server; kept with the changes made here for upload"_s.arg(
+               TimerLogText::id(entryId));
+    QList<QUuid> deleted;
+    deleted.append(entryId);
+    const bool merged = co_await mergeDeletedRows(deleted, scope);
+    if (!self)
+        co_return CatchUp::Unavailable;
+    if (!merged)
+        co_return CatchUp::Unavailable;
+    if (!ref.get())
+        co_return CatchUp::Removed;
+    co_return m_rowsRead.contains(entryId) ? CatchUp::Merged : CatchUp::NoRow;
+}
+
+QCoro::Task<bool> TimerUploader::mergeDeletedRows(QList<QUuid> entryIds, SessionScope scope)
+{
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    if (entryIds.isEmpty())
+        co_return true;
+    if (!service)
+        co_return false;
+    const QPointer<TimerUploader> self(this);
+    QList<RemoteTimeEntryRow> rows;
+    try {
+        rows = co_await service->fetchDeletedEntries(entryIds);
+    } catch (...) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"Could not read the last server values of %1 deleted entries before bringing them back: %2"_s
+                   .arg(entryIds.size())
+                   .arg(TimerLogText::failure(std::current_exception()));
+        co_return false;
+    }
+    if (!self || !scopeStillCurrent(scope, u"the last server values of deleted entries"_s))
+        co_return false;
+    const std::optional<QUuid> userId = m_engine.currentUserId();
+    if (!userId || rows.isEmpty())
+        co_return true;
+    // Their copy here may never have seen a stop or an edit made before the delete: it comes back
+    // merged with those, and goes up only over them, as over a row read.
+    m_engine.follower().applyPulledRows(rows, *userId);
+    for (const RemoteTimeEntryRow &row : std::as_const(rows)) {
+        if (m_engine.removeLocalEntryMissingFromServer(row.id)) {
+            qCInfo(lcTimerEngine).noquote()
+                << u"Removed entry %1: deleted on the server, nothing changed here since"_s.arg(
+                       TimerLogText::id(row.id));
+            continue;
+        }
+        if (m_engine.modelContext().find<TimeEntry>(row.id))
+            m_rowsRead.insert(row.id, row.updatedAt);
+    }
+    co_return true;
 }
 
 QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
@@ -170,13 +219,18 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
         m_engine.follower().applyPulledRows(rows, *userId);
     // No row: deleted elsewhere. As for a single upload, only a change made here outweighs the
     // delete; an entry merely marked pending would otherwise be uploaded back to life.
+    QList<QUuid> kept;
     for (const QUuid &id : ids) {
-        if (!read.contains(id) && m_engine.removeLocalEntryMissingFromServer(id))
+        if (read.contains(id))
+            continue;
+        if (m_engine.removeLocalEntryMissingFromServer(id))
             qCInfo(lcTimerEngine).noquote()
                 << u"Removed entry %1: deleted on the server, nothing changed here"_s.arg(
                        TimerLogText::id(id));
+        else
+            kept.append(id);
     }
-    co_return true;
+    co_return co_await mergeDeletedRows(kept, pass.scope);
 }
 
 void TimerUploader::syncRunningEntryToRemote(const QString &reason)

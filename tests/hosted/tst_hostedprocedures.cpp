@@ -19,6 +19,7 @@ private Q_SLOTS:
     void initTestCase();
     void upsertTimeEntryWritesOnlyTheCallersEntries();
     void upsertOverAReadRowWritesOnlyWhileItIsUnchanged();
+    void aDeletedEntryComesBackOnlyOverItsLastValues();
     void totalsCountTheCallersEntriesInTheRange();
     void createWorkspaceMakesTheCallerItsOwner();
     void invitationsAreAcceptedOnlyByTheConfirmedInvitee();
@@ -113,6 +114,54 @@ void HostedProceduresTest::upsertOverAReadRowWritesOnlyWhileItIsUnchanged()
     QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"final"_s, readAt}, true).ok);
     const SqlOutcome row = m_db->asSuperuser(u"SELECT note FROM public.time_entries WHERE id = ?"_s, {entry});
     QCOMPARE(row.rows.first().first().toString(), u"final"_s);
+}
+
+void HostedProceduresTest::aDeletedEntryComesBackOnlyOverItsLastValues()
+{
+    const QUuid ana = newUser(u"ana@deleted.test"_s);
+    const QUuid ben = newUser(u"ben@deleted.test"_s);
+    const QString entry = uuidText(QUuid::createUuid());
+    const QString start = u"2026-12-01T09:00:00.000Z"_s;
+    const QString conditional
+        = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
+          u" p_note => ?, p_expected_updated_at => ?)"_s;
+    const QVariant none(QMetaType(QMetaType::QString));
+    QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"last"_s, none}, true).ok);
+    QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);
+
+    // Its last values are the owner's to read, and nobody writes them.
+    const QString lastValues
+        = u"SELECT note, to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"
+          u" FROM public.deleted_time_entries WHERE id = ?"_s;
+    const SqlOutcome read = m_db->as(ana, lastValues, {entry});
+    QCOMPARE(read.rows.size(), 1);
+    QCOMPARE(read.rows.first().first().toString(), u"last"_s);
+    QVERIFY(m_db->as(ben, lastValues, {entry}).rows.isEmpty());
+    QVERIFY(m_db->as(std::nullopt, lastValues, {entry}).rows.isEmpty());
+    QCOMPARE(m_db->as(ana, u"UPDATE public.deleted_time_entries SET note = 'forged'"_s).sqlState, u"42501"_s);
+    QCOMPARE(m_db->as(ana, u"DELETE FROM public.deleted_time_entries"_s).sqlState, u"42501"_s);
+
+    // Brought back only by a writer who merged those values.
+    const QString lastAt = read.rows.first().at(1).toString();
+    QCOMPARE(
+        m_db->as(ana, conditional, {entry, uuidText(ana), start, u"stale"_s, u"2026-12-01T08:00:00.000Z"_s})
+            .sqlState,
+        u"PT409"_s);
+    QCOMPARE(
+        m_db->as(ben, conditional, {entry, uuidText(ben), start, u"taken"_s, lastAt}).sqlState, u"PT409"_s);
+    QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"merged"_s, lastAt}, true).ok);
+    const SqlOutcome back
+        = m_db->asSuperuser(u"SELECT note FROM public.time_entries WHERE id = ?"_s, {entry});
+    QCOMPARE(back.rows.first().first().toString(), u"merged"_s);
+
+    // Deleting the account keeps nothing of it.
+    QVERIFY(m_db->asSuperuser(u"DELETE FROM auth.users WHERE id = ?"_s, {uuidText(ana)}).ok);
+    QCOMPARE(m_db->asSuperuser(
+                     u"SELECT count(*) FROM public.deleted_time_entries WHERE user_id = ?"_s, {uuidText(ana)})
+                 .rows.first()
+                 .first()
+                 .toInt(),
+        0);
 }
 
 void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()

@@ -310,16 +310,16 @@ private Q_SLOTS:
 
     void aRowUploadedAgainAfterAConfirmedDeleteMergesWithWhatThisDeviceHad_data()
     {
+        // The other device merged what the server last had before it brought the entry back.
         QTest::addColumn<bool>("idleHere"); // idle time discarded and uploaded here first
         QTest::addColumn<bool>("stoppedHere");
         QTest::addColumn<int>("endThere"); // seconds after the start; 0: still running there
         QTest::addColumn<bool>("endsHere");
         QTest::newRow("stopped here, a running copy with a note comes back") << false << true << 0 << true;
         QTest::newRow("deleted running here, a stopped copy comes back") << false << false << 1200 << false;
-        // The other device closed its stale copy at a newer timer's start, after the stop made here.
-        QTest::newRow("stopped here, a copy closed later comes back") << false << true << 1200 << true;
+        QTest::newRow("stopped here, an end moved later there comes back") << false << true << 1200 << false;
         QTest::newRow("stopped here, a copy stopped earlier comes back") << false << true << 300 << false;
-        QTest::newRow("idle discarded here, a copy with the old start comes back")
+        QTest::newRow("idle discarded here, a start moved back there comes back")
             << true << true << 0 << true;
     }
 
@@ -360,12 +360,73 @@ private Q_SLOTS:
         QVERIFY(back);
         QVERIFY(!engine().isRunning());
         QCOMPARE(back->endedAt(), endsHere ? endHere : endedThere);
-        QCOMPARE(back->startedAt(), idleHere ? start.addSecs(300) : start);
+        QCOMPARE(back->startedAt(), start);
         QCOMPARE(back->note(), u"Written elsewhere"_s);
         QVERIFY(!m_f->context().find<SyncTombstone>(id));
         awaitBlocking(engine().pushUnsyncedEntries(50));
         QCOMPARE(serverRow(id).endedAt, back->endedAt());
         QVERIFY(!back->needsSync());
+    }
+
+    void anEntryChangedHereComesBackMergedWithWhatTheServerLastHad_data()
+    {
+        QTest::addColumn<QString>("there"); // what the other device did before its delete
+        QTest::addColumn<QString>("here"); // what this device did, not hearing of either
+        QTest::addColumn<int>("start"); // seconds after the first start
+        QTest::addColumn<int>("end"); // seconds after the first start; 0: running
+        QTest::addColumn<QString>("note"); // empty: the delete holds here too
+        // A stop made here only closed the copy still running here: nothing of it outlasts the delete.
+        QTest::newRow("stopped there, stopped later here") << u"stop"_s << u"stop"_s << 0 << 600 << QString();
+        QTest::newRow("stopped there, stopped later and noted here")
+            << u"stop"_s << u"stop, note"_s << 0 << 600 << u"Written here"_s;
+        QTest::newRow("nothing there, end moved later and noted here")
+            << u"none"_s << u"move end, note"_s << 0 << 1200 << u"Written here"_s;
+        QTest::newRow("idle discarded there, noted here")
+            << u"discard"_s << u"note"_s << 300 << 0 << u"Written here"_s;
+    }
+
+    void anEntryChangedHereComesBackMergedWithWhatTheServerLastHad()
+    {
+        QFETCH(QString, there);
+        QFETCH(QString, here);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, note);
+        TimeEntry *entry = startUploaded();
+        const QUuid id = entry->id();
+        const QDateTime first = entry->startedAt();
+        if (there == u"none")
+            stopUploaded(600);
+        if (there == u"stop")
+            laptopWrites(id, first, first.addSecs(600));
+        else if (there == u"discard")
+            laptopWrites(id, first.addSecs(300), std::nullopt);
+        laptopDeletes(id);
+
+        if (here.endsWith(u"note"_s))
+            editNoteHere(*entry);
+        if (here.startsWith(u"stop"_s)) {
+            stopUploaded(1200 - first.secsTo(now()));
+        } else if (here.startsWith(u"move end"_s)) {
+            entry->setEndedAt(first.addSecs(1200));
+            entry->setDurationSeconds(1200);
+            engine().save(u"edit time entry"_s);
+        }
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+
+        if (note.isEmpty()) {
+            QVERIFY(!m_f->context().find<TimeEntry>(id));
+            QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+            return;
+        }
+        QCOMPARE(m_f->context().find<TimeEntry>(id), entry);
+        const RemoteTimeEntryRow row = serverRow(id);
+        QCOMPARE(row.startedAt, first.addSecs(start));
+        QCOMPARE(row.endedAt, end > 0 ? std::optional(first.addSecs(end)) : std::nullopt);
+        QCOMPARE(row.note.value_or(QString()), note);
+        QCOMPARE(entry->startedAt(), row.startedAt);
+        QCOMPARE(entry->endedAt(), row.endedAt);
+        QVERIFY(!entry->needsSync());
     }
 
     void aDeleteMadeElsewhereThatWasNotHeardReachesTheNextPull_data()

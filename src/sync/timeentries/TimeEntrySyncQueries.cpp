@@ -18,6 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString table = u"time_entries"_s;
+/// The last values of deleted entries, as their rows were when deleted.
+const QString deletedTable = u"deleted_time_entries"_s;
 /// The most rows one read returns: the hosted service and the local backend cut longer answers.
 constexpr int readPageSize = 1000;
 /// Ids per read by id: their list travels in the request's address.
@@ -135,6 +137,20 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntries(QList<
         for (const QUuid &id : entryIds.mid(from, idsPerRead))
             ids.append(id);
         const PostgrestQuery query = checked(m_client).from(table).select().in(u"id"_s, ids).order(u"id"_s);
+        rows.append(co_await readRows(query, int(ids.size())));
+    }
+    co_return rows;
+}
+
+QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchDeletedEntries(QList<QUuid> entryIds)
+{
+    QList<RemoteTimeEntryRow> rows;
+    for (qsizetype from = 0; from < entryIds.size(); from += idsPerRead) {
+        QList<PostgrestValue> ids;
+        for (const QUuid &id : entryIds.mid(from, idsPerRead))
+            ids.append(id);
+        const PostgrestQuery query
+            = checked(m_client).from(deletedTable).select().in(u"id"_s, ids).order(u"id"_s);
         rows.append(co_await readRows(query, int(ids.size())));
     }
     co_return rows;

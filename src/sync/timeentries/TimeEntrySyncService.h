@@ -88,6 +88,8 @@ public:
     QCoro::Task<std::optional<RemoteTimeEntryRow>> fetchEntry(const QUuid &entryId);
     /// The rows of these entries the server has, a few requests for many ids.
     QCoro::Task<QList<RemoteTimeEntryRow>> fetchEntries(QList<QUuid> entryIds);
+    /// The last rows of these entries, of those the server deleted.
+    QCoro::Task<QList<RemoteTimeEntryRow>> fetchDeletedEntries(QList<QUuid> entryIds);
     /// The user's rows of every workspace changed at or after `since`, oldest change first, read
     /// page by page until the server has no more.
     QCoro::Task<QList<RemoteTimeEntryRow>> fetchEntriesChangedSince(

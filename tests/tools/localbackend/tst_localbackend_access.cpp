@@ -32,6 +32,12 @@ struct CrossUserWorld {
         f.join(sessions.value(u"ann"_s), names.value(u"W"_s), sessions.value(u"max"_s));
         names.insert(u"annEntry"_s, created(u"ann"_s, u"time_entries"_s, entry()));
         names.insert(u"maxEntry"_s, created(u"max"_s, u"time_entries"_s, entry()));
+        names.insert(u"annGone"_s, created(u"ann"_s, u"time_entries"_s, entry()));
+        if (f.send(
+                 "DELETE", filled(u"/rest/v1/time_entries?id=eq.{annGone}"_s), {}, {}, tokens.value(u"ann"_s))
+                .status
+            != 204)
+            qFatal("fixture entry not deleted");
         names.insert(u"client"_s,
             created(
                 u"ann"_s, u"clients"_s, {{u"workspace_id"_s, names.value(u"W"_s)}, {u"name"_s, u"Acme"_s}}));
@@ -175,6 +181,19 @@ void LocalBackendAccessTest::crossUserAttempts_data()
     add("anon reads the entries", u"anon"_s, u"GET"_s, u"/rest/v1/time_entries"_s, {}, 200, 0);
     add("anon writes an entry", u"anon"_s, u"POST"_s, u"/rest/v1/time_entries"_s,
         uR"({"started_at":"2026-03-02T10:00:00Z"})"_s, 401, -1, u"SELECT count(*) FROM time_entries"_s, 2);
+    // The last values of a deleted entry are its owner's alone, and only the delete writes them.
+    const QString annGoneKept
+        = u"SELECT count(*) FROM deleted_time_entries WHERE id = '{annGone}' AND note = 'kept'"_s;
+    add("owner reads her deleted entry", u"ann"_s, u"GET"_s, u"/rest/v1/deleted_time_entries"_s, {}, 200, 1);
+    add("member reads the owner's deleted entry", u"max"_s, u"GET"_s, u"/rest/v1/deleted_time_entries"_s, {},
+        200, 0);
+    add("stranger reads a deleted entry", u"eve"_s, u"GET"_s, u"/rest/v1/deleted_time_entries"_s, {}, 200, 0);
+    add("owner rewrites her deleted entry", u"ann"_s, u"PATCH"_s,
+        u"/rest/v1/deleted_time_entries?id=eq.{annGone}"_s, uR"({"note":"changed"})"_s, 204, -1, annGoneKept,
+        1);
+    add("stranger plants a deleted entry", u"eve"_s, u"POST"_s, u"/rest/v1/deleted_time_entries"_s,
+        uR"({"id":"{new}","user_id":"{eve}","started_at":"2026-03-02T09:00:00Z","is_billable":true,"billing_status":"unbilled","created_at":"2026-03-02T09:00:00Z","updated_at":"2026-03-02T09:00:00Z"})"_s,
+        403, -1, u"SELECT count(*) FROM deleted_time_entries"_s, 1);
     add("member plants a task on a stranger", u"max"_s, u"POST"_s, u"/rest/v1/tasks"_s,
         uR"({"workspace_id":"{W}","project_id":"{project}","user_id":"{eve}","name":"X"})"_s, 403, -1,
         u"SELECT count(*) FROM tasks"_s, 0);

@@ -91,10 +91,18 @@ QJsonValue upsertTimeEntry(RpcCall &call)
         throw ApiError::postgrest(
             403, u"42501"_s, u"permission denied: time entry belongs to another user"_s);
     // Written over the row the caller read only: changed or deleted since, the caller merges again.
+    // A deleted entry is written again only by a caller who read its last values.
     if (const QJsonValue expected = call.params.value(expectedUpdatedAtParameter); expected.isString()) {
         const QDateTime read = QDateTime::fromString(expected.toString(), Qt::ISODateWithMs);
-        const bool unchanged = !owner.rows.isEmpty() && read.isValid()
-            && QDateTime::fromString(owner.rows.first().at(1).toString(), Qt::ISODateWithMs) == read;
+        const SqlRows last = owner.rows.isEmpty()
+            ? call.db.query(u"SELECT updated_at FROM deleted_time_entries WHERE id = ? AND user_id = ?"_s,
+                {row.value(u"id"_s).toString(), userId})
+            : SqlRows {};
+        const QVariant readAt = !owner.rows.isEmpty() ? owner.rows.first().at(1)
+            : !last.rows.isEmpty()                    ? last.rows.first().first()
+                                                      : QVariant();
+        const bool unchanged = !readAt.isNull() && read.isValid()
+            && QDateTime::fromString(readAt.toString(), Qt::ISODateWithMs) == read;
         if (!unchanged)
             throw ApiError::postgrest(409, u"PT409"_s, u"time entry changed on the server"_s);
     }
