@@ -81,6 +81,7 @@ const Entity &TimeEntry::entity()
               .attribute(u"syncAttempts"_s, &TimeEntry::m_syncAttempts, {.defaultValue = 0})
               .attribute(u"longRunningAlertThresholdHours"_s, &TimeEntry::m_longRunningAlertThresholdHours)
               .attribute(u"serverBase"_s, &TimeEntry::m_serverBase)
+              .attribute(u"guessedEndedAt"_s, &TimeEntry::m_guessedEndedAt)
               .build();
     return entity;
 }

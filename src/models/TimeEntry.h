@@ -136,6 +136,10 @@ public:
     /// Failed uploads since the last success.
     int syncAttempts() const { return m_syncAttempts; }
     void setSyncAttempts(int attempts) { assign(m_syncAttempts, attempts); }
+    /// The end this device gave a copy it still saw running when a newer timer showed it had
+    /// stopped: a guess, not the person's change, so it does not outweigh a delete made elsewhere.
+    const std::optional<QDateTime> &guessedEndedAt() const { return m_guessedEndedAt; }
+    void setGuessedEndedAt(const std::optional<QDateTime> &at) { assign(m_guessedEndedAt, at); }
     /// The threshold of the long-running alert last scheduled for this entry.
     const std::optional<int> &longRunningAlertThresholdHours() const
     {
@@ -242,6 +246,7 @@ private:
     std::optional<QUuid> m_workspaceId;
     bool m_needsSync = false;
     std::optional<QDateTime> m_lastSyncedAt;
+    std::optional<QDateTime> m_guessedEndedAt;
     std::optional<QString> m_lastSyncError;
     int m_syncAttempts = 0;
     std::optional<int> m_longRunningAlertThresholdHours;

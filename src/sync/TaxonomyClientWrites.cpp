@@ -156,13 +156,7 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
             current.name(), current.email(), current.defaultRate(), current.isArchived(), m_clock.now()};
         const QJsonObject body
             = TaxonomyWriteSupport::changedOnly(payload.toJson(), current, TaxonomyFields::clients());
-        // The row comes back so that an update that matched nothing fails instead of passing for done.
-        const QJsonObject updated = co_await m_client.from(u"clients"_s)
-                                        .update(body)
-                                        .eq(u"id"_s, supabaseId)
-                                        .select(u"*"_s)
-                                        .single()
-                                        .executeObject();
+        const QJsonObject updated = co_await updateRow(u"clients"_s, body, supabaseId);
         if (!keepsScope(scope, u"updateClient"_s))
             co_return;
         const RemoteClient row = RemoteClient::fromJson(updated);

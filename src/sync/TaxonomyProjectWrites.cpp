@@ -109,12 +109,7 @@ QCoro::Task<RemoteProject> TaxonomySyncService::insertProject(
     // Adopt the row and bring it up to the project's current values.
     taxonomyLog() << "ℹ️  createProject — project " << UuidText::upper(id)
                   << " is already on the server, adopting it";
-    co_return RemoteProject::fromJson(co_await m_client.from(u"projects"_s)
-                                          .update(update)
-                                          .eq(u"id"_s, id)
-                                          .select(u"*"_s)
-                                          .single()
-                                          .executeObject());
+    co_return RemoteProject::fromJson(co_await updateRow(u"projects"_s, update, id));
 }
 
 QCoro::Task<> TaxonomySyncService::createProject(Project &project)
@@ -173,13 +168,7 @@ QCoro::Task<> TaxonomySyncService::updateProject(Project &project)
         supabaseId = current.supabaseId().value_or(QUuid());
         const QJsonObject body = TaxonomyWriteSupport::changedOnly(
             updatePayload(current, clientId, m_clock.now()).toJson(), current, TaxonomyFields::projects({}));
-        // The row comes back so that an update that matched nothing fails instead of passing for done.
-        const QJsonObject updated = co_await m_client.from(u"projects"_s)
-                                        .update(body)
-                                        .eq(u"id"_s, supabaseId)
-                                        .select(u"*"_s)
-                                        .single()
-                                        .executeObject();
+        const QJsonObject updated = co_await updateRow(u"projects"_s, body, supabaseId);
         if (!keepsScope(scope, u"updateProject"_s))
             co_return;
         const RemoteProject row = RemoteProject::fromJson(updated);

@@ -237,6 +237,16 @@ void TaxonomySyncService::finishPull()
         Qt::QueuedConnection);
 }
 
+QCoro::Task<QJsonObject> TaxonomySyncService::updateRow(QString table, QJsonObject values, QUuid id)
+{
+    co_return co_await m_client.from(table)
+        .update(values)
+        .eq(u"id"_s, id)
+        .select(u"*"_s)
+        .single()
+        .executeObject();
+}
+
 TaxonomySyncError TaxonomySyncService::writeFailure(
     const QString &operation, const std::exception_ptr &failure)
 {

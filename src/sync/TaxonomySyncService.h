@@ -137,6 +137,9 @@ private:
         std::exception_ptr conflict, WorkScope scope);
     QCoro::Task<RemoteProject> insertProject(QJsonObject insert, QJsonObject update, QUuid id);
     QCoro::Task<RemoteTask> insertTask(QJsonObject insert, QJsonObject update, QUuid id);
+    /// Updates the row with this id and reads it back, so an update that matched nothing fails
+    /// instead of passing for done.
+    QCoro::Task<QJsonObject> updateRow(QString table, QJsonObject values, QUuid id);
 
     /// An insert refused because a row with this very id exists: an earlier insert of ours that
     /// succeeded although the local save after it failed.

@@ -40,23 +40,30 @@ RemoteTaskUpdatePayload updatePayload(
 QCoro::Task<RemoteTask> TaxonomySyncService::insertTask(QJsonObject insert, QJsonObject update, QUuid id)
 {
     std::exception_ptr failure;
+    std::optional<RemoteTask> inserted;
     try {
-        co_return RemoteTask::fromJson(
+        inserted = RemoteTask::fromJson(
             co_await m_client.from(u"tasks"_s).insert(insert).select(u"*"_s).single().executeObject());
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (inserted) {
+        // An insert carries no archive flag: a task archived before its first write gets it in the same
+        // write, so no pull in between shows it active. Only the flag goes, nothing else is sent twice.
+        const QJsonValue archived = update.value(u"is_archived"_s);
+        if (!archived.isBool() || archived.toBool() == inserted->isArchived)
+            co_return *inserted;
+        QJsonObject flag;
+        flag.insert(u"is_archived"_s, archived);
+        flag.insert(u"updated_at"_s, update.value(u"updated_at"_s));
+        co_return RemoteTask::fromJson(co_await updateRow(u"tasks"_s, flag, id));
     }
     if (!isOwnRowAlreadyInserted(failure, u"tasks"_s))
         std::rethrow_exception(failure);
     // Adopt the row and bring it up to the task's current values.
     taxonomyLog() << "ℹ️  createTask — task " << UuidText::upper(id)
                   << " is already on the server, adopting it";
-    co_return RemoteTask::fromJson(co_await m_client.from(u"tasks"_s)
-                                       .update(update)
-                                       .eq(u"id"_s, id)
-                                       .select(u"*"_s)
-                                       .single()
-                                       .executeObject());
+    co_return RemoteTask::fromJson(co_await updateRow(u"tasks"_s, update, id));
 }
 
 QCoro::Task<> TaxonomySyncService::requireTaskSession(QString operation)
@@ -167,13 +174,7 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
         supabaseId = current.supabaseId().value_or(QUuid());
         const QJsonObject body = TaxonomyWriteSupport::changedOnly(
             updatePayload(current, workspaceId, projectId, now).toJson(), current, TaxonomyFields::tasks({}));
-        // The row comes back so that an update that matched nothing fails instead of passing for done.
-        const QJsonObject updated = co_await m_client.from(u"tasks"_s)
-                                        .update(body)
-                                        .eq(u"id"_s, supabaseId)
-                                        .select(u"*"_s)
-                                        .single()
-                                        .executeObject();
+        const QJsonObject updated = co_await updateRow(u"tasks"_s, body, supabaseId);
         if (!keepsScope(scope, u"updateTask"_s))
             co_return;
         const RemoteTask row = RemoteTask::fromJson(updated);

@@ -302,6 +302,7 @@ bool TimerUploader::autoCloseStaleRunningEntry(
     if (closeTime <= start)
         return false;
     entry.setEndedAt(closeTime);
+    entry.setGuessedEndedAt(closeTime);
     entry.setDurationSeconds(double(start.msecsTo(closeTime)) / 1000.0);
     entry.setRoundingMinutes(0);
     entry.setUpdatedAt(m_engine.now());

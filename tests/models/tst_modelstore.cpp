@@ -124,7 +124,7 @@ QVariantMap describe(const TimeEntry &e)
         {u"lastSyncedAt"_s, value(e.lastSyncedAt())}, {u"lastSyncError"_s, value(e.lastSyncError())},
         {u"syncAttempts"_s, value(e.syncAttempts())},
         {u"longRunningAlertThresholdHours"_s, value(e.longRunningAlertThresholdHours())},
-        {u"serverBase"_s, value(e.serverBase())}};
+        {u"serverBase"_s, value(e.serverBase())}, {u"guessedEndedAt"_s, value(e.guessedEndedAt())}};
 }
 
 QVariantMap describe(const SyncTombstone &t)
@@ -338,6 +338,7 @@ void ModelStoreTest::everyAttributeRoundTripsThroughAFile()
                 entry->setLastSyncError(u"Cannot sync: no user"_s);
                 entry->setSyncAttempts(3);
                 entry->setLongRunningAlertThresholdHours(8);
+                entry->setGuessedEndedAt(at(1'700'000'600'456));
                 entry->setServerBase(u"{\"note\":\"agreed\",\"updated_at\":\"2026-03-04T09:00:00.000Z\"}"_s);
                 record = entry;
             } else {

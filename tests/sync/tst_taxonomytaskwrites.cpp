@@ -289,6 +289,48 @@ private Q_SLOTS:
             0);
     }
 
+    // The insert of a task carries no archive flag. A task made and archived offline must still be
+    // archived on the server after the one pass that writes it, or the other device's pull in between
+    // shows it active. Then the other way: a restore made there comes back here.
+    void taskArchivedBeforeItsFirstWriteArrivesArchivedInOnePass()
+    {
+        m_ann->clock.setNow(QDateTime::currentDateTimeUtc());
+        TaskItem *task = newTask(m_ann->context(), newProject(m_ann->context()), m_bed->annId());
+        task->setWorkspaceId(m_bed->workspaceId());
+        const quint16 port = m_bed->backend().backend().port();
+        m_bed->backend().backend().stop();
+        QVERIFY(failureOf(m_ann->sync().createTask(*task)));
+        task->setArchived(true);
+        task->setUpdatedAt(m_ann->clock.now());
+        m_ann->context().save(u"task editor"_s);
+        QVERIFY(failureOf(m_ann->sync().updateTask(*task)));
+        QVERIFY(m_bed->backend().backend().listen(port));
+
+        m_ann->clock.advance(60'000);
+        awaitBlocking(m_ann->sync().sync());
+        QVERIFY(m_bed->row(u"tasks"_s, task->id()).value(u"is_archived"_s).toBool());
+        QVERIFY(task->isArchived());
+        QVERIFY(!task->needsSync());
+
+        const std::unique_ptr<TaxonomyDevice> desk = m_bed->device(u"ann@example.com"_s);
+        desk->clock.setNow(m_ann->clock.now().addSecs(60));
+        awaitBlocking(desk->sync().sync());
+        const auto pulled = desk->context().fetch<TaskItem>();
+        QCOMPARE(pulled.size(), size_t(1));
+        TaskItem *there = pulled.front();
+        QVERIFY(there->isArchived());
+
+        there->setArchived(false);
+        there->setUpdatedAt(desk->clock.now());
+        desk->context().save(u"task editor"_s);
+        awaitBlocking(desk->sync().updateTask(*there));
+        m_ann->clock.advance(5 * 60'000);
+        awaitBlocking(m_ann->sync().sync());
+        QVERIFY(!task->isArchived());
+        QVERIFY(!task->needsSync());
+        QVERIFY(!m_bed->row(u"tasks"_s, task->id()).value(u"is_archived"_s).toBool());
+    }
+
     void writeAnsweredForAnEarlierScopeStaysPending()
     {
         const SessionScope first(m_bed->annId(), m_bed->workspaceId());

@@ -429,6 +429,42 @@ private Q_SLOTS:
         QVERIFY(!entry->needsSync());
     }
 
+    void anEndGuessedHereDoesNotOutweighADeleteMadeElsewhere_data()
+    {
+        QTest::addColumn<bool>("noteHere");
+        QTest::newRow("only the guessed end") << false;
+        QTest::newRow("and a note written here") << true;
+    }
+
+    void anEndGuessedHereDoesNotOutweighADeleteMadeElsewhere()
+    {
+        QFETCH(bool, noteHere);
+        // The laptop's timer, older than the one running here: this device keeps a running copy.
+        TimeEntry *current = startUploaded();
+        const QUuid id = QUuid::createUuid();
+        laptopWrites(id, current->startedAt().addSecs(-1800), std::nullopt);
+        pull();
+        TimeEntry *copy = m_f->context().find<TimeEntry>(id);
+        QVERIFY(copy && copy->isRunning() && engine().currentEntry() == current);
+
+        // It closes the copy where its own timer began, and the laptop deletes the entry meanwhile.
+        copy->setNeedsSync(true);
+        QVERIFY(engine().autoCloseStaleRunningEntry(*copy, current->startedAt(), u"a newer timer"_s));
+        if (noteHere)
+            editNoteHere(*copy);
+        laptopDeletes(id);
+        awaitBlocking(engine().pushUnsyncedEntries(50));
+
+        if (!noteHere) {
+            QVERIFY(!m_f->context().find<TimeEntry>(id));
+            QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
+            return;
+        }
+        QCOMPARE(m_f->context().find<TimeEntry>(id), copy);
+        QCOMPARE(serverRow(id).endedAt, std::optional(current->startedAt()));
+        QCOMPARE(serverRow(id).note, std::optional(u"Written here"_s));
+    }
+
     void aDeleteMadeElsewhereThatWasNotHeardReachesTheNextPull_data()
     {
         QTest::addColumn<QString>("here");

@@ -140,7 +140,22 @@ bool holdsBase(const TimeEntry &entry, const QString &baseText)
 
 bool changedHere(const TimeEntry &entry)
 {
-    return entry.needsSync() && !holdsBase(entry, entry.serverBase());
+    if (!entry.needsSync())
+        return false;
+    QJsonObject base = ServerBase::fromText(entry.serverBase()).values();
+    base.remove(u"updated_at"_s);
+    if (base.isEmpty())
+        return true;
+    QJsonObject mine = ofEntry(entry);
+    // An end guessed for a stale copy, and the length and rounding that came with it, are no change.
+    if (entry.guessedEndedAt() && entry.guessedEndedAt() == entry.endedAt()) {
+        for (const QString &key : {u"ended_at"_s, u"duration_seconds"_s, u"rounding_minutes"_s}) {
+            mine.remove(key);
+            if (base.contains(key))
+                mine.insert(key, base.value(key));
+        }
+    }
+    return mine != base;
 }
 
 QString baseTextOf(const RemoteTimeEntryRow &row, const TaskItem *task)

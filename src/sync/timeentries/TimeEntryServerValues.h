@@ -39,7 +39,8 @@ bool sameValues(const TimeEntry &entry, const RemoteTimeEntryRow &row, const Tas
 /// Whether the entry holds every value of the base text, whenever they were agreed.
 bool holdsBase(const TimeEntry &entry, const QString &baseText);
 /// Whether the entry holds a change the server has not seen. Pending alone is no change: an entry is
-/// also marked to send again what the server was told, or to have a guessed end checked first.
+/// also marked to send again what the server was told, or to have a guessed end checked first; and
+/// an end this device guessed for a stale copy is no change of the person's either.
 bool changedHere(const TimeEntry &entry);
 
 /// The row as the text of the base it becomes once merged, written directly: a pull writes one per

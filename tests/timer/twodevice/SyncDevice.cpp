@@ -81,6 +81,14 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
         });
 }
 
+bool SyncDevice::caughtUpSinceLaunch() const
+{
+    if (!m_engine)
+        return true;
+    const BackgroundTask *catchUp = m_engine->realtimeStartupSyncTask();
+    return m_engine->hasFetchedInitialRemoteRunningEntry() && (!catchUp || catchUp->isFinished());
+}
+
 void SyncDevice::quit()
 {
     if (!m_engine)

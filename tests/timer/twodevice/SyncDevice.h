@@ -46,6 +46,9 @@ public:
     /// Cuts the realtime websocket only; the network stays up.
     void dropRealtime() { m_proxy.dropWebSockets(); }
     quint64 networkActivity() const { return m_proxy.activity(); }
+    /// Whether the engine has asked the server for its running row since launch and finished the
+    /// catch-up that starts with realtime: until then the store may still show what it was opened with.
+    bool caughtUpSinceLaunch() const;
 
     TimerFixture &fixture() { return m_fixture; }
     ManualClock &clock() { return m_fixture.clock; }

@@ -133,7 +133,11 @@ void SyncModel::write(
     // A change that left the agreed value in place (not billable keeps the status "unbilled") shows
     // nothing: seeing that value proves nothing about having seen the change.
     const bool visible = !record.agreed || record.agreed->value(field) != other.value(field);
-    if (other.contains(field) && visible && seen.value(field) == other.value(field))
+    // Nor does a value this device set itself: the other may have set the same one unseen (both
+    // moved an entry to one task, one of them offline), and that change still stands beside this.
+    const QJsonObject &own = record.writes[device];
+    const bool ownValue = own.contains(field) && own.value(field) == seen.value(field);
+    if (other.contains(field) && visible && !ownValue && seen.value(field) == other.value(field))
         record.superseded[1 - device].insert(field, other.take(field));
     record.writes[device].insert(field, value);
     if (field == u"started_at"_s) {
@@ -430,7 +434,7 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
             out.append({u"more than one timer runs"_s,
                 u"%1 has %2 running entries"_s.arg(sideName(s)).arg(running)});
         for (auto it = byStart.cbegin(); it != byStart.cend(); ++it) {
-            if (it.value().size() > 1 && !setApartOnOneDevice(it.value()))
+            if (it.value().size() > 1 && !setApartByThePerson(it.value()))
                 out.append({u"entry doubled"_s,
                     u"%1 has %2 entries of %3"_s.arg(sideName(s)).arg(it.value().size()).arg(it.key())});
         }
@@ -440,23 +444,25 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
     }
 }
 
-bool SyncModel::setApartOnOneDevice(const QList<QUuid> &ids) const
+bool SyncModel::setApartByThePerson(const QList<QUuid> &ids) const
 {
     // Entries the person gave one start on one device (a row added in the day editor beside a
-    // timer moved to the same minute) are theirs to keep; only other devices' copies double.
+    // timer moved to the same minute) are theirs to keep, and so are finished rows they added at
+    // one minute on each device; only copies of one timer double.
     std::optional<int> writer;
+    bool oneDevice = true;
+    bool allFinishedRows = true;
     for (const QUuid &id : ids) {
-        const Record *record = nullptr;
-        for (const Record &r : m_records) {
-            if (r.kind == Kind::Entry && r.localId == id)
-                record = &r;
-        }
-        const int by = record && record->startSetBy ? *record->startSetBy : -1;
-        if (by < 0 || (writer && *writer != by))
+        const auto record = std::find_if(m_records.cbegin(), m_records.cend(),
+            [&](const Record &r) { return r.kind == Kind::Entry && r.localId == id; });
+        if (record == m_records.cend() || !record->startSetBy)
             return false;
-        writer = by;
+        oneDevice = oneDevice && (!writer || *writer == *record->startSetBy);
+        writer = record->startSetBy;
+        const QJsonValue end = record->made.value(u"ended_at"_s);
+        allFinishedRows = allFinishedRows && end.isString();
     }
-    return true;
+    return oneDevice || allFinishedRows;
 }
 
 void SyncModel::checkTaxonomy(Kind kind, const std::array<SyncSnapshot, devices> &stores,

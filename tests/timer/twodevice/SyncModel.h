@@ -65,7 +65,7 @@ public:
     QString add(Kind kind, int device, const QUuid &localId, const std::optional<QUuid> &backendId,
         const QJsonObject &writes);
     /// A change made on `device`, which showed `seen` before it: a change of the other device
-    /// it already showed is overtaken.
+    /// it already showed, and had not set itself, is overtaken.
     void write(
         Record &record, int device, const QString &field, const QJsonValue &value, const QJsonObject &seen);
     /// A deletion on `device`, which showed `seen`: changes of the other device it showed are overtaken;
@@ -100,8 +100,8 @@ private:
     QList<QJsonValue> allowed(const Record &record, const QString &field) const;
     /// Ends the engine may give a timer nobody stopped: a newer timer's start, or its stale cap.
     QList<QJsonValue> closingEnds(const Record &record, const QJsonObject &facts) const;
-    /// Whether every entry of `ids` got its start from one and the same device.
-    bool setApartOnOneDevice(const QList<QUuid> &ids) const;
+    /// Whether the person gave every entry of `ids` its start: on one device, or as finished rows.
+    bool setApartByThePerson(const QList<QUuid> &ids) const;
     /// A running entry the engine may drop for a newer running one of the same task nearby.
     bool mayBeDuplicate(const Record &record) const;
     QString sideName(int side) const;

@@ -560,7 +560,8 @@ void TwoDeviceRun::settle(int longestMs)
 {
     // Quiet means no byte through either proxy for a while counted in turns of the event loop as
     // well as in time, so a busy machine that runs no turn cannot pass for a quiet network. Then each
-    // online device's realtime joined, waited for a while (a lasting outage is for the checks).
+    // online device's realtime joined and its launch's catch-up done, waited for a while (a lasting
+    // outage is for the checks).
     constexpr int quietTurns = 10;
     constexpr qint64 quietMs = 15;
     constexpr qint64 joinWaitMs = 1000;
@@ -577,7 +578,7 @@ void TwoDeviceRun::settle(int longestMs)
         for (const auto &d : m_devices) {
             activity += d->networkActivity();
             if (d->isOnline() && d->isLaunched())
-                joined = joined && d->entrySync().isRealtimeSubscribed();
+                joined = joined && d->entrySync().isRealtimeSubscribed() && d->caughtUpSinceLaunch();
         }
         if (activity != seen) {
             seen = activity;
