@@ -19,13 +19,31 @@ function(velto_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Compiling a library's sources in batches parses the shared Qt headers once per batch instead of
+# once per file: the libraries then take about a third of the compile time. Turn it off to build
+# and debug file by file. File-local helpers of one library need distinct names when batched.
+option(VELTO_UNITY_BUILD "Compile the program libraries in batches of sources" ON)
+set(VELTO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when VELTO_UNITY_BUILD is on")
+
+# velto_library_defaults(<target>)
+# The shared settings of a program library, batched when VELTO_UNITY_BUILD is on. Tests stay file
+# by file: their executables are mostly one source each.
+function(velto_library_defaults target)
+    velto_target_defaults(${target})
+    if(VELTO_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH_SIZE})
+    endif()
+endfunction()
+
 # velto_add_library(<name> SOURCES ... [LIBS ...])
 # A static library for one area. Includes are written from src/ (or tools/):
 # #include "platform/foundation/Decimal.h".
 function(velto_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
-    velto_target_defaults(${name})
+    velto_library_defaults(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()

@@ -26,8 +26,9 @@
 
 /// A timer engine over a real store (in memory, or a file that survives a "restart"), with the
 /// controllable clock, idle source, sleep and wake, activity hold and notification centre.
+/// Its bodies live in TimerFixture.cpp, compiled once for the many tests built on it.
 struct TimerFixture {
-    static QDateTime startTime() { return QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc()); }
+    static QDateTime startTime();
 
     QTemporaryDir dir;
     Settings settings {dir.filePath(QStringLiteral("settings.ini"))};
@@ -43,75 +44,23 @@ struct TimerFixture {
     QStringList saves;
 
     /// Opens the store: in memory, or the file "store.sqlite" in the fixture's folder.
-    void openStore(bool onDisk = false)
-    {
-        container = ModelContainer::open(onDisk
-                ? StoreConfiguration::file(dir.filePath(QStringLiteral("store.sqlite")))
-                : StoreConfiguration::memory(),
-            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
-    }
+    void openStore(bool onDisk = false);
 
     ModelContext &context() { return container->mainContext(); }
 
-    TimerEnvironment environment()
-    {
-        TimerEnvironment env;
-        env.settings = &settings;
-        env.clock = &clock;
-        env.notifications = &notifications;
-        env.activityAssertion = &assertion;
-        env.idleTimeSource = &idle;
-        env.powerEvents = &power;
-        env.notificationService = &notificationService;
-        return env;
-    }
+    TimerEnvironment environment();
 
-    TimerEngine &makeEngine()
-    {
-        if (!container)
-            openStore();
-        engine = std::make_unique<TimerEngine>(context(), environment());
-        QObject::connect(
-            engine.get(), &TimerEngine::saved, [this](const QString &reason) { saves.append(reason); });
-        return *engine;
-    }
+    TimerEngine &makeEngine();
 
     /// Destroys the engine and the store, as quitting does.
-    void quit()
-    {
-        engine.reset();
-        container.reset();
-        QCoreApplication::processEvents();
-    }
+    void quit();
 
-    TaskItem *addTask(const QString &name, bool billable = true, Project *project = nullptr)
-    {
-        TaskItem::Values values;
-        values.name = name;
-        values.isBillable = billable;
-        values.project = project;
-        values.supabaseId = QUuid::createUuid();
-        values.createdAt = clock.now();
-        values.lastUsedAt = clock.now().addDays(-1);
-        TaskItem *task = context().insert(TaskItem::make(values));
-        context().save(QStringLiteral("test task"));
-        return task;
-    }
+    TaskItem *addTask(const QString &name, bool billable = true, Project *project = nullptr);
 
     /// Lets wall and monotonic time pass and the event loop run what became due.
-    void advance(double seconds)
-    {
-        clock.advance(qint64(seconds * 1000.0));
-        settle();
-    }
+    void advance(double seconds);
 
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(1);
-        }
-    }
+    static void settle();
 
-    std::vector<TimeEntry *> entries() { return context().fetch<TimeEntry>(); }
+    std::vector<TimeEntry *> entries();
 };

@@ -80,7 +80,7 @@ Upload uploadedFile(const HttpRequest &request)
     throw ApiError::storage(400, u"InvalidRequest"_s, u"multipart body without a file"_s);
 }
 
-QString nowText()
+QString storageNowText()
 {
     return QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s);
 }
@@ -173,7 +173,7 @@ HttpResponse StorageHandler::upload(
                 throw refusedByRowSecurity();
             m_db.query(
                 u"UPDATE storage_objects SET data = ?, content_type = ?, updated_at = ? WHERE bucket = ? AND path = ?"_s,
-                {file.data, QString::fromLatin1(file.contentType), nowText(), bucket, path});
+                {file.data, QString::fromLatin1(file.contentType), storageNowText(), bucket, path});
             return existing.rows.first().at(1).toString();
         }
         if (update)
@@ -182,8 +182,8 @@ HttpResponse StorageHandler::upload(
         m_db.query(u"INSERT INTO storage_objects (bucket, path, owner, content_type, data, id, created_at, "
                    u"updated_at)"
                    u" VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-            {bucket, path, context.userId, QString::fromLatin1(file.contentType), file.data, newId, nowText(),
-                nowText()});
+            {bucket, path, context.userId, QString::fromLatin1(file.contentType), file.data, newId,
+                storageNowText(), storageNowText()});
         return newId;
     });
     return jsonReply(200, QJsonObject {{u"Key"_s, bucket + u'/' + path}, {u"Id"_s, id}});

@@ -32,7 +32,7 @@ QString text(const char *value)
     return value ? QString::fromUtf8(value) : QString();
 }
 
-std::optional<QString> nonEmpty(const char *value)
+std::optional<QString> nonEmptyText(const char *value)
 {
     const QString result = text(value);
     return result.isEmpty() ? std::nullopt : std::optional(result);
@@ -206,9 +206,9 @@ gboolean addInstance(ICalComponent *component, ICalTime *instanceStart, ICalTime
     if (!EventStore::overlaps(event.start, event.end, expansion.start, expansion.end))
         return TRUE;
     event.title = text(i_cal_component_get_summary(component));
-    event.notes = nonEmpty(i_cal_component_get_description(component));
-    event.location = nonEmpty(i_cal_component_get_location(component));
-    if (const auto uid = nonEmpty(i_cal_component_get_uid(component))) {
+    event.notes = nonEmptyText(i_cal_component_get_description(component));
+    event.location = nonEmptyText(i_cal_component_get_location(component));
+    if (const auto uid = nonEmptyText(i_cal_component_get_uid(component))) {
         event.eventIdentifier = isSeries(component)
             ? *uid + u'/' + occurrenceKeyOf(component, instanceStart, expansion.floatingZone)
             : *uid;

@@ -42,7 +42,7 @@ struct ClientFields {
     }
 };
 
-const QString deletedMessage = u"This client was deleted in another window or on another device."_s;
+const QString clientDeletedMessage = u"This client was deleted in another window or on another device."_s;
 
 } // namespace
 
@@ -61,7 +61,7 @@ ClientEditorModel::ClientEditorModel(EditorEnvironment *environment, Client *cli
         m_isArchived = client->isArchived();
         connect(&environment->context(), &ModelContext::changed, this, [this] {
             if (!m_client && !isSaving())
-                closeBecauseDeleted(deletedMessage);
+                closeBecauseDeleted(clientDeletedMessage);
         });
     }
 }
@@ -146,7 +146,7 @@ QCoro::Task<> ClientEditorModel::saveClient()
     if (isSaveDisabled() || !environment || !rate.readable)
         co_return;
     if (m_isEditing && !m_client) {
-        closeBecauseDeleted(deletedMessage);
+        closeBecauseDeleted(clientDeletedMessage);
         co_return;
     }
     if (!m_isEditing) {
@@ -191,7 +191,7 @@ QCoro::Task<> ClientEditorModel::saveClient()
                           .failure;
             if (!environment || !ref) {
                 if (self)
-                    self->closeBecauseDeleted(deletedMessage);
+                    self->closeBecauseDeleted(clientDeletedMessage);
                 co_return;
             }
         }

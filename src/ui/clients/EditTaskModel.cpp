@@ -58,7 +58,7 @@ struct TaskFields {
     }
 };
 
-const QString deletedMessage = u"This task was deleted in another window or on another device."_s;
+const QString taskDeletedMessage = u"This task was deleted in another window or on another device."_s;
 const QString needsProjectMessage
     = u"Choose a project: a task of your workspace can’t be saved without one."_s;
 
@@ -89,7 +89,7 @@ EditTaskModel::EditTaskModel(EditorEnvironment *environment, TaskItem *task, QOb
         Q_EMIT listsChanged();
         Q_EMIT selectionChanged();
         if (!m_task && !isSaving())
-            closeBecauseDeleted(deletedMessage);
+            closeBecauseDeleted(taskDeletedMessage);
     });
     connect(&environment->authController(), &AuthController::workspaceIdChanged, this, [this] {
         Q_EMIT listsChanged();
@@ -309,7 +309,7 @@ QCoro::Task<> EditTaskModel::saveTask()
     const ModelRef<TaskItem> ref = m_task;
     TaskItem *task = ref.get();
     if (!task) {
-        closeBecauseDeleted(deletedMessage);
+        closeBecauseDeleted(taskDeletedMessage);
         co_return;
     }
     const bool ownerOrAdmin = isOwnerOrAdmin();
@@ -359,7 +359,7 @@ QCoro::Task<> EditTaskModel::saveTask()
         = (co_await EditorSaveSupport::outcomeOf(environment->syncService().updateTask(*task))).failure;
     if (!ref.get()) {
         if (self)
-            self->closeBecauseDeleted(deletedMessage);
+            self->closeBecauseDeleted(taskDeletedMessage);
         co_return;
     }
     if (failure) {

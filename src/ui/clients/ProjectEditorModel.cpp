@@ -51,7 +51,7 @@ struct ProjectFields {
     }
 };
 
-const QString deletedMessage = u"This project was deleted in another window or on another device."_s;
+const QString projectDeletedMessage = u"This project was deleted in another window or on another device."_s;
 
 QString confirmationMessage(const Project &project)
 {
@@ -94,7 +94,7 @@ ProjectEditorModel::ProjectEditorModel(
         Q_EMIT availableClientsChanged();
         Q_EMIT selectedClientChanged();
         if (m_isEditing && !m_project && !isSaving() && !m_isDeleting)
-            closeBecauseDeleted(deletedMessage);
+            closeBecauseDeleted(projectDeletedMessage);
     });
     connect(&environment->authController(), &AuthController::workspaceIdChanged, this, [this] {
         Q_EMIT availableClientsChanged();
@@ -247,7 +247,7 @@ QCoro::Task<> ProjectEditorModel::saveProject()
     if (isSaveDisabled() || !environment || !rate.readable)
         co_return;
     if (m_isEditing && !m_project) {
-        closeBecauseDeleted(deletedMessage);
+        closeBecauseDeleted(projectDeletedMessage);
         co_return;
     }
     ModelContext &context = environment->context();
@@ -296,7 +296,7 @@ QCoro::Task<> ProjectEditorModel::saveProject()
                       .failure;
             if (!environment || !ref) {
                 if (self)
-                    self->closeBecauseDeleted(deletedMessage);
+                    self->closeBecauseDeleted(projectDeletedMessage);
                 co_return;
             }
         }
@@ -346,7 +346,7 @@ QCoro::Task<> ProjectEditorModel::archiveProject()
     const ModelRef<Project> ref = m_project;
     Project *project = ref.get();
     if (!project) {
-        closeBecauseDeleted(deletedMessage);
+        closeBecauseDeleted(projectDeletedMessage);
         co_return;
     }
     ModelContext &context = environment->context();
@@ -365,7 +365,7 @@ QCoro::Task<> ProjectEditorModel::archiveProject()
         if (!environment || !ref) {
             if (self) {
                 self->setDeleting(false);
-                self->closeBecauseDeleted(deletedMessage);
+                self->closeBecauseDeleted(projectDeletedMessage);
             }
             co_return;
         }

@@ -13,7 +13,7 @@ QVariantMap option(const std::optional<QUuid> &id, const QString &name)
     return {{u"id"_s, id ? id->toString(QUuid::WithoutBraces) : QString()}, {u"name"_s, name}};
 }
 
-template <typename T> std::vector<T *> live(const std::vector<ModelRef<T>> &refs)
+template <typename T> std::vector<T *> liveOffers(const std::vector<ModelRef<T>> &refs)
 {
     return BulkAssignmentCatalogue::live(refs);
 }
@@ -104,7 +104,7 @@ std::optional<QUuid> BulkAssignmentPopoverModel::clientId(const TaskItem &task) 
         return std::nullopt;
     if (const Client *client = project->client())
         return client->id();
-    for (const Project *offered : live(m_editor.catalogue().projects)) {
+    for (const Project *offered : liveOffers(m_editor.catalogue().projects)) {
         if (offered->id() == project->id())
             return offered->client() ? std::optional(offered->client()->id()) : std::nullopt;
     }
@@ -113,7 +113,7 @@ std::optional<QUuid> BulkAssignmentPopoverModel::clientId(const TaskItem &task) 
 
 std::vector<Project *> BulkAssignmentPopoverModel::filteredProjects() const
 {
-    std::vector<Project *> projects = live(m_editor.catalogue().projects);
+    std::vector<Project *> projects = liveOffers(m_editor.catalogue().projects);
     if (m_selectedClientId) {
         std::erase_if(projects, [this](const Project *project) {
             return !project->client() || project->client()->id() != *m_selectedClientId;
@@ -124,7 +124,7 @@ std::vector<Project *> BulkAssignmentPopoverModel::filteredProjects() const
 
 std::vector<TaskItem *> BulkAssignmentPopoverModel::filteredTasks() const
 {
-    std::vector<TaskItem *> tasks = live(m_editor.catalogue().tasks);
+    std::vector<TaskItem *> tasks = liveOffers(m_editor.catalogue().tasks);
     if (m_selectedProjectId) {
         std::erase_if(tasks, [this](const TaskItem *task) {
             return !task->project() || task->project()->id() != *m_selectedProjectId;
@@ -179,7 +179,7 @@ void BulkAssignmentPopoverModel::followTask()
 
 QVariantList BulkAssignmentPopoverModel::clientOptions() const
 {
-    return options(u"Select client…"_s, live(m_editor.catalogue().clients));
+    return options(u"Select client…"_s, liveOffers(m_editor.catalogue().clients));
 }
 
 QVariantList BulkAssignmentPopoverModel::projectOptions() const
@@ -194,7 +194,7 @@ QVariantList BulkAssignmentPopoverModel::taskOptions() const
 
 int BulkAssignmentPopoverModel::clientIndex() const
 {
-    return indexOf(m_selectedClientId, live(m_editor.catalogue().clients));
+    return indexOf(m_selectedClientId, liveOffers(m_editor.catalogue().clients));
 }
 
 int BulkAssignmentPopoverModel::projectIndex() const
@@ -209,22 +209,22 @@ int BulkAssignmentPopoverModel::taskIndex() const
 
 QString BulkAssignmentPopoverModel::clientText() const
 {
-    return textOf(m_selectedClientId, live(m_editor.catalogue().clients), u"Select client…"_s);
+    return textOf(m_selectedClientId, liveOffers(m_editor.catalogue().clients), u"Select client…"_s);
 }
 
 QString BulkAssignmentPopoverModel::projectText() const
 {
-    return textOf(m_selectedProjectId, live(m_editor.catalogue().projects), u"Select project…"_s);
+    return textOf(m_selectedProjectId, liveOffers(m_editor.catalogue().projects), u"Select project…"_s);
 }
 
 QString BulkAssignmentPopoverModel::taskText() const
 {
-    return textOf(taskId(), live(m_editor.catalogue().tasks), u"Select task…"_s);
+    return textOf(taskId(), liveOffers(m_editor.catalogue().tasks), u"Select task…"_s);
 }
 
 void BulkAssignmentPopoverModel::chooseClient(int index)
 {
-    selectClient(idAt(index, live(m_editor.catalogue().clients)));
+    selectClient(idAt(index, liveOffers(m_editor.catalogue().clients)));
 }
 
 void BulkAssignmentPopoverModel::chooseProject(int index)

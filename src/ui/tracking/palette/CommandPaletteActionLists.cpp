@@ -4,7 +4,7 @@
 #include "ui/tracking/palette/CommandPaletteExternalWork.h"
 
 using namespace Qt::StringLiterals;
-using Kind = CommandPaletteActionEntry::Kind;
+using ActionKind = CommandPaletteActionEntry::Kind;
 
 namespace CommandPaletteActionLists {
 
@@ -14,15 +14,15 @@ void appendTaskRows(CommandPaletteEntries &list, TaskItem &task, bool running)
 {
     list.append(CommandPaletteEntry::section(u"Actions for "_s + task.name()));
     list.append(CommandPaletteEntry::actionEntry(
-        CommandPaletteActionEntry::forTask(running ? Kind::StopTimer : Kind::StartTask, task)));
+        CommandPaletteActionEntry::forTask(running ? ActionKind::StopTimer : ActionKind::StartTask, task)));
     if (const std::optional<ExternalLink> link = importedExternalLink(task)) {
-        list.append(CommandPaletteEntry::actionEntry(
-            CommandPaletteActionEntry::taskLink(Kind::OpenTaskExternal, task, link->provider, link->url)));
-        list.append(CommandPaletteEntry::actionEntry(
-            CommandPaletteActionEntry::taskLink(Kind::CopyTaskExternalURL, task, link->provider, link->url)));
+        list.append(CommandPaletteEntry::actionEntry(CommandPaletteActionEntry::taskLink(
+            ActionKind::OpenTaskExternal, task, link->provider, link->url)));
+        list.append(CommandPaletteEntry::actionEntry(CommandPaletteActionEntry::taskLink(
+            ActionKind::CopyTaskExternalURL, task, link->provider, link->url)));
     } else if (!running) {
         list.append(CommandPaletteEntry::actionEntry(
-            CommandPaletteActionEntry::forTask(Kind::FindExternalWork, task)));
+            CommandPaletteActionEntry::forTask(ActionKind::FindExternalWork, task)));
     }
     if (Project *project = task.project())
         list.append(CommandPaletteEntry::actionEntry(CommandPaletteActionEntry::openProject(*project)));
@@ -40,9 +40,9 @@ void appendItemRows(CommandPaletteEntries &list, const CommandPaletteExternalWor
     }
     if (local) {
         list.append(CommandPaletteEntry::actionEntry(
-            CommandPaletteActionEntry::forItem(Kind::StartExternalWork, item)));
+            CommandPaletteActionEntry::forItem(ActionKind::StartExternalWork, item)));
         list.append(CommandPaletteEntry::actionEntry(
-            CommandPaletteActionEntry::forItem(Kind::ImportExternalWork, item)));
+            CommandPaletteActionEntry::forItem(ActionKind::ImportExternalWork, item)));
     } else {
         list.append(CommandPaletteEntry::actionEntry(CommandPaletteActionEntry::link(item, true)));
         list.append(CommandPaletteEntry::actionEntry(CommandPaletteActionEntry::link(item, false)));
@@ -50,9 +50,9 @@ void appendItemRows(CommandPaletteEntries &list, const CommandPaletteExternalWor
     if (item.issue.url) {
         if (const std::optional<QUrl> url = WebLink::fromText(*item.issue.url)) {
             list.append(CommandPaletteEntry::actionEntry(
-                CommandPaletteActionEntry::forItem(Kind::OpenExternalWork, item, *url)));
+                CommandPaletteActionEntry::forItem(ActionKind::OpenExternalWork, item, *url)));
             list.append(CommandPaletteEntry::actionEntry(
-                CommandPaletteActionEntry::forItem(Kind::CopyExternalWorkURL, item, *url)));
+                CommandPaletteActionEntry::forItem(ActionKind::CopyExternalWorkURL, item, *url)));
         }
     }
     if (local)

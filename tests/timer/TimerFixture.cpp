@@ -1,0 +1,77 @@
+#include "TimerFixture.h"
+
+QDateTime TimerFixture::startTime()
+{
+    return QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc());
+}
+
+void TimerFixture::openStore(bool onDisk)
+{
+    container
+        = ModelContainer::open(onDisk ? StoreConfiguration::file(dir.filePath(QStringLiteral("store.sqlite")))
+                                      : StoreConfiguration::memory(),
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+}
+
+TimerEnvironment TimerFixture::environment()
+{
+    TimerEnvironment env;
+    env.settings = &settings;
+    env.clock = &clock;
+    env.notifications = &notifications;
+    env.activityAssertion = &assertion;
+    env.idleTimeSource = &idle;
+    env.powerEvents = &power;
+    env.notificationService = &notificationService;
+    return env;
+}
+
+TimerEngine &TimerFixture::makeEngine()
+{
+    if (!container)
+        openStore();
+    engine = std::make_unique<TimerEngine>(context(), environment());
+    QObject::connect(
+        engine.get(), &TimerEngine::saved, [this](const QString &reason) { saves.append(reason); });
+    return *engine;
+}
+
+void TimerFixture::quit()
+{
+    engine.reset();
+    container.reset();
+    QCoreApplication::processEvents();
+}
+
+TaskItem *TimerFixture::addTask(const QString &name, bool billable, Project *project)
+{
+    TaskItem::Values values;
+    values.name = name;
+    values.isBillable = billable;
+    values.project = project;
+    values.supabaseId = QUuid::createUuid();
+    values.createdAt = clock.now();
+    values.lastUsedAt = clock.now().addDays(-1);
+    TaskItem *task = context().insert(TaskItem::make(values));
+    context().save(QStringLiteral("test task"));
+    return task;
+}
+
+void TimerFixture::advance(double seconds)
+{
+    clock.advance(qint64(seconds * 1000.0));
+    settle();
+}
+
+void TimerFixture::settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(1);
+    }
+}
+
+std::vector<TimeEntry *> TimerFixture::entries()
+{
+    return context().fetch<TimeEntry>();
+}
