@@ -19,6 +19,14 @@ class TimerUploadConditionTest : public QObject {
 
     TimerEngine &engine() { return m_desk->engine(); }
 
+    /// An upload pass whose upload call waits at the desk's proxy until released; `done` once over.
+    QCoro::Task<> uploadHeldAtTheProxy(bool &done)
+    {
+        m_desk->proxy.hold("rpc/upsert_time_entry");
+        co_await engine().pushUnsyncedEntries(10);
+        done = true;
+    }
+
     void laptopWrites(
         const QUuid &id, const QDateTime &start, const std::optional<QDateTime> &end, const QString &note)
     {
@@ -76,13 +84,8 @@ private Q_SLOTS:
         entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
         entry->setNeedsSync(true);
         m_desk->f.context().save(u"edit"_s);
-        m_desk->proxy.hold("rpc/upsert_time_entry");
         bool done = false;
-        const auto pass = [](TimerEngine &engine, bool &done) -> QCoro::Task<> {
-            co_await engine.pushUnsyncedEntries(10);
-            done = true;
-        };
-        QCoro::Task<> upload = pass(engine(), done);
+        QCoro::Task<> upload = uploadHeldAtTheProxy(done);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
 
         // Meanwhile the laptop renames it.
@@ -112,13 +115,8 @@ private Q_SLOTS:
         // The desk closes its copy on a guess; its upload reads the row, then waits at the proxy.
         entry->setNeedsSync(true);
         QVERIFY(engine().autoCloseStaleRunningEntry(*entry, now.addSecs(-600), u"a newer timer"_s));
-        m_desk->proxy.hold("rpc/upsert_time_entry");
         bool done = false;
-        const auto pass = [](TimerEngine &engine, bool &done) -> QCoro::Task<> {
-            co_await engine.pushUnsyncedEntries(10);
-            done = true;
-        };
-        QCoro::Task<> upload = pass(engine(), done);
+        QCoro::Task<> upload = uploadHeldAtTheProxy(done);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
 
         // Meanwhile the laptop deletes it: an upload over the row read before does not bring it back.
