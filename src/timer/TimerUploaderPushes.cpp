@@ -136,9 +136,7 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
     QList<QUuid> deleted;
     deleted.append(entryId);
     const bool merged = co_await mergeDeletedRows(deleted, scope);
-    if (!self)
-        co_return CatchUp::Unavailable;
-    if (!merged)
+    if (!self || !merged)
         co_return CatchUp::Unavailable;
     if (!ref.get())
         co_return CatchUp::Removed;

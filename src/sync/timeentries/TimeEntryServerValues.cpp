@@ -131,31 +131,37 @@ bool sameValues(const TimeEntry &entry, const RemoteTimeEntryRow &row, const Tas
     return true;
 }
 
-bool holdsBase(const TimeEntry &entry, const QString &baseText)
+namespace {
+
+/// Whether the entry holds every value of the base text, leaving out the fields `ignored` names.
+bool holdsBaseBut(const TimeEntry &entry, const QString &baseText, const QStringList &ignored)
 {
     QJsonObject base = ServerBase::fromText(baseText).values();
     base.remove(u"updated_at"_s);
-    return !base.isEmpty() && ofEntry(entry) == base;
+    if (base.isEmpty())
+        return false;
+    QJsonObject mine = ofEntry(entry);
+    for (const QString &key : ignored) {
+        base.remove(key);
+        mine.remove(key);
+    }
+    return mine == base;
+}
+
+} // namespace
+
+bool holdsBase(const TimeEntry &entry, const QString &baseText)
+{
+    return holdsBaseBut(entry, baseText, {});
 }
 
 bool changedHere(const TimeEntry &entry)
 {
-    if (!entry.needsSync())
-        return false;
-    QJsonObject base = ServerBase::fromText(entry.serverBase()).values();
-    base.remove(u"updated_at"_s);
-    if (base.isEmpty())
-        return true;
-    QJsonObject mine = ofEntry(entry);
     // An end guessed for a stale copy, and the length and rounding that came with it, are no change.
-    if (entry.guessedEndedAt() && entry.guessedEndedAt() == entry.endedAt()) {
-        for (const QString &key : {u"ended_at"_s, u"duration_seconds"_s, u"rounding_minutes"_s}) {
-            mine.remove(key);
-            if (base.contains(key))
-                mine.insert(key, base.value(key));
-        }
-    }
-    return mine != base;
+    static const QStringList guessedStop {u"ended_at"_s, u"duration_seconds"_s, u"rounding_minutes"_s};
+    const bool guessed = entry.guessedEndedAt() && entry.guessedEndedAt() == entry.endedAt();
+    return entry.needsSync()
+        && !holdsBaseBut(entry, entry.serverBase(), guessed ? guessedStop : QStringList());
 }
 
 QString baseTextOf(const RemoteTimeEntryRow &row, const TaskItem *task)
