@@ -59,12 +59,13 @@ void AppShortcuts::toggleTimerFromShortcut()
 void AppShortcuts::toggleTimer(TimerEngine &timer, ModelContext &context, const std::optional<QUuid> &userId,
     const std::optional<QUuid> &workspaceId)
 {
-    if (!userId)
-        return;
+    // Stopping never needs a session: a timer left running after a sign-out can still be stopped.
     if (timer.isRunning()) {
         timer.stop(false, false);
         return;
     }
+    if (!userId)
+        return;
     FetchDescriptor<TaskItem> descriptor;
     descriptor.predicate
         = [&](const TaskItem &task) { return !task.isArchived() && task.isInScope(workspaceId, userId); };

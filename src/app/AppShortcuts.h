@@ -28,7 +28,7 @@ public:
     static void registerDefaultCommandPaletteShortcut(GlobalShortcutRegistrar &registrar, Settings &settings);
 
     /// Stops a running timer; otherwise starts the most recently used task that is not archived
-    /// and belongs to the signed-in user and workspace. Signed out it does nothing.
+    /// and belongs to the signed-in user and workspace; signed out it only stops.
     static void toggleTimer(TimerEngine &timer, ModelContext &context, const std::optional<QUuid> &userId,
         const std::optional<QUuid> &workspaceId);
 

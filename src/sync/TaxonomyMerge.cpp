@@ -151,6 +151,9 @@ qsizetype upsertTasks(
                     ++applied;
                 continue;
             }
+            // Arriving is no use: the task starts out as never used (last use at its creation), so a
+            // pull never lifts tasks nobody started above those a person just used.
+            const QDateTime createdAt = row.createdAt.isValid() ? row.createdAt : now;
             indexObject(index.tasks,
                 context.insert(TaskItem::make({
                     .supabaseId = row.id,
@@ -163,8 +166,8 @@ qsizetype upsertTasks(
                     .isBillable = row.isBillable,
                     .isArchived = row.isArchived,
                     .estimatedHours = row.estimatedHours,
-                    .lastUsedAt = now,
-                    .createdAt = row.createdAt,
+                    .lastUsedAt = createdAt,
+                    .createdAt = createdAt,
                     .updatedAt = row.updatedAt,
                     .project = parent,
                     .serverBase = baseOfRow(row, fields),

@@ -1,5 +1,6 @@
 // Starting, switching and stopping timers, and the resources a running timer holds.
 #include "timer/RunningTimer.h"
+#include "timer/TimeEntryWriter.h"
 
 #include "models/BillingStatus.h"
 #include "models/Client.h"
@@ -205,24 +206,14 @@ void RunningTimer::start(TaskItem &task, const QString &note)
     setIdlePromptState(std::nullopt);
 
     const QDateTime startedAt = m_engine.now();
-    const bool billable = task.isBillable();
-    std::optional<QUuid> workspaceId = m_engine.currentWorkspaceId();
-    if (!workspaceId && task.project())
-        workspaceId = task.project()->workspaceId();
-
-    TimeEntry::Values values;
-    values.startedAt = startedAt;
-    values.note = note;
-    values.isBillable = billable;
-    values.billingStatusRaw = rawValue(billable ? BillingStatus::Unbilled : BillingStatus::NonBillable);
-    values.hourlyRate = hourlyRateForNewEntry(task);
-    values.createdAt = startedAt;
-    values.updatedAt = startedAt;
-    values.task = &task;
-    values.taskSupabaseId = task.supabaseId();
-    values.userId = m_engine.currentUserId();
-    values.workspaceId = workspaceId;
-    std::shared_ptr<TimeEntry> made = TimeEntry::make(std::move(values));
+    std::shared_ptr<TimeEntry> made
+        = TimeEntry::make(TimeEntryWriter(m_engine).newEntryValues({.origin = NewEntryOrigin::Timer,
+            .task = &task,
+            .startedAt = startedAt,
+            .endedAt = std::nullopt,
+            .note = note,
+            .billableChoice = true,
+            .userId = std::nullopt}));
     task.setLastUsedAt(startedAt);
     made->setNeedsSync(true);
     TimeEntry *entry = m_engine.modelContext().insert(made);

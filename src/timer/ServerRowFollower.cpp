@@ -1,6 +1,8 @@
 // Server rows reaching the store and the running timer: realtime changes and pulled rows.
 #include "timer/ServerRowFollower.h"
 
+#include <QTimer>
+
 #include "models/Project.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
@@ -90,6 +92,48 @@ bool ServerRowFollower::belongsToSignedInUser(const RemoteTimeEntryChange &chang
     return own;
 }
 
+void ServerRowFollower::queueRealtimeChange(RemoteTimeEntryChange change, const SessionScope &scope)
+{
+    m_realtimeQueue.append({std::move(change), scope});
+    if (m_realtimeBatchScheduled)
+        return;
+    m_realtimeBatchScheduled = true;
+    QTimer::singleShot(0, this, &ServerRowFollower::applyRealtimeBatch);
+}
+
+void ServerRowFollower::applyRealtimeBatch()
+{
+    // A batch at a time, each saved once; the rest waits for the next turn, so the screens and the
+    // network keep running during a long burst.
+    constexpr qsizetype batchLimit = 500;
+    m_realtimeBatchScheduled = false;
+    const qsizetype count = std::min(batchLimit, m_realtimeQueue.size());
+    const QList<QueuedChange> batch = m_realtimeQueue.first(count);
+    m_realtimeQueue.remove(0, count);
+    bool projectsBehindTasks = false;
+    ++m_remoteEntryBatchDepth;
+    {
+        RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId());
+        for (const QueuedChange &queued : batch) {
+            if (scopeStillCurrent(queued.scope, u"a realtime change"_s))
+                apply(queued.change, merge);
+        }
+        projectsBehindTasks = merge.foundProjectsBehindTasks();
+    }
+    --m_remoteEntryBatchDepth;
+    if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {
+        m_remoteEntryBatchChanged = false;
+        m_engine.save(u"remote time entry batch upsert"_s);
+        m_engine.postTimeEntriesChanged(m_engine.now());
+    }
+    if (projectsBehindTasks)
+        uploadProjectRepairsSoon();
+    if (!m_realtimeQueue.isEmpty() && !m_realtimeBatchScheduled) {
+        m_realtimeBatchScheduled = true;
+        QTimer::singleShot(0, this, &ServerRowFollower::applyRealtimeBatch);
+    }
+}
+
 QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
     RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId());
@@ -146,7 +190,11 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
             const std::optional<QUuid> priorId = prior ? std::optional(prior->id()) : std::nullopt;
             const std::optional<QDateTime> priorStart
                 = prior ? std::optional(prior->startedAt()) : std::nullopt;
+            // An echo of what the store already holds (the server repeating this device's own
+            // upload) changes nothing: no save, no notice, no screen reloads for it.
+            const bool heldChangesBefore = m_engine.modelContext().hasChanges();
             TimeEntry *entry = merge.upsertLocalEntry(row);
+            const bool echo = entry && !heldChangesBefore && !m_engine.modelContext().hasChanges();
             if (!entry) {
                 storeChanged = false;
             } else {
@@ -210,7 +258,9 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                                .arg(TimerLogText::shortId(entry->id()))
                                .arg(int(runningStateChanged));
                 }
-                if (m_remoteEntryBatchDepth > 0)
+                if (echo && !m_engine.modelContext().hasChanges())
+                    storeChanged = false;
+                else if (m_remoteEntryBatchDepth > 0)
                     m_remoteEntryBatchChanged = true;
                 else
                     m_engine.save(u"remote time entry upsert"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/BackgroundTask.h"
+#include "sync/SessionScope.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
 
 #include <QDateTime>
@@ -36,6 +37,10 @@ public:
     /// rows were behind their task's project, so their entries are to go up again.
     bool applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
+    /// A realtime change of `scope` joins the batch applied on the next turn of the event loop: a
+    /// burst of changes is merged in batches with one save each, not one save per row.
+    void queueRealtimeChange(RemoteTimeEntryChange change, const SessionScope &scope);
+    qsizetype queuedRealtimeChanges() const { return m_realtimeQueue.size(); }
 
     // Reconciliation of the running entry
     QCoro::Task<> syncRemoteRunningEntry(std::optional<QUuid> localEntryId);
@@ -111,6 +116,13 @@ private:
     int m_remoteEntryBatchDepth = 0;
     bool m_remoteEntryBatchChanged = false;
     QPointer<BackgroundTask> m_projectRepairUpload;
+    struct QueuedChange {
+        RemoteTimeEntryChange change;
+        SessionScope scope;
+    };
+    void applyRealtimeBatch();
+    QList<QueuedChange> m_realtimeQueue;
+    bool m_realtimeBatchScheduled = false;
     /// The latest change time of a server row seen, where a catch-up pull starts.
     std::optional<QDateTime> m_lastSeenChangeAt;
     QPointer<BackgroundTask> m_reachabilityRestoreTask;

@@ -30,12 +30,13 @@ QString scopeKey(const QUuid &userId, const std::optional<QUuid> &workspaceId)
     return text(userId) + u':' + (workspaceId ? text(*workspaceId) : u"nil"_s);
 }
 
-// Not a coroutine lambda: the subscription may replace its handler while a change is applied.
+// Not a coroutine lambda: the subscription may replace its handler while a change is queued.
 QCoro::Task<> applyIfAlive(
     QPointer<ServerRowFollower> follower, SessionScope scope, RemoteTimeEntryChange change)
 {
     if (follower && scopeStillCurrent(scope, u"a realtime change"_s))
-        co_await follower->applyRemoteChange(std::move(change));
+        follower->queueRealtimeChange(std::move(change), scope);
+    co_return;
 }
 
 } // namespace

@@ -47,8 +47,8 @@ private Q_SLOTS:
         QTest::addRow("idle: no task at all") << false << true << QStringList {} << QString();
         QTest::addRow("signed out while idle")
             << false << false << QStringList {u"Mine:me:no"_s} << QString();
-        QTest::addRow("signed out while running")
-            << true << false << QStringList {u"Mine:me:no"_s} << u"Running"_s;
+        QTest::addRow("signed out while running: stops")
+            << true << false << QStringList {u"Mine:me:no"_s} << QString();
     }
 
     void toggleStartsOnlyAnInScopeTaskAndStopsWhatRuns()

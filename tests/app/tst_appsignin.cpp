@@ -1,15 +1,20 @@
-// The program against the local backend: a person signs the demo account in and the main window
-// view replaces the sign-in card. A process of its own, since the backend client is created once
-// per process from the environment.
+// The program against the local backend: a person signs the demo account in, the main window
+// view replaces the sign-in card, and the tray popover opens and closes again and again. A process of its
+// own, since the backend client is created once per process from the environment.
 #include "DemoBackendApp.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
+#include "models/TaskItem.h"
 #include "platform/foundation/Logging.h"
 #include "platform/statusitem/StatusItem.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
+#include "ui/shell/menubar/MenuBarExtra.h"
+#include "ui/shell/menubar/PopoverSize.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -76,6 +81,70 @@ private Q_SLOTS:
         const QStringList subscriptions = log.messages().filter(u"Subscribing to realtime"_s);
         QCOMPARE(subscriptions.filter(workspace).size(), 1);
         QCOMPARE(totalsRefreshes, 1);
+
+        opensAndClosesThePopoverAgainAndAgain(app);
+    }
+
+private:
+    /// The item named `name` in the visual tree under `from`.
+    static QQuickItem *findItem(QQuickItem *from, const QString &name)
+    {
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem *child : from->childItems()) {
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The tray popover, signed in, opened and closed many times in one process: idle and with a
+    // timer running, at the default and at the largest size. Every opening lays out the summary
+    // strip while its figures arrive.
+    void opensAndClosesThePopoverAgainAndAgain(VeltoApp &app)
+    {
+        auto *extra = qobject_cast<MenuBarExtra *>(app.menuBarExtra());
+        QVERIFY(extra);
+        QQuickWindow *popover = app.scenes()->window(AppScenes::menuBarExtraIdentifier);
+        QVERIFY(popover);
+        TimerEngine *timer = app.services()->timerEngine();
+        ModelContext &context = app.modelContainer()->mainContext();
+        TaskItem::Values values;
+        values.workspaceId = app.authController()->workspaceId();
+        values.userId = app.authController()->authState().userId();
+        values.name = u"Popover check"_s;
+        TaskItem *task = context.insert(TaskItem::make(values));
+        timer->save(u"test task"_s);
+
+        int openings = 0;
+        for (const bool large : {false, true}) {
+            if (large) {
+                extra->popoverSize()->dragTo(400, 400);
+                extra->popoverSize()->endDrag();
+                QCOMPARE(extra->popoverSize()->width(), PopoverSize::maximumWidth);
+            }
+            for (const bool running : {false, true}) {
+                if (running && !timer->isRunning())
+                    timer->start(*task);
+                else if (!running && timer->isRunning())
+                    timer->stop(true, false);
+                for (int i = 0; i < 13; ++i) {
+                    app.setMenuPresented(true);
+                    QVERIFY(QTest::qWaitForWindowExposed(popover));
+                    QTRY_VERIFY(findItem(popover->contentItem(), u"summarySlot"_s));
+                    QTRY_COMPARE(popover->width(), int(extra->popoverSize()->width()));
+                    // Figures arriving while it is shown: a save lays the strip out again.
+                    timer->save(u"popover check"_s);
+                    QTest::qWait(i % 3 == 0 ? 60 : 5);
+                    app.setMenuPresented(false);
+                    QTRY_VERIFY(!popover->isVisible());
+                    ++openings;
+                }
+            }
+        }
+        QCOMPARE(openings, 52);
+        if (timer->isRunning())
+            timer->stop(true, false);
     }
 };
 

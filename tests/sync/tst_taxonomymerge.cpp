@@ -170,7 +170,9 @@ std::vector<MergeCase> mergeCases()
                 QCOMPARE(project->client(), client);
                 QCOMPARE(task->project(), project);
                 QCOMPARE(task->hourlyRate(), money("75"));
-                QCOMPARE(task->lastUsedAt(), mergedAt);
+                // Pulled is not used: the task keeps its creation as its last use.
+                QCOMPARE(task->lastUsedAt(), at(1));
+                QCOMPARE(task->createdAt(), at(1));
                 QCOMPARE(task->stageName(), std::nullopt);
                 QCOMPARE(task->userId(), uid(800));
                 QCOMPARE(task->workspaceId(), workspace);

@@ -6,6 +6,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
+#include "timer/ServerRowFollower.h"
 
 using namespace Qt::StringLiterals;
 
@@ -210,6 +211,42 @@ private Q_SLOTS:
         QCOMPARE(engine().currentEntry(), current && kept ? stored : nullptr);
         QCOMPARE(m_f->assertion.heldCount() > 0, current && kept);
         QCOMPARE(m_f->saves, QStringList {saveReason});
+        QCOMPARE(changes, 1);
+    }
+
+    // A burst of live changes is merged in batches, each saved once with one notice; every row
+    // arrives, and an echo of what the store holds saves and tells nothing.
+    void aBurstIsAppliedInBatchesAndAnEchoChangesNothing()
+    {
+        QList<RemoteTimeEntryRow> rows;
+        for (int i = 0; i < 1200; ++i)
+            rows.append(rowOf(QUuid::createUuid(), m_f->clock.now().addSecs(-7200 - i * 60),
+                m_f->clock.now().addSecs(-7170 - i * 60)));
+        m_f->saves.clear();
+        int changes = 0;
+        const NotificationObservation observation = m_f->notifications.observe(
+            AppNotificationName::timeEntriesChanged, &engine(), [&](const AppNotification &) { ++changes; });
+        ServerRowFollower &follower = engine().follower();
+        for (const RemoteTimeEntryRow &row : std::as_const(rows))
+            follower.queueRealtimeChange(RemoteTimeEntryChange::upsert(row), engine().sessionScope());
+        QCOMPARE(m_f->context().fetchCount<TimeEntry>(), 0); // nothing before the event loop turns
+        QTRY_COMPARE(m_f->context().fetchCount<TimeEntry>(), 1200);
+        QCOMPARE(m_f->saves, QStringList(3, u"remote time entry batch upsert"_s)); // 500, 500 and 200 rows
+        QCOMPARE(changes, 3);
+
+        m_f->saves.clear();
+        changes = 0;
+        apply(RemoteTimeEntryChange::upsert(rows.first()));
+        QVERIFY(m_f->saves.isEmpty());
+        QCOMPARE(changes, 0);
+
+        // A changed row is no echo.
+        RemoteTimeEntryRow edited = rows.first();
+        edited.note = u"Edited elsewhere"_s;
+        edited.updatedAt = m_f->clock.now().addSecs(5);
+        apply(RemoteTimeEntryChange::upsert(edited));
+        QCOMPARE(m_f->context().find<TimeEntry>(edited.id)->note(), u"Edited elsewhere"_s);
+        QCOMPARE(m_f->saves, QStringList {u"remote time entry upsert"_s});
         QCOMPARE(changes, 1);
     }
 };

@@ -3,6 +3,7 @@
 #include "TimerFixture.h"
 
 #include "platform/foundation/AppNotificationName.h"
+#include "timer/TimeEntryWriter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +22,8 @@ class TimerStartStopTest : public QObject {
 private Q_SLOTS:
     void newEntryValues_data();
     void newEntryValues();
+    void newEntryRulesByOrigin_data();
+    void newEntryRulesByOrigin();
     void stopOutcome_data();
     void stopOutcome();
     void stopReleasesTheRun();
@@ -54,6 +57,98 @@ void TimerStartStopTest::newEntryValues_data()
     QTest::addRow("default rate 0 gives none") << true << QString() << QString() << 0.0 << false << QString();
     QTest::addRow("negative default gives none")
         << true << QString() << QString() << -10.0 << false << QString();
+}
+
+// Every screen's new entries come from one writer: the rate, billing and rounding of each origin,
+// as one table. The task has its own rate 999, which no origin takes; its project's 120 when set.
+void TimerStartStopTest::newEntryRulesByOrigin_data()
+{
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<bool>("taskBillable");
+    QTest::addColumn<bool>("choice");
+    QTest::addColumn<bool>("projectRate");
+    QTest::addColumn<int>("minutes"); // none: running
+    QTest::addColumn<bool>("billable");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<double>("duration"); // -1: none
+    QTest::addColumn<bool>("serverTaskId");
+
+    const auto timer = int(NewEntryOrigin::Timer);
+    const auto sheet = int(NewEntryOrigin::EntrySheet);
+    const auto calendar = int(NewEntryOrigin::CalendarEvent);
+    const auto dayEditor = int(NewEntryOrigin::DayEditor);
+    // Rounding is 15 minutes throughout: 50 minutes store 60, 61 minutes store 75.
+    QTest::addRow("timer: as its task, the task's rate, unrounded while running")
+        << timer << true << true << true << -1 << true << u"120"_s << -1.0 << true;
+    QTest::addRow("timer: a task not billable")
+        << timer << false << true << true << -1 << false << u"120"_s << -1.0 << true;
+    QTest::addRow("sheet: as ticked, no rate, rounded up")
+        << sheet << false << true << true << 50 << true << QString() << 3600.0 << false;
+    QTest::addRow("sheet: unticked") << sheet << true << false << true << 61 << false << QString() << 4500.0
+                                     << false;
+    QTest::addRow("calendar: the project's rate makes it billable")
+        << calendar << false << true << true << 50 << true << u"120"_s << 3600.0 << false;
+    QTest::addRow("calendar: no rate, not billable")
+        << calendar << true << true << false << 60 << false << QString() << 3600.0 << false;
+    QTest::addRow("day editor: as its task")
+        << dayEditor << true << true << false << 61 << true << QString() << 4500.0 << true;
+    QTest::addRow("day editor: marked not billable")
+        << dayEditor << true << false << true << 50 << false << u"120"_s << 3600.0 << true;
+    QTest::addRow("day editor: a task not billable")
+        << dayEditor << false << true << true << 50 << false << u"120"_s << 3600.0 << true;
+}
+
+void TimerStartStopTest::newEntryRulesByOrigin()
+{
+    QFETCH(int, origin);
+    QFETCH(bool, taskBillable);
+    QFETCH(bool, choice);
+    QFETCH(bool, projectRate);
+    QFETCH(int, minutes);
+    TimerFixture f;
+    f.openStore();
+    f.settings.setValue(TimerSettings::timeRoundingMinutesKey, 15);
+    const QUuid projectWorkspace = QUuid::createUuid();
+    Project::Values projectValues;
+    projectValues.name = u"Site"_s;
+    projectValues.workspaceId = projectWorkspace;
+    if (projectRate)
+        projectValues.defaultRate = money("120");
+    Project *project = f.context().insert(Project::make(projectValues));
+    TaskItem *task = f.addTask(u"Build"_s, taskBillable, project);
+    task->setHourlyRate(money("999"));
+    task->setSupabaseId(QUuid::createUuid());
+    TimerEngine &engine = f.makeEngine();
+    const QUuid user = QUuid::createUuid();
+    engine.setCurrentUserId(user);
+
+    const QDateTime start = f.clock.now().addSecs(-7200);
+    const std::optional<QDateTime> end
+        = minutes < 0 ? std::nullopt : std::optional(start.addSecs(qint64(minutes) * 60));
+    TimeEntry *entry = TimeEntryWriter(engine).create({.origin = NewEntryOrigin(origin),
+        .task = task,
+        .startedAt = start,
+        .endedAt = end,
+        .note = u"  as typed "_s,
+        .billableChoice = choice,
+        .userId = std::nullopt});
+
+    QTEST(entry->isBillable(), "billable");
+    QCOMPARE(entry->billingStatusRaw(), entry->isBillable() ? u"unbilled"_s : u"nonBillable"_s);
+    QFETCH(QString, rate);
+    QCOMPARE(entry->hourlyRate(), rate.isEmpty() ? std::nullopt : Decimal::fromString(rate));
+    QFETCH(double, duration);
+    QCOMPARE(entry->durationSeconds(), duration < 0 ? std::nullopt : std::optional(duration));
+    QCOMPARE(entry->roundingMinutes(), end ? std::optional(15) : std::nullopt);
+    QFETCH(bool, serverTaskId);
+    QCOMPARE(entry->taskSupabaseId(), serverTaskId ? task->supabaseId() : std::nullopt);
+    QCOMPARE(entry->startedAt(), start);
+    QCOMPARE(entry->endedAt(), end);
+    QCOMPARE(entry->note(), u"  as typed "_s);
+    QCOMPARE(entry->userId(), std::optional(user));
+    QCOMPARE(entry->workspaceId(), std::optional(projectWorkspace)); // no current workspace
+    QCOMPARE(entry->task(), task);
+    QVERIFY(entry->needsSync());
 }
 
 void TimerStartStopTest::newEntryValues()

@@ -47,9 +47,9 @@ Schedule Schedule::read(const Settings &settings, const std::optional<QUuid> &us
     Schedule schedule;
     schedule.enabled = settings.boolean(key(enabledKey, userId)).value_or(true);
     schedule.intervalHours = int(std::max<qint64>(settings.integer(key(intervalKey, userId)).value_or(6), 1));
-    // The screen cannot set fewer than three: a smaller stored count is read as three everywhere.
-    schedule.retentionCount = int(std::clamp<qint64>(settings.integer(key(retentionKey, userId)).value_or(10),
-        minimumRetention, std::numeric_limits<int>::max()));
+    // The check keeps at least one copy; the screen shows and sets no fewer than three.
+    schedule.retentionCount = int(std::clamp<qint64>(
+        settings.integer(key(retentionKey, userId)).value_or(10), 1, std::numeric_limits<int>::max()));
     schedule.lastAutomaticBackup = settings.real(key(lastAutomaticKey, userId)).value_or(0);
     schedule.lastBackup = settings.real(key(lastBackupKey, userId)).value_or(0);
     return schedule;

@@ -33,6 +33,7 @@ struct Schedule {
     double lastAutomaticBackup = 0;
     double lastBackup = 0;
 
+    /// The fewest copies the settings screen shows and sets; the check itself keeps at least one.
     static constexpr int minimumRetention = 3;
     static Schedule read(const Settings &settings, const std::optional<QUuid> &userId);
 };

@@ -115,7 +115,8 @@ void BackupSettingsModel::setIntervalHours(int hours)
 
 int BackupSettingsModel::retentionCount() const
 {
-    return BackupFolder::Schedule::read(*m_deps.settings, currentUser()).retentionCount;
+    return std::max(BackupFolder::Schedule::read(*m_deps.settings, currentUser()).retentionCount,
+        BackupFolder::Schedule::minimumRetention);
 }
 
 void BackupSettingsModel::setRetentionCount(int count)

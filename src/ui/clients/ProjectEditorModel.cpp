@@ -58,13 +58,19 @@ QString confirmationMessage(const Project &project)
     qsizetype entries = 0;
     for (const TaskItem *task : project.tasks())
         entries += task->timeEntries().size();
+    // One substitution: a name holding "%2" stays as typed.
     return u"Remove \"%1\" from active work? Its %2 task(s) and %3 time entry/entries will remain "
-           "available in reports."_s.arg(project.name())
-               .arg(project.tasks().size())
-               .arg(entries);
+           "available in reports."_s.arg(
+               project.name(), QString::number(project.tasks().size()), QString::number(entries));
 }
 
 } // namespace
+
+QString ProjectEditorModel::deleteConfirmationMessage() const
+{
+    const Project *project = m_project.get();
+    return project ? confirmationMessage(*project) : QString();
+}
 
 ProjectEditorModel::ProjectEditorModel(
     EditorEnvironment *environment, Project *project, Client *client, QObject *parent)
@@ -81,7 +87,6 @@ ProjectEditorModel::ProjectEditorModel(
         m_isArchived = project->isArchived();
         m_fixedScope = project->deliveryMode() == ProjectDeliveryMode::FixedScope;
         m_hasManualColorOverride = true;
-        m_deleteConfirmationMessage = confirmationMessage(*project);
         if (project->client())
             m_selectedClientId = project->client()->id();
     } else if (client) {

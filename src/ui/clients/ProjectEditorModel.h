@@ -42,7 +42,6 @@ class ProjectEditorModel : public EditorModelBase {
     Q_PROPERTY(bool hasManualColorOverride READ hasManualColorOverride NOTIFY selectedColorHexChanged)
     Q_PROPERTY(bool isDeleting READ isDeleting NOTIFY isDeletingChanged)
     Q_PROPERTY(bool isSaveDisabled READ isSaveDisabled NOTIFY saveStateChanged)
-    Q_PROPERTY(QString deleteConfirmationMessage READ deleteConfirmationMessage CONSTANT)
 
 public:
     /// Edits `project`, or creates a project for the preselected `client` (may be null) when it is null.
@@ -70,7 +69,8 @@ public:
     bool hasManualColorOverride() const { return m_hasManualColorOverride; }
     bool isDeleting() const { return m_isDeleting; }
     bool isSaveDisabled() const;
-    const QString &deleteConfirmationMessage() const { return m_deleteConfirmationMessage; }
+    /// The delete alert's text with the project's counts as they are now; empty for a new project.
+    Q_INVOKABLE QString deleteConfirmationMessage() const;
 
     /// The person picked a colour: the client's colour no longer follows.
     Q_INVOKABLE void chooseColor(const QString &hex);
@@ -113,5 +113,4 @@ private:
     std::optional<QUuid> m_selectedClientId;
     bool m_hasManualColorOverride = false;
     bool m_isDeleting = false;
-    QString m_deleteConfirmationMessage;
 };

@@ -302,6 +302,8 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(root.width - 40, 320)
         padding: 16
+        // Counted when shown: tasks and entries may have come or gone since the editor opened.
+        onAboutToShow: confirmationMessage.text = root.model.deleteConfirmationMessage()
 
         Overlay.modal: Rectangle {
             color: Qt.rgba(0, 0, 0, 0.25)
@@ -323,8 +325,8 @@ FocusScope {
                 color: AppColorScheme.primary
             }
             Text {
+                id: confirmationMessage
                 objectName: "deleteConfirmationMessage"
-                text: root.model.deleteConfirmationMessage
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.pixelSize: 12

@@ -177,9 +177,21 @@ private Q_SLOTS:
         QVERIFY(left.contains(u"Velto-2025-12-01-080000.store"_s));
     }
 
-    void aRetentionBelowThreeKeepsThree()
+    void aRetentionBelowOneKeepsOne_data()
     {
-        m_settings->setValue(BackupFolder::key(BackupFolder::retentionKey, ann), 1);
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("kept");
+        QTest::addRow("0 keeps one") << 0 << 1;
+        QTest::addRow("-4 keeps one") << -4 << 1;
+        QTest::addRow("2 keeps two") << 2 << 2;
+    }
+
+    // Below the screen's three, the check still keeps what is stored, down to one copy.
+    void aRetentionBelowOneKeepsOne()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, kept);
+        m_settings->setValue(BackupFolder::key(BackupFolder::retentionKey, ann), stored);
         const QString dir = folder(ann);
         QVERIFY(QDir().mkpath(dir));
         for (int i = 0; i < 4; ++i)
@@ -188,9 +200,9 @@ private Q_SLOTS:
 
         m_backups->scheduleAutomaticBackups(m_store.get(), [] { return std::optional(ann); });
 
-        QCOMPARE(BackupFolder::Schedule::read(*m_settings, ann).retentionCount, 3);
-        QCOMPARE(namesIn(dir).size(), 3);
-        QVERIFY(namesIn(dir).contains(u"Velto-auto-2026-01-04-080000.store"_s));
+        QCOMPARE(BackupFolder::Schedule::read(*m_settings, ann).retentionCount, kept);
+        QCOMPARE(namesIn(dir).size(), kept);
+        QVERIFY(!namesIn(dir).contains(u"Velto-auto-2026-01-01-080000.store"_s));
     }
 };
 

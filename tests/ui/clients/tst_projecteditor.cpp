@@ -179,6 +179,15 @@ private Q_SLOTS:
             u"Remove \"Empty\" from active work? Its 0 task(s) and 0 time entry/entries will remain available in reports."_s);
         QCOMPARE(
             ProjectEditorModel(f->environment.get(), nullptr, client).deleteConfirmationMessage(), QString());
+
+        // A name with placeholders stays as typed, and the counts are those at the moment of asking.
+        Project *odd = f->addProject(u"Site %2 %1"_s, client);
+        ProjectEditorModel oddEditor(f->environment.get(), odd, nullptr);
+        TaskItem *late = f->addTask(u"Late"_s, odd);
+        f->context().insert(TimeEntry::make({.startedAt = f->auth.clock().now(), .task = late}));
+        f->context().save(u"added while open"_s);
+        QCOMPARE(oddEditor.deleteConfirmationMessage(),
+            u"Remove \"Site %2 %1\" from active work? Its 1 task(s) and 1 time entry/entries will remain available in reports."_s);
     }
 
     void aProjectForAClientWithoutBackendIdWritesTheClientFirst()

@@ -17,8 +17,9 @@ Rectangle {
     property bool hasSubtitle: subtitle.length > 0
     property bool isSelected: false
     property string noteText
-    // Changes when another entry runs: the editor then reloads and gives up the focus.
-    property var entryId
+    // Changes when another entry runs: the editor then reloads and gives up the focus. A string,
+    // so the same id handed again (on every note change) is no change at all.
+    property string entryId
     readonly property alias noteFocused: editor.activeFocus
 
     signal select()

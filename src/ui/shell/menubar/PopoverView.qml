@@ -94,12 +94,21 @@ FocusScope {
                     Layout.fillWidth: true
                 }
 
-                Loader {
+                // The strip is loaded into a plain item, so the column never lays out a Loader
+                // whose content and size change while it arranges its children: the slot only
+                // passes its width down and takes the strip's height up.
+                Item {
                     objectName: "summarySlot"
-                    active: root.summaryView !== null && root.signedIn
-                    visible: active
-                    sourceComponent: root.summaryView
+                    visible: summaryLoader.item !== null
+                    implicitHeight: summaryLoader.item ? summaryLoader.item.implicitHeight : 0
                     Layout.fillWidth: true
+
+                    Loader {
+                        id: summaryLoader
+                        width: parent.width
+                        active: root.summaryView !== null && root.signedIn
+                        sourceComponent: root.summaryView
+                    }
                 }
 
                 Rectangle {

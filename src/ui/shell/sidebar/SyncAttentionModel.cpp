@@ -2,8 +2,10 @@
 
 #include "backend/AuthController.h"
 #include "backend/AuthErrors.h"
+#include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/UuidText.h"
+#include "timer/PendingAttention.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/sidebar/SidebarLogging.h"
 
@@ -26,6 +28,8 @@ void SyncAttentionModel::followEnvironment(SidebarEnvironment &environment)
         follow(connect(timer, &TimerEngine::saved, this, &SyncAttentionModel::reload));
         follow(connect(timer, &TimerEngine::currentUserIdChanged, this, &SyncAttentionModel::reload));
         follow(connect(timer, &TimerEngine::currentWorkspaceIdChanged, this, &SyncAttentionModel::reload));
+        // An entry leaving its first upload's waiting window may need attention now.
+        follow(connect(timer, &TimerEngine::pendingStartSyncTasksChanged, this, &SyncAttentionModel::reload));
     }
 }
 
@@ -37,9 +41,19 @@ TimerEngine *SyncAttentionModel::engine() const
 void SyncAttentionModel::reload()
 {
     TimerEngine *timer = engine();
-    const int count = timer ? int(timer->pendingSyncEntries().size()) : 0;
-    std::vector<PendingTimeEntrySyncIssue> issues
-        = timer ? timer->pendingSyncIssues() : std::vector<PendingTimeEntrySyncIssue>();
+    const std::vector<TimeEntry *> pending
+        = timer ? PendingAttention::entries(*timer) : std::vector<TimeEntry *>();
+    const int count = int(pending.size());
+    // The rows are built only while the list is open: a closed popup does no work per entry.
+    std::vector<PendingTimeEntrySyncIssue> issues;
+    if (timer && m_isPresented) {
+        QSet<QUuid> ids;
+        for (const TimeEntry *entry : pending)
+            ids.insert(entry->id());
+        issues = timer->pendingSyncIssues();
+        std::erase_if(
+            issues, [&ids](const PendingTimeEntrySyncIssue &issue) { return !ids.contains(issue.id); });
+    }
     if (count == m_pendingCount && issues == m_issues)
         return;
     m_pendingCount = count;
@@ -63,6 +77,7 @@ void SyncAttentionModel::setSyncIssuesPresented(bool presented)
     if (m_isPresented == presented)
         return;
     m_isPresented = presented;
+    reload();
     Q_EMIT isSyncIssuesPresentedChanged();
 }
 

@@ -77,10 +77,12 @@ BulkDraftRowsModel::Shown BulkDraftRowsModel::shown(const BulkTimeEntryDraft &dr
     row.note = draft.note;
     const QDateTime end = draft.isRunning ? m_editor.now() : draft.end;
     row.durationText = BulkTimeText::durationText(double(draft.start.msecsTo(end)) / 1000.0);
-    // A task the catalogue does not offer shows like no task; the draft keeps its id.
-    const TaskItem *task = draft.taskId ? m_editor.catalogue().task(*draft.taskId) : nullptr;
+    // A task that is neither offered nor the entry's own shows like no task; the draft keeps its id.
+    const TaskItem *task = m_editor.rowTask(draft);
     row.hasTask = task != nullptr;
-    row.taskTitle = task ? task->name() : u"Select task…"_s;
+    row.taskTitle = !task    ? u"Select task…"_s
+        : task->isArchived() ? tr("%1 (archived)").arg(task->name())
+                             : task->name();
     row.dotColor = task ? task->displayColorHex() : u"#8E8E93"_s;
     if (task) {
         QStringList path;

@@ -24,7 +24,7 @@ public:
         StartTextRole, ///< "HH:mm"
         EndTextRole, ///< "HH:mm"; a running row shows "now" instead
         IsRunningRole,
-        HasTaskRole, ///< the row's task is in the catalogue
+        HasTaskRole, ///< the row shows a task: one the catalogue offers or its entry's own
         TaskTitleRole, ///< the task's name, or "Select task…"
         DotColorRole, ///< the task's colour, grey without one
         AssignmentPathRole, ///< "Client / Project", either left out when missing

@@ -1,6 +1,7 @@
 #include "ui/tracking/bulkeditor/BulkTimeEntryEditorModel.h"
 
 #include "backend/ReleaseFlagService.h"
+#include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "timer/TimerEngine.h"
 #include "ui/tracking/bulkeditor/BulkTimeText.h"
@@ -48,6 +49,50 @@ void BulkTimeEntryEditorModel::setDay(const QDateTime &day, const std::vector<Ti
 void BulkTimeEntryEditorModel::setEntries(const std::vector<TimeEntry *> &entries)
 {
     m_entries = refs(entries);
+    followStore();
+}
+
+void BulkTimeEntryEditorModel::followStore()
+{
+    // Each field the person left alone takes what the store holds now (a stop made elsewhere, a
+    // note typed in the timer card); a field they changed keeps their value against the new baseline.
+    QHash<QUuid, const TimeEntry *> byId;
+    for (const TimeEntry *entry : live(m_entries))
+        byId.insert(entry->id(), entry);
+    const QDateTime now = m_services.engine->now();
+    bool changed = false;
+    for (BulkTimeEntryDraft &draft : m_rows) {
+        const TimeEntry *entry = draft.entryId ? byId.value(*draft.entryId) : nullptr;
+        const auto baseline = m_baselineByRow.find(draft.id);
+        if (!entry || baseline == m_baselineByRow.end())
+            continue;
+        BulkTimeEntryDraft stored = BulkTimeEntryDraft::fromEntry(*entry, now);
+        stored.id = draft.id;
+        stored.isDeleted = baseline->isDeleted;
+        const BulkTimeEntryRowSnapshot fresh(stored);
+        if (fresh == *baseline)
+            continue;
+        const BulkTimeEntryRowSnapshot mine(draft);
+        if (mine.taskId == baseline->taskId)
+            draft.taskId = stored.taskId;
+        if (mine.start == baseline->start)
+            draft.start = stored.start;
+        if (mine.note == baseline->note)
+            draft.note = stored.note;
+        if (mine.billingStatus == baseline->billingStatus)
+            draft.billingStatus = stored.billingStatus;
+        if (stored.isRunning != draft.isRunning || mine.end == baseline->end)
+            draft.end = stored.end;
+        draft.isRunning = stored.isRunning;
+        for (BulkTimeEntryRowSnapshot &snapshot : m_baselineSnapshots) {
+            if (snapshot.entryId == draft.entryId)
+                snapshot = fresh;
+        }
+        *baseline = fresh;
+        changed = true;
+    }
+    if (changed)
+        changeRows();
 }
 
 void BulkTimeEntryEditorModel::loadRows()
@@ -224,6 +269,23 @@ const BulkTimeEntryDraft *BulkTimeEntryEditorModel::draft(const QUuid &rowId) co
     const auto it = std::find_if(m_rows.begin(), m_rows.end(),
         [&rowId](const BulkTimeEntryDraft &draft) { return draft.id == rowId; });
     return it == m_rows.end() ? nullptr : &*it;
+}
+
+const TaskItem *BulkTimeEntryEditorModel::rowTask(const BulkTimeEntryDraft &draft) const
+{
+    if (!draft.taskId)
+        return nullptr;
+    if (const TaskItem *offered = m_catalogue.task(*draft.taskId))
+        return offered;
+    if (!draft.entryId)
+        return nullptr;
+    for (const TimeEntry *entry : live(m_entries)) {
+        if (entry->id() == *draft.entryId) {
+            const TaskItem *own = entry->task();
+            return own && own->id() == *draft.taskId ? own : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 // Helpers

@@ -52,7 +52,8 @@ public:
     const QDateTime &day() const { return m_day; }
     /// The edited day's date in the editor's time zone.
     QDate date() const { return localDay(m_day); }
-    /// A fresher list of the same day's entries, kept for the next load; the rows stay as they are.
+    /// A fresher list of the same day's entries, kept for the next load; each row follows what
+    /// changed in the store in the fields the person has not changed.
     void setEntries(const std::vector<TimeEntry *> &entries);
     /// Discard: the day's entries as they were handed over, drafts and messages dropped.
     void loadRows();
@@ -67,6 +68,9 @@ public:
     // Rows
     const std::vector<BulkTimeEntryDraft> &rows() const { return m_rows; }
     const BulkTimeEntryDraft *draft(const QUuid &rowId) const;
+    /// The row's task: one the catalogue offers, or the task its entry already has (an archived
+    /// one stays shown, though it cannot be picked again); null for none.
+    const TaskItem *rowTask(const BulkTimeEntryDraft &draft) const;
     std::vector<BulkTimeEntryDraft> visibleRows() const;
     const QSet<QUuid> &deletedEntryIds() const { return m_deletedEntryIds; }
     /// Seconds of the visible rows, a running one up to now.
@@ -109,9 +113,16 @@ private:
     bool failRow(int number, const BulkTimeEntryDraft &draft, const QString &message);
     QDate localDay(const QDateTime &at) const;
     QHash<QUuid, TimeEntry *> storedEntriesOfDay() const;
+    struct Span {
+        QDateTime start;
+        QDateTime end;
+    };
+    /// The start and end a save writes for a stopped entry: the person's changes over the store's.
+    Span storedSpan(const BulkTimeEntryDraft &draft, const TimeEntry &entry) const;
     double roundedDuration(const QDateTime &start, const QDateTime &end) const;
     int roundingMinutes() const;
     void resetBaseline();
+    void followStore();
     void setSaveState(std::optional<QString> message, bool didSave);
     void changeRows();
 

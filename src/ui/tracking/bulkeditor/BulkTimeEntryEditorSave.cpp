@@ -7,6 +7,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
+#include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerRounding.h"
 #include "ui/tracking/ledger/LedgerEntryDeletion.h"
@@ -36,6 +37,18 @@ void applyBillingStatus(BillingStatus status, TimeEntry &entry)
 }
 
 } // namespace
+
+BulkTimeEntryEditorModel::Span BulkTimeEntryEditorModel::storedSpan(
+    const BulkTimeEntryDraft &draft, const TimeEntry &entry) const
+{
+    const BulkTimeEntryRowSnapshot baseline
+        = m_baselineByRow.value(draft.id, BulkTimeEntryRowSnapshot(draft));
+    const QDateTime start = draft.start != baseline.start ? draft.start : entry.startedAt();
+    // A row loaded as running only knows the moment of loading; a stop made elsewhere wins.
+    const bool endChanged = !baseline.isRunning && draft.end != baseline.end;
+    const QDateTime end = endChanged || !entry.endedAt() ? draft.end : *entry.endedAt();
+    return {start, end};
+}
 
 bool BulkTimeEntryEditorModel::validateRows()
 {
@@ -142,6 +155,14 @@ void BulkTimeEntryEditorModel::saveChanges()
             task = entry->task();
         if (!task)
             return setSaveState(rowPrefix(number, draft) + taskUnavailableMessage, false);
+        // The times as they would be stored: a stop made since loading ends a row loaded as running.
+        if (entry && !entry->isRunning()) {
+            const Span span = storedSpan(draft, *entry);
+            if (span.start >= span.end) {
+                failRow(number, draft, u"End time must be after the start time."_s);
+                return;
+            }
+        }
         plan.push_back({i, entry, task});
     }
     std::vector<TimeEntry *> deletions;
@@ -160,27 +181,13 @@ void BulkTimeEntryEditorModel::saveChanges()
         const BulkTimeEntryDraft &draft = m_rows[write.rowIndex];
         TaskItem &task = *write.task;
         if (!write.entry) {
-            const bool billable = task.isBillable() && draft.billingStatus != BillingStatus::NonBillable;
-            TimeEntry::Values values;
-            values.startedAt = draft.start;
-            values.endedAt = draft.end;
-            values.note = draft.note;
-            values.isBillable = billable;
-            values.billingStatusRaw
-                = rawValue(billable ? BillingStatus::Unbilled : BillingStatus::NonBillable);
-            values.hourlyRate = engine.hourlyRateForNewEntry(task);
-            values.createdAt = now;
-            values.updatedAt = now;
-            values.durationSeconds = roundedDuration(draft.start, draft.end);
-            values.roundingMinutes = roundingMinutes();
-            values.task = &task;
-            values.taskSupabaseId = task.supabaseId();
-            values.userId = session.userId;
-            values.workspaceId = engine.currentWorkspaceId();
-            if (!values.workspaceId && task.project())
-                values.workspaceId = task.project()->workspaceId();
-            TimeEntry *entry = context.insert(TimeEntry::make(std::move(values)));
-            entry->setNeedsSync(true);
+            TimeEntry *entry = TimeEntryWriter(engine).create({.origin = NewEntryOrigin::DayEditor,
+                .task = &task,
+                .startedAt = draft.start,
+                .endedAt = draft.end,
+                .note = draft.note,
+                .billableChoice = draft.billingStatus != BillingStatus::NonBillable,
+                .userId = session.userId});
             written.push_back(entry);
             created.emplace_back(write.rowIndex, entry->id());
             continue;
@@ -194,18 +201,20 @@ void BulkTimeEntryEditorModel::saveChanges()
             entry.setHourlyRate(engine.hourlyRateForNewEntry(task));
             entry.setTaskSupabaseId(task.supabaseId());
         }
-        entry.setStartedAt(draft.start);
-        entry.setNote(draft.note);
+        // Only the fields the person changed: the others keep what the store holds now.
+        if (draft.start != baseline.start)
+            entry.setStartedAt(draft.start);
+        if (draft.note != baseline.note)
+            entry.setNote(draft.note);
         if (draft.billingStatus != baseline.billingStatus)
             applyBillingStatus(draft.billingStatus, entry);
         if (!entry.isRunning()) {
             const bool timesChanged
                 = draft.start != baseline.start || (!baseline.isRunning && draft.end != baseline.end);
             if (timesChanged) {
-                // A row loaded as running only knows the moment of loading; a stop made elsewhere wins.
-                const QDateTime end = baseline.isRunning ? *entry.endedAt() : draft.end;
-                entry.setEndedAt(end);
-                entry.setDurationSeconds(roundedDuration(draft.start, end));
+                const Span span = storedSpan(draft, entry);
+                entry.setEndedAt(span.end);
+                entry.setDurationSeconds(roundedDuration(span.start, span.end));
                 entry.setRoundingMinutes(roundingMinutes());
             }
             if (!entry.workspaceId()) {

@@ -9,6 +9,7 @@
 #include "platform/store/ModelContext.h"
 #include "sync/TaxonomySyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
 #include "ui/tracking/ledger/CalendarMatcher.h"
 
@@ -96,32 +97,13 @@ TimeEntry *CalendarEventTracker::insertScheduledEntry(
 {
     if (hasTrackedCalendarEvent(event, &task, note))
         return nullptr;
-    const qint64 rounding = std::max<qint64>(0, m_engine.settings().timeRoundingMinutes());
-    double duration = double(event.startDate.msecsTo(event.endDate)) / 1000.0;
-    if (rounding > 0) {
-        const double step = 60.0 * double(rounding);
-        duration = std::ceil(duration / step) * step;
-    }
-    const std::optional<Decimal> rate = calendarDefaultRate(task.project());
-    const QDateTime now = m_engine.now();
-    TimeEntry::Values values;
-    values.startedAt = event.startDate;
-    values.endedAt = event.endDate;
-    values.note = note;
-    values.durationSeconds = duration;
-    values.roundingMinutes = int(std::min<qint64>(rounding, std::numeric_limits<int>::max()));
-    values.hourlyRate = rate;
-    values.isBillable = rate.has_value();
-    values.billingStatusRaw = rawValue(rate ? BillingStatus::Unbilled : BillingStatus::NonBillable);
-    values.task = &task;
-    values.userId = m_engine.currentUserId();
-    values.workspaceId = m_engine.currentWorkspaceId()
-        ? m_engine.currentWorkspaceId()
-        : (task.project() ? task.project()->workspaceId() : std::nullopt);
-    values.createdAt = now;
-    values.updatedAt = now;
-    TimeEntry *entry = m_engine.modelContext().insert(TimeEntry::make(values));
-    entry->setNeedsSync(true);
+    TimeEntry *entry = TimeEntryWriter(m_engine).create({.origin = NewEntryOrigin::CalendarEvent,
+        .task = &task,
+        .startedAt = event.startDate,
+        .endedAt = event.endDate,
+        .note = note,
+        .billableChoice = true,
+        .userId = std::nullopt});
     m_engine.save(u"add scheduled calendar entry"_s);
     m_engine.postTimeEntriesChanged(event.startDate);
     if (m_signedIn)

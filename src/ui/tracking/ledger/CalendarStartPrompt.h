@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calendar/CalendarEventSnapshot.h"
+#include "platform/store/ModelRef.h"
 
 #include <QPointer>
 #include <QString>
@@ -15,9 +16,17 @@ struct CalendarStartPrompt {
     CalendarEventSnapshot event;
     /// The event's title, "Meeting" when it is empty.
     QString title;
-    TaskItem *suggestedTask = nullptr;
-    Project *suggestedProject = nullptr;
     QString note;
+
+    /// The suggestions stay valid while the prompt waits: one deleted meanwhile reads as none.
+    TaskItem *suggestedTask() const;
+    Project *suggestedProject() const;
+    void setSuggestedTask(TaskItem *task);
+    void setSuggestedProject(Project *project);
+
+private:
+    ModelRef<TaskItem> m_suggestedTask;
+    ModelRef<Project> m_suggestedProject;
 };
 
 /// How a tracking sheet was opened: by a meeting start, or by the person from a proposal row.

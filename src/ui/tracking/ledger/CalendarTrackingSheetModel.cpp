@@ -32,14 +32,14 @@ void CalendarTrackingSheetModel::sync()
     m_projectIds.clear();
     std::vector<TaskItem *> choices;
     if (m_prompt) {
-        choices = m_ledger.matcher().sheetTaskChoices(m_prompt->suggestedTask);
+        choices = m_ledger.matcher().sheetTaskChoices(m_prompt->suggestedTask());
         for (const TaskItem *task : choices)
             m_taskChoiceIds.push_back(task->id());
         for (const Project *project : m_ledger.matcher().calendarProjectChoices())
             m_projectIds.push_back(project->id());
-        m_newTaskMode = !m_prompt->suggestedTask;
-        m_selectedTaskId = m_prompt->suggestedTask ? m_prompt->suggestedTask->id() : QUuid();
-        m_selectedProjectId = m_prompt->suggestedProject ? m_prompt->suggestedProject->id() : QUuid();
+        m_newTaskMode = !m_prompt->suggestedTask();
+        m_selectedTaskId = m_prompt->suggestedTask() ? m_prompt->suggestedTask()->id() : QUuid();
+        m_selectedProjectId = m_prompt->suggestedProject() ? m_prompt->suggestedProject()->id() : QUuid();
         m_taskName = m_prompt->title;
         m_note = m_prompt->note;
     }
@@ -168,7 +168,7 @@ TaskItem *CalendarTrackingSheetModel::selectedTask() const
         if (TaskItem *task = context.find<TaskItem>(m_selectedTaskId))
             return task;
     }
-    return m_prompt->suggestedTask;
+    return m_prompt->suggestedTask();
 }
 
 Project *CalendarTrackingSheetModel::selectedProject() const
@@ -179,7 +179,7 @@ Project *CalendarTrackingSheetModel::selectedProject() const
         if (project->id() == m_selectedProjectId)
             return project;
     }
-    return m_prompt->suggestedProject;
+    return m_prompt->suggestedProject();
 }
 
 QString CalendarTrackingSheetModel::effectiveNote() const

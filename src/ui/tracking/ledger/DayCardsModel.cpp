@@ -27,7 +27,7 @@ void DayCardsModel::rebuild()
     for (const TaskRunDaySummary &summary : m_ledger.snapshot().daySummaries) {
         const QDate day = summary.day.toTimeZone(m_ledger.timeZone()).date();
         cards.push_back({day, summary.duration,
-            DayCardRules::expectedSeconds(summary.day, m_ledger.timeZone(), workDay)});
+            DayCardRules::expectedSeconds(summary.day, m_ledger.timeZone(), workDay), summary.runCount});
     }
     const bool countMoved = cards.size() != m_cards.size();
     beginResetModel();
@@ -49,7 +49,7 @@ int DayCardsModel::selectedIndex() const
 
 void DayCardsModel::select(int row)
 {
-    if (row < 0 || size_t(row) >= m_cards.size() || m_cards[size_t(row)].day > m_ledger.today())
+    if (row < 0 || size_t(row) >= m_cards.size() || m_cards[size_t(row)].isDisabled(m_ledger.today()))
         return;
     m_ledger.setSelectedDay(m_cards[size_t(row)].day);
 }
@@ -82,7 +82,7 @@ QVariant DayCardsModel::data(const QModelIndex &index, int role) const
     case IsSelectedRole:
         return card.day == m_ledger.selectedDay();
     case IsDisabledRole:
-        return card.day > m_ledger.today();
+        return card.isDisabled(m_ledger.today());
     case AccessibleLabelRole:
         return locale.toString(card.day, u"ddd"_s) + u", "_s + DayCardRules::durationText(card.duration)
             + u" tracked"_s;

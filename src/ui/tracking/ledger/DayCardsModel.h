@@ -50,6 +50,9 @@ private:
         QDate day;
         double duration = 0;
         std::optional<double> expected;
+        int runCount = 0;
+        /// A future day without entries has nothing to show; one that holds entries can be opened.
+        bool isDisabled(QDate today) const { return day > today && runCount == 0; }
     };
 
     TrackingLedgerModel &m_ledger;

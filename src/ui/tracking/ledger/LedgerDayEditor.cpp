@@ -59,10 +59,8 @@ bool LedgerDayEditor::isEditing() const
 
 bool LedgerDayEditor::showsDayPicker() const
 {
-    // The strip always lists the days around today; it only helps choose a day once some day has runs.
-    const std::vector<TaskRunDaySummary> &days = m_ledger.snapshot().daySummaries;
-    return std::none_of(
-        days.begin(), days.end(), [](const TaskRunDaySummary &day) { return day.runCount > 0; });
+    // The day strip chooses the day whenever it has days to show.
+    return m_ledger.snapshot().daySummaries.empty();
 }
 
 QString LedgerDayEditor::dayText() const

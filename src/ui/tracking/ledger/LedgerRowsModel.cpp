@@ -62,11 +62,11 @@ LedgerRowsModel::~LedgerRowsModel()
 
 QString LedgerRowsModel::matchText(const CalendarStartPrompt &prompt)
 {
-    if (const TaskItem *task = prompt.suggestedTask) {
+    if (const TaskItem *task = prompt.suggestedTask()) {
         const Project *project = task->project();
         return u"Matched task: "_s + task->name() + (project ? u" • "_s + projectPath(*project) : QString());
     }
-    if (const Project *project = prompt.suggestedProject)
+    if (const Project *project = prompt.suggestedProject())
         return u"Will create task in "_s + projectPath(*project);
     return u"No task/project chosen yet"_s;
 }
@@ -173,7 +173,8 @@ void LedgerRowsModel::rebuild()
         row.matchText = matchText(prompt);
         row.isCurrent = m_ledger.isCurrent(event);
         row.hasTaskCorrection = m_ledger.hasTaskCorrection(event);
-        row.suggestedTaskId = prompt.suggestedTask ? UuidText::upper(prompt.suggestedTask->id()) : QString();
+        row.suggestedTaskId
+            = prompt.suggestedTask() ? UuidText::upper(prompt.suggestedTask()->id()) : QString();
         rows.push_back(std::move(row));
     }
     const TimeEntry *running = snapshot.runningSelectedDayEntry;

@@ -109,13 +109,17 @@ TrackingLedgerSnapshot LedgerSnapshotBuilder::makeLedgerSnapshot(
         snapshot.orderedSelectedDayEntries.push_back(snapshot.runningSelectedDayEntry);
     snapshot.orderedSelectedDayEntries.insert(
         snapshot.orderedSelectedDayEntries.end(), others.begin(), others.end());
-    snapshot.daySummaries = makeDaySummaries(inputs.cachedGroupedByDay, inputs);
+    snapshot.daySummaries
+        = makeDaySummaries(inputs.cachedGroupedByDay ? *inputs.cachedGroupedByDay : EntriesByDay(), inputs);
     snapshot.selectedDayCalendarEvents = makeSelectedDayCalendarEvents(inputs);
     snapshot.combinedLedgerItems
         = makeCombinedLedgerItems(others, snapshot.selectedDayCalendarEvents, inputs.now);
-    for (const ModelRef<TimeEntry> &ref : inputs.cachedDisplayedEntries) {
-        if (TimeEntry *entry = ref.get())
-            snapshot.displayedEntries.push_back(entry);
+    if (inputs.cachedDisplayedEntries) {
+        snapshot.displayedEntries.reserve(inputs.cachedDisplayedEntries->size());
+        for (const ModelRef<TimeEntry> &ref : *inputs.cachedDisplayedEntries) {
+            if (TimeEntry *entry = ref.get())
+                snapshot.displayedEntries.push_back(entry);
+        }
     }
     return snapshot;
 }

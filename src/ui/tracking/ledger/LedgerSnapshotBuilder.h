@@ -28,8 +28,9 @@ struct LedgerSnapshotInputs {
     bool calendarEventsEnabled = true;
     QList<CalendarEventSnapshot> calendarEvents;
     QSet<QString> hiddenCalendarProposalIds;
-    std::vector<ModelRef<TimeEntry>> cachedDisplayedEntries;
-    EntriesByDay cachedGroupedByDay;
+    /// The ledger's lists, read in place (none: empty).
+    const std::vector<ModelRef<TimeEntry>> *cachedDisplayedEntries = nullptr;
+    const EntriesByDay *cachedGroupedByDay = nullptr;
 };
 
 /// Builds the ledger's snapshot and the lists it is made of, on the main thread.

@@ -94,7 +94,7 @@ void MeetingStartAlerts::checkMeetingStartAlerts()
         if (!active) {
             if (m_notifications)
                 m_notifications->deliverMeetingStartAlert(prompt.title,
-                    prompt.suggestedTask ? std::optional(prompt.suggestedTask->name()) : std::nullopt);
+                    prompt.suggestedTask() ? std::optional(prompt.suggestedTask()->name()) : std::nullopt);
         } else if (m_hooks.openPrompt) {
             m_hooks.openPrompt(prompt);
         }

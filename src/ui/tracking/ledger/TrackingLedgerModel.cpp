@@ -63,6 +63,23 @@ TrackingLedgerModel::TrackingLedgerModel(Services services, QObject *parent)
     m_lastWorkspaceId = workspaceId();
     m_lastUserId = userId();
     scopeChanged();
+    // Hidden, the ledger follows nothing: an entry deleted meanwhile must not stay behind as a
+    // pointer in the snapshot. It lets go of them all; showing it again rebuilds it.
+    connect(
+        &m_services.engine->modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
+            if (!m_shown && change.touches<TimeEntry>())
+                dropHeldEntries();
+        });
+}
+
+void TrackingLedgerModel::dropHeldEntries()
+{
+    m_snapshot.displayedEntries.clear();
+    m_snapshot.selectedDayEntries.clear();
+    m_snapshot.orderedSelectedDayEntries.clear();
+    m_snapshot.runningSelectedDayEntry = nullptr;
+    std::erase_if(
+        m_snapshot.combinedLedgerItems, [](const TrackingLedgerItem &item) { return item.isEntry(); });
 }
 
 TrackingLedgerModel::~TrackingLedgerModel()
@@ -127,21 +144,22 @@ void TrackingLedgerModel::disappear()
 void TrackingLedgerModel::observe()
 {
     TimerEngine &engine = *m_services.engine;
-    m_entriesChanged = engine.environment().notifications->observe(AppNotificationName::timeEntriesChanged,
-        this, [this](const AppNotification &) { reloadDisplayedEntries(); });
+    // Every save is followed from the ids it touched; the notice after it then has nothing new. A
+    // notice no save came before (another part of the program asking) reads everything again.
+    m_followedSinceNotice = false;
+    m_entriesChanged = engine.environment().notifications->observe(
+        AppNotificationName::timeEntriesChanged, this, [this](const AppNotification &) {
+            if (std::exchange(m_followedSinceNotice, false))
+                return;
+            reloadDisplayedEntries();
+        });
     m_connections.append(
         connect(&engine.modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
             m_matcher->refreshCalendarMatchIndex();
-            // An entry deleted by a pull or another window must not stay on screen until the next notice.
             if (!change.touches<TimeEntry>())
                 return;
-            const ModelContext &context = m_services.engine->modelContext();
-            for (const QUuid &id : change.objectIds) {
-                if (m_snapshotEntryIds.contains(id) && !context.find<TimeEntry>(id)) {
-                    reloadDisplayedEntries();
-                    return;
-                }
-            }
+            m_followedSinceNotice = true;
+            followEntryChanges(change.objectIds);
         }));
     const auto onScope = [this] {
         scopeChanged();
@@ -272,26 +290,35 @@ LedgerSnapshotInputs TrackingLedgerModel::snapshotInputs() const
         .calendarEventsEnabled = calendarEventsEnabled(),
         .calendarEvents = m_services.calendar->events(),
         .hiddenCalendarProposalIds = m_hiddenCalendarProposalIds,
-        .cachedDisplayedEntries = m_cachedDisplayedEntries,
-        .cachedGroupedByDay = m_cachedGroupedByDay,
+        .cachedDisplayedEntries = &m_entries.entries(),
+        .cachedGroupedByDay = &m_entries.byDay(),
     };
 }
 
 void TrackingLedgerModel::reloadDisplayedEntries()
 {
-    const std::vector<TimeEntry *> entries
-        = LedgerSnapshotBuilder::entriesInScope(m_services.engine->modelContext(), workspaceId(), userId());
-    m_cachedDisplayedEntries.clear();
-    m_cachedDisplayedEntries.reserve(entries.size());
-    for (TimeEntry *entry : entries)
-        m_cachedDisplayedEntries.emplace_back(entry);
-    m_cachedGroupedByDay.clear();
-    for (const auto &group : LedgerGrouping::groupByDay(entries, m_services.timeZone)) {
-        std::vector<ModelRef<TimeEntry>> &refs = m_cachedGroupedByDay[group.day];
-        refs.reserve(group.entries.size());
-        for (TimeEntry *entry : group.entries)
-            refs.emplace_back(entry);
+    m_entries.reload(
+        LedgerSnapshotBuilder::entriesInScope(m_services.engine->modelContext(), workspaceId(), userId()),
+        m_services.timeZone);
+    refreshLedgerSnapshot();
+}
+
+void TrackingLedgerModel::followEntryChanges(const QSet<QUuid> &ids)
+{
+    // A large batch (a pull) is cheaper read again whole than followed id by id.
+    constexpr qsizetype followLimit = 2000;
+    if (ids.size() > followLimit) {
+        reloadDisplayedEntries();
+        return;
     }
+    const std::optional<QUuid> workspace = workspaceId();
+    const std::optional<QUuid> user = userId();
+    if (!workspace || !user) {
+        reloadDisplayedEntries();
+        return;
+    }
+    m_entries.follow(m_services.engine->modelContext(), ids,
+        [&](const TimeEntry &entry) { return entry.isInScope(workspace, user); });
     refreshLedgerSnapshot();
 }
 
@@ -299,16 +326,13 @@ void TrackingLedgerModel::refreshLedgerSnapshot()
 {
     setSnapshot(
         LedgerSnapshotBuilder::makeLedgerSnapshot(m_services.engine->modelContext(), snapshotInputs()));
-    if (!m_cachedDisplayedEntries.empty())
+    if (!m_entries.isEmpty())
         setMainAreaFlags(true, m_storeHydrationGraceElapsed);
 }
 
 void TrackingLedgerModel::setSnapshot(TrackingLedgerSnapshot snapshot)
 {
     m_snapshot = std::move(snapshot);
-    m_snapshotEntryIds.clear();
-    for (const TimeEntry *entry : m_snapshot.selectedDayEntries)
-        m_snapshotEntryIds.insert(entry->id());
     Q_EMIT snapshotChanged();
     Q_EMIT mainAreaChanged();
 }
@@ -354,10 +378,9 @@ CalendarStartPrompt TrackingLedgerModel::makeCalendarStartPrompt(const CalendarE
     prompt.id = event.id;
     prompt.event = event;
     prompt.title = event.title.isEmpty() ? u"Meeting"_s : event.title;
-    prompt.suggestedTask = m_matcher->suggestTask(event);
-    prompt.suggestedProject = prompt.suggestedTask && prompt.suggestedTask->project()
-        ? prompt.suggestedTask->project()
-        : m_matcher->suggestProject(event);
+    TaskItem *task = m_matcher->suggestTask(event);
+    prompt.setSuggestedTask(task);
+    prompt.setSuggestedProject(task && task->project() ? task->project() : m_matcher->suggestProject(event));
     prompt.note = CalendarEventTracker::calendarDefaultNote(event);
     return prompt;
 }
@@ -446,7 +469,7 @@ void TrackingLedgerModel::cancelCalendarPrompt()
 
 void TrackingLedgerModel::rememberCalendarCorrection(const CalendarStartPrompt &prompt, const TaskItem *task)
 {
-    if (!task || (prompt.suggestedTask && prompt.suggestedTask->id() == task->id()))
+    if (!task || (prompt.suggestedTask() && prompt.suggestedTask()->id() == task->id()))
         return;
     m_corrections->setCorrection(prompt.event.id, prompt.event.title, task->id(), workspaceId());
 }
@@ -472,7 +495,7 @@ void TrackingLedgerModel::startExistingTask(
 void TrackingLedgerModel::createTaskAndStart(
     const CalendarStartPrompt &prompt, const QString &taskName, Project *project, const QString &note)
 {
-    if (!m_tracker->hasTrackedCalendarEvent(prompt.event, prompt.suggestedTask, note)) {
+    if (!m_tracker->hasTrackedCalendarEvent(prompt.event, prompt.suggestedTask(), note)) {
         TaskItem *task = m_tracker->createCalendarTask(prompt.event, taskName, project, note);
         m_services.engine->start(*task, note);
         m_tracker->writeTaskThrough(*task);
@@ -485,7 +508,7 @@ void TrackingLedgerModel::addScheduledEntry(const CalendarStartPrompt &prompt, T
 {
     if (task)
         rememberCalendarCorrection(prompt, task);
-    if (!m_tracker->hasTrackedCalendarEvent(prompt.event, task ? task : prompt.suggestedTask, note)) {
+    if (!m_tracker->hasTrackedCalendarEvent(prompt.event, task ? task : prompt.suggestedTask(), note)) {
         TaskItem *entryTask
             = task ? task : m_tracker->createCalendarTask(prompt.event, taskName, project, note);
         m_tracker->insertScheduledEntry(prompt.event, *entryTask, note);
@@ -525,17 +548,7 @@ void TrackingLedgerModel::confirmEntryDeletion()
     if (m_expandedEntryIds.remove(id))
         Q_EMIT expandedEntryIdsChanged();
     setSnapshot({});
-    std::erase_if(m_cachedDisplayedEntries, [&id](const ModelRef<TimeEntry> &ref) {
-        const TimeEntry *entry = ref.get();
-        return !entry || entry->id() == id;
-    });
-    for (auto it = m_cachedGroupedByDay.begin(); it != m_cachedGroupedByDay.end();) {
-        std::erase_if(*it, [&id](const ModelRef<TimeEntry> &ref) {
-            const TimeEntry *entry = ref.get();
-            return !entry || entry->id() == id;
-        });
-        it = it->empty() ? m_cachedGroupedByDay.erase(it) : std::next(it);
-    }
+    m_entries.remove(id);
     // One turn of the event loop lets the screen drop the row before the store work.
     BackgroundTask::start(
         this, [id](QPointer<TrackingLedgerModel> self, CancellationToken token) -> QCoro::Task<> {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/tracking/ledger/CalendarStartPrompt.h"
+#include "ui/tracking/ledger/LedgerEntryCache.h"
 #include "ui/tracking/ledger/LedgerSnapshotBuilder.h"
 #include "ui/tracking/ledger/TrackingDisplayMode.h"
 #include "ui/tracking/ledger/TrackingLedgerSnapshot.h"
@@ -143,6 +144,8 @@ Q_SIGNALS:
     void showNewEntrySheetChanged();
 
 private:
+    void dropHeldEntries();
+    void followEntryChanges(const QSet<QUuid> &ids);
     void startHydrationGrace();
     void observe();
     void stopObserving();
@@ -181,10 +184,9 @@ private:
     bool m_showNewEntrySheet = false;
 
     TrackingLedgerSnapshot m_snapshot;
-    /// Read without touching the entries, which a save may already have freed.
-    QSet<QUuid> m_snapshotEntryIds;
-    std::vector<ModelRef<TimeEntry>> m_cachedDisplayedEntries;
-    EntriesByDay m_cachedGroupedByDay;
+    LedgerEntryCache m_entries;
+    /// A save's changes were followed since the last "timeEntriesChanged": that notice has nothing new.
+    bool m_followedSinceNotice = false;
     bool m_hasShownContent = false;
     bool m_storeHydrationGraceElapsed = false;
     bool m_didStartHydrationGrace = false;

@@ -299,10 +299,11 @@ FocusScope {
                     color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
                 }
                 Text {
+                    objectName: "emptyStateEditHint"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: "Use Add entry to record time for any day."
+                    text: "Use Edit day to add entries for any day."
                     font.pixelSize: 12
                     color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
                 }

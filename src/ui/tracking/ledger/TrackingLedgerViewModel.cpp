@@ -119,9 +119,9 @@ void TrackingLedgerViewModel::openPicker(const QString &eventId)
     const CalendarStartPrompt prompt = m_ledger.makeCalendarStartPrompt(*event);
     m_pickerEventId = eventId;
     m_pickerHasCorrection = m_ledger.hasTaskCorrection(*event);
-    m_pickerTasks.setTasks(m_ledger.matcher().sheetTaskChoices(prompt.suggestedTask));
+    m_pickerTasks.setTasks(m_ledger.matcher().sheetTaskChoices(prompt.suggestedTask()));
     m_pickerTasks.setSearch(QString());
-    m_pickerTasks.setSelectedTaskId(prompt.suggestedTask ? prompt.suggestedTask->id() : QUuid());
+    m_pickerTasks.setSelectedTaskId(prompt.suggestedTask() ? prompt.suggestedTask()->id() : QUuid());
     Q_EMIT pickerChanged();
 }
 

@@ -38,14 +38,19 @@ Rectangle {
         font.weight: Font.Medium
     }
 
+    // A mask that is not filled in never finishes editing: leaving the field commits it anyway, so
+    // unreadable text is reported instead of left on screen over the last readable time.
     component DateTimeField: SheetTextField {
         required property string value
         signal picked(string text)
+        signal typed(string text)
         text: value
         inputMask: "9999-99-99 99:99"
         font.pixelSize: 12
         implicitWidth: 140
+        onTextEdited: typed(text)
         onEditingFinished: picked(text)
+        onActiveFocusChanged: if (!activeFocus && !acceptableInput) picked(text)
     }
 
     ColumnLayout {
@@ -139,6 +144,7 @@ Rectangle {
                                 objectName: "startField"
                                 value: root.model.startedAtText
                                 onPicked: (text) => root.model.setStartedAtText(text)
+                                onTyped: (text) => root.model.typeStartedAtText(text)
                             }
                         }
                         VeltoPhIcon {
@@ -155,8 +161,16 @@ Rectangle {
                                 objectName: "endField"
                                 value: root.model.endedAtText
                                 onPicked: (text) => root.model.setEndedAtText(text)
+                                onTyped: (text) => root.model.typeEndedAtText(text)
                             }
                         }
+                    }
+                    Text {
+                        objectName: "unreadableTimeText"
+                        visible: text.length > 0
+                        text: root.model.timeTextMessage
+                        font.pixelSize: 11
+                        color: "#FF3B30"
                     }
                     Text {
                         objectName: "invalidRangeText"

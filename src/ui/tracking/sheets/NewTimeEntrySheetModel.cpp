@@ -12,6 +12,7 @@
 #include "platform/store/ModelRef.h"
 #include "platform/store/StoreError.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerRounding.h"
 #include "ui/tracking/sheets/NewTaskCreation.h"
@@ -23,8 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString roundingMinutesKey = u"timeRoundingMinutes"_s;
 
 /// Pushes the new entry; its outcome stays on the entry (needsSync and the sync error).
 QCoro::Task<> pushDetached(QPointer<TimeEntrySyncService> sync, ModelRef<TimeEntry> entry)
@@ -127,18 +126,45 @@ std::optional<QDateTime> NewTimeEntrySheetModel::fromPickerText(const QString &t
 
 void NewTimeEntrySheetModel::setStartedAtText(const QString &text)
 {
-    if (const std::optional<QDateTime> at = fromPickerText(text, m_startedAt))
+    const std::optional<QDateTime> at = fromPickerText(text, m_startedAt);
+    setUnreadable(m_startTextUnreadable, !at);
+    if (at)
         setStartedAt(*at);
-    else
-        Q_EMIT formChanged();
 }
 
 void NewTimeEntrySheetModel::setEndedAtText(const QString &text)
 {
-    if (const std::optional<QDateTime> at = fromPickerText(text, m_endedAt))
+    const std::optional<QDateTime> at = fromPickerText(text, m_endedAt);
+    setUnreadable(m_endTextUnreadable, !at);
+    if (at)
         setEndedAt(std::max(*at, earliestEnd()));
-    else
-        Q_EMIT formChanged();
+}
+
+void NewTimeEntrySheetModel::typeStartedAtText(const QString &text)
+{
+    setUnreadable(m_startTextUnreadable, !fromPickerText(text, m_startedAt));
+}
+
+void NewTimeEntrySheetModel::typeEndedAtText(const QString &text)
+{
+    setUnreadable(m_endTextUnreadable, !fromPickerText(text, m_endedAt));
+}
+
+void NewTimeEntrySheetModel::setUnreadable(bool &flag, bool unreadable)
+{
+    if (flag == unreadable)
+        return;
+    flag = unreadable;
+    Q_EMIT formChanged();
+}
+
+QString NewTimeEntrySheetModel::timeTextMessage() const
+{
+    if (m_startTextUnreadable)
+        return tr("Enter the start as a date and time: YYYY-MM-DD HH:MM.");
+    if (m_endTextUnreadable)
+        return tr("Enter the end as a date and time: YYYY-MM-DD HH:MM.");
+    return {};
 }
 
 void NewTimeEntrySheetModel::setNote(const QString &note)
@@ -179,27 +205,14 @@ void NewTimeEntrySheetModel::addEntry()
             break;
         }
     }
-    const double duration = double(m_startedAt.msecsTo(m_endedAt)) / 1000.0;
-    const qint64 rounding = m_deps.settings ? m_deps.settings->integer(roundingMinutesKey).value_or(0) : 0;
-
-    TimeEntry::Values values;
-    values.startedAt = m_startedAt;
-    values.endedAt = m_endedAt;
-    values.note = m_note;
-    values.isBillable = m_isBillable;
-    values.billingStatusRaw = rawValue(m_isBillable ? BillingStatus::Unbilled : BillingStatus::NonBillable);
-    values.createdAt = m_deps.clock->now();
-    values.updatedAt = values.createdAt;
-    values.durationSeconds = TimerRounding::finalizedDuration(duration, rounding);
-    values.roundingMinutes = rounding >= 1 ? int(rounding) : 0;
-    values.task = task;
-    values.userId = m_deps.timer ? m_deps.timer->currentUserId() : std::nullopt;
-    values.workspaceId = m_deps.timer ? m_deps.timer->currentWorkspaceId() : std::nullopt;
-    if (!values.workspaceId && task && task->project())
-        values.workspaceId = task->project()->workspaceId();
-
-    TimeEntry *entry = m_deps.context->insert(TimeEntry::make(values));
-    entry->setNeedsSync(true);
+    TimeEntry *entry = TimeEntryWriter(*m_deps.timer)
+                           .create({.origin = NewEntryOrigin::EntrySheet,
+                               .task = task,
+                               .startedAt = m_startedAt,
+                               .endedAt = m_endedAt,
+                               .note = m_note,
+                               .billableChoice = m_isBillable,
+                               .userId = std::nullopt});
     try {
         m_deps.context->save(u"add time entry"_s);
     } catch (const StoreError &error) {

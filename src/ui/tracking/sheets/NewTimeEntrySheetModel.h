@@ -43,6 +43,7 @@ class NewTimeEntrySheetModel : public QObject {
     Q_PROPERTY(bool isBillable READ isBillable WRITE setBillable NOTIFY formChanged)
     Q_PROPERTY(bool isRangeValid READ isRangeValid NOTIFY formChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+    Q_PROPERTY(QString timeTextMessage READ timeTextMessage NOTIFY formChanged)
 
 public:
     struct Dependencies {
@@ -75,15 +76,24 @@ public:
     QString startedAtText() const { return pickerText(m_startedAt); }
     QString endedAtText() const { return pickerText(m_endedAt); }
     /// A picker's edit: date, hour and minute change, seconds and their fractions stay. The end is
-    /// never set before `earliestEnd`. Unreadable text changes nothing.
+    /// never set before `earliestEnd`. Unreadable text changes no time and blocks "Add Entry" until
+    /// the field holds a readable time again.
     Q_INVOKABLE void setStartedAtText(const QString &text);
     Q_INVOKABLE void setEndedAtText(const QString &text);
+    /// Text being typed into a picker: only whether it reads as a time counts until it is committed.
+    Q_INVOKABLE void typeStartedAtText(const QString &text);
+    Q_INVOKABLE void typeEndedAtText(const QString &text);
+    /// Why a picker's text is not taken; empty while both read as times.
+    QString timeTextMessage() const;
     const QString &note() const { return m_note; }
     void setNote(const QString &note);
     bool isBillable() const { return m_isBillable; }
     void setBillable(bool billable);
     bool isRangeValid() const { return m_startedAt < m_endedAt; }
-    bool canSave() const { return m_selectedTaskId && isRangeValid(); }
+    bool canSave() const
+    {
+        return m_selectedTaskId && isRangeValid() && !m_startTextUnreadable && !m_endTextUnreadable;
+    }
 
     /// The task section appeared: without a choice, the most recently used offered task is chosen.
     Q_INVOKABLE void chooseDefaultTask();
@@ -99,6 +109,7 @@ Q_SIGNALS:
 private:
     static QString pickerText(const QDateTime &at);
     static std::optional<QDateTime> fromPickerText(const QString &text, const QDateTime &keeping);
+    void setUnreadable(bool &flag, bool unreadable);
 
     Dependencies m_deps;
     std::optional<QUuid> m_selectedTaskId;
@@ -106,4 +117,6 @@ private:
     QDateTime m_endedAt;
     QString m_note;
     bool m_isBillable = true;
+    bool m_startTextUnreadable = false;
+    bool m_endTextUnreadable = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
+#include "timer/PendingAttention.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerSettings.h"
 #include "ui/tracking/summary/SummaryLabels.h"
@@ -53,6 +54,7 @@ SummaryModel::SummaryModel(TimerEngine *engine, AuthController *auth, QObject *p
             refresh();
     });
     connect(engine, &TimerEngine::currentEntryChanged, this, &SummaryModel::refresh);
+    connect(engine, &TimerEngine::pendingStartSyncTasksChanged, this, &SummaryModel::refresh);
     connect(engine, &TimerEngine::serverTotalsChanged, this, &SummaryModel::refresh);
     connect(auth, &AuthController::workspaceIdChanged, this, &SummaryModel::refresh);
     connect(auth, &AuthController::userRoleChanged, this, &SummaryModel::refresh);
@@ -92,21 +94,41 @@ SummaryInputs SummaryModel::inputs() const
 
 void SummaryModel::refresh()
 {
+    // Hidden, the strip only notes that its figures are old: they are computed when it shows again
+    // or when someone reads them.
     if (!m_engine)
         return;
+    if (!m_shown && m_computed) {
+        m_stale = true;
+        return;
+    }
+    compute();
+    Q_EMIT changed();
+}
+
+void SummaryModel::compute() const
+{
+    m_computed = true;
+    m_stale = false;
     const QDateTime now = m_engine->now();
     const SummaryInputs current = inputs();
     const QDateTime cutoff = now.toTimeZone(current.zone).addDays(-entryHorizonDays).toUTC();
     FetchDescriptor<TimeEntry> recent;
     recent.predicate = [&cutoff](const TimeEntry &entry) { return entry.startedAt() >= cutoff; };
     m_figures = SummaryAggregation::aggregate(m_engine->modelContext().fetch(recent), current, now);
-    m_pendingCount = int(m_engine->pendingSyncEntries().size());
+    m_pendingCount = int(PendingAttention::entries(*m_engine).size());
     m_pendingError = m_engine->firstPendingSyncError().value_or(QString());
-    Q_EMIT changed();
+}
+
+void SummaryModel::ensureFresh() const
+{
+    if (m_stale && m_engine)
+        compute();
 }
 
 QVariantList SummaryModel::cards() const
 {
+    ensureFresh();
     const SummaryFigures &f = m_figures;
     return {card(u"TODAY"_s, f.todayTotal, f.todayAmount, f.todayDelta, f.todayTrend),
         card(u"THIS WEEK"_s, f.weekTotal, f.weekAmount, f.weekDelta, f.weekTrend),
@@ -120,12 +142,15 @@ bool SummaryModel::showsAmounts() const
 
 QString SummaryModel::pendingText() const
 {
+    ensureFresh();
     return SummaryLabels::pendingCountText(m_pendingCount);
 }
 
 void SummaryModel::appeared()
 {
-    refresh();
+    m_shown = true;
+    if (m_stale || !m_computed)
+        refresh();
     if (m_showingTask)
         m_showingTask->cancel();
     m_showingTask
@@ -137,6 +162,7 @@ void SummaryModel::appeared()
 
 void SummaryModel::disappeared()
 {
+    m_shown = false;
     if (m_showingTask)
         m_showingTask->cancel();
 }

@@ -28,13 +28,25 @@ public:
     SummaryModel(TimerEngine *engine, AuthController *auth, QObject *parent = nullptr);
 
     QVariantList cards() const;
-    const SummaryFigures &figures() const { return m_figures; }
+    const SummaryFigures &figures() const
+    {
+        ensureFresh();
+        return m_figures;
+    }
     bool showsAmounts() const;
-    int pendingCount() const { return m_pendingCount; }
+    int pendingCount() const
+    {
+        ensureFresh();
+        return m_pendingCount;
+    }
     QString pendingText() const;
-    QString pendingError() const { return m_pendingError; }
+    QString pendingError() const
+    {
+        ensureFresh();
+        return m_pendingError;
+    }
 
-    /// Computes the figures again at the engine's now.
+    /// Computes the figures again at the engine's now; while hidden it only marks them old.
     Q_INVOKABLE void refresh();
     /// The strip came on screen: refreshes the server totals (and uploads) at most every 10 s.
     Q_INVOKABLE void appeared();
@@ -52,7 +64,14 @@ private:
     QPointer<TimerEngine> m_engine;
     QPointer<AuthController> m_auth;
     QPointer<BackgroundTask> m_showingTask;
-    SummaryFigures m_figures;
-    int m_pendingCount = 0;
-    QString m_pendingError;
+    void compute() const;
+    void ensureFresh() const;
+
+    // Computed on demand: a hidden strip leaves them old until it shows or someone reads them.
+    mutable SummaryFigures m_figures;
+    mutable int m_pendingCount = 0;
+    mutable QString m_pendingError;
+    bool m_shown = false;
+    mutable bool m_computed = false;
+    mutable bool m_stale = false;
 };

@@ -25,75 +25,72 @@ ColumnLayout {
         color: root.divider
     }
 
+    // Three fixed cards whose texts follow the model: new figures change text, never the
+    // layout's children, so an update arriving while the popover lays out moves nothing.
+    component SummaryCard: ColumnLayout {
+        id: summaryCard
+        required property var figures
+        required property bool showsAmount
+        readonly property string trend: figures ? figures.trend : ""
+        objectName: "summaryCard"
+        spacing: 2
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Text {
+            objectName: "cardTitle"
+            text: summaryCard.figures ? summaryCard.figures.title : ""
+            font.pixelSize: 9
+            font.weight: Font.DemiBold
+            font.letterSpacing: 0.5
+            color: AppColorScheme.secondary
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+        Text {
+            objectName: "cardTotal"
+            text: summaryCard.figures ? summaryCard.figures.totalText : ""
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: AppColorScheme.primary
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+        Text {
+            objectName: "cardAmount"
+            visible: summaryCard.showsAmount
+            text: summaryCard.figures ? summaryCard.figures.amountText : ""
+            font.pixelSize: 10
+            color: AppColorScheme.secondary
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+        Text {
+            objectName: "cardChange"
+            text: summaryCard.figures ? summaryCard.figures.changeText : ""
+            font.pixelSize: 8
+            font.weight: Font.Medium
+            color: summaryCard.trend === "up" ? "#34C759"
+                 : summaryCard.trend === "down" ? "#FF9500"
+                 : AppColorScheme.secondary
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
+        }
+    }
+
     RowLayout {
+        id: cardRow
         objectName: "summaryCards"
+        readonly property var cards: root.model.cards
         spacing: 0
         Layout.fillWidth: true
         Layout.topMargin: 10
         Layout.bottomMargin: 10
 
-        Repeater {
-            model: root.model.cards
-            delegate: RowLayout {
-                id: cardSlot
-                required property var modelData
-                required property int index
-                spacing: 0
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-
-                Rectangle {
-                    visible: cardSlot.index > 0
-                    implicitWidth: 1
-                    implicitHeight: 36
-                    color: root.divider
-                }
-                ColumnLayout {
-                    objectName: "summaryCard"
-                    spacing: 2
-                    Layout.fillWidth: true
-                    Text {
-                        objectName: "cardTitle"
-                        text: cardSlot.modelData.title
-                        font.pixelSize: 9
-                        font.weight: Font.DemiBold
-                        font.letterSpacing: 0.5
-                        color: AppColorScheme.secondary
-                        horizontalAlignment: Text.AlignHCenter
-                        Layout.fillWidth: true
-                    }
-                    Text {
-                        objectName: "cardTotal"
-                        text: cardSlot.modelData.totalText
-                        font.pixelSize: 20
-                        font.weight: Font.Bold
-                        color: AppColorScheme.primary
-                        horizontalAlignment: Text.AlignHCenter
-                        Layout.fillWidth: true
-                    }
-                    Text {
-                        objectName: "cardAmount"
-                        visible: root.model.showsAmounts
-                        text: cardSlot.modelData.amountText
-                        font.pixelSize: 10
-                        color: AppColorScheme.secondary
-                        horizontalAlignment: Text.AlignHCenter
-                        Layout.fillWidth: true
-                    }
-                    Text {
-                        objectName: "cardChange"
-                        text: cardSlot.modelData.changeText
-                        font.pixelSize: 8
-                        font.weight: Font.Medium
-                        color: cardSlot.modelData.trend === "up" ? root.green
-                             : cardSlot.modelData.trend === "down" ? root.orange
-                             : AppColorScheme.secondary
-                        horizontalAlignment: Text.AlignHCenter
-                        Layout.fillWidth: true
-                    }
-                }
-            }
-        }
+        SummaryCard { figures: cardRow.cards[0]; showsAmount: root.model.showsAmounts }
+        Rectangle { implicitWidth: 1; implicitHeight: 36; color: root.divider }
+        SummaryCard { figures: cardRow.cards[1]; showsAmount: root.model.showsAmounts }
+        Rectangle { implicitWidth: 1; implicitHeight: 36; color: root.divider }
+        SummaryCard { figures: cardRow.cards[2]; showsAmount: root.model.showsAmounts }
     }
 
     RowLayout {

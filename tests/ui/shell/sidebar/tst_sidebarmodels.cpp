@@ -459,6 +459,9 @@ private Q_SLOTS:
         f.addPending(u"Layout"_s);
         QCOMPARE(sync->pendingCount(), 1);
         QCOMPARE(sync->countText(), u"1 entry pending"_s);
+        // Closed, the list builds no rows; they come when it opens.
+        QVERIFY(sync->issueList().isEmpty());
+        sync->toggleSyncIssues();
         const QVariantMap row = sync->issueList().first().toMap();
         QCOMPARE(row.value(u"title"_s).toString(), u"Time entry"_s);
         QCOMPARE(row.value(u"attemptsText"_s).toString(), QString());
@@ -467,6 +470,26 @@ private Q_SLOTS:
         QCOMPARE(sync->countText(), u"2 entries pending"_s);
         QVariantList rows = sync->issueList();
         QCOMPARE(rows.size(), 2);
+    }
+
+    // A timer waiting out its first upload's window is no problem yet: the panel tells of it only
+    // once an upload of it failed.
+    void aNewTimerIsNotPendingAttentionWhileItWaitsForItsFirstUpload()
+    {
+        SidebarFixture f;
+        f.signIn(u"ann@example.com"_s);
+        auto sync = f.model<SyncAttentionModel>();
+        TaskItem *task = f.timer.addTask(u"Design"_s);
+        task->setUserId(f.timer.engine->currentUserId());
+        task->setWorkspaceId(f.timer.engine->currentWorkspaceId());
+        f.timer.engine->start(*task);
+        TimeEntry *entry = f.timer.engine->currentEntry();
+        QVERIFY(entry->needsSync());
+        QVERIFY(f.timer.engine->hasPendingStartSync(entry->id()));
+        QCOMPARE(sync->pendingCount(), 0);
+        entry->setLastSyncError(u"HTTP 502"_s);
+        f.timer.engine->save(u"failed upload"_s);
+        QCOMPARE(sync->pendingCount(), 1);
     }
 
     void retryThatUploadsEverythingClosesThePanel()

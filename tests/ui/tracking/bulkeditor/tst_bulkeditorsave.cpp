@@ -6,6 +6,7 @@
 
 #include "models/SyncTombstone.h"
 #include "timer/TimerSettings.h"
+#include "ui/tracking/bulkeditor/BulkDraftRowsModel.h"
 
 class BulkEditorSaveTest : public QObject {
     Q_OBJECT
@@ -196,6 +197,87 @@ private Q_SLOTS:
         QCOMPARE(entry->note(), u"note"_s);
     }
 
+    void aStopElsewhereNeverLeavesAnEndBeforeTheStart_data()
+    {
+        QTest::addColumn<bool>("followed");
+        QTest::addRow("row follows the store") << true;
+        QTest::addRow("store changed after the last update") << false;
+    }
+
+    void aStopElsewhereNeverLeavesAnEndBeforeTheStart()
+    {
+        QFETCH(bool, followed);
+        BulkEditorFixture f;
+        f.make();
+        TaskItem *task = f.task(u"Design"_s);
+        TimeEntry *entry = f.entry({.start = f.at(9), .seconds = std::nullopt, .task = task});
+        BulkTimeEntryEditorModel &editor = f.open({entry}, f.at(12));
+        // The tray stops it at 09:10.
+        entry->setEndedAt(f.at(9, 10));
+        entry->setDurationSeconds(600);
+        f.context().save(u"stop elsewhere"_s);
+        if (followed) {
+            editor.setEntries({entry});
+            const BulkTimeEntryDraft &row = editor.visibleRows().front();
+            QVERIFY(!row.isRunning);
+            QCOMPARE(row.end, f.at(9, 10));
+            QVERIFY(!editor.hasUnsavedChanges());
+        }
+
+        editor.commitTime(f.rowId(0), BulkTimeEntryEditorModel::TimeField::Start, u"9:15"_s);
+        editor.saveChanges();
+        QVERIFY(!editor.didSave());
+        QCOMPARE(editor.validationMessage(), u"Row 1 (09:15): End time must be after the start time."_s);
+        QCOMPARE(entry->startedAt(), f.at(9));
+        QCOMPARE(entry->endedAt(), f.at(9, 10));
+        QVERIFY(!f.context().hasChanges());
+    }
+
+    void aSaveKeepsWhatChangedElsewhere_data()
+    {
+        QTest::addColumn<bool>("followed");
+        QTest::addRow("row follows the store") << true;
+        QTest::addRow("store changed after the last update") << false;
+    }
+
+    void aSaveKeepsWhatChangedElsewhere()
+    {
+        QFETCH(bool, followed);
+        BulkEditorFixture f;
+        f.make();
+        TaskItem *task = f.task(u"Design"_s);
+        TimeEntry *entry = f.entry({.start = f.at(9), .seconds = 3600, .task = task, .note = u"first"_s});
+        BulkTimeEntryEditorModel &editor = f.open({entry}, f.at(12));
+        // Another window moves the start and rewrites the note while the editor is open.
+        entry->setStartedAt(f.at(8, 30));
+        entry->setDurationSeconds(5400);
+        entry->setNote(u"from the card"_s);
+        f.context().save(u"edit elsewhere"_s);
+        if (followed) {
+            editor.setEntries({entry});
+            QCOMPARE(editor.visibleRows().front().note, u"from the card"_s);
+            QCOMPARE(editor.visibleRows().front().start, f.at(8, 30));
+        }
+
+        editor.setBillingStatus(f.rowId(0), BillingStatus::NonBillable);
+        editor.saveChanges();
+        QVERIFY(editor.didSave());
+        QCOMPARE(entry->billingStatus(), BillingStatus::NonBillable);
+        QCOMPARE(entry->note(), u"from the card"_s);
+        QCOMPARE(entry->startedAt(), f.at(8, 30));
+        QCOMPARE(entry->endedAt(), f.at(10));
+
+        // A changed end keeps the start set elsewhere.
+        entry->setStartedAt(f.at(8, 45));
+        f.context().save(u"edit elsewhere again"_s);
+        editor.commitTime(f.rowId(0), BulkTimeEntryEditorModel::TimeField::End, u"10:15"_s);
+        editor.saveChanges();
+        QVERIFY(editor.didSave());
+        QCOMPARE(entry->startedAt(), f.at(8, 45));
+        QCOMPARE(entry->endedAt(), f.at(10, 15));
+        QCOMPARE(entry->durationSeconds(), 5400.0);
+    }
+
     void anArchivedTasksEntryKeepsItsTask()
     {
         BulkEditorFixture f;
@@ -205,6 +287,10 @@ private Q_SLOTS:
         archived->setArchived(true);
         f.context().save(u"archive"_s);
         BulkTimeEntryEditorModel &editor = f.open({entry}, f.at(12, 0, -1));
+        // The row names its task, marked archived, instead of looking unassigned.
+        BulkDraftRowsModel rows(editor);
+        QCOMPARE(rows.index(0).data(BulkDraftRowsModel::TaskTitleRole).toString(), u"Old work (archived)"_s);
+        QVERIFY(rows.index(0).data(BulkDraftRowsModel::HasTaskRole).toBool());
         editor.setNote(f.rowId(0), u"kept"_s);
         editor.saveChanges();
         QVERIFY(editor.didSave());

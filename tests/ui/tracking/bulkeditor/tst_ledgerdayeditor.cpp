@@ -113,12 +113,14 @@ private Q_SLOTS:
         QCOMPARE(s.f.model->displayMode(), TrackingDisplayMode::Ledger);
     }
 
-    void aDayWithoutSummariesIsPickedByDate()
+    void aDayWithoutRunsIsPickedFromTheStrip()
     {
         Scene s;
         QVERIFY(s.show());
         s.click(u"editDay"_s);
-        QVERIFY(s.item(u"dayPicker"_s));
+        // The strip lists the days around today even before any has runs, so it chooses the day.
+        QVERIFY(s.item(u"dayStrip"_s));
+        QVERIFY(!s.item(u"dayPicker"_s));
         QVERIFY(s.item(u"emptyText"_s));
         KitViewFixture::save(*s.view, shot(u"empty-day"_s, false));
         s.viewModel->dayEditor()->setDayText(u"2026-02-27"_s);

@@ -75,7 +75,7 @@ private Q_SLOTS:
 
         // The prompt carries the task's project; without a scope no task is suggested at all.
         const CalendarStartPrompt prompt = fresh.makeCalendarStartPrompt(apiSync);
-        QCOMPARE(prompt.suggestedProject, website);
+        QCOMPARE(prompt.suggestedProject(), website);
         QCOMPARE(fresh.makeCalendarStartPrompt(untitled).title, u"Meeting"_s);
         fresh.setSessionPhase(TrackingLedgerModel::SessionPhase::SignedOut);
         QCOMPARE(fresh.matcher().suggestTask(untitled), nullptr);
@@ -205,7 +205,7 @@ private Q_SLOTS:
         // Cancel closes the sheet and keeps the proposal.
         model.openProposal(u"s"_s);
         QVERIFY(model.calendarClickPrompt());
-        QCOMPARE(model.calendarClickPrompt()->suggestedTask, suggested);
+        QCOMPARE(model.calendarClickPrompt()->suggestedTask(), suggested);
         model.cancelCalendarPrompt();
         QVERIFY(!model.calendarClickPrompt());
         QCOMPARE(model.snapshot().selectedDayCalendarEvents.size(), 1);
@@ -243,11 +243,11 @@ private Q_SLOTS:
             LedgerFixture::event(u"b"_s, u"Other"_s, f.now().addSecs(1200))});
         showAndIndex(f);
         model.openProposal(u"a"_s);
-        QCOMPARE(model.calendarClickPrompt()->suggestedTask, nullptr);
+        QCOMPARE(model.calendarClickPrompt()->suggestedTask(), nullptr);
         model.selectProposalTask(u"b"_s, *chosen);
-        QCOMPARE(model.calendarClickPrompt()->suggestedTask, nullptr); // another event's prompt stays
+        QCOMPARE(model.calendarClickPrompt()->suggestedTask(), nullptr); // another event's prompt stays
         model.selectProposalTask(u"a"_s, *chosen);
-        QCOMPARE(model.calendarClickPrompt()->suggestedTask, chosen);
+        QCOMPARE(model.calendarClickPrompt()->suggestedTask(), chosen);
         QVERIFY(model.hasTaskCorrection(*model.selectedDayEvent(u"a"_s)));
         model.clearProposalTaskCorrection(u"a"_s);
         QVERIFY(!model.hasTaskCorrection(*model.selectedDayEvent(u"a"_s)));

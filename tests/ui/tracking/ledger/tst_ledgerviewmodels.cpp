@@ -10,6 +10,7 @@
 #include "ui/tracking/ledger/CalendarMatcher.h"
 #include "ui/tracking/ledger/CalendarTrackingSheetModel.h"
 #include "ui/tracking/ledger/DayCardRules.h"
+#include "ui/tracking/ledger/DayCardsModel.h"
 #include "ui/tracking/ledger/LedgerRowsModel.h"
 #include "ui/tracking/ledger/TaskOptionsModel.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
@@ -111,11 +112,11 @@ private Q_SLOTS:
         Project *bare = f.context().insert(Project::make({.name = u"Website"_s}));
         CalendarStartPrompt prompt;
         QCOMPARE(LedgerRowsModel::matchText(prompt), u"No task/project chosen yet"_s);
-        prompt.suggestedProject = bare;
+        prompt.setSuggestedProject(bare);
         QCOMPARE(LedgerRowsModel::matchText(prompt), u"Will create task in Website"_s);
-        prompt.suggestedTask = f.task(u"Review"_s);
+        prompt.setSuggestedTask(f.task(u"Review"_s));
         QCOMPARE(LedgerRowsModel::matchText(prompt), u"Matched task: Review"_s);
-        prompt.suggestedTask = f.task(u"Review"_s, bare);
+        prompt.setSuggestedTask(f.task(u"Review"_s, bare));
         QCOMPARE(LedgerRowsModel::matchText(prompt), u"Matched task: Review • Website"_s);
     }
 
@@ -162,6 +163,79 @@ private Q_SLOTS:
         QCOMPARE(f.timer.engine->currentEntry()->task(), standup);
         QCOMPARE(f.timer.engine->currentEntry()->note(), u"Daily sync"_s);
         QVERIFY(!sheet.isOpen());
+    }
+
+    // Objects deleted while a sheet is open or the ledger is hidden are never reached through what
+    // was held: the sheet's suggestion reads as none, the hidden snapshot lets go of its entries.
+    void heldObjectsDeletedMeanwhileAreNotUsed()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TaskItem *standup = f.task(u"Standup"_s);
+        TimeEntry *entry = f.entry({.start = f.at(8, 0), .task = f.task(u"Build"_s)});
+        f.calendar->setEvents({LedgerFixture::event(u"s"_s, u"Standup"_s, f.now().addSecs(600))});
+        QSignalSpy indexed(&model.matcher(), &CalendarMatcher::indexChanged);
+        model.appear();
+        QVERIFY(indexed.wait(2000));
+        CalendarTrackingSheetModel sheet(model);
+        model.openProposal(u"s"_s);
+        QCOMPARE(sheet.selectedTask(), standup);
+
+        f.context().remove(standup);
+        f.context().save(u"deleted on another device"_s);
+        QCOMPARE(model.calendarClickPrompt()->suggestedTask(), nullptr);
+        QCOMPARE(sheet.selectedTask(), nullptr);
+        QVERIFY(!sheet.canSubmit());
+        sheet.submitPrimary();
+        QVERIFY(!f.timer.engine->isRunning());
+        sheet.cancel();
+
+        const TimeEntry *held = entry;
+        QCOMPARE(model.snapshot().selectedDayEntries.size(), size_t(1));
+        model.disappear();
+        f.context().remove(entry);
+        f.context().save(u"deleted while hidden"_s);
+        const auto holds = [held](const std::vector<TimeEntry *> &entries) {
+            return std::find(entries.begin(), entries.end(), held) != entries.end();
+        };
+        QVERIFY(!holds(model.snapshot().selectedDayEntries));
+        QVERIFY(!holds(model.snapshot().orderedSelectedDayEntries));
+        QVERIFY(!holds(model.snapshot().displayedEntries));
+        model.appear();
+        QVERIFY(model.snapshot().selectedDayEntries.empty());
+    }
+
+    // An entry added for a coming day can be reached: its day card opens; an empty coming day's
+    // card stays disabled.
+    void aFutureDayWithEntriesCanBeSelected()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TimeEntry *planned = f.entry({.start = f.at(9, 0, 1), .task = f.task(u"Design"_s)});
+        TrackingLedgerViewModel viewModel(model);
+        model.appear();
+        DayCardsModel &days = *viewModel.days();
+        int plannedRow = -1;
+        int emptyRow = -1;
+        for (int row = 0; row < days.rowCount(); ++row) {
+            const QModelIndex index = days.index(row);
+            const int day = index.data(days.roleNames().key("dayNumber")).toInt();
+            const bool disabled = index.data(days.roleNames().key("isDisabled")).toBool();
+            if (day == 5) {
+                plannedRow = row;
+                QVERIFY(!disabled);
+            } else if (day == 6) {
+                emptyRow = row;
+                QVERIFY(disabled);
+            }
+        }
+        QVERIFY(plannedRow >= 0 && emptyRow >= 0);
+        days.select(emptyRow);
+        QCOMPARE(model.selectedDay(), QDate(2026, 3, 4));
+        days.select(plannedRow);
+        QCOMPARE(model.selectedDay(), QDate(2026, 3, 5));
+        QCOMPARE(viewModel.rows()->count(), 1);
+        QVERIFY(viewModel.rows()->rowFor(planned->id()));
     }
 
     // A reload keeps each shown entry's row model, and with it the row's state, and moves rows

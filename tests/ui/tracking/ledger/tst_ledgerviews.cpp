@@ -370,6 +370,8 @@ private Q_SLOTS:
         QVERIFY(s.visible(u"loadingPlaceholder"_s));
         s.f.timer.advance(2);
         QTRY_VERIFY(s.visible(u"emptyState"_s));
+        QCOMPARE(s.item(u"emptyStateEditHint"_s)->property("text").toString(),
+            u"Use Edit day to add entries for any day."_s);
         KitViewFixture::save(*s.view, shot(u"empty"_s, dark));
 
         // Entries elsewhere, none on the selected day.

@@ -259,6 +259,41 @@ private Q_SLOTS:
             QCOMPARE(dismissed.size(), 2);
         }
     }
+
+    void anUnreadableStartIsShownAndNeverSaved()
+    {
+        Scene s(false);
+        s.f.addScopedTask({.name = u"Design review"_s, .usedMinutesAgo = 5});
+        QVERIFY(s.showNewEntry());
+        const QDateTime validStart = s.entrySheet->startedAt();
+        QQuickItem *start = s.item(u"startField"_s);
+        start->forceActiveFocus();
+        start->setProperty("cursorPosition", 0);
+        s.key(Qt::Key_End, Qt::ShiftModifier);
+        s.key(Qt::Key_Delete);
+        s.type(u"yesterday 5pm"_s);
+        QVERIFY(!s.item(u"addEntryButton"_s)->isEnabled());
+
+        // Leaving the field with the text half typed says why, and "Add Entry" waits for a time.
+        s.item(u"endField"_s)->forceActiveFocus();
+        QVERIFY(s.item(u"unreadableTimeText"_s)->isVisible());
+        QCOMPARE(s.item(u"unreadableTimeText"_s)->property("text").toString(),
+            u"Enter the start as a date and time: YYYY-MM-DD HH:MM."_s);
+        QVERIFY(!s.item(u"addEntryButton"_s)->isEnabled());
+        s.save(u"new-entry-unreadable-start"_s);
+        s.key(Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(s.f.entries().empty());
+        QCOMPARE(s.entrySheet->startedAt(), validStart);
+
+        // A readable time clears it.
+        start->forceActiveFocus();
+        start->setProperty("cursorPosition", 0);
+        s.type(validStart.toLocalTime().addSecs(-600).toString(u"yyyyMMddHHmm"_s));
+        s.item(u"endField"_s)->forceActiveFocus();
+        QVERIFY(!s.item(u"unreadableTimeText"_s)->isVisible());
+        QVERIFY(s.item(u"addEntryButton"_s)->isEnabled());
+        QCOMPARE(s.entrySheet->startedAt(), validStart.addSecs(-600));
+    }
 };
 
 QTEST_MAIN(SheetViewsTest)

@@ -1,5 +1,7 @@
 #include "SummaryFixture.h"
 
+#include <QSignalSpy>
+
 using namespace Qt::StringLiterals;
 
 // The summary strip against the local backend: the server's totals for an owner and a member,
@@ -41,6 +43,22 @@ private Q_SLOTS:
         launch.timer.context().remove(entry);
         launch.timer.context().save(u"test forget"_s);
         QCOMPARE(launch.todayText(), todayFromServerOnly);
+    }
+
+    // The strip lives in the closed popover too: hidden, a save neither computes nor announces
+    // anything; showing it brings the figures up to date at once.
+    void aHiddenStripWaitsUntilItShows()
+    {
+        SummaryLaunch launch(u"owner"_s);
+        QSignalSpy changes(launch.summary.get(), &SummaryModel::changed);
+        launch.addPendingHour();
+        QCOMPARE(changes.count(), 0);
+        launch.summary->appeared();
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(launch.todayText(), u"01:00"_s);
+        launch.addPendingHour();
+        QCOMPARE(changes.count(), 2);
+        launch.summary->disappeared();
     }
 };
 

@@ -62,6 +62,8 @@ private Q_SLOTS:
             auto view = kit.show(
                 summaryQml, QSize(320, 110), {{u"model"_s, QVariant::fromValue(launch.summary.get())}});
             QVERIFY(view);
+            // On screen, as the open popover tells it: a hidden strip does not follow the store.
+            launch.summary->appeared();
             QQuickItem *root = view->rootObject();
             const auto save = [&](const QString &state) {
                 KitViewFixture::save(

@@ -8,6 +8,7 @@
 #include "sync/TaxonomySyncService.h"
 #include "ui/clients/EditorEnvironment.h"
 
+#include <QClipboard>
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -161,6 +162,34 @@ private Q_SLOTS:
             QCOMPARE(s.item(u"emptyIcon"_s)->property("icon").toString(), u"magnifying-glass"_s);
             s.save(u"no-match"_s, dark);
         }
+    }
+
+    // The running card's note keeps every keystroke, a line break and a paste: the editor keeps
+    // its focus while its own changes come back from the card.
+    void aNoteTypedIntoTheRunningCardIsKeptWhole()
+    {
+        Scene s(false);
+        s.f.signIn();
+        s.addTasks();
+        QVERIFY(s.show());
+        s.f.model->toggleTimerFromRow(1);
+        TimeEntry *entry = s.f.timer.engine->currentEntry();
+        QTRY_VERIFY(s.item(u"runningTaskCard"_s));
+        QTRY_COMPARE(s.item(u"runningTaskCard"_s)->opacity(), 1.0);
+        QQuickItem *editor = s.item(u"noteEditor"_s);
+        KitViewFixture::click(*s.view, s.item(u"noteRow"_s));
+        QTRY_VERIFY(editor->hasActiveFocus());
+
+        KitViewFixture::type(*s.view, u"Reviewed logo files"_s);
+        QTest::keyClick(s.view.get(), Qt::Key_Return);
+        QGuiApplication::clipboard()->setText(u"and icons"_s);
+        QTest::keyClick(s.view.get(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(editor->hasActiveFocus());
+        QCOMPARE(entry->note(), u"Reviewed logo files\nand icons"_s);
+        QVERIFY(entry->needsSync());
+
+        s.f.timer.engine->stop();
+        QCOMPARE(entry->note(), u"Reviewed logo files\nand icons"_s);
     }
 
     void narrowPaneStillReadsEachRow()

@@ -1,0 +1,104 @@
+#include "ui/tracking/ledger/LedgerEntryCache.h"
+
+#include "models/TimeEntry.h"
+#include "platform/store/ModelContext.h"
+#include "ui/tracking/ledger/grouping/LedgerGrouping.h"
+
+#include <algorithm>
+
+namespace {
+
+/// Where `startedAt` goes in a list kept latest start first: after every entry that started at the
+/// same time or later. Entries gone from the store are skipped over.
+std::vector<ModelRef<TimeEntry>>::iterator ledgerCachePosition(
+    std::vector<ModelRef<TimeEntry>> &list, const QDateTime &startedAt)
+{
+    return std::find_if(list.begin(), list.end(), [&startedAt](const ModelRef<TimeEntry> &ref) {
+        const TimeEntry *held = ref.get();
+        return held && held->startedAt() < startedAt;
+    });
+}
+
+void eraseLedgerCacheEntry(std::vector<ModelRef<TimeEntry>> &list, const QUuid &id)
+{
+    std::erase_if(list, [&id](const ModelRef<TimeEntry> &ref) {
+        const TimeEntry *held = ref.get();
+        return !held || held->id() == id;
+    });
+}
+
+} // namespace
+
+void LedgerEntryCache::reload(const std::vector<TimeEntry *> &entries, const QTimeZone &zone)
+{
+    m_zone = zone;
+    m_entries.clear();
+    m_entries.reserve(entries.size());
+    m_byDay.clear();
+    m_places.clear();
+    m_places.reserve(qsizetype(entries.size()));
+    for (TimeEntry *entry : entries)
+        m_entries.emplace_back(entry);
+    for (const auto &group : LedgerGrouping::groupByDay(entries, zone)) {
+        std::vector<ModelRef<TimeEntry>> &refs = m_byDay[group.day];
+        refs.reserve(group.entries.size());
+        for (TimeEntry *entry : group.entries) {
+            refs.emplace_back(entry);
+            m_places.insert(entry->id(), {group.day, entry->startedAt()});
+        }
+    }
+}
+
+bool LedgerEntryCache::follow(const ModelContext &context, const QSet<QUuid> &ids, const ScopeTest &inScope)
+{
+    bool changed = false;
+    for (const QUuid &id : ids) {
+        TimeEntry *entry = context.find<TimeEntry>(id);
+        const bool shown = entry && !entry->isDeleted() && inScope(*entry);
+        const auto place = m_places.constFind(id);
+        const bool held = place != m_places.cend();
+        // A stop or a note changes no place: the snapshot reads the entry itself.
+        if (shown && held && place->startedAt == entry->startedAt())
+            continue;
+        if (!shown && !held)
+            continue;
+        if (held)
+            erase(id);
+        if (shown)
+            insert(*entry);
+        changed = true;
+    }
+    return changed;
+}
+
+void LedgerEntryCache::remove(const QUuid &id)
+{
+    if (m_places.contains(id))
+        erase(id);
+}
+
+void LedgerEntryCache::insert(TimeEntry &entry)
+{
+    const QDateTime day = dayOf(entry.startedAt());
+    m_entries.insert(ledgerCachePosition(m_entries, entry.startedAt()), ModelRef<TimeEntry>(&entry));
+    std::vector<ModelRef<TimeEntry>> &group = m_byDay[day];
+    group.insert(ledgerCachePosition(group, entry.startedAt()), ModelRef<TimeEntry>(&entry));
+    m_places.insert(entry.id(), {day, entry.startedAt()});
+}
+
+void LedgerEntryCache::erase(const QUuid &id)
+{
+    const Place place = m_places.take(id);
+    eraseLedgerCacheEntry(m_entries, id);
+    const auto group = m_byDay.find(place.day);
+    if (group == m_byDay.end())
+        return;
+    eraseLedgerCacheEntry(*group, id);
+    if (group->empty())
+        m_byDay.erase(group);
+}
+
+QDateTime LedgerEntryCache::dayOf(const QDateTime &startedAt) const
+{
+    return startedAt.toTimeZone(m_zone).date().startOfDay(m_zone);
+}

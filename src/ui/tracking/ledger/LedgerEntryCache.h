@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/tracking/ledger/LedgerSnapshotBuilder.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+
+#include <functional>
+#include <vector>
+
+class ModelContext;
+class TimeEntry;
+
+/// The person's entries of the workspace as the ledger lists them: all of them latest start first,
+/// and by day. Built whole on a reload; afterwards it follows only the entries a save touched, so a
+/// stop costs the one entry, not a pass over every entry in the store.
+class LedgerEntryCache {
+public:
+    using ScopeTest = std::function<bool(const TimeEntry &)>;
+
+    /// `entries` latest start first, as `LedgerSnapshotBuilder::entriesInScope` gives them.
+    void reload(const std::vector<TimeEntry *> &entries, const QTimeZone &zone);
+    /// Follows the entries with these ids (other ids are passed over): one that appeared in scope is
+    /// added, one whose start moved is placed again, one deleted or out of scope goes. Answers
+    /// whether the lists changed.
+    bool follow(const ModelContext &context, const QSet<QUuid> &ids, const ScopeTest &inScope);
+    void remove(const QUuid &id);
+
+    const std::vector<ModelRef<TimeEntry>> &entries() const { return m_entries; }
+    const EntriesByDay &byDay() const { return m_byDay; }
+    bool isEmpty() const { return m_entries.empty(); }
+
+private:
+    struct Place {
+        QDateTime day;
+        QDateTime startedAt;
+    };
+
+    void insert(TimeEntry &entry);
+    void erase(const QUuid &id);
+    QDateTime dayOf(const QDateTime &startedAt) const;
+
+    QTimeZone m_zone;
+    std::vector<ModelRef<TimeEntry>> m_entries;
+    EntriesByDay m_byDay;
+    QHash<QUuid, Place> m_places;
+};
