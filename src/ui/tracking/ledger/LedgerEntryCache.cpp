@@ -37,6 +37,7 @@ void LedgerEntryCache::reload(const std::vector<TimeEntry *> &entries, const QTi
     m_byDay.clear();
     m_places.clear();
     m_places.reserve(qsizetype(entries.size()));
+    m_finishedDays.clear();
     for (TimeEntry *entry : entries)
         m_entries.emplace_back(entry);
     for (const auto &group : LedgerGrouping::groupByDay(entries, zone)) {
@@ -57,6 +58,8 @@ bool LedgerEntryCache::follow(const ModelContext &context, const QSet<QUuid> &id
         const bool shown = entry && !entry->isDeleted() && inScope(*entry);
         const auto place = m_places.constFind(id);
         const bool held = place != m_places.cend();
+        if (held)
+            m_finishedDays.remove(place->day);
         // A stop or a note changes no place: the snapshot reads the entry itself.
         if (shown && held && place->startedAt == entry->startedAt())
             continue;
@@ -84,6 +87,7 @@ void LedgerEntryCache::insert(TimeEntry &entry)
     std::vector<ModelRef<TimeEntry>> &group = m_byDay[day];
     group.insert(ledgerCachePosition(group, entry.startedAt()), ModelRef<TimeEntry>(&entry));
     m_places.insert(entry.id(), {day, entry.startedAt()});
+    m_finishedDays.remove(day);
 }
 
 void LedgerEntryCache::erase(const QUuid &id)
@@ -96,6 +100,26 @@ void LedgerEntryCache::erase(const QUuid &id)
     eraseLedgerCacheEntry(*group, id);
     if (group->empty())
         m_byDay.erase(group);
+}
+
+TaskRunDaySummary LedgerEntryCache::daySummary(const QDateTime &day, const QDateTime &now) const
+{
+    if (const auto known = m_finishedDays.constFind(day); known != m_finishedDays.cend())
+        return *known;
+    TaskRunDaySummary summary {day, 0, 0};
+    bool running = false;
+    if (const auto group = m_byDay.constFind(day); group != m_byDay.cend()) {
+        for (const ModelRef<TimeEntry> &ref : *group) {
+            if (const TimeEntry *entry = ref.get()) {
+                ++summary.runCount;
+                summary.duration += entry->effectiveDuration(now);
+                running = running || entry->isRunning();
+            }
+        }
+    }
+    if (!running)
+        m_finishedDays.insert(day, summary);
+    return summary;
 }
 
 QDateTime LedgerEntryCache::dayOf(const QDateTime &startedAt) const

@@ -27,6 +27,10 @@ public:
     bool follow(const ModelContext &context, const QSet<QUuid> &ids, const ScopeTest &inScope);
     void remove(const QUuid &id);
 
+    /// The day's runs and time: remembered for a day without a running entry until one of its
+    /// entries changes, so a stop sums its own day again, not every day of the year.
+    TaskRunDaySummary daySummary(const QDateTime &day, const QDateTime &now) const;
+
     const std::vector<ModelRef<TimeEntry>> &entries() const { return m_entries; }
     const EntriesByDay &byDay() const { return m_byDay; }
     bool isEmpty() const { return m_entries.empty(); }
@@ -45,4 +49,5 @@ private:
     std::vector<ModelRef<TimeEntry>> m_entries;
     EntriesByDay m_byDay;
     QHash<QUuid, Place> m_places;
+    mutable QHash<QDateTime, TaskRunDaySummary> m_finishedDays;
 };

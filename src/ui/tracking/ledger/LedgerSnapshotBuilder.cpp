@@ -2,6 +2,7 @@
 
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
+#include "ui/tracking/ledger/LedgerEntryCache.h"
 #include "ui/tracking/ledger/LedgerOrderings.h"
 
 #include <set>
@@ -24,6 +25,20 @@ std::vector<TimeEntry *> LedgerSnapshotBuilder::fetchSelectedDayEntries(
         return {};
     const QDateTime start = inputs.selectedDay.startOfDay(inputs.timeZone);
     const QDateTime end = inputs.selectedDay.addDays(1).startOfDay(inputs.timeZone);
+    if (inputs.entryCache) {
+        std::vector<TimeEntry *> entries;
+        if (const auto group = inputs.entryCache->byDay().constFind(start);
+            group != inputs.entryCache->byDay().cend()) {
+            for (const ModelRef<TimeEntry> &ref : *group) {
+                if (TimeEntry *entry = ref.get())
+                    entries.push_back(entry);
+            }
+        }
+        LedgerOrderings::sortEntriesLatestFirst(entries);
+        if (entries.size() > size_t(selectedDayEntryLimit))
+            entries.resize(selectedDayEntryLimit);
+        return entries;
+    }
     std::vector<TimeEntry *> entries
         = context.fetch<TimeEntry>({[&](const TimeEntry &entry) {
                                         return entry.startedAt() >= start && entry.startedAt() < end
@@ -50,11 +65,17 @@ std::vector<TaskRunDaySummary> LedgerSnapshotBuilder::makeDaySummaries(
     std::vector<TaskRunDaySummary> summaries;
     summaries.reserve(days.size());
     for (const QDateTime &day : days) {
+        if (inputs.entryCache) {
+            summaries.push_back(inputs.entryCache->daySummary(day, inputs.now));
+            continue;
+        }
         TaskRunDaySummary summary {day, 0, 0};
-        for (const ModelRef<TimeEntry> &ref : groups.value(day)) {
-            if (const TimeEntry *entry = ref.get()) {
-                ++summary.runCount;
-                summary.duration += entry->effectiveDuration(inputs.now);
+        if (const auto group = groups.constFind(day); group != groups.cend()) {
+            for (const ModelRef<TimeEntry> &ref : *group) {
+                if (const TimeEntry *entry = ref.get()) {
+                    ++summary.runCount;
+                    summary.duration += entry->effectiveDuration(inputs.now);
+                }
             }
         }
         summaries.push_back(summary);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class LedgerEntryCache;
 class ModelContext;
 class TimeEntry;
 
@@ -31,6 +32,9 @@ struct LedgerSnapshotInputs {
     /// The ledger's lists, read in place (none: empty).
     const std::vector<ModelRef<TimeEntry>> *cachedDisplayedEntries = nullptr;
     const EntriesByDay *cachedGroupedByDay = nullptr;
+    /// The shown ledger's cache, current with the store: the selected day and the day totals are
+    /// read from it instead of from every entry. None while the ledger is hidden.
+    const LedgerEntryCache *entryCache = nullptr;
 };
 
 /// Builds the ledger's snapshot and the lists it is made of, on the main thread.

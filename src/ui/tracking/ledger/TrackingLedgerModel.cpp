@@ -292,6 +292,7 @@ LedgerSnapshotInputs TrackingLedgerModel::snapshotInputs() const
         .hiddenCalendarProposalIds = m_hiddenCalendarProposalIds,
         .cachedDisplayedEntries = &m_entries.entries(),
         .cachedGroupedByDay = &m_entries.byDay(),
+        .entryCache = m_shown ? &m_entries : nullptr,
     };
 }
 
