@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/AIReport.h"
+#include "models/AIReportTemplate.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/SyncTombstone.h"
@@ -16,5 +18,5 @@
 /// TaskSuggestionSignal.
 inline std::vector<const Entity *> storeModelTypes()
 {
-    return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>();
+    return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate>();
 }

@@ -39,6 +39,7 @@ struct AccessRule {
     QString ownerColumn; // rows whose column equals the signed-in user
     bool ownerReadOnly = false; // the owner column grants reading only
     QString workspaceColumn; // rows of workspaces the user belongs to
+    bool workspaceReadOnly = false; // the workspace column grants reading only; the owner writes
     QStringList writeRoles; // member roles that may write workspace rows; empty = any member
 };
 
