@@ -36,11 +36,11 @@ SqlFragment RowAccessPolicy::readable(const TableSchema &table, const AuthContex
     SqlFragment f {u"("_s, {}};
     if (!rule.ownerColumn.isEmpty())
         f.append({quoted(rule.ownerColumn) + u" = ?"_s, {context.userId}});
-    if (!rule.workspaceColumn.isEmpty()) {
+    if (!rule.workspaceColumn.isEmpty() && rule.workspaceGrantsAccess) {
         if (!rule.ownerColumn.isEmpty())
             f.sql += u" OR "_s;
         f.sql += u'(';
-        f.append(memberOf(rule.workspaceColumn, context.userId, {}));
+        f.append(memberOf(rule.workspaceColumn, context.userId, rule.readRoles));
         f.sql += u')';
     }
     f.sql += u')';
@@ -65,7 +65,7 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
         }
         f.sql += u')';
     }
-    if (!rule.workspaceColumn.isEmpty()) {
+    if (!rule.workspaceColumn.isEmpty() && rule.workspaceGrantsAccess) {
         if (byOwner)
             f.sql += u" OR "_s;
         f.sql += u'(';

@@ -40,6 +40,8 @@ struct AccessRule {
     bool ownerReadOnly = false; // the owner column grants reading only
     QString workspaceColumn; // rows of workspaces the user belongs to
     QStringList writeRoles; // member roles that may write workspace rows; empty = any member
+    QStringList readRoles; // member roles that may read workspace rows; empty = any member
+    bool workspaceGrantsAccess = true; // false: the column only bounds the owner's own rows
 };
 
 struct TableSchema {
