@@ -32,9 +32,11 @@ struct LocalBackendSettings {
 
     /// Schema files served besides the built-in ones (tests add their own tables).
     QStringList extraSchemaFiles;
-    /// OAuth redirects go only to addresses starting with one of these.
-    QStringList allowedRedirectPrefixes {
-        QStringLiteral("velto://"), QStringLiteral("http://127.0.0.1"), QStringLiteral("http://localhost")};
+    /// OAuth redirects go only to these, compared after parsing: same scheme and host, no user
+    /// info, and the port and path prefix when one is given here (any port otherwise).
+    QStringList allowedRedirectUrls {QStringLiteral("velto://oauth-callback"),
+        QStringLiteral("http://127.0.0.1"), QStringLiteral("http://localhost"),
+        QStringLiteral("http://[::1]")};
 };
 
 } // namespace localbackend
