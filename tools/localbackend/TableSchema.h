@@ -40,6 +40,14 @@ struct AccessRule {
     bool ownerReadOnly = false; // the owner column grants reading only
     QString workspaceColumn; // rows of workspaces the user belongs to
     QStringList writeRoles; // member roles that may write workspace rows; empty = any member
+    // Only the workspace's owner changes these columns, deletes the row, or writes a row whose
+    // role column says "owner" (before or after): admins manage members and admins only.
+    QStringList ownerOnlyColumns;
+    bool ownerOnlyDelete = false;
+    QString ownerRoleColumn;
+    // A new row may not take an id that this table holds for another owner (a deleted row's id
+    // stays its owner's).
+    QString idsHeldIn;
 };
 
 struct TableSchema {
