@@ -29,6 +29,13 @@ struct LocalBackendSettings {
     int maxWebSockets = 128;
     int requestTimeoutMs = 30000; // a request slower to arrive is answered 408
     int idleTimeoutMs = 60000; // a kept-alive connection idle this long is closed
+    // One request's work: rows a read produces in all (embeddings included), rows one embedding
+    // adds to one parent row, and time spent reading, after which it is answered 400 or 500.
+    int maxRowsPerRequest = 10000;
+    int maxEmbeddedRows = 1000;
+    int readTimeLimitMs = 500;
+    int maxChannelsPerSocket = 100; // realtime channels one websocket joins at most
+    int maxChannelsPerUser = 500; // over all of a user's websockets
 
     /// Schema files served besides the built-in ones (tests add their own tables).
     QStringList extraSchemaFiles;
