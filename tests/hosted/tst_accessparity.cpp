@@ -22,6 +22,12 @@ struct AccessCase {
     bool allowed;
 };
 
+// A report row of `user` in `workspace`, as the cases write it.
+#define AI_REPORT_ROW(user, workspace)                                                                       \
+    R"({"id":"{new}","user_id":")" user R"(","workspace_id":")" workspace                                    \
+    R"(","report_type":"user","title":"T","content":"C","date_start":"2026-12-01","date_end":"2026-12-07",)" \
+    R"("model_used":"default"})"
+
 // The workspace W belongs to owner, with admin and member in it; outsider owns W2. Each table has
 // one seeded row in W (and time entries of member, owner and outsider).
 const AccessCase cases[] = {
@@ -115,6 +121,35 @@ const AccessCase cases[] = {
         R"({"id":"{new}","user_id":"{outsider}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
         false},
 
+    // AI reports: the owner writes (insert, archive), the workspace's members read.
+    {"own report read", "member", Verb::Read, "ai_reports", "aM", "", true},
+    {"member's report read by owner", "owner", Verb::Read, "ai_reports", "aM", "", true},
+    {"member's report read by admin", "admin", Verb::Read, "ai_reports", "aM", "", true},
+    {"report read by outsider", "outsider", Verb::Read, "ai_reports", "aM", "", false},
+    {"report read anonymously", "anon", Verb::Read, "ai_reports", "aM", "", false},
+    {"own report added", "member", Verb::Insert, "ai_reports", "", AI_REPORT_ROW("{member}", "{W}"), true},
+    {"report planted for the owner", "member", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{owner}", "{W}"), false},
+    {"owner writes a report for a member", "owner", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{member}", "{W}"), false},
+    {"own report in a foreign workspace", "member", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{member}", "{W2}"), false},
+    {"report added by outsider", "outsider", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{outsider}", "{W}"), false},
+    {"report added anonymously", "anon", Verb::Insert, "ai_reports", "", AI_REPORT_ROW("{member}", "{W}"),
+        false},
+    {"own report archived", "member", Verb::Update, "ai_reports", "aM", R"({"is_archived":true})", true},
+    {"member's report archived by owner", "owner", Verb::Update, "ai_reports", "aM",
+        R"({"is_archived":true})", false},
+    {"member's report archived by admin", "admin", Verb::Update, "ai_reports", "aM",
+        R"({"is_archived":true})", false},
+    {"owner's report archived by member", "member", Verb::Update, "ai_reports", "aO",
+        R"({"is_archived":true})", false},
+    {"report archived by outsider", "outsider", Verb::Update, "ai_reports", "aM", R"({"is_archived":true})",
+        false},
+    {"report archived anonymously", "anon", Verb::Update, "ai_reports", "aM", R"({"is_archived":true})",
+        false},
+
     {"release rules read", "owner", Verb::Read, "release_flag_rules", "rR", "", false},
     {"release rule written", "owner", Verb::Insert, "release_flag_rules", "",
         R"({"id":"{new}","feature_key":"ai_chat","enabled":true})", false},
@@ -171,9 +206,15 @@ const SeedRow seedRows[] = {
         R"({"id":"{eO}","user_id":"{owner}","workspace_id":"{W}","started_at":"2026-12-01T10:00:00.000Z"})"},
     {"time_entries", "outsider",
         R"({"id":"{eX}","user_id":"{outsider}","workspace_id":"{W2}","started_at":"2026-12-01T11:00:00.000Z"})"},
+    {"ai_reports", "member",
+        R"({"id":"{aM}","user_id":"{member}","workspace_id":"{W}","report_type":"user","title":"Mine",)"
+        R"("content":"C","date_start":"2026-12-01","date_end":"2026-12-07","model_used":"default"})"},
+    {"ai_reports", "owner",
+        R"({"id":"{aO}","user_id":"{owner}","workspace_id":"{W}","report_type":"workspace","title":"Team",)"
+        R"("content":"C","date_start":"2026-12-01","date_end":"2026-12-07","model_used":"default"})"},
 };
-const char *const dataTables[] = {"time_entries", "tasks", "projects", "clients", "workspace_invites",
-    "workspace_members", "release_flag_rules", "workspaces"};
+const char *const dataTables[] = {"ai_reports", "time_entries", "tasks", "projects", "clients",
+    "workspace_invites", "workspace_members", "release_flag_rules", "workspaces"};
 
 QString compact(const QJsonObject &values)
 {
@@ -230,7 +271,7 @@ void AccessParityTest::initTestCase()
         m_hosted->addUser(QUuid::fromString(id), QString::fromLatin1(identity) + u"@parity.test"_s);
     }
     for (const char *name :
-        {"W", "W2", "mO", "mA", "mM", "mX", "iW", "cW", "pW", "tW", "eM", "eO", "eX", "rR"})
+        {"W", "W2", "mO", "mA", "mM", "mX", "iW", "cW", "pW", "tW", "eM", "eO", "eX", "rR", "aM", "aO"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
 
     // The hosted side keeps the seed for good and tries each case in a transaction it rolls back.

@@ -12,7 +12,6 @@
 
 #include <QHash>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -70,14 +69,24 @@ QCoro::Task<> AIReportSyncService::syncReports(QUuid workspaceId)
 {
     if (m_isSyncing)
         co_return;
-    const SessionScope scope = m_scope;
     QPointer<AIReportSyncService> self(this);
     setIsSyncing(true);
     setLastError(std::nullopt);
-    const auto finish = qScopeGuard([self] {
-        if (self)
-            self->setIsSyncing(false);
-    });
+    std::exception_ptr failure;
+    try {
+        co_await pull(workspaceId, m_scope);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        setIsSyncing(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> AIReportSyncService::pull(QUuid workspaceId, SessionScope scope)
+{
+    QPointer<AIReportSyncService> self(this);
     try {
         co_await requireSession();
     } catch (const AIReportSyncError &error) {
