@@ -57,7 +57,6 @@ QDateTime dateOr(const QString &text, const QDateTime &fallback)
 
 struct AIReportSyncService::PullResult {
     QUuid workspaceId;
-    QDateTime startedAt;
     QList<RemoteAIReportMetadata> rows;
     /// Whole rows read for their text, by id.
     QHash<QUuid, QJsonObject> texts;
@@ -122,7 +121,6 @@ QCoro::Task<AIReportSyncService::PullResult> AIReportSyncService::fetchPull(
     QPointer<AIReportSyncService> self(this);
     PullResult result;
     result.workspaceId = workspaceId;
-    result.startedAt = QDateTime::currentDateTimeUtc();
     try {
         const QJsonArray rows
             = co_await m_client.from(u"ai_reports"_s)
@@ -210,10 +208,14 @@ QCoro::Task<std::optional<QList<QUuid>>> AIReportSyncService::archivedOrGone(QLi
 void AIReportSyncService::applyPull(const PullResult &result)
 {
     const QString tombstoneType = AIReport::entity().name();
-    // A pull that began after an archive was confirmed cannot have seen that row live.
+    // A confirmed archive is done with once a pull no longer lists its row; one that still does
+    // was sent before the archive, and the tombstone keeps that stale row out.
+    QSet<QUuid> listed;
+    for (const RemoteAIReportMetadata &row : result.rows)
+        listed.insert(row.id);
     for (SyncTombstone *tombstone : m_context.fetch<SyncTombstone>()) {
         if (tombstone->entityType() == tombstoneType && tombstone->confirmedAt()
-            && *tombstone->confirmedAt() < result.startedAt)
+            && !listed.contains(tombstone->recordId()))
             m_context.remove(tombstone);
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
