@@ -16,6 +16,12 @@ struct AccessCase {
     bool allowed;
 };
 
+// A report row of `user` in `workspace`, as the cases write it.
+#define AI_REPORT_ROW(user, workspace)                                                                       \
+    R"({"id":"{new}","user_id":")" user R"(","workspace_id":")" workspace                                    \
+    R"(","report_type":"user","title":"T","content":"C","date_start":"2026-12-01","date_end":"2026-12-07",)" \
+    R"("model_used":"default"})"
+
 // The workspace W belongs to owner, with admin and member in it; outsider owns W2, admin owns W3.
 // Each table has one seeded row in W (and time entries of member, owner and outsider); member's
 // entry dM is deleted; admin stored W's logo; unconfirmed has not confirmed an invited address.
@@ -108,6 +114,35 @@ const AccessCase cases[] = {
         true},
     {"owner plants for a non-member", "owner", Verb::Insert, "time_entries", "",
         R"({"id":"{new}","user_id":"{outsider}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
+        false},
+
+    // AI reports: the owner writes (insert, archive), the workspace's members read.
+    {"own report read", "member", Verb::Read, "ai_reports", "aM", "", true},
+    {"member's report read by owner", "owner", Verb::Read, "ai_reports", "aM", "", true},
+    {"member's report read by admin", "admin", Verb::Read, "ai_reports", "aM", "", true},
+    {"report read by outsider", "outsider", Verb::Read, "ai_reports", "aM", "", false},
+    {"report read anonymously", "anon", Verb::Read, "ai_reports", "aM", "", false},
+    {"own report added", "member", Verb::Insert, "ai_reports", "", AI_REPORT_ROW("{member}", "{W}"), true},
+    {"report planted for the owner", "member", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{owner}", "{W}"), false},
+    {"owner writes a report for a member", "owner", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{member}", "{W}"), false},
+    {"own report in a foreign workspace", "member", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{member}", "{W2}"), false},
+    {"report added by outsider", "outsider", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{outsider}", "{W}"), false},
+    {"report added anonymously", "anon", Verb::Insert, "ai_reports", "", AI_REPORT_ROW("{member}", "{W}"),
+        false},
+    {"own report archived", "member", Verb::Update, "ai_reports", "aM", R"({"is_archived":true})", true},
+    {"member's report archived by owner", "owner", Verb::Update, "ai_reports", "aM",
+        R"({"is_archived":true})", false},
+    {"member's report archived by admin", "admin", Verb::Update, "ai_reports", "aM",
+        R"({"is_archived":true})", false},
+    {"owner's report archived by member", "member", Verb::Update, "ai_reports", "aO",
+        R"({"is_archived":true})", false},
+    {"report archived by outsider", "outsider", Verb::Update, "ai_reports", "aM", R"({"is_archived":true})",
+        false},
+    {"report archived anonymously", "anon", Verb::Update, "ai_reports", "aM", R"({"is_archived":true})",
         false},
 
     {"admin demotes the owner", "admin", Verb::Update, "workspace_members", "mO", R"({"role":"admin"})",

@@ -66,6 +66,12 @@ const SeedRow seedRows[] = {
         R"({"id":"{eO}","user_id":"{owner}","workspace_id":"{W}","started_at":"2026-12-01T10:00:00.000Z"})"},
     {"time_entries", "outsider",
         R"({"id":"{eX}","user_id":"{outsider}","workspace_id":"{W2}","started_at":"2026-12-01T11:00:00.000Z"})"},
+    {"ai_reports", "member",
+        R"({"id":"{aM}","user_id":"{member}","workspace_id":"{W}","report_type":"user","title":"Mine",)"
+        R"("content":"C","date_start":"2026-12-01","date_end":"2026-12-07","model_used":"default"})"},
+    {"ai_reports", "owner",
+        R"({"id":"{aO}","user_id":"{owner}","workspace_id":"{W}","report_type":"workspace","title":"Team",)"
+        R"("content":"C","date_start":"2026-12-01","date_end":"2026-12-07","model_used":"default"})"},
     {"time_entries", "member",
         R"({"id":"{dM}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T08:00:00.000Z"})"},
 };
@@ -74,8 +80,9 @@ const char *const deletedEntries[] = {"dM"};
 /// The seeded object of the avatars bucket, and who stored it.
 const char *const logoPath = "workspaces/{W}/logo.png";
 const char *const logoWriter = "admin";
-const char *const dataTables[] = {"time_entries", "deleted_time_entries", "tasks", "projects", "clients",
-    "workspace_invites", "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
+const char *const dataTables[]
+    = {"ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients",
+        "workspace_invites", "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
 
 QString compact(const QJsonObject &values)
 {
@@ -145,7 +152,7 @@ void AccessParityTest::initTestCase()
     m_seed.ids.insert(u"unconfirmed"_s, unconfirmedId);
     m_hosted->addUser(QUuid::fromString(unconfirmedId), u"unconfirmed@parity.test"_s, false);
     for (const char *name : {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW",
-             "eM", "eO", "eX", "dM", "rR"})
+             "eM", "eO", "eX", "dM", "rR", "aM", "aO"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_seed.ids.insert(u"MEMBER"_s, m_seed.ids.value(u"member"_s).toUpper());
     m_seed.ids.insert(u"WUPPER"_s, m_seed.ids.value(u"W"_s).toUpper());
