@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -9,6 +10,7 @@ class ActivitySessionSource;
 class AuthController;
 class Clock;
 class ErrorReporting;
+class FrontmostApplications;
 class IdleTimeSource;
 class ModelContext;
 class NetworkReachability;
@@ -21,7 +23,9 @@ class Settings;
 class SupabaseClient;
 class TaxonomySyncService;
 class TimeEntrySyncService;
+class StreamDeckSnapshotService;
 class TimerEngine;
+class TimerIntentHandlerService;
 class UserNotificationCenter;
 
 /// The long-lived services, created and wired once in their fixed order; they live until the
@@ -35,6 +39,9 @@ public:
         const Clock *clock = nullptr;
         NotificationCenter *notifications = nullptr;
         ErrorReporting *errorReporting = nullptr;
+        FrontmostApplications *frontmost = nullptr;
+        /// The folder of the store, where the Stream Deck snapshot is written too.
+        QString dataFolder;
     };
 
     AppServices(ModelContext &context, const Shared &shared, QObject *parent = nullptr);
@@ -47,6 +54,8 @@ public:
     ReleaseFlagService *releaseFlagService() const { return m_releaseFlags; }
     ActivitySessionSource *activitySessionSource() const { return m_activitySessions; }
     NotificationService *notificationService() const { return m_notificationService; }
+    TimerIntentHandlerService *timerIntentHandler() const { return m_timerIntents; }
+    StreamDeckSnapshotService *streamDeckSnapshotService() const { return m_streamDeck; }
 
 private:
     void createPlatformLayers(const Shared &shared);
@@ -66,4 +75,6 @@ private:
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
     AuthController *m_authController = nullptr;
     ReleaseFlagService *m_releaseFlags = nullptr;
+    TimerIntentHandlerService *m_timerIntents = nullptr;
+    StreamDeckSnapshotService *m_streamDeck = nullptr;
 };

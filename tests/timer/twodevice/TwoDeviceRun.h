@@ -53,6 +53,11 @@ private:
     void addEntryByHand(int d);
     void editDay(int d);
     void startFromPalette(int d);
+    // Timer requests from outside the window (TimerRequests.cpp), drawn from a random stream of their
+    // own. Each answers how the step went, for its log line.
+    QString startTask(int d, TaskItem &task, QString &note);
+    QString stopTimer(int d);
+    void sendTimerRequest(int d, const QString &name, const QVariantMap &userInfo);
     // A meeting tracked from the ledger (CalendarWrites.cpp), drawn from a random stream of its own.
     void trackMeetingSometimes();
     void trackMeeting(int d);
@@ -124,6 +129,7 @@ private:
     std::mt19937 m_storeRandom;
     std::mt19937 m_writeRandom;
     std::mt19937 m_calendarRandom;
+    std::mt19937 m_requestRandom;
     std::vector<Meeting> m_meetings;
     /// The stream `pick` draws from: the steps' own, or the screens' while one of theirs runs.
     std::mt19937 *m_draws = &m_random;
