@@ -74,8 +74,11 @@ std::vector<TaskItem *> fetchRecentSnapshotTasks(
 
 std::vector<TimeEntry *> fetchSnapshotEntries(const ModelContext &context, const QDateTime &from)
 {
+    // Milliseconds, not QDateTime comparisons: this runs over every entry of the store.
+    const qint64 fromMs = from.toMSecsSinceEpoch();
     FetchDescriptor<TimeEntry> descriptor;
-    descriptor.predicate = [&](const TimeEntry &entry) { return entry.startedAt() >= from; };
+    descriptor.predicate
+        = [fromMs](const TimeEntry &entry) { return entry.startedAt().toMSecsSinceEpoch() >= fromMs; };
     descriptor.sortBy = {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)};
     return context.fetch(descriptor);
 }
