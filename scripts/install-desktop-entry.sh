@@ -7,6 +7,31 @@ set -euo pipefail
 program=$(realpath "${1:?path to the velto program}")
 applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 entry="$applications/com.fernlake.Velto.desktop"
+
+# The program as the first word of an Exec line. Launchers that split the line on blanks (xdg-open
+# without a desktop environment) take a quoted first word literally, quotes and all, so the path is
+# quoted only when it holds a character the desktop-entry format reserves. Inside the quotes ", `, $
+# and \ get a backslash, and every backslash is doubled again as the format's string escape.
+exec_program() {
+    local path=$1 quoted
+    case $path in
+        *[[:cntrl:]]*)
+            echo "install-desktop-entry: the program's path holds a control character: $path" >&2
+            return 1
+            ;;
+    esac
+    path=${path//%/%%}
+    case $path in
+        *[[:space:]\"\'\\\>\<~\|\&\;\$\*\?\#\(\)\`]*)
+            quoted=$(sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' <<< "$path")
+            printf '"%s"' "$quoted"
+            ;;
+        *) printf '%s' "$path" ;;
+    esac
+}
+
+exec_word="$(exec_program "$program")"
+exec_line="$exec_word %u"
 mkdir -p "$applications"
 # A later launch hands its URL to the running program and exits at once.
 cat > "$entry.tmp" <<ENTRY
@@ -14,7 +39,7 @@ cat > "$entry.tmp" <<ENTRY
 Type=Application
 Name=Velto
 Comment=Time tracker for freelancers and small teams
-Exec="$program" %u
+Exec=$exec_line
 Terminal=false
 Categories=Office;ProjectManagement;
 MimeType=x-scheme-handler/velto;
@@ -22,15 +47,15 @@ Actions=StartTimer;StopTimer;ResumeTimer;
 
 [Desktop Action StartTimer]
 Name=Start Timer
-Exec="$program" --start-timer
+Exec=$exec_word --start-timer
 
 [Desktop Action StopTimer]
 Name=Stop Timer
-Exec="$program" --stop-timer
+Exec=$exec_word --stop-timer
 
 [Desktop Action ResumeTimer]
 Name=Resume Timer
-Exec="$program" --resume-timer
+Exec=$exec_word --resume-timer
 ENTRY
 mv "$entry.tmp" "$entry"
 if command -v update-desktop-database >/dev/null; then

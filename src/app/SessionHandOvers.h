@@ -1,9 +1,11 @@
 #pragma once
 
+#include "activity/ActivityContextService.h"
 #include "sync/SessionScope.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QUuid>
 
 #include <optional>
@@ -31,6 +33,10 @@ public:
 
     std::optional<QUuid> signedInUserId() const;
 
+    /// Activity capture and its syncs follow every hand-over: the rule sync, then the session upload.
+    void setActivityCapture(ActivityContextService *capture, ActivityRuleSyncService *rules,
+        ActivitySessionSyncService *sessions);
+
 Q_SIGNALS:
     /// The launch-time session restore ended, with or without a session.
     void initialRestoreCompleted();
@@ -40,10 +46,14 @@ private:
     void handOver(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
     void handleSignedInUserChange(std::optional<QUuid> userId);
     void handleWorkspaceChange(std::optional<QUuid> workspaceId);
+    void handOverToActivity();
 
     AuthController *m_auth;
     TimerEngine *m_timer;
     std::optional<QUuid> m_userId;
     std::optional<QUuid> m_workspaceId;
     SessionScope m_scope;
+    QPointer<ActivityContextService> m_activityCapture;
+    QPointer<ActivityRuleSyncService> m_activityRules;
+    QPointer<ActivitySessionSyncService> m_activitySessions;
 };

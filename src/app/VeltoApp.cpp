@@ -421,7 +421,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     shared.clock = m_clock;
     shared.notifications = m_notificationCenter;
     shared.errorReporting = m_errorReporting;
-    shared.frontmost = m_frontmost.get();
+    shared.frontmostApplications = m_frontmost.get();
     shared.dataFolder = QFileInfo(m_environment.storePath).absolutePath();
     m_services = new AppServices(container->mainContext(), shared, this);
     m_webAuthentication = new BrowserWebAuthenticationSession(this);
@@ -479,6 +479,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_services->releaseFlagService()},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
+    m_sessionHandOvers->setActivityCapture(m_services->activityContextService(),
+        m_services->activityRuleSyncService(), m_services->activitySessionSyncService());
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();

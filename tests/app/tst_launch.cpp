@@ -219,8 +219,14 @@ private Q_SLOTS:
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray desktopEntry = entry.readAll();
         QVERIFY(desktopEntry.contains("MimeType=x-scheme-handler/velto;"));
-        const QByteArray exec = "Exec=\"" + QFileInfo(programPath).canonicalFilePath().toUtf8() + "\"";
-        QVERIFY(desktopEntry.contains(exec + " %u"));
+        // The actions start the program as the entry's own Exec line does, however that quotes it.
+        QByteArray exec;
+        for (const QByteArray &line : desktopEntry.split('\n')) {
+            if (line.startsWith("Exec=") && line.endsWith(" %u"))
+                exec = line.chopped(3);
+        }
+        QVERIFY2(
+            exec.contains(QFileInfo(programPath).canonicalFilePath().toUtf8()), desktopEntry.constData());
         QVERIFY(desktopEntry.contains("Actions=StartTimer;StopTimer;ResumeTimer;"));
         for (const QByteArray &action : {"Start", "Stop", "Resume"}) {
             const QByteArray block = "[Desktop Action " + action + "Timer]\nName=" + action + " Timer\n"

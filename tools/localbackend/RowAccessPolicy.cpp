@@ -36,11 +36,11 @@ SqlFragment RowAccessPolicy::readable(const TableSchema &table, const AuthContex
     SqlFragment f {u"("_s, {}};
     if (!rule.ownerColumn.isEmpty())
         f.append({quoted(rule.ownerColumn) + u" = ?"_s, {context.userId}});
-    if (!rule.workspaceColumn.isEmpty()) {
+    if (!rule.workspaceColumn.isEmpty() && rule.workspaceGrantsAccess) {
         if (!rule.ownerColumn.isEmpty())
             f.sql += u" OR "_s;
         f.sql += u'(';
-        f.append(memberOf(rule.workspaceColumn, context.userId, {}));
+        f.append(memberOf(rule.workspaceColumn, context.userId, rule.readRoles));
         f.sql += u')';
     }
     f.sql += u')';
@@ -51,7 +51,9 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
 {
     const AccessRule &rule = table.access;
     const bool byOwner = !rule.ownerColumn.isEmpty() && !rule.ownerReadOnly;
-    if (!context.isUser() || (!byOwner && rule.workspaceColumn.isEmpty()))
+    const bool byMembers
+        = !rule.workspaceColumn.isEmpty() && rule.workspaceGrantsAccess && !rule.workspaceReadOnly;
+    if (!context.isUser() || (!byOwner && !byMembers))
         return {u"0"_s, {}};
     SqlFragment f {u"("_s, {}};
     if (byOwner) {
@@ -65,7 +67,7 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
         }
         f.sql += u')';
     }
-    if (!rule.workspaceColumn.isEmpty()) {
+    if (byMembers) {
         if (byOwner)
             f.sql += u" OR "_s;
         f.sql += u'(';
