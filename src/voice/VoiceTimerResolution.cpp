@@ -80,7 +80,7 @@ std::vector<TaskItem *> matchTasksByName(const QString &name, const std::vector<
     return matchVoiceNames(name, tasks);
 }
 
-std::optional<ScoredTask> scoreTaskForSpokenWords(TaskItem *task, const QStringList &spokenWords)
+std::optional<SpokenTaskScore> scoreTaskForSpokenWords(TaskItem *task, const QStringList &spokenWords)
 {
     const QString key = normalizeSearchText(task->name());
     const QStringList taskWords = distinctVoiceWords(key);
@@ -94,7 +94,7 @@ std::optional<ScoredTask> scoreTaskForSpokenWords(TaskItem *task, const QStringL
     const int score = 10 * shared + (overlap ? 6 : 0);
     if (score < 1)
         return std::nullopt;
-    return ScoredTask {task, score};
+    return SpokenTaskScore {task, score};
 }
 
 TaskItem *rankTasksForSpokenName(const QString &name, const std::vector<TaskItem *> &tasks)
@@ -105,13 +105,13 @@ TaskItem *rankTasksForSpokenName(const QString &name, const std::vector<TaskItem
     words.removeIf([](const QString &word) { return stopWords.contains(word); });
     if (words.isEmpty())
         return nullptr;
-    std::vector<ScoredTask> scored;
+    std::vector<SpokenTaskScore> scored;
     for (TaskItem *task : tasks) {
-        if (const std::optional<ScoredTask> score = scoreTaskForSpokenWords(task, words))
+        if (const std::optional<SpokenTaskScore> score = scoreTaskForSpokenWords(task, words))
             scored.push_back(*score);
     }
     std::stable_sort(scored.begin(), scored.end(),
-        [](const ScoredTask &a, const ScoredTask &b) { return a.score > b.score; });
+        [](const SpokenTaskScore &a, const SpokenTaskScore &b) { return a.score > b.score; });
     if (scored.empty())
         return nullptr;
     if (scored.size() == 1 || scored[0].score > scored[1].score)

@@ -65,10 +65,10 @@ std::vector<TaskItem *> matchTasksByName(const QString &name, const std::vector<
 /// The single best-scoring task for a spoken phrase, or none on a tie or without a scored task.
 TaskItem *rankTasksForSpokenName(const QString &name, const std::vector<TaskItem *> &tasks);
 
-struct ScoredTask {
+struct SpokenTaskScore {
     TaskItem *task = nullptr;
     int score = 0;
 };
 /// 10 per spoken word the task's name shares, plus 6 when a word and the name's key contain one
 /// another; none below 1.
-std::optional<ScoredTask> scoreTaskForSpokenWords(TaskItem *task, const QStringList &spokenWords);
+std::optional<SpokenTaskScore> scoreTaskForSpokenWords(TaskItem *task, const QStringList &spokenWords);
