@@ -27,6 +27,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/frontmost/X11FrontmostApplications.h"
 #include "platform/shortcuts/X11GlobalShortcutRegistrar.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
@@ -52,9 +53,11 @@
 #include "ui/tracking/summary/SummaryModel.h"
 #include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/workspace/TrackingLedgerSession.h"
+#include "voice/VoiceTrace.h"
 #include "workmanagement/WorkManagementService.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -116,7 +119,8 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
               ? m_environment.makeShortcutRegistrar(m_settings, this)
               : new X11GlobalShortcutRegistrar(m_settings, this))
     , m_shortcuts(new AppShortcuts(this, m_shortcutRegistrar))
-    , m_timerLinks(std::make_unique<TimerDeepLinkRouter>(m_notificationCenter))
+    , m_frontmost(std::make_unique<X11FrontmostApplications>())
+    , m_timerLinks(std::make_unique<TimerDeepLinkRouter>(m_notificationCenter, m_frontmost.get()))
     , m_storeBackups(new StoreBackups(
           {m_settings, m_clock, m_notificationCenter, m_errorReporting}, m_environment.storePath, this))
 {
@@ -132,6 +136,8 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
         this, &VeltoApp::initialSessionRestoreCompletedChanged, this, &VeltoApp::updateStatusItemVisibility);
     observeAppNotifications();
     makeCommandPaletteLauncher();
+    // Links and command-line requests of the launch wait for the handler, made with the services.
+    m_timerLinks->holdUntilHandlerListens();
 
     if (!m_environment.underTestHarness) {
         ErrorReportingConfig config = ErrorReportingConfig::fromEnvironment();
@@ -338,6 +344,13 @@ QCoro::Task<> VeltoApp::handleSignInCallback(QUrl url)
         co_await auth->refreshExternalSession();
 }
 
+void VeltoApp::requestTimer(const TimerDeepLinkRouter::Request &request)
+{
+    if (request.notification == AppNotificationName::requestStartTimerFromIntent)
+        showMainWindow();
+    m_timerLinks->post(request);
+}
+
 void VeltoApp::performStartup()
 {
     // Under a test harness no store is opened and no service is created.
@@ -376,7 +389,8 @@ QCoro::Task<> VeltoApp::runStartup()
     m_storeBackups->start(
         m_modelContainer.get(), authController(), outcome.error ? std::nullopt : outcome.result.backupPath);
     Q_EMIT backupSettingsChanged();
-    veltoLog(lcApp, "App") << "Velto started; pid=" << QCoreApplication::applicationPid();
+    voiceTrace(u"[App] Velto started; pid=%1"_s.arg(QCoreApplication::applicationPid()));
+    m_timerLinks->openToHandler();
     m_startupRunning = false;
     Q_EMIT startupFinished();
 }
@@ -407,6 +421,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     shared.clock = m_clock;
     shared.notifications = m_notificationCenter;
     shared.errorReporting = m_errorReporting;
+    shared.frontmostApplications = m_frontmost.get();
+    shared.dataFolder = QFileInfo(m_environment.storePath).absolutePath();
     m_services = new AppServices(container->mainContext(), shared, this);
     m_webAuthentication = new BrowserWebAuthenticationSession(this);
     m_signInViewModel = new SignInViewModel(
@@ -463,8 +479,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_services->releaseFlagService()},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
-    m_sessionHandOvers->setActivityCapture(m_services->activityContextService(), m_services->activityRuleSyncService(),
-        m_services->activitySessionSyncService());
+    m_sessionHandOvers->setActivityCapture(m_services->activityContextService(),
+        m_services->activityRuleSyncService(), m_services->activitySessionSyncService());
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();

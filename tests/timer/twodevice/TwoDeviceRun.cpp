@@ -85,6 +85,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_storeRandom(seed ^ 0x5EEDu)
     , m_writeRandom(seed ^ 0xED17u)
     , m_calendarRandom(seed ^ 0xCA1Eu)
+    , m_requestRandom(seed ^ 0x1E57u)
     , m_reportRandom(seed ^ 0xA1E7u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
@@ -191,10 +192,10 @@ void TwoDeviceRun::start(int d, bool switching)
     if (switching && current && tasks.size() > 1)
         std::erase(tasks, current->task());
     TaskItem *task = tasks[pick(int(tasks.size()))];
-    const QString note = chance(50) ? QString() : u"n%1"_s.arg(m_step);
+    QString note = chance(50) ? QString() : u"n%1"_s.arg(m_step);
     const Takeover before = takeover(d);
-    engine.start(*task, note);
-    log(d, u"starts %1"_s.arg(started(d, before, note)));
+    const QString road = startTask(d, *task, note);
+    log(d, u"starts %1%2"_s.arg(started(d, before, note), road));
 }
 
 TwoDeviceRun::Takeover TwoDeviceRun::takeover(int d)
@@ -244,14 +245,15 @@ void TwoDeviceRun::stop(int d)
     SyncModel::Record *record = m_model->entry(current->id());
     const QJsonObject seen = entryFacts(d, current->id());
     const QString what = label(current);
-    engine.stop();
+    const QString road = stopTimer(d);
     const bool discarded = ran < engine.settings().shortEntryDiscardThreshold();
     if (record && discarded)
         m_model->remove(*record, d, seen);
     else if (record)
         m_model->write(*record, d, u"ended_at"_s, iso(m_now), seen);
     log(d,
-        u"stops %1 after %2%3"_s.arg(what, hms(ran), discarded ? u" (too short: discarded)"_s : QString()));
+        u"stops %1 after %2%3%4"_s.arg(
+            what, hms(ran), discarded ? u" (too short: discarded)"_s : QString(), road));
 }
 
 void TwoDeviceRun::editEntry(int d)

@@ -55,6 +55,11 @@ private:
     void addEntryByHand(int d);
     void editDay(int d);
     void startFromPalette(int d);
+    // Timer requests from outside the window (TimerRequests.cpp), drawn from a random stream of their
+    // own. Each answers how the step went, for its log line.
+    QString startTask(int d, TaskItem &task, QString &note);
+    QString stopTimer(int d);
+    void sendTimerRequest(int d, const QString &name, const QVariantMap &userInfo);
     // A meeting tracked from the ledger (CalendarWrites.cpp), drawn from a random stream of its own.
     void trackMeetingSometimes();
     void trackMeeting(int d);
@@ -137,6 +142,7 @@ private:
     std::mt19937 m_storeRandom;
     std::mt19937 m_writeRandom;
     std::mt19937 m_calendarRandom;
+    std::mt19937 m_requestRandom;
     std::mt19937 m_reportRandom;
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.

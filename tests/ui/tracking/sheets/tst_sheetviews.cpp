@@ -1,8 +1,8 @@
 // The sheets as a person meets them, offscreen, light and dark: the new-task sheet with the
-// project list open and filtered, without clients, with the write error, with the stage block and
-// in Linear mode with an issue picked; the entry sheet with an invalid range. Driven by the
-// keyboard where the sheets promise it. Screenshots land in the build folder for a look by eye;
-// any QML warning fails.
+// project list open and filtered, without clients, with the write error, with the stage block,
+// filled in by a timer request whose names found no task, and in Linear mode with an issue picked; the entry
+// sheet with an invalid range. Driven by the keyboard where the sheets promise it. Screenshots land in the
+// build folder for a look by eye; any QML warning fails.
 #include "ControllableWorkManagementService.h"
 #include "KitViewFixture.h"
 #include "SheetsFixture.h"
@@ -64,9 +64,9 @@ class SheetViewsTest : public QObject {
             f.colouredProject(u"Webshop"_s, harbor, u"#FF9500"_s);
         }
 
-        bool showNewTask()
+        bool showNewTask(const NewTaskSheetInputs &inputs = {})
         {
-            sheet = f.newTaskSheet();
+            sheet = f.newTaskSheet(inputs);
             return show(newTaskQml, QSize(460, 800), QVariant::fromValue(sheet.get()));
         }
 
@@ -187,6 +187,28 @@ private Q_SLOTS:
             QVERIFY(staged.item(u"stageBlock"_s)->isVisible());
             QCOMPARE(staged.item(u"stagePicker"_s)->property("currentText").toString(), u"Design"_s);
             staged.save(u"new-task-stage"_s);
+        }
+    }
+
+    void unresolvedTimerRequestFillsInItsNames()
+    {
+        for (const bool dark : {false, true}) {
+            Scene s(dark);
+            s.addTaxonomy();
+            // As a start request whose names found no task leaves them: search texts, no note.
+            NewTaskSheetInputs inputs;
+            inputs.initialTaskName = u"Wireframes"_s;
+            inputs.initialProjectSearchText = u"Website"_s;
+            inputs.initialClientSearchText = u"Harbor"_s;
+            QVERIFY(s.showNewTask(inputs));
+            QTRY_VERIFY(s.item(u"taskNameField"_s));
+            QCOMPARE(s.sheet->taskName(), u"Wireframes"_s);
+            QCOMPARE(s.sheet->taskNote(), QString());
+            QCOMPARE(s.item(u"taskNameField"_s)->property("text").toString(), u"Wireframes"_s);
+            // The names wait as the lists' search texts: one click on a list shows the matches.
+            QCOMPARE(s.sheet->clientDropdown()->searchText(), u"Harbor"_s);
+            QCOMPARE(s.sheet->projectDropdown()->searchText(), u"Website"_s);
+            s.save(u"new-task-from-request"_s);
         }
     }
 
