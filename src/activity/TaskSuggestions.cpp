@@ -82,7 +82,10 @@ ScoredTask bestTaskSuggestion(const ActivitySnapshot &snapshot, const std::vecto
     const QString titleText = snapshot.windowTitle.value_or(QString()).toLower();
     const QString domainText = snapshot.domain.value_or(QString()).toLower();
     const ActivityWorkType snapshotType = WorkTypeInference::inferWorkType(snapshot, nullptr, rules).type;
+    // A task's own kind of work is asked with an empty snapshot: its learned step is the same for all.
     const ActivitySnapshot emptySnapshot;
+    const std::optional<ActivityWorkType> learnedForTasks
+        = WorkTypeInference::learnedWorkType(emptySnapshot, rules);
 
     for (TaskItem *candidate : candidates) {
         double total = recencyScore(*candidate, now);

@@ -115,6 +115,34 @@ const AccessCase cases[] = {
         R"({"id":"{new}","user_id":"{outsider}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
         false},
 
+    {"own activity rule read", "member", Verb::Read, "activity_rules", "aR", "", true},
+    {"member's activity rule read by owner", "owner", Verb::Read, "activity_rules", "aR", "", false},
+    {"activity rule read by outsider", "outsider", Verb::Read, "activity_rules", "aR", "", false},
+    {"activity rule edited by admin", "admin", Verb::Update, "activity_rules", "aR", R"({"pattern":"x"})",
+        false},
+    {"own activity rule edited", "member", Verb::Update, "activity_rules", "aR", R"({"pattern":"x"})", true},
+    {"own activity rule in a foreign workspace", "member", Verb::Insert, "activity_rules", "",
+        R"({"id":"{new}","user_id":"{member}","workspace_id":"{W2}","match_kind":"domain","pattern":"a"})",
+        false},
+    {"activity rule planted for the owner", "member", Verb::Insert, "activity_rules", "",
+        R"({"id":"{new}","user_id":"{owner}","workspace_id":"{W}","match_kind":"domain","pattern":"a"})",
+        false},
+    {"own activity rule added", "member", Verb::Insert, "activity_rules", "",
+        R"({"id":"{new}","user_id":"{member}","workspace_id":"{W}","match_kind":"domain","pattern":"a"})",
+        true},
+    {"own activity session read", "member", Verb::Read, "activity_sessions", "sM", "", true},
+    {"member's activity session read by admin", "admin", Verb::Read, "activity_sessions", "sM", "", false},
+    {"activity session deleted by owner", "owner", Verb::Delete, "activity_sessions", "sM", "", false},
+    {"activity session moved to a foreign workspace", "member", Verb::Update, "activity_sessions", "sM",
+        R"({"workspace_id":"{W2}"})", false},
+    {"weekly total read by admin", "admin", Verb::Read, "activity_category_summaries", "yM", "", true},
+    {"weekly total read by owner", "owner", Verb::Read, "activity_category_summaries", "yM", "", true},
+    {"weekly total read by outsider", "outsider", Verb::Read, "activity_category_summaries", "yM", "", false},
+    {"weekly total edited by admin", "admin", Verb::Update, "activity_category_summaries", "yM",
+        R"({"duration_seconds":1})", false},
+    {"own weekly total edited", "member", Verb::Update, "activity_category_summaries", "yM",
+        R"({"duration_seconds":1})", true},
+
     {"release rules read", "owner", Verb::Read, "release_flag_rules", "rR", "", false},
     {"release rule written", "owner", Verb::Insert, "release_flag_rules", "",
         R"({"id":"{new}","feature_key":"ai_chat","enabled":true})", false},
@@ -171,9 +199,16 @@ const SeedRow seedRows[] = {
         R"({"id":"{eO}","user_id":"{owner}","workspace_id":"{W}","started_at":"2026-12-01T10:00:00.000Z"})"},
     {"time_entries", "outsider",
         R"({"id":"{eX}","user_id":"{outsider}","workspace_id":"{W2}","started_at":"2026-12-01T11:00:00.000Z"})"},
+    {"activity_rules", "member",
+        R"({"id":"{aR}","user_id":"{member}","workspace_id":"{W}","match_kind":"domain","pattern":"example.com"})"},
+    {"activity_sessions", "member",
+        R"({"id":"{sM}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z","app_name":"A","bundle_identifier":"a"})"},
+    {"activity_category_summaries", "member",
+        R"({"id":"{yM}","user_id":"{member}","workspace_id":"{W}","period_start":"2026-11-30T00:00:00.000Z","period_end":"2026-12-07T00:00:00.000Z","category_key":"design","category_name":"Design","color_hex":"#A855F7","duration_seconds":60,"source":"mac"})"},
 };
-const char *const dataTables[] = {"time_entries", "tasks", "projects", "clients", "workspace_invites",
-    "workspace_members", "release_flag_rules", "workspaces"};
+const char *const dataTables[]
+    = {"activity_category_summaries", "activity_sessions", "activity_rules", "time_entries", "tasks",
+        "projects", "clients", "workspace_invites", "workspace_members", "release_flag_rules", "workspaces"};
 
 QString compact(const QJsonObject &values)
 {
@@ -230,7 +265,7 @@ void AccessParityTest::initTestCase()
         m_hosted->addUser(QUuid::fromString(id), QString::fromLatin1(identity) + u"@parity.test"_s);
     }
     for (const char *name :
-        {"W", "W2", "mO", "mA", "mM", "mX", "iW", "cW", "pW", "tW", "eM", "eO", "eX", "rR"})
+        {"W", "W2", "mO", "mA", "mM", "mX", "iW", "cW", "pW", "tW", "eM", "eO", "eX", "rR", "aR", "sM", "yM"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
 
     // The hosted side keeps the seed for good and tries each case in a transaction it rolls back.
