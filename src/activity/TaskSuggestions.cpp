@@ -122,7 +122,7 @@ ScoredTask bestTaskSuggestion(const ActivitySnapshot &snapshot, const std::vecto
                 total += 0.08;
         }
         const ActivityWorkType taskType
-            = WorkTypeInference::inferWorkType(emptySnapshot, candidate, rules).type;
+            = WorkTypeInference::inferWorkTypeAfterLearned(emptySnapshot, candidate, learnedForTasks).type;
         if (snapshotType != ActivityWorkType::Other && snapshotType == taskType) {
             total += 0.14;
             if (reasons.isEmpty())

@@ -204,10 +204,27 @@ private Q_SLOTS:
 
     void sessionsGoUpInBatchesOnlyWhenShared()
     {
+        // Bob already holds a session under the id Ann's 151st session has: that batch is refused.
+        const QJsonObject bob = m_backend->signUp(u"bob.sessions@example.com"_s);
+        const QString bobToken = LocalBackendFixture::accessToken(bob);
+        const QString bobWorkspace = m_backend->createWorkspace(bob, u"Bob's"_s);
+        const QUuid taken = QUuid::createUuid();
+        QCOMPARE(
+            m_backend
+                ->post(u"/rest/v1/activity_sessions"_s,
+                    QJsonObject {{u"id"_s, UuidText::lower(taken)},
+                        {u"user_id"_s, LocalBackendFixture::userId(bob)}, {u"workspace_id"_s, bobWorkspace},
+                        {u"started_at"_s, u"2026-03-04T08:00:00.000"_s}, {u"app_name"_s, u"A"_s},
+                        {u"bundle_identifier"_s, u"a"_s}},
+                    bobToken)
+                .status,
+            201);
+
         Device a(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);
         const QDateTime start = a.f.clock.now().addSecs(-3600);
         for (int i = 0; i < 250; ++i) {
-            a.f.context().insert(ActivitySession::make({.userId = m_annId,
+            a.f.context().insert(ActivitySession::make({.id = i == 150 ? taken : QUuid::createUuid(),
+                .userId = m_annId,
                 .workspaceId = m_workspaceId,
                 .startedAt = start.addSecs(i),
                 .endedAt = start.addSecs(i + 1),
@@ -216,12 +233,6 @@ private Q_SLOTS:
                 .createdAt = start,
                 .updatedAt = start.addSecs(i)}));
         }
-        // The 150th by time names a workspace Ann is not in: the second batch fails.
-        ActivitySession *bad = a.f.context().fetch<ActivitySession>(activityWhere<ActivitySession>(
-            {}, {SortDescriptor<ActivitySession>::by(&ActivitySession::updatedAt)}))[150];
-        const QUuid otherWorkspace = QUuid::createUuid();
-        bad->setWorkspaceId(otherWorkspace);
-        bad->setTimeEntry(nullptr);
         a.f.context().save(u"test sessions"_s);
         awaitBlocking(a.sessions->sync(m_annId, m_workspaceId));
         QCOMPARE(sessionCount(), 0);
@@ -237,14 +248,12 @@ private Q_SLOTS:
         const QString key = ActivitySessionSyncService::lastSyncedKey(m_annId, m_workspaceId);
         QVERIFY(!a.f.settings.real(key));
 
-        // Mended, the next upload sends every session again; a blank application name is left out.
+        // Once Bob's row is gone the next upload sends every session again; a failed one armed no guard.
         reported.clear();
-        bad->setWorkspaceId(m_workspaceId);
-        bad->setAppName(u"   "_s);
-        bad->setBundleIdentifier(u"MARKER-broken"_s);
-        a.f.context().save(u"test sessions"_s);
+        m_backend->send(
+            "DELETE", u"/rest/v1/activity_sessions?id=eq."_s + UuidText::lower(taken), {}, {}, bobToken);
         awaitBlocking(a.sessions->sync(m_annId, m_workspaceId));
-        QCOMPARE(sessionCount(), 249);
+        QCOMPARE(sessionCount(), 250);
         QVERIFY(reported.isEmpty());
         QVERIFY(a.f.settings.real(key));
 

@@ -49,13 +49,23 @@ public:
     {
         XChangeProperty(display, window, atom(property), type ? type : atom("UTF8_STRING"), 8,
             PropModeReplace, reinterpret_cast<const unsigned char *>(value.constData()), int(value.size()));
-        XFlush(display);
+        XSync(display, False);
+    }
+    /// Large values go in pieces, as one request has a size limit.
+    void appendText(Window window, const char *property, const QByteArray &value)
+    {
+        for (qsizetype at = 0; at < value.size(); at += 65536) {
+            const QByteArray piece = value.mid(at, 65536);
+            XChangeProperty(display, window, atom(property), atom("UTF8_STRING"), 8, PropModeAppend,
+                reinterpret_cast<const unsigned char *>(piece.constData()), int(piece.size()));
+        }
+        XSync(display, False);
     }
     void setLongs(Window window, const char *property, Atom type, std::vector<unsigned long> values)
     {
         XChangeProperty(display, window, atom(property), type, 32, PropModeReplace,
             reinterpret_cast<const unsigned char *>(values.data()), int(values.size()));
-        XFlush(display);
+        XSync(display, False);
     }
     void announceEwmh()
     {
@@ -185,9 +195,11 @@ private Q_SLOTS:
         QByteArray title;
         while (title.size() < 1024 * 1024)
             title += "ä";
-        desktop.setText(huge, "_NET_WM_NAME", title);
+        desktop.appendText(huge, "_NET_WM_NAME", title);
         desktop.activate(huge);
-        const std::optional<QString> read = layer.activeWindow(true)->title;
+        const std::optional<FrontmostWindow> hugeWindow = layer.activeWindow(true);
+        QVERIFY(hugeWindow);
+        const std::optional<QString> read = hugeWindow->title;
         QVERIFY(read);
         QVERIFY(read->toUtf8().size() <= X11FrontmostLayer::maximumTitleBytes);
         QVERIFY(read->toUtf8().size() >= X11FrontmostLayer::maximumTitleBytes - 1);
@@ -196,7 +208,9 @@ private Q_SLOTS:
         const Window broken = desktop.makeWindow();
         desktop.setText(broken, "_NET_WM_NAME", QByteArray("ok \xff\xfe end"));
         desktop.activate(broken);
-        QVERIFY(layer.activeWindow(true)->title->contains(QChar::ReplacementCharacter));
+        const std::optional<FrontmostWindow> brokenWindow = layer.activeWindow(true);
+        QVERIFY(brokenWindow && brokenWindow->title);
+        QVERIFY(brokenWindow->title->contains(QChar::ReplacementCharacter));
 
         // The program's own window is never in front; another machine's process id means nothing here.
         const qint64 ownPid = QCoreApplication::applicationPid();
@@ -208,8 +222,9 @@ private Q_SLOTS:
         desktop.setLongs(remote, "_NET_WM_PID", XA_CARDINAL, {static_cast<unsigned long>(ownPid)});
         desktop.setText(remote, "WM_CLIENT_MACHINE", "elsewhere.example", XA_STRING);
         desktop.activate(remote);
-        QVERIFY(layer.activeWindow(true));
-        QVERIFY(!layer.activeWindow(true)->processId);
+        const std::optional<FrontmostWindow> remoteWindow = layer.activeWindow(true);
+        QVERIFY(remoteWindow);
+        QVERIFY(!remoteWindow->processId);
 
         const Window dock = desktop.makeWindow();
         desktop.setLongs(dock, "_NET_WM_WINDOW_TYPE", XA_ATOM, {desktop.atom("_NET_WM_WINDOW_TYPE_DOCK")});
@@ -223,7 +238,9 @@ private Q_SLOTS:
         const Window plain = desktop.makeWindow();
         desktop.setLongs(plain, "_NET_WM_PID", XA_CARDINAL, {static_cast<unsigned long>(child.processId())});
         desktop.activate(plain);
-        QCOMPARE(layer.activeWindow(true)->appName, u"sleep"_s);
+        const std::optional<FrontmostWindow> plainWindow = layer.activeWindow(true);
+        QVERIFY(plainWindow);
+        QCOMPARE(plainWindow->appName, u"sleep"_s);
         child.kill();
         child.waitForFinished();
     }
