@@ -97,6 +97,13 @@ int main(int argc, char **argv)
         timer.start();
         service.sample(ActivityContextService::SampleReason::Poll);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (qEnvironmentVariableIsSet("VELTO_BENCH_PARTS")) {
+            running->setNote(u"touch %1"_s.arg(i));
+            timer.restart();
+            context.save(u"one row"_s);
+            const double saveMs = double(timer.nsecsElapsed()) / 1e6;
+            std::printf("sample %.2f ms (saving one changed row alone: %.2f ms)\n", times.back(), saveMs);
+        }
     }
     service.stop();
     std::sort(times.begin(), times.end());
