@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/AIReport.h"
+#include "models/AIReportTemplate.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivityCategorySummary.h"
 #include "models/ActivityRule.h"
@@ -21,6 +23,6 @@
 /// TaskSuggestionSignal.
 inline std::vector<const Entity *> storeModelTypes()
 {
-    return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, ActivityCategory,
-        ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
+    return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate,
+        ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
 }

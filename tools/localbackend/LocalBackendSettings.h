@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace localbackend {
 
@@ -35,6 +36,19 @@ struct LocalBackendSettings {
     /// OAuth redirects go only to addresses starting with one of these.
     QStringList allowedRedirectPrefixes {
         QStringLiteral("velto://"), QStringLiteral("http://127.0.0.1"), QStringLiteral("http://localhost")};
+
+    /// The AI stand-ins ask this chat-completions server (https, or http on loopback) for their
+    /// prose when it is set, and compose it themselves otherwise. The key goes only there.
+    QUrl llmUrl;
+    QString llmModel;
+    QByteArray llmApiKey;
+    double llmInputPricePerMillion = 0; // cost per million prompt tokens
+    double llmOutputPricePerMillion = 0; // cost per million completion tokens
+    int llmTimeoutMs = 60000; // silence after which the stand-in composes the prose itself
+    int reportGenerationsPerWindow = 5; // report generations per user …
+    int reportWindowSeconds = 600; // … within this many seconds
+    int reportJobQueuedMs = 1000; // how long a report job stays queued, then running
+    int reportJobRunningMs = 2000;
 };
 
 } // namespace localbackend

@@ -51,7 +51,9 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
 {
     const AccessRule &rule = table.access;
     const bool byOwner = !rule.ownerColumn.isEmpty() && !rule.ownerReadOnly;
-    if (!context.isUser() || (!byOwner && rule.workspaceColumn.isEmpty()))
+    const bool byMembers
+        = !rule.workspaceColumn.isEmpty() && rule.workspaceGrantsAccess && !rule.workspaceReadOnly;
+    if (!context.isUser() || (!byOwner && !byMembers))
         return {u"0"_s, {}};
     SqlFragment f {u"("_s, {}};
     if (byOwner) {
@@ -65,7 +67,7 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
         }
         f.sql += u')';
     }
-    if (!rule.workspaceColumn.isEmpty() && rule.workspaceGrantsAccess) {
+    if (byMembers) {
         if (byOwner)
             f.sql += u" OR "_s;
         f.sql += u'(';

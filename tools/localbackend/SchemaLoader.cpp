@@ -51,6 +51,8 @@ AccessRule parseAccess(const QString &script)
             rule.ownerColumn = value;
         else if (key == u"owner_read_only"_s)
             rule.ownerReadOnly = true;
+        else if (key == u"workspace_read_only"_s)
+            rule.workspaceReadOnly = true;
         else if (key == u"workspace"_s)
             rule.workspaceColumn = value;
         else if (key == u"write_roles"_s)

@@ -39,6 +39,7 @@ struct AccessRule {
     QString ownerColumn; // rows whose column equals the signed-in user
     bool ownerReadOnly = false; // the owner column grants reading only
     QString workspaceColumn; // rows of workspaces the user belongs to
+    bool workspaceReadOnly = false; // the workspace column grants reading only; the owner writes
     QStringList writeRoles; // member roles that may write workspace rows; empty = any member
     QStringList readRoles; // member roles that may read workspace rows; empty = any member
     bool workspaceGrantsAccess = true; // false: the column only bounds the owner's own rows
