@@ -62,8 +62,7 @@ AccessRule parseAccess(const QString &script)
         else if (key == u"member_workspace"_s) {
             rule.workspaceColumn = value;
             rule.workspaceGrantsAccess = false;
-        }
-        else
+        } else
             throw SqlException {0, u"unknown access key in schema: "_s + word};
     }
     return rule;
