@@ -24,6 +24,7 @@ private Q_SLOTS:
     void upsertOverAReadRowWritesOnlyWhileItIsUnchanged();
     void aDeletedEntryComesBackOnlyOverItsLastValues();
     void totalsCountTheCallersEntriesInTheRange();
+    void activityRulesAreWrittenOnlyForTheCaller();
     void createWorkspaceMakesTheCallerItsOwner();
     void invitationsAreAcceptedOnlyByTheConfirmedInvitee();
     void releaseFlagsTakeTheMostSpecificRule();
@@ -325,3 +326,43 @@ void HostedProceduresTest::avatarsAreWrittenOnlyUnderTheWritersFolder()
 
 QTEST_GUILESS_MAIN(HostedProceduresTest)
 #include "tst_hostedprocedures.moc"
+
+void HostedProceduresTest::activityRulesAreWrittenOnlyForTheCaller()
+{
+    const QUuid ana = newUser(u"ana@rules.test"_s);
+    const QUuid ben = newUser(u"ben@rules.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString call
+        = u"SELECT id::text, pattern, note, to_char(updated_at AT TIME ZONE 'UTC',"
+          u" 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') FROM public.upsert_activity_rules(?::jsonb)"_s;
+    const QString rule = uuidText(QUuid::createUuid());
+    const auto rules = [&](const QUuid &owner, const QString &id, const QString &extra) {
+        return u"[{\"id\":\"%1\",\"user_id\":\"%2\",\"workspace_id\":\"%3\",\"match_kind\":\"domain\","
+               u"\"pattern\":\"example.com\"%4}]"_s.arg(id, uuidText(owner), uuidText(workspace), extra);
+    };
+    const SqlOutcome first = m_db->as(ana, call, {rules(ana, rule, u",\"note\":\"kept\""_s)}, true);
+    QVERIFY2(first.ok, qPrintable(first.message));
+    QCOMPARE(first.rows.size(), 1);
+    QCOMPARE(first.rows.first().at(2).toString(), u"kept"_s);
+    const QString stamp = first.rows.first().at(3).toString();
+
+    // A left-out key stores null, over the row read; a stale base is answered, not written.
+    const SqlOutcome cleared
+        = m_db->as(ana, call, {rules(ana, rule, u",\"base_updated_at\":\"%1\""_s.arg(stamp))}, true);
+    QVERIFY2(cleared.ok, qPrintable(cleared.message));
+    QVERIFY(cleared.rows.first().at(2).isNull());
+    const SqlOutcome stale = m_db->as(ana, call,
+        {rules(ana, rule, u",\"base_updated_at\":\"2026-01-01T00:00:00.000Z\",\"note\":\"x\""_s)}, true);
+    QVERIFY(stale.rows.first().at(2).isNull());
+
+    // Another user's rule or id refuses the call; so does Ben naming a workspace he is not in.
+    QCOMPARE(m_db->as(ben, call, {rules(ana, uuidText(QUuid::createUuid()), {})}).sqlState, u"42501"_s);
+    QCOMPARE(m_db->as(ben, call, {rules(ben, rule, {})}).sqlState, u"42501"_s);
+    QVERIFY(!m_db->as(ben, call, {rules(ben, uuidText(QUuid::createUuid()), {})}).ok);
+    QString many = u"["_s;
+    for (int i = 0; i < 1001; ++i) {
+        const QString one = rules(ana, uuidText(QUuid::createUuid()), {});
+        many += (i ? u","_s : QString()) + one.mid(1, one.size() - 2);
+    }
+    QCOMPARE(m_db->as(ana, call, {many + u"]"_s}).sqlState, u"22023"_s);
+}

@@ -62,8 +62,7 @@ AccessRule parseAccess(const QString &script)
         else if (key == u"member_workspace"_s) {
             rule.workspaceColumn = value;
             rule.workspaceGrantsAccess = false;
-        }
-        else if (key == u"owner_only"_s)
+        } else if (key == u"owner_only"_s)
             rule.ownerOnlyColumns = value.split(u',', Qt::SkipEmptyParts);
         else if (key == u"owner_only_delete"_s)
             rule.ownerOnlyDelete = true;
