@@ -5,6 +5,7 @@
 #include "localbackend/ConstraintErrors.h"
 #include "localbackend/Database.h"
 #include "localbackend/RowAccessPolicy.h"
+#include "localbackend/ServerClock.h"
 #include "localbackend/TableReader.h"
 
 #include <QDateTime>
@@ -35,6 +36,14 @@ QVariantMap TableWriter::convert(const TableSchema &table, const QJsonObject &ro
         values.insert(column->name, ColumnCodec::fromJson(*column, it.value()));
     }
     return values;
+}
+
+void TableWriter::stampUpdatedAt(const TableSchema &table, QVariantMap &values) const
+{
+    // The server's clock dates every write, whatever the caller sent: devices whose clocks differ
+    // order their changes by it.
+    if (table.column(u"updated_at"_s))
+        values.insert(u"updated_at"_s, m_db.query(u"SELECT now()"_s).rows.first().first());
 }
 
 void TableWriter::checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row)
@@ -114,8 +123,8 @@ QPair<qint64, QJsonObject> TableWriter::run(
 void TableWriter::record(
     const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow)
 {
-    m_changes.append({table.name, type, newRow, oldRow,
-        QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
+    m_changes.append(
+        {table.name, type, newRow, oldRow, ServerClock::now().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
 }
 
 QStringList TableWriter::accessColumns(const TableSchema &table)
@@ -159,6 +168,7 @@ QList<qint64> TableWriter::insert(
     for (const QJsonObject &row : rows) {
         QVariantMap values = convert(table, row);
         checkReferences(table, values, row);
+        stampUpdatedAt(table, values);
 
         // With its defaults, the conflict key finds here every row the database would merge into.
         std::optional<QPair<qint64, QJsonObject>> existing;
@@ -245,7 +255,7 @@ SqlFragment TableWriter::insertStatement(const TableSchema &table, const QVarian
 QList<qint64> TableWriter::update(
     const TableSchema &table, const QJsonObject &values, const SqlFragment &filter)
 {
-    const QVariantMap converted = convert(table, values);
+    QVariantMap converted = convert(table, values);
     checkReferences(table, converted, values);
     QList<qint64> rowIds;
     const auto targets = writableRows(table, filter);
@@ -254,6 +264,7 @@ QList<qint64> TableWriter::update(
             rowIds.append(target.first);
         return rowIds;
     }
+    stampUpdatedAt(table, converted);
     // Every new row is checked before any is written, as one statement sees one state.
     for (const auto &target : targets) {
         QVariantMap stored = storedValues(table, target.second);
