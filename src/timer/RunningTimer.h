@@ -5,6 +5,7 @@
 #include "platform/foundation/Decimal.h"
 #include "platform/store/ModelRef.h"
 #include "timer/IdlePromptState.h"
+#include "timer/LocalRun.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -39,6 +40,7 @@ public:
 
     TimeEntry *currentEntry() const { return m_currentEntry.get(); }
     bool isRunning() const;
+    /// Never negative: an entry that starts ahead of this device's clock shows 0 until it begins.
     double elapsed() const;
     QUuid currentEntryId() const;
     QString currentTaskName() const;
@@ -116,6 +118,8 @@ private:
     IdleDetector *m_idleDetector;
 
     ModelRef<TimeEntry> m_currentEntry;
+    /// How long this device has run the current entry: its guards never read another device's clock.
+    LocalRun m_localRun;
     /// The id of the entry last announced as current, to notice its deletion.
     QUuid m_shownEntryId;
     ModelRef<TaskItem> m_lastStoppedTask;
