@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
-void LocalRun::begin(const QUuid &entryId, const Clock &clock, bool startedHere)
+void LocalRun::begin(const QUuid &entryId, const QDateTime &startedAt, const Clock &clock, bool startedHere)
 {
     m_entryId = entryId;
+    m_startAtBegin = startedAt;
     m_sinceMonotonicMs = clock.monotonicMs();
     m_sinceWall = clock.now();
     m_startedHere = startedHere;
@@ -32,8 +33,10 @@ double LocalRun::runSeconds(const TimeEntry &entry, const Clock &clock) const
 QDateTime LocalRun::stopTime(const TimeEntry &entry, const Clock &clock) const
 {
     const QDateTime now = clock.now();
-    const QDateTime heldEnd = entry.startedAt().addMSecs(qint64(secondsHeld(entry.id(), clock) * 1000.0));
-    return std::max(now, heldEnd);
+    if (entry.id() != m_entryId)
+        return now;
+    const QDateTime heldEnd = m_startAtBegin.addMSecs(qint64(secondsHeld(entry.id(), clock) * 1000.0));
+    return std::max({now, heldEnd, entry.startedAt()});
 }
 
 bool LocalRun::firstNoticeOfFutureStart(const QUuid &entryId)

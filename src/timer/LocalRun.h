@@ -11,8 +11,9 @@ class TimeEntry;
 /// a sleep; monotonic time survives the wall clock being set back; the larger of the two counts.
 class LocalRun {
 public:
-    /// The entry became the one shown; `startedHere` when this device started it just now.
-    void begin(const QUuid &entryId, const Clock &clock, bool startedHere);
+    /// The entry became the one shown, starting at `startedAt`; `startedHere` when this device
+    /// started it just now.
+    void begin(const QUuid &entryId, const QDateTime &startedAt, const Clock &clock, bool startedHere);
     void clear() { *this = LocalRun(); }
 
     bool isStartedHere(const QUuid &entryId) const { return m_entryId == entryId && m_startedHere; }
@@ -22,7 +23,9 @@ public:
     /// the time held here when that is longer (the start lies ahead on this clock).
     double runSeconds(const TimeEntry &entry, const Clock &clock) const;
     /// Where a stop now ends the entry: now, or later on its start's clock when that runs ahead of
-    /// this one, so the time held here is kept and the end never lies before the start.
+    /// this one, so the time held here is kept and the end never lies before the start. Counted from
+    /// the start the entry had when it became the one shown: discarded idle time moves the start
+    /// later, not the end.
     QDateTime stopTime(const TimeEntry &entry, const Clock &clock) const;
 
     /// True once per entry whose start lies ahead of this device's clock.
@@ -32,6 +35,7 @@ private:
     QUuid m_entryId;
     qint64 m_sinceMonotonicMs = 0;
     QDateTime m_sinceWall;
+    QDateTime m_startAtBegin;
     bool m_startedHere = false;
     bool m_futureStartNoticed = false;
 };

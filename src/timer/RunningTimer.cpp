@@ -127,7 +127,7 @@ void RunningTimer::setCurrentEntry(TimeEntry *entry)
     if (!entry)
         m_localRun.clear();
     else if (!m_localRun.isStartedHere(entry->id()))
-        m_localRun.begin(entry->id(), *m_engine.environment().clock, false);
+        m_localRun.begin(entry->id(), entry->startedAt(), *m_engine.environment().clock, false);
     Q_EMIT currentEntryChanged();
 }
 
@@ -238,7 +238,7 @@ void RunningTimer::start(TaskItem &task, const QString &note)
     task.setLastUsedAt(startedAt);
     made->setNeedsSync(true);
     TimeEntry *entry = m_engine.modelContext().insert(made);
-    m_localRun.begin(entry->id(), *m_engine.environment().clock, true);
+    m_localRun.begin(entry->id(), entry->startedAt(), *m_engine.environment().clock, true);
     setCurrentEntry(entry);
 
     transitionActivityTracking(entry);

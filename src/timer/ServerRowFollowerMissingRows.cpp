@@ -159,7 +159,6 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
         co_return;
     // On the server's clock, a little before the last check: the offset is an estimate.
     const QDateTime since = m_deletesCheckedAt->addMSecs(-deleteCheckOverlapMs);
-    const QDateTime checkedAt = service->serverNow();
     const QPointer<ServerRowFollower> self(this);
     const SessionScope scope = m_engine.sessionScope();
     QList<RemoteTimeEntryRow> deleted;
@@ -173,7 +172,9 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
     }
     if (!self || !scopeStillCurrent(scope, u"the entries deleted during the outage"_s))
         co_return;
-    m_deletesCheckedAt = checkedAt;
+    // Read after the answer, which measured the server's clock again: the device's may have jumped.
+    if (service)
+        m_deletesCheckedAt = service->serverNow();
     ModelContext &context = m_engine.modelContext();
     int removed = 0;
     for (const RemoteTimeEntryRow &row : std::as_const(deleted)) {

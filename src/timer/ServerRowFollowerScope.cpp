@@ -63,9 +63,6 @@ void ServerRowFollower::follow(const std::optional<QUuid> &userId, const std::op
 
     connect(m_engine.timeEntrySyncService(), &TimeEntrySyncService::realtimeRejoined, this,
         &ServerRowFollower::catchUpAfterRejoin, Qt::UniqueConnection);
-    // The pull below sees every delete made before it.
-    if (!m_deletesCheckedAt)
-        m_deletesCheckedAt = m_engine.timeEntrySyncService()->serverNow();
     const QPointer<ServerRowFollower> weak(this);
     m_engine.timeEntrySyncService()->subscribeToRealtime(
         userId, workspaceId, [weak, scope = m_engine.sessionScope()](RemoteTimeEntryChange change) {
@@ -75,6 +72,9 @@ void ServerRowFollower::follow(const std::optional<QUuid> &userId, const std::op
         this, [userId, workspaceId](QPointer<ServerRowFollower> self, CancellationToken) -> QCoro::Task<> {
             if (self)
                 co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
+            // That pull saw every delete made before it; its answers measured the server's clock.
+            if (self && !self->m_deletesCheckedAt && self->m_engine.timeEntrySyncService())
+                self->m_deletesCheckedAt = self->m_engine.timeEntrySyncService()->serverNow();
         });
 
     const QString key = scopeKey(*userId, workspaceId);
