@@ -30,7 +30,8 @@ public:
 
 private:
     QVariantMap convert(const TableSchema &table, const QJsonObject &row) const;
-    /// Sets updated_at, for a table that has one, to the server's time.
+    /// Sets updated_at of a synced table (workspaces, clients, projects, tasks, time entries) to the
+    /// server's time.
     void stampUpdatedAt(const TableSchema &table, QVariantMap &values) const;
     void checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row);
     void checkWritable(const TableSchema &table, qint64 rowId);
