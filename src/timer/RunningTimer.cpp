@@ -281,9 +281,7 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
 
     BackgroundTask *followUp = nullptr;
     double finalDuration = 0;
-    // Only an entry this device started is discarded as short: one started elsewhere holds time
-    // this device cannot measure.
-    if (raw < threshold && m_localRun.isStartedHere(entryId)) {
+    if (raw < threshold && startedHere(*entry)) {
         if (QPointer<BackgroundTask> pending = m_pendingStartSyncTasks.take(entryId)) {
             pending->cancel();
             Q_EMIT pendingStartSyncTasksChanged();
@@ -341,6 +339,11 @@ void RunningTimer::toggle(TaskItem &task)
     const QString note = latest ? latest->note() : QString();
     stop(false, false);
     start(task, note);
+}
+
+bool RunningTimer::startedHere(const TimeEntry &entry) const
+{
+    return m_localRun.isStartedHere(entry.id()) || (entry.serverBase().isEmpty() && !entry.lastSyncedAt());
 }
 
 bool RunningTimer::endsBefore(const TimeEntry &a, const TimeEntry &b)

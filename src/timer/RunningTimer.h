@@ -58,6 +58,10 @@ public:
     BackgroundTask *stop(bool force, bool silent);
     void toggle(TaskItem &task);
     static bool endsBefore(const TimeEntry &a, const TimeEntry &b);
+    /// Whether this device started the entry: it did since launch, or the server never had it. Only
+    /// such an entry is discarded as short; one started elsewhere holds time this device cannot
+    /// measure.
+    bool startedHere(const TimeEntry &entry) const;
 
     TaskItem *lastStoppedTask() const { return m_lastStoppedTask.get(); }
     double lastStoppedRawDuration() const { return m_lastStoppedRawDuration; }
