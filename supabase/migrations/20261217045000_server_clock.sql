@@ -2,7 +2,7 @@
 -- updated_at is stamped by the server on every insert and update of the synced tables, whatever
 -- the caller sent.
 
-create function public.stamp_updated_at()
+create function private.stamp_updated_at()
 returns trigger
 language plpgsql
 set search_path = public, pg_temp
@@ -12,18 +12,18 @@ begin
     return new;
 end
 $$;
-revoke execute on function public.stamp_updated_at() from anon, authenticated, public;
+revoke execute on function private.stamp_updated_at() from public, anon, authenticated;
 
 create trigger workspaces_stamp_updated_at before insert or update on public.workspaces
-    for each row execute function public.stamp_updated_at();
+    for each row execute function private.stamp_updated_at();
 create trigger clients_stamp_updated_at before insert or update on public.clients
-    for each row execute function public.stamp_updated_at();
+    for each row execute function private.stamp_updated_at();
 create trigger projects_stamp_updated_at before insert or update on public.projects
-    for each row execute function public.stamp_updated_at();
+    for each row execute function private.stamp_updated_at();
 create trigger tasks_stamp_updated_at before insert or update on public.tasks
-    for each row execute function public.stamp_updated_at();
+    for each row execute function private.stamp_updated_at();
 create trigger time_entries_stamp_updated_at before insert or update on public.time_entries
-    for each row execute function public.stamp_updated_at();
+    for each row execute function private.stamp_updated_at();
 
 -- The upload answers the updated_at the row now carries, so the caller dates what it agreed on
 -- with the server's clock. With p_if_absent, an entry the caller does not know to be on the server
