@@ -23,6 +23,7 @@ private Q_SLOTS:
     void upsertTimeEntryWritesOnlyTheCallersEntries();
     void upsertOverAReadRowWritesOnlyWhileItIsUnchanged();
     void aDeletedEntryComesBackOnlyOverItsLastValues();
+    void theServerStampsWritesAndAFirstUploadInsertsOnlyIfAbsent();
     void totalsCountTheCallersEntriesInTheRange();
     void activityRulesAreWrittenOnlyForTheCaller();
     void createWorkspaceMakesTheCallerItsOwner();
@@ -161,6 +162,46 @@ void HostedProceduresTest::aDeletedEntryComesBackOnlyOverItsLastValues()
                  .first()
                  .toInt(),
         0);
+}
+
+// Devices' clocks differ: the server dates every write itself and answers the stamp of an upload.
+// An entry not known to be on the server is written only if neither it nor its delete is there.
+void HostedProceduresTest::theServerStampsWritesAndAFirstUploadInsertsOnlyIfAbsent()
+{
+    const QUuid ana = newUser(u"ana@stamps.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString firstUpload = u"SELECT to_char(public.upsert_time_entry(p_id => ?, p_user_id => ?,"
+                                u" p_started_at => ?, p_note => ?, p_if_absent => true) AT TIME ZONE 'UTC',"
+                                u" 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"_s;
+    const QString entry = uuidText(QUuid::createUuid());
+    const QString start = u"2026-12-01T09:00:00.000Z"_s;
+    const SqlOutcome written = m_db->as(ana, firstUpload, {entry, uuidText(ana), start, u"first"_s}, true);
+    QVERIFY2(written.ok, qPrintable(written.message));
+    const SqlOutcome stored = m_db->asSuperuser(
+        u"SELECT to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"
+        u" FROM public.time_entries WHERE id = ?"_s,
+        {entry});
+    QCOMPARE(written.rows.first().first(), stored.rows.first().first());
+
+    // A retry of the first upload whose answer was lost is refused: the caller merges first.
+    QCOMPARE(m_db->as(ana, firstUpload, {entry, uuidText(ana), start, u"retry"_s}).sqlState, u"PT409"_s);
+    QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);
+    QCOMPARE(m_db->as(ana, firstUpload, {entry, uuidText(ana), start, u"revived"_s}).sqlState, u"PT409"_s);
+    QVERIFY(m_db->asSuperuser(u"SELECT 1 FROM public.time_entries WHERE id = ?"_s, {entry}).rows.isEmpty());
+
+    // A client renamed with a device's clock an hour behind carries the server's time.
+    const QString client = uuidText(QUuid::createUuid());
+    QVERIFY(
+        m_db->as(ana,
+                u"INSERT INTO public.clients (id, workspace_id, name, updated_at) VALUES (?, ?, 'Acme', ?)"_s,
+                {client, uuidText(workspace), u"2020-01-01T00:00:00Z"_s}, true)
+            .ok);
+    QVERIFY(m_db->as(ana, u"UPDATE public.clients SET name = 'Acme Ltd', updated_at = ? WHERE id = ?"_s,
+                    {u"2020-01-01T00:00:00Z"_s, client}, true)
+                .ok);
+    const SqlOutcome stamped = m_db->asSuperuser(
+        u"SELECT updated_at > now() - interval '1 minute' FROM public.clients WHERE id = ?"_s, {client});
+    QCOMPARE(stamped.rows.first().first().toBool(), true);
 }
 
 void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()

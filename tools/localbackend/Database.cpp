@@ -1,6 +1,7 @@
 #include "localbackend/Database.h"
 
 #include "localbackend/ColumnCodec.h"
+#include "localbackend/ServerClock.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -22,9 +23,9 @@ void genRandomUuid(sqlite3_context *ctx, int, sqlite3_value **)
 void nowUtc(sqlite3_context *ctx, int, sqlite3_value **)
 {
     // Same spelling as stored timestamps, so that text order stays time order.
-    const QByteArray now = ColumnCodec::normalizeTimestamp(
-        QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s))
-                               .toUtf8();
+    const QByteArray now
+        = ColumnCodec::normalizeTimestamp(ServerClock::now().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s))
+              .toUtf8();
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 

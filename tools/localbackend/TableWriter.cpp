@@ -5,6 +5,7 @@
 #include "localbackend/ConstraintErrors.h"
 #include "localbackend/Database.h"
 #include "localbackend/RowAccessPolicy.h"
+#include "localbackend/ServerClock.h"
 #include "localbackend/TableReader.h"
 
 #include <QDateTime>
@@ -35,6 +36,16 @@ QVariantMap TableWriter::convert(const TableSchema &table, const QJsonObject &ro
         values.insert(column->name, ColumnCodec::fromJson(*column, it.value()));
     }
     return values;
+}
+
+void TableWriter::stampUpdatedAt(const TableSchema &table, QVariantMap &values) const
+{
+    // The server's clock dates every write of the synced tables, whatever the caller sent: devices
+    // whose clocks differ order their changes by it (the hosted schema's stamp_updated_at triggers).
+    static const QStringList stamped {
+        u"workspaces"_s, u"clients"_s, u"projects"_s, u"tasks"_s, u"time_entries"_s};
+    if (stamped.contains(table.name) && table.column(u"updated_at"_s))
+        values.insert(u"updated_at"_s, m_db.query(u"SELECT now()"_s).rows.first().first());
 }
 
 void TableWriter::checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row)
@@ -114,8 +125,8 @@ QPair<qint64, QJsonObject> TableWriter::run(
 void TableWriter::record(
     const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow)
 {
-    m_changes.append({table.name, type, newRow, oldRow,
-        QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
+    m_changes.append(
+        {table.name, type, newRow, oldRow, ServerClock::now().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
 }
 
 QStringList TableWriter::accessColumns(const TableSchema &table)
@@ -162,6 +173,7 @@ QList<qint64> TableWriter::insert(
     for (const QJsonObject &row : rows) {
         QVariantMap values = convert(table, row);
         checkReferences(table, values, row);
+        stampUpdatedAt(table, values);
 
         // With its defaults, the conflict key finds here every row the database would merge into.
         std::optional<QPair<qint64, QJsonObject>> existing;
@@ -249,7 +261,7 @@ SqlFragment TableWriter::insertStatement(const TableSchema &table, const QVarian
 QList<qint64> TableWriter::update(
     const TableSchema &table, const QJsonObject &values, const SqlFragment &filter)
 {
-    const QVariantMap converted = convert(table, values);
+    QVariantMap converted = convert(table, values);
     checkReferences(table, converted, values);
     QList<qint64> rowIds;
     const auto targets = writableRows(table, filter);
@@ -258,6 +270,7 @@ QList<qint64> TableWriter::update(
             rowIds.append(target.first);
         return rowIds;
     }
+    stampUpdatedAt(table, converted);
     // Every new row is checked before any is written, as one statement sees one state.
     for (const auto &target : targets) {
         const QVariantMap before = storedValues(table, target.second);

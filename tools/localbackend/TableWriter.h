@@ -30,6 +30,9 @@ public:
 
 private:
     QVariantMap convert(const TableSchema &table, const QJsonObject &row) const;
+    /// Sets updated_at of a synced table (workspaces, clients, projects, tasks, time entries) to the
+    /// server's time.
+    void stampUpdatedAt(const TableSchema &table, QVariantMap &values) const;
     void checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row);
     void checkWritable(const TableSchema &table, qint64 rowId);
     /// `before` is the stored row an upsert or update changes; empty for a new row.

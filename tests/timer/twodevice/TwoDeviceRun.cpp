@@ -7,6 +7,7 @@
 #include "platform/foundation/Iso8601.h"
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseAuth.h"
+#include "timer/RunningTimer.h"
 #include "ui/shell/menubar/EntryNoteEditor.h"
 
 #include <QElapsedTimer>
@@ -204,8 +205,8 @@ TwoDeviceRun::Takeover TwoDeviceRun::takeover(int d)
     TimeEntry *current = engine.currentEntry() && engine.isRunning() ? engine.currentEntry() : nullptr;
     if (!current)
         return {};
-    return {
-        current->id(), double(current->startedAt().msecsTo(m_now)) / 1000.0, entryFacts(d, current->id())};
+    return {current->id(), double(current->startedAt().msecsTo(m_now)) / 1000.0,
+        engine.runningTimer().startedHere(*current), entryFacts(d, current->id())};
 }
 
 QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note)
@@ -216,7 +217,7 @@ QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note
         // The person saw this timer running and replaced it.
         closed = u", closing %1 after %2"_s.arg(record->label, hms(before.ran));
         const QDateTime startedAt = *Iso8601::parse(before.seen.value(u"started_at"_s).toString());
-        if (before.ran < engine.settings().shortEntryDiscardThreshold())
+        if (before.ran < engine.settings().shortEntryDiscardThreshold() && before.startedHere)
             m_model->remove(*record, d, before.seen);
         else if (before.ran > m_staleCapSeconds)
             m_model->write(*record, d, u"ended_at"_s,
@@ -245,8 +246,9 @@ void TwoDeviceRun::stop(int d)
     SyncModel::Record *record = m_model->entry(current->id());
     const QJsonObject seen = entryFacts(d, current->id());
     const QString what = label(current);
+    const bool startedHere = engine.runningTimer().startedHere(*current);
     const QString road = stopTimer(d);
-    const bool discarded = ran < engine.settings().shortEntryDiscardThreshold();
+    const bool discarded = ran < engine.settings().shortEntryDiscardThreshold() && startedHere;
     if (record && discarded)
         m_model->remove(*record, d, seen);
     else if (record)

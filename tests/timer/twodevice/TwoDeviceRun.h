@@ -78,6 +78,8 @@ private:
     struct Takeover {
         QUuid replaced;
         double ran = 0;
+        /// Only a timer the device started is discarded as short.
+        bool startedHere = false;
         QJsonObject seen;
     };
     Takeover takeover(int d);
