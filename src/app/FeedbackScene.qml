@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.App
+import Velto.Controls
 
 // The window "feedback": its size follows the form.
 Window {
@@ -16,15 +17,8 @@ Window {
     minimumHeight: view.implicitHeight
     maximumWidth: view.implicitWidth
     maximumHeight: view.implicitHeight
-    color: palette.window
-
-    Shortcut {
-        sequences: [StandardKey.Cancel]
-        onActivated: {
-            window.form.reset();
-            window.close();
-        }
-    }
+    flags: Qt.Dialog
+    color: Theme.window
 
     FeedbackView {
         id: view
