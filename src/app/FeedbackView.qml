@@ -14,8 +14,11 @@ SheetFrame {
     actionText: qsTr("Send")
     actionObjectName: "sendButton"
     implicitWidth: 460
+    // The wrapped description is measured on one line before the window has a width: a fixed
+    // height that holds the whole form.
+    implicitHeight: 440
     radius: 0
-    border.width: 0
+    outlined: false
     onCancelled: view.form.reset()
     onAccepted: view.form.send()
 

@@ -38,7 +38,7 @@ Window {
             objectName: "backupBlock"
             x: 24
             y: 24
-            width: scroller.width - 48
+            width: window.width - 48
             active: window.app.backupSettings !== null
             sourceComponent: BackupSettingsView {
                 model: window.app.backupSettings

@@ -213,11 +213,14 @@ private Q_SLOTS:
         QQuickWindow *settings = app.scenes()->window(AppScenes::settingsIdentifier);
         for (const QString &mode : modes) {
             app.appearance()->applyAppearanceMode(mode);
-            for (const QString &name : {u"exportButton"_s, u"importButton"_s, u"retentionStepper"_s}) {
-                QQuickItem *control = shown(settings, name);
-                QVERIFY2(insideWindow(control), qPrintable(describe(control)));
-            }
             look(settings, u"settings"_s, mode);
+            // Every row's buttons stand at the card's right edge, inside the window.
+            for (const QString &name :
+                {u"exportButton"_s, u"importButton"_s, u"retentionStepper"_s, u"removeBackupButton"_s}) {
+                QQuickItem *control = shown(settings, name);
+                QTRY_VERIFY2(insideWindow(control) && sceneRect(control).right() > settings->width() - 60,
+                    qPrintable(describe(control)));
+            }
         }
         app.commands()->sendFeedback();
         QQuickWindow *feedback = app.scenes()->window(AppScenes::feedbackIdentifier);

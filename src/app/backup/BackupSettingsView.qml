@@ -126,6 +126,7 @@ ColumnLayout {
         title: qsTr("Available Backups")
     }
     SettingsCardModifier {
+        id: backupsCard
         ColumnLayout {
             objectName: "emptyBackups"
             visible: view.model.availableBackups.length === 0
@@ -159,17 +160,19 @@ ColumnLayout {
             objectName: "backupRows"
             model: view.model.availableBackups
 
-            // An item that fills the card's width, holding the row laid out at that width.
+            // As wide as the card's content: the row is laid out at that width.
             delegate: Item {
                 id: row
                 required property var modelData
                 required property int index
                 Layout.fillWidth: true
+                Layout.preferredWidth: backupsCard.contentWidth
+                implicitWidth: backupsCard.contentWidth
                 implicitHeight: rowColumn.implicitHeight
 
                 ColumnLayout {
                     id: rowColumn
-                    width: parent.width
+                    width: backupsCard.contentWidth
                     spacing: 0
                     SettingsCardDivider {
                         visible: row.index > 0
@@ -188,11 +191,15 @@ ColumnLayout {
                                 text: row.modelData.time
                             }
                         }
+                        Item {
+                            Layout.fillWidth: true
+                        }
                         Button {
                             text: qsTr("Restore")
                             onClicked: view.model.requestRestore(row.modelData.url)
                         }
                         Button {
+                            objectName: "removeBackupButton"
                             text: qsTr("Remove")
                             destructive: true
                             onClicked: view.model.removeBackup(row.modelData.url)

@@ -33,12 +33,14 @@ T.Button {
     bottomPadding: 5
     spacing: 6
     hoverEnabled: true
-    opacity: enabled ? 1 : Theme.disabledOpacity
+    // A prominent button fades a little while pressed; a disabled one of any kind fades more.
+    opacity: !enabled ? Theme.disabledOpacity : (highlighted && down ? 0.78 : 1)
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodySize
     font.weight: control.highlighted ? Font.DemiBold : Font.Normal
 
     contentItem: Item {
+        readonly property color color: control.textColor
         readonly property real iconPart: control.iconName.length > 0
                                          ? 14 + (control.text.length > 0 ? control.spacing : 0) : 0
         implicitWidth: iconPart + (control.text.length > 0 ? label.implicitWidth : 0)
@@ -74,7 +76,6 @@ T.Button {
         implicitHeight: 28
         radius: Theme.radius
         color: control.fillColor
-        opacity: control.highlighted && control.down ? 0.8 : 1
         border.width: control.highlighted || control.flat ? 0 : 1
         border.color: Theme.border
 

@@ -8,6 +8,8 @@ Rectangle {
 
     default property alias content: column.data
     property real padding: 14
+    /// The width its rows are laid out at.
+    readonly property real contentWidth: column.width
 
     Layout.fillWidth: true
     implicitWidth: column.implicitWidth + 2 * padding

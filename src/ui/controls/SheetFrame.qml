@@ -3,8 +3,9 @@ import QtQuick.Layouts
 
 // The frame of every sheet: the title at the top, the form in the middle (scrolling when it is
 // taller than the room), and at the bottom right the two buttons in one order, Cancel then the
-// main action. Escape cancels; Ctrl+Return runs the main action while it is enabled.
-Rectangle {
+// main action. Escape cancels; Ctrl+Return runs the main action while it is enabled. A focus
+// scope: a field of the form that asks for the focus gets it when the sheet does.
+FocusScope {
     id: frame
 
     required property string title
@@ -19,17 +20,27 @@ Rectangle {
     property alias footerLeading: leading.data
     default property alias content: body.data
 
+    // The sheet's surface; callers inside a window of its own drop the corners and the outline.
+    property alias color: surface.color
+    property alias radius: surface.radius
+    property bool outlined: true
+
     signal cancelled
     signal accepted
 
     implicitWidth: 420
     implicitHeight: header.implicitHeight + Math.min(body.implicitHeight + 32, maximumBodyHeight)
                     + footer.implicitHeight + 2
-    color: Theme.window
-    radius: Theme.sheetRadius
-    border.width: 1
-    border.color: Theme.separator
     focus: true
+
+    Rectangle {
+        id: surface
+        anchors.fill: parent
+        color: Theme.window
+        radius: Theme.sheetRadius
+        border.width: frame.outlined ? 1 : 0
+        border.color: Theme.separator
+    }
 
     Keys.onEscapePressed: frame.cancelled()
     Shortcut {

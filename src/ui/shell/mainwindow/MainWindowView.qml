@@ -132,13 +132,26 @@ Item {
     }
 
     SheetPresenter {
+        id: whatsNewPresenter
         objectName: "whatsNewPresenter"
         presented: root.model.showWhatsNew
         onDismissed: root.model.showWhatsNew = false
-        WhatsNewSheet {
-            model: root.model
-            colors: windowColors
-            onDone: root.model.showWhatsNew = false
+        // Kept inside the window: drawn smaller where the window is too small for it.
+        readonly property real fit: Math.min(1, (root.width - 32) / whatsNew.implicitWidth,
+                                             (root.height - 32) / Math.max(1, whatsNew.implicitHeight))
+        width: whatsNew.implicitWidth * fit
+        height: whatsNew.implicitHeight * fit
+        Item {
+            WhatsNewSheet {
+                id: whatsNew
+                width: implicitWidth
+                height: implicitHeight
+                scale: whatsNewPresenter.fit
+                transformOrigin: Item.TopLeft
+                model: root.model
+                colors: windowColors
+                onDone: root.model.showWhatsNew = false
+            }
         }
     }
 

@@ -321,6 +321,15 @@ private Q_SLOTS:
             // The automatic check at appearance, then Return.
             QTRY_VERIFY(w.shows(u"whatsNewSheet"_s));
             QCOMPARE(w.find(u"whatsNewEyebrow"_s)->property("text").toString(), u"NEW IN VELTO"_s);
+            {
+                // Inside the window, the Continue button included.
+                QQuickItem *sheet = w.find(u"whatsNewSheet"_s);
+                QQuickItem *button = w.find(u"whatsNewContinue"_s);
+                const QRectF inWindow(QPointF(), w.window()->size());
+                for (QQuickItem *item : {sheet, button})
+                    QTRY_VERIFY(
+                        inWindow.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))));
+            }
             w.save(u"whatsnew-automatic-"_s + mode);
             QTest::keyClick(w.window(), Qt::Key_Return);
             QTRY_VERIFY(!w.model.showWhatsNew());
