@@ -13,6 +13,7 @@ packages=(
   postgresql libqt6sql6-psql
   libx11-dev libxss-dev dbus xvfb
   libical-dev libecal2.0-dev evolution-data-server dbus-daemon
+  xdg-utils desktop-file-utils
 )
 
 missing=()
