@@ -41,6 +41,7 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "ui/clients/EditorEnvironment.h"
+#include "ui/controls/ControlKitStyle.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
@@ -58,7 +59,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QVersionNumber>
@@ -94,11 +94,9 @@ void VeltoApp::configureApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     QGuiApplication::setApplicationDisplayName(u"Velto"_s);
     QGuiApplication::setDesktopFileName(u"com.fernlake.Velto"_s);
-#ifndef Q_OS_MACOS
-    // Fusion draws with the application palette, which carries the chosen appearance.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
-        QQuickStyle::setStyle(u"Fusion"_s);
-#endif
+    // Every window draws with the control kit, which reads the application palette that carries
+    // the chosen appearance.
+    ControlKitStyle::use();
 }
 
 VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)

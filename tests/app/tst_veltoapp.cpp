@@ -375,8 +375,7 @@ private Q_SLOTS:
         QQmlExpression collect(qmlContext(menuBar), menuBar,
             u"(function() { var texts = []; for (var m = 0; m < count; ++m) { var menu = menuAt(m);"
             " for (var i = 0; i < menu.count; ++i) { var item = menu.itemAt(i);"
-            " if (item && item.contentItem && item.contentItem.children.length > 1)"
-            " texts.push(item.contentItem.children[1].text); } } return texts; })()"_s);
+            " if (item && item.shortcutText) texts.push(item.shortcutText); } } return texts; })()"_s);
         const QStringList shortcuts = collect.evaluate().toStringList();
         QVERIFY2(shortcuts.contains(u"Ctrl+Q"_s) && shortcuts.contains(u"Ctrl+,"_s),
             qPrintable(shortcuts.join(u' ')));

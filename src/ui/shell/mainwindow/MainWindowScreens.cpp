@@ -5,7 +5,8 @@ using namespace Qt::StringLiterals;
 QVariantMap WorkspaceHeaderAction::toMap() const
 {
     return {{u"title"_s, title}, {u"shortcut"_s, shortcut}, {u"help"_s, help}, {u"icon"_s, icon},
-        {u"key"_s, key.toString(QKeySequence::PortableText)}, {u"notification"_s, notification}};
+        {u"key"_s, key.toString(QKeySequence::PortableText)}, {u"notification"_s, notification},
+        {u"available"_s, unavailableReason.isEmpty()}, {u"unavailableReason"_s, unavailableReason}};
 }
 
 namespace MainWindowScreens {
@@ -55,7 +56,24 @@ QString screenDescription(std::optional<SidebarItem> selection)
     return {};
 }
 
-std::optional<WorkspaceHeaderAction> headerAction(
+bool isBuilt(std::optional<SidebarItem> selection)
+{
+    return selection.value_or(SidebarItem::Tracking) == SidebarItem::Tracking;
+}
+
+QString unavailableText(std::optional<SidebarItem> selection)
+{
+    return u"%1 isn't available in this version of Velto."_s.arg(screenTitle(selection));
+}
+
+QString assistantUnavailableText()
+{
+    return u"The assistant isn't available in this version of Velto."_s;
+}
+
+namespace {
+
+std::optional<WorkspaceHeaderAction> builtHeaderAction(
     std::optional<SidebarItem> selection, std::optional<UserRole> role, WorkspaceSection section)
 {
     // Ctrl stands in for the Command key of the original key combinations.
@@ -87,6 +105,17 @@ std::optional<WorkspaceHeaderAction> headerAction(
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<WorkspaceHeaderAction> headerAction(
+    std::optional<SidebarItem> selection, std::optional<UserRole> role, WorkspaceSection section)
+{
+    std::optional<WorkspaceHeaderAction> action = builtHeaderAction(selection, role, section);
+    if (action && !isBuilt(selection))
+        action->unavailableReason = unavailableText(selection);
+    return action;
 }
 
 QVariantMap assistantContext(std::optional<SidebarItem> selection, WorkspaceSection section)

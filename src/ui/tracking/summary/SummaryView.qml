@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Summary
+import Velto.Controls
 
 // The popover's summary strip: today, this week and this month with their tracked time, for
 // owners and admins the billable amount, and the change against the same stretch earlier; below
@@ -52,7 +53,7 @@ ColumnLayout {
                     objectName: "summaryCard"
                     spacing: 2
                     Layout.fillWidth: true
-                    Text {
+                    PlainText {
                         objectName: "cardTitle"
                         text: cardSlot.modelData.title
                         font.pixelSize: 9
@@ -62,7 +63,7 @@ ColumnLayout {
                         horizontalAlignment: Text.AlignHCenter
                         Layout.fillWidth: true
                     }
-                    Text {
+                    PlainText {
                         objectName: "cardTotal"
                         text: cardSlot.modelData.totalText
                         font.pixelSize: 20
@@ -71,7 +72,7 @@ ColumnLayout {
                         horizontalAlignment: Text.AlignHCenter
                         Layout.fillWidth: true
                     }
-                    Text {
+                    PlainText {
                         objectName: "cardAmount"
                         visible: root.model.showsAmounts
                         text: cardSlot.modelData.amountText
@@ -80,7 +81,7 @@ ColumnLayout {
                         horizontalAlignment: Text.AlignHCenter
                         Layout.fillWidth: true
                     }
-                    Text {
+                    PlainText {
                         objectName: "cardChange"
                         text: cardSlot.modelData.changeText
                         font.pixelSize: 8
@@ -114,14 +115,14 @@ ColumnLayout {
         }
         ColumnLayout {
             spacing: 1
-            Text {
+            PlainText {
                 objectName: "pendingCountText"
                 text: root.model.pendingText
                 font.pixelSize: 10
                 font.weight: Font.Medium
                 color: root.orange
             }
-            Text {
+            PlainText {
                 objectName: "pendingErrorText"
                 visible: root.model.pendingError.length > 0
                 text: root.model.pendingError
@@ -138,7 +139,7 @@ ColumnLayout {
             objectName: "retryButton"
             focusPolicy: Qt.NoFocus
             hoverEnabled: true
-            contentItem: Text {
+            contentItem: PlainText {
                 text: qsTr("Retry")
                 font.pixelSize: 10
                 font.weight: Font.DemiBold
