@@ -10,9 +10,13 @@
 #include "localbackend/DemoSeeder.h"
 #include "localbackend/LocalBackend.h"
 #include "models/TaskItem.h"
+#include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
+#include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/mainwindow/OnboardingModel.h"
+#include "ui/shell/mainwindow/WhatsNewRelease.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -72,8 +76,15 @@ struct Program {
     QString storePath() const { return dir.filePath(u"data/default.store"_s); }
     QQuickWindow *mainWindow() const { return app->scenes()->window(AppScenes::mainIdentifier); }
 
+    /// As a person who has used it before meets it: onboarding and the latest what's new already seen.
     void start()
     {
+        {
+            Settings seen(dir.filePath(u"settings.ini"_s));
+            seen.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
+            seen.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+            seen.sync();
+        }
         AppEnvironment environment;
         environment.storePath = storePath();
         environment.settingsFilePath = dir.filePath(u"settings.ini"_s);

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -337,6 +338,38 @@ private Q_SLOTS:
         main->close();
         app.commands()->navigateToSection(u"Nowhere"_s);
         QVERIFY(!main->isVisible());
+    }
+
+    // A closed window goes with its scene, so it holds no memory and runs no animation, and is built
+    // again when it opens; the popover only hides.
+    void aClosedWindowIsReleasedAndBuiltAgain_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        for (const QString &identifier :
+            {AppScenes::mainIdentifier, AppScenes::feedbackIdentifier, AppScenes::settingsIdentifier})
+            QTest::newRow(qPrintable(identifier)) << identifier;
+    }
+
+    void aClosedWindowIsReleasedAndBuiltAgain()
+    {
+        QFETCH(QString, identifier);
+        VeltoApp app(environment(true));
+        app.start();
+        QPointer<QQuickWindow> first = app.scenes()->openWindow(identifier);
+        QVERIFY(first && first->isVisible());
+        first->close();
+        QTRY_VERIFY(!first);
+        QVERIFY(!app.scenes()->window(identifier));
+
+        QQuickWindow *again = app.scenes()->openWindow(identifier);
+        QVERIFY(again && again->isVisible());
+        QCOMPARE(app.scenes()->window(identifier), again);
+
+        QQuickWindow *popover = app.scenes()->window(AppScenes::menuBarExtraIdentifier);
+        popover->show();
+        popover->close();
+        QTest::qWait(50);
+        QCOMPARE(app.scenes()->window(AppScenes::menuBarExtraIdentifier), popover);
     }
 
     void feedbackWindowSendsThroughTheReporter()
