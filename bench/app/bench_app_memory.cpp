@@ -3,6 +3,7 @@
 // again with --state), so one state's heap does not carry into the next. Reported: the resident memory of
 // each state, the program's own share (signed in with an empty store, main window shown, less the bare
 // window), what closing the main window gives back, and the cost of each entry the store loads.
+// The local backend runs in this first process, so its memory is not counted in the program's.
 // Budgets: an own share under 40 MB, under 0.5 KB per loaded entry.
 #include "app/VeltoApp.h"
 #include "localbackend/Database.h"
@@ -14,10 +15,14 @@
 #include "support/TableRow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <malloc.h>
@@ -65,12 +70,8 @@ void report(qint64 entries = 0)
 /// A year and more of finished entries of the demo account, written to the store before the program opens it.
 void fillStore(Program &program)
 {
-    localbackend::Database &db = program.backend->database();
-    const QUuid workspace
-        = QUuid::fromString(db.query(u"SELECT id FROM workspaces WHERE owner_id = ?"_s, {program.demoUserId})
-                                .rows.value(0)
-                                .value(0)
-                                .toString());
+    const QUuid workspace = QUuid::fromString(qEnvironmentVariable("VELTO_BENCH_DEMO_WORKSPACE_ID"));
+    QDir().mkpath(QFileInfo(program.storePath()).absolutePath());
     auto container = ModelContainer::open(
         StoreConfiguration::file(program.storePath()), modelTypes<Client, Project, TaskItem, TimeEntry>());
     ModelContext &context = container->mainContext();
@@ -102,7 +103,7 @@ int runState(const QString &state)
         report();
         return 0;
     }
-    Program program;
+    Program program(false);
     if (state == u"entries") {
         fillStore(program);
         malloc_trim(0);
@@ -127,15 +128,27 @@ Measured runChild(const QString &program, const QString &state)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The backend in this process answers while the child runs.
+    QEventLoop loop;
+    QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
     child.start(program, {u"--state"_s, state});
-    if (!child.waitForFinished(300000) || child.exitCode() != 0)
+    loop.exec();
+    if (child.state() != QProcess::NotRunning || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0)
         qFatal("the state %s failed", qPrintable(state));
     Measured measured;
-    for (const QByteArray &field : child.readAllStandardOutput().trimmed().split(' ')) {
-        if (field.startsWith("rss_kb="))
-            measured.mb = field.mid(7).toDouble() / 1024.0;
-        if (field.startsWith("entries="))
-            measured.entries = field.mid(8).toLongLong();
+    // The program may print lines of its own; the figures are on the line that starts with them.
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("rss_kb="))
+            continue;
+        for (const QByteArray &field : line.trimmed().split(' ')) {
+            if (field.startsWith("rss_kb="))
+                measured.mb = field.mid(7).toDouble() / 1024.0;
+            if (field.startsWith("entries="))
+                measured.entries = field.mid(8).toLongLong();
+        }
     }
     return measured;
 }
@@ -155,6 +168,15 @@ int main(int argc, char **argv)
         return runState(arguments.at(at + 1));
     }
 
+    QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
+    Program backend; // the backend and its demo account, for every state
+    const QString workspace
+        = backend.backend->database()
+              .query(u"SELECT id FROM workspaces WHERE owner_id = ?"_s, {backend.demoUserId})
+              .rows.value(0)
+              .value(0)
+              .toString();
+    qputenv("VELTO_BENCH_DEMO_WORKSPACE_ID", workspace.toUtf8());
     const QString self = QCoreApplication::applicationFilePath();
     const Measured bare = runChild(self, u"bare"_s);
     const Measured signedIn = runChild(self, u"signedIn"_s);

@@ -61,8 +61,14 @@ struct Program {
     QTemporaryDir dir;
     std::unique_ptr<VeltoApp> app;
 
-    Program()
+    /// With @p ownBackend false the program uses the backend named by SUPABASE_URL and SUPABASE_ANON_KEY,
+    /// whose demo account has the id in VELTO_BENCH_DEMO_USER_ID (see serveDemoBackend()).
+    explicit Program(bool ownBackend = true)
     {
+        if (!ownBackend) {
+            demoUserId = qEnvironmentVariable("VELTO_BENCH_DEMO_USER_ID");
+            return;
+        }
         settings.anonKey = "bench-program-anon-key";
         settings.jwtSecret = "bench-program-secret-of-32-characters!";
         settings.passwordIterations = 1000;
@@ -71,6 +77,7 @@ struct Program {
         demoUserId = localbackend::DemoSeeder::seed(*backend, demoEmail, demoPassword);
         qputenv("SUPABASE_URL", backend->url().toString().toUtf8());
         qputenv("SUPABASE_ANON_KEY", settings.anonKey);
+        qputenv("VELTO_BENCH_DEMO_USER_ID", demoUserId.toUtf8());
     }
 
     QString storePath() const { return dir.filePath(u"data/default.store"_s); }
