@@ -70,7 +70,15 @@ void report(qint64 entries = 0)
 /// A year and more of finished entries of the demo account, written to the store before the program opens it.
 void fillStore(Program &program)
 {
-    const QUuid workspace = QUuid::fromString(qEnvironmentVariable("VELTO_BENCH_DEMO_WORKSPACE_ID"));
+    QString workspaceId = qEnvironmentVariable("VELTO_BENCH_DEMO_WORKSPACE_ID");
+    if (program.backend) {
+        workspaceId = program.backend->database()
+                          .query(u"SELECT id FROM workspaces WHERE owner_id = ?"_s, {program.demoUserId})
+                          .rows.value(0)
+                          .value(0)
+                          .toString();
+    }
+    const QUuid workspace = QUuid::fromString(workspaceId);
     QDir().mkpath(QFileInfo(program.storePath()).absolutePath());
     auto container = ModelContainer::open(
         StoreConfiguration::file(program.storePath()), modelTypes<Client, Project, TaskItem, TimeEntry>());
@@ -103,7 +111,8 @@ int runState(const QString &state)
         report();
         return 0;
     }
-    Program program(false);
+    // Run on its own (under heaptrack, say), a state brings its own backend.
+    Program program(!qEnvironmentVariableIsSet("VELTO_BENCH_DEMO_USER_ID"));
     if (state == u"entries") {
         fillStore(program);
         malloc_trim(0);
