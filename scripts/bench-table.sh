@@ -13,11 +13,14 @@ if ((${#benches[@]} == 0)); then
         bench_ledgergrouping bench_tasklist bench_app_cpu bench_app_memory)
 fi
 rows=()
+failed=()
 for name in "${benches[@]}"; do
     program=$(find "$build_dir/bench" -type f -name "$name" -perm -u+x | head -n 1)
     [ -n "$program" ] || { echo "bench-table: $name is not built in $build_dir" >&2; exit 1; }
     echo "running $name…" >&2
-    output=$("$program" 2>/dev/null) || { echo "bench-table: $name failed" >&2; exit 1; }
+    # A benchmark over its budget exits with 1 and still prints its rows.
+    output=$("$program" 2>/dev/null) || failed+=("$name")
+    grep -v '^| ' <<< "$output" | grep -i 'budget' >&2 || true
     while IFS= read -r line; do
         rows+=("$line")
     done < <(grep '^| ' <<< "$output" || true)
@@ -25,3 +28,7 @@ done
 echo "| work | Velto | bare | ratio | budget |"
 echo "|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
+if ((${#failed[@]})); then
+    echo "bench-table: over budget or failed: ${failed[*]}" >&2
+    exit 1
+fi
