@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/ActivitySession.h"
+#include "activity/TimelineSession.h"
 
 #include <QObject>
 
@@ -15,7 +15,7 @@ public:
     using QObject::QObject;
 
     /// The sessions that overlap [from, to), in any order.
-    virtual std::vector<ActivitySession> sessions(const QDateTime &from, const QDateTime &to) const = 0;
+    virtual std::vector<TimelineSession> sessions(const QDateTime &from, const QDateTime &to) const = 0;
 
 Q_SIGNALS:
     /// Sessions were added, closed or removed: readers build their summaries again.
@@ -29,5 +29,5 @@ class EmptyActivitySessionSource : public ActivitySessionSource {
 public:
     using ActivitySessionSource::ActivitySessionSource;
 
-    std::vector<ActivitySession> sessions(const QDateTime &, const QDateTime &) const override { return {}; }
+    std::vector<TimelineSession> sessions(const QDateTime &, const QDateTime &) const override { return {}; }
 };

@@ -1,11 +1,13 @@
 #include "app/AppServices.h"
 
-#include "activity/ActivitySessionSource.h"
+#include "activity/ActivityContextService.h"
+#include "activity/StoreActivitySessionSource.h"
 #include "app/SessionTaxonomyPuller.h"
 #include "backend/AuthController.h"
 #include "backend/ReleaseFlagService.h"
 #include "notifications/NotificationService.h"
 #include "platform/errorreporting/ErrorReporting.h"
+#include "platform/frontmost/X11FrontmostLayer.h"
 #include "platform/idle/X11IdleTimeSource.h"
 #include "platform/notifications/DesktopNotificationCenter.h"
 #include "platform/notifications/DesktopNotificationPresenter.h"
@@ -14,6 +16,8 @@
 #include "platform/power/LogindPowerEvents.h"
 #include "platform/reachability/SystemNetworkReachability.h"
 #include "sync/TaxonomySyncService.h"
+#include "sync/activity/ActivityRuleSyncService.h"
+#include "sync/activity/ActivitySessionSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerEnvironment.h"
@@ -37,8 +41,7 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     timerEnvironment.notificationService = m_notificationService;
     m_timerEngine = new TimerEngine(context, timerEnvironment, this);
     m_timerEngine->setTimeEntrySyncService(m_timeEntrySync);
-    // Capture is not built yet: the ledger's activity panes read no sessions.
-    m_activitySessions = new EmptyActivitySessionSource(this);
+    createActivityCapture(context, shared);
 
     m_taxonomySync
         = new TaxonomySyncService(*shared.client, context, *shared.notifications, *shared.clock, this);
@@ -57,6 +60,7 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
 
 AppServices::~AppServices()
 {
+    m_activityContext->closeForQuit();
     // The session goes first: it holds the puller, which holds the taxonomy sync.
     delete m_authController;
 }
@@ -65,10 +69,34 @@ void AppServices::createPlatformLayers(const Shared &shared)
 {
     m_reachability = new SystemNetworkReachability(this);
     m_idleTimeSource = std::make_unique<X11IdleTimeSource>();
+    m_frontmost = new X11FrontmostLayer(this);
     m_powerEvents = new LogindPowerEvents(this);
     m_activityAssertion = new LogindActivityAssertion(this);
     auto *presenter = new DesktopNotificationPresenter(this);
     m_userNotifications = new DesktopNotificationCenter(
         shared.clock, presenter, PendingNotificationFile::defaultPath(), this);
     m_notificationService = new NotificationService(m_userNotifications, shared.clock, this);
+}
+
+void AppServices::createActivityCapture(ModelContext &context, const Shared &shared)
+{
+    m_activityContext = new ActivityContextService(context, m_frontmost, shared.settings, shared.clock, this);
+    m_activityRuleSync
+        = new ActivityRuleSyncService(*shared.client, context, *shared.clock, shared.settings, this);
+    m_activitySessionSync
+        = new ActivitySessionSyncService(context, *shared.client, shared.settings, *shared.clock, this);
+    const QPointer<TimeEntrySyncService> timeEntrySync(m_timeEntrySync);
+    m_activitySessionSync->setNetworkCheck(
+        [timeEntrySync] { return !timeEntrySync || timeEntrySync->isOnline(); });
+    ErrorReporting *reporting = shared.errorReporting;
+    m_activitySessionSync->setErrorReporter(
+        [reporting](const QString &error, const QMap<QString, QString> &tags) {
+            reporting->captureFailure(
+                {u"ActivitySessionSyncError"_s, error}, u"activity_session_sync_failed"_s, tags);
+        });
+    m_activityContext->setRuleSyncService(m_activityRuleSync);
+    m_activityContext->setSessionSyncService(m_activitySessionSync);
+    m_timerEngine->setActivityCapture(m_activityContext);
+    m_activityContext->closeSessionsLeftOpen();
+    m_activitySessions = new StoreActivitySessionSource(context, this);
 }

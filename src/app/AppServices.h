@@ -5,6 +5,10 @@
 #include <memory>
 
 class ActivityAssertion;
+class ActivityContextService;
+class ActivityRuleSyncService;
+class ActivitySessionSyncService;
+class FrontmostWindowLayer;
 class ActivitySessionSource;
 class AuthController;
 class Clock;
@@ -46,10 +50,14 @@ public:
     AuthController *authController() const { return m_authController; }
     ReleaseFlagService *releaseFlagService() const { return m_releaseFlags; }
     ActivitySessionSource *activitySessionSource() const { return m_activitySessions; }
+    ActivityContextService *activityContextService() const { return m_activityContext; }
+    ActivityRuleSyncService *activityRuleSyncService() const { return m_activityRuleSync; }
+    ActivitySessionSyncService *activitySessionSyncService() const { return m_activitySessionSync; }
     NotificationService *notificationService() const { return m_notificationService; }
 
 private:
     void createPlatformLayers(const Shared &shared);
+    void createActivityCapture(ModelContext &context, const Shared &shared);
 
     // Platform layers the services work with.
     NetworkReachability *m_reachability = nullptr;
@@ -62,6 +70,10 @@ private:
     TimeEntrySyncService *m_timeEntrySync = nullptr;
     TimerEngine *m_timerEngine = nullptr;
     ActivitySessionSource *m_activitySessions = nullptr;
+    FrontmostWindowLayer *m_frontmost = nullptr;
+    ActivityContextService *m_activityContext = nullptr;
+    ActivityRuleSyncService *m_activityRuleSync = nullptr;
+    ActivitySessionSyncService *m_activitySessionSync = nullptr;
     TaxonomySyncService *m_taxonomySync = nullptr;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
     AuthController *m_authController = nullptr;

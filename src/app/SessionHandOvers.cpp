@@ -1,7 +1,12 @@
 #include "app/SessionHandOvers.h"
 
+#include "activity/ActivityContextService.h"
+
 #include "backend/AuthController.h"
+#include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "sync/activity/ActivityRuleSyncService.h"
+#include "sync/activity/ActivitySessionSyncService.h"
 #include "timer/TimerEngine.h"
 
 SessionHandOvers::SessionHandOvers(AuthController *auth, TimerEngine *timer, QObject *parent)
@@ -38,13 +43,44 @@ void SessionHandOvers::handOver(const std::optional<QUuid> &userId, const std::o
     if (!m_scope.sameIds(userId, workspaceId)) {
         m_scope.retire();
         m_scope = SessionScope(userId, workspaceId);
+        Q_EMIT scopeHandedOver(m_scope);
     }
     m_timer->startRealtimeSync(m_scope);
+    handOverToActivity();
+}
+
+void SessionHandOvers::setActivityCapture(
+    ActivityContextService *capture, ActivityRuleSyncService *rules, ActivitySessionSyncService *sessions)
+{
+    m_activityCapture = capture;
+    m_activityRules = rules;
+    m_activitySessions = sessions;
+}
+
+void SessionHandOvers::handOverToActivity()
+{
+    if (m_activityCapture)
+        m_activityCapture->setScope(m_scope.userId(), m_scope.workspaceId());
+    if (!m_activityRules)
+        return;
+    m_activityRules->setSessionScope(m_scope);
+    BackgroundTask::start(
+        this, [scope = m_scope](QPointer<SessionHandOvers> self, CancellationToken) -> QCoro::Task<> {
+            if (!self || !self->m_activityRules)
+                co_return;
+            co_await self->m_activityRules->sync();
+            if (!self || !scope.isCurrent() || !self->m_activitySessions)
+                co_return;
+            co_await self->m_activitySessions->sync(scope.userId(), scope.workspaceId());
+        });
 }
 
 void SessionHandOvers::handOverOnAppearance()
 {
     handOver(signedInUserId(), m_auth->workspaceId());
+    // A timer still running from the last run is captured again.
+    if (TimeEntry *entry = m_timer->currentEntry(); entry && entry->isRunning() && m_activityCapture)
+        m_activityCapture->start(*entry);
 }
 
 QCoro::Task<> SessionHandOvers::followUpLaunch()

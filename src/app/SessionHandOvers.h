@@ -1,9 +1,11 @@
 #pragma once
 
+#include "activity/ActivityContextService.h"
 #include "sync/SessionScope.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QUuid>
 
 #include <optional>
@@ -30,20 +32,33 @@ public:
     QCoro::Task<> followUpLaunch();
 
     std::optional<QUuid> signedInUserId() const;
+    /// The scope of the current user and workspace: the services started on a screen (the AI
+    /// report sync) take it, and follow scopeHandedOver.
+    const SessionScope &scope() const { return m_scope; }
+
+    /// Activity capture and its syncs follow every hand-over: the rule sync, then the session upload.
+    void setActivityCapture(ActivityContextService *capture, ActivityRuleSyncService *rules,
+        ActivitySessionSyncService *sessions);
 
 Q_SIGNALS:
     /// The launch-time session restore ended, with or without a session.
     void initialRestoreCompleted();
+    /// A new pair of user and workspace was handed over in this scope; the one before is retired.
+    void scopeHandedOver(const SessionScope &scope);
 
 private:
     /// Hands the pair over in its scope: the current one for the same values, else a new one.
     void handOver(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
     void handleSignedInUserChange(std::optional<QUuid> userId);
     void handleWorkspaceChange(std::optional<QUuid> workspaceId);
+    void handOverToActivity();
 
     AuthController *m_auth;
     TimerEngine *m_timer;
     std::optional<QUuid> m_userId;
     std::optional<QUuid> m_workspaceId;
     SessionScope m_scope;
+    QPointer<ActivityContextService> m_activityCapture;
+    QPointer<ActivityRuleSyncService> m_activityRules;
+    QPointer<ActivitySessionSyncService> m_activitySessions;
 };

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "models/AIReport.h"
+#include "models/AIReportTemplate.h"
+#include "models/ActivityCategory.h"
+#include "models/ActivityCategorySummary.h"
+#include "models/ActivityRule.h"
+#include "models/ActivitySession.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
+#include "models/TaskSuggestionSignal.h"
 #include "models/TimeEntry.h"
 #include "platform/store/Entity.h"
 
@@ -16,5 +23,6 @@
 /// TaskSuggestionSignal.
 inline std::vector<const Entity *> storeModelTypes()
 {
-    return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>();
+    return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate,
+        ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
 }

@@ -465,6 +465,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_services->releaseFlagService()},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
+    m_sessionHandOvers->setActivityCapture(m_services->activityContextService(), m_services->activityRuleSyncService(),
+        m_services->activitySessionSyncService());
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();

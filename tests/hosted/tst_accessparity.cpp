@@ -10,11 +10,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Verb { Read, Insert, Update, Delete };
+// Call runs a remote procedure (the table names it; values are its parameters) and is allowed when
+// it succeeds with at least one row. Upload and Overwrite write an object of the "avatars" bucket
+// (the target is its path).
+enum class Verb { Read, Insert, Update, Delete, Call, Upload, Overwrite };
 
 struct AccessCase {
     const char *name;
-    const char *identity; ///< owner, admin, member, outsider or anon
+    const char *identity; ///< owner, admin, member, outsider, unconfirmed or anon
     Verb verb;
     const char *table;
     const char *target; ///< the seeded row read, changed or deleted; empty for an insert
@@ -22,8 +25,15 @@ struct AccessCase {
     bool allowed;
 };
 
-// The workspace W belongs to owner, with admin and member in it; outsider owns W2. Each table has
-// one seeded row in W (and time entries of member, owner and outsider).
+// A report row of `user` in `workspace`, as the cases write it.
+#define AI_REPORT_ROW(user, workspace)                                                                       \
+    R"({"id":"{new}","user_id":")" user R"(","workspace_id":")" workspace                                    \
+    R"(","report_type":"user","title":"T","content":"C","date_start":"2026-12-01","date_end":"2026-12-07",)" \
+    R"("model_used":"default"})"
+
+// The workspace W belongs to owner, with admin and member in it; outsider owns W2, admin owns W3.
+// Each table has one seeded row in W (and time entries of member, owner and outsider); member's
+// entry dM is deleted; admin stored W's logo; unconfirmed has not confirmed an invited address.
 const AccessCase cases[] = {
     {"workspace read by member", "member", Verb::Read, "workspaces", "W", "", true},
     {"workspace read by outsider", "outsider", Verb::Read, "workspaces", "W", "", false},
@@ -115,6 +125,109 @@ const AccessCase cases[] = {
         R"({"id":"{new}","user_id":"{outsider}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
         false},
 
+    // AI reports: the owner writes (insert, archive), the workspace's members read.
+    {"own report read", "member", Verb::Read, "ai_reports", "aM", "", true},
+    {"member's report read by owner", "owner", Verb::Read, "ai_reports", "aM", "", true},
+    {"member's report read by admin", "admin", Verb::Read, "ai_reports", "aM", "", true},
+    {"report read by outsider", "outsider", Verb::Read, "ai_reports", "aM", "", false},
+    {"report read anonymously", "anon", Verb::Read, "ai_reports", "aM", "", false},
+    {"own report added", "member", Verb::Insert, "ai_reports", "", AI_REPORT_ROW("{member}", "{W}"), true},
+    {"report planted for the owner", "member", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{owner}", "{W}"), false},
+    {"owner writes a report for a member", "owner", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{member}", "{W}"), false},
+    {"own report in a foreign workspace", "member", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{member}", "{W2}"), false},
+    {"report added by outsider", "outsider", Verb::Insert, "ai_reports", "",
+        AI_REPORT_ROW("{outsider}", "{W}"), false},
+    {"report added anonymously", "anon", Verb::Insert, "ai_reports", "", AI_REPORT_ROW("{member}", "{W}"),
+        false},
+    {"own report archived", "member", Verb::Update, "ai_reports", "aM", R"({"is_archived":true})", true},
+    {"member's report archived by owner", "owner", Verb::Update, "ai_reports", "aM",
+        R"({"is_archived":true})", false},
+    {"member's report archived by admin", "admin", Verb::Update, "ai_reports", "aM",
+        R"({"is_archived":true})", false},
+    {"owner's report archived by member", "member", Verb::Update, "ai_reports", "aO",
+        R"({"is_archived":true})", false},
+    {"report archived by outsider", "outsider", Verb::Update, "ai_reports", "aM", R"({"is_archived":true})",
+        false},
+    {"report archived anonymously", "anon", Verb::Update, "ai_reports", "aM", R"({"is_archived":true})",
+        false},
+
+    {"admin demotes the owner", "admin", Verb::Update, "workspace_members", "mO", R"({"role":"admin"})",
+        false},
+    {"admin removes the owner", "admin", Verb::Delete, "workspace_members", "mO", "", false},
+    {"admin makes a member owner", "admin", Verb::Update, "workspace_members", "mM", R"({"role":"owner"})",
+        false},
+    {"admin invites an owner", "admin", Verb::Insert, "workspace_invites", "",
+        R"({"id":"{new}","workspace_id":"{W}","email":"boss@example.com","role":"owner"})", false},
+    {"admin promotes a member to admin", "admin", Verb::Update, "workspace_members", "mM",
+        R"({"role":"admin"})", true},
+    {"admin takes the workspace", "admin", Verb::Update, "workspaces", "W", R"({"owner_id":"{admin}"})",
+        false},
+    {"admin deletes the workspace", "admin", Verb::Delete, "workspaces", "W", "", false},
+    {"owner hands the workspace to an admin", "owner", Verb::Update, "workspaces", "W",
+        R"({"owner_id":"{admin}"})", true},
+    {"owner deletes the workspace", "owner", Verb::Delete, "workspaces", "W", "", true},
+    {"owner demotes an admin", "owner", Verb::Update, "workspace_members", "mA", R"({"role":"member"})",
+        true},
+
+    {"deleted entry read by its owner", "member", Verb::Read, "deleted_time_entries", "dM", "", true},
+    {"deleted entry read by the workspace owner", "owner", Verb::Read, "deleted_time_entries", "dM", "",
+        false},
+    {"deleted entry written directly", "member", Verb::Insert, "deleted_time_entries", "",
+        R"({"id":"{new}","user_id":"{member}","started_at":"2026-12-01T09:00:00.000Z","is_billable":true,)"
+        R"("billing_status":"unbilled","created_at":"2026-12-01T09:00:00.000Z","updated_at":"2026-12-01T09:00:00.000Z"})",
+        false},
+    {"deleted entry's id taken by another member", "admin", Verb::Insert, "time_entries", "",
+        R"({"id":"{dM}","user_id":"{admin}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
+        false},
+    {"own deleted entry's id taken again", "member", Verb::Insert, "time_entries", "",
+        R"({"id":"{dM}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
+        true},
+    {"deleted entry's id upserted by another member", "admin", Verb::Call, "upsert_time_entry", "",
+        R"({"p_id":"{dM}","p_user_id":"{admin}","p_started_at":"2026-12-01T09:00:00.000Z","p_workspace_id":"{W}"})",
+        false},
+    {"own deleted entry's id upserted", "member", Verb::Call, "upsert_time_entry", "",
+        R"({"p_id":"{dM}","p_user_id":"{member}","p_started_at":"2026-12-01T09:00:00.000Z","p_workspace_id":"{W}"})",
+        true},
+
+    {"membership check called", "member", Verb::Call, "is_member_of", "",
+        R"({"p_workspace_id":"{W}","p_user_id":"{owner}"})", false},
+    {"naming check called", "member", Verb::Call, "may_name_user", "",
+        R"({"p_workspace_id":"{W}","p_user_id":"{owner}"})", false},
+    {"invitation accepted with an unconfirmed address", "unconfirmed", Verb::Call,
+        "team_accept_pending_invites_for_current_user", "", "{}", false},
+
+    {"task moved to a workspace its user is not in", "admin", Verb::Update, "tasks", "tW",
+        R"({"workspace_id":"{W3}"})", false},
+    {"task moved along with its user", "admin", Verb::Update, "tasks", "tW",
+        R"({"workspace_id":"{W3}","user_id":"{admin}"})", true},
+
+    {"own folder in capitals", "member", Verb::Upload, "avatars", "{MEMBER}/face.png", "", false},
+    {"own folder", "member", Verb::Upload, "avatars", "{member}/face.png", "", true},
+    {"workspace folder in capitals", "owner", Verb::Upload, "avatars", "workspaces/{WUPPER}/logo2.png", "",
+        false},
+    {"another manager's workspace object replaced by the owner", "owner", Verb::Overwrite, "avatars",
+        "workspaces/{W}/logo.png", "", true},
+    {"workspace object replaced by a member", "member", Verb::Overwrite, "avatars", "workspaces/{W}/logo.png",
+        "", false},
+
+    {"integer far out of range", "member", Verb::Insert, "time_entries", "",
+        R"({"id":"{new}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z","rounding_minutes":1e300})",
+        false},
+    {"integer past its type", "member", Verb::Update, "time_entries", "eM",
+        R"({"rounding_minutes":3000000000})", false},
+    {"rate past numeric(12,2)", "member", Verb::Update, "time_entries", "eM", R"({"hourly_rate":1e308})",
+        false},
+    {"rate that rounds past numeric(12,2)", "member", Verb::Update, "time_entries", "eM",
+        R"({"hourly_rate":9999999999.999})", false},
+    {"largest rate numeric(12,2) holds", "member", Verb::Update, "time_entries", "eM",
+        R"({"hourly_rate":9999999999.99})", true},
+    {"rate upserted past numeric(12,2)", "member", Verb::Call, "upsert_time_entry", "",
+        R"({"p_id":"{eM}","p_user_id":"{member}","p_started_at":"2026-12-01T09:00:00.000Z","p_hourly_rate":"1e308"})",
+        false},
+
     {"release rules read", "owner", Verb::Read, "release_flag_rules", "rR", "", false},
     {"release rule written", "owner", Verb::Insert, "release_flag_rules", "",
         R"({"id":"{new}","feature_key":"ai_chat","enabled":true})", false},
@@ -146,10 +259,13 @@ struct SeedRow {
 const SeedRow founders[] = {
     {"workspaces", "owner", R"({"id":"{W}","name":"Studio","owner_id":"{owner}"})"},
     {"workspaces", "outsider", R"({"id":"{W2}","name":"Elsewhere","owner_id":"{outsider}"})"},
+    {"workspaces", "admin", R"({"id":"{W3}","name":"Side","owner_id":"{admin}"})"},
     {"workspace_members", "owner",
         R"({"id":"{mO}","workspace_id":"{W}","user_id":"{owner}","role":"owner"})"},
     {"workspace_members", "outsider",
         R"({"id":"{mX}","workspace_id":"{W2}","user_id":"{outsider}","role":"owner"})"},
+    {"workspace_members", "admin",
+        R"({"id":"{mY}","workspace_id":"{W3}","user_id":"{admin}","role":"owner"})"},
 };
 /// Members join by invitation: the owner invites and they accept.
 struct Joiner {
@@ -160,6 +276,7 @@ struct Joiner {
 const Joiner joiners[] = {{"admin", "mA", "admin"}, {"member", "mM", "member"}};
 const SeedRow seedRows[] = {
     {"workspace_invites", "owner", R"({"id":"{iW}","workspace_id":"{W}","email":"new@example.com"})"},
+    {"workspace_invites", "owner", R"({"id":"{iU}","workspace_id":"{W}","email":"unconfirmed@parity.test"})"},
     {"clients", "owner", R"({"id":"{cW}","workspace_id":"{W}","name":"Acme"})"},
     {"projects", "owner",
         R"({"id":"{pW}","workspace_id":"{W}","client_id":"{cW}","name":"Site","color_hex":"#336699"})"},
@@ -171,9 +288,23 @@ const SeedRow seedRows[] = {
         R"({"id":"{eO}","user_id":"{owner}","workspace_id":"{W}","started_at":"2026-12-01T10:00:00.000Z"})"},
     {"time_entries", "outsider",
         R"({"id":"{eX}","user_id":"{outsider}","workspace_id":"{W2}","started_at":"2026-12-01T11:00:00.000Z"})"},
+    {"ai_reports", "member",
+        R"({"id":"{aM}","user_id":"{member}","workspace_id":"{W}","report_type":"user","title":"Mine",)"
+        R"("content":"C","date_start":"2026-12-01","date_end":"2026-12-07","model_used":"default"})"},
+    {"ai_reports", "owner",
+        R"({"id":"{aO}","user_id":"{owner}","workspace_id":"{W}","report_type":"workspace","title":"Team",)"
+        R"("content":"C","date_start":"2026-12-01","date_end":"2026-12-07","model_used":"default"})"},
+    {"time_entries", "member",
+        R"({"id":"{dM}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T08:00:00.000Z"})"},
 };
-const char *const dataTables[] = {"time_entries", "tasks", "projects", "clients", "workspace_invites",
-    "workspace_members", "release_flag_rules", "workspaces"};
+/// Seeded rows deleted again, leaving their record in deleted_time_entries.
+const char *const deletedEntries[] = {"dM"};
+/// The seeded object of the avatars bucket, and who stored it.
+const char *const logoPath = "workspaces/{W}/logo.png";
+const char *const logoWriter = "admin";
+const char *const dataTables[]
+    = {"ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients",
+        "workspace_invites", "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
 
 QString compact(const QJsonObject &values)
 {
@@ -222,16 +353,31 @@ void AccessParityTest::initTestCase()
     m_local = std::make_unique<LocalBackendFixture>();
 
     for (const char *identity : {"owner", "admin", "member", "outsider"}) {
-        const QJsonObject session = m_local->signUp(QString::fromLatin1(identity) + u"@parity.test"_s);
+        const QString email = QString::fromLatin1(identity) + u"@parity.test"_s;
+        const QJsonObject session = m_local->signUp(email);
         const QString id = LocalBackendFixture::userId(session);
         QVERIFY(!id.isEmpty());
+        // Invitations go to proven addresses only.
+        m_local->proveAddress(email);
         m_tokens.insert(QString::fromLatin1(identity), LocalBackendFixture::accessToken(session));
         m_seed.ids.insert(QString::fromLatin1(identity), id);
-        m_hosted->addUser(QUuid::fromString(id), QString::fromLatin1(identity) + u"@parity.test"_s);
+        m_hosted->addUser(QUuid::fromString(id), email);
     }
-    for (const char *name :
-        {"W", "W2", "mO", "mA", "mM", "mX", "iW", "cW", "pW", "tW", "eM", "eO", "eX", "rR"})
+    // Someone signed in whose address is not confirmed (a session made past the sign-up's check).
+    const QString unconfirmedId = m_local->backend()
+                                      .auth()
+                                      .store()
+                                      .createUser(u"unconfirmed@parity.test"_s, {}, {}, u"email"_s, false)
+                                      .id;
+    m_tokens.insert(u"unconfirmed"_s,
+        LocalBackendFixture::accessToken(m_local->backend().auth().startSession(unconfirmedId)));
+    m_seed.ids.insert(u"unconfirmed"_s, unconfirmedId);
+    m_hosted->addUser(QUuid::fromString(unconfirmedId), u"unconfirmed@parity.test"_s, false);
+    for (const char *name : {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW",
+             "eM", "eO", "eX", "dM", "rR", "aM", "aO"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_seed.ids.insert(u"MEMBER"_s, m_seed.ids.value(u"member"_s).toUpper());
+    m_seed.ids.insert(u"WUPPER"_s, m_seed.ids.value(u"W"_s).toUpper());
 
     // The hosted side keeps the seed for good and tries each case in a transaction it rolls back.
     const auto seedHosted = [&](const char *table, const QString &values) {
@@ -250,6 +396,15 @@ void AccessParityTest::initTestCase()
     }
     for (const SeedRow &row : seedRows)
         seedHosted(row.table, QString::fromUtf8(row.values));
+    for (const char *entry : deletedEntries) {
+        const SqlOutcome deleted = m_hosted->asSuperuser(u"DELETE FROM public.time_entries WHERE id = ?"_s,
+            {m_seed.ids.value(QString::fromLatin1(entry))});
+        QVERIFY2(deleted.ok, qPrintable(deleted.message));
+    }
+    const SqlOutcome stored = m_hosted->asSuperuser(
+        u"INSERT INTO storage.objects (bucket_id, name, owner) VALUES ('avatars', ?, ?)"_s,
+        {m_seed.expand(QString::fromLatin1(logoPath)), m_seed.ids.value(QString::fromLatin1(logoWriter))});
+    QVERIFY2(stored.ok, qPrintable(stored.message));
     m_hosted->asSuperuser(
         u"INSERT INTO public.release_flag_rules (id, feature_key, enabled) VALUES (?, 'ai_chat', true)"_s,
         {m_seed.ids.value(u"rR"_s)});
@@ -258,8 +413,13 @@ void AccessParityTest::initTestCase()
 void AccessParityTest::seedLocal()
 {
     // The local backend cannot roll a request back: every case starts from a fresh seed.
-    for (const char *table : dataTables)
-        m_local->backend().database().query(u"DELETE FROM "_s + QString::fromLatin1(table));
+    for (const char *table : dataTables) {
+        try {
+            m_local->backend().database().query(u"DELETE FROM "_s + QString::fromLatin1(table));
+        } catch (const localbackend::SqlException &error) {
+            QFAIL(qPrintable(QString::fromLatin1(table) + u": "_s + error.message));
+        }
+    }
     const auto write = [&](const SeedRow &row) {
         const Reply written = m_local->post(u"/rest/v1/"_s + QString::fromLatin1(row.table),
             json(m_seed.expand(QString::fromUtf8(row.values))), tokenOf(QString::fromLatin1(row.writer)));
@@ -279,11 +439,23 @@ void AccessParityTest::seedLocal()
             QJsonObject {}, tokenOf(identity));
         QCOMPARE(accepted.array().size(), 1);
         // The cases name each membership by a fixed id.
-        m_local->backend().database().query(u"UPDATE workspace_members SET id = ? WHERE user_id = ?"_s,
-            {m_seed.ids.value(QString::fromLatin1(joiner.membership)), m_seed.ids.value(identity)});
+        m_local->backend().database().query(
+            u"UPDATE workspace_members SET id = ? WHERE user_id = ? AND workspace_id = ?"_s,
+            {m_seed.ids.value(QString::fromLatin1(joiner.membership)), m_seed.ids.value(identity),
+                m_seed.ids.value(u"W"_s)});
     }
     for (const SeedRow &row : seedRows)
         write(row);
+    for (const char *entry : deletedEntries) {
+        const Reply deleted = m_local->send("DELETE",
+            u"/rest/v1/time_entries?id=eq."_s + m_seed.ids.value(QString::fromLatin1(entry)), {}, {},
+            tokenOf(u"member"_s));
+        QCOMPARE(deleted.status, 204);
+    }
+    const Reply stored = m_local->send("POST",
+        u"/storage/v1/object/avatars/"_s + m_seed.expand(QString::fromLatin1(logoPath)), "logo",
+        {{"Content-Type", "image/png"}}, tokenOf(QString::fromLatin1(logoWriter)));
+    QCOMPARE(stored.status, 200);
     m_local->backend().database().query(
         u"INSERT INTO release_flag_rules (id, feature_key, enabled, created_at) VALUES (?, 'ai_chat', 1, ?)"_s,
         {m_seed.ids.value(u"rR"_s), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
@@ -325,6 +497,24 @@ bool AccessParityTest::tryLocal(const AccessCase &c, const QString &newId)
             = m_local->send("DELETE", u"/rest/v1/"_s + table + target, {}, representation, token);
         return reply.status == 200 && reply.array().size() == 1;
     }
+    case Verb::Call: {
+        const Reply reply = m_local->send("POST", u"/rest/v1/rpc/"_s + table, values, {}, token);
+        const QJsonDocument answer = QJsonDocument::fromJson(reply.body);
+        return reply.status == 204
+            || (reply.status == 200 && (!answer.isArray() || !answer.array().isEmpty()));
+    }
+    case Verb::Upload:
+    case Verb::Overwrite: {
+        QList<QPair<QByteArray, QByteArray>> headers {{"Content-Type", "image/png"}};
+        if (c.verb == Verb::Overwrite)
+            headers.append(qMakePair(QByteArray("x-upsert"), QByteArray("true")));
+        return m_local
+                   ->send("POST",
+                       u"/storage/v1/object/avatars/"_s + m_seed.expand(QString::fromLatin1(c.target)),
+                       "image", headers, token)
+                   .status
+            == 200;
+    }
     }
     return false;
 }
@@ -360,6 +550,28 @@ bool AccessParityTest::tryHosted(const AccessCase &c, const QString &newId)
     case Verb::Delete: {
         const SqlOutcome deleted = m_hosted->as(who, u"DELETE FROM %1 WHERE id = ?"_s.arg(table), {target});
         return deleted.ok && deleted.rowsAffected == 1;
+    }
+    case Verb::Call: {
+        QStringList arguments;
+        QVariantList params;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            arguments << it.key() + u" => ?"_s;
+            params << it.value().toVariant().toString();
+        }
+        const SqlOutcome called
+            = m_hosted->as(who, u"SELECT %1(%2)"_s.arg(table, arguments.join(u", "_s)), params);
+        return called.ok && !called.rows.isEmpty();
+    }
+    case Verb::Upload:
+        return m_hosted
+            ->as(who, u"INSERT INTO storage.objects (bucket_id, name) VALUES ('avatars', ?)"_s,
+                {m_seed.expand(QString::fromLatin1(c.target))})
+            .ok;
+    case Verb::Overwrite: {
+        const SqlOutcome updated = m_hosted->as(who,
+            u"UPDATE storage.objects SET created_at = now() WHERE bucket_id = 'avatars' AND name = ?"_s,
+            {m_seed.expand(QString::fromLatin1(c.target))});
+        return updated.ok && updated.rowsAffected == 1;
     }
     }
     return false;

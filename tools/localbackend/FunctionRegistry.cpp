@@ -10,10 +10,18 @@ namespace localbackend {
 
 using namespace Qt::StringLiterals;
 
-FunctionRegistry::FunctionRegistry(Database &db, const SchemaRegistry &schema)
+FunctionRegistry::FunctionRegistry(
+    Database &db, const SchemaRegistry &schema, AuthService &auth, const LocalBackendSettings &settings)
     : m_db(db)
     , m_schema(schema)
+    , m_services {db, schema, auth, settings}
 {
+}
+
+void FunctionRegistry::started()
+{
+    for (const auto &step : m_startSteps)
+        step();
 }
 
 void FunctionRegistry::handle(const HttpRequest &request, const AuthContext &context, HttpResponder responder)

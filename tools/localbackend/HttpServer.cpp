@@ -308,6 +308,8 @@ void HttpConnection::send(const HttpResponse &response)
     if (m_request.method != "HEAD")
         out += response.body;
     m_socket->write(out);
+    // Sent now, before work queued after the answer (realtime delivery) runs.
+    m_socket->flush();
     finishResponse();
 }
 

@@ -11,10 +11,9 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
     , m_settings(std::move(settings))
     , m_auth(m_db, m_settings, m_mailbox)
     , m_realtime(m_db, m_schema, m_auth, m_settings)
-    , m_rest(m_db, m_schema, m_settings.maxRows,
-          [this](const ChangeList &changes) { m_realtime.publish(changes); })
+    , m_rest(m_db, m_schema, m_settings, [this](const ChangeList &changes) { m_realtime.publish(changes); })
     , m_rpc(m_db, m_schema, [this](const ChangeList &changes) { m_realtime.publish(changes); })
-    , m_functions(m_db, m_schema)
+    , m_functions(m_db, m_schema, m_auth, m_settings)
     , m_storage(m_db, m_schema, m_settings)
     , m_router(m_settings, {m_db, m_auth, m_rest, m_rpc, m_functions, m_storage})
     , m_http(m_realtime.server())
@@ -45,6 +44,7 @@ bool LocalBackend::listen(quint16 port)
         AuthStore::createTables(m_db);
         m_schema.clear();
         SchemaLoader::load(m_db, SchemaLoader::builtinSchemaFiles() + m_settings.extraSchemaFiles, m_schema);
+        m_functions.started();
     } catch (const SqlException &error) {
         m_error = u"cannot open the data: "_s + error.message;
         m_db.close();

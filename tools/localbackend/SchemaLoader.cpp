@@ -51,10 +51,26 @@ AccessRule parseAccess(const QString &script)
             rule.ownerColumn = value;
         else if (key == u"owner_read_only"_s)
             rule.ownerReadOnly = true;
+        else if (key == u"workspace_read_only"_s)
+            rule.workspaceReadOnly = true;
         else if (key == u"workspace"_s)
             rule.workspaceColumn = value;
         else if (key == u"write_roles"_s)
             rule.writeRoles = value.split(u',', Qt::SkipEmptyParts);
+        else if (key == u"read_roles"_s)
+            rule.readRoles = value.split(u',', Qt::SkipEmptyParts);
+        else if (key == u"member_workspace"_s) {
+            rule.workspaceColumn = value;
+            rule.workspaceGrantsAccess = false;
+        }
+        else if (key == u"owner_only"_s)
+            rule.ownerOnlyColumns = value.split(u',', Qt::SkipEmptyParts);
+        else if (key == u"owner_only_delete"_s)
+            rule.ownerOnlyDelete = true;
+        else if (key == u"owner_role"_s)
+            rule.ownerRoleColumn = value;
+        else if (key == u"ids_held_in"_s)
+            rule.idsHeldIn = value;
         else
             throw SqlException {0, u"unknown access key in schema: "_s + word};
     }

@@ -143,10 +143,13 @@ QVariantMap TableWriter::withDefaults(
     return values;
 }
 
-void TableWriter::checkMayStore(
-    const TableSchema &table, const QVariantMap &row, const QStringList &changed) const
+void TableWriter::checkMayStore(const TableSchema &table, const QVariantMap &before, const QVariantMap &row,
+    const QStringList &changed) const
 {
-    if (!RowAccessPolicy::mayStore(m_db, table, m_context, row, changed))
+    const bool newId = before.isEmpty() || changed.contains(table.primaryKey.value(0));
+    if (!RowAccessPolicy::mayStore(m_db, table, m_context, row, changed)
+        || RowAccessPolicy::ownerRuleRefuses(m_db, table, m_context, before, row)
+        || (newId && RowAccessPolicy::idHeldByAnother(m_db, table, row)))
         throw ConstraintErrors::rowSecurity(table, m_context.isUser());
 }
 
@@ -187,14 +190,15 @@ QList<qint64> TableWriter::insert(
         QVariantMap stored;
         if (existing) {
             checkWritable(table, existing->first);
-            stored = storedValues(table, existing->second);
+            const QVariantMap before = storedValues(table, existing->second);
+            stored = before;
             const QStringList changed = changedColumns(stored, values);
             stored.insert(values);
-            checkMayStore(table, stored, changed);
+            checkMayStore(table, before, stored, changed);
         } else {
             values = withDefaults(table, values, accessColumns(table));
             stored = values;
-            checkMayStore(table, stored, values.keys());
+            checkMayStore(table, {}, stored, values.keys());
         }
 
         const auto [rowId, newRow]
@@ -256,10 +260,11 @@ QList<qint64> TableWriter::update(
     }
     // Every new row is checked before any is written, as one statement sees one state.
     for (const auto &target : targets) {
-        QVariantMap stored = storedValues(table, target.second);
+        const QVariantMap before = storedValues(table, target.second);
+        QVariantMap stored = before;
         const QStringList changed = changedColumns(stored, converted);
         stored.insert(converted);
-        checkMayStore(table, stored, changed);
+        checkMayStore(table, before, stored, changed);
     }
     SqlFragment set {u"UPDATE "_s + quoted(table.name) + u" SET "_s, {}};
     QStringList assignments;
@@ -313,6 +318,9 @@ QList<QJsonObject> TableWriter::remove(const TableSchema &table, const SqlFragme
 {
     QList<QJsonObject> removed;
     for (const auto &[rowId, oldRow] : writableRows(table, filter)) {
+        // As a row-level policy does, a row only the owner may delete is left out, not refused.
+        if (RowAccessPolicy::ownerRuleRefuses(m_db, table, m_context, storedValues(table, oldRow), {}))
+            continue;
         for (const ForeignKey &fk : m_schema.referencing(table.name)) {
             if (fk.onDelete == u"CASCADE"_s || fk.onDelete == u"SET NULL"_s
                 || fk.onDelete == u"SET DEFAULT"_s)

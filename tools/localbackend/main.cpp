@@ -59,6 +59,13 @@ int main(int argc, char *argv[])
     settings.requireEmailConfirmation = parser.isSet(requireConfirmation);
     settings.jwtSecret = parser.isSet(jwtSecret) ? parser.value(jwtSecret).toUtf8()
                                                  : qgetenv("VELTO_LOCALBACKEND_JWT_SECRET");
+    // The AI stand-ins' model server; figures (and notes outside privacy mode) go to it when set.
+    settings.llmUrl = QUrl(qEnvironmentVariable("VELTO_LOCALBACKEND_LLM_URL"));
+    settings.llmModel = qEnvironmentVariable("VELTO_LOCALBACKEND_LLM_MODEL");
+    settings.llmApiKey = qgetenv("VELTO_LOCALBACKEND_LLM_API_KEY");
+    settings.llmInputPricePerMillion = qEnvironmentVariable("VELTO_LOCALBACKEND_LLM_INPUT_PRICE").toDouble();
+    settings.llmOutputPricePerMillion
+        = qEnvironmentVariable("VELTO_LOCALBACKEND_LLM_OUTPUT_PRICE").toDouble();
     QString password = parser.value(demoPassword);
     if (parser.isSet(memory)) {
         if (parser.isSet(dataDir) || parser.isSet(show)) {
@@ -109,6 +116,9 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(demo))
         DemoSeeder::seed(backend, parser.value(demoEmail), password);
+    if (!settings.llmUrl.isEmpty())
+        err << "velto-localbackend: AI stand-ins ask the model server at "
+            << settings.llmUrl.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) << "\n";
     printSettings(backend.port());
     return app.exec();
 }

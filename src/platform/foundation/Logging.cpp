@@ -98,17 +98,25 @@ void installMessageHandler(const QString &logFilePath)
     QLoggingCategory::setFilterRules(u"*.debug=false"_s);
     {
         QMutexLocker locker(&outputMutex);
-        QDir().mkpath(QFileInfo(logFilePath).absolutePath());
+        // The log names tasks and workspaces: only the user reads it, as only they read the store.
+        constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const QString folder = QFileInfo(logFilePath).absolutePath();
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner);
         if (QFileInfo(logFilePath).size() > maxLogFileBytes) {
             QFile::remove(logFilePath + u".1"_s);
             QFile::rename(logFilePath, logFilePath + u".1"_s);
+            QFile::setPermissions(logFilePath + u".1"_s, ownerOnly);
         }
         terminalShowsEverything = !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
         delete logFile;
         logFile = new QFile(logFilePath);
-        if (!logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        if (!logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, ownerOnly)) {
             delete logFile;
             logFile = nullptr;
+        } else {
+            // A file from an earlier run may have been made readable by others.
+            logFile->setPermissions(ownerOnly);
         }
     }
     qInstallMessageHandler(writeLine);

@@ -114,6 +114,29 @@ private Q_SLOTS:
         QVERIFY(fileText.contains(u"[App] Store is slow"_s));
     }
 
+    void logIsReadableOnlyByItsUser()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"state/Velto"_s);
+        const QString path = folder + u"/Velto.log"_s;
+        constexpr auto othersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        // A new folder and file, then ones an earlier run left readable by others.
+        for (int run = 0; run < 2; ++run) {
+            VeltoLogging::installMessageHandler(path);
+            veltoLog(lcSample, "App") << "Velto started";
+            qInstallMessageHandler(nullptr);
+            QCOMPARE(
+                QFile::permissions(folder) & (othersMayRead | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+                QFileDevice::Permissions());
+            QCOMPARE(QFile::permissions(path)
+                    & (othersMayRead | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                QFileDevice::Permissions());
+            QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+            QFile::setPermissions(folder, QFile::permissions(folder) | othersMayRead | QFileDevice::ExeOther);
+            QFile::setPermissions(path, QFile::permissions(path) | othersMayRead);
+        }
+    }
+
     void debugLinesOnlyWhenAskedFor()
     {
         QVERIFY(verboseRequested);

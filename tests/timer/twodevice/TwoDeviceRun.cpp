@@ -85,9 +85,13 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_storeRandom(seed ^ 0x5EEDu)
     , m_writeRandom(seed ^ 0xED17u)
     , m_calendarRandom(seed ^ 0xCA1Eu)
+    , m_reportRandom(seed ^ 0xA1E7u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
+    // Reports are generated far more often than a person would: no rate limit in the way.
+    , m_backend(
+          [](localbackend::LocalBackendSettings &settings) { settings.reportGenerationsPerWindow = 100000; })
 {
     m_outcome.seed = seed;
 }
@@ -170,6 +174,7 @@ void TwoDeviceRun::execute(int steps)
         returnStoreSometimes(false);
         writeSometimes();
         trackMeetingSometimes();
+        reportSometimes();
     }
     quietPoint();
 }
@@ -535,6 +540,7 @@ void TwoDeviceRun::quietPoint()
         }
     }
     resolveClientIds();
+    settleReports(violations);
     const std::array<SyncSnapshot, SyncModel::devices> stores {
         SyncSnapshot::ofStore(device(0).context()), SyncSnapshot::ofStore(device(1).context())};
     const SyncSnapshot server

@@ -10,6 +10,7 @@ namespace localbackend {
 QJsonValue getEnabledFeaturesForContext(RpcCall &call);
 QJsonValue createWorkspace(RpcCall &call);
 QJsonValue acceptPendingInvitesForCurrentUser(RpcCall &call);
+QJsonValue upsertActivityRules(RpcCall &call);
 
 // Each procedure the program calls gets a file under rpc/ and one line here.
 void registerBuiltinRpcs(RpcRegistry &registry)
@@ -19,6 +20,7 @@ void registerBuiltinRpcs(RpcRegistry &registry)
     registry.add(QStringLiteral("team_accept_pending_invites_for_current_user"), acceptPendingInvitesForCurrentUser);
     registry.add(QStringLiteral("upsert_time_entry"), upsertTimeEntry);
     registry.add(QStringLiteral("get_time_totals"), getTimeTotals);
+    registry.add(QStringLiteral("upsert_activity_rules"), upsertActivityRules);
 }
 
 } // namespace localbackend

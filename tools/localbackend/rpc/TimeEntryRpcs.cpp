@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <cmath>
+
 namespace localbackend {
 
 using namespace Qt::StringLiterals;
@@ -141,6 +143,13 @@ QJsonValue getTimeTotals(RpcCall &call)
     bool hasRunning = false;
     QSet<QString> tasks;
     QSet<QString> days;
+    // Postgres refuses a total past its types (bigint seconds, numeric(14, 2) revenue) rather than wrap.
+    const auto overflow = [] { return ApiError::postgrest(400, u"22003"_s, u"bigint out of range"_s); };
+    const auto add = [&](qint64 &sum, qint64 value) {
+        if (__builtin_add_overflow(sum, value, &sum))
+            throw overflow();
+    };
+    constexpr double revenueLimitCents = 1e14; // numeric(14, 2)
     for (const QVariantList &r : rows.rows) {
         const QDateTime startedAt = QDateTime::fromString(r.at(0).toString(), Qt::ISODateWithMs);
         qint64 seconds = 0;
@@ -148,24 +157,34 @@ QJsonValue getTimeTotals(RpcCall &call)
             hasRunning = true;
             seconds = std::max<qint64>(0, startedAt.secsTo(now));
         } else if (!r.at(2).isNull()) {
-            seconds = std::max<qint64>(0, qRound64(r.at(2).toDouble()));
+            const double duration = std::round(r.at(2).toDouble());
+            if (!std::isfinite(duration) || std::fabs(duration) >= 9.2e18)
+                throw overflow();
+            seconds = std::max<qint64>(0, qint64(duration));
         } else {
             seconds = std::max<qint64>(
                 0, startedAt.secsTo(QDateTime::fromString(r.at(1).toString(), Qt::ISODateWithMs)));
         }
-        totalSeconds += seconds;
+        add(totalSeconds, seconds);
         if (r.at(3).toLongLong() != 0) {
-            billableSeconds += seconds;
-            if (!r.at(4).isNull())
-                revenueCents += qRound64(r.at(4).toDouble() * 100.0 * double(seconds) / 3600.0);
+            add(billableSeconds, seconds);
+            if (!r.at(4).isNull()) {
+                const double cents = std::round(r.at(4).toDouble() * 100.0 * double(seconds) / 3600.0);
+                if (!std::isfinite(cents) || std::fabs(cents) >= revenueLimitCents)
+                    throw ApiError::postgrest(400, u"22003"_s, u"numeric field overflow"_s);
+                add(revenueCents, qint64(cents));
+            }
         }
         if (!r.at(5).isNull())
             tasks.insert(r.at(5).toString());
         days.insert(startedAt.toUTC().date().toString(Qt::ISODate));
     }
-    // Postgres sends numeric as text: "12.50".
-    const QString revenue
-        = u"%1.%2"_s.arg(revenueCents / 100).arg(revenueCents % 100, 2, 10, QLatin1Char('0'));
+    if (std::abs(revenueCents) >= qint64(revenueLimitCents))
+        throw ApiError::postgrest(400, u"22003"_s, u"numeric field overflow"_s);
+    // Postgres sends numeric as text: "12.50", "-0.25".
+    const qint64 absoluteCents = std::abs(revenueCents);
+    const QString revenue = (revenueCents < 0 ? u"-"_s : QString())
+        + u"%1.%2"_s.arg(absoluteCents / 100).arg(absoluteCents % 100, 2, 10, QLatin1Char('0'));
     return QJsonArray {QJsonObject {
         {u"total_seconds"_s, totalSeconds},
         {u"billable_seconds"_s, billableSeconds},

@@ -65,7 +65,7 @@ QVariantList ActivityTimelineDetailModel::segments() const
     QVariantList rows;
     if (!m_summary)
         return rows;
-    for (const ActivitySession &session : m_summary->sessions) {
+    for (const TimelineSession &session : m_summary->sessions) {
         rows.append(QVariantMap {
             {u"sessionId"_s, session.id.toString(QUuid::WithoutBraces)},
             {u"timeRange"_s, clock(session.startedAt) + u"-"_s + clock(session.endedAt.value_or(m_now))},

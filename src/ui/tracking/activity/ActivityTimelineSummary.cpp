@@ -20,7 +20,7 @@ QDateTime entryEnd(const TimeEntry &entry, const QDateTime &now)
     return entry.endedAt().value_or(now);
 }
 
-QDateTime sessionEnd(const ActivitySession &session, const QDateTime &now)
+QDateTime sessionEnd(const TimelineSession &session, const QDateTime &now)
 {
     return session.endedAt.value_or(now);
 }
@@ -31,17 +31,17 @@ QString trimmedLower(const QString &text)
 }
 
 // Start time, then group key in plain order; stable, so equal sessions keep their order.
-void sortInSessionOrder(std::vector<ActivitySession> &sessions)
+void sortInSessionOrder(std::vector<TimelineSession> &sessions)
 {
     std::stable_sort(
-        sessions.begin(), sessions.end(), [](const ActivitySession &a, const ActivitySession &b) {
+        sessions.begin(), sessions.end(), [](const TimelineSession &a, const TimelineSession &b) {
             if (a.startedAt != b.startedAt)
                 return a.startedAt < b.startedAt;
             return ActivityTimelineSummary::groupKey(a) < ActivityTimelineSummary::groupKey(b);
         });
 }
 
-ActivityWorkType workTypeOf(const ActivitySession &session)
+ActivityWorkType workTypeOf(const TimelineSession &session)
 {
     return activityWorkTypeFromRaw(session.workTypeRaw).value_or(ActivityWorkType::Other);
 }
@@ -49,7 +49,7 @@ ActivityWorkType workTypeOf(const ActivitySession &session)
 } // namespace
 
 double ActivityTimelineSummary::overlapSeconds(
-    const TimeEntry &entry, const ActivitySession &session, const QDateTime &now)
+    const TimeEntry &entry, const TimelineSession &session, const QDateTime &now)
 {
     const QDateTime start = std::max(entry.startedAt(), session.startedAt);
     const QDateTime end = std::min(entryEnd(entry, now), sessionEnd(session, now));
@@ -57,7 +57,7 @@ double ActivityTimelineSummary::overlapSeconds(
 }
 
 bool ActivityTimelineSummary::sessionBelongsToEntry(
-    const ActivitySession &session, const TimeEntry &entry, const QDateTime &now)
+    const TimelineSession &session, const TimeEntry &entry, const QDateTime &now)
 {
     const QDateTime end = entryEnd(entry, now);
     if (session.endedAt)
@@ -68,7 +68,7 @@ bool ActivityTimelineSummary::sessionBelongsToEntry(
     return session.startedAt >= entry.startedAt() && session.startedAt < end;
 }
 
-bool ActivityTimelineSummary::isOwnAppSession(const ActivitySession &session)
+bool ActivityTimelineSummary::isOwnAppSession(const TimelineSession &session)
 {
     const QString bundle = session.bundleIdentifier.toLower();
     const QString app = session.appName.toLower();
@@ -83,44 +83,44 @@ bool ActivityTimelineSummary::isOwnAppSession(const ActivitySession &session)
     return app == u"velto"_s || app == u"tempello"_s;
 }
 
-QString ActivityTimelineSummary::groupKey(const ActivitySession &session)
+QString ActivityTimelineSummary::groupKey(const TimelineSession &session)
 {
     const QString bundle = trimmedLower(session.bundleIdentifier);
     return bundle.isEmpty() ? trimmedLower(session.appName) : bundle;
 }
 
 ActivityTimelineSummary::AppGroup ActivityTimelineSummary::makeAppGroup(
-    const std::vector<ActivitySession> &groupSessions, const TimeEntry &entry, double scale,
+    const std::vector<TimelineSession> &groupSessions, const TimeEntry &entry, double scale,
     double displayedTotal, const QDateTime &now)
 {
     if (groupSessions.empty())
         return AppGroup {QUuid::createUuid().toString(QUuid::WithoutBraces), u"Unknown App"_s, 0, 0,
             std::nullopt, ActivityWorkType::Other};
 
-    std::vector<const ActivitySession *> ordered;
+    std::vector<const TimelineSession *> ordered;
     double overlapSum = 0;
-    for (const ActivitySession &session : groupSessions) {
+    for (const TimelineSession &session : groupSessions) {
         ordered.push_back(&session);
         overlapSum += overlapSeconds(entry, session, now);
     }
-    std::stable_sort(ordered.begin(), ordered.end(), [&](const ActivitySession *a, const ActivitySession *b) {
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const TimelineSession *a, const TimelineSession *b) {
         const double overlapA = overlapSeconds(entry, *a, now);
         const double overlapB = overlapSeconds(entry, *b, now);
         if (std::abs(overlapA - overlapB) < 1.0)
             return a->startedAt < b->startedAt;
         return overlapA > overlapB;
     });
-    const ActivitySession &representative = *ordered.front();
+    const TimelineSession &representative = *ordered.front();
     const double duration = scale * overlapSum;
     return AppGroup {representative.bundleIdentifier, representative.appName, duration,
         duration / displayedTotal, representative.windowTitle, leadingWorkType(groupSessions, entry, now)};
 }
 
 ActivityWorkType ActivityTimelineSummary::leadingWorkType(
-    const std::vector<ActivitySession> &sessions, const TimeEntry &entry, const QDateTime &now)
+    const std::vector<TimelineSession> &sessions, const TimeEntry &entry, const QDateTime &now)
 {
     std::map<ActivityWorkType, double> totals;
-    for (const ActivitySession &session : sessions)
+    for (const TimelineSession &session : sessions)
         totals[workTypeOf(session)] += overlapSeconds(entry, session, now);
     std::vector<std::pair<ActivityWorkType, double>> ranked(totals.begin(), totals.end());
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
@@ -132,10 +132,10 @@ ActivityWorkType ActivityTimelineSummary::leadingWorkType(
 }
 
 std::optional<ActivityTimelineSummary> ActivityTimelineSummary::build(
-    const TimeEntry &entry, const std::vector<ActivitySession> &candidates, const QDateTime &now)
+    const TimeEntry &entry, const std::vector<TimelineSession> &candidates, const QDateTime &now)
 {
-    std::vector<ActivitySession> kept;
-    for (const ActivitySession &session : candidates) {
+    std::vector<TimelineSession> kept;
+    for (const TimelineSession &session : candidates) {
         if (sessionBelongsToEntry(session, entry, now) && !isOwnAppSession(session)
             && overlapSeconds(entry, session, now) >= 5.0)
             kept.push_back(session);
@@ -145,7 +145,7 @@ std::optional<ActivityTimelineSummary> ActivityTimelineSummary::build(
         return std::nullopt;
 
     double captured = 0;
-    for (const ActivitySession &session : kept)
+    for (const TimelineSession &session : kept)
         captured += overlapSeconds(entry, session, now);
     captured = std::max(captured, 1.0);
     // Overlapping sessions can add up to more than the entry lasted: scale them down to it.
@@ -153,8 +153,8 @@ std::optional<ActivityTimelineSummary> ActivityTimelineSummary::build(
     const double scale = displayed / captured;
 
     std::vector<QString> keyOrder;
-    QHash<QString, std::vector<ActivitySession>> byKey;
-    for (const ActivitySession &session : kept) {
+    QHash<QString, std::vector<TimelineSession>> byKey;
+    for (const TimelineSession &session : kept) {
         const QString key = groupKey(session);
         if (!byKey.contains(key))
             keyOrder.push_back(key);
@@ -181,7 +181,7 @@ std::optional<ActivityTimelineSummary> ActivityTimelineSummary::build(
 }
 
 QHash<QUuid, ActivityTimelineSummary> ActivityTimelineSummary::summariesByEntryID(
-    const std::vector<TimeEntry *> &entries, const std::vector<ActivitySession> &sessions,
+    const std::vector<TimeEntry *> &entries, const std::vector<TimelineSession> &sessions,
     const ModelContext &context, const QDateTime &now)
 {
     const QSet<QUuid> storedIds = storedTimeEntryIDs(context);
@@ -193,8 +193,8 @@ QHash<QUuid, ActivityTimelineSummary> ActivityTimelineSummary::summariesByEntryI
     QSet<QUuid> liveIds;
     for (const TimeEntry *entry : live)
         liveIds.insert(entry->id());
-    QHash<QUuid, std::vector<ActivitySession>> filed;
-    for (const ActivitySession &session : sessions) {
+    QHash<QUuid, std::vector<TimelineSession>> filed;
+    for (const TimelineSession &session : sessions) {
         if (session.timeEntryId && storedIds.contains(*session.timeEntryId)
             && liveIds.contains(*session.timeEntryId))
             filed[*session.timeEntryId].push_back(session);
@@ -202,11 +202,11 @@ QHash<QUuid, ActivityTimelineSummary> ActivityTimelineSummary::summariesByEntryI
     for (auto &list : filed)
         sortInSessionOrder(list);
 
-    std::vector<ActivitySession> fallback = sessions;
+    std::vector<TimelineSession> fallback = sessions;
     sortInSessionOrder(fallback);
 
     for (const TimeEntry *entry : live) {
-        std::vector<ActivitySession> candidates;
+        std::vector<TimelineSession> candidates;
         if (const auto it = filed.constFind(entry->id()); it != filed.constEnd()) {
             candidates = *it;
         } else {
@@ -215,7 +215,7 @@ QHash<QUuid, ActivityTimelineSummary> ActivityTimelineSummary::summariesByEntryI
             while (first != fallback.end() && first->endedAt.value_or(first->startedAt) <= entry->startedAt())
                 ++first;
             auto last = std::find_if(
-                first, fallback.end(), [&end](const ActivitySession &s) { return s.startedAt >= end; });
+                first, fallback.end(), [&end](const TimelineSession &s) { return s.startedAt >= end; });
             candidates.assign(first, last);
         }
         if (std::optional<ActivityTimelineSummary> summary = build(*entry, candidates, now))
@@ -225,7 +225,7 @@ QHash<QUuid, ActivityTimelineSummary> ActivityTimelineSummary::summariesByEntryI
 }
 
 QHash<QUuid, ActivityTimelineSummary> ActivityTimelineSummary::summariesByEntryID(
-    const std::vector<ModelRef<TimeEntry>> &entries, const std::vector<ActivitySession> &sessions,
+    const std::vector<ModelRef<TimeEntry>> &entries, const std::vector<TimelineSession> &sessions,
     const ModelContext &context, const QDateTime &now)
 {
     std::vector<TimeEntry *> held;

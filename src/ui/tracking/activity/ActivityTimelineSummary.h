@@ -1,7 +1,7 @@
 #pragma once
 
-#include "activity/ActivitySession.h"
-#include "activity/ActivityWorkType.h"
+#include "activity/TimelineSession.h"
+#include "models/ActivityWorkType.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelRef.h"
 
@@ -29,35 +29,35 @@ struct ActivityTimelineSummary {
 
     ModelRef<TimeEntry> entry;
     QUuid entryId;
-    std::vector<ActivitySession> sessions;
+    std::vector<TimelineSession> sessions;
     std::vector<AppGroup> appGroups;
     ActivityWorkType dominantWorkType = ActivityWorkType::Other;
 
     /// One summary per live entry that has one, keyed by the entry's id. Entries no longer in
     /// `context` drop out before they are read.
     static QHash<QUuid, ActivityTimelineSummary> summariesByEntryID(const std::vector<TimeEntry *> &entries,
-        const std::vector<ActivitySession> &sessions, const ModelContext &context, const QDateTime &now);
+        const std::vector<TimelineSession> &sessions, const ModelContext &context, const QDateTime &now);
     /// The same over handles, as views keep them.
     static QHash<QUuid, ActivityTimelineSummary> summariesByEntryID(
-        const std::vector<ModelRef<TimeEntry>> &entries, const std::vector<ActivitySession> &sessions,
+        const std::vector<ModelRef<TimeEntry>> &entries, const std::vector<TimelineSession> &sessions,
         const ModelContext &context, const QDateTime &now);
     /// None when no session counts for the entry.
     static std::optional<ActivityTimelineSummary> build(
-        const TimeEntry &entry, const std::vector<ActivitySession> &candidates, const QDateTime &now);
+        const TimeEntry &entry, const std::vector<TimelineSession> &candidates, const QDateTime &now);
 
     static bool sessionBelongsToEntry(
-        const ActivitySession &session, const TimeEntry &entry, const QDateTime &now);
+        const TimelineSession &session, const TimeEntry &entry, const QDateTime &now);
     /// Seconds both spans share, never negative.
     static double overlapSeconds(
-        const TimeEntry &entry, const ActivitySession &session, const QDateTime &now);
+        const TimeEntry &entry, const TimelineSession &session, const QDateTime &now);
     /// The session captured this program itself.
-    static bool isOwnAppSession(const ActivitySession &session);
+    static bool isOwnAppSession(const TimelineSession &session);
     /// The trimmed, lower-cased bundle identifier, else the app name treated the same way.
-    static QString groupKey(const ActivitySession &session);
-    static AppGroup makeAppGroup(const std::vector<ActivitySession> &groupSessions, const TimeEntry &entry,
+    static QString groupKey(const TimelineSession &session);
+    static AppGroup makeAppGroup(const std::vector<TimelineSession> &groupSessions, const TimeEntry &entry,
         double scale, double displayedTotal, const QDateTime &now);
     static ActivityWorkType leadingWorkType(
-        const std::vector<ActivitySession> &sessions, const TimeEntry &entry, const QDateTime &now);
+        const std::vector<TimelineSession> &sessions, const TimeEntry &entry, const QDateTime &now);
     /// The first three application names, joined with ", ".
     static QString topAppsText(const std::vector<AppGroup> &groups);
     /// "45m", "1h 5m"; anything under two minutes reads "1m".

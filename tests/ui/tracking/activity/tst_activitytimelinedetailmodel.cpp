@@ -16,9 +16,9 @@ ActivityTimelineSummary::AppGroup group(
     return {u"org.example."_s + name, name, duration, share, std::move(title), ActivityWorkType::Design};
 }
 
-ActivitySession session(double fromMinutes, std::optional<double> toMinutes, const QString &app)
+TimelineSession session(double fromMinutes, std::optional<double> toMinutes, const QString &app)
 {
-    ActivitySession s;
+    TimelineSession s;
     s.startedAt = ten.addSecs(qint64(fromMinutes * 60));
     if (toMinutes)
         s.endedAt = ten.addSecs(qint64(*toMinutes * 60));

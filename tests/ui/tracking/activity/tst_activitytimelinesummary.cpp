@@ -27,9 +27,9 @@ struct SessionShape {
     bool linked = false;
 };
 
-ActivitySession session(const SessionShape &shape, const std::optional<QUuid> &entryId = {})
+TimelineSession session(const SessionShape &shape, const std::optional<QUuid> &entryId = {})
 {
-    ActivitySession s;
+    TimelineSession s;
     s.startedAt = ten.addMSecs(qint64(shape.from * 1000));
     if (shape.to)
         s.endedAt = ten.addMSecs(qint64(*shape.to * 1000));
@@ -100,7 +100,7 @@ private Q_SLOTS:
         Store store;
         TimeEntry *entry = store.entry(entryRuns ? std::nullopt : std::optional(60.0));
         const QDateTime now = ten.addSecs(1800);
-        const ActivitySession s = session(shape, entry->id());
+        const TimelineSession s = session(shape, entry->id());
         QFETCH(bool, belongs);
         QFETCH(double, overlap);
         QCOMPARE(ActivityTimelineSummary::sessionBelongsToEntry(s, *entry, now), belongs);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QString, dominant);
         Store store;
         TimeEntry *entry = store.entry(entryMinutes);
-        std::vector<ActivitySession> sessions;
+        std::vector<TimelineSession> sessions;
         for (const SessionShape &shape : shapes)
             sessions.push_back(session(shape, entry->id()));
 
@@ -197,7 +197,7 @@ private Q_SLOTS:
     {
         Store store;
         TimeEntry *entry = store.entry(20);
-        std::vector<ActivitySession> sessions {session({0, 60, u"Code"_s, u" Org.Code "_s}),
+        std::vector<TimelineSession> sessions {session({0, 60, u"Code"_s, u" Org.Code "_s}),
             session({100, 400, u"Code Insiders"_s, u"org.code"_s})};
         sessions[1].windowTitle = std::nullopt;
         const auto summary = ActivityTimelineSummary::build(*entry, sessions, ten.addSecs(7200));
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(summary->appGroups[0].appName, u"Code Insiders"_s);
         QCOMPARE(summary->appGroups[0].representativeTitle, std::nullopt);
         QCOMPARE(ActivityTimelineSummary::groupKey(sessions[0]), u"org.code"_s);
-        ActivitySession nameOnly = sessions[0];
+        TimelineSession nameOnly = sessions[0];
         nameOnly.bundleIdentifier = u"  "_s;
         nameOnly.appName = u" Terminal "_s;
         QCOMPARE(ActivityTimelineSummary::groupKey(nameOnly), u"terminal"_s);
@@ -220,7 +220,7 @@ private Q_SLOTS:
         TimeEntry *first = store.entry(30); // 10:00-10:30
         TimeEntry *second = store.entry(30, 60); // 11:00-11:30
         TimeEntry *deleted = store.entry(30, 120); // 12:00-12:30, gone before the summaries are read
-        std::vector<ActivitySession> sessions {
+        std::vector<TimelineSession> sessions {
             // Unlinked, inside the first entry.
             session({60, 600, u"Editor"_s}),
             // Linked to the second entry: its only candidates, so the unlinked one beside it is not read.

@@ -23,10 +23,10 @@ const QByteArray rowsQml = "import Velto.Tracking.LedgerRows\n"
                            "objectName: \"row\" + index; row: modelData; width: 536 } }\n"
                            "}\n";
 
-ActivitySession session(const QDateTime &from, int minutes, const QString &app, const QString &type,
+TimelineSession session(const QDateTime &from, int minutes, const QString &app, const QString &type,
     std::optional<QString> title = std::nullopt)
 {
-    ActivitySession s;
+    TimelineSession s;
     s.startedAt = from;
     s.endedAt = from.addSecs(minutes * 60);
     s.appName = app;
@@ -70,7 +70,7 @@ struct RowsScene {
                 [row] { row->setExpanded(!row->expanded()); });
         }
         const QDateTime start = paid->startedAt();
-        std::vector<ActivitySession> sessions {session(start, 35, u"Editor"_s, u"writing"_s, u"landing.md"_s),
+        std::vector<TimelineSession> sessions {session(start, 35, u"Editor"_s, u"writing"_s, u"landing.md"_s),
             session(start.addSecs(35 * 60), 15, u"Browser"_s, u"research"_s, u"Competitor pages"_s),
             session(start.addSecs(50 * 60), 8, u"Mail"_s, u"communication"_s)};
         rows[2]->setActivitySummary(ActivityTimelineSummary::build(*paid, sessions, f.clock.now()));

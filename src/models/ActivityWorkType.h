@@ -32,3 +32,10 @@ QString rawValue(ActivityWorkType type);
 std::optional<ActivityWorkType> activityWorkTypeFromRaw(QStringView raw);
 /// "Development", "Design", ...
 QString title(ActivityWorkType type);
+/// "#3B82F6", "#A855F7", ...: a number sign and six upper-case hexadecimal digits.
+QString colorHex(ActivityWorkType type);
+/// The work type a stored raw text reads as: `other` for any text that is not a raw value.
+inline ActivityWorkType activityWorkTypeOrOther(QStringView raw)
+{
+    return activityWorkTypeFromRaw(raw).value_or(ActivityWorkType::Other);
+}

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <optional>
 
-/// One captured span of one frontmost application while a timer ran.
-struct ActivitySession {
+/// A captured session as the ledger's timeline reads it: a copy of a stored ActivitySession, so
+/// summaries outlive the store's changes.
+struct TimelineSession {
     QUuid id = QUuid::createUuid();
     QDateTime startedAt;
     /// Absent while the session is open.

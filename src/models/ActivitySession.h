@@ -1,0 +1,137 @@
+#pragma once
+
+#include "models/ActivityWorkType.h"
+#include "platform/store/Entity.h"
+#include "platform/store/ModelObject.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+class ActivityCategory;
+class TaskItem;
+class TimeEntry;
+
+/// Whether anybody decided about a captured session yet.
+enum class ActivitySessionReviewState { Unreviewed, Accepted, Ignored };
+
+/// "unreviewed", "accepted", "ignored".
+QString rawValue(ActivitySessionReviewState state);
+/// Exact, case-sensitive: any other text gives nothing.
+std::optional<ActivitySessionReviewState> activitySessionReviewStateFromRaw(QStringView raw);
+
+/// One unbroken span during which the same application, window title and address stayed in front
+/// while a time entry was tracked. Its five references are one way: deleting a session deletes
+/// nothing else, and deleting what it points to only clears the reference.
+class ActivitySession : public Model<ActivitySession> {
+public:
+    struct Values {
+        QUuid id = QUuid::createUuid();
+        std::optional<QUuid> userId = std::nullopt;
+        std::optional<QUuid> workspaceId = std::nullopt;
+        QDateTime startedAt = {};
+        std::optional<QDateTime> endedAt = std::nullopt;
+        QString appName = {};
+        QString bundleIdentifier = {};
+        std::optional<QString> windowTitle = std::nullopt;
+        std::optional<QString> urlString = std::nullopt;
+        std::optional<QString> domain = std::nullopt;
+        ActivityWorkType workType = ActivityWorkType::Other;
+        double workTypeConfidence = 0;
+        QDateTime createdAt = {};
+        QDateTime updatedAt = {};
+        TimeEntry *timeEntry = nullptr;
+        TaskItem *capturedTask = nullptr;
+        TaskItem *suggestedTask = nullptr;
+        TaskItem *acceptedTask = nullptr;
+        ActivityCategory *category = nullptr;
+    };
+
+    /// A new, unreviewed session with confidence 0; references must already be in the target context.
+    static std::shared_ptr<ActivitySession> make(Values values);
+    static const Entity &entity();
+
+    /// `days` below 1 count as 30; calendar days back from `now` in local time, so the clock time
+    /// stays across a daylight-saving change.
+    static QDateTime retentionCutoff(qint64 days, const QDateTime &now);
+
+    const std::optional<QUuid> &userId() const { return m_userId; }
+    void setUserId(const std::optional<QUuid> &id) { assign(m_userId, id); }
+    const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
+    void setWorkspaceId(const std::optional<QUuid> &id) { assign(m_workspaceId, id); }
+    const QDateTime &startedAt() const { return m_startedAt; }
+    void setStartedAt(const QDateTime &at) { assign(m_startedAt, at); }
+    const std::optional<QDateTime> &endedAt() const { return m_endedAt; }
+    void setEndedAt(const std::optional<QDateTime> &at) { assign(m_endedAt, at); }
+    const QString &appName() const { return m_appName; }
+    void setAppName(const QString &name) { assign(m_appName, name); }
+    const QString &bundleIdentifier() const { return m_bundleIdentifier; }
+    void setBundleIdentifier(const QString &id) { assign(m_bundleIdentifier, id); }
+    const std::optional<QString> &windowTitle() const { return m_windowTitle; }
+    void setWindowTitle(const std::optional<QString> &title) { assign(m_windowTitle, title); }
+    const std::optional<QString> &urlString() const { return m_urlString; }
+    void setUrlString(const std::optional<QString> &url) { assign(m_urlString, url); }
+    const std::optional<QString> &domain() const { return m_domain; }
+    void setDomain(const std::optional<QString> &domain) { assign(m_domain, domain); }
+    const QString &reviewStateRaw() const { return m_reviewStateRaw; }
+    void setReviewStateRaw(const QString &raw) { assign(m_reviewStateRaw, raw); }
+    /// The task suggestion's score, 0 to 1.
+    double confidence() const { return m_confidence; }
+    void setConfidence(double confidence) { assign(m_confidence, confidence); }
+    const std::optional<QString> &suggestionReason() const { return m_suggestionReason; }
+    void setSuggestionReason(const std::optional<QString> &reason) { assign(m_suggestionReason, reason); }
+    const QString &workTypeRaw() const { return m_workTypeRaw; }
+    void setWorkTypeRaw(const QString &raw) { assign(m_workTypeRaw, raw); }
+    double workTypeConfidence() const { return m_workTypeConfidence; }
+    void setWorkTypeConfidence(double confidence) { assign(m_workTypeConfidence, confidence); }
+    const QDateTime &createdAt() const { return m_createdAt; }
+    const QDateTime &updatedAt() const { return m_updatedAt; }
+    void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
+
+    TimeEntry *timeEntry() const;
+    void setTimeEntry(TimeEntry *entry);
+    TaskItem *capturedTask() const;
+    void setCapturedTask(TaskItem *task);
+    TaskItem *suggestedTask() const;
+    void setSuggestedTask(TaskItem *task);
+    TaskItem *acceptedTask() const;
+    void setAcceptedTask(TaskItem *task);
+    ActivityCategory *category() const;
+    void setCategory(ActivityCategory *category);
+
+    /// Seconds from start to end (or `now` while open), never below 0.
+    double duration(const QDateTime &now) const;
+    bool isRunning() const { return !m_endedAt.has_value(); }
+    /// `other` for a raw text that is none of the ten.
+    ActivityWorkType workType() const { return activityWorkTypeOrOther(m_workTypeRaw); }
+    /// `unreviewed` for a raw text that is none of the three.
+    ActivitySessionReviewState reviewState() const;
+    /// The category's name, else the work type's title.
+    QString categoryDisplayName() const;
+
+    /// Both ids given and the session's own, or else its time entry is in that scope.
+    bool isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const;
+
+private:
+    std::optional<QUuid> m_userId;
+    std::optional<QUuid> m_workspaceId;
+    QDateTime m_startedAt;
+    std::optional<QDateTime> m_endedAt;
+    QString m_appName;
+    QString m_bundleIdentifier;
+    std::optional<QString> m_windowTitle;
+    std::optional<QString> m_urlString;
+    std::optional<QString> m_domain;
+    QString m_reviewStateRaw;
+    double m_confidence = 0;
+    std::optional<QString> m_suggestionReason;
+    QString m_workTypeRaw;
+    double m_workTypeConfidence = 0;
+    QDateTime m_createdAt;
+    QDateTime m_updatedAt;
+    ToOne<TimeEntry> m_timeEntry;
+    ToOne<TaskItem> m_capturedTask;
+    ToOne<TaskItem> m_suggestedTask;
+    ToOne<TaskItem> m_acceptedTask;
+    ToOne<ActivityCategory> m_category;
+};

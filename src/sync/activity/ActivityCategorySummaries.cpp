@@ -1,0 +1,174 @@
+// The current week's captured seconds per category (or, without one, per kind of work), sent with
+// every completed session upload while summaries are shared.
+#include "models/ActivityCategory.h"
+#include "models/ActivityCategorySummary.h"
+#include "models/ActivitySession.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Logging.h"
+#include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/activity/ActivityCaptureSettings.h"
+#include "sync/activity/ActivitySessionSyncService.h"
+#include "sync/activity/RemoteActivitySession.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QJsonArray>
+
+#include <array>
+
+Q_DECLARE_LOGGING_CATEGORY(lcActivitySessionSync)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isOwnAppSession(const ActivitySession &session)
+{
+    const QString bundle = session.bundleIdentifier().toLower();
+    const QString name = session.appName().toLower();
+    return bundle == u"com.fernlake.velto" || bundle == QCoreApplication::applicationName().toLower()
+        || name == QCoreApplication::applicationName().toLower() || name == u"velto" || name == u"velto-app";
+}
+
+// Local midnight at the start of the week holding `now`.
+QDateTime weekStartOf(const QDateTime &now, Qt::DayOfWeek firstDay)
+{
+    const QDate today = now.toLocalTime().date();
+    const int back = (today.dayOfWeek() - int(firstDay) + 7) % 7;
+    return QDateTime(today.addDays(-back), QTime(0, 0));
+}
+
+QStringList summaryConflictColumns()
+{
+    return {u"user_id"_s, u"workspace_id"_s, u"period_start"_s, u"period_end"_s, u"category_key"_s};
+}
+
+QMap<QString, QString> summaryFailureTags(const QUuid &workspaceId)
+{
+    return {{u"operation"_s, u"category_summary_upsert"_s},
+        {u"workspace_id"_s, workspaceId.toString(QUuid::WithoutBraces).toUpper()}};
+}
+
+struct CategoryTotal {
+    QString name;
+    QString colorHex;
+    double seconds = 0;
+};
+
+} // namespace
+
+QUuid ActivitySessionSyncService::categorySummaryId(const QUuid &userId, const QUuid &workspaceId,
+    const QDateTime &periodStart, const QDateTime &periodEnd, const QString &categoryKey)
+{
+    const QString seed = userId.toString(QUuid::WithoutBraces).toUpper() + u'|'
+        + workspaceId.toString(QUuid::WithoutBraces).toUpper() + u'|'
+        + QString::number(periodStart.toSecsSinceEpoch()) + u'|'
+        + QString::number(periodEnd.toSecsSinceEpoch()) + u'|' + categoryKey;
+    return uuidFromSeed(seed);
+}
+
+QUuid ActivitySessionSyncService::uuidFromSeed(const QString &seed)
+{
+    std::array<quint8, 16> bytes {};
+    const QByteArray utf8 = seed.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        quint8 &slot = bytes[size_t(i % 16)];
+        slot = quint8(slot * 31 + quint8(utf8.at(i)));
+    }
+    bytes[6] = quint8((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = quint8((bytes[8] & 0x3F) | 0x80);
+    return QUuid::fromRfc4122(QByteArray(reinterpret_cast<const char *>(bytes.data()), 16));
+}
+
+std::vector<RemoteActivityCategorySummaryPayload> ActivitySessionSyncService::weeklyCategorySummaryPayloads(
+    const QUuid &userId, const QUuid &workspaceId) const
+{
+    const QDateTime now = m_clock.now();
+    const QDateTime weekStart = weekStartOf(now, ActivityCaptureSettings(m_settings).firstDayOfWeek());
+    // Calendar days, so a week across a daylight-saving change is still seven midnights long.
+    const QDateTime weekEnd = QDateTime(weekStart.date().addDays(7), QTime(0, 0));
+    QHash<QString, CategoryTotal> totals;
+    QStringList order;
+    for (const ActivitySession *session : m_context.fetch<ActivitySession>()) {
+        if (!session->isInScope(workspaceId, userId) || session->startedAt() < weekStart
+            || session->startedAt() >= weekEnd || !session->endedAt() || isOwnAppSession(*session)
+            || session->reviewState() == ActivitySessionReviewState::Ignored)
+            continue;
+        const ActivityCategory *category = session->category();
+        const QString key = category ? category->id().toString(QUuid::WithoutBraces).toUpper()
+                                     : rawValue(session->workType());
+        if (!totals.contains(key))
+            order << key;
+        CategoryTotal &total = totals[key];
+        total.name = category ? category->name() : title(session->workType());
+        total.colorHex = category ? category->colorHex() : colorHex(session->workType());
+        total.seconds += session->duration(now);
+    }
+    std::vector<RemoteActivityCategorySummaryPayload> rows;
+    for (const QString &key : std::as_const(order)) {
+        const CategoryTotal &total = totals[key];
+        rows.push_back({categorySummaryId(userId, workspaceId, weekStart, weekEnd, key), userId, workspaceId,
+            weekStart.toUTC(), weekEnd.toUTC(), key, total.name, total.colorHex, total.seconds, u"mac"_s,
+            now});
+    }
+    return rows;
+}
+
+QCoro::Task<> ActivitySessionSyncService::syncCategorySummaries(Identity identity)
+{
+    // Totals describe the person's week to the workspace: sent only when they chose to share them.
+    if (!ActivityCaptureSettings(m_settings).shareSummaries() || !m_isNetworkAvailable())
+        co_return;
+    const std::vector<RemoteActivityCategorySummaryPayload> rows
+        = weeklyCategorySummaryPayloads(identity.userId, identity.workspaceId);
+    if (rows.empty())
+        co_return;
+    QJsonArray body;
+    for (const RemoteActivityCategorySummaryPayload &row : rows)
+        body.append(row.toJson());
+    QPointer<ActivitySessionSyncService> self(this);
+    const QMap<QString, QString> tags = summaryFailureTags(identity.workspaceId);
+    std::exception_ptr failure;
+    try {
+        co_await m_client.from(u"activity_category_summaries"_s)
+            .upsert(body, summaryConflictColumns())
+            .execute();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        try {
+            storeLocalCategorySummaries(rows);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (failure) {
+        report(failure, tags);
+        co_return;
+    }
+    veltoLog(lcActivitySessionSync, "ActivitySessionSyncService")
+        << "✅ Synced " << rows.size() << " category summaries";
+}
+
+void ActivitySessionSyncService::storeLocalCategorySummaries(
+    const std::vector<RemoteActivityCategorySummaryPayload> &rows)
+{
+    for (const RemoteActivityCategorySummaryPayload &row : rows) {
+        if (ActivityCategorySummary *summary = m_context.find<ActivityCategorySummary>(row.id)) {
+            summary->setCategoryName(row.categoryName);
+            summary->setColorHex(row.colorHex);
+            summary->setDurationSeconds(row.durationSeconds);
+            summary->setUpdatedAt(row.updatedAt);
+            summary->setSource(row.source);
+            continue;
+        }
+        m_context.insert(ActivityCategorySummary::make(
+            {row.id, row.userId, row.workspaceId, row.periodStart, row.periodEnd, row.categoryKey,
+                row.categoryName, row.colorHex, row.durationSeconds, row.source, row.updatedAt}));
+    }
+    m_context.save(u"store activity category summaries"_s);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <optional>
+
+class ActivityRule;
+
+/// A row of `activity_rules`. The rule's category stays on this computer.
+struct RemoteActivityRule {
+    QUuid id;
+    QUuid userId;
+    QUuid workspaceId;
+    std::optional<QUuid> taskId;
+    QString matchKind;
+    QString pattern;
+    std::optional<QString> note;
+    std::optional<QString> learnedWorkType;
+    bool isEnabled = true;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+
+    /// Throws RemoteDecodingError.
+    static RemoteActivityRule fromJson(const QJsonValue &json);
+};
+
+/// One element of `upsert_activity_rules`' "p_rules": the whole rule as this computer holds it
+/// (pattern trimmed and lower-cased, an unknown kind sent as a window-title rule, an invalid work
+/// type left out) and "base_updated_at", the server's time of the values it was changed from; left
+/// out for a rule the server never had. The server stamps "updated_at" itself.
+QJsonObject activityRulePayload(const ActivityRule &rule, const QUuid &userId, const QUuid &workspaceId);
+
+/// The pattern as it is sent and compared: trimmed and lower-cased.
+QString normalisedRulePattern(const QString &pattern);
