@@ -152,8 +152,7 @@ private Q_SLOTS:
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray desktopEntry = entry.readAll();
         QVERIFY(desktopEntry.contains("MimeType=x-scheme-handler/velto;"));
-        QVERIFY(
-            desktopEntry.contains("Exec=\"" + QFileInfo(programPath).canonicalFilePath().toUtf8() + "\" %u"));
+        QVERIFY(desktopEntry.contains("Exec=" + QFileInfo(programPath).canonicalFilePath().toUtf8() + " %u"));
 
         QProcess starter;
         starter.setProcessEnvironment(env);

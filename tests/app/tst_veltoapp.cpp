@@ -415,7 +415,8 @@ private Q_SLOTS:
             qPrintable(shortcuts.join(u' ')));
 
         app.commands()->sendFeedback();
-        QQuickWindow *feedback = app.scenes()->window(AppScenes::feedbackIdentifier);
+        // Guarded: a closed window is released once the event loop runs.
+        QPointer<QQuickWindow> feedback = app.scenes()->window(AppScenes::feedbackIdentifier);
         QVERIFY(QTest::qWaitForWindowExposed(feedback));
         // Centred, give or take the few points the form grows by once laid out.
         const QPoint offCentre = feedback->geometry().center() - main->frameGeometry().center();
@@ -443,12 +444,12 @@ private Q_SLOTS:
         message->setProperty("text", u"Another"_s);
         QVERIFY(QTest::qWaitForWindowActive(feedback));
         QTest::keyClick(feedback, Qt::Key_Escape);
-        QTRY_VERIFY(!feedback->isVisible());
+        QTRY_VERIFY(!feedback || !feedback->isVisible());
         app.commands()->openSettings();
-        QQuickWindow *settings = app.scenes()->window(AppScenes::settingsIdentifier);
+        QPointer<QQuickWindow> settings = app.scenes()->window(AppScenes::settingsIdentifier);
         QVERIFY(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_Escape);
-        QTRY_VERIFY(!settings->isVisible());
+        QTRY_VERIFY(!settings || !settings->isVisible());
     }
 
     void checkForUpdatesKeepsOneUpdater()
