@@ -34,6 +34,14 @@ function(velto_library_defaults target)
         set_target_properties(${target} PROPERTIES
             UNITY_BUILD ON
             UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH_SIZE})
+        # GCC compiles the batch file and takes every source it includes for a header, so it warns when
+        # a type declared there holds one from an anonymous namespace or without linkage: every
+        # coroutine frame that keeps a logging category or a file-local helper alive, every lambda
+        # handed to a template. Only a real header can break the rule that warning guards, and the
+        # file-by-file build (VELTO_UNITY_BUILD=OFF) still checks those.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 

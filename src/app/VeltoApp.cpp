@@ -188,19 +188,21 @@ void VeltoApp::start()
 {
     // Without a tray nothing would be left to bring a closed main window back.
     QGuiApplication::setQuitOnLastWindowClosed(!m_statusItem->isTrayAvailable());
+    // The main window is built again after the person closed it; each one reports its appearance.
+    connect(m_scenes, &AppScenes::windowCreated, this, [this](const QString &identifier, QQuickWindow *main) {
+        if (identifier != AppScenes::mainIdentifier)
+            return;
+        connect(main, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible && isReady())
+                mainContentAppeared();
+        });
+        connect(this, &VeltoApp::readyChanged, main, [this, main] {
+            if (main->isVisible() && isReady())
+                mainContentAppeared();
+        });
+    });
     m_scenes->declare();
     updateStatusItemVisibility();
-    QQuickWindow *main = m_scenes->window(AppScenes::mainIdentifier);
-    if (!main)
-        return;
-    connect(main, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (visible && isReady())
-            mainContentAppeared();
-    });
-    connect(this, &VeltoApp::readyChanged, main, [this, main] {
-        if (main->isVisible() && isReady())
-            mainContentAppeared();
-    });
 }
 
 void VeltoApp::mainContentAppeared()

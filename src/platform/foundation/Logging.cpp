@@ -17,6 +17,8 @@ namespace {
 QMutex outputMutex;
 QFile *logFile = nullptr;
 LogCapture *activeCapture = nullptr;
+// The terminal shows warnings and above unless the person asked for more through QT_LOGGING_RULES.
+bool terminalShowsEverything = false;
 
 constexpr qint64 maxLogFileBytes = 10 * 1024 * 1024;
 
@@ -43,8 +45,10 @@ void writeLine(QtMsgType type, const QMessageLogContext &context, const QString 
         = VeltoLogging::formatLine(QDateTime::currentDateTimeUtc(), type, context.category, message).toUtf8()
         + '\n';
     QMutexLocker locker(&outputMutex);
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
+    if (terminalShowsEverything || (type != QtDebugMsg && type != QtInfoMsg)) {
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+    }
     if (logFile) {
         logFile->write(line);
         logFile->flush();
@@ -104,6 +108,7 @@ void installMessageHandler(const QString &logFilePath)
             QFile::rename(logFilePath, logFilePath + u".1"_s);
             QFile::setPermissions(logFilePath + u".1"_s, ownerOnly);
         }
+        terminalShowsEverything = !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
         delete logFile;
         logFile = new QFile(logFilePath);
         if (!logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, ownerOnly)) {

@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         auto client = m_backend->client();
         HttpRedirectWebAuthenticationSession browser(
-            client->network(), ProviderPagePerson {&m_backend->backend().mailbox()});
+            client->network(), ProviderPagePerson {&m_backend->backend().mailbox(), {}, {}});
         const QList<QPair<QString, QString>> hint {{u"login_hint"_s, u"gia@example.com"_s}};
         const AuthSession session
             = awaitBlocking(client->auth().signInWithOAuth(u"github"_s, callbackUrl, browser, {}, hint));
