@@ -80,24 +80,24 @@ std::optional<WorkspaceHeaderAction> builtHeaderAction(
     switch (selection.value_or(SidebarItem::Tracking)) {
     case SidebarItem::Tracking:
         return WorkspaceHeaderAction {u"Add Task"_s, u"Ctrl N"_s, u"Add task (Ctrl+N)"_s, u"plus-circle"_s,
-            QKeySequence(u"Ctrl+N"_s), u"requestNewTask"_s};
+            QKeySequence(u"Ctrl+N"_s), u"requestNewTask"_s, {}};
     case SidebarItem::AiReports:
         return WorkspaceHeaderAction {u"Generate Report"_s, u"⇧ Ctrl R"_s,
             u"Generate report (Shift+Ctrl+R)"_s, u"sparkle"_s, QKeySequence(u"Ctrl+Shift+R"_s),
-            u"requestAIReportGeneration"_s};
+            u"requestAIReportGeneration"_s, {}};
     case SidebarItem::Clients:
         if (!role || !UserRoles::isOwnerOrAdmin(*role))
             return std::nullopt;
         return WorkspaceHeaderAction {u"Add Client"_s, u"Ctrl N"_s, u"Add client (Ctrl+N)"_s,
-            u"plus-circle"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewClient"_s};
+            u"plus-circle"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewClient"_s, {}};
     case SidebarItem::Invoices:
         return WorkspaceHeaderAction {u"Add Invoice"_s, u"Ctrl N"_s, u"Add invoice (Ctrl+N)"_s,
-            u"file-plus"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewInvoice"_s};
+            u"file-plus"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewInvoice"_s, {}};
     case SidebarItem::Team:
         if (section != WorkspaceSection::Members)
             return std::nullopt;
         return WorkspaceHeaderAction {u"Invite"_s, u"Ctrl I"_s, u"Invite user (Ctrl+I)"_s, u"user-plus"_s,
-            QKeySequence(u"Ctrl+I"_s), u"requestTeamInvite"_s};
+            QKeySequence(u"Ctrl+I"_s), u"requestTeamInvite"_s, {}};
     case SidebarItem::CategoryReview:
     case SidebarItem::Summary:
     case SidebarItem::ExternalWork:
