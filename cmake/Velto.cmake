@@ -16,7 +16,9 @@ set(VELTO_COMPILE_DEFINITIONS
 
 function(velto_target_defaults target)
     target_compile_definitions(${target} PRIVATE ${VELTO_COMPILE_DEFINITIONS})
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    # Aggregates with default member initialisers are filled in part on purpose (named fixture rows,
+    # descriptors); GCC 12 still counts those members as missing.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
 # Compiling a library's sources in batches parses the shared Qt headers once per batch instead of

@@ -228,7 +228,7 @@ private Q_SLOTS:
         QVERIFY2(
             exec.contains(QFileInfo(programPath).canonicalFilePath().toUtf8()), desktopEntry.constData());
         QVERIFY(desktopEntry.contains("Actions=StartTimer;StopTimer;ResumeTimer;"));
-        for (const QByteArray &action : {"Start", "Stop", "Resume"}) {
+        for (const QByteArray action : {"Start", "Stop", "Resume"}) {
             const QByteArray block = "[Desktop Action " + action + "Timer]\nName=" + action + " Timer\n"
                 + exec + " --" + action.toLower() + "-timer\n";
             QVERIFY2(desktopEntry.contains(block), desktopEntry.constData());
