@@ -16,7 +16,9 @@ set(VELTO_COMPILE_DEFINITIONS
 
 function(velto_target_defaults target)
     target_compile_definitions(${target} PRIVATE ${VELTO_COMPILE_DEFINITIONS})
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    # Aggregates with default member initialisers are filled in part on purpose (named fixture rows,
+    # descriptors); GCC 12 still counts those members as missing.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
 # Compiling a library's sources in batches parses the shared Qt headers once per batch instead of
@@ -34,6 +36,14 @@ function(velto_library_defaults target)
         set_target_properties(${target} PROPERTIES
             UNITY_BUILD ON
             UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH_SIZE})
+        # GCC compiles the batch file and takes every source it includes for a header, so it warns when
+        # a type declared there holds one from an anonymous namespace or without linkage: every
+        # coroutine frame that keeps a logging category or a file-local helper alive, every lambda
+        # handed to a template. Only a real header can break the rule that warning guards, and the
+        # file-by-file build (VELTO_UNITY_BUILD=OFF) still checks those.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 
@@ -61,5 +71,5 @@ function(velto_add_test name)
         VELTO_BUILD_DIR="${PROJECT_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=*.debug=false")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=*.debug=false;XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state")
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Registers Velto with the desktop for the current user: a desktop entry in the user's applications
-# folder that starts the given program for velto:// links, so a browser hands sign-in callbacks back.
+# folder that starts the given program for velto:// links, so a browser hands sign-in callbacks back,
+# and offers Start, Stop and Resume Timer in the launcher's menu for Velto.
 # Usage: scripts/install-desktop-entry.sh /absolute/path/to/velto
 set -euo pipefail
 program=$(realpath "${1:?path to the velto program}")
@@ -29,7 +30,8 @@ exec_program() {
     esac
 }
 
-exec_line="$(exec_program "$program") %u"
+exec_word="$(exec_program "$program")"
+exec_line="$exec_word %u"
 mkdir -p "$applications"
 # A later launch hands its URL to the running program and exits at once.
 cat > "$entry.tmp" <<ENTRY
@@ -41,6 +43,19 @@ Exec=$exec_line
 Terminal=false
 Categories=Office;ProjectManagement;
 MimeType=x-scheme-handler/velto;
+Actions=StartTimer;StopTimer;ResumeTimer;
+
+[Desktop Action StartTimer]
+Name=Start Timer
+Exec=$exec_word --start-timer
+
+[Desktop Action StopTimer]
+Name=Stop Timer
+Exec=$exec_word --stop-timer
+
+[Desktop Action ResumeTimer]
+Name=Resume Timer
+Exec=$exec_word --resume-timer
 ENTRY
 mv "$entry.tmp" "$entry"
 if command -v update-desktop-database >/dev/null; then

@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export VELTO_BUILD_DIR=${VELTO_BUILD_DIR:-build-test}
-VELTO_BUILD_TYPE=Test bash scripts/build.sh -DCMAKE_CXX_FLAGS_TEST="-O1"
+VELTO_FAIL_ON_WARNINGS=1 VELTO_BUILD_TYPE=Test bash scripts/build.sh -DCMAKE_CXX_FLAGS_TEST="-O1"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
 ctest --test-dir "$VELTO_BUILD_DIR" --output-on-failure -j "$(nproc)" --timeout 300

@@ -1,27 +1,18 @@
-// The CPU the program takes while a person leaves it alone, offscreen on the software renderer, each
-// state against a bare window of the same kind measured in the same run. The budgets: under 10 % of a
-// core for an animated window (the sign-in card), under 1 % signed in and idle, or with a timer running
-// and no window shown. VELTO_BENCH_SECONDS sets how long each state is measured (60 by default).
-#include "app/AppScenes.h"
-#include "app/AppServices.h"
+// The CPU the whole process takes while a person leaves it alone, offscreen on the software renderer,
+// each state against a bare Qt Quick window doing the same, measured in the same run. Budgets: the
+// sign-in window (its background moving) under 10 % of a core; the main window idle with the search field
+// focused, and with a timer running, within twice the bare window with a focused field or a label changed
+// each second; with no window shown, under 1 %. Exits with 1 when a state is over its budget.
+// VELTO_BENCH_SECONDS sets how long each state is measured (60 by default).
 #include "app/VeltoApp.h"
-#include "backend/AuthController.h"
-#include "backend/signin/SignInViewModel.h"
-#include "localbackend/DemoSeeder.h"
-#include "localbackend/LocalBackend.h"
-#include "models/TaskItem.h"
-#include "platform/store/ModelContainer.h"
-#include "platform/store/ModelContext.h"
+#include "support/BenchProgram.h"
 #include "support/RatioReporter.h"
-#include "timer/TimerEngine.h"
+#include "support/TableRow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
-#include <QQuickWindow>
-#include <QTemporaryDir>
-#include <QTimer>
+#include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
@@ -36,30 +27,13 @@ Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
 using namespace Qt::StringLiterals;
+using benchprogram::Program;
+using benchprogram::runFor;
 
 namespace {
 
 int measuredSeconds = 60;
 constexpr int settleMs = 3000;
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.hasExpired(ms))
-            return false;
-        runFor(20);
-    }
-    return true;
-}
 
 double processCpuSeconds()
 {
@@ -85,85 +59,46 @@ void measure(benchmark::State &state)
     }
 }
 
-/// A window of the kind and size given with nothing in it but a background.
-std::unique_ptr<QQmlApplicationEngine> bareWindow(int width, int height)
+/// A bare Qt Quick window of the size given, holding @p content: what the program's window does, built
+/// the plainest way.
+std::unique_ptr<QQmlApplicationEngine> bareWindow(int width, int height, const char *content)
 {
     auto engine = std::make_unique<QQmlApplicationEngine>();
-    engine->loadData(u"import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: %1; height: %2; "
-                     u"visible: true }"_s.arg(width)
+    engine->loadData(u"import QtQuick\nimport QtQuick.Controls\nApplicationWindow { id: window; width: %1; "
+                     u"height: %2; visible: true\n%3\n}"_s.arg(width)
                          .arg(height)
+                         .arg(QString::fromUtf8(content))
                          .toUtf8());
+    if (auto *window = qobject_cast<QWindow *>(engine->rootObjects().value(0)))
+        window->requestActivate();
     return engine;
 }
 
-/// The program against the local backend, with a store of its own.
-struct Program {
-    localbackend::LocalBackendSettings settings;
-    std::unique_ptr<localbackend::LocalBackend> backend;
-    QTemporaryDir dir;
-    std::unique_ptr<VeltoApp> app;
-
-    Program()
-    {
-        settings.anonKey = "bench-app-cpu-anon-key";
-        settings.jwtSecret = "bench-app-cpu-secret-of-32-characters!";
-        settings.passwordIterations = 1000;
-        backend = std::make_unique<localbackend::LocalBackend>(settings);
-        backend->listen(0);
-        localbackend::DemoSeeder::seed(*backend, u"demo@velto.local"_s, u"demo-password"_s);
-        qputenv("SUPABASE_URL", backend->url().toString().toUtf8());
-        qputenv("SUPABASE_ANON_KEY", settings.anonKey);
-    }
-
-    QQuickWindow *mainWindow() const { return app->scenes()->window(AppScenes::mainIdentifier); }
-
-    void start()
-    {
-        AppEnvironment environment;
-        environment.storePath = dir.filePath(u"data/default.store"_s);
-        environment.settingsFilePath = dir.filePath(u"settings.ini"_s);
-        app = std::make_unique<VeltoApp>(environment);
-        app->start();
-        if (!waitFor([this] { return app->isReady() && app->initialSessionRestoreCompleted(); }))
-            qFatal("the program did not start");
-    }
-
-    void signIn()
-    {
-        SignInViewModel *signIn = app->signInViewModel();
-        signIn->setEmail(u"demo@velto.local"_s);
-        signIn->setPassword(u"demo-password"_s);
-        signIn->startPasswordSignIn();
-        if (!waitFor([this] {
-                return app->authController()->isSignedIn()
-                    && !app->authController()->workspaceIdText().isEmpty();
-            }))
-            qFatal("the demo account did not sign in");
-    }
-
-    void startTimerAndHide()
-    {
-        ModelContext &context = app->modelContainer()->mainContext();
-        TaskItem::Values values;
-        values.name = u"Benchmark"_s;
-        TaskItem *task = context.insert(TaskItem::make(values));
-        context.save(u"bench task"_s);
-        app->services()->timerEngine()->start(*task);
-        mainWindow()->hide();
-    }
-};
-
 Program *program = nullptr;
 
-void BM_BareSignInSizedWindow(benchmark::State &state)
+void BM_BareAnimatedWindow(benchmark::State &state)
 {
-    auto window = bareWindow(440, 620);
+    // A square turning at the display's rate, the sign-in window's size.
+    auto window = bareWindow(440, 620,
+        "Rectangle { anchors.centerIn: parent; width: 200; height: 200; color: \"#84CC16\"\n"
+        "RotationAnimation on rotation { from: 0; to: 360; duration: 4000; loops: Animation.Infinite } }");
     measure(state);
 }
 
-void BM_BareMainSizedWindow(benchmark::State &state)
+void BM_BareClockWindow(benchmark::State &state)
 {
-    auto window = bareWindow(1000, 640);
+    // A label whose text changes once a second, the main window's size.
+    auto window = bareWindow(1000, 640,
+        "Label { id: clock; anchors.centerIn: parent; font.pixelSize: 28 }\n"
+        "Timer { interval: 1000; running: true; repeat: true; triggeredOnStart: true\n"
+        "onTriggered: clock.text = new Date().toLocaleTimeString() }");
+    measure(state);
+}
+
+void BM_BareFocusedFieldWindow(benchmark::State &state)
+{
+    // A text field with the keyboard focus and its blinking cursor, the main window's size.
+    auto window = bareWindow(1000, 640, "TextField { anchors.centerIn: parent; width: 240; focus: true }");
     measure(state);
 }
 
@@ -176,21 +111,40 @@ void BM_SignInWindow(benchmark::State &state)
 void BM_SignedInIdle(benchmark::State &state)
 {
     program->signIn();
+    benchprogram::waitFor([] { return program->mainWindow() && program->mainWindow()->isExposed(); });
+    // As a person leaves it after typing nothing: the search field has the focus and its cursor blinks.
+    if (auto *search = program->mainWindow()->findChild<QQuickItem *>(u"searchInput"_s))
+        search->forceActiveFocus();
+    measure(state);
+}
+
+void BM_TimerRunningMainWindow(benchmark::State &state)
+{
+    program->startTimer();
     measure(state);
 }
 
 void BM_TimerRunningNoWindow(benchmark::State &state)
 {
-    program->startTimerAndHide();
+    program->mainWindow()->close();
+    measure(state);
+}
+
+void BM_SignedInNoWindow(benchmark::State &state)
+{
+    program->app->services()->timerEngine()->stop();
     measure(state);
 }
 
 // In this order: the bare windows before the program exists, then the program as a person meets it.
-BENCHMARK(BM_BareSignInSizedWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareMainSizedWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareAnimatedWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareClockWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFocusedFieldWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignInWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SignedInIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimerRunningMainWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimerRunningNoWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SignedInNoWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -214,17 +168,29 @@ int main(int argc, char **argv)
         const auto found = reporter.seconds.lower_bound(name);
         return found != reporter.seconds.end() && found->first.rfind(name, 0) == 0 ? found->second : 0.0;
     };
-    const auto report = [&](const char *name, const char *bare, double budgetPercent) {
-        const double seconds = cpuSeconds(name);
-        const double bareSeconds = cpuSeconds(bare);
-        std::printf("%s: %.2f %% of a core (budget %.0f %%), %.1f x a bare window (%.2f %%)\n", name,
-            100.0 * seconds / measuredSeconds, budgetPercent, bareSeconds > 0 ? seconds / bareSeconds : 0.0,
-            100.0 * bareSeconds / measuredSeconds);
+    // A budget is a share of a core, or a multiple of the bare window doing the same (budgetTimes).
+    int failed = 0;
+    const auto report = [&](const char *name, const char *work, const char *bare, double budgetPercent,
+                            double budgetTimes) {
+        const double percent = 100.0 * cpuSeconds(name) / measuredSeconds;
+        const double barePercent = bare ? 100.0 * cpuSeconds(bare) / measuredSeconds : 0.0;
+        const double ratio = barePercent > 0 ? percent / barePercent : 0.0;
+        const bool within = budgetTimes > 0 ? ratio <= budgetTimes : percent <= budgetPercent;
+        failed += within ? 0 : 1;
+        const std::string budget = budgetTimes > 0 ? "within " + times(budgetTimes, 0) + " the bare window"
+                                                   : "under " + figure(budgetPercent, 0, "%");
+        std::printf("%s: %.2f %% of a core (%s), %.1f x a bare window (%.2f %%)%s\n", name, percent,
+            budget.c_str(), ratio, barePercent, within ? "" : " OVER BUDGET");
+        printTableRow(std::string("CPU: ") + work, figure(percent, 2, "% of a core"),
+            bare ? figure(barePercent, 2, "%") : "", bare ? times(ratio) : "", budget);
     };
-    report("BM_SignInWindow", "BM_BareSignInSizedWindow", 10);
-    report("BM_SignedInIdle", "BM_BareMainSizedWindow", 1);
-    report("BM_TimerRunningNoWindow", "BM_BareMainSizedWindow", 1);
+    report("BM_SignInWindow", "the sign-in window, its background moving", "BM_BareAnimatedWindow", 10, 0);
+    report("BM_SignedInIdle", "signed in, main window idle, search field focused",
+        "BM_BareFocusedFieldWindow", 0, 2);
+    report("BM_TimerRunningMainWindow", "a timer running, main window shown", "BM_BareClockWindow", 0, 2);
+    report("BM_TimerRunningNoWindow", "a timer running, no window", nullptr, 1, 0);
+    report("BM_SignedInNoWindow", "signed in, no window", nullptr, 1, 0);
     data.app.reset();
     benchmark::Shutdown();
-    return 0;
+    return failed == 0 ? 0 : 1;
 }

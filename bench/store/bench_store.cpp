@@ -4,6 +4,8 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
+#include "support/TableRow.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -286,6 +288,9 @@ int main(int argc, char **argv)
     std::printf(
         "open: %.1f ms, bare SQLite read: %.1f ms, ratio %.2f (budget: under 1000 ms and ratio 3.00)\n", open,
         bare, open / bare);
+    printTableRow("open a store of " + std::to_string(entryCount) + " time entries and "
+            + std::to_string(taskCount) + " tasks",
+        figure(open, 0, "ms"), figure(bare, 0, "ms"), times(open / bare), "under 1 s, within 3 ×");
 
     const double storeSave = storeSaveMilliseconds(container->mainContext());
     container.reset();
@@ -293,5 +298,7 @@ int main(int argc, char **argv)
     std::printf(
         "save of one changed entry: %.2f ms, bare SQLite write: %.2f ms, ratio %.2f (budget: under 5 ms)\n",
         storeSave, bareSave, storeSave / bareSave);
+    printTableRow("save one changed time entry", figure(storeSave, 1, "ms"), figure(bareSave, 1, "ms"),
+        times(storeSave / bareSave), "under 5 ms");
     return checksum == 0 ? 1 : 0;
 }

@@ -8,7 +8,9 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "support/Median.h"
 #include "support/RatioReporter.h"
+#include "support/TableRow.h"
 #include "sync/TaxonomyFields.h"
 #include "sync/TaxonomyMerge.h"
 
@@ -231,14 +233,17 @@ private:
 /// Each merge's ratio to the bare write measured right before it, so one slow sync of the disk does
 /// not swing the figure; the median over the runs.
 std::map<std::string, double> medianRatios;
+/// The bare writes' times in milliseconds, for the table.
+std::map<std::string, std::vector<double>> bareMilliseconds;
 
 struct Pair {
     qint64 bareNanoseconds = 0;
     qint64 mergeNanoseconds = 0;
 };
 
-void record(benchmark::State &state, std::vector<double> &ratios, const Pair &pair)
+void record(benchmark::State &state, const std::string &name, std::vector<double> &ratios, const Pair &pair)
 {
+    bareMilliseconds[name].push_back(double(pair.bareNanoseconds) / 1e6);
     state.SetIterationTime(double(pair.mergeNanoseconds) / 1e9);
     ratios.push_back(double(pair.mergeNanoseconds) / double(pair.bareNanoseconds));
 }
@@ -269,7 +274,7 @@ void firstPull(benchmark::State &state)
         timer.restart();
         TaxonomyMerge::mergePulledTaxonomy(store->mainContext(), rows, now);
         pair.mergeNanoseconds = timer.nsecsElapsed();
-        record(state, ratios, pair);
+        record(state, "firstPull", ratios, pair);
     }
     keepMedian("firstPull", ratios);
 }
@@ -299,7 +304,7 @@ void repeatedPull(benchmark::State &state)
         timer.restart();
         TaxonomyMerge::mergePulledTaxonomy(store->mainContext(), rows, updatedAt);
         pair.mergeNanoseconds = timer.nsecsElapsed();
-        record(state, ratios, pair);
+        record(state, "repeatedPull", ratios, pair);
     }
     keepMedian("repeatedPull", ratios);
 }
@@ -317,6 +322,15 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter, medianRatios, "500 ms");
+    const auto row = [&](const std::string &name, const std::string &work) {
+        const auto run = reporter.seconds.lower_bound(name);
+        if (run == reporter.seconds.end() || run->first.rfind(name, 0) != 0 || bareMilliseconds[name].empty())
+            return;
+        printTableRow(work, figure(run->second * 1000, 0, "ms"),
+            figure(median(bareMilliseconds[name]), 0, "ms"), times(medianRatios[name]), "under 500 ms");
+    };
+    row("firstPull", "merge a first full pull: 300 clients, 1 000 projects, 10 000 tasks");
+    row("repeatedPull", "merge a repeated full pull of the same workspace");
     benchmark::Shutdown();
     return 0;
 }

@@ -12,6 +12,8 @@
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
 
+#include "support/TableRow.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -179,5 +181,10 @@ int main(int argc, char **argv)
         median(startRatio));
     std::printf("stop:  %.2f ms (budget 5 ms), %.2f x the paired bare transaction (budget 2 x)\n",
         median(stopMs), median(stopRatio));
+    const std::string entries = " (" + std::to_string(entryCount) + " entries)";
+    printTableRow("start a timer, saved to disk" + entries, figure(median(startMs), 2, "ms"),
+        figure(median(bareMs), 2, "ms"), times(median(startRatio)), "under 5 ms");
+    printTableRow("stop a timer, saved to disk" + entries, figure(median(stopMs), 2, "ms"),
+        figure(median(bareMs), 2, "ms"), times(median(stopRatio)), "under 5 ms, within 2 ×");
     return 0;
 }

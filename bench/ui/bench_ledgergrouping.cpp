@@ -7,7 +7,9 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "support/Median.h"
 #include "support/RatioReporter.h"
+#include "support/TableRow.h"
 #include "ui/tracking/ledger/grouping/LedgerGrouping.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,7 @@ constexpr int entryCount = 50000;
 
 std::vector<TimeEntry *> *entries = nullptr;
 double medianRatio = 0;
+std::vector<double> bareMilliseconds;
 
 void BM_GroupByDay(benchmark::State &state)
 {
@@ -43,6 +46,7 @@ void BM_GroupByDay(benchmark::State &state)
             bare.begin(), bare.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
         benchmark::DoNotOptimize(bare.data());
         const qint64 bareNanoseconds = timer.nsecsElapsed();
+        bareMilliseconds.push_back(double(bareNanoseconds) / 1e6);
 
         timer.restart();
         const auto groups = LedgerGrouping::groupByDay(*entries, zone);
@@ -87,6 +91,12 @@ int main(int argc, char **argv)
         std::printf("LedgerGrouping.groupByDay of %d entries: %.1f ms (budget 50 ms), %.2f x a bare sort of "
                     "them by start (median of pairs)\n",
             entryCount, seconds * 1000, medianRatio);
+    if (!bareMilliseconds.empty()) {
+        for (const auto &[name, seconds] : reporter.seconds)
+            printTableRow("group a year of entries (" + std::to_string(entryCount) + ") by day",
+                figure(seconds * 1000, 1, "ms"), figure(median(bareMilliseconds), 1, "ms") + " (a bare sort)",
+                times(medianRatio), "under 50 ms");
+    }
     benchmark::Shutdown();
     return 0;
 }

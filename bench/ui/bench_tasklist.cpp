@@ -3,7 +3,9 @@
 // rebuild is paired with a plain case-insensitive substring scan of the same four fields of the same
 // tasks, the least any search can do, and the median of the ratios is printed. Budget: 8 ms.
 #include "bench/support/LargeTaskStore.h"
+#include "bench/support/Median.h"
 #include "bench/support/RatioReporter.h"
+#include "bench/support/TableRow.h"
 
 #include "backend/AuthTestHarness.h"
 #include "models/Client.h"
@@ -32,6 +34,7 @@ namespace {
 const QString typed = u"client 12 design"_s;
 
 std::vector<double> ratios;
+std::vector<double> bareMilliseconds;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -91,6 +94,7 @@ void searchRebuild(benchmark::State &state)
         timer.start();
         sink += f.bareScan(query);
         const qint64 bare = timer.nsecsElapsed();
+        bareMilliseconds.push_back(double(bare) / 1e6);
         timer.restart();
         f.list->setLocalSearchText(query);
         f.list->rebuildDisplayedTasks();
@@ -120,6 +124,10 @@ int main(int argc, char **argv)
         std::printf("%s: %.2f ms per rebuild, %.2f x a bare substring scan of the same fields (median of "
                     "pairs; budget 8 ms)\n",
             name.c_str(), seconds * 1000, ratios.empty() ? 0.0 : ratios[ratios.size() / 2]);
+        if (!ratios.empty())
+            printTableRow("rebuild the task list's search over 5 000 tasks", figure(seconds * 1000, 1, "ms"),
+                figure(median(bareMilliseconds), 1, "ms") + " (a bare scan)", times(median(ratios)),
+                "under 8 ms");
     }
     benchmark::Shutdown();
     return 0;

@@ -45,13 +45,16 @@ void ActivityContextService::sample(SampleReason reason)
         if (activeSession())
             return;
     } else {
-        closeActiveSession(now);
+        // Saved together with what follows in this sample: one wait for the disk, not two.
+        closeActiveSession(now, false);
     }
     const std::vector<ActivityRule *> rules
         = ActivityRuleMatching::enabledRulesInScope(m_context, m_userId, m_workspaceId);
     if (ActivityReview::matchesGlobalIgnoreRule(*snapshot, rules)) {
         m_lastSnapshot = snapshot;
         setCurrentSuggestion(std::nullopt);
+        if (m_context.hasChanges())
+            saveQuietly(u"close activity session"_s);
         return;
     }
     openSession(*snapshot, now);
@@ -107,7 +110,7 @@ void ActivityContextService::openSession(const ActivitySnapshot &snapshot, const
     Q_EMIT activityChanged();
 }
 
-void ActivityContextService::closeActiveSession(const QDateTime &end)
+void ActivityContextService::closeActiveSession(const QDateTime &end, bool save)
 {
     ActivitySession *session = activeSession();
     if (!session || session->endedAt())
@@ -115,7 +118,8 @@ void ActivityContextService::closeActiveSession(const QDateTime &end)
     session->setEndedAt(end);
     session->setUpdatedAt(end);
     m_activeSession = {};
-    saveQuietly(u"close activity session"_s);
+    if (save)
+        saveQuietly(u"close activity session"_s);
     Q_EMIT activityChanged();
     if (!m_sessionSync)
         return;

@@ -60,7 +60,8 @@ public:
     const std::optional<QUuid> &currentWorkspaceId() const { return m_workspaceId; }
 
     void sample(SampleReason reason);
-    void closeActiveSession(const QDateTime &end);
+    /// Ends the open session at `end`; saved at once unless the caller saves in the same turn.
+    void closeActiveSession(const QDateTime &end, bool save = true);
     /// Deletes closed sessions and suggestion signals older than the retention period.
     void pruneExpiredActivity(const QDateTime &now);
     /// At launch: sessions a previous run left open close at their entry's end, else when they last

@@ -9,6 +9,8 @@
 #include "models/TaskItem.h"
 #include "platform/store/ModelContext.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -82,7 +84,18 @@ ScoredTask bestTaskSuggestion(const ActivitySnapshot &snapshot, const std::vecto
     const QString titleText = snapshot.windowTitle.value_or(QString()).toLower();
     const QString domainText = snapshot.domain.value_or(QString()).toLower();
     const ActivityWorkType snapshotType = WorkTypeInference::inferWorkType(snapshot, nullptr, rules).type;
+    // A task's own kind of work is asked with an empty snapshot: its learned step is the same for all.
     const ActivitySnapshot emptySnapshot;
+    const std::optional<ActivityWorkType> learnedForTasks
+        = WorkTypeInference::learnedWorkType(emptySnapshot, rules);
+
+    // The rules that name a task, by task: most candidates have none.
+    QHash<QUuid, std::vector<const ActivityRule *>> rulesByTask;
+    for (const ActivityRule *rule : rules) {
+        if (const TaskItem *task = rule->task())
+            rulesByTask[task->id()].push_back(rule);
+    }
+    const std::vector<const ActivityRule *> noRules;
 
     for (TaskItem *candidate : candidates) {
         double total = recencyScore(*candidate, now);
@@ -91,9 +104,8 @@ ScoredTask bestTaskSuggestion(const ActivitySnapshot &snapshot, const std::vecto
             total += 0.12;
             reasons = {u"currently running"_s};
         }
-        for (const ActivityRule *rule : rules) {
-            if (!rule->task() || rule->task()->id() != candidate->id())
-                continue;
+        const auto named = rulesByTask.constFind(candidate->id());
+        for (const ActivityRule *rule : named == rulesByTask.cend() ? noRules : *named) {
             const QString pattern = rule->pattern().toLower();
             switch (rule->matchKind()) {
             case ActivityRuleMatchKind::BundleIdentifier:
@@ -119,7 +131,7 @@ ScoredTask bestTaskSuggestion(const ActivitySnapshot &snapshot, const std::vecto
                 total += 0.08;
         }
         const ActivityWorkType taskType
-            = WorkTypeInference::inferWorkType(emptySnapshot, candidate, rules).type;
+            = WorkTypeInference::inferWorkTypeAfterLearned(emptySnapshot, candidate, learnedForTasks).type;
         if (snapshotType != ActivityWorkType::Other && snapshotType == taskType) {
             total += 0.14;
             if (reasons.isEmpty())

@@ -131,7 +131,13 @@ std::optional<InferredWorkType> taskContextWorkType(const TaskItem *task)
 InferredWorkType inferWorkType(
     const ActivitySnapshot &snapshot, const TaskItem *task, const std::vector<ActivityRule *> &rules)
 {
-    if (const std::optional<ActivityWorkType> learned = learnedWorkType(snapshot, rules))
+    return inferWorkTypeAfterLearned(snapshot, task, learnedWorkType(snapshot, rules));
+}
+
+InferredWorkType inferWorkTypeAfterLearned(
+    const ActivitySnapshot &snapshot, const TaskItem *task, const std::optional<ActivityWorkType> &learned)
+{
+    if (learned)
         return {*learned, 0.95};
     if (const std::optional<InferredWorkType> fromTask = taskContextWorkType(task))
         return *fromTask;

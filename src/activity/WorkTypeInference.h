@@ -24,6 +24,10 @@ namespace WorkTypeInference {
 /// `rules` are the enabled rules in scope, in store order.
 InferredWorkType inferWorkType(
     const ActivitySnapshot &snapshot, const TaskItem *task, const std::vector<ActivityRule *> &rules);
+/// The same with the learned step already taken (`learned`), for callers that ask for many tasks
+/// with one snapshot.
+InferredWorkType inferWorkTypeAfterLearned(
+    const ActivitySnapshot &snapshot, const TaskItem *task, const std::optional<ActivityWorkType> &learned);
 /// The learned work type of the first matching rule that names a valid one.
 std::optional<ActivityWorkType> learnedWorkType(
     const ActivitySnapshot &snapshot, const std::vector<ActivityRule *> &rules);

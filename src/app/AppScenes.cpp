@@ -13,7 +13,10 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +72,8 @@ AppScenes::~AppScenes()
 {
     // Windows go before the engine that built them.
     for (const QPointer<QQuickWindow> &window : std::as_const(m_windows))
+        delete window.data();
+    for (const QPointer<QQuickWindow> &window : std::as_const(m_closed))
         delete window.data();
     delete m_statusItemMenu;
 }
@@ -157,7 +162,30 @@ QQuickWindow *AppScenes::createWindow(const QString &identifier)
     if (auto *form = properties.value(u"form"_s).value<FeedbackFormModel *>())
         form->setParent(window);
     m_windows.insert(identifier, window);
+    if (identifier != menuBarExtraIdentifier)
+        releaseWhenClosed(identifier, window);
+    Q_EMIT windowCreated(identifier, window);
     return window;
+}
+
+void AppScenes::releaseWhenClosed(const QString &identifier, QQuickWindow *window)
+{
+    // A hidden window keeps its items, their images and caches, and its animations keep running: a
+    // window that closed (nothing here hides one otherwise) goes, and the heap it leaves is handed back.
+    connect(window, &QWindow::visibleChanged, this, [this, identifier, window](bool visible) {
+        if (visible)
+            return;
+        QTimer::singleShot(0, this, [this, identifier, closed = QPointer<QQuickWindow>(window)] {
+            if (!closed || closed->isVisible())
+                return; // opened again at once
+            if (m_windows.value(identifier) == closed)
+                m_windows.remove(identifier);
+            m_closed.removeAll(nullptr);
+            m_closed.append(closed);
+            connect(closed, &QObject::destroyed, this, [] { malloc_trim(0); });
+            closed->deleteLater();
+        });
+    });
 }
 
 QMenu *AppScenes::buildStatusItemMenu()

@@ -13,7 +13,9 @@ class VeltoApp;
 
 /// The program's windows: the main window "main", the status item's popover, the feedback
 /// window "feedback", the settings window "settings" and the update check "updates".
-/// Each identifier has at most one window; opening it again shows the one that exists.
+/// Each identifier has at most one window; opening it again shows the one that exists. A window the
+/// person closes goes with its whole scene (the popover, which only hides, stays) and is built again
+/// the next time it opens.
 class AppScenes : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +33,7 @@ public:
 
     /// Shows the window with this identifier, creating it when there is none; null when it cannot be built.
     QQuickWindow *openWindow(const QString &identifier);
-    /// The window with this identifier, shown or not; null when none was created.
+    /// The window with this identifier, shown or not; null when none was created or it was closed.
     QQuickWindow *window(const QString &identifier) const;
 
     /// Brings the main window forward: the open "main" window, else an open window titled
@@ -42,13 +44,20 @@ public:
     /// The status item's menu: the Dock menu's items, then the window and program commands.
     QMenu *statusItemMenu() const { return m_statusItemMenu; }
 
+Q_SIGNALS:
+    /// A window was built, the first time or again after it was closed.
+    void windowCreated(const QString &identifier, QQuickWindow *window);
+
 private:
     QQuickWindow *createWindow(const QString &identifier);
+    void releaseWhenClosed(const QString &identifier, QQuickWindow *window);
     void centreOverMainWindow(QWindow *window, const QString &identifier) const;
     QMenu *buildStatusItemMenu();
 
     VeltoApp *m_app;
     QQmlEngine *m_engine;
     QHash<QString, QPointer<QQuickWindow>> m_windows;
+    /// Closed windows waiting for their deletion; they too go before the engine.
+    QList<QPointer<QQuickWindow>> m_closed;
     QMenu *m_statusItemMenu = nullptr;
 };

@@ -15,12 +15,15 @@
 #include "platform/power/LogindActivityAssertion.h"
 #include "platform/power/LogindPowerEvents.h"
 #include "platform/reachability/SystemNetworkReachability.h"
+#include "streamdeck/StreamDeckSnapshotService.h"
 #include "sync/TaxonomySyncService.h"
 #include "sync/activity/ActivityRuleSyncService.h"
 #include "sync/activity/ActivitySessionSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerEnvironment.h"
+#include "ui/shell/mainwindow/MainWindowModel.h"
+#include "voice/TimerIntentHandlerService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,12 +59,25 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
         = new AuthController(shared.client, shared.settings, shared.clock, m_taxonomyPuller.get(), this);
     m_releaseFlags = new ReleaseFlagService(shared.client, shared.clock, this);
     m_authController->setReleaseFlagService(m_releaseFlags);
+
+    m_timerIntents = new TimerIntentHandlerService(
+        {&context, m_timerEngine, shared.notifications, signInReaderOf(m_authController),
+            shared.frontmostApplications, shared.clock, &MainWindowModel::pendingNewTaskPrefill()},
+        this);
+    m_timerIntents->registerObservers();
+    m_streamDeck
+        = new StreamDeckSnapshotService({&context, m_timerEngine, shared.notifications, shared.settings,
+                                            signInReaderOf(m_authController), shared.dataFolder},
+            this);
 }
 
 AppServices::~AppServices()
 {
     m_activityContext->closeForQuit();
-    // The session goes first: it holds the puller, which holds the taxonomy sync.
+    // The readers of the session and the timer go first; then the session, which holds the
+    // puller, which holds the taxonomy sync.
+    delete m_streamDeck;
+    delete m_timerIntents;
     delete m_authController;
 }
 

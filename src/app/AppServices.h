@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -13,6 +14,7 @@ class ActivitySessionSource;
 class AuthController;
 class Clock;
 class ErrorReporting;
+class FrontmostApplications;
 class IdleTimeSource;
 class ModelContext;
 class NetworkReachability;
@@ -25,7 +27,9 @@ class Settings;
 class SupabaseClient;
 class TaxonomySyncService;
 class TimeEntrySyncService;
+class StreamDeckSnapshotService;
 class TimerEngine;
+class TimerIntentHandlerService;
 class UserNotificationCenter;
 
 /// The long-lived services, created and wired once in their fixed order; they live until the
@@ -39,6 +43,9 @@ public:
         const Clock *clock = nullptr;
         NotificationCenter *notifications = nullptr;
         ErrorReporting *errorReporting = nullptr;
+        FrontmostApplications *frontmostApplications = nullptr;
+        /// The folder of the store, where the Stream Deck snapshot is written too.
+        QString dataFolder;
     };
 
     AppServices(ModelContext &context, const Shared &shared, QObject *parent = nullptr);
@@ -54,6 +61,8 @@ public:
     ActivityRuleSyncService *activityRuleSyncService() const { return m_activityRuleSync; }
     ActivitySessionSyncService *activitySessionSyncService() const { return m_activitySessionSync; }
     NotificationService *notificationService() const { return m_notificationService; }
+    TimerIntentHandlerService *timerIntentHandler() const { return m_timerIntents; }
+    StreamDeckSnapshotService *streamDeckSnapshotService() const { return m_streamDeck; }
 
 private:
     void createPlatformLayers(const Shared &shared);
@@ -78,4 +87,6 @@ private:
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
     AuthController *m_authController = nullptr;
     ReleaseFlagService *m_releaseFlags = nullptr;
+    TimerIntentHandlerService *m_timerIntents = nullptr;
+    StreamDeckSnapshotService *m_streamDeck = nullptr;
 };

@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.App
+import Velto.Controls
 
 // The window "feedback": its size follows the form.
 Window {
@@ -10,21 +11,26 @@ Window {
 
     objectName: "feedback"
     title: qsTr("Feedback")
-    width: view.implicitWidth
-    height: view.implicitHeight
-    minimumWidth: view.implicitWidth
-    minimumHeight: view.implicitHeight
-    maximumWidth: view.implicitWidth
-    maximumHeight: view.implicitHeight
-    color: palette.window
-
-    Shortcut {
-        sequences: [StandardKey.Cancel]
-        onActivated: {
-            window.form.reset();
-            window.close();
-        }
+    // A fixed size that follows the form: the limits open before the size changes, so a form that
+    // grows once laid out is never held at its first height.
+    function fit() {
+        minimumWidth = 0;
+        minimumHeight = 0;
+        maximumWidth = 100000;
+        maximumHeight = 100000;
+        width = view.implicitWidth;
+        height = view.implicitHeight;
+        minimumWidth = maximumWidth = width;
+        minimumHeight = maximumHeight = height;
     }
+    Component.onCompleted: fit()
+    Connections {
+        target: view
+        function onImplicitHeightChanged() { window.fit(); }
+        function onImplicitWidthChanged() { window.fit(); }
+    }
+    flags: Qt.Dialog
+    color: Theme.window
 
     FeedbackView {
         id: view

@@ -1,96 +1,69 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.App
+import Velto.Controls
 
-Pane {
+// The feedback form in the kit's sheet frame: the kind, an optional e-mail, the message, and
+// Cancel then Send at the bottom right.
+SheetFrame {
     id: view
 
     required property FeedbackFormModel form
 
-    signal cancelled
-
+    title: qsTr("Send Feedback")
+    actionText: qsTr("Send")
+    actionObjectName: "sendButton"
     implicitWidth: 460
-    padding: 20
+    // The wrapped description is measured on one line before the window has a width: a fixed
+    // height that holds the whole form.
+    implicitHeight: 440
+    radius: 0
+    outlined: false
+    onCancelled: view.form.reset()
+    onAccepted: view.form.send()
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 12
-
-        Label {
-            text: qsTr("Send Feedback")
-            font.bold: true
-            font.pixelSize: 18
+    PlainText {
+        Layout.fillWidth: true
+        text: qsTr("Tell us about an issue, suggestion, or anything else that would make Velto better.")
+        wrapMode: Text.WordWrap
+        color: Theme.secondary
+    }
+    RowLayout {
+        spacing: 10
+        PlainText {
+            text: qsTr("Type")
         }
-        Label {
-            Layout.fillWidth: true
-            text: qsTr("Tell us about an issue, suggestion, or anything else that would make Velto better.")
-            wrapMode: Text.WordWrap
+        ComboBox {
+            objectName: "kindPicker"
+            focus: true
+            implicitWidth: 180
+            model: view.form.kinds
+            currentIndex: view.form.kinds.indexOf(view.form.kind)
+            onActivated: index => view.form.kind = view.form.kinds[index]
         }
-        RowLayout {
-            Label {
-                text: qsTr("Type")
-            }
-            ComboBox {
-                objectName: "kindPicker"
-                focus: true
-                model: view.form.kinds
-                currentIndex: view.form.kinds.indexOf(view.form.kind)
-                onActivated: index => view.form.kind = view.form.kinds[index]
-            }
-        }
-        TextField {
-            objectName: "emailField"
-            Layout.fillWidth: true
-            placeholderText: qsTr("Email (optional)")
-            text: view.form.email
-            onTextEdited: view.form.email = text
-        }
-        ScrollView {
-            Layout.fillWidth: true
-            Layout.preferredHeight: 140
-
-            TextArea {
-                id: messageField
-
-                objectName: "messageField"
-                placeholderText: qsTr("Message")
-                text: view.form.message
-                wrapMode: TextEdit.Wrap
-                onTextChanged: view.form.message = text
-                // A plain text area has no edge of its own: without one it cannot be seen.
-                background: Rectangle {
-                    color: view.palette.base
-                    radius: 3
-                    border.width: messageField.activeFocus ? 2 : 1
-                    border.color: messageField.activeFocus ? view.palette.highlight : view.palette.mid
-                }
-            }
-        }
-        Label {
-            objectName: "outcomeLabel"
-            Layout.fillWidth: true
-            visible: text.length > 0
-            text: view.form.sent ? qsTr("Thanks — feedback sent") : view.form.errorMessage
-            wrapMode: Text.WordWrap
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-
-            Button {
-                objectName: "cancelButton"
-                text: qsTr("Cancel")
-                onClicked: {
-                    view.form.reset();
-                    view.cancelled();
-                }
-            }
-            Button {
-                objectName: "sendButton"
-                text: qsTr("Send")
-                highlighted: true
-                onClicked: view.form.send()
-            }
-        }
+    }
+    TextField {
+        objectName: "emailField"
+        Layout.fillWidth: true
+        placeholderText: qsTr("Email (optional)")
+        text: view.form.email
+        onTextEdited: view.form.email = text
+    }
+    TextArea {
+        objectName: "messageField"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 140
+        placeholderText: qsTr("Message")
+        text: view.form.message
+        wrapMode: TextEdit.Wrap
+        onTextChanged: view.form.message = text
+    }
+    PlainText {
+        objectName: "outcomeLabel"
+        Layout.fillWidth: true
+        visible: text.length > 0
+        text: view.form.sent ? qsTr("Thanks — feedback sent") : view.form.errorMessage
+        color: view.form.sent ? Theme.secondary : Theme.error
+        wrapMode: Text.WordWrap
     }
 }

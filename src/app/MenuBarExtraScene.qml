@@ -41,6 +41,7 @@ Window {
                 }
             }
             onOpenDashboard: scene.app.showMainWindow()
+            onCloseRequested: scene.app.setMenuPresented(false)
         }
     }
 }

@@ -43,6 +43,7 @@ void SessionHandOvers::handOver(const std::optional<QUuid> &userId, const std::o
     if (!m_scope.sameIds(userId, workspaceId)) {
         m_scope.retire();
         m_scope = SessionScope(userId, workspaceId);
+        Q_EMIT scopeHandedOver(m_scope);
     }
     m_timer->startRealtimeSync(m_scope);
     handOverToActivity();

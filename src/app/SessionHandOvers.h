@@ -32,6 +32,9 @@ public:
     QCoro::Task<> followUpLaunch();
 
     std::optional<QUuid> signedInUserId() const;
+    /// The scope of the current user and workspace: the services started on a screen (the AI
+    /// report sync) take it, and follow scopeHandedOver.
+    const SessionScope &scope() const { return m_scope; }
 
     /// Activity capture and its syncs follow every hand-over: the rule sync, then the session upload.
     void setActivityCapture(ActivityContextService *capture, ActivityRuleSyncService *rules,
@@ -40,6 +43,8 @@ public:
 Q_SIGNALS:
     /// The launch-time session restore ended, with or without a session.
     void initialRestoreCompleted();
+    /// A new pair of user and workspace was handed over in this scope; the one before is retired.
+    void scopeHandedOver(const SessionScope &scope);
 
 private:
     /// Hands the pair over in its scope: the current one for the same values, else a new one.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.App
+import Velto.Controls
 
 // The settings window; until its tabs arrive it shows the backup block alone.
 Window {
@@ -12,25 +13,34 @@ Window {
     title: qsTr("Settings")
     width: 640
     height: 560
-    color: palette.window
+    minimumWidth: 520
+    minimumHeight: 420
+    color: Theme.window
 
     Shortcut {
         sequences: [StandardKey.Cancel]
         onActivated: window.close()
     }
 
-    ScrollView {
+    Flickable {
+        id: scroller
+
         anchors.fill: parent
-        contentWidth: availableWidth
+        contentWidth: width
+        contentHeight: backupBlock.height + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
 
         Loader {
+            id: backupBlock
+
             objectName: "backupBlock"
-            width: parent.width
+            x: 24
+            y: 24
+            width: window.width - 48
             active: window.app.backupSettings !== null
             sourceComponent: BackupSettingsView {
-                x: 24
-                y: 24
-                width: window.width - 48
                 model: window.app.backupSettings
             }
         }

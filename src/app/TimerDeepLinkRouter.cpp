@@ -3,9 +3,12 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/frontmost/FrontmostApplications.h"
 
 #include <QHash>
 #include <QUrl>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -59,8 +62,9 @@ QString decoded(QStringView text)
 
 } // namespace
 
-TimerDeepLinkRouter::TimerDeepLinkRouter(NotificationCenter *notifications)
+TimerDeepLinkRouter::TimerDeepLinkRouter(NotificationCenter *notifications, FrontmostApplications *frontmost)
     : m_notifications(notifications)
+    , m_frontmost(frontmost)
 {
 }
 
@@ -91,7 +95,6 @@ TimerDeepLinkRouter::Request TimerDeepLinkRouter::parse(const QString &urlText)
         action.chop(1);
     action = action.toLower();
 
-    // The frontmost program's process id joins here once this platform can tell it.
     Request request;
     if (action == u"stop"_s) {
         request.notification = AppNotificationName::requestStopTimerFromIntent;
@@ -114,17 +117,41 @@ TimerDeepLinkRouter::Request TimerDeepLinkRouter::parse(const QString &urlText)
     return request;
 }
 
-void TimerDeepLinkRouter::handle(const QString &urlText) const
+void TimerDeepLinkRouter::handle(const QString &urlText)
 {
-    const Request request = parse(urlText);
+    Request request = parse(urlText);
     if (request.notification.isEmpty()) {
         veltoLog(lcTimerDeepLink, "TimerDeepLinkRouter") << "Ignoring unsupported timer action: " << urlText;
         return;
     }
+    // The program that opened the link is in front now; the handler gives it the focus back.
+    if (m_frontmost) {
+        if (const std::optional<qint64> origin = m_frontmost->frontmostProcessId())
+            request.userInfo.insert(u"backgroundTimerOriginProcessIdentifier"_s, *origin);
+    }
+    post(request);
+}
+
+void TimerDeepLinkRouter::post(const Request &request)
+{
+    if (!m_open) {
+        m_held.append(request);
+        return;
+    }
+    // Names only: the user info carries task names and notes.
+    veltoLog(lcTimerDeepLink, "TimerDeepLinkRouter") << "Posting " << request.notification;
     m_notifications->post(request.notification, {}, request.userInfo);
 }
 
-bool TimerDeepLinkRouter::handleIfTimerLink(const QString &urlText) const
+void TimerDeepLinkRouter::openToHandler()
+{
+    m_open = true;
+    const QList<Request> held = std::exchange(m_held, {});
+    for (const Request &request : held)
+        post(request);
+}
+
+bool TimerDeepLinkRouter::handleIfTimerLink(const QString &urlText)
 {
     if (!isTimerLink(urlText))
         return false;

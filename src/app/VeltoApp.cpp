@@ -27,6 +27,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
+#include "platform/frontmost/X11FrontmostApplications.h"
 #include "platform/shortcuts/X11GlobalShortcutRegistrar.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
@@ -40,6 +41,7 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "ui/clients/EditorEnvironment.h"
+#include "ui/controls/ControlKitStyle.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
@@ -52,10 +54,11 @@
 #include "ui/tracking/summary/SummaryModel.h"
 #include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/workspace/TrackingLedgerSession.h"
+#include "voice/VoiceTrace.h"
 #include "workmanagement/WorkManagementService.h"
 
 #include <QApplication>
-#include <QQuickStyle>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QVersionNumber>
@@ -91,11 +94,9 @@ void VeltoApp::configureApplication()
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     QGuiApplication::setApplicationDisplayName(u"Velto"_s);
     QGuiApplication::setDesktopFileName(u"com.fernlake.Velto"_s);
-#ifndef Q_OS_MACOS
-    // Fusion draws with the application palette, which carries the chosen appearance.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_CONTROLS_STYLE"))
-        QQuickStyle::setStyle(u"Fusion"_s);
-#endif
+    // Every window draws with the control kit, which reads the application palette that carries
+    // the chosen appearance.
+    ControlKitStyle::use();
 }
 
 VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
@@ -116,7 +117,8 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
               ? m_environment.makeShortcutRegistrar(m_settings, this)
               : new X11GlobalShortcutRegistrar(m_settings, this))
     , m_shortcuts(new AppShortcuts(this, m_shortcutRegistrar))
-    , m_timerLinks(std::make_unique<TimerDeepLinkRouter>(m_notificationCenter))
+    , m_frontmost(std::make_unique<X11FrontmostApplications>())
+    , m_timerLinks(std::make_unique<TimerDeepLinkRouter>(m_notificationCenter, m_frontmost.get()))
     , m_storeBackups(new StoreBackups(
           {m_settings, m_clock, m_notificationCenter, m_errorReporting}, m_environment.storePath, this))
 {
@@ -132,6 +134,8 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
         this, &VeltoApp::initialSessionRestoreCompletedChanged, this, &VeltoApp::updateStatusItemVisibility);
     observeAppNotifications();
     makeCommandPaletteLauncher();
+    // Links and command-line requests of the launch wait for the handler, made with the services.
+    m_timerLinks->holdUntilHandlerListens();
 
     if (!m_environment.underTestHarness) {
         ErrorReportingConfig config = ErrorReportingConfig::fromEnvironment();
@@ -184,19 +188,21 @@ void VeltoApp::start()
 {
     // Without a tray nothing would be left to bring a closed main window back.
     QGuiApplication::setQuitOnLastWindowClosed(!m_statusItem->isTrayAvailable());
+    // The main window is built again after the person closed it; each one reports its appearance.
+    connect(m_scenes, &AppScenes::windowCreated, this, [this](const QString &identifier, QQuickWindow *main) {
+        if (identifier != AppScenes::mainIdentifier)
+            return;
+        connect(main, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible && isReady())
+                mainContentAppeared();
+        });
+        connect(this, &VeltoApp::readyChanged, main, [this, main] {
+            if (main->isVisible() && isReady())
+                mainContentAppeared();
+        });
+    });
     m_scenes->declare();
     updateStatusItemVisibility();
-    QQuickWindow *main = m_scenes->window(AppScenes::mainIdentifier);
-    if (!main)
-        return;
-    connect(main, &QWindow::visibleChanged, this, [this](bool visible) {
-        if (visible && isReady())
-            mainContentAppeared();
-    });
-    connect(this, &VeltoApp::readyChanged, main, [this, main] {
-        if (main->isVisible() && isReady())
-            mainContentAppeared();
-    });
 }
 
 void VeltoApp::mainContentAppeared()
@@ -338,6 +344,13 @@ QCoro::Task<> VeltoApp::handleSignInCallback(QUrl url)
         co_await auth->refreshExternalSession();
 }
 
+void VeltoApp::requestTimer(const TimerDeepLinkRouter::Request &request)
+{
+    if (request.notification == AppNotificationName::requestStartTimerFromIntent)
+        showMainWindow();
+    m_timerLinks->post(request);
+}
+
 void VeltoApp::performStartup()
 {
     // Under a test harness no store is opened and no service is created.
@@ -376,7 +389,8 @@ QCoro::Task<> VeltoApp::runStartup()
     m_storeBackups->start(
         m_modelContainer.get(), authController(), outcome.error ? std::nullopt : outcome.result.backupPath);
     Q_EMIT backupSettingsChanged();
-    veltoLog(lcApp, "App") << "Velto started; pid=" << QCoreApplication::applicationPid();
+    voiceTrace(u"[App] Velto started; pid=%1"_s.arg(QCoreApplication::applicationPid()));
+    m_timerLinks->openToHandler();
     m_startupRunning = false;
     Q_EMIT startupFinished();
 }
@@ -407,6 +421,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     shared.clock = m_clock;
     shared.notifications = m_notificationCenter;
     shared.errorReporting = m_errorReporting;
+    shared.frontmostApplications = m_frontmost.get();
+    shared.dataFolder = QFileInfo(m_environment.storePath).absolutePath();
     m_services = new AppServices(container->mainContext(), shared, this);
     m_webAuthentication = new BrowserWebAuthenticationSession(this);
     m_signInViewModel = new SignInViewModel(
@@ -463,8 +479,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_services->releaseFlagService()},
         this);
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
-    m_sessionHandOvers->setActivityCapture(m_services->activityContextService(), m_services->activityRuleSyncService(),
-        m_services->activitySessionSyncService());
+    m_sessionHandOvers->setActivityCapture(m_services->activityContextService(),
+        m_services->activityRuleSyncService(), m_services->activitySessionSyncService());
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();

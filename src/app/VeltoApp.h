@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppEnvironment.h"
+#include "app/TimerDeepLinkRouter.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/tracking/palette/CommandPaletteServices.h"
 
@@ -20,7 +21,7 @@ class AppServices;
 class AppShortcuts;
 class GlobalShortcutRegistrar;
 class SessionHandOvers;
-class TimerDeepLinkRouter;
+class FrontmostApplications;
 class AuthController;
 class BrowserWebAuthenticationSession;
 class SignInViewModel;
@@ -97,6 +98,9 @@ public:
     Q_INVOKABLE void quitForUnavailableStore();
     /// A URL the program was asked to open, at launch or from a later launch, as it was written.
     void openUrl(const QString &urlText);
+    /// A timer request of the command line, at launch or from a later launch: a start brings the
+    /// main window forward. Held until the handler listens.
+    void requestTimer(const TimerDeepLinkRouter::Request &request);
     /// Opens or closes the status item's popover.
     void setMenuPresented(bool presented);
     /// The status item shows while the launch-time restore runs and while someone is signed in.
@@ -196,6 +200,7 @@ private:
     AppCommands *m_commands;
     GlobalShortcutRegistrar *m_shortcutRegistrar;
     AppShortcuts *m_shortcuts;
+    std::unique_ptr<FrontmostApplications> m_frontmost;
     std::unique_ptr<TimerDeepLinkRouter> m_timerLinks;
     std::vector<NotificationObservation> m_observations;
     QPointer<UpdaterService> m_updaterService;

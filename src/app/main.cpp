@@ -1,11 +1,13 @@
 #include "app/AppEnvironment.h"
 #include "app/TerminationSignals.h"
+#include "app/TimerCommandLine.h"
 #include "app/VeltoApp.h"
 #include "platform/foundation/Logging.h"
 #include "platform/singleinstance/SingleInstance.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
@@ -23,17 +25,34 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     VeltoApp::configureApplication();
 
-    // A later launch hands its velto URLs to the running program and ends here.
-    const QStringList urls = SingleInstance::urlArguments(application.arguments().mid(1), u"velto"_s);
+    const QStringList arguments = application.arguments().mid(1);
+    const TimerCommandLine::Parsed timerOptions = TimerCommandLine::parse(arguments);
+    if (timerOptions.helpRequested) {
+        QTextStream(stdout) << TimerCommandLine::helpText();
+        return 0;
+    }
+    if (!timerOptions.error.isEmpty()) {
+        QTextStream(stderr) << "velto: " << timerOptions.error << "\nTry velto --help.\n";
+        return 2;
+    }
+
+    // A later launch hands its velto URLs and timer requests to the running program and ends here.
+    const QStringList urls = SingleInstance::urlArguments(arguments, u"velto"_s);
     auto instance = std::make_unique<SingleInstance>(
         SingleInstance::defaultServerName(u"com.fernlake.Velto"_s), u"velto"_s);
-    if (instance->claim(urls) == SingleInstance::Role::HandedOver)
+    if (instance->claim(urls, TimerCommandLine::toJson(timerOptions.requests))
+        == SingleInstance::Role::HandedOver)
         return 0;
 
     VeltoLogging::installMessageHandler(VeltoLogging::logFolder() + u"/Velto.log"_s);
     VeltoApp app(AppEnvironment::fromProcess());
     QObject::connect(instance.get(), &SingleInstance::urlReceived, &app, &VeltoApp::openUrl);
     QObject::connect(instance.get(), &SingleInstance::activationRequested, &app, &VeltoApp::showMainWindow);
+    QObject::connect(
+        instance.get(), &SingleInstance::requestsReceived, &app, [&app](const QJsonArray &requests) {
+            for (const TimerDeepLinkRouter::Request &request : TimerCommandLine::fromJson(requests))
+                app.requestTimer(request);
+        });
     TerminationSignals termination;
     QObject::connect(
         &termination, &TerminationSignals::terminationRequested, &application, &QCoreApplication::quit);
@@ -41,6 +60,8 @@ int main(int argc, char *argv[])
     app.start();
     for (const QString &url : urls)
         app.openUrl(url);
+    for (const TimerDeepLinkRouter::Request &request : timerOptions.requests)
+        app.requestTimer(request);
     const int status = application.exec();
     if (app.restartRequested()) {
         // The next process must find no running instance to hand over to.

@@ -194,12 +194,18 @@ void CalendarService::reloadCalendars()
         });
 }
 
+QString CalendarService::noCalendarsMessage() const
+{
+    EventStore *store = m_store.eventStore();
+    return store ? store->noCalendarsMessage() : QString();
+}
+
 void CalendarService::applyCalendars(const QList<CalendarSourceOption> &calendars)
 {
     setCalendars(calendars);
     // One empty read, as while an account syncs, must not wipe the person's choice.
     if (calendars.isEmpty()) {
-        setErrorMessage(noCalendarsMessage);
+        setErrorMessage(noCalendarsMessage());
         return;
     }
     // Pruned from the stored choice as it is now, so a newer choice made meanwhile is kept.
@@ -214,7 +220,7 @@ void CalendarService::applyCalendars(const QList<CalendarSourceOption> &calendar
             storeSelection(pruned);
         }
     }
-    if (m_errorMessage == noCalendarsMessage)
+    if (m_errorMessage == noCalendarsMessage())
         setErrorMessage(std::nullopt);
 }
 

@@ -37,11 +37,9 @@ class CalendarService : public QObject {
 public:
     static inline const QString selectedCalendarIdsKey = QStringLiteral("calendarSelectedCalendarIds");
     static inline const QString calendarAccessGrantedKey = QStringLiteral("calendarAccessGranted");
-    /// Shown when access holds but the store has no calendar.
-    static inline const QString noCalendarsMessage
-        = QStringLiteral("Calendar access is enabled, but the calendars folder has no calendars. Add one "
-                         ".ics file per calendar "
-                         "to it; files in a subfolder belong to the account named after the subfolder.");
+    /// Shown when access holds but the store has no calendar: the store says where calendars come
+    /// from on this desktop.
+    QString noCalendarsMessage() const;
     static inline const QString accessNotGrantedMessage = QStringLiteral("Calendar access was not granted.");
 
     /// Takes `eventStore` as its child unless it has a parent already, and reads the access and,

@@ -38,6 +38,5 @@ QJsonObject RemoteClientUpdatePayload::toJson() const
     putOrNull(json, u"email"_s, email, text);
     putOrNull(json, u"default_rate"_s, defaultRate, decimal);
     json.insert(u"is_archived"_s, isArchived);
-    json.insert(u"updated_at"_s, timestamp(updatedAt));
     return json;
 }

@@ -40,7 +40,6 @@ struct RemoteClientUpdatePayload {
     std::optional<QString> email;
     std::optional<Decimal> defaultRate;
     bool isArchived = false;
-    QDateTime updatedAt;
 
     QJsonObject toJson() const;
 };

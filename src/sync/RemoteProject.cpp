@@ -45,6 +45,5 @@ QJsonObject RemoteProjectUpdatePayload::toJson() const
     putOrNull(json, u"default_rate"_s, defaultRate, decimal);
     json.insert(u"delivery_mode"_s, deliveryModeRaw);
     json.insert(u"is_archived"_s, isArchived);
-    json.insert(u"updated_at"_s, timestamp(updatedAt));
     return json;
 }

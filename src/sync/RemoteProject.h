@@ -48,7 +48,6 @@ struct RemoteProjectUpdatePayload {
     std::optional<Decimal> defaultRate;
     QString deliveryModeRaw;
     bool isArchived = false;
-    QDateTime updatedAt;
 
     QJsonObject toJson() const;
 };

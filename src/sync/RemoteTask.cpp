@@ -54,6 +54,5 @@ QJsonObject RemoteTaskUpdatePayload::toJson() const
     json.insert(u"is_billable"_s, isBillable);
     json.insert(u"is_archived"_s, isArchived);
     putOrNull(json, u"estimated_hours"_s, estimatedHours, number);
-    json.insert(u"updated_at"_s, timestamp(updatedAt));
     return json;
 }

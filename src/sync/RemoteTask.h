@@ -58,7 +58,6 @@ struct RemoteTaskUpdatePayload {
     bool isBillable = true;
     bool isArchived = false;
     std::optional<double> estimatedHours;
-    QDateTime updatedAt;
 
     /// Throws RemoteEncodingError for estimated hours that are not a finite number.
     QJsonObject toJson() const;

@@ -153,7 +153,7 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
         const Client &current = handle.get();
         supabaseId = current.supabaseId().value_or(QUuid());
         const RemoteClientUpdatePayload payload {
-            current.name(), current.email(), current.defaultRate(), current.isArchived(), m_clock.now()};
+            current.name(), current.email(), current.defaultRate(), current.isArchived()};
         const QJsonObject body
             = TaxonomyWriteSupport::changedOnly(payload.toJson(), current, TaxonomyFields::clients());
         const QJsonObject updated = co_await updateRow(u"clients"_s, body, supabaseId);

@@ -84,7 +84,7 @@ qsizetype upsertClients(ModelContext &context, TaxonomyIndex &index, const QList
         const auto &fields = TaxonomyFields::clients();
         for (const RemoteClient &row : rows) {
             if (Client *client = index.clients.value(row.id)) {
-                mergeRecord(*client, row, fields, TaxonomyRowSource::Pulled);
+                mergeRecord(*client, row, fields, TaxonomyRowSource::Pulled, index.serverOffsetMs);
                 continue;
             }
             indexObject(index.clients,
@@ -110,7 +110,7 @@ qsizetype upsertProjects(ModelContext &context, TaxonomyIndex &index, const QLis
         const auto fields = TaxonomyFields::projects(lookupIn(index.clients));
         for (const RemoteProject &row : rows) {
             if (Project *project = index.projects.value(row.id)) {
-                mergeRecord(*project, row, fields, TaxonomyRowSource::Pulled);
+                mergeRecord(*project, row, fields, TaxonomyRowSource::Pulled, index.serverOffsetMs);
                 continue;
             }
             const bool fixedScope = row.deliveryModeRaw == rawValue(ProjectDeliveryMode::FixedScope);
@@ -147,7 +147,8 @@ qsizetype upsertTasks(
                 continue;
             }
             if (TaskItem *task = index.tasks.value(row.id)) {
-                if (mergeRecord(*task, row, fields, TaxonomyRowSource::Pulled) != RecordMergeOutcome::Stale)
+                if (mergeRecord(*task, row, fields, TaxonomyRowSource::Pulled, index.serverOffsetMs)
+                    != RecordMergeOutcome::Stale)
                     ++applied;
                 continue;
             }
@@ -179,9 +180,10 @@ qsizetype upsertTasks(
 }
 
 TaxonomyMergeCounts mergePulledTaxonomy(
-    ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now)
+    ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now, qint64 serverOffsetMs)
 {
     TaxonomyIndex index = TaxonomyIndex::build(context);
+    index.serverOffsetMs = serverOffsetMs;
     TaxonomyMergeCounts counts;
     counts.clients = upsertClients(context, index, rows.clients);
     counts.projects = upsertProjects(context, index, rows.projects);

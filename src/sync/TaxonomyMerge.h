@@ -34,6 +34,8 @@ struct TaxonomyIndex {
     QHash<QUuid, Client *> clients;
     QHash<QUuid, Project *> projects;
     QHash<QUuid, TaskItem *> tasks;
+    /// The server's clock minus this device's when the rows were read.
+    qint64 serverOffsetMs = 0;
 
     static TaxonomyIndex build(const ModelContext &context);
 };
@@ -48,7 +50,7 @@ namespace TaxonomyMerge {
 /// the tables before it stay saved. Changes that were pending before the merge are saved first, so a
 /// rollback drops only the merge's own.
 TaxonomyMergeCounts mergePulledTaxonomy(
-    ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now);
+    ModelContext &context, const PulledTaxonomy &rows, const QDateTime &now, qint64 serverOffsetMs = 0);
 
 qsizetype upsertClients(ModelContext &context, TaxonomyIndex &index, const QList<RemoteClient> &rows);
 qsizetype upsertProjects(ModelContext &context, TaxonomyIndex &index, const QList<RemoteProject> &rows);

@@ -25,10 +25,10 @@ QString deliveryModeToSend(const Project &project)
             : ProjectDeliveryMode::Ongoing);
 }
 
-RemoteProjectUpdatePayload updatePayload(const Project &project, const QUuid &clientId, const QDateTime &now)
+RemoteProjectUpdatePayload updatePayload(const Project &project, const QUuid &clientId)
 {
     return {clientId, project.name(), project.colorHex(), project.defaultRate(), deliveryModeToSend(project),
-        project.isArchived(), now};
+        project.isArchived()};
 }
 
 void writeBackCreated(ModelContext &context, Project &project, const RemoteProject &row)
@@ -130,7 +130,7 @@ QCoro::Task<> TaxonomySyncService::createProject(Project &project)
         const Project &current = handle.get();
         const RemoteProjectInsertPayload insert {current.id(), workspaceId, clientId, current.name(),
             current.colorHex(), current.defaultRate(), deliveryModeToSend(current), current.isArchived()};
-        const RemoteProjectUpdatePayload update = updatePayload(current, clientId, m_clock.now());
+        const RemoteProjectUpdatePayload update = updatePayload(current, clientId);
         const RemoteProject row = co_await insertProject(insert.toJson(), update.toJson(), current.id());
         // The project stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createProject"_s))
@@ -167,7 +167,7 @@ QCoro::Task<> TaxonomySyncService::updateProject(Project &project)
         const Project &current = handle.get();
         supabaseId = current.supabaseId().value_or(QUuid());
         const QJsonObject body = TaxonomyWriteSupport::changedOnly(
-            updatePayload(current, clientId, m_clock.now()).toJson(), current, TaxonomyFields::projects({}));
+            updatePayload(current, clientId).toJson(), current, TaxonomyFields::projects({}));
         const QJsonObject updated = co_await updateRow(u"projects"_s, body, supabaseId);
         if (!keepsScope(scope, u"updateProject"_s))
             co_return;

@@ -16,11 +16,12 @@ enum class RecordMergeOutcome {
 /// Merges one server row into the local record that carries its backend id, field by field against
 /// the record's server base (`resolveField`): a field only the server changed takes the row's value, a
 /// field only this device changed stays and keeps the record pending, a field both changed goes to the
-/// later `updatedAt`. The row becomes the new base; a record left without local differences is no
+/// later `updatedAt`, the local one put on the server's clock by `serverOffsetMs` (the server's clock
+/// minus this device's). The row becomes the new base; a record left without local differences is no
 /// longer pending and takes the row's `updatedAt`.
 template <typename Local, typename Row>
-RecordMergeOutcome mergeRecord(
-    Local &local, const Row &row, const TaxonomyFieldList<Local, Row> &fields, TaxonomyRowSource source)
+RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyFieldList<Local, Row> &fields,
+    TaxonomyRowSource source, qint64 serverOffsetMs = 0)
 {
     const TaxonomyFields::RowBase agreed = TaxonomyFields::rowBase(row, fields);
     // The server changed nothing since the last agreement, so every local value stands.
@@ -33,7 +34,7 @@ RecordMergeOutcome mergeRecord(
             return RecordMergeOutcome::Stale;
     }
 
-    const bool remoteIsLater = row.updatedAt > local.updatedAt();
+    const bool remoteIsLater = row.updatedAt > local.updatedAt().addMSecs(serverOffsetMs);
     bool pending = false;
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto &field = fields[i];

@@ -8,6 +8,7 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/RemoteJson.h"
+#include "sync/ServerClockOffset.h"
 #include "sync/TaxonomyMerge.h"
 #include "sync/TaxonomySyncLogging.h"
 
@@ -202,7 +203,8 @@ QCoro::Task<std::optional<TaxonomySyncResult>> TaxonomySyncService::pull(WorkSco
 
     TaxonomyMergeCounts counts;
     try {
-        counts = TaxonomyMerge::mergePulledTaxonomy(m_context, rows, m_clock.now());
+        counts = TaxonomyMerge::mergePulledTaxonomy(
+            m_context, rows, m_clock.now(), ServerClockOffset::of(m_client, &m_clock).offsetMs());
     } catch (...) {
         failPull(TaxonomySyncError::persistFailed(std::current_exception()));
     }

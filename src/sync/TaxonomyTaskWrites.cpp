@@ -27,12 +27,11 @@ std::optional<QUuid> writeWorkspace(const TaskItem &task, const std::optional<QU
     return current;
 }
 
-RemoteTaskUpdatePayload updatePayload(
-    const TaskItem &task, const QUuid &workspaceId, const QUuid &projectId, const QDateTime &now)
+RemoteTaskUpdatePayload updatePayload(const TaskItem &task, const QUuid &workspaceId, const QUuid &projectId)
 {
     // The owner stays whoever owns the task.
     return {workspaceId, projectId, task.userId(), task.name(), task.note(), task.colorHex(),
-        task.hourlyRate(), task.isBillable(), task.isArchived(), task.estimatedHours(), now};
+        task.hourlyRate(), task.isBillable(), task.isArchived(), task.estimatedHours()};
 }
 
 } // namespace
@@ -55,7 +54,6 @@ QCoro::Task<RemoteTask> TaxonomySyncService::insertTask(QJsonObject insert, QJso
             co_return *inserted;
         QJsonObject flag;
         flag.insert(u"is_archived"_s, archived);
-        flag.insert(u"updated_at"_s, update.value(u"updated_at"_s));
         co_return RemoteTask::fromJson(co_await updateRow(u"tasks"_s, flag, id));
     }
     if (!isOwnRowAlreadyInserted(failure, u"tasks"_s))
@@ -124,7 +122,7 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
         const RemoteTaskInsertPayload insert {taskId, workspaceId, projectId,
             current.userId().value_or(session.user.id), current.name(), current.note(), current.colorHex(),
             current.hourlyRate(), current.isBillable(), current.estimatedHours()};
-        const RemoteTaskUpdatePayload update = updatePayload(current, workspaceId, projectId, m_clock.now());
+        const RemoteTaskUpdatePayload update = updatePayload(current, workspaceId, projectId);
         const RemoteTask row = co_await insertTask(insert.toJson(), update.toJson(), taskId);
         // The task stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createTask"_s))
@@ -162,7 +160,6 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
         throw writeFailure(u"updateTask"_s, handle.goneError());
     const QUuid workspaceId = requireTaskWorkspace(handle.get(), u"updateTask"_s);
     const QUuid taskId = handle.get().id();
-    const QDateTime now = m_clock.now();
     co_await m_client.auth().session();
     if (!keepsScope(scope, u"updateTask"_s))
         co_return;
@@ -173,7 +170,7 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
         const TaskItem &current = handle.get();
         supabaseId = current.supabaseId().value_or(QUuid());
         const QJsonObject body = TaxonomyWriteSupport::changedOnly(
-            updatePayload(current, workspaceId, projectId, now).toJson(), current, TaxonomyFields::tasks({}));
+            updatePayload(current, workspaceId, projectId).toJson(), current, TaxonomyFields::tasks({}));
         const QJsonObject updated = co_await updateRow(u"tasks"_s, body, supabaseId);
         if (!keepsScope(scope, u"updateTask"_s))
             co_return;

@@ -83,13 +83,14 @@ private:
 /// Decides, field by field, which side's value an entry keeps for one row.
 class FieldDecision {
 public:
-    FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task)
+    FieldDecision(
+        const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task, qint64 serverOffsetMs)
         : m_entry(entry)
         , m_row(row)
         , m_task(task)
         , m_localIsAgreed(!entry.needsSync() && !entry.holdsServerValues())
         , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(entry.serverBase()))
-        , m_remoteIsLater(row.updatedAt > entry.updatedAt())
+        , m_remoteIsLater(row.updatedAt > entry.updatedAt().addMSecs(serverOffsetMs))
     {
     }
 
@@ -292,9 +293,11 @@ QString dateText(const QDateTime &at)
 
 } // namespace
 
-RemoteEntryMerge::RemoteEntryMerge(ModelContext &context, std::optional<QUuid> signedInUser)
+RemoteEntryMerge::RemoteEntryMerge(
+    ModelContext &context, std::optional<QUuid> signedInUser, qint64 serverOffsetMs)
     : m_context(context)
     , m_signedInUser(std::move(signedInUser))
+    , m_serverOffsetMs(serverOffsetMs)
 {
 }
 
@@ -396,7 +399,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
 RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task)
 {
-    const FieldDecision decision(entry, row, task);
+    const FieldDecision decision(entry, row, task, m_serverOffsetMs);
     const RemoteFields fields = decision.remoteFields();
     const QDateTime localStart = entry.startedAt();
     const std::optional<QDateTime> localEnd = entry.endedAt();

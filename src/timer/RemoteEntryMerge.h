@@ -43,8 +43,11 @@ public:
         bool pending = false;
     };
 
-    /// Rows of another user than `signedInUser`, when one is given, are ignored.
-    explicit RemoteEntryMerge(ModelContext &context, std::optional<QUuid> signedInUser = std::nullopt);
+    /// Rows of another user than `signedInUser`, when one is given, are ignored. `serverOffsetMs` is
+    /// the server's clock minus this device's: a local change is dated on the server's clock before
+    /// it is compared with a row's stamp.
+    explicit RemoteEntryMerge(
+        ModelContext &context, std::optional<QUuid> signedInUser = std::nullopt, qint64 serverOffsetMs = 0);
     ~RemoteEntryMerge();
     RemoteEntryMerge(const RemoteEntryMerge &) = delete;
     RemoteEntryMerge &operator=(const RemoteEntryMerge &) = delete;
@@ -70,6 +73,7 @@ private:
 
     ModelContext &m_context;
     std::optional<QUuid> m_signedInUser;
+    qint64 m_serverOffsetMs = 0;
     std::optional<QHash<QUuid, TaskItem *>> m_tasksByBackendId;
     qsizetype m_rowsWithoutTask = 0;
     QHash<QUuid, qsizetype> m_missingTasks;

@@ -7,6 +7,7 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "notifications/NotificationService.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Waits.h"
 #include "platform/power/ActivityAssertion.h"
 #include "platform/store/ModelContext.h"
@@ -96,7 +97,14 @@ double RunningTimer::elapsed() const
     const TimeEntry *entry = currentEntry();
     if (!entry || !entry->isRunning())
         return 0;
-    return double(entry->startedAt().msecsTo(m_engine.now())) / 1000.0;
+    const double seconds = double(entry->startedAt().msecsTo(m_engine.now())) / 1000.0;
+    if (seconds >= 0)
+        return seconds;
+    if (const_cast<LocalRun &>(m_localRun).firstNoticeOfFutureStart(entry->id()))
+        qCWarning(lcTimerEngine).noquote()
+            << u"Entry %1 starts %2 ahead of this device's clock: the clocks of the devices differ"_s.arg(
+                   TimerLogText::id(entry->id()), TimerLogText::seconds(-seconds));
+    return 0;
 }
 
 QUuid RunningTimer::currentEntryId() const
@@ -117,6 +125,10 @@ void RunningTimer::setCurrentEntry(TimeEntry *entry)
         return;
     m_currentEntry = ModelRef<TimeEntry>(entry);
     m_shownEntryId = entry ? entry->id() : QUuid();
+    if (!entry)
+        m_localRun.clear();
+    else if (!m_localRun.isStartedHere(entry->id()))
+        m_localRun.begin(entry->id(), entry->startedAt(), *m_engine.environment().clock, false);
     Q_EMIT currentEntryChanged();
 }
 
@@ -217,6 +229,7 @@ void RunningTimer::start(TaskItem &task, const QString &note)
     task.setLastUsedAt(startedAt);
     made->setNeedsSync(true);
     TimeEntry *entry = m_engine.modelContext().insert(made);
+    m_localRun.begin(entry->id(), entry->startedAt(), *m_engine.environment().clock, true);
     setCurrentEntry(entry);
 
     transitionActivityTracking(entry);
@@ -239,17 +252,19 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
         qCDebug(lcTimerEngine).noquote() << u"Stop requested with no running entry"_s;
         return nullptr;
     }
-    const QDateTime stoppedAt = m_engine.now();
+    // Judged by how long this device ran it: another device's clock may put its start ahead of now.
+    const Clock &clock = *m_engine.environment().clock;
+    const QDateTime stoppedAt = m_localRun.stopTime(*entry, clock);
     const double raw = double(entry->startedAt().msecsTo(stoppedAt)) / 1000.0;
     const QUuid entryId = entry->id();
-    if (!force && raw < TimerEngine::immediateStopGuardThreshold) {
+    if (!force && m_localRun.runSeconds(*entry, clock) < TimerEngine::immediateStopGuardThreshold) {
         qCCritical(lcTimerEngine).noquote() << u"Ignored immediate stop for entryId=%1 duration=%2"_s.arg(
             TimerLogText::id(entryId), TimerLogText::seconds(raw));
         return nullptr;
     }
     TaskItem *task = entry->task();
     entry->setEndedAt(stoppedAt);
-    entry->setUpdatedAt(stoppedAt);
+    entry->setUpdatedAt(clock.now());
     entry->setNeedsSync(true);
     const qint64 rounding = m_engine.settings().timeRoundingMinutes();
     const double threshold = m_engine.settings().shortEntryDiscardThreshold();
@@ -257,7 +272,7 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
 
     BackgroundTask *followUp = nullptr;
     double finalDuration = 0;
-    if (raw < threshold) {
+    if (raw < threshold && startedHere(*entry)) {
         if (QPointer<BackgroundTask> pending = m_pendingStartSyncTasks.take(entryId)) {
             pending->cancel();
             Q_EMIT pendingStartSyncTasksChanged();
@@ -315,6 +330,11 @@ void RunningTimer::toggle(TaskItem &task)
     const QString note = latest ? latest->note() : QString();
     stop(false, false);
     start(task, note);
+}
+
+bool RunningTimer::startedHere(const TimeEntry &entry) const
+{
+    return m_localRun.isStartedHere(entry.id()) || (entry.serverBase().isEmpty() && !entry.lastSyncedAt());
 }
 
 bool RunningTimer::endsBefore(const TimeEntry &a, const TimeEntry &b)

@@ -5,6 +5,7 @@
 #include "platform/foundation/Decimal.h"
 #include "platform/store/ModelRef.h"
 #include "timer/IdlePromptState.h"
+#include "timer/LocalRun.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -39,6 +40,7 @@ public:
 
     TimeEntry *currentEntry() const { return m_currentEntry.get(); }
     bool isRunning() const;
+    /// Never negative: an entry that starts ahead of this device's clock shows 0 until it begins.
     double elapsed() const;
     QUuid currentEntryId() const;
     QString currentTaskName() const;
@@ -56,6 +58,10 @@ public:
     BackgroundTask *stop(bool force, bool silent);
     void toggle(TaskItem &task);
     static bool endsBefore(const TimeEntry &a, const TimeEntry &b);
+    /// Whether this device started the entry: it did since launch, or the server never had it. Only
+    /// such an entry is discarded as short; one started elsewhere holds time this device cannot
+    /// measure.
+    bool startedHere(const TimeEntry &entry) const;
 
     TaskItem *lastStoppedTask() const { return m_lastStoppedTask.get(); }
     double lastStoppedRawDuration() const { return m_lastStoppedRawDuration; }
@@ -116,6 +122,8 @@ private:
     IdleDetector *m_idleDetector;
 
     ModelRef<TimeEntry> m_currentEntry;
+    /// How long this device has run the current entry: its guards never read another device's clock.
+    LocalRun m_localRun;
     /// The id of the entry last announced as current, to notice its deletion.
     QUuid m_shownEntryId;
     ModelRef<TaskItem> m_lastStoppedTask;

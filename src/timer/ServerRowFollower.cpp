@@ -136,17 +136,17 @@ void ServerRowFollower::applyRealtimeBatch()
 
 QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
-    RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId());
+    RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId(), m_engine.serverClockOffsetMs());
     apply(change, merge);
     if (merge.foundProjectsBehindTasks())
         uploadProjectRepairsSoon();
     co_return;
 }
 
-void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge)
+bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge)
 {
     if (!belongsToSignedInUser(change))
-        return;
+        return false;
     if (change.row() && (!m_lastSeenChangeAt || *m_lastSeenChangeAt < change.row()->updatedAt))
         m_lastSeenChangeAt = change.row()->updatedAt;
     bool runningStateChanged = false;
@@ -178,8 +178,8 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
             } else if (entry) {
                 context.remove(entry);
             }
-            qCInfo(lcTimerEngine).noquote() << u"[Realtime] 🗑️ DELETE: entry=%1 local=%2 kept=%3"_s.arg(
-                TimerLogText::shortId(id), entry ? u"yes"_s : u"no"_s, kept ? u"yes"_s : u"no"_s);
+            logRow(u"[Realtime] 🗑️ DELETE: entry=%1 local=%2 kept=%3"_s.arg(
+                TimerLogText::shortId(id), entry ? u"yes"_s : u"no"_s, kept ? u"yes"_s : u"no"_s));
             if (m_remoteEntryBatchDepth > 0)
                 m_remoteEntryBatchChanged = true;
             else
@@ -198,33 +198,31 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
             if (!entry) {
                 storeChanged = false;
             } else {
-                qCInfo(lcTimerEngine).noquote()
-                    << u"[Realtime] ⚡️ UPSERT: entry=%1 endedAt=%2 taskId=%3 priorRunning=%4 priorStartedAt=%5 rowStartedAt=%6"_s
-                           .arg(TimerLogText::shortId(row.id), dateText(row.endedAt), shortIdText(row.taskId),
-                               shortIdText(priorId), dateText(priorStart), dateText(row.startedAt));
+                logRow(
+                    u"[Realtime] ⚡️ UPSERT: entry=%1 endedAt=%2 taskId=%3 priorRunning=%4 priorStartedAt=%5 rowStartedAt=%6"_s
+                        .arg(TimerLogText::shortId(row.id), dateText(row.endedAt), shortIdText(row.taskId),
+                            shortIdText(priorId), dateText(priorStart), dateText(row.startedAt)));
                 // The merged entry decides: an end on either side stops it, and a row that was
                 // ignored (stale, deleted here, another user's) never got this far.
                 if (entry->endedAt()) {
-                    qCInfo(lcTimerEngine).noquote()
-                        << u"[Realtime] ⏹️ ENDED ENTRY: row.id=%1 endedAt=%2"_s.arg(
-                               TimerLogText::shortId(row.id), dateText(entry->endedAt()));
+                    logRow(u"[Realtime] ⏹️ ENDED ENTRY: row.id=%1 endedAt=%2"_s.arg(
+                        TimerLogText::shortId(row.id), dateText(entry->endedAt())));
                     if (priorId == entry->id()) {
-                        qCInfo(lcTimerEngine).noquote()
-                            << u"[Realtime] ⏹️ This WAS the running entry, stopping"_s;
+                        logRow(u"[Realtime] ⏹️ This WAS the running entry, stopping"_s);
                         m_engine.runningTimer().dropCurrentEntry();
                         runningStateChanged = true;
                     } else {
-                        qCInfo(lcTimerEngine).noquote()
-                            << u"[Realtime] ℹ️ This was NOT the running entry (priorRunningId=%1), ignoring"_s
-                                   .arg(shortIdText(priorId));
+                        logRow(
+                            u"[Realtime] ℹ️ This was NOT the running entry (priorRunningId=%1), ignoring"_s
+                                .arg(shortIdText(priorId)));
                     }
                 } else if (TimeEntry *current = m_engine.currentEntry(); current && current != entry
                            && current->isRunning() && current->startedAt() > entry->startedAt()) {
                     // An older timer never takes over a newer one; the device it runs on ends it
                     // when it learns of the newer timer.
-                    qCInfo(lcTimerEngine).noquote()
-                        << u"[Realtime] ℹ️ Older running entry %1 does not replace running entry %2"_s
-                               .arg(TimerLogText::shortId(entry->id()), TimerLogText::shortId(current->id()));
+                    logRow(
+                        u"[Realtime] ℹ️ Older running entry %1 does not replace running entry %2"_s.arg(
+                            TimerLogText::shortId(entry->id()), TimerLogText::shortId(current->id())));
                 } else {
                     // The timer this one overtakes ends where it began.
                     TimeEntry *overtaken = m_engine.currentEntry();
@@ -235,28 +233,25 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                     const bool wasRunning = priorId.has_value();
                     if (!(sameEntry && sameStart && wasRunning)) {
                         runningStateChanged = true;
-                        qCInfo(lcTimerEngine).noquote()
-                            << u"[Realtime] ✅ Running state changed: differentEntry=%1 differentStartTime=%2 wasNotRunning=%3"_s
-                                   .arg(int(!sameEntry))
-                                   .arg(int(!sameStart))
-                                   .arg(int(!wasRunning));
+                        logRow(
+                            u"[Realtime] ✅ Running state changed: differentEntry=%1 differentStartTime=%2 wasNotRunning=%3"_s
+                                .arg(int(!sameEntry))
+                                .arg(int(!sameStart))
+                                .arg(int(!wasRunning)));
                     }
                     if (const TimeEntry *previous = m_engine.currentEntry()) {
                         if (displayLabel(*previous) != displayLabel(*entry)
                             || displayColor(*previous) != displayColor(*entry)) {
                             detailsChanged = true;
                             // Ids only: the label is a task name or the entry's note.
-                            qCInfo(lcTimerEngine).noquote()
-                                << u"[Realtime] 📝 Task details changed: entry %1 -> %2"_s.arg(
-                                       TimerLogText::shortId(previous->id()),
-                                       TimerLogText::shortId(entry->id()));
+                            logRow(u"[Realtime] 📝 Task details changed: entry %1 -> %2"_s.arg(
+                                TimerLogText::shortId(previous->id()), TimerLogText::shortId(entry->id())));
                         }
                     }
                     m_engine.runningTimer().adoptRunningEntry(*entry);
-                    qCInfo(lcTimerEngine).noquote()
-                        << u"[Realtime] ✅ RUNNING ENTRY: Set currentEntry=%1, runningStateChanged=%2"_s
+                    logRow(u"[Realtime] ✅ RUNNING ENTRY: Set currentEntry=%1, runningStateChanged=%2"_s
                                .arg(TimerLogText::shortId(entry->id()))
-                               .arg(int(runningStateChanged));
+                               .arg(int(runningStateChanged)));
                 }
                 if (echo && !m_engine.modelContext().hasChanges())
                     storeChanged = false;
@@ -269,17 +264,26 @@ void ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
     } catch (...) {
         qCCritical(lcTimerEngine).noquote() << u"Failed to apply remote time entry change: %1"_s.arg(
             TimerLogText::failure(std::current_exception()));
-        return;
+        return false;
     }
     if (runningStateChanged || detailsChanged) {
-        qCInfo(lcTimerEngine).noquote()
-            << u"[Realtime] 🔄 Calling reconcileLiveActivity: stateChanged=%1 detailsChanged=%2"_s
+        logRow(u"[Realtime] 🔄 Calling reconcileLiveActivity: stateChanged=%1 detailsChanged=%2"_s
                    .arg(int(runningStateChanged))
-                   .arg(int(detailsChanged));
+                   .arg(int(detailsChanged)));
         m_engine.reconcileLiveActivity();
     }
     if (storeChanged && m_remoteEntryBatchDepth == 0)
         m_engine.postTimeEntriesChanged(m_engine.now());
+    return storeChanged;
+}
+
+void ServerRowFollower::logRow(const QString &line) const
+{
+    // A pull of thousands of rows logs its count, not a line per row.
+    if (m_remoteEntryBatchDepth > 0)
+        qCDebug(lcTimerEngine).noquote() << line;
+    else
+        qCInfo(lcTimerEngine).noquote() << line;
 }
 
 QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
@@ -347,10 +351,15 @@ bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
     ++m_remoteEntryBatchDepth;
     {
         // One merge for the pull: its task index is built once and its missing tasks logged once.
-        RemoteEntryMerge merge(m_engine.modelContext(), userId);
+        RemoteEntryMerge merge(m_engine.modelContext(), userId, m_engine.serverClockOffsetMs());
+        qsizetype applied = 0;
         for (const RemoteTimeEntryRow &row : rows)
-            apply(RemoteTimeEntryChange::upsert(row), merge);
+            applied += apply(RemoteTimeEntryChange::upsert(row), merge) ? 1 : 0;
         projectsBehindTasks = merge.foundProjectsBehindTasks();
+        qCInfo(lcTimerEngine).noquote()
+            << u"Pulled %1 time entries: %2 applied, %3 ignored"_s.arg(rows.size())
+                   .arg(applied)
+                   .arg(rows.size() - applied);
     }
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {

@@ -95,8 +95,14 @@ private:
     /// Removes an entry the server no longer has, unless it changed here; answers whether it went.
     /// Neither saves nor notifies.
     bool removeEntryDeletedElsewhere(const QUuid &id);
-    /// Applies one change through `merge`, which may serve a whole pull.
-    void apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
+    /// After an outage: asks the server which entries it deleted since the last check and removes
+    /// those held here that nothing changed since (the delete rule). Saves and notifies.
+    QCoro::Task<> catchUpDeletes(QUuid userId);
+    /// Applies one change through `merge`, which may serve a whole pull; answers whether the store
+    /// changed.
+    bool apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
+    /// A line about one row: info for a single change, debug within a pull.
+    void logRow(const QString &line) const;
     /// Whether the change is of a row of the signed-in user; another user's is never merged.
     bool belongsToSignedInUser(const RemoteTimeEntryChange &change) const;
     /// Entries whose rows a pull or a realtime change found behind their task's project go up in a
@@ -125,6 +131,9 @@ private:
     bool m_realtimeBatchScheduled = false;
     /// The latest change time of a server row seen, where a catch-up pull starts.
     std::optional<QDateTime> m_lastSeenChangeAt;
+    /// When (on the server's clock) the deletes were last known: the scope's first pull, then each
+    /// catch-up after an outage.
+    std::optional<QDateTime> m_deletesCheckedAt;
     QPointer<BackgroundTask> m_reachabilityRestoreTask;
     bool m_isReachabilityRestoreSyncRunning = false;
     QDateTime m_lastReachabilityRestoreSyncAt;

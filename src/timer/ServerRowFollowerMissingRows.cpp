@@ -18,6 +18,11 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+/// A delete check reaches back this far before the last one: the server clock is an estimate.
+constexpr qint64 deleteCheckOverlapMs = 60 * 1000;
+} // namespace
+
 QSet<QUuid> ServerRowFollower::agreedEntries(
     const QUuid &userId, const std::optional<QUuid> &workspaceId) const
 {
@@ -145,4 +150,50 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
         << u"Removed entry %1: deleted on the server while this device did not hear it"_s.arg(
                TimerLogText::id(id));
     return true;
+}
+
+QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
+{
+    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    if (!service || !m_deletesCheckedAt)
+        co_return;
+    // On the server's clock, a little before the last check: the offset is an estimate.
+    const QDateTime since = m_deletesCheckedAt->addMSecs(-deleteCheckOverlapMs);
+    const QPointer<ServerRowFollower> self(this);
+    const SessionScope scope = m_engine.sessionScope();
+    QList<RemoteTimeEntryRow> deleted;
+    try {
+        deleted = co_await service->fetchEntriesDeletedSince(userId, since);
+    } catch (...) {
+        qCCritical(lcTimerEngine).noquote()
+            << u"Could not ask which entries were deleted during the outage: %1"_s.arg(
+                   TimerLogText::failure(std::current_exception()));
+        co_return;
+    }
+    if (!self || !scopeStillCurrent(scope, u"the entries deleted during the outage"_s))
+        co_return;
+    // Read after the answer, which measured the server's clock again: the device's may have jumped.
+    if (service)
+        m_deletesCheckedAt = service->serverNow();
+    ModelContext &context = m_engine.modelContext();
+    int removed = 0;
+    for (const RemoteTimeEntryRow &row : std::as_const(deleted)) {
+        const TimeEntry *entry = context.find<TimeEntry>(row.id);
+        if (!entry || !(entry->lastSyncedAt() || !entry->serverBase().isEmpty()))
+            continue;
+        // A copy agreed after the delete came from an upload that brought the entry back.
+        const std::optional<QDateTime> agreedAt = TimeEntryServerValues::agreedAt(entry->serverBase());
+        if (agreedAt && row.deletedAt && *agreedAt > *row.deletedAt)
+            continue;
+        removed += removeEntryDeletedElsewhere(row.id) ? 1 : 0;
+    }
+    qCInfo(lcTimerEngine).noquote()
+        << u"Catch-up: %1 entries deleted on the server since %2, %3 removed here"_s.arg(deleted.size())
+               .arg(since.toString(Qt::ISODateWithMs))
+               .arg(removed);
+    if (removed > 0) {
+        m_engine.save(u"remove entries deleted during the outage"_s);
+        m_engine.postTimeEntriesChanged(m_engine.now());
+        m_engine.reconcileLiveActivity();
+    }
 }

@@ -46,6 +46,7 @@ void ServerRowFollower::forgetStartupSync()
     m_lastRealtimeStartupSyncKey.reset();
     m_lastRealtimeStartupSyncAt = TimerEngine::distantPast();
     m_lastSeenChangeAt.reset();
+    m_deletesCheckedAt.reset();
     if (m_realtimeStartupSyncTask)
         m_realtimeStartupSyncTask->cancel();
     m_realtimeStartupSyncTask = nullptr;
@@ -72,6 +73,9 @@ void ServerRowFollower::follow(const std::optional<QUuid> &userId, const std::op
         this, [userId, workspaceId](QPointer<ServerRowFollower> self, CancellationToken) -> QCoro::Task<> {
             if (self)
                 co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
+            // That pull saw every delete made before it; its answers measured the server's clock.
+            if (self && !self->m_deletesCheckedAt && self->m_engine.timeEntrySyncService())
+                self->m_deletesCheckedAt = self->m_engine.timeEntrySyncService()->serverNow();
         });
 
     const QString key = scopeKey(*userId, workspaceId);
@@ -133,6 +137,9 @@ void ServerRowFollower::catchUpAfterRejoin()
                 co_await self->pullChangedSince(userId, *since);
             else if (self)
                 co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
+            // Changed rows do not show deletes.
+            if (self)
+                co_await self->catchUpDeletes(userId);
         });
 }
 
@@ -169,6 +176,10 @@ QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
     if (const TimeEntry *entry = m_engine.currentEntry())
         runningId = entry->id();
     co_await syncRemoteRunningEntry(runningId);
+    if (self) {
+        if (const std::optional<QUuid> userId = m_engine.currentUserId())
+            co_await catchUpDeletes(*userId);
+    }
     if (self)
         co_await self->m_engine.pushUnsyncedEntries(reachabilityUploadLimit);
     if (self)

@@ -5,6 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/power/PowerEvents.h"
 #include "platform/store/ModelContext.h"
+#include "sync/ServerClockOffset.h"
 #include "timer/RunningTimer.h"
 #include "timer/ServerRowFollower.h"
 #include "timer/ServerTotals.h"
@@ -48,6 +49,12 @@ QDateTime TimerEngine::distantPast()
 QDateTime TimerEngine::now() const
 {
     return m_environment.clock->now();
+}
+
+qint64 TimerEngine::serverClockOffsetMs() const
+{
+    SupabaseClient *client = m_syncService ? m_syncService->client() : nullptr;
+    return client ? ServerClockOffset::of(*client, m_environment.clock).offsetMs() : 0;
 }
 
 void TimerEngine::forwardSignals()

@@ -77,6 +77,8 @@ public:
     const TimerEnvironment &environment() const { return m_environment; }
     TimerSettings settings() const { return TimerSettings(m_environment.settings); }
     QDateTime now() const;
+    /// The server's clock minus this device's, measured from the backend's answers; 0 without one.
+    qint64 serverClockOffsetMs() const;
 
     // Attached services
     TimeEntrySyncService *timeEntrySyncService() const { return m_syncService; }

@@ -37,6 +37,7 @@ void TimerEngine::setTimeEntrySyncService(TimeEntrySyncService *service)
                 co_await capture->syncSessions();
         });
         service->setSessionScope(m_scope);
+        service->setClock(m_environment.clock);
     }
     syncRunningEntryToRemote(u"sync service attached"_s);
 }

@@ -134,6 +134,73 @@ private Q_SLOTS:
         quitBySignal(first);
     }
 
+    void secondLaunchHandsItsTimerRequestToTheRunningProgram()
+    {
+        QProcess first;
+        startProgram(first);
+        QByteArray output;
+        QVERIFY2(waitForOutput(first, output, "[App] Velto started"), output.constData());
+
+        for (const QStringList &arguments : {QStringList {u"--start-timer"_s, u"--task"_s, u"review"_s,
+                                                 u"--project"_s, u"website redesign"_s},
+                 QStringList {u"--resume-timer"_s}}) {
+            QProcess second;
+            startProgram(second, arguments);
+            QVERIFY(second.waitForFinished(10000));
+            QCOMPARE(second.exitCode(), 0);
+            QVERIFY(!second.readAllStandardError().contains("Velto started"));
+        }
+        QVERIFY2(waitForOutput(first, output, "[TimerDeepLinkRouter] Posting requestStartTimerFromIntent"),
+            output.constData());
+        QVERIFY2(waitForOutput(first, output, "[TimerDeepLinkRouter] Posting requestResumeTimerFromIntent"),
+            output.constData());
+        quitBySignal(first);
+    }
+
+    void firstLaunchRequestAndLinkWaitForTheServices()
+    {
+        QProcess velto;
+        startProgram(velto, {u"--stop-timer"_s, u"velto://timer/start?task_name=x&project_name=y"_s});
+        QByteArray output;
+        QVERIFY2(waitForOutput(velto, output, "Posting requestStopTimerFromIntent"), output.constData());
+        QVERIFY2(waitForOutput(velto, output, "Posting requestStartTimerFromIntent"), output.constData());
+        const qsizetype started = output.indexOf("[App] Velto started; pid=");
+        QVERIFY2(started >= 0, output.constData());
+        QVERIFY(started < output.indexOf("Posting requestStartTimerFromIntent"));
+        QVERIFY(started < output.indexOf("Posting requestStopTimerFromIntent"));
+        quitBySignal(velto);
+    }
+
+    void commandLineHelpAndMistakes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("says");
+        QTest::addRow("help") << QStringList {u"--help"_s} << 0 << QByteArray("--resume-timer");
+        QTest::addRow("unknown option")
+            << QStringList {u"--pause-timer"_s} << 2 << QByteArray("Unknown option --pause-timer.");
+        QTest::addRow("two actions") << QStringList {u"--stop-timer"_s, u"--resume-timer"_s} << 2
+                                     << QByteArray("Give one of");
+        QTest::addRow("a name without start") << QStringList {u"--stop-timer"_s, u"--task"_s, u"x"_s} << 2
+                                              << QByteArray("go with --start-timer");
+        QTest::addRow("a name without value")
+            << QStringList {u"--start-timer"_s, u"--task"_s} << 2 << QByteArray("--task needs a value.");
+    }
+
+    void commandLineHelpAndMistakes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, says);
+        QProcess velto;
+        startProgram(velto, arguments);
+        QVERIFY(velto.waitForFinished(10000));
+        QCOMPARE(velto.exitCode(), exitCode);
+        const QByteArray output = velto.readAllStandardOutput() + velto.readAllStandardError();
+        QVERIFY2(output.contains(says), output.constData());
+        QVERIFY(!output.contains("Velto started"));
+    }
+
     // As the README's run command does it: the desktop learns the velto scheme, the local backend
     // starts with its demo account, and the program runs against it; a link opened through the
     // desktop entry reaches the running program.
@@ -152,8 +219,20 @@ private Q_SLOTS:
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray desktopEntry = entry.readAll();
         QVERIFY(desktopEntry.contains("MimeType=x-scheme-handler/velto;"));
-        QVERIFY(
-            desktopEntry.contains("Exec=\"" + QFileInfo(programPath).canonicalFilePath().toUtf8() + "\" %u"));
+        // The actions start the program as the entry's own Exec line does, however that quotes it.
+        QByteArray exec;
+        for (const QByteArray &line : desktopEntry.split('\n')) {
+            if (line.startsWith("Exec=") && line.endsWith(" %u"))
+                exec = line.chopped(3);
+        }
+        QVERIFY2(
+            exec.contains(QFileInfo(programPath).canonicalFilePath().toUtf8()), desktopEntry.constData());
+        QVERIFY(desktopEntry.contains("Actions=StartTimer;StopTimer;ResumeTimer;"));
+        for (const QByteArray action : {"Start", "Stop", "Resume"}) {
+            const QByteArray block = "[Desktop Action " + action + "Timer]\nName=" + action + " Timer\n"
+                + exec + " --" + action.toLower() + "-timer\n";
+            QVERIFY2(desktopEntry.contains(block), desktopEntry.constData());
+        }
 
         QProcess starter;
         starter.setProcessEnvironment(env);

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -339,6 +340,38 @@ private Q_SLOTS:
         QVERIFY(!main->isVisible());
     }
 
+    // A closed window goes with its scene, so it holds no memory and runs no animation, and is built
+    // again when it opens; the popover only hides.
+    void aClosedWindowIsReleasedAndBuiltAgain_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        for (const QString &identifier :
+            {AppScenes::mainIdentifier, AppScenes::feedbackIdentifier, AppScenes::settingsIdentifier})
+            QTest::newRow(qPrintable(identifier)) << identifier;
+    }
+
+    void aClosedWindowIsReleasedAndBuiltAgain()
+    {
+        QFETCH(QString, identifier);
+        VeltoApp app(environment(true));
+        app.start();
+        QPointer<QQuickWindow> first = app.scenes()->openWindow(identifier);
+        QVERIFY(first && first->isVisible());
+        first->close();
+        QTRY_VERIFY(!first);
+        QVERIFY(!app.scenes()->window(identifier));
+
+        QQuickWindow *again = app.scenes()->openWindow(identifier);
+        QVERIFY(again && again->isVisible());
+        QCOMPARE(app.scenes()->window(identifier), again);
+
+        QQuickWindow *popover = app.scenes()->window(AppScenes::menuBarExtraIdentifier);
+        popover->show();
+        popover->close();
+        QTest::qWait(50);
+        QCOMPARE(app.scenes()->window(AppScenes::menuBarExtraIdentifier), popover);
+    }
+
     void feedbackWindowSendsThroughTheReporter()
     {
         VeltoApp app(environment(true));
@@ -375,14 +408,14 @@ private Q_SLOTS:
         QQmlExpression collect(qmlContext(menuBar), menuBar,
             u"(function() { var texts = []; for (var m = 0; m < count; ++m) { var menu = menuAt(m);"
             " for (var i = 0; i < menu.count; ++i) { var item = menu.itemAt(i);"
-            " if (item && item.contentItem && item.contentItem.children.length > 1)"
-            " texts.push(item.contentItem.children[1].text); } } return texts; })()"_s);
+            " if (item && item.shortcutText) texts.push(item.shortcutText); } } return texts; })()"_s);
         const QStringList shortcuts = collect.evaluate().toStringList();
         QVERIFY2(shortcuts.contains(u"Ctrl+Q"_s) && shortcuts.contains(u"Ctrl+,"_s),
             qPrintable(shortcuts.join(u' ')));
 
         app.commands()->sendFeedback();
-        QQuickWindow *feedback = app.scenes()->window(AppScenes::feedbackIdentifier);
+        // Guarded: a closed window is released once the event loop runs.
+        QPointer<QQuickWindow> feedback = app.scenes()->window(AppScenes::feedbackIdentifier);
         QVERIFY(QTest::qWaitForWindowExposed(feedback));
         // Centred, give or take the few points the form grows by once laid out.
         const QPoint offCentre = feedback->geometry().center() - main->frameGeometry().center();
@@ -410,12 +443,12 @@ private Q_SLOTS:
         message->setProperty("text", u"Another"_s);
         QVERIFY(QTest::qWaitForWindowActive(feedback));
         QTest::keyClick(feedback, Qt::Key_Escape);
-        QTRY_VERIFY(!feedback->isVisible());
+        QTRY_VERIFY(!feedback || !feedback->isVisible());
         app.commands()->openSettings();
-        QQuickWindow *settings = app.scenes()->window(AppScenes::settingsIdentifier);
+        QPointer<QQuickWindow> settings = app.scenes()->window(AppScenes::settingsIdentifier);
         QVERIFY(QTest::qWaitForWindowActive(settings));
         QTest::keyClick(settings, Qt::Key_Escape);
-        QTRY_VERIFY(!settings->isVisible());
+        QTRY_VERIFY(!settings || !settings->isVisible());
     }
 
     void checkForUpdatesKeepsOneUpdater()

@@ -106,7 +106,7 @@ void AuthTestHarness::invite(const QString &workspaceId, const QString &email, c
 QByteArray AuthTestHarness::identityToken(const QString &email, const QString &hashedNonce) const
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    return m_backend->auth().signer().sign(
+    return m_backend->auth().idTokens().sign(
         QJsonObject {{u"iss"_s, u"https://appleid.apple.com"_s}, {u"sub"_s, u"apple-"_s + email},
             {u"email"_s, email}, {u"nonce"_s, hashedNonce}, {u"iat"_s, now}, {u"exp"_s, now + 600}});
 }

@@ -57,7 +57,7 @@ struct SignInTestRig {
     ManualClock clock {QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
     AuthController auth;
     QNetworkAccessManager network;
-    ProviderPagePerson person {&backend.backend().mailbox()};
+    ProviderPagePerson person {&backend.backend().mailbox(), {}, {}};
     HttpRedirectWebAuthenticationSession webSession {&network, std::ref(person)};
 
     /// `sessionStore`: where the client keeps the session; memory when none is given.

@@ -5,6 +5,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 /// The switch between the sign-in card window and the work window, and the background's
 /// picture, which depends on nothing but time, size and appearance.
 class AuthWindowFrameTest : public QObject {
@@ -164,6 +168,37 @@ private Q_SLOTS:
         QVERIFY(BeamsPicture(size, true).frame(t).pixelColor(2, 2).lightnessF() < 0.15);
         QCOMPARE(
             LoginBeamsBackground::referenceSeconds(QDateTime(QDate(2001, 1, 1), QTime(0, 1), Qt::UTC)), 60.0);
+    }
+
+    // The stretch the software renderer gets: the size asked for, and what Qt's own smooth scaling
+    // gives within rounding, over a frame and over hard edges that show any shift of the samples.
+    void stretchedFrameMatchesSmoothScaling()
+    {
+        QImage edges(7, 5, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < edges.height(); ++y) {
+            for (int x = 0; x < edges.width(); ++x)
+                edges.setPixel(x, y, (x + y) % 2 ? qRgba(200, 40, 10, 255) : qRgba(0, 60, 0, 128));
+        }
+        const double t
+            = LoginBeamsBackground::referenceSeconds(QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC));
+        for (const auto &[small, size] : {std::pair {edges, QSize(28, 20)},
+                 std::pair {BeamsPicture(QSize(440, 620), false).frame(t), QSize(440, 620)}}) {
+            const QImage ours = BeamsPicture::stretched(small, size);
+            const QImage qts = small.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(ours.size(), size);
+            int worst = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb a = ours.pixel(x, y);
+                    const QRgb b = qts.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+                }
+            }
+            QVERIFY2(worst <= 6,
+                qPrintable(u"differs by %1 at %2x%3"_s.arg(worst).arg(size.width()).arg(size.height())));
+        }
     }
 
     void beamsSpanTheWidthAndSwayWithin45Points()

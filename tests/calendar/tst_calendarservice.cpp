@@ -314,7 +314,7 @@ private Q_SLOTS:
                                    << QStringList {u"a"_s, u"b"_s} << QString();
         // One empty read, as while an account syncs, keeps the choice.
         QTest::addRow("empty list") << QStringList {u"a"_s} << QStringList {} << QStringList {u"a"_s}
-                                    << CalendarService::noCalendarsMessage;
+                                    << u"No calendars were found."_s;
     }
     void selectionIsPrunedByTheCalendarList()
     {
@@ -342,7 +342,7 @@ private Q_SLOTS:
         store->setCalendars({});
         const auto service = newService(store);
         store->completeAllLoads();
-        QCOMPARE(service->errorMessage(), std::optional(CalendarService::noCalendarsMessage));
+        QCOMPARE(service->errorMessage(), std::optional(u"No calendars were found."_s));
 
         store->setCalendars({storeCalendar(u"a"_s)});
         service->reloadCalendars();

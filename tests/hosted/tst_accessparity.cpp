@@ -1,5 +1,6 @@
 // One table of who may read and change what, checked against both the local backend and the hosted
 // schema's row-level security on PostgreSQL, so the two cannot drift apart.
+#include "AccessParityCases.h"
 #include "HostedDatabase.h"
 #include "LocalBackendFixture.h"
 
@@ -9,116 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-enum class Verb { Read, Insert, Update, Delete };
-
-struct AccessCase {
-    const char *name;
-    const char *identity; ///< owner, admin, member, outsider or anon
-    Verb verb;
-    const char *table;
-    const char *target; ///< the seeded row read, changed or deleted; empty for an insert
-    const char *values; ///< JSON: the row inserted or the fields changed; {name} stands for a seeded id
-    bool allowed;
-};
-
-// The workspace W belongs to owner, with admin and member in it; outsider owns W2. Each table has
-// one seeded row in W (and time entries of member, owner and outsider).
-const AccessCase cases[] = {
-    {"workspace read by member", "member", Verb::Read, "workspaces", "W", "", true},
-    {"workspace read by outsider", "outsider", Verb::Read, "workspaces", "W", "", false},
-    {"workspace read anonymously", "anon", Verb::Read, "workspaces", "W", "", false},
-    {"workspace renamed by admin", "admin", Verb::Update, "workspaces", "W", R"({"name":"Renamed"})", true},
-    {"workspace renamed by member", "member", Verb::Update, "workspaces", "W", R"({"name":"Renamed"})",
-        false},
-    {"workspace renamed by outsider", "outsider", Verb::Update, "workspaces", "W", R"({"name":"Renamed"})",
-        false},
-    {"workspace handed to an outsider", "owner", Verb::Update, "workspaces", "W",
-        R"({"owner_id":"{outsider}"})", false},
-    {"workspace deleted by outsider", "outsider", Verb::Delete, "workspaces", "W", "", false},
-    {"workspace created for oneself", "outsider", Verb::Insert, "workspaces", "",
-        R"({"id":"{new}","name":"Mine","owner_id":"{outsider}"})", true},
-    {"workspace created for someone else", "outsider", Verb::Insert, "workspaces", "",
-        R"({"id":"{new}","name":"Theirs","owner_id":"{owner}"})", false},
-
-    {"own membership read", "member", Verb::Read, "workspace_members", "mM", "", true},
-    {"roster read by member", "member", Verb::Read, "workspace_members", "mA", "", true},
-    {"roster read by outsider", "outsider", Verb::Read, "workspace_members", "mM", "", false},
-    {"outsider makes themselves owner", "outsider", Verb::Insert, "workspace_members", "",
-        R"({"id":"{new}","workspace_id":"{W}","user_id":"{outsider}","role":"owner"})", false},
-    {"member adds someone", "member", Verb::Insert, "workspace_members", "",
-        R"({"id":"{new}","workspace_id":"{W}","user_id":"{outsider}","role":"member"})", false},
-    {"admin adds someone", "admin", Verb::Insert, "workspace_members", "",
-        R"({"id":"{new}","workspace_id":"{W}","user_id":"{outsider}","role":"member"})", false},
-    {"member promotes themselves", "member", Verb::Update, "workspace_members", "mM", R"({"role":"admin"})",
-        false},
-    {"owner promotes a member", "owner", Verb::Update, "workspace_members", "mM", R"({"role":"admin"})",
-        true},
-    {"outsider removes a member", "outsider", Verb::Delete, "workspace_members", "mM", "", false},
-    {"admin removes a member", "admin", Verb::Delete, "workspace_members", "mM", "", true},
-
-    {"invitation read by member", "member", Verb::Read, "workspace_invites", "iW", "", true},
-    {"invitation read by outsider", "outsider", Verb::Read, "workspace_invites", "iW", "", false},
-    {"member invites", "member", Verb::Insert, "workspace_invites", "",
-        R"({"id":"{new}","workspace_id":"{W}","email":"friend@example.com"})", false},
-    {"admin invites", "admin", Verb::Insert, "workspace_invites", "",
-        R"({"id":"{new}","workspace_id":"{W}","email":"friend@example.com"})", true},
-
-    {"client read by member", "member", Verb::Read, "clients", "cW", "", true},
-    {"client read by outsider", "outsider", Verb::Read, "clients", "cW", "", false},
-    {"client added by member", "member", Verb::Insert, "clients", "",
-        R"({"id":"{new}","workspace_id":"{W}","name":"Another"})", true},
-    {"client added by outsider", "outsider", Verb::Insert, "clients", "",
-        R"({"id":"{new}","workspace_id":"{W}","name":"Planted"})", false},
-    {"client renamed by member", "member", Verb::Update, "clients", "cW", R"({"name":"Renamed"})", true},
-    {"client renamed by outsider", "outsider", Verb::Update, "clients", "cW", R"({"name":"Renamed"})", false},
-    {"client deleted by outsider", "outsider", Verb::Delete, "clients", "cW", "", false},
-    {"project read by outsider", "outsider", Verb::Read, "projects", "pW", "", false},
-    {"project added by outsider", "outsider", Verb::Insert, "projects", "",
-        R"({"id":"{new}","workspace_id":"{W}","client_id":"{cW}","name":"P","color_hex":"#112233"})", false},
-    {"task read by member", "member", Verb::Read, "tasks", "tW", "", true},
-    {"task read by outsider", "outsider", Verb::Read, "tasks", "tW", "", false},
-    {"task edited by member", "member", Verb::Update, "tasks", "tW", R"({"note":"edited"})", true},
-    {"task planted on an outsider", "member", Verb::Update, "tasks", "tW", R"({"user_id":"{outsider}"})",
-        false},
-    {"task edited by outsider", "outsider", Verb::Update, "tasks", "tW", R"({"note":"edited"})", false},
-
-    {"own entry read", "member", Verb::Read, "time_entries", "eM", "", true},
-    {"member's entry read by owner", "owner", Verb::Read, "time_entries", "eM", "", true},
-    {"entry read by outsider", "outsider", Verb::Read, "time_entries", "eM", "", false},
-    {"entry read anonymously", "anon", Verb::Read, "time_entries", "eM", "", false},
-    {"own entry edited", "member", Verb::Update, "time_entries", "eM", R"({"note":"mine"})", true},
-    {"member's entry edited by admin", "admin", Verb::Update, "time_entries", "eM", R"({"note":"checked"})",
-        true},
-    {"owner's entry edited by member", "member", Verb::Update, "time_entries", "eO", R"({"note":"mine now"})",
-        false},
-    {"entry edited by outsider", "outsider", Verb::Update, "time_entries", "eM", R"({"note":"x"})", false},
-    {"entry moved to a foreign workspace", "member", Verb::Update, "time_entries", "eM",
-        R"({"workspace_id":"{W2}"})", false},
-    {"outsider's entry edited by owner", "owner", Verb::Update, "time_entries", "eX", R"({"note":"x"})",
-        false},
-    {"entry deleted by outsider", "outsider", Verb::Delete, "time_entries", "eM", "", false},
-    {"own entry deleted", "member", Verb::Delete, "time_entries", "eM", "", true},
-    {"own entry added", "member", Verb::Insert, "time_entries", "",
-        R"({"id":"{new}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
-        true},
-    {"own entry in a foreign workspace", "member", Verb::Insert, "time_entries", "",
-        R"({"id":"{new}","user_id":"{member}","workspace_id":"{W2}","started_at":"2026-12-01T09:00:00.000Z"})",
-        false},
-    {"entry planted for a member", "member", Verb::Insert, "time_entries", "",
-        R"({"id":"{new}","user_id":"{owner}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
-        false},
-    {"owner writes for a member", "owner", Verb::Insert, "time_entries", "",
-        R"({"id":"{new}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
-        true},
-    {"owner plants for a non-member", "owner", Verb::Insert, "time_entries", "",
-        R"({"id":"{new}","user_id":"{outsider}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z"})",
-        false},
-
-    {"release rules read", "owner", Verb::Read, "release_flag_rules", "rR", "", false},
-    {"release rule written", "owner", Verb::Insert, "release_flag_rules", "",
-        R"({"id":"{new}","feature_key":"ai_chat","enabled":true})", false},
-};
 
 /// The ids both backends are seeded with, by the names the cases use.
 struct Seed {
@@ -146,10 +37,13 @@ struct SeedRow {
 const SeedRow founders[] = {
     {"workspaces", "owner", R"({"id":"{W}","name":"Studio","owner_id":"{owner}"})"},
     {"workspaces", "outsider", R"({"id":"{W2}","name":"Elsewhere","owner_id":"{outsider}"})"},
+    {"workspaces", "admin", R"({"id":"{W3}","name":"Side","owner_id":"{admin}"})"},
     {"workspace_members", "owner",
         R"({"id":"{mO}","workspace_id":"{W}","user_id":"{owner}","role":"owner"})"},
     {"workspace_members", "outsider",
         R"({"id":"{mX}","workspace_id":"{W2}","user_id":"{outsider}","role":"owner"})"},
+    {"workspace_members", "admin",
+        R"({"id":"{mY}","workspace_id":"{W3}","user_id":"{admin}","role":"owner"})"},
 };
 /// Members join by invitation: the owner invites and they accept.
 struct Joiner {
@@ -160,6 +54,7 @@ struct Joiner {
 const Joiner joiners[] = {{"admin", "mA", "admin"}, {"member", "mM", "member"}};
 const SeedRow seedRows[] = {
     {"workspace_invites", "owner", R"({"id":"{iW}","workspace_id":"{W}","email":"new@example.com"})"},
+    {"workspace_invites", "owner", R"({"id":"{iU}","workspace_id":"{W}","email":"unconfirmed@parity.test"})"},
     {"clients", "owner", R"({"id":"{cW}","workspace_id":"{W}","name":"Acme"})"},
     {"projects", "owner",
         R"({"id":"{pW}","workspace_id":"{W}","client_id":"{cW}","name":"Site","color_hex":"#336699"})"},
@@ -171,9 +66,29 @@ const SeedRow seedRows[] = {
         R"({"id":"{eO}","user_id":"{owner}","workspace_id":"{W}","started_at":"2026-12-01T10:00:00.000Z"})"},
     {"time_entries", "outsider",
         R"({"id":"{eX}","user_id":"{outsider}","workspace_id":"{W2}","started_at":"2026-12-01T11:00:00.000Z"})"},
+    {"ai_reports", "member",
+        R"({"id":"{aM}","user_id":"{member}","workspace_id":"{W}","report_type":"user","title":"Mine",)"
+        R"("content":"C","date_start":"2026-12-01","date_end":"2026-12-07","model_used":"default"})"},
+    {"ai_reports", "owner",
+        R"({"id":"{aO}","user_id":"{owner}","workspace_id":"{W}","report_type":"workspace","title":"Team",)"
+        R"("content":"C","date_start":"2026-12-01","date_end":"2026-12-07","model_used":"default"})"},
+    {"time_entries", "member",
+        R"({"id":"{dM}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T08:00:00.000Z"})"},
+    {"activity_rules", "member",
+        R"({"id":"{aR}","user_id":"{member}","workspace_id":"{W}","match_kind":"domain","pattern":"example.com"})"},
+    {"activity_sessions", "member",
+        R"({"id":"{sM}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z","app_name":"A","bundle_identifier":"a"})"},
+    {"activity_category_summaries", "member",
+        R"({"id":"{yM}","user_id":"{member}","workspace_id":"{W}","period_start":"2026-11-30T00:00:00.000Z","period_end":"2026-12-07T00:00:00.000Z","category_key":"design","category_name":"Design","color_hex":"#A855F7","duration_seconds":60,"source":"mac"})"},
 };
-const char *const dataTables[] = {"time_entries", "tasks", "projects", "clients", "workspace_invites",
-    "workspace_members", "release_flag_rules", "workspaces"};
+/// Seeded rows deleted again, leaving their record in deleted_time_entries.
+const char *const deletedEntries[] = {"dM"};
+/// The seeded object of the avatars bucket, and who stored it.
+const char *const logoPath = "workspaces/{W}/logo.png";
+const char *const logoWriter = "admin";
+const char *const dataTables[] = {"activity_category_summaries", "activity_sessions", "activity_rules",
+    "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients", "workspace_invites",
+    "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
 
 QString compact(const QJsonObject &values)
 {
@@ -222,16 +137,31 @@ void AccessParityTest::initTestCase()
     m_local = std::make_unique<LocalBackendFixture>();
 
     for (const char *identity : {"owner", "admin", "member", "outsider"}) {
-        const QJsonObject session = m_local->signUp(QString::fromLatin1(identity) + u"@parity.test"_s);
+        const QString email = QString::fromLatin1(identity) + u"@parity.test"_s;
+        const QJsonObject session = m_local->signUp(email);
         const QString id = LocalBackendFixture::userId(session);
         QVERIFY(!id.isEmpty());
+        // Invitations go to proven addresses only.
+        m_local->proveAddress(email);
         m_tokens.insert(QString::fromLatin1(identity), LocalBackendFixture::accessToken(session));
         m_seed.ids.insert(QString::fromLatin1(identity), id);
-        m_hosted->addUser(QUuid::fromString(id), QString::fromLatin1(identity) + u"@parity.test"_s);
+        m_hosted->addUser(QUuid::fromString(id), email);
     }
-    for (const char *name :
-        {"W", "W2", "mO", "mA", "mM", "mX", "iW", "cW", "pW", "tW", "eM", "eO", "eX", "rR"})
+    // Someone signed in whose address is not confirmed (a session made past the sign-up's check).
+    const QString unconfirmedId = m_local->backend()
+                                      .auth()
+                                      .store()
+                                      .createUser(u"unconfirmed@parity.test"_s, {}, {}, u"email"_s, false)
+                                      .id;
+    m_tokens.insert(u"unconfirmed"_s,
+        LocalBackendFixture::accessToken(m_local->backend().auth().startSession(unconfirmedId)));
+    m_seed.ids.insert(u"unconfirmed"_s, unconfirmedId);
+    m_hosted->addUser(QUuid::fromString(unconfirmedId), u"unconfirmed@parity.test"_s, false);
+    for (const char *name : {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW",
+             "eM", "eO", "eX", "dM", "rR", "aM", "aO", "aR", "sM", "yM"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_seed.ids.insert(u"MEMBER"_s, m_seed.ids.value(u"member"_s).toUpper());
+    m_seed.ids.insert(u"WUPPER"_s, m_seed.ids.value(u"W"_s).toUpper());
 
     // The hosted side keeps the seed for good and tries each case in a transaction it rolls back.
     const auto seedHosted = [&](const char *table, const QString &values) {
@@ -250,6 +180,15 @@ void AccessParityTest::initTestCase()
     }
     for (const SeedRow &row : seedRows)
         seedHosted(row.table, QString::fromUtf8(row.values));
+    for (const char *entry : deletedEntries) {
+        const SqlOutcome deleted = m_hosted->asSuperuser(u"DELETE FROM public.time_entries WHERE id = ?"_s,
+            {m_seed.ids.value(QString::fromLatin1(entry))});
+        QVERIFY2(deleted.ok, qPrintable(deleted.message));
+    }
+    const SqlOutcome stored = m_hosted->asSuperuser(
+        u"INSERT INTO storage.objects (bucket_id, name, owner) VALUES ('avatars', ?, ?)"_s,
+        {m_seed.expand(QString::fromLatin1(logoPath)), m_seed.ids.value(QString::fromLatin1(logoWriter))});
+    QVERIFY2(stored.ok, qPrintable(stored.message));
     m_hosted->asSuperuser(
         u"INSERT INTO public.release_flag_rules (id, feature_key, enabled) VALUES (?, 'ai_chat', true)"_s,
         {m_seed.ids.value(u"rR"_s)});
@@ -258,8 +197,13 @@ void AccessParityTest::initTestCase()
 void AccessParityTest::seedLocal()
 {
     // The local backend cannot roll a request back: every case starts from a fresh seed.
-    for (const char *table : dataTables)
-        m_local->backend().database().query(u"DELETE FROM "_s + QString::fromLatin1(table));
+    for (const char *table : dataTables) {
+        try {
+            m_local->backend().database().query(u"DELETE FROM "_s + QString::fromLatin1(table));
+        } catch (const localbackend::SqlException &error) {
+            QFAIL(qPrintable(QString::fromLatin1(table) + u": "_s + error.message));
+        }
+    }
     const auto write = [&](const SeedRow &row) {
         const Reply written = m_local->post(u"/rest/v1/"_s + QString::fromLatin1(row.table),
             json(m_seed.expand(QString::fromUtf8(row.values))), tokenOf(QString::fromLatin1(row.writer)));
@@ -279,11 +223,23 @@ void AccessParityTest::seedLocal()
             QJsonObject {}, tokenOf(identity));
         QCOMPARE(accepted.array().size(), 1);
         // The cases name each membership by a fixed id.
-        m_local->backend().database().query(u"UPDATE workspace_members SET id = ? WHERE user_id = ?"_s,
-            {m_seed.ids.value(QString::fromLatin1(joiner.membership)), m_seed.ids.value(identity)});
+        m_local->backend().database().query(
+            u"UPDATE workspace_members SET id = ? WHERE user_id = ? AND workspace_id = ?"_s,
+            {m_seed.ids.value(QString::fromLatin1(joiner.membership)), m_seed.ids.value(identity),
+                m_seed.ids.value(u"W"_s)});
     }
     for (const SeedRow &row : seedRows)
         write(row);
+    for (const char *entry : deletedEntries) {
+        const Reply deleted = m_local->send("DELETE",
+            u"/rest/v1/time_entries?id=eq."_s + m_seed.ids.value(QString::fromLatin1(entry)), {}, {},
+            tokenOf(u"member"_s));
+        QCOMPARE(deleted.status, 204);
+    }
+    const Reply stored = m_local->send("POST",
+        u"/storage/v1/object/avatars/"_s + m_seed.expand(QString::fromLatin1(logoPath)), "logo",
+        {{"Content-Type", "image/png"}}, tokenOf(QString::fromLatin1(logoWriter)));
+    QCOMPARE(stored.status, 200);
     m_local->backend().database().query(
         u"INSERT INTO release_flag_rules (id, feature_key, enabled, created_at) VALUES (?, 'ai_chat', 1, ?)"_s,
         {m_seed.ids.value(u"rR"_s), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
@@ -325,6 +281,24 @@ bool AccessParityTest::tryLocal(const AccessCase &c, const QString &newId)
             = m_local->send("DELETE", u"/rest/v1/"_s + table + target, {}, representation, token);
         return reply.status == 200 && reply.array().size() == 1;
     }
+    case Verb::Call: {
+        const Reply reply = m_local->send("POST", u"/rest/v1/rpc/"_s + table, values, {}, token);
+        const QJsonDocument answer = QJsonDocument::fromJson(reply.body);
+        return reply.status == 204
+            || (reply.status == 200 && (!answer.isArray() || !answer.array().isEmpty()));
+    }
+    case Verb::Upload:
+    case Verb::Overwrite: {
+        QList<QPair<QByteArray, QByteArray>> headers {{"Content-Type", "image/png"}};
+        if (c.verb == Verb::Overwrite)
+            headers.append(qMakePair(QByteArray("x-upsert"), QByteArray("true")));
+        return m_local
+                   ->send("POST",
+                       u"/storage/v1/object/avatars/"_s + m_seed.expand(QString::fromLatin1(c.target)),
+                       "image", headers, token)
+                   .status
+            == 200;
+    }
     }
     return false;
 }
@@ -360,6 +334,28 @@ bool AccessParityTest::tryHosted(const AccessCase &c, const QString &newId)
     case Verb::Delete: {
         const SqlOutcome deleted = m_hosted->as(who, u"DELETE FROM %1 WHERE id = ?"_s.arg(table), {target});
         return deleted.ok && deleted.rowsAffected == 1;
+    }
+    case Verb::Call: {
+        QStringList arguments;
+        QVariantList params;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            arguments << it.key() + u" => ?"_s;
+            params << it.value().toVariant().toString();
+        }
+        const SqlOutcome called
+            = m_hosted->as(who, u"SELECT %1(%2)"_s.arg(table, arguments.join(u", "_s)), params);
+        return called.ok && !called.rows.isEmpty();
+    }
+    case Verb::Upload:
+        return m_hosted
+            ->as(who, u"INSERT INTO storage.objects (bucket_id, name) VALUES ('avatars', ?)"_s,
+                {m_seed.expand(QString::fromLatin1(c.target))})
+            .ok;
+    case Verb::Overwrite: {
+        const SqlOutcome updated = m_hosted->as(who,
+            u"UPDATE storage.objects SET created_at = now() WHERE bucket_id = 'avatars' AND name = ?"_s,
+            {m_seed.expand(QString::fromLatin1(c.target))});
+        return updated.ok && updated.rowsAffected == 1;
     }
     }
     return false;

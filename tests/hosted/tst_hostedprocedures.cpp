@@ -23,7 +23,9 @@ private Q_SLOTS:
     void upsertTimeEntryWritesOnlyTheCallersEntries();
     void upsertOverAReadRowWritesOnlyWhileItIsUnchanged();
     void aDeletedEntryComesBackOnlyOverItsLastValues();
+    void theServerStampsWritesAndAFirstUploadInsertsOnlyIfAbsent();
     void totalsCountTheCallersEntriesInTheRange();
+    void activityRulesAreWrittenOnlyForTheCaller();
     void createWorkspaceMakesTheCallerItsOwner();
     void invitationsAreAcceptedOnlyByTheConfirmedInvitee();
     void releaseFlagsTakeTheMostSpecificRule();
@@ -160,6 +162,46 @@ void HostedProceduresTest::aDeletedEntryComesBackOnlyOverItsLastValues()
                  .first()
                  .toInt(),
         0);
+}
+
+// Devices' clocks differ: the server dates every write itself and answers the stamp of an upload.
+// An entry not known to be on the server is written only if neither it nor its delete is there.
+void HostedProceduresTest::theServerStampsWritesAndAFirstUploadInsertsOnlyIfAbsent()
+{
+    const QUuid ana = newUser(u"ana@stamps.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString firstUpload = u"SELECT to_char(public.upsert_time_entry(p_id => ?, p_user_id => ?,"
+                                u" p_started_at => ?, p_note => ?, p_if_absent => true) AT TIME ZONE 'UTC',"
+                                u" 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"_s;
+    const QString entry = uuidText(QUuid::createUuid());
+    const QString start = u"2026-12-01T09:00:00.000Z"_s;
+    const SqlOutcome written = m_db->as(ana, firstUpload, {entry, uuidText(ana), start, u"first"_s}, true);
+    QVERIFY2(written.ok, qPrintable(written.message));
+    const SqlOutcome stored = m_db->asSuperuser(
+        u"SELECT to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"
+        u" FROM public.time_entries WHERE id = ?"_s,
+        {entry});
+    QCOMPARE(written.rows.first().first(), stored.rows.first().first());
+
+    // A retry of the first upload whose answer was lost is refused: the caller merges first.
+    QCOMPARE(m_db->as(ana, firstUpload, {entry, uuidText(ana), start, u"retry"_s}).sqlState, u"PT409"_s);
+    QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);
+    QCOMPARE(m_db->as(ana, firstUpload, {entry, uuidText(ana), start, u"revived"_s}).sqlState, u"PT409"_s);
+    QVERIFY(m_db->asSuperuser(u"SELECT 1 FROM public.time_entries WHERE id = ?"_s, {entry}).rows.isEmpty());
+
+    // A client renamed with a device's clock an hour behind carries the server's time.
+    const QString client = uuidText(QUuid::createUuid());
+    QVERIFY(
+        m_db->as(ana,
+                u"INSERT INTO public.clients (id, workspace_id, name, updated_at) VALUES (?, ?, 'Acme', ?)"_s,
+                {client, uuidText(workspace), u"2020-01-01T00:00:00Z"_s}, true)
+            .ok);
+    QVERIFY(m_db->as(ana, u"UPDATE public.clients SET name = 'Acme Ltd', updated_at = ? WHERE id = ?"_s,
+                    {u"2020-01-01T00:00:00Z"_s, client}, true)
+                .ok);
+    const SqlOutcome stamped = m_db->asSuperuser(
+        u"SELECT updated_at > now() - interval '1 minute' FROM public.clients WHERE id = ?"_s, {client});
+    QCOMPARE(stamped.rows.first().first().toBool(), true);
 }
 
 void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()
@@ -325,3 +367,43 @@ void HostedProceduresTest::avatarsAreWrittenOnlyUnderTheWritersFolder()
 
 QTEST_GUILESS_MAIN(HostedProceduresTest)
 #include "tst_hostedprocedures.moc"
+
+void HostedProceduresTest::activityRulesAreWrittenOnlyForTheCaller()
+{
+    const QUuid ana = newUser(u"ana@rules.test"_s);
+    const QUuid ben = newUser(u"ben@rules.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString call
+        = u"SELECT id::text, pattern, note, to_char(updated_at AT TIME ZONE 'UTC',"
+          u" 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') FROM public.upsert_activity_rules(?::jsonb)"_s;
+    const QString rule = uuidText(QUuid::createUuid());
+    const auto rules = [&](const QUuid &owner, const QString &id, const QString &extra) {
+        return u"[{\"id\":\"%1\",\"user_id\":\"%2\",\"workspace_id\":\"%3\",\"match_kind\":\"domain\","
+               u"\"pattern\":\"example.com\"%4}]"_s.arg(id, uuidText(owner), uuidText(workspace), extra);
+    };
+    const SqlOutcome first = m_db->as(ana, call, {rules(ana, rule, u",\"note\":\"kept\""_s)}, true);
+    QVERIFY2(first.ok, qPrintable(first.message));
+    QCOMPARE(first.rows.size(), 1);
+    QCOMPARE(first.rows.first().at(2).toString(), u"kept"_s);
+    const QString stamp = first.rows.first().at(3).toString();
+
+    // A left-out key stores null, over the row read; a stale base is answered, not written.
+    const SqlOutcome cleared
+        = m_db->as(ana, call, {rules(ana, rule, u",\"base_updated_at\":\"%1\""_s.arg(stamp))}, true);
+    QVERIFY2(cleared.ok, qPrintable(cleared.message));
+    QVERIFY(cleared.rows.first().at(2).isNull());
+    const SqlOutcome stale = m_db->as(ana, call,
+        {rules(ana, rule, u",\"base_updated_at\":\"2026-01-01T00:00:00.000Z\",\"note\":\"x\""_s)}, true);
+    QVERIFY(stale.rows.first().at(2).isNull());
+
+    // Another user's rule or id refuses the call; so does Ben naming a workspace he is not in.
+    QCOMPARE(m_db->as(ben, call, {rules(ana, uuidText(QUuid::createUuid()), {})}).sqlState, u"42501"_s);
+    QCOMPARE(m_db->as(ben, call, {rules(ben, rule, {})}).sqlState, u"42501"_s);
+    QVERIFY(!m_db->as(ben, call, {rules(ben, uuidText(QUuid::createUuid()), {})}).ok);
+    QString many = u"["_s;
+    for (int i = 0; i < 1001; ++i) {
+        const QString one = rules(ana, uuidText(QUuid::createUuid()), {});
+        many += (i ? u","_s : QString()) + one.mid(1, one.size() - 2);
+    }
+    QCOMPARE(m_db->as(ana, call, {many + u"]"_s}).sqlState, u"22023"_s);
+}

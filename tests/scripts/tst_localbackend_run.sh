@@ -22,10 +22,19 @@ fail() {
     exit 1
 }
 
+# A port outside the range the system hands out for outgoing connections: one inside it can be
+# taken by any connection (curl's own) between this check and the backend's start.
 free_port() {
-    local port
+    local low high first span port
+    read -r low high < /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || { low=32768; high=60999; }
+    if [ "$low" -gt 11024 ]; then
+        first=10000 span=$((low - 10000))
+    else
+        first=$((high + 1)) span=$((65535 - high))
+    fi
+    [ "$span" -gt 0 ] || fail "no port range outside the ephemeral one ($low-$high)"
     for _ in $(seq 50); do
-        port=$((20000 + RANDOM % 40000))
+        port=$((first + RANDOM % span))
         (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { echo "$port"; return; }
     done
     fail "no free port"

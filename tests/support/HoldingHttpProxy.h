@@ -2,7 +2,9 @@
 
 // A TCP proxy on 127.0.0.1 in front of a local server, for tests that need an answer to arrive
 // late: a request whose target contains a held fragment waits (with everything after it on the
-// same connection) until release(), then goes on unchanged. Websocket connections pass through.
+// same connection) until release(), then goes on unchanged. A request whose target contains a cut
+// fragment reaches the server, but its answer is lost: the connection drops when it arrives.
+// Websocket connections pass through.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -59,6 +61,13 @@ public:
     /// Accepts connections again on the same port.
     void resume() { m_server.listen(QHostAddress::LocalHost, m_port); }
 
+    /// Requests whose target contains `fragment` reach the server from now on, and their answers are
+    /// lost with the connection, as a network that drops after the server wrote.
+    void cutAnswers(const QByteArray &fragment) { m_cut.append(fragment); }
+    void stopCutting() { m_cut.clear(); }
+    /// The answers lost so far.
+    int cutCount() const { return m_cutCount; }
+
     /// Requests from now on pass; the waiting ones keep waiting.
     void stopHolding() { m_held.clear(); }
     /// Stops holding and sends every waiting request on.
@@ -78,6 +87,7 @@ private:
         QByteArray inbound;
         bool raw = false;
         bool waiting = false;
+        bool answerLost = false;
     };
 
     void link(QTcpSocket *client)
@@ -92,8 +102,19 @@ private:
             link->inbound += link->client->readAll();
             forward(*link);
         });
-        QObject::connect(link->upstream, &QTcpSocket::readyRead, client,
-            [link] { link->client->write(link->upstream->readAll()); });
+        QObject::connect(link->upstream, &QTcpSocket::readyRead, client, [this, link] {
+            const QByteArray answer = link->upstream->readAll();
+            if (!link->client)
+                return;
+            if (!link->answerLost) {
+                link->client->write(answer);
+                return;
+            }
+            if (link->client->state() != QAbstractSocket::UnconnectedState) {
+                ++m_cutCount;
+                link->client->abort();
+            }
+        });
         QObject::connect(link->upstream, &QTcpSocket::disconnected, client, [link] {
             if (link->client)
                 link->client->disconnectFromHost();
@@ -137,6 +158,10 @@ private:
                     return;
                 }
             }
+            for (const QByteArray &fragment : std::as_const(m_cut)) {
+                if (target.contains(fragment))
+                    link.answerLost = true;
+            }
             link.upstream->write(link.inbound.left(total));
             link.inbound.remove(0, total);
             link.raw = upgrade;
@@ -146,6 +171,8 @@ private:
     QUrl m_target;
     quint16 m_port = 0;
     QByteArrayList m_held;
+    QByteArrayList m_cut;
+    int m_cutCount = 0;
     QList<std::shared_ptr<Link>> m_links;
     /// Last, so it goes first: its sockets' disconnect handlers still find the links.
     QTcpServer m_server;

@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -400,6 +401,43 @@ private Q_SLOTS:
         QVERIFY(!ann->report(ids[0]));
         QVERIFY(!ann->report(ids[1]));
         QVERIFY(ann->report(ids[2]));
+    }
+
+    void manyHeldReportsAreCheckedInChunks()
+    {
+        // 250 reports held here; the pull lists the newest 100 live ones and asks after the other 150.
+        auto ann = device(m_ann);
+        QJsonArray rows;
+        QList<QUuid> ids;
+        for (int i = 0; i < 250; ++i) {
+            QJsonObject row = rowOf(m_workspace, m_annId);
+            row.insert(u"created_at"_s,
+                QDateTime(QDate(2025, 1, 1), QTime(0, 0), QTimeZone::utc())
+                    .addSecs(i * 60)
+                    .toString(Qt::ISODateWithMs));
+            rows.append(row);
+            const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+            ids.append(id);
+            ann->context().insert(AIReport::make({.id = id,
+                .supabaseId = id,
+                .workspaceId = m_workspace,
+                .userId = m_annId,
+                .reportType = u"user"_s,
+                .content = u"# Held"_s,
+                .isSyncedToCloud = true}));
+        }
+        ann->context().save(u"test"_s);
+        QCOMPARE(
+            m_backend->post(u"/rest/v1/ai_reports"_s, rows, LocalBackendFixture::accessToken(m_ann)).status,
+            201);
+        // The oldest 130 archived elsewhere.
+        for (int i = 0; i < 130; ++i)
+            m_backend->backend().database().query(
+                u"UPDATE ai_reports SET is_archived = 1 WHERE id = ?"_s, {UuidText::lower(ids[i])});
+        awaitBlocking(ann->sync->syncReports(m_workspace));
+        QCOMPARE(ann->reports().size(), size_t(120));
+        QVERIFY(!ann->report(ids[0]) && !ann->report(ids[129]));
+        QVERIFY(ann->report(ids[130]) && ann->report(ids[249]));
     }
 
     void pullFailuresAndDrops()

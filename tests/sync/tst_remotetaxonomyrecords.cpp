@@ -181,32 +181,32 @@ void RemoteTaxonomyRecordsTest::payloadKeys_data()
 
     const QUuid id = QUuid::fromString(clientId);
     const QUuid workspace = QUuid::fromString(workspaceId);
-    const QDateTime now = instant(6, 7, 8, 900);
     QTest::addRow("client insert, nothing optional")
         << RemoteClientInsertPayload {workspace, u"Acme"_s, {}, {}, false}.toJson()
         << QStringList {u"is_archived"_s, u"name"_s, u"workspace_id"_s};
-    // A cleared e-mail or rate goes as null, so the backend forgets it too.
+    // A cleared e-mail or rate goes as null, so the backend forgets it too. No update carries
+    // updated_at: the server dates every write with its own clock.
     QTest::addRow("client update, nothing optional")
-        << RemoteClientUpdatePayload {u"Acme"_s, {}, {}, false, now}.toJson()
-        << QStringList {u"default_rate"_s, u"email"_s, u"is_archived"_s, u"name"_s, u"updated_at"_s};
+        << RemoteClientUpdatePayload {u"Acme"_s, {}, {}, false}.toJson()
+        << QStringList {u"default_rate"_s, u"email"_s, u"is_archived"_s, u"name"_s};
     QTest::addRow("project insert") << RemoteProjectInsertPayload {id, workspace, id, u"Site"_s, u"#FFF"_s,
         {}, u"ongoing"_s, false}
                                            .toJson()
                                     << QStringList {u"client_id"_s, u"color_hex"_s, u"delivery_mode"_s,
                                            u"id"_s, u"is_archived"_s, u"name"_s, u"workspace_id"_s};
     QTest::addRow("project update")
-        << RemoteProjectUpdatePayload {id, u"Site"_s, u"#FFF"_s, {}, u"ongoing"_s, false, now}.toJson()
+        << RemoteProjectUpdatePayload {id, u"Site"_s, u"#FFF"_s, {}, u"ongoing"_s, false}.toJson()
         << QStringList {u"client_id"_s, u"color_hex"_s, u"default_rate"_s, u"delivery_mode"_s,
-               u"is_archived"_s, u"name"_s, u"updated_at"_s};
+               u"is_archived"_s, u"name"_s};
     QTest::addRow("task insert") << RemoteTaskInsertPayload {id, workspace, id, id, u"Design"_s, {}, {}, {},
         true, {}}.toJson()
                                  << QStringList {u"id"_s, u"is_billable"_s, u"name"_s, u"project_id"_s,
                                         u"user_id"_s, u"workspace_id"_s};
     // The task's own rate is written like its other fields, so a cleared one goes as null.
     QTest::addRow("task update, owner unknown")
-        << RemoteTaskUpdatePayload {workspace, id, {}, u"Design"_s, {}, {}, {}, true, false, {}, now}.toJson()
+        << RemoteTaskUpdatePayload {workspace, id, {}, u"Design"_s, {}, {}, {}, true, false, {}}.toJson()
         << QStringList {u"color_hex"_s, u"estimated_hours"_s, u"hourly_rate"_s, u"is_archived"_s,
-               u"is_billable"_s, u"name"_s, u"note"_s, u"project_id"_s, u"updated_at"_s, u"workspace_id"_s};
+               u"is_billable"_s, u"name"_s, u"note"_s, u"project_id"_s, u"workspace_id"_s};
 }
 
 void RemoteTaxonomyRecordsTest::payloadKeys()
@@ -219,16 +219,9 @@ void RemoteTaxonomyRecordsTest::payloadKeys()
 void RemoteTaxonomyRecordsTest::payloadValues()
 {
     const QUuid id = QUuid::fromString(clientId.toLower());
-    const QJsonObject update
-        = RemoteClientUpdatePayload {u"Acme"_s, {}, money("0.1"), true, instant(6, 7, 8, 900)}.toJson();
+    const QJsonObject update = RemoteClientUpdatePayload {u"Acme"_s, {}, money("0.1"), true}.toJson();
     QCOMPARE(update.value(u"email"_s), QJsonValue(QJsonValue::Null));
     QCOMPARE(QJsonDocument(update).toJson(QJsonDocument::Compact).contains("\"default_rate\":0.1,"), true);
-    QCOMPARE(update.value(u"updated_at"_s).toString(), u"2024-03-05T06:07:08.900"_s);
-    QCOMPARE(RemoteClientUpdatePayload({u"A"_s, {}, money("12.5"), false, instant(0, 0, 0, 0)})
-                 .toJson()
-                 .value(u"updated_at"_s)
-                 .toString(),
-        u"2024-03-05T00:00:00.000"_s);
 
     const QJsonObject task
         = RemoteTaskInsertPayload {id, id, id, id, u"Design"_s, {}, {}, {}, true, 2.5}.toJson();

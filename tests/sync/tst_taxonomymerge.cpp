@@ -90,11 +90,6 @@ template <typename T, typename Row> void markAgreed(T &record, const TaxonomyFie
     record.setNeedsSync(false);
 }
 
-void markAgreed(Client &client)
-{
-    markAgreed(client, TaxonomyFields::clients());
-}
-
 void markAgreed(Project &project)
 {
     markAgreed(project, TaxonomyFields::projects({}));

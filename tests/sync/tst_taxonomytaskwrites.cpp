@@ -139,7 +139,8 @@ private Q_SLOTS:
         QVERIFY(row.value(u"note"_s).isNull());
         QVERIFY(row.value(u"color_hex"_s).isNull());
         QVERIFY(row.value(u"estimated_hours"_s).isNull());
-        QCOMPARE(task->updatedAt(), bob->clock.now());
+        // Dated by the server, whatever the device's clock says.
+        QCOMPARE(task->updatedAt(), RemoteTask::fromJson(row).updatedAt);
         QVERIFY(log.contains(
             line(u"✅ updateTask — task "_s + UuidText::upper(annTask->id()) + u" updated remotely"_s)));
     }

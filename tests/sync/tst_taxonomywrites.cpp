@@ -9,6 +9,7 @@
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
+#include "sync/ServerBase.h"
 
 #include <QTest>
 
@@ -110,8 +111,9 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"name"_s).toString(), u"Acme Ltd"_s);
         QVERIFY(row.value(u"email"_s).isNull());
         QVERIFY(row.value(u"default_rate"_s).isNull());
-        QCOMPARE(client->updatedAt(), m_ann->clock.now());
-        QCOMPARE(RemoteClient::fromJson(row).updatedAt, m_ann->clock.now());
+        // The server dates the write with its own clock; the device's is a year off here.
+        QCOMPARE(client->updatedAt(), RemoteClient::fromJson(row).updatedAt);
+        QVERIFY(qAbs(RemoteClient::fromJson(row).updatedAt.secsTo(QDateTime::currentDateTimeUtc())) < 60);
         QVERIFY(log.contains(line(u"✅ updateClient — client "_s + UuidText::upper(*client->supabaseId())
             + u" updated remotely"_s)));
 
@@ -145,6 +147,35 @@ private Q_SLOTS:
         QCOMPARE(client->email(), u"billing@acme.test"_s);
         QVERIFY(!client->needsSync());
         QVERIFY(!m_ann->context().hasChanges());
+    }
+
+    // The server stamps every write: a rename from a device whose clock runs behind is newer than what
+    // another device agreed on before it, so that device's pulls take it.
+    void renameFromADeviceWhoseClockIsBehindReachesTheOtherDevice()
+    {
+        std::unique_ptr<TaxonomyDevice> desk = m_bed->device(u"ann@example.com"_s);
+        m_ann->clock.setNow(QDateTime::currentDateTimeUtc().addSecs(-60));
+        desk->clock.setNow(QDateTime::currentDateTimeUtc());
+        Client *client = newClient(u"Acme"_s, m_ann->context());
+        awaitBlocking(m_ann->sync().createClient(*client));
+        awaitBlocking(desk->sync().sync());
+        Client *onDesk = desk->context().fetch<Client>().front();
+        onDesk->setEmail(u"billing@acme.test"_s);
+        onDesk->setUpdatedAt(desk->clock.now());
+        desk->context().save(u"client editor"_s);
+        awaitBlocking(desk->sync().updateClient(*onDesk));
+
+        client->setName(u"Acme Ltd"_s);
+        client->setUpdatedAt(m_ann->clock.now());
+        m_ann->context().save(u"client editor"_s);
+        awaitBlocking(m_ann->sync().updateClient(*client));
+        QVERIFY(RemoteClient::fromJson(m_bed->row(u"clients"_s, *client->supabaseId())).updatedAt
+            > ServerBase::fromText(onDesk->serverBase()).updatedAt());
+
+        awaitBlocking(desk->sync().sync());
+        QCOMPARE(onDesk->name(), u"Acme Ltd"_s);
+        QCOMPARE(onDesk->email(), u"billing@acme.test"_s);
+        QVERIFY(!onDesk->needsSync());
     }
 
     void updateOfANeverWrittenClientCreatesIt()

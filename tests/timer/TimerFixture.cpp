@@ -1,5 +1,7 @@
 #include "TimerFixture.h"
 
+#include "models/AIReport.h"
+
 QDateTime TimerFixture::startTime()
 {
     return QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc());
@@ -10,7 +12,7 @@ void TimerFixture::openStore(bool onDisk)
     container
         = ModelContainer::open(onDisk ? StoreConfiguration::file(dir.filePath(QStringLiteral("store.sqlite")))
                                       : StoreConfiguration::memory(),
-            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport>());
 }
 
 TimerEnvironment TimerFixture::environment()

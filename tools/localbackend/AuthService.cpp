@@ -50,6 +50,8 @@ QByteArray bearer(const HttpRequest &request)
     return {};
 }
 const QString sessionEnded = u"JWT session has ended"_s;
+// A sign-up code mailed on request (not by a password sign-up).
+const QString otpSignupPurpose = u"otp_signup"_s;
 
 bool invitationPending(Database &db, const QString &email)
 {
@@ -66,7 +68,8 @@ AuthService::AuthService(Database &db, const LocalBackendSettings &settings, Mai
     , m_mailbox(mailbox)
     , m_store(db)
     , m_signer(settings.jwtSecret)
-    , m_oauth(db, m_store, settings, m_signer,
+    , m_idTokens(settings.jwtSecret)
+    , m_oauth(db, m_store, settings, m_idTokens,
           [this](const UserRecord &user, const QString &purpose, const QString &subject) {
               mailCode(user, purpose, subject);
           })
@@ -154,7 +157,7 @@ std::optional<AuthContext> AuthService::contextForToken(const QByteArray &token,
         return std::nullopt;
     }
     AuthContext context {claims.value(u"sub"_s).toString(), claims.value(u"email"_s).toString(),
-        claims.value(u"session_id"_s).toString()};
+        claims.value(u"session_id"_s).toString(), qint64(claims.value(u"exp"_s).toDouble())};
     if (context.userId.isEmpty() || !m_store.sessionExists(context.sessionId)) {
         if (reason)
             *reason = sessionEnded;
@@ -198,9 +201,10 @@ HttpResponse AuthService::signUp(const QJsonObject &body)
         throw ApiError::auth(422, u"user_already_exists"_s, u"User already registered"_s);
     // An address a workspace invited is confirmed by its holder before anyone can own it.
     const bool confirm = m_settings.requireEmailConfirmation || invitationPending(m_db, email);
+    // Confirmed at once is not proven: such an account accepts no invitation until it proves the address.
     const UserRecord user
         = m_store.createUser(email, PasswordHasher::hash(password, m_settings.passwordIterations),
-            body.value(u"data"_s).toObject(), u"email"_s, !confirm);
+            body.value(u"data"_s).toObject(), u"email"_s, !confirm, false);
     if (confirm) {
         mailCode(user, u"signup"_s, u"Confirm your signup"_s);
         return jsonReply(200, user.toJson());
@@ -291,8 +295,9 @@ HttpResponse AuthService::sendOtp(const QJsonObject &body)
         user = m_store.createUser(email, {}, body.value(u"data"_s).toObject(), u"email"_s, false);
     }
     // As the hosted service does: a new address gets a sign-up code, a confirmed one a magic-link code.
+    // This sign-up code confirms no password: whoever proves the address with it owns the account.
     const bool confirmed = !user->emailConfirmedAt.isEmpty();
-    mailCode(*user, confirmed ? u"magiclink"_s : u"signup"_s,
+    mailCode(*user, confirmed ? u"magiclink"_s : otpSignupPurpose,
         confirmed ? u"Your sign-in code"_s : u"Confirm your signup"_s);
     return jsonReply(200, QJsonObject {});
 }
@@ -306,15 +311,19 @@ HttpResponse AuthService::verify(const QJsonObject &body)
     const QString code = body.value(u"token"_s).toString().trimmed();
     const auto user = m_store.userByEmail(email);
     // "email" takes either kind of code; "signup" and "magiclink" only their own.
-    const QStringList purposes
-        = type == u"email"_s ? QStringList {u"signup"_s, u"magiclink"_s} : QStringList {type};
-    if (!user || code.isEmpty() || !m_store.consumeCode(user->id, code, purposes)) {
+    const QStringList purposes = type == u"email"_s
+        ? QStringList {u"signup"_s, otpSignupPurpose, u"magiclink"_s}
+        : type == u"signup"_s ? QStringList {u"signup"_s, otpSignupPurpose}
+                              : QStringList {type};
+    QString purpose;
+    if (!user || code.isEmpty() || !m_store.consumeCode(user->id, code, purposes, &purpose)) {
         // Failed attempts are counted even though the request fails.
         m_db.commit();
         m_db.begin();
         throw ApiError::auth(403, u"otp_expired"_s, u"Token has expired or is invalid"_s);
     }
-    m_store.confirmEmail(user->id);
+    // Only the code mailed by a password sign-up confirms that password.
+    m_store.recordProof(user->id, purpose == u"signup"_s);
     return jsonReply(200, issueSession(*m_store.userById(user->id), m_store.createSession(user->id)));
 }
 

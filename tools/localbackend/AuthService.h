@@ -4,6 +4,7 @@
 #include "localbackend/HttpRequest.h"
 #include "localbackend/LocalBackendSettings.h"
 #include "localbackend/OAuthStandIn.h"
+#include "localbackend/ProviderIdTokens.h"
 #include "localbackend/TokenSigner.h"
 
 #include <QJsonObject>
@@ -18,6 +19,7 @@ struct AuthContext {
     QString userId;
     QString email;
     QString sessionId;
+    qint64 expiresAt = 0; // the token's exp, seconds since the epoch
     bool isUser() const { return !userId.isEmpty(); }
 };
 
@@ -39,7 +41,8 @@ public:
     /// A signed-in session for a user: {access_token, refresh_token, expires_in, user, …}.
     QJsonObject startSession(const QString &userId);
     AuthStore &store() { return m_store; }
-    const TokenSigner &signer() const { return m_signer; }
+    /// The stand-in identity providers' ID tokens (tests sign their own with it).
+    const ProviderIdTokens &idTokens() const { return m_idTokens; }
 
 private:
     QJsonObject issueSession(const UserRecord &user, const QString &sessionId);
@@ -62,6 +65,7 @@ private:
     Mailbox &m_mailbox;
     AuthStore m_store;
     TokenSigner m_signer;
+    ProviderIdTokens m_idTokens;
     OAuthStandIn m_oauth;
 };
 

@@ -95,7 +95,8 @@ void AuthStore::createTables(Database &db)
     db.execScript(
         u"CREATE TABLE IF NOT EXISTS auth_users ("
         u" id TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE COLLATE NOCASE, password_hash TEXT,"
-        u" email_confirmed_at TEXT, last_sign_in_at TEXT, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,"
+        u" email_confirmed_at TEXT, email_proven_at TEXT, last_sign_in_at TEXT, created_at TEXT NOT NULL, "
+        u"updated_at TEXT NOT NULL,"
         u" user_metadata TEXT NOT NULL DEFAULT '{}', app_metadata TEXT NOT NULL DEFAULT '{}');"
         u"CREATE TABLE IF NOT EXISTS auth_sessions ("
         u" id TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES auth_users(id) ON DELETE CASCADE,"
@@ -117,6 +118,10 @@ void AuthStore::createTables(Database &db)
         u" bucket TEXT NOT NULL, path TEXT NOT NULL, owner TEXT, content_type TEXT NOT NULL,"
         u" data BLOB NOT NULL, id TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,"
         u" PRIMARY KEY (bucket, path));"_s);
+    // Data files from before proofs were recorded: their addresses count as unproven.
+    if (db.query(u"SELECT 1 FROM pragma_table_info('auth_users') WHERE name = 'email_proven_at'"_s)
+            .rows.isEmpty())
+        db.execScript(u"ALTER TABLE auth_users ADD COLUMN email_proven_at TEXT;"_s);
 }
 
 std::optional<UserRecord> AuthStore::userByEmail(const QString &email)
@@ -137,7 +142,7 @@ std::optional<UserRecord> AuthStore::userById(const QString &id)
 }
 
 UserRecord AuthStore::createUser(const QString &email, const QString &passwordHash,
-    const QJsonObject &metadata, const QString &provider, bool confirmed)
+    const QJsonObject &metadata, const QString &provider, bool confirmed, bool proven)
 {
     UserRecord user;
     user.id = QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
@@ -147,19 +152,37 @@ UserRecord AuthStore::createUser(const QString &email, const QString &passwordHa
     user.emailConfirmedAt = confirmed ? user.createdAt : QString();
     user.userMetadata = metadata;
     user.appMetadata = QJsonObject {{u"provider"_s, provider}, {u"providers"_s, QJsonArray {provider}}};
-    m_db.query(
-        u"INSERT INTO auth_users (id, email, password_hash, email_confirmed_at, created_at, updated_at,"
-        u" user_metadata, app_metadata) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+    m_db.query(u"INSERT INTO auth_users (id, email, password_hash, email_confirmed_at, email_proven_at,"
+               u" created_at, updated_at, user_metadata, app_metadata) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
         {user.id, user.email, passwordHash.isEmpty() ? QVariant() : QVariant(passwordHash),
-            confirmed ? QVariant(user.createdAt) : QVariant(), user.createdAt, user.updatedAt,
+            confirmed ? QVariant(user.createdAt) : QVariant(),
+            confirmed && proven ? QVariant(user.createdAt) : QVariant(), user.createdAt, user.updatedAt,
             compact(user.userMetadata), compact(user.appMetadata)});
     return user;
 }
 
-void AuthStore::confirmEmail(const QString &userId)
+void AuthStore::recordProof(const QString &userId, bool keepPassword)
 {
-    m_db.query(u"UPDATE auth_users SET email_confirmed_at = coalesce(email_confirmed_at, ?) WHERE id = ?"_s,
-        {nowText(), userId});
+    const SqlRows rows = m_db.query(u"SELECT email_confirmed_at FROM auth_users WHERE id = ?"_s, {userId});
+    if (rows.rows.isEmpty())
+        return;
+    const QString now = nowText();
+    if (rows.rows.first().first().isNull() && !keepPassword) {
+        // Whoever registered the address before it was proven does not keep a way in.
+        m_db.query(
+            u"UPDATE auth_users SET password_hash = NULL, updated_at = ? WHERE id = ?"_s, {now, userId});
+        m_db.query(u"DELETE FROM auth_sessions WHERE user_id = ?"_s, {userId});
+    }
+    m_db.query(
+        u"UPDATE auth_users SET email_confirmed_at = coalesce(email_confirmed_at, ?), email_proven_at = ?"
+        u" WHERE id = ?"_s,
+        {now, now, userId});
+}
+
+bool AuthStore::emailProven(const QString &userId)
+{
+    const SqlRows rows = m_db.query(u"SELECT email_proven_at FROM auth_users WHERE id = ?"_s, {userId});
+    return !rows.rows.isEmpty() && !rows.rows.first().first().isNull();
 }
 
 void AuthStore::linkProvider(const QString &userId, const QString &provider)
@@ -262,7 +285,8 @@ qint64 AuthStore::secondsSinceLastCode(const QString &userId)
     return QDateTime::currentSecsSinceEpoch() - rows.rows.first().at(0).toLongLong();
 }
 
-bool AuthStore::consumeCode(const QString &userId, const QString &code, const QStringList &purposes)
+bool AuthStore::consumeCode(
+    const QString &userId, const QString &code, const QStringList &purposes, QString *purpose)
 {
     constexpr int maxAttempts = 10;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -277,6 +301,8 @@ bool AuthStore::consumeCode(const QString &userId, const QString &code, const QS
             continue;
         if (row.at(1).toString() == hashed(userId + u':' + code)) {
             m_db.query(u"DELETE FROM auth_one_time_codes WHERE id = ?"_s, {row.at(0)});
+            if (purpose)
+                *purpose = row.at(4).toString();
             return true;
         }
         m_db.query(u"UPDATE auth_one_time_codes SET attempts = attempts + 1 WHERE id = ?"_s, {row.at(0)});

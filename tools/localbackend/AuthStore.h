@@ -34,9 +34,16 @@ public:
 
     std::optional<UserRecord> userByEmail(const QString &email);
     std::optional<UserRecord> userById(const QString &id);
+    /// `confirmed` alone (a sign-up confirmed at once) does not prove the address; `proven` says
+    /// whoever creates the account vouches for it (the operator, an identity provider).
     UserRecord createUser(const QString &email, const QString &passwordHash, const QJsonObject &metadata,
-        const QString &provider, bool confirmed);
-    void confirmEmail(const QString &userId);
+        const QString &provider, bool confirmed, bool proven = true);
+    /// The address was just proven by a one-time code or an identity provider: it is confirmed,
+    /// and an account never confirmed before now belongs to whoever proved it, so its password and
+    /// sessions from before are void, unless `keepPassword` (the code confirms that password's sign-up).
+    void recordProof(const QString &userId, bool keepPassword);
+    /// Whether the address was ever proven (invitations go only to such accounts).
+    bool emailProven(const QString &userId);
     /// Adds an identity provider to the user's app_metadata "providers".
     void linkProvider(const QString &userId, const QString &provider);
     void markSignedIn(const QString &userId);
@@ -56,8 +63,10 @@ public:
     QString issueCode(const QString &userId, const QString &purpose, int lifetimeSeconds);
     /// Seconds since the last code for this user was issued, or -1.
     qint64 secondsSinceLastCode(const QString &userId);
-    /// Uses up a code issued for one of `purposes`; a wrong code counts against the code's attempts.
-    bool consumeCode(const QString &userId, const QString &code, const QStringList &purposes);
+    /// Uses up a code issued for one of `purposes` (the one it was issued for goes to `purpose`);
+    /// a wrong code counts against the code's attempts.
+    bool consumeCode(
+        const QString &userId, const QString &code, const QStringList &purposes, QString *purpose = nullptr);
 
     QString createFlowState(const QString &userId, const QString &challenge, const QString &method,
         const QString &provider, int lifetimeSeconds);

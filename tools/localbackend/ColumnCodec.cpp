@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <cmath>
+#include <limits>
+
 namespace localbackend {
 
 using namespace Qt::StringLiterals;
@@ -20,6 +23,64 @@ namespace {
 {
     throw ApiError::postgrest(
         400, u"22P02"_s, u"invalid input syntax for type %1: \"%2\""_s.arg(column.type, text.left(200)));
+}
+
+[[noreturn]] void outOfRange(const ColumnInfo &column, const QString &text)
+{
+    throw ApiError::postgrest(
+        400, u"22003"_s, u"value \"%1\" is out of range for type %2"_s.arg(text.left(200), column.type));
+}
+
+/// The range of an integer column's declared type.
+std::pair<qint64, qint64> integerRange(const ColumnInfo &column)
+{
+    if (column.type == u"smallint"_s || column.type == u"int2"_s)
+        return {std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    if (column.type == u"bigint"_s || column.type == u"int8"_s)
+        return {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+    return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+}
+
+qint64 checkedInteger(const ColumnInfo &column, qint64 value, const QString &text)
+{
+    const auto [low, high] = integerRange(column);
+    if (value < low || value > high)
+        outOfRange(column, text);
+    return value;
+}
+
+/// A numeric value as the column's type stores it: numeric(p, s) rounds to s places and holds
+/// fewer than p - s digits before the point; no numeric holds an infinity.
+double checkedNumeric(const ColumnInfo &column, double value, const QString &text)
+{
+    if (!std::isfinite(value))
+        outOfRange(column, text);
+    static const QRegularExpression precision(
+        u"^(?:numeric|decimal)\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)$"_s);
+    const auto m = precision.match(column.type);
+    if (!m.hasMatch())
+        return value;
+    const int digits = m.captured(1).toInt();
+    const int scale = m.captured(2).toInt();
+    const double factor = std::pow(10.0, scale);
+    const double rounded = std::round(value * factor) / factor;
+    if (!std::isfinite(rounded) || std::fabs(rounded) >= std::pow(10.0, digits - scale))
+        throw ApiError::postgrest(400, u"22003"_s, u"numeric field overflow"_s,
+            u"A field with precision %1, scale %2 must round to an absolute value less than 10^%3."_s
+                .arg(digits)
+                .arg(scale)
+                .arg(digits - scale));
+    return rounded;
+}
+
+/// A text[] value: a JSON array of strings (or nulls).
+bool isTextArray(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return false;
+    const QJsonArray items = value.toArray();
+    return std::all_of(
+        items.begin(), items.end(), [](const QJsonValue &item) { return item.isString() || item.isNull(); });
 }
 
 QString jsonText(const QJsonValue &value)
@@ -72,7 +133,7 @@ QVariant ColumnCodec::fromJson(const ColumnInfo &column, const QJsonValue &value
     case ColumnKind::Json:
         return jsonText(value);
     case ColumnKind::Array:
-        if (!value.isArray())
+        if (!isTextArray(value))
             invalid(column, jsonText(value));
         return jsonText(value);
     case ColumnKind::Boolean:
@@ -81,15 +142,22 @@ QVariant ColumnCodec::fromJson(const ColumnInfo &column, const QJsonValue &value
         break;
     case ColumnKind::Integer:
         if (value.isDouble()) {
+            // Whole numbers the parser kept as integers keep every digit, past 2^53 too.
+            const QVariant number = value.toVariant();
+            if (number.typeId() == QMetaType::LongLong)
+                return checkedInteger(column, number.toLongLong(), jsonText(value));
             const double d = value.toDouble();
-            if (d == double(qint64(d)))
-                return qint64(d);
-            invalid(column, jsonText(value));
+            if (!std::isfinite(d) || std::floor(d) != d)
+                invalid(column, jsonText(value));
+            // 2^63 is exact as a double; anything at or past it does not fit.
+            if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+                outOfRange(column, jsonText(value));
+            return checkedInteger(column, qint64(d), jsonText(value));
         }
         break;
     case ColumnKind::Numeric:
         if (value.isDouble())
-            return value.toDouble();
+            return checkedNumeric(column, value.toDouble(), jsonText(value));
         break;
     case ColumnKind::Text:
         if (!value.isString())
@@ -117,17 +185,20 @@ QVariant ColumnCodec::fromText(const ColumnInfo &column, const QString &text)
         return QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces));
     }
     case ColumnKind::Integer: {
+        static const QRegularExpression digits(u"^\\s*[+-]?\\d+\\s*$"_s);
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);
+        if (!ok && digits.match(text).hasMatch())
+            outOfRange(column, text);
         if (!ok)
             invalid(column, text);
-        return n;
+        return checkedInteger(column, n, text);
     }
     case ColumnKind::Numeric: {
         static const QRegularExpression number(u"^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"_s);
         if (!number.match(text).hasMatch())
             invalid(column, text);
-        return text.trimmed().toDouble();
+        return checkedNumeric(column, text.trimmed().toDouble(), text);
     }
     case ColumnKind::Boolean: {
         const QString t = text.trimmed().toLower();
@@ -149,11 +220,17 @@ QVariant ColumnCodec::fromText(const ColumnInfo &column, const QString &text)
             invalid(column, text);
         return date.toString(Qt::ISODate);
     }
-    case ColumnKind::Json:
-    case ColumnKind::Array: {
+    case ColumnKind::Json: {
         QJsonParseError error;
         QJsonDocument::fromJson(text.toUtf8(), &error);
         if (error.error != QJsonParseError::NoError)
+            invalid(column, text);
+        return text;
+    }
+    case ColumnKind::Array: {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray() || !isTextArray(doc.array()))
             invalid(column, text);
         return text;
     }

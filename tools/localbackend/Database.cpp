@@ -1,6 +1,7 @@
 #include "localbackend/Database.h"
 
 #include "localbackend/ColumnCodec.h"
+#include "localbackend/ServerClock.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -22,9 +23,9 @@ void genRandomUuid(sqlite3_context *ctx, int, sqlite3_value **)
 void nowUtc(sqlite3_context *ctx, int, sqlite3_value **)
 {
     // Same spelling as stored timestamps, so that text order stays time order.
-    const QByteArray now = ColumnCodec::normalizeTimestamp(
-        QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s))
-                               .toUtf8();
+    const QByteArray now
+        = ColumnCodec::normalizeTimestamp(ServerClock::now().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s))
+              .toUtf8();
     sqlite3_result_text(ctx, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 
@@ -36,6 +37,11 @@ void authUid(sqlite3_context *ctx, int, sqlite3_value **)
     else
         sqlite3_result_text(
             ctx, db->currentUser().constData(), int(db->currentUser().size()), SQLITE_TRANSIENT);
+}
+
+int pastDeadline(void *database)
+{
+    return static_cast<Database *>(database)->deadline().hasExpired() ? 1 : 0;
 }
 
 [[noreturn]] void fail(sqlite3 *db)
@@ -103,6 +109,11 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
 
 } // namespace
 
+bool Database::isInterrupt(const SqlException &error)
+{
+    return (error.extendedCode & 0xff) == SQLITE_INTERRUPT;
+}
+
 Database::~Database()
 {
     close();
@@ -123,6 +134,8 @@ void Database::open(const QString &path)
         m_db, "gen_random_uuid", 0, SQLITE_UTF8, nullptr, genRandomUuid, nullptr, nullptr);
     sqlite3_create_function(m_db, "now", 0, SQLITE_UTF8, nullptr, nowUtc, nullptr, nullptr);
     sqlite3_create_function(m_db, "auth_uid", 0, SQLITE_UTF8, this, authUid, nullptr, nullptr);
+    // Asked every few thousand steps, so one statement cannot hold the only request thread.
+    sqlite3_progress_handler(m_db, 4000, pastDeadline, this);
     // LIKE keeps Postgres' case sensitivity; ilike lowers both sides instead.
     execScript(u"PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON; PRAGMA journal_mode = WAL;"
                u" PRAGMA synchronous = NORMAL;"_s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,11 @@ public:
 
     qint64 lastInsertRowId() const;
 
+    /// Statements running past this deadline stop with SQLITE_INTERRUPT; Forever for none.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    const QDeadlineTimer &deadline() const { return m_deadline; }
+    static bool isInterrupt(const SqlException &error);
+
 private:
     void *statement(const QString &sql);
 
@@ -60,6 +66,7 @@ private:
     QHash<QString, void *> m_statements;
     QByteArray m_currentUser;
     bool m_inTransaction = false;
+    QDeadlineTimer m_deadline {QDeadlineTimer::Forever};
 };
 
 /// Runs a body inside BEGIN IMMEDIATE … COMMIT; any exception rolls back, so no write is half done.

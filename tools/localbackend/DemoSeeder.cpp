@@ -56,6 +56,9 @@ QString DemoSeeder::seed(LocalBackend &backend, const QString &email, const QStr
             user->passwordHash = PasswordHasher::hash(password, iterations);
             store.saveProfile(*user);
         }
+        // The operator vouches for the demo address (data files from before proofs were recorded).
+        if (!store.emailProven(user->id))
+            store.recordProof(user->id, true);
         const SqlRows owned = db.query(u"SELECT id FROM workspaces WHERE owner_id = ?"_s, {user->id});
         if (owned.rows.isEmpty()) {
             const QVariant workspace = insertReturningId(db,

@@ -1,5 +1,7 @@
 #include "localbackend/HttpServer.h"
 
+#include "localbackend/ServerClock.h"
+
 #include <QTcpSocket>
 #include <QUrl>
 #include <QWebSocketServer>
@@ -294,6 +296,8 @@ QByteArray HttpConnection::headLines(int status, const QList<QPair<QByteArray, Q
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
     for (const auto &h : headers)
         head += h.first + ": " + h.second + "\r\n";
+    // Clients measure their clock's distance to the server's from it.
+    head += "Date: " + ServerClock::httpDate() + "\r\n";
     if (m_closeAfter)
         head += "Connection: close\r\n";
     return head;
@@ -308,6 +312,8 @@ void HttpConnection::send(const HttpResponse &response)
     if (m_request.method != "HEAD")
         out += response.body;
     m_socket->write(out);
+    // Sent now, before work queued after the answer (realtime delivery) runs.
+    m_socket->flush();
     finishResponse();
 }
 

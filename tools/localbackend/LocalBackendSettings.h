@@ -30,12 +30,21 @@ struct LocalBackendSettings {
     int maxWebSockets = 128;
     int requestTimeoutMs = 30000; // a request slower to arrive is answered 408
     int idleTimeoutMs = 60000; // a kept-alive connection idle this long is closed
+    // One request's work: rows a read produces in all (embeddings included), rows one embedding
+    // adds to one parent row, and time spent reading, after which it is answered 400 or 500.
+    int maxRowsPerRequest = 10000;
+    int maxEmbeddedRows = 1000;
+    int readTimeLimitMs = 500;
+    int maxChannelsPerSocket = 100; // realtime channels one websocket joins at most
+    int maxChannelsPerUser = 500; // over all of a user's websockets
 
     /// Schema files served besides the built-in ones (tests add their own tables).
     QStringList extraSchemaFiles;
-    /// OAuth redirects go only to addresses starting with one of these.
-    QStringList allowedRedirectPrefixes {
-        QStringLiteral("velto://"), QStringLiteral("http://127.0.0.1"), QStringLiteral("http://localhost")};
+    /// OAuth redirects go only to these, compared after parsing: same scheme and host, no user
+    /// info, and the port and path prefix when one is given here (any port otherwise).
+    QStringList allowedRedirectUrls {QStringLiteral("velto://oauth-callback"),
+        QStringLiteral("http://127.0.0.1"), QStringLiteral("http://localhost"),
+        QStringLiteral("http://[::1]")};
 
     /// The AI stand-ins ask this chat-completions server (https, or http on loopback) for their
     /// prose when it is set, and compose it themselves otherwise. The key goes only there.

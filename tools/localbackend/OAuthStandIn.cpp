@@ -30,27 +30,42 @@ QHash<QString, QString> formFields(const QByteArray &body)
     return fields;
 }
 
+int defaultPort(const QUrl &url)
+{
+    return url.scheme() == u"https"_s ? 443 : url.scheme() == u"http"_s ? 80 : -1;
+}
+
 } // namespace
 
 OAuthStandIn::OAuthStandIn(Database &db, AuthStore &store, const LocalBackendSettings &settings,
-    const TokenSigner &signer, CodeMailer mailCode)
+    const ProviderIdTokens &idTokens, CodeMailer mailCode)
     : m_db(db)
     , m_store(store)
     , m_settings(settings)
-    , m_signer(signer)
+    , m_idTokens(idTokens)
     , m_mailCode(std::move(mailCode))
 {
 }
 
 bool OAuthStandIn::redirectAllowed(const QString &url) const
 {
-    // A prefix ends at a boundary, so "http://localhost" does not admit "http://localhost.example.com".
-    return std::any_of(m_settings.allowedRedirectPrefixes.cbegin(), m_settings.allowedRedirectPrefixes.cend(),
-        [&](const QString &prefix) {
-            if (!url.startsWith(prefix))
+    // Parsed, never compared as text: "http://127.0.0.1:1@evil.example/cb" starts like a loopback
+    // address but goes to evil.example.
+    const QUrl target(url, QUrl::StrictMode);
+    if (!target.isValid() || target.isRelative() || !target.userInfo().isEmpty() || target.host().isEmpty())
+        return false;
+    return std::any_of(m_settings.allowedRedirectUrls.cbegin(), m_settings.allowedRedirectUrls.cend(),
+        [&](const QString &text) {
+            const QUrl allowed(text, QUrl::StrictMode);
+            if (target.scheme().compare(allowed.scheme(), Qt::CaseInsensitive) != 0
+                || target.host().compare(allowed.host(), Qt::CaseInsensitive) != 0)
                 return false;
-            const QChar next = url.size() > prefix.size() ? url.at(prefix.size()) : QChar(u'/');
-            return prefix.endsWith(u'/') || next == u'/' || next == u':' || next == u'?' || next == u'#';
+            if (allowed.port() != -1
+                && target.port(defaultPort(target)) != allowed.port(defaultPort(allowed)))
+                return false;
+            const QString path = allowed.path();
+            return path.isEmpty() || path == u"/"_s || target.path() == path
+                || target.path().startsWith(path.endsWith(u'/') ? path : path + u'/');
         });
 }
 
@@ -109,7 +124,7 @@ HttpResponse OAuthStandIn::submit(const HttpRequest &request)
             if (!user || code.isEmpty() || !m_store.consumeCode(user->id, code, {providerPurpose}))
                 return ProviderSignInPage::render(
                     signIn, Step::CodeSent, 400, u"Token has expired or is invalid"_s);
-            m_store.confirmEmail(user->id);
+            m_store.recordProof(user->id, false);
             return issueCode(signIn, *user);
         }
         if (action == u"password"_s) {
@@ -166,25 +181,30 @@ UserRecord OAuthStandIn::exchangeCode(const QJsonObject &body)
 
 UserRecord OAuthStandIn::verifyIdToken(const QJsonObject &body)
 {
-    // The stand-in identity provider signs its ID tokens with this backend's own secret.
-    QJsonObject claims;
-    if (m_signer.verify(body.value(u"id_token"_s).toString().toUtf8(), &claims) != TokenSigner::Check::Valid)
+    // Only the stand-in provider's own tokens: an access token of this backend, signed with another
+    // key and for another audience, is never one.
+    const auto claims = m_idTokens.verify(body.value(u"id_token"_s).toString().toUtf8());
+    if (!claims)
         throw ApiError::auth(400, u"bad_oauth_callback"_s, u"Bad ID token"_s);
     const QString nonce = body.value(u"nonce"_s).toString();
-    const QString expectedNonce = claims.value(u"nonce"_s).toString();
-    if (!expectedNonce.isEmpty()
-        && expectedNonce
+    if (nonce.isEmpty()
+        || claims->value(u"nonce"_s).toString()
             != QString::fromLatin1(
                 QCryptographicHash::hash(nonce.toUtf8(), QCryptographicHash::Sha256).toHex()))
         throw ApiError::auth(400, u"bad_oauth_callback"_s, u"Nonces mismatch"_s);
-    const QString email = claims.value(u"email"_s).toString().toLower();
+    const QString email = claims->value(u"email"_s).toString().toLower();
     if (email.isEmpty())
         throw ApiError::auth(400, u"bad_oauth_callback"_s, u"ID token carries no email"_s);
     const QString provider = body.value(u"provider"_s).toString();
+    if (provider != u"google"_s && provider != u"github"_s && provider != u"apple"_s)
+        throw ApiError::auth(400, u"validation_failed"_s, u"Unsupported provider: provider is not enabled"_s);
     auto user = m_store.userByEmail(email);
     if (!user)
-        user = m_store.createUser(email, {}, {}, provider, true);
-    return *user;
+        return m_store.createUser(email, {}, {}, provider, true);
+    // The provider vouches for the address.
+    m_store.recordProof(user->id, false);
+    m_store.linkProvider(user->id, provider);
+    return *m_store.userById(user->id);
 }
 
 } // namespace localbackend

@@ -3,8 +3,8 @@
 #include "localbackend/AuthStore.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/LocalBackendSettings.h"
+#include "localbackend/ProviderIdTokens.h"
 #include "localbackend/ProviderSignInPage.h"
-#include "localbackend/TokenSigner.h"
 
 #include <QJsonObject>
 
@@ -17,14 +17,14 @@ class Database;
 /// Stands in for the identity providers "google", "github" and "apple": the authorize request
 /// shows a page where the person proves who they are (the account's password, or a one-time
 /// code mailed to the address) before a code for redirect_to is issued (PKCE). ID tokens are
-/// taken when signed with this backend's own secret.
+/// taken when they are the stand-in's own (ProviderIdTokens).
 class OAuthStandIn {
 public:
     /// Mails a one-time code: (user, purpose, subject).
     using CodeMailer = std::function<void(const UserRecord &, const QString &, const QString &)>;
 
     OAuthStandIn(Database &db, AuthStore &store, const LocalBackendSettings &settings,
-        const TokenSigner &signer, CodeMailer mailCode);
+        const ProviderIdTokens &idTokens, CodeMailer mailCode);
 
     /// GET /auth/v1/authorize: the sign-in page, its address filled from login_hint.
     HttpResponse authorize(const HttpRequest &request);
@@ -45,7 +45,7 @@ private:
     Database &m_db;
     AuthStore &m_store;
     const LocalBackendSettings &m_settings;
-    const TokenSigner &m_signer;
+    const ProviderIdTokens &m_idTokens;
     CodeMailer m_mailCode;
 };
 

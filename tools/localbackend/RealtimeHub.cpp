@@ -6,7 +6,9 @@
 #include "localbackend/RowAccessPolicy.h"
 #include "localbackend/SecretCompare.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
 #include <QWebSocket>
@@ -137,8 +139,9 @@ void RealtimeHub::receive(QWebSocket *socket, const QString &text)
     } else if (event == u"access_token"_s) {
         const QByteArray token = message.payload.value(u"access_token"_s).toString().toUtf8();
         QString reason;
-        if (token == m_settings.anonKey || m_auth.contextForToken(token, &reason)) {
-            client.channels[topic].accessToken = token;
+        Channel renewed = client.channels.value(topic);
+        if (authorize(renewed, token, &reason)) {
+            client.channels[topic] = renewed;
         } else {
             send(socket, topic, u"system"_s,
                 {{u"status"_s, u"error"_s}, {u"extension"_s, u"system"_s}, {u"message"_s, reason},
@@ -181,19 +184,54 @@ RealtimeHub::Binding RealtimeHub::parseBinding(const QJsonObject &config, QStrin
     return b;
 }
 
+bool RealtimeHub::authorize(Channel &channel, const QByteArray &token, QString *reason)
+{
+    channel.userId.clear();
+    channel.sessionId.clear();
+    channel.expiresAt = 0;
+    if (token.isEmpty() || secretsEqual(token, m_settings.anonKey))
+        return true;
+    const auto context = m_auth.contextForToken(token, reason);
+    if (!context)
+        return false;
+    channel.userId = context->userId;
+    channel.sessionId = context->sessionId;
+    channel.expiresAt = context->expiresAt;
+    return true;
+}
+
+int RealtimeHub::channelsOfUser(const QString &userId) const
+{
+    int count = 0;
+    for (const Client &client : m_clients) {
+        for (const Channel &channel : client.channels)
+            count += channel.userId == userId ? 1 : 0;
+    }
+    return count;
+}
+
 void RealtimeHub::join(QWebSocket *socket, const PhoenixMessage &message)
 {
     const QString &topic = message.topic;
     const QByteArray token = message.payload.value(u"access_token"_s).toString().toUtf8();
     QString reason;
-    if (!token.isEmpty() && token != m_settings.anonKey && !m_auth.contextForToken(token, &reason)) {
+    Channel channel;
+    if (!authorize(channel, token, &reason)) {
         reply(socket, message, u"error"_s, {{u"reason"_s, reason}});
         return;
     }
-    Channel channel;
+    // Every channel costs work at each change: a socket, and a user, hold only so many.
+    const Client &client = m_clients[socket];
+    const bool rejoin = client.channels.contains(topic);
+    const bool sameUser = rejoin && client.channels.value(topic).userId == channel.userId;
+    if ((!rejoin && client.channels.size() >= m_settings.maxChannelsPerSocket)
+        || (!channel.userId.isEmpty() && !sameUser
+            && channelsOfUser(channel.userId) >= m_settings.maxChannelsPerUser)) {
+        reply(socket, message, u"error"_s, {{u"reason"_s, u"Too many channels"_s}});
+        return;
+    }
     channel.topic = topic;
     channel.joinRef = message.joinRef.isString() ? message.joinRef.toString() : message.ref.toString();
-    channel.accessToken = token;
     QJsonArray accepted;
     for (const QJsonValue &value :
         message.payload.value(u"config"_s).toObject().value(u"postgres_changes"_s).toArray()) {
@@ -252,18 +290,50 @@ std::optional<ChangeEvent> RealtimeHub::visibleChange(
 
 void RealtimeHub::publish(const ChangeList &changes)
 {
+    if (changes.isEmpty())
+        return;
+    if (m_pending.isEmpty())
+        QTimer::singleShot(0, this, &RealtimeHub::deliverPending);
+    m_pending += changes;
+}
+
+void RealtimeHub::deliverPending()
+{
+    const ChangeList changes = std::exchange(m_pending, {});
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Worked out once per session and per user, however many channels they hold.
+    QHash<QString, bool> sessionLive;
+    QHash<QString, QList<std::optional<ChangeEvent>>> visibleTo;
+    QList<QJsonArray> columnsOf;
+    for (const ChangeEvent &committed : changes) {
+        QJsonArray columns;
+        if (const TableSchema *table = m_schema.table(committed.table)) {
+            for (const ColumnInfo &c : table->columns)
+                columns.append(QJsonObject {{u"name"_s, c.name}, {u"type"_s, c.type}});
+        }
+        columnsOf.append(columns);
+    }
     for (auto client = m_clients.begin(); client != m_clients.end(); ++client) {
         for (const Channel &channel : std::as_const(client->channels)) {
-            if (channel.bindings.isEmpty() || channel.accessToken.isEmpty())
+            // An expired or signed-out token receives nothing.
+            if (channel.bindings.isEmpty() || channel.userId.isEmpty() || channel.expiresAt <= now)
                 continue;
-            // The token is checked again at each delivery: an expired or signed-out one receives nothing.
-            const auto context = m_auth.contextForToken(channel.accessToken);
-            if (!context)
+            auto live = sessionLive.find(channel.sessionId);
+            if (live == sessionLive.end())
+                live = sessionLive.insert(channel.sessionId, m_auth.store().sessionExists(channel.sessionId));
+            if (!*live)
                 continue;
-            for (const ChangeEvent &committed : changes) {
-                const TableSchema *table = m_schema.table(committed.table);
-                const std::optional<ChangeEvent> change
-                    = table ? visibleChange(*table, committed, context->userId) : std::nullopt;
+            auto visible = visibleTo.find(channel.userId);
+            if (visible == visibleTo.end()) {
+                QList<std::optional<ChangeEvent>> shown;
+                for (const ChangeEvent &committed : changes) {
+                    const TableSchema *table = m_schema.table(committed.table);
+                    shown.append(table ? visibleChange(*table, committed, channel.userId) : std::nullopt);
+                }
+                visible = visibleTo.insert(channel.userId, shown);
+            }
+            for (qsizetype i = 0; i < changes.size(); ++i) {
+                const std::optional<ChangeEvent> &change = visible->at(i);
                 if (!change)
                     continue;
                 QJsonArray ids;
@@ -273,12 +343,9 @@ void RealtimeHub::publish(const ChangeList &changes)
                 }
                 if (ids.isEmpty())
                     continue;
-                QJsonArray columns;
-                for (const ColumnInfo &c : table->columns)
-                    columns.append(QJsonObject {{u"name"_s, c.name}, {u"type"_s, c.type}});
                 QJsonObject data {{u"schema"_s, u"public"_s}, {u"table"_s, change->table},
                     {u"commit_timestamp"_s, change->commitTimestamp}, {u"type"_s, change->type},
-                    {u"columns"_s, columns}, {u"errors"_s, QJsonValue::Null}};
+                    {u"columns"_s, columnsOf.at(i)}, {u"errors"_s, QJsonValue::Null}};
                 if (change->type != u"DELETE"_s)
                     data.insert(u"record"_s, change->newRow);
                 if (change->type != u"INSERT"_s)

@@ -30,6 +30,8 @@ public:
         const LocalBackendSettings &settings, QObject *parent = nullptr);
 
     QWebSocketServer *server() const { return m_server; }
+    /// Delivers committed changes once the current request has been answered, so a writer never
+    /// waits for the subscribers.
     void publish(const ChangeList &changes);
     void closeAll();
 
@@ -47,7 +49,11 @@ private:
     struct Channel {
         QString topic;
         QString joinRef;
-        QByteArray accessToken;
+        // Checked when the channel joins or its token is renewed, not at each change: whose
+        // rows it may see, the session that must still exist, and when the token expires.
+        QString userId;
+        QString sessionId;
+        qint64 expiresAt = 0;
         QList<Binding> bindings;
     };
     struct Client {
@@ -55,6 +61,10 @@ private:
         QHash<QString, Channel> channels;
     };
 
+    void deliverPending();
+    /// Fills a channel's user, session and expiry from a token; false (with the reason) when invalid.
+    bool authorize(Channel &channel, const QByteArray &token, QString *reason);
+    int channelsOfUser(const QString &userId) const;
     void accept();
     void receive(QWebSocket *socket, const QString &text);
     void join(QWebSocket *socket, const PhoenixMessage &message);
@@ -74,6 +84,7 @@ private:
     const LocalBackendSettings &m_settings;
     QWebSocketServer *m_server;
     QHash<QWebSocket *, Client> m_clients;
+    ChangeList m_pending;
     qint64 m_nextBindingId = 1000;
 };
 

@@ -2,7 +2,9 @@
 
 #include "localbackend/ApiError.h"
 #include "localbackend/Database.h"
+#include "localbackend/LocalBackendSettings.h"
 #include "localbackend/PostgrestQuery.h"
+#include "localbackend/ReadBudget.h"
 #include "localbackend/SqlBuilder.h"
 #include "localbackend/TableReader.h"
 #include "localbackend/TableWriter.h"
@@ -101,10 +103,11 @@ HttpResponse rowsResponse(int status, const QJsonArray &rows, bool single)
 
 } // namespace
 
-RestHandler::RestHandler(Database &db, const SchemaRegistry &schema, int maxRows, ChangeSink onCommit)
+RestHandler::RestHandler(
+    Database &db, const SchemaRegistry &schema, const LocalBackendSettings &settings, ChangeSink onCommit)
     : m_db(db)
     , m_schema(schema)
-    , m_maxRows(maxRows)
+    , m_settings(settings)
     , m_onCommit(std::move(onCommit))
 {
 }
@@ -131,8 +134,9 @@ HttpResponse RestHandler::read(
     const PostgrestQuery query = PostgrestQuery::parse(request.queryItems(), table);
     const Preferences prefer = Preferences::parse(request.header("prefer"));
     Range range = rangeOf(request, query);
-    range.limit = qMin<qint64>(range.limit.value_or(m_maxRows), m_maxRows);
-    TableReader reader(m_db, m_schema, context);
+    range.limit = qMin<qint64>(range.limit.value_or(m_settings.maxRows), m_settings.maxRows);
+    ReadBudget budget(m_settings.maxRowsPerRequest, m_settings.maxEmbeddedRows, m_settings.readTimeLimitMs);
+    TableReader reader(m_db, m_schema, context, &budget);
     reader.checkSelect(table, query.select);
     const SqlFragment filter = SqlBuilder::where(query.where, table);
     const QString order = SqlBuilder::orderBy(query.order, table);
@@ -227,8 +231,12 @@ HttpResponse RestHandler::write(
         affected = written.size();
         QJsonArray out;
         if (prefer.returning == u"representation"_s) {
+            // The rows written are answered with what they embed, read within the same bounds as a read.
+            ReadBudget budget(
+                m_settings.maxRowsPerRequest, m_settings.maxEmbeddedRows, m_settings.readTimeLimitMs);
+            TableReader shaper(m_db, m_schema, context, &budget);
             for (const QJsonObject &row : written)
-                out.append(reader.project(table, row, query.select));
+                out.append(shaper.project(table, row, query.select));
             // Raised inside the transaction: a refused single-object answer writes nothing.
             if (single && out.size() != 1)
                 rowsResponse(200, out, true);

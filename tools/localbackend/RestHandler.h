@@ -10,13 +10,15 @@
 namespace localbackend {
 
 class Database;
+struct LocalBackendSettings;
 
 /// /rest/v1/<table>: PostgREST reads and writes over the schema's tables, one transaction per request.
 class RestHandler {
 public:
     using ChangeSink = std::function<void(const ChangeList &)>;
 
-    RestHandler(Database &db, const SchemaRegistry &schema, int maxRows, ChangeSink onCommit);
+    RestHandler(Database &db, const SchemaRegistry &schema, const LocalBackendSettings &settings,
+        ChangeSink onCommit);
 
     HttpResponse handle(const HttpRequest &request, const AuthContext &context);
 
@@ -26,7 +28,7 @@ private:
 
     Database &m_db;
     const SchemaRegistry &m_schema;
-    int m_maxRows;
+    const LocalBackendSettings &m_settings;
     ChangeSink m_onCommit;
 };
 

@@ -86,6 +86,48 @@ bool RowAccessPolicy::isMember(Database &db, const QString &workspaceId, const Q
                 .rows.isEmpty();
 }
 
+bool RowAccessPolicy::ownerRuleRefuses(Database &db, const TableSchema &table, const AuthContext &context,
+    const QVariantMap &before, const QVariantMap &after)
+{
+    const AccessRule &rule = table.access;
+    bool needsOwner = after.isEmpty() && rule.ownerOnlyDelete;
+    if (!before.isEmpty() && !after.isEmpty()) {
+        for (const QString &column : rule.ownerOnlyColumns)
+            needsOwner = needsOwner || before.value(column).toString() != after.value(column).toString();
+    }
+    if (!rule.ownerRoleColumn.isEmpty())
+        needsOwner = needsOwner || before.value(rule.ownerRoleColumn).toString() == u"owner"_s
+            || after.value(rule.ownerRoleColumn).toString() == u"owner"_s;
+    if (!needsOwner || rule.workspaceColumn.isEmpty())
+        return false;
+    // The owner of the workspace the row is in, and of the one it moves to.
+    for (const QVariantMap *row : {&before, &after}) {
+        if (row->isEmpty())
+            continue;
+        const QString workspaceId = row->value(rule.workspaceColumn).toString();
+        if (db.query(
+                  u"SELECT 1 FROM workspaces WHERE id = ?1 AND owner_id = ?2 UNION ALL"
+                  u" SELECT 1 FROM workspace_members WHERE workspace_id = ?1 AND user_id = ?2 AND role = 'owner'"_s,
+                  {workspaceId, context.userId})
+                .rows.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool RowAccessPolicy::idHeldByAnother(Database &db, const TableSchema &table, const QVariantMap &row)
+{
+    const AccessRule &rule = table.access;
+    if (rule.idsHeldIn.isEmpty() || rule.ownerColumn.isEmpty() || table.primaryKey.size() != 1)
+        return false;
+    const QString key = table.primaryKey.first();
+    // Table and column names come from our own schema files.
+    return !db.query(u"SELECT 1 FROM "_s + quoted(rule.idsHeldIn) + u" WHERE "_s + quoted(key)
+                      + u" = ? AND "_s + quoted(rule.ownerColumn) + u" IS NOT ?"_s,
+                  {row.value(key), row.value(rule.ownerColumn)})
+                .rows.isEmpty();
+}
+
 bool RowAccessPolicy::mayStore(Database &db, const TableSchema &table, const AuthContext &context,
     const QVariantMap &row, const QStringList &changed)
 {

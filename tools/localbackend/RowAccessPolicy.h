@@ -25,6 +25,14 @@ public:
     /// or a member of the row's workspace.
     static bool mayStore(Database &db, const TableSchema &table, const AuthContext &context,
         const QVariantMap &row, const QStringList &changed);
+    /// Whether the change from `before` (empty for an insert) to `after` (empty for a delete) is
+    /// one only the workspace's owner makes (the table's owner_only, owner_only_delete and
+    /// owner_role rules), and the caller is not that owner.
+    static bool ownerRuleRefuses(Database &db, const TableSchema &table, const AuthContext &context,
+        const QVariantMap &before, const QVariantMap &after);
+    /// Whether a new row's id is one the table's ids_held_in table holds for someone other than
+    /// the row's owner.
+    static bool idHeldByAnother(Database &db, const TableSchema &table, const QVariantMap &row);
     /// Whether a user belongs to a workspace, as a member or as its owner.
     static bool isMember(Database &db, const QString &workspaceId, const QString &userId);
     /// Whether a row (given by its JSON values) is readable by a user; used for realtime.

@@ -62,7 +62,14 @@ AccessRule parseAccess(const QString &script)
         else if (key == u"member_workspace"_s) {
             rule.workspaceColumn = value;
             rule.workspaceGrantsAccess = false;
-        }
+        } else if (key == u"owner_only"_s)
+            rule.ownerOnlyColumns = value.split(u',', Qt::SkipEmptyParts);
+        else if (key == u"owner_only_delete"_s)
+            rule.ownerOnlyDelete = true;
+        else if (key == u"owner_role"_s)
+            rule.ownerRoleColumn = value;
+        else if (key == u"ids_held_in"_s)
+            rule.idsHeldIn = value;
         else
             throw SqlException {0, u"unknown access key in schema: "_s + word};
     }

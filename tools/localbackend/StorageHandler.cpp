@@ -108,10 +108,13 @@ StorageHandler::StorageHandler(
 
 bool StorageHandler::mayWriteUnder(const AuthContext &context, const QString &path)
 {
+    // Folder names are compared as written, as the hosted policy compares text: an id in capitals,
+    // or in braces, names no folder of anyone's.
     const QStringList segments = path.split(u'/');
     const QString first = segments.first();
-    const QString second = segments.size() > 2 ? canonicalUuid(segments.at(1)) : QString();
-    if (segments.size() > 1 && canonicalUuid(first) == context.userId)
+    const QString second
+        = segments.size() > 2 && canonicalUuid(segments.at(1)) == segments.at(1) ? segments.at(1) : QString();
+    if (segments.size() > 1 && first == context.userId)
         return true;
     if (first == u"users"_s)
         return !second.isEmpty() && second == context.userId;
@@ -167,10 +170,10 @@ HttpResponse StorageHandler::upload(
         const SqlRows existing = m_db.query(
             u"SELECT owner, id FROM storage_objects WHERE bucket = ? AND path = ?"_s, {bucket, path});
         if (!existing.rows.isEmpty()) {
+            // Whoever may write under the folder may replace what is in it (a workspace's managers
+            // share its folder), as the hosted policy allows.
             if (!upsert)
                 throw ApiError::storage(409, u"Duplicate"_s, u"The resource already exists"_s);
-            if (existing.rows.first().at(0).toString() != context.userId)
-                throw refusedByRowSecurity();
             m_db.query(
                 u"UPDATE storage_objects SET data = ?, content_type = ?, updated_at = ? WHERE bucket = ? AND path = ?"_s,
                 {file.data, QString::fromLatin1(file.contentType), storageNowText(), bucket, path});
@@ -206,7 +209,7 @@ HttpResponse StorageHandler::removeOne(const AuthContext &context, const QString
     inTransaction(m_db, [&] {
         const SqlRows rows = m_db.query(
             u"SELECT owner FROM storage_objects WHERE bucket = ? AND path = ?"_s, {bucket, path});
-        if (rows.rows.isEmpty() || rows.rows.first().at(0).toString() != context.userId)
+        if (rows.rows.isEmpty() || !mayWriteUnder(context, path))
             throw ApiError::storage(404, u"not_found"_s, u"Object not found"_s);
         m_db.query(u"DELETE FROM storage_objects WHERE bucket = ? AND path = ?"_s, {bucket, path});
     });
@@ -224,13 +227,14 @@ HttpResponse StorageHandler::removeMany(const HttpRequest &request, const AuthCo
     inTransaction(m_db, [&] {
         for (const QJsonValue &value : doc.object().value(u"prefixes"_s).toArray()) {
             const QString path = checkedPath(value.toString());
-            const SqlRows rows
-                = m_db.query(u"DELETE FROM storage_objects WHERE bucket = ? AND path = ? AND owner = ?"
-                             u" RETURNING id, created_at, updated_at"_s,
-                    {bucket, path, context.userId});
+            if (!mayWriteUnder(context, path))
+                continue;
+            const SqlRows rows = m_db.query(u"DELETE FROM storage_objects WHERE bucket = ? AND path = ?"
+                                            u" RETURNING id, created_at, updated_at, owner"_s,
+                {bucket, path});
             for (const QVariantList &row : rows.rows) {
                 removed.append(QJsonObject {{u"name"_s, path}, {u"bucket_id"_s, bucket},
-                    {u"id"_s, row.at(0).toString()}, {u"owner"_s, context.userId},
+                    {u"id"_s, row.at(0).toString()}, {u"owner"_s, row.at(3).toString()},
                     {u"created_at"_s, row.at(1).toString()}, {u"updated_at"_s, row.at(2).toString()}});
             }
         }

@@ -3,17 +3,32 @@
 #include "localbackend/ApiError.h"
 #include "localbackend/ColumnCodec.h"
 #include "localbackend/Database.h"
+#include "localbackend/ReadBudget.h"
 #include "localbackend/RowAccessPolicy.h"
 
 namespace localbackend {
 
 using namespace Qt::StringLiterals;
 
-TableReader::TableReader(Database &db, const SchemaRegistry &schema, const AuthContext &context)
+TableReader::TableReader(
+    Database &db, const SchemaRegistry &schema, const AuthContext &context, ReadBudget *budget)
     : m_db(db)
     , m_schema(schema)
     , m_context(context)
+    , m_budget(budget)
 {
+}
+
+SqlRows TableReader::query(const QString &sql, const QVariantList &params)
+{
+    const ReadBudget::Scope scope(m_db, m_budget);
+    try {
+        return m_db.query(sql, params);
+    } catch (const SqlException &error) {
+        if (m_budget && Database::isInterrupt(error))
+            ReadBudget::timedOut();
+        throw;
+    }
 }
 
 QList<QJsonObject> TableReader::toJson(const TableSchema &table, const SqlRows &rows)
@@ -110,7 +125,10 @@ QList<QJsonObject> TableReader::fetch(const TableSchema &table, const QList<Sele
         + filter.sql + u") AND "_s + inner.sql + orderBy + u" LIMIT ? OFFSET ?"_s;
     const QVariantList params
         = access.params + filter.params + inner.params + QVariantList {limit.value_or(-1), offset};
-    return toJson(table, m_db.query(sql, params));
+    const QList<QJsonObject> rows = toJson(table, query(sql, params));
+    if (m_budget)
+        m_budget->spend(rows.size());
+    return rows;
 }
 
 qint64 TableReader::count(
@@ -118,8 +136,8 @@ qint64 TableReader::count(
 {
     const SqlFragment access = RowAccessPolicy::readable(table, m_context);
     const SqlFragment inner = innerJoins(table, select);
-    const SqlRows rows = m_db.query(u"SELECT count(*) FROM "_s + quoted(table.name) + u" WHERE "_s
-            + access.sql + u" AND ("_s + filter.sql + u") AND "_s + inner.sql,
+    const SqlRows rows = query(u"SELECT count(*) FROM "_s + quoted(table.name) + u" WHERE "_s + access.sql
+            + u" AND ("_s + filter.sql + u") AND "_s + inner.sql,
         access.params + filter.params + inner.params);
     return rows.rows.first().first().toLongLong();
 }
@@ -159,8 +177,13 @@ QJsonObject TableReader::project(
         const ColumnInfo *remote = relation.target->column(relation.remoteColumn);
         const SqlFragment filter {
             quoted(relation.remoteColumn) + u" = ?"_s, {ColumnCodec::fromJson(*remote, localValue)}};
+        // One more than an embedding may hold tells that it holds too many.
+        const std::optional<qint64> cap
+            = m_budget ? std::optional<qint64>(m_budget->maxEmbeddedRows() + 1) : std::nullopt;
         const QList<QJsonObject> related
-            = fetch(*relation.target, item.children, filter, u" ORDER BY rowid"_s, std::nullopt, 0);
+            = fetch(*relation.target, item.children, filter, u" ORDER BY rowid"_s, cap, 0);
+        if (m_budget && related.size() > m_budget->maxEmbeddedRows())
+            m_budget->tooManyEmbedded();
         if (relation.toOne) {
             out.insert(key,
                 related.isEmpty() ? QJsonValue(QJsonValue::Null)

@@ -11,13 +11,16 @@
 namespace localbackend {
 
 class Database;
+class ReadBudget;
 struct SqlRows;
 
 /// Reads rows the caller may see and shapes them as PostgREST does: the selected
 /// columns under their aliases, with embedded rows of related tables.
 class TableReader {
 public:
-    TableReader(Database &db, const SchemaRegistry &schema, const AuthContext &context);
+    /// Reads within `budget` when one is given (requests); without, unbounded (the backend's own reads).
+    TableReader(
+        Database &db, const SchemaRegistry &schema, const AuthContext &context, ReadBudget *budget = nullptr);
 
     /// Full rows matching `filter` that the caller may read, in order, with limit and offset.
     QList<QJsonObject> fetch(const TableSchema &table, const QList<SelectItem> &select,
@@ -41,10 +44,12 @@ private:
     };
     Relationship resolve(const TableSchema &from, const SelectItem &item) const;
     SqlFragment innerJoins(const TableSchema &table, const QList<SelectItem> &select);
+    SqlRows query(const QString &sql, const QVariantList &params);
 
     Database &m_db;
     const SchemaRegistry &m_schema;
     const AuthContext &m_context;
+    ReadBudget *m_budget;
 };
 
 } // namespace localbackend

@@ -43,6 +43,14 @@ struct AccessRule {
     QStringList writeRoles; // member roles that may write workspace rows; empty = any member
     QStringList readRoles; // member roles that may read workspace rows; empty = any member
     bool workspaceGrantsAccess = true; // false: the column only bounds the owner's own rows
+    // Only the workspace's owner changes these columns, deletes the row, or writes a row whose
+    // role column says "owner" (before or after): admins manage members and admins only.
+    QStringList ownerOnlyColumns;
+    bool ownerOnlyDelete = false;
+    QString ownerRoleColumn;
+    // A new row may not take an id that this table holds for another owner (a deleted row's id
+    // stays its owner's).
+    QString idsHeldIn;
 };
 
 struct TableSchema {

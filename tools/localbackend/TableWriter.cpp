@@ -5,6 +5,7 @@
 #include "localbackend/ConstraintErrors.h"
 #include "localbackend/Database.h"
 #include "localbackend/RowAccessPolicy.h"
+#include "localbackend/ServerClock.h"
 #include "localbackend/TableReader.h"
 
 #include <QDateTime>
@@ -35,6 +36,16 @@ QVariantMap TableWriter::convert(const TableSchema &table, const QJsonObject &ro
         values.insert(column->name, ColumnCodec::fromJson(*column, it.value()));
     }
     return values;
+}
+
+void TableWriter::stampUpdatedAt(const TableSchema &table, QVariantMap &values) const
+{
+    // The server's clock dates every write of the synced tables, whatever the caller sent: devices
+    // whose clocks differ order their changes by it (the hosted schema's stamp_updated_at triggers).
+    static const QStringList stamped {
+        u"workspaces"_s, u"clients"_s, u"projects"_s, u"tasks"_s, u"time_entries"_s};
+    if (stamped.contains(table.name) && table.column(u"updated_at"_s))
+        values.insert(u"updated_at"_s, m_db.query(u"SELECT now()"_s).rows.first().first());
 }
 
 void TableWriter::checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row)
@@ -114,8 +125,8 @@ QPair<qint64, QJsonObject> TableWriter::run(
 void TableWriter::record(
     const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow)
 {
-    m_changes.append({table.name, type, newRow, oldRow,
-        QDateTime::currentDateTimeUtc().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
+    m_changes.append(
+        {table.name, type, newRow, oldRow, ServerClock::now().toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s)});
 }
 
 QStringList TableWriter::accessColumns(const TableSchema &table)
@@ -143,10 +154,13 @@ QVariantMap TableWriter::withDefaults(
     return values;
 }
 
-void TableWriter::checkMayStore(
-    const TableSchema &table, const QVariantMap &row, const QStringList &changed) const
+void TableWriter::checkMayStore(const TableSchema &table, const QVariantMap &before, const QVariantMap &row,
+    const QStringList &changed) const
 {
-    if (!RowAccessPolicy::mayStore(m_db, table, m_context, row, changed))
+    const bool newId = before.isEmpty() || changed.contains(table.primaryKey.value(0));
+    if (!RowAccessPolicy::mayStore(m_db, table, m_context, row, changed)
+        || RowAccessPolicy::ownerRuleRefuses(m_db, table, m_context, before, row)
+        || (newId && RowAccessPolicy::idHeldByAnother(m_db, table, row)))
         throw ConstraintErrors::rowSecurity(table, m_context.isUser());
 }
 
@@ -159,6 +173,7 @@ QList<qint64> TableWriter::insert(
     for (const QJsonObject &row : rows) {
         QVariantMap values = convert(table, row);
         checkReferences(table, values, row);
+        stampUpdatedAt(table, values);
 
         // With its defaults, the conflict key finds here every row the database would merge into.
         std::optional<QPair<qint64, QJsonObject>> existing;
@@ -187,14 +202,15 @@ QList<qint64> TableWriter::insert(
         QVariantMap stored;
         if (existing) {
             checkWritable(table, existing->first);
-            stored = storedValues(table, existing->second);
+            const QVariantMap before = storedValues(table, existing->second);
+            stored = before;
             const QStringList changed = changedColumns(stored, values);
             stored.insert(values);
-            checkMayStore(table, stored, changed);
+            checkMayStore(table, before, stored, changed);
         } else {
             values = withDefaults(table, values, accessColumns(table));
             stored = values;
-            checkMayStore(table, stored, values.keys());
+            checkMayStore(table, {}, stored, values.keys());
         }
 
         const auto [rowId, newRow]
@@ -245,7 +261,7 @@ SqlFragment TableWriter::insertStatement(const TableSchema &table, const QVarian
 QList<qint64> TableWriter::update(
     const TableSchema &table, const QJsonObject &values, const SqlFragment &filter)
 {
-    const QVariantMap converted = convert(table, values);
+    QVariantMap converted = convert(table, values);
     checkReferences(table, converted, values);
     QList<qint64> rowIds;
     const auto targets = writableRows(table, filter);
@@ -254,12 +270,14 @@ QList<qint64> TableWriter::update(
             rowIds.append(target.first);
         return rowIds;
     }
+    stampUpdatedAt(table, converted);
     // Every new row is checked before any is written, as one statement sees one state.
     for (const auto &target : targets) {
-        QVariantMap stored = storedValues(table, target.second);
+        const QVariantMap before = storedValues(table, target.second);
+        QVariantMap stored = before;
         const QStringList changed = changedColumns(stored, converted);
         stored.insert(converted);
-        checkMayStore(table, stored, changed);
+        checkMayStore(table, before, stored, changed);
     }
     SqlFragment set {u"UPDATE "_s + quoted(table.name) + u" SET "_s, {}};
     QStringList assignments;
@@ -313,6 +331,9 @@ QList<QJsonObject> TableWriter::remove(const TableSchema &table, const SqlFragme
 {
     QList<QJsonObject> removed;
     for (const auto &[rowId, oldRow] : writableRows(table, filter)) {
+        // As a row-level policy does, a row only the owner may delete is left out, not refused.
+        if (RowAccessPolicy::ownerRuleRefuses(m_db, table, m_context, storedValues(table, oldRow), {}))
+            continue;
         for (const ForeignKey &fk : m_schema.referencing(table.name)) {
             if (fk.onDelete == u"CASCADE"_s || fk.onDelete == u"SET NULL"_s
                 || fk.onDelete == u"SET DEFAULT"_s)

@@ -30,9 +30,14 @@ public:
 
 private:
     QVariantMap convert(const TableSchema &table, const QJsonObject &row) const;
+    /// Sets updated_at of a synced table (workspaces, clients, projects, tasks, time entries) to the
+    /// server's time.
+    void stampUpdatedAt(const TableSchema &table, QVariantMap &values) const;
     void checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row);
     void checkWritable(const TableSchema &table, qint64 rowId);
-    void checkMayStore(const TableSchema &table, const QVariantMap &row, const QStringList &changed) const;
+    /// `before` is the stored row an upsert or update changes; empty for a new row.
+    void checkMayStore(const TableSchema &table, const QVariantMap &before, const QVariantMap &row,
+        const QStringList &changed) const;
     QList<QPair<qint64, QJsonObject>> writableRows(const TableSchema &table, const SqlFragment &filter);
     /// `values` with the defaults of those of `columns` it lacks.
     QVariantMap withDefaults(const TableSchema &table, QVariantMap values, const QStringList &columns) const;

@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.App
 import Velto.Components
+import Velto.Controls
 
 // The backup block of the settings: export, automatic backups, import, and the kept backups.
 ColumnLayout {
@@ -11,92 +12,44 @@ ColumnLayout {
 
     required property BackupSettingsModel model
 
-    readonly property color secondaryText: Qt.alpha(palette.windowText, 0.62)
-    readonly property color tertiaryText: Qt.alpha(palette.windowText, 0.42)
-    readonly property color cardColor: Qt.tint(palette.window, Qt.alpha(palette.windowText, 0.05))
-    readonly property color dividerColor: Qt.alpha(palette.windowText, 0.12)
-    readonly property color destructiveText: palette.window.hslLightness < 0.5 ? "#FF6B61" : "#D93025"
-    readonly property real captionSize: Qt.application.font.pixelSize > 0 ? Qt.application.font.pixelSize - 2 : 11
-
     spacing: 20
 
-    component SectionHeader: Label {
-        font.bold: true
-        font.pixelSize: 13
-    }
-    component Card: Rectangle {
-        default property alias content: column.data
-        Layout.fillWidth: true
-        implicitHeight: column.implicitHeight + 24
-        radius: 8
-        color: view.cardColor
-        border.color: view.dividerColor
-        ColumnLayout {
-            id: column
-            anchors.fill: parent
-            anchors.margins: 12
-            spacing: 0
-        }
-    }
-    component Divider: Rectangle {
-        required property real gap
-        Layout.fillWidth: true
-        Layout.topMargin: gap
-        Layout.bottomMargin: gap
-        implicitHeight: 1
-        color: view.dividerColor
-    }
-    // Drawn around the control that has the keyboard focus; the style's own mark is too faint to find.
-    component FocusRing: Rectangle {
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: 6
-        color: "transparent"
-        border.width: 2
-        border.color: view.palette.highlight
-        visible: parent.visualFocus
-    }
-    component DialogTitle: Label {
-        required property Dialog dialog
-        text: dialog.title
-        font.bold: true
-        padding: 16
-        bottomPadding: 0
-    }
-    component Caption: Label {
-        font.pixelSize: view.captionSize
-        color: view.secondaryText
+    component Caption: PlainText {
+        font.pixelSize: Theme.captionSize
+        color: Theme.secondary
+        elide: Text.ElideRight
     }
 
-    SectionHeader {
-        text: qsTr("Data")
+    SettingsSectionHeader {
+        title: qsTr("Data")
     }
-    Card {
+    SettingsCardModifier {
         RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
             ColumnLayout {
+                Layout.fillWidth: true
                 spacing: 3
                 Label {
                     text: qsTr("Export Backup")
                 }
                 Caption {
                     objectName: "lastBackupLabel"
+                    Layout.fillWidth: true
                     text: view.model.lastBackupText
                 }
-            }
-            Item {
-                Layout.fillWidth: true
             }
             Button {
                 objectName: "exportButton"
                 text: qsTr("Export…")
                 onClicked: exportDialog.open()
-                FocusRing {}
             }
         }
-        Divider {
+        SettingsCardDivider {
             gap: 10
         }
         ColumnLayout {
+            Layout.fillWidth: true
             spacing: 10
             Switch {
                 objectName: "automaticSwitch"
@@ -104,7 +57,6 @@ ColumnLayout {
                 checked: view.model.automaticBackupsEnabled
                 onToggled: view.model.automaticBackupsEnabled = checked
                 leftPadding: 0
-                FocusRing {}
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -120,9 +72,8 @@ ColumnLayout {
                     textFromValue: value => qsTr("%1 hours").arg(value)
                     valueFromText: text => parseInt(text)
                     implicitWidth: 180
-                    font.pixelSize: view.captionSize
+                    font.pixelSize: Theme.captionSize
                     onValueModified: view.model.intervalHours = value
-                    FocusRing {}
                 }
                 Item {
                     Layout.fillWidth: true
@@ -135,46 +86,47 @@ ColumnLayout {
                     textFromValue: value => qsTr("Keep %1").arg(value)
                     valueFromText: text => parseInt(text.replace(/\D/g, ""))
                     implicitWidth: 150
-                    font.pixelSize: view.captionSize
+                    font.pixelSize: Theme.captionSize
                     onValueModified: view.model.retentionCount = value
-                    FocusRing {}
                 }
             }
             Caption {
                 objectName: "lastAutomaticLabel"
+                Layout.fillWidth: true
                 text: view.model.lastAutomaticBackupText
             }
         }
-        Divider {
+        SettingsCardDivider {
             gap: 10
         }
         RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
             ColumnLayout {
+                Layout.fillWidth: true
                 spacing: 3
                 Label {
                     text: qsTr("Import Backup")
                 }
                 Caption {
+                    Layout.fillWidth: true
                     text: qsTr("Replaces all local data. App will restart.")
                 }
-            }
-            Item {
-                Layout.fillWidth: true
             }
             Button {
                 objectName: "importButton"
                 text: qsTr("Import…")
-                palette.buttonText: view.destructiveText
+                destructive: true
                 onClicked: importDialog.open()
-                FocusRing {}
             }
         }
     }
 
-    SectionHeader {
-        text: qsTr("Available Backups")
+    SettingsSectionHeader {
+        title: qsTr("Available Backups")
     }
-    Card {
+    SettingsCardModifier {
+        id: backupsCard
         ColumnLayout {
             objectName: "emptyBackups"
             visible: view.model.availableBackups.length === 0
@@ -187,12 +139,12 @@ ColumnLayout {
                 icon: "archive"
                 weight: VeltoIconWeight.Regular
                 size: 22
-                foreground: view.tertiaryText
+                foreground: Theme.tertiary
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 text: qsTr("No backups available")
-                color: view.secondaryText
+                color: Theme.secondary
             }
             Label {
                 Layout.alignment: Qt.AlignHCenter
@@ -200,47 +152,58 @@ ColumnLayout {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: qsTr("Export a backup or wait for automatic backups to see them listed here.")
-                font.pixelSize: view.captionSize
-                color: view.tertiaryText
+                font.pixelSize: Theme.captionSize
+                color: Theme.tertiary
             }
         }
         Repeater {
             objectName: "backupRows"
             model: view.model.availableBackups
 
-            delegate: ColumnLayout {
+            // As wide as the card's content: the row is laid out at that width.
+            delegate: Item {
                 id: row
                 required property var modelData
                 required property int index
                 Layout.fillWidth: true
-                spacing: 0
-                Divider {
-                    visible: row.index > 0
-                    gap: 8
-                }
-                RowLayout {
-                    ColumnLayout {
-                        spacing: 2
-                        Label {
-                            text: row.modelData.date
-                        }
-                        Caption {
-                            text: row.modelData.time
-                        }
+                Layout.preferredWidth: backupsCard.contentWidth
+                implicitWidth: backupsCard.contentWidth
+                implicitHeight: rowColumn.implicitHeight
+
+                ColumnLayout {
+                    id: rowColumn
+                    width: backupsCard.contentWidth
+                    spacing: 0
+                    SettingsCardDivider {
+                        visible: row.index > 0
+                        gap: 8
                     }
-                    Item {
+                    RowLayout {
                         Layout.fillWidth: true
-                    }
-                    Button {
-                        text: qsTr("Restore")
-                        onClicked: view.model.requestRestore(row.modelData.url)
-                        FocusRing {}
-                    }
-                    Button {
-                        text: qsTr("Remove")
-                        palette.buttonText: view.destructiveText
-                        onClicked: view.model.removeBackup(row.modelData.url)
-                        FocusRing {}
+                        spacing: 8
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            PlainText {
+                                text: row.modelData.date
+                            }
+                            Caption {
+                                text: row.modelData.time
+                            }
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Button {
+                            text: qsTr("Restore")
+                            onClicked: view.model.requestRestore(row.modelData.url)
+                        }
+                        Button {
+                            objectName: "removeBackupButton"
+                            text: qsTr("Remove")
+                            destructive: true
+                            onClicked: view.model.removeBackup(row.modelData.url)
+                        }
                     }
                 }
             }
@@ -266,14 +229,10 @@ ColumnLayout {
         id: resultAlert
         objectName: "resultAlert"
         title: qsTr("Backup")
-        header: DialogTitle {
-            dialog: resultAlert
-        }
         modal: true
-        padding: 16
         anchors.centerIn: Overlay.overlay
         standardButtons: Dialog.Ok
-        Label {
+        PlainText {
             text: view.model.alertMessage
             wrapMode: Text.WordWrap
             width: Math.min(implicitWidth, 360)
@@ -283,11 +242,7 @@ ColumnLayout {
         id: restoreConfirmation
         objectName: "restoreConfirmation"
         title: qsTr("Restore Backup?")
-        header: DialogTitle {
-            dialog: restoreConfirmation
-        }
         modal: true
-        padding: 16
         anchors.centerIn: Overlay.overlay
         onRejected: view.model.cancelRestore()
         Label {
@@ -299,15 +254,13 @@ ColumnLayout {
             Button {
                 text: qsTr("Cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                FocusRing {}
             }
             Button {
                 objectName: "confirmRestoreButton"
                 text: qsTr("Restore")
-                palette.buttonText: view.destructiveText
+                destructive: true
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 onClicked: view.model.confirmRestore()
-                FocusRing {}
             }
         }
     }

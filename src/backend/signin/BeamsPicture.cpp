@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,61 @@ double BeamsPicture::beamCentre(int index, double t, double width)
     const double phase = 0.72 * index + t * speed;
     const double sway = 90 * ((std::sin(phase) + 1) / 2 - 0.5);
     return 0.125 * index * width + sway;
+}
+
+QImage BeamsPicture::stretched(const QImage &small, QSize size)
+{
+    const QImage source = small.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    if (source.isNull() || result.isNull())
+        return result;
+    // Where each target column and row samples the source, as the lower neighbour and the weight of the
+    // upper one in 1/256ths; pixel centres line up, and the edges repeat.
+    struct Tap {
+        int low;
+        int high;
+        int weight;
+    };
+    const auto taps = [](int targetLength, int sourceLength) {
+        std::vector<Tap> sampled(static_cast<size_t>(targetLength));
+        const double step = double(sourceLength) / targetLength;
+        for (int i = 0; i < targetLength; ++i) {
+            const double at = std::clamp((i + 0.5) * step - 0.5, 0.0, double(sourceLength - 1));
+            const int low = int(at);
+            sampled[size_t(i)] = {low, std::min(low + 1, sourceLength - 1), int((at - low) * 256 + 0.5)};
+        }
+        return sampled;
+    };
+    const std::vector<Tap> columns = taps(size.width(), source.width());
+    const std::vector<Tap> rows = taps(size.height(), source.height());
+    const auto mix = [](quint32 a, quint32 b, int weight) {
+        // Two channels at a time: 0x00ff00ff lanes keep them apart.
+        const quint32 rb
+            = ((a & 0x00ff00ff) * quint32(256 - weight) + (b & 0x00ff00ff) * quint32(weight)) >> 8;
+        const quint32 ag
+            = (((a >> 8) & 0x00ff00ff) * quint32(256 - weight) + ((b >> 8) & 0x00ff00ff) * quint32(weight))
+            >> 8;
+        return (rb & 0x00ff00ff) | ((ag & 0x00ff00ff) << 8);
+    };
+    // Each source row stretched sideways once; every target row mixes two of them.
+    std::vector<quint32> wide(size_t(source.height()) * size_t(size.width()));
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(source.constScanLine(y));
+        quint32 *out = wide.data() + size_t(y) * size_t(size.width());
+        for (int x = 0; x < size.width(); ++x) {
+            const Tap &tap = columns[size_t(x)];
+            out[x] = mix(line[tap.low], line[tap.high], tap.weight);
+        }
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        const Tap &tap = rows[size_t(y)];
+        const quint32 *upper = wide.data() + size_t(tap.low) * size_t(size.width());
+        const quint32 *lower = wide.data() + size_t(tap.high) * size_t(size.width());
+        auto *out = reinterpret_cast<quint32 *>(result.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            out[x] = mix(upper[x], lower[x], tap.weight);
+    }
+    return result;
 }
 
 QImage BeamsPicture::frame(double t) const

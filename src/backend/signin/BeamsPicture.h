@@ -26,6 +26,10 @@ public:
     /// Centre line of beam @p index at time @p t in a view @p width wide.
     static double beamCentre(int index, double t, double width);
 
+    /// @p small (premultiplied ARGB) stretched bilinearly to @p size, on the calling thread: Qt's smooth
+    /// scaling hands a frame this size to eight pooled threads, and waking them costs more than the work.
+    static QImage stretched(const QImage &small, QSize size);
+
 private:
     struct Beam {
         QImage sprite; ///< blurred, for a centre line at 0

@@ -10,9 +10,9 @@ LoginBeamsBackground::LoginBeamsBackground(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
-    // A beam moves at most 27 points a second under a blur of 22 or more: steps of 2 points do not show,
-    // and every frame repaints the whole window with all that lies over the field.
-    m_ticks.setInterval(1000 / 12);
+    // A beam moves at most 27 points a second under a blur of 22 or more: steps of under 3 points do not
+    // show, and every frame repaints the whole window with all that lies over the field.
+    m_ticks.setInterval(1000 / 10);
     m_t = referenceSeconds(QDateTime::currentDateTimeUtc());
     connect(&m_ticks, &QTimer::timeout, this, [this] {
         m_t = referenceSeconds(QDateTime::currentDateTimeUtc());
@@ -103,9 +103,9 @@ QSGNode *LoginBeamsBackground::updatePaintNode(QSGNode *node, UpdatePaintNodeDat
     }
     QImage frame = m_picture->frame(m_t);
     // The software renderer stretches a texture through a painter's bilinear transform, several times
-    // slower than scaling the image once; a graphics card does it for nothing.
+    // slower than stretching the image once; a graphics card does it for nothing.
     if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
-        frame = frame.scaled(pictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        frame = BeamsPicture::stretched(frame, pictureSize);
     image->setTexture(window()->createTextureFromImage(frame));
     image->setRect(boundingRect());
     return image;

@@ -2,6 +2,7 @@ import QtQuick
 import Velto.SignIn
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.Controls
 
 // One provider entry: a 44-point box the full width, mark and label centred, rounded 8 with a
 // one-point inner border. The marks are drawn in their own colours.
@@ -44,7 +45,7 @@ AbstractButton {
                 fillMode: Image.PreserveAspectFit
                 smooth: true
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.label
                 textFormat: Text.PlainText

@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.SignIn
+import Velto.Controls
 
 // A notice about the session, said once over whatever the window shows after the sign-in,
 // until the person dismisses it.
@@ -19,7 +20,7 @@ Rectangle {
     radius: 8
     color: Qt.rgba(1, 0.584, 0, dark ? 0.28 : 0.16)
 
-    Text {
+    PlainText {
         id: noticeText
         anchors.left: parent.left
         anchors.right: closeNotice.left

@@ -3,6 +3,7 @@ import Velto.SignIn
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The code phase: envelope, title, where the code went, the code field, and the buttons.
 ColumnLayout {
@@ -22,14 +23,14 @@ ColumnLayout {
         foreground: root.primary
         Layout.alignment: Qt.AlignHCenter
     }
-    Text {
+    PlainText {
         text: qsTr("Check your email")
         color: root.primary
         font.pixelSize: 18
         font.weight: Font.DemiBold
         Layout.alignment: Qt.AlignHCenter
     }
-    Text {
+    PlainText {
         objectName: "codeSentMessage"
         text: root.viewModel.codeSentMessage
         textFormat: Text.PlainText

@@ -3,6 +3,7 @@ import Velto.SignIn
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The form phase: provider buttons, the "or" divider, and the e-mail and password form.
 ColumnLayout {
@@ -52,7 +53,7 @@ ColumnLayout {
         Layout.topMargin: 16
         Layout.bottomMargin: 16
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.rule }
-        Text {
+        PlainText {
             text: qsTr("or")
             color: root.secondary
             font.pixelSize: 12

@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.SignIn
 import QtQuick.Controls
+import Velto.Controls
 
 // A text button without bezel.
 AbstractButton {
@@ -13,7 +14,7 @@ AbstractButton {
     implicitHeight: label.implicitHeight + 4
     opacity: enabled ? (down ? 0.6 : 1) : 0.35
 
-    contentItem: Text {
+    contentItem: PlainText {
         id: label
         text: root.text
         textFormat: Text.PlainText

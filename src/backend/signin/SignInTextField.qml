@@ -1,6 +1,7 @@
 import QtQuick
 import Velto.SignIn
 import QtQuick.Controls
+import Velto.Controls
 
 // The plain fields of the sign-in card: no bezel, a faint fill, 42 high, 14 points inside.
 TextField {
@@ -22,5 +23,9 @@ TextField {
     background: Rectangle {
         radius: 8
         color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.06)
+        FocusRing {
+            visible: root.activeFocus
+            controlRadius: 8
+        }
     }
 }

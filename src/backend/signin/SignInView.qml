@@ -2,6 +2,7 @@ import QtQuick
 import Velto.SignIn
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.Controls
 
 // The sign-in card, centred on the animated background: logo, greeting, then the form or the
 // code entry, the configuration warning and the message line. While a flow runs an overlay
@@ -91,14 +92,14 @@ Item {
                     smooth: true
                 }
             }
-            Text {
+            PlainText {
                 text: qsTr("Welcome back")
                 color: root.primary
                 font.pixelSize: 22
                 font.weight: Font.DemiBold
                 Layout.alignment: Qt.AlignHCenter
             }
-            Text {
+            PlainText {
                 text: qsTr("Sign in to access your workspace")
                 color: root.secondary
                 font.pixelSize: 13
@@ -146,7 +147,7 @@ Item {
                     color: Qt.rgba(1, 0.584, 0, 0.12)
                 }
             }
-            Text {
+            PlainText {
                 objectName: "messageLine"
                 visible: root.viewModel.hasErrorMessage
                 text: root.viewModel.errorMessage

@@ -287,6 +287,12 @@ CalendarAuthorizationStatus EdsEventStore::authorizationStatus() const
                              : CalendarAuthorizationStatus::NotDetermined;
 }
 
+QString EdsEventStore::noCalendarsMessage() const
+{
+    return u"The desktop's calendar store has no calendars. Add an account in the desktop's settings, or a "
+           "calendar in a calendar program, and it shows here."_s;
+}
+
 QCoro::Task<CalendarAccessOutcome> EdsEventStore::requestFullAccess()
 {
     if (registryAnswers())

@@ -33,6 +33,7 @@ public:
 
     CalendarAuthorizationStatus authorizationStatus() const override;
     QCoro::Task<CalendarAccessOutcome> requestFullAccess() override;
+    QString noCalendarsMessage() const override;
     QCoro::Task<QList<EventStoreCalendar>> calendars() override;
     QCoro::Task<QList<EventStoreEvent>> events(
         QSet<QString> calendarIds, QDateTime start, QDateTime end) override;

@@ -1,5 +1,12 @@
 #include "platform/calendar/EventStore.h"
 
+using namespace Qt::StringLiterals;
+
+QString EventStore::noCalendarsMessage() const
+{
+    return u"No calendars were found."_s;
+}
+
 QSet<QString> EventStore::calendarsToRead(const QSet<QString> &requested, const QSet<QString> &existing)
 {
     const QSet<QString> taken = QSet<QString>(requested).intersect(existing);

@@ -77,6 +77,8 @@ public:
     virtual QCoro::Task<QList<EventStoreEvent>> events(
         QSet<QString> calendarIds, QDateTime start, QDateTime end)
         = 0;
+    /// What to tell the person when the store holds no calendar: where calendars come from here.
+    virtual QString noCalendarsMessage() const;
 
     /// The ids to read: those of `requested` that exist, or every one of `existing` when none does.
     static QSet<QString> calendarsToRead(const QSet<QString> &requested, const QSet<QString> &existing);

@@ -149,6 +149,13 @@ QCoro::Task<CalendarAccessOutcome> IcsFolderEventStore::requestFullAccess()
         authorizationStatus() == CalendarAuthorizationStatus::FullAccess, std::nullopt};
 }
 
+QString IcsFolderEventStore::noCalendarsMessage() const
+{
+    return u"No calendar store runs on this desktop, and the calendars folder has no calendars. Add one "
+           ".ics file per calendar to %1; files in a subfolder belong to the account named after the "
+           "subfolder."_s.arg(m_folder);
+}
+
 QCoro::Task<QList<EventStoreCalendar>> IcsFolderEventStore::calendars()
 {
     return onCalendarWorker<QList<EventStoreCalendar>>(

@@ -38,6 +38,7 @@ public:
     QCoro::Task<QList<EventStoreCalendar>> calendars() override;
     QCoro::Task<QList<EventStoreEvent>> events(
         QSet<QString> calendarIds, QDateTime start, QDateTime end) override;
+    QString noCalendarsMessage() const override;
 
 private:
     QString m_folder;

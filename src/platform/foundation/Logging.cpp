@@ -17,6 +17,8 @@ namespace {
 QMutex outputMutex;
 QFile *logFile = nullptr;
 LogCapture *activeCapture = nullptr;
+// The terminal shows warnings and above unless the person asked for more through QT_LOGGING_RULES.
+bool terminalShowsEverything = false;
 
 constexpr qint64 maxLogFileBytes = 10 * 1024 * 1024;
 
@@ -43,8 +45,10 @@ void writeLine(QtMsgType type, const QMessageLogContext &context, const QString 
         = VeltoLogging::formatLine(QDateTime::currentDateTimeUtc(), type, context.category, message).toUtf8()
         + '\n';
     QMutexLocker locker(&outputMutex);
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
+    if (terminalShowsEverything || (type != QtDebugMsg && type != QtInfoMsg)) {
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+        std::fflush(stderr);
+    }
     if (logFile) {
         logFile->write(line);
         logFile->flush();
@@ -94,16 +98,25 @@ void installMessageHandler(const QString &logFilePath)
     QLoggingCategory::setFilterRules(u"*.debug=false"_s);
     {
         QMutexLocker locker(&outputMutex);
-        QDir().mkpath(QFileInfo(logFilePath).absolutePath());
+        // The log names tasks and workspaces: only the user reads it, as only they read the store.
+        constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const QString folder = QFileInfo(logFilePath).absolutePath();
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, ownerOnly | QFileDevice::ExeOwner);
         if (QFileInfo(logFilePath).size() > maxLogFileBytes) {
             QFile::remove(logFilePath + u".1"_s);
             QFile::rename(logFilePath, logFilePath + u".1"_s);
+            QFile::setPermissions(logFilePath + u".1"_s, ownerOnly);
         }
+        terminalShowsEverything = !qEnvironmentVariableIsEmpty("QT_LOGGING_RULES");
         delete logFile;
         logFile = new QFile(logFilePath);
-        if (!logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        if (!logFile->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, ownerOnly)) {
             delete logFile;
             logFile = nullptr;
+        } else {
+            // A file from an earlier run may have been made readable by others.
+            logFile->setPermissions(ownerOnly);
         }
     }
     qInstallMessageHandler(writeLine);

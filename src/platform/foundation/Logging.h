@@ -36,10 +36,11 @@ QString logFolder();
 /// "Velto.log" in logFolder().
 QString defaultLogFile();
 
-/// Sends every message of the process, with a UTC time stamp, level and category, to
-/// standard error and appended to `logFilePath` (its folder is created). A file past 10 MB
-/// is moved to "<name>.1" first, replacing the previous one. Debug lines are off unless
-/// QT_LOGGING_RULES (or a logging configuration file) turns them on.
+/// Sends every message of the process, with a UTC time stamp, level and category, appended to
+/// `logFilePath` (its folder is created) and, from warnings up, to standard error. A file past
+/// 10 MB is moved to "<name>.1" first, replacing the previous one. Debug lines are off unless
+/// QT_LOGGING_RULES (or a logging configuration file) turns them on; with QT_LOGGING_RULES set,
+/// standard error gets info and debug lines too.
 void installMessageHandler(const QString &logFilePath);
 
 /// "2026-12-16T03:54:05.123Z INFO com.fernlake.Velto.Sync: [TimeEntrySync] message"

@@ -30,7 +30,7 @@ void SystemNetworkReachability::start()
         return;
     m_running = true;
     if (QNetworkInformation::instance()
-        || QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) {
+        || QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         m_connection = connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged,
             this, &SystemNetworkReachability::report);
     } else {

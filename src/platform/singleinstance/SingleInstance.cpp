@@ -54,14 +54,14 @@ QStringList SingleInstance::urlArguments(const QStringList &arguments, const QSt
     return urls;
 }
 
-SingleInstance::Role SingleInstance::claim(const QStringList &urls, int timeoutMs)
+SingleInstance::Role SingleInstance::claim(const QStringList &urls, const QJsonArray &requests, int timeoutMs)
 {
-    if (handOver(urls, timeoutMs))
+    if (handOver(urls, requests, timeoutMs))
         return Role::HandedOver;
     if (listen())
         return Role::Primary;
     // Another launch may have started listening between our two attempts.
-    if (handOver(urls, timeoutMs))
+    if (handOver(urls, requests, timeoutMs))
         return Role::HandedOver;
     // Nobody answers on the name: a socket left behind by a process that died.
     QLocalServer::removeServer(m_serverName);
@@ -72,18 +72,20 @@ SingleInstance::Role SingleInstance::claim(const QStringList &urls, int timeoutM
     return Role::Unavailable;
 }
 
-bool SingleInstance::handOver(const QStringList &urls, int timeoutMs)
+bool SingleInstance::handOver(const QStringList &urls, const QJsonArray &requests, int timeoutMs)
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    const QByteArray payload = QJsonDocument(QJsonObject {{u"urls"_s, QJsonArray::fromStringList(urls)}})
-                                   .toJson(QJsonDocument::Compact);
-    QByteArray message;
-    QDataStream(&message, QIODevice::WriteOnly) << quint32(payload.size());
-    message += payload;
-    socket.write(message);
+    QJsonObject message {{u"urls"_s, QJsonArray::fromStringList(urls)}};
+    if (!requests.isEmpty())
+        message.insert(u"requests"_s, requests);
+    const QByteArray payload = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    QByteArray framed;
+    QDataStream(&framed, QIODevice::WriteOnly) << quint32(payload.size());
+    framed += payload;
+    socket.write(framed);
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     socket.disconnectFromServer();
@@ -148,17 +150,22 @@ void SingleInstance::readMessage(QLocalSocket *socket)
 
 void SingleInstance::deliver(const QByteArray &payload)
 {
-    const QJsonValue urls = QJsonDocument::fromJson(payload).object().value(u"urls"_s);
+    const QJsonObject message = QJsonDocument::fromJson(payload).object();
+    const QJsonValue urls = message.value(u"urls"_s);
     if (!urls.isArray()) {
         qCWarning(lcSingleInstance) << "[SingleInstance] Dropped a hand-over that is not ours";
         return;
     }
     const QStringList accepted = urlArguments(urls.toVariant().toStringList(), m_urlScheme);
-    qCInfo(lcSingleInstance) << "[SingleInstance] A later launch handed over" << accepted.size() << "URL(s)";
-    if (accepted.isEmpty()) {
+    const QJsonArray requests = message.value(u"requests"_s).toArray();
+    qCInfo(lcSingleInstance) << "[SingleInstance] A later launch handed over" << accepted.size()
+                             << "URL(s) and" << requests.size() << "request(s)";
+    if (accepted.isEmpty() && requests.isEmpty()) {
         Q_EMIT activationRequested();
         return;
     }
     for (const QString &url : accepted)
         Q_EMIT urlReceived(url);
+    if (!requests.isEmpty())
+        Q_EMIT requestsReceived(requests);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonArray>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -8,8 +9,9 @@
 class QLocalServer;
 class QLocalSocket;
 
-/// Keeps one running instance per user: a second launch hands its URLs to the running
-/// instance over a local socket that only the same user can reach, then exits.
+/// Keeps one running instance per user: a second launch hands its URLs, and requests of its
+/// command line, to the running instance over a local socket that only the same user can reach,
+/// then exits.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -31,16 +33,19 @@ public:
     /// The arguments that are URLs of @p urlScheme, in order.
     static QStringList urlArguments(const QStringList &arguments, const QString &urlScheme);
 
-    Role claim(const QStringList &urls, int timeoutMs = 2000);
+    /// `requests` travel as they are, beside the URLs, for the running instance to read.
+    Role claim(const QStringList &urls, const QJsonArray &requests = {}, int timeoutMs = 2000);
 
 Q_SIGNALS:
     /// A URL as it was written: QUrl would lower-case its scheme and host.
     void urlReceived(const QString &url);
-    /// A second launch without a URL: the user wants to see the program.
+    /// A second launch's command-line requests, in its order; after its URLs.
+    void requestsReceived(const QJsonArray &requests);
+    /// A second launch without a URL or request: the user wants to see the program.
     void activationRequested();
 
 private:
-    bool handOver(const QStringList &urls, int timeoutMs);
+    bool handOver(const QStringList &urls, const QJsonArray &requests, int timeoutMs);
     bool listen();
     void acceptConnections();
     void readMessage(QLocalSocket *socket);

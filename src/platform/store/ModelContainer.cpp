@@ -84,6 +84,8 @@ std::unique_ptr<ModelContainer> ModelContainer::open(
         // default most of those pages are read again at every save. Raised after the load, so the
         // full read at open does not fill it.
         container->m_db.exec(u"PRAGMA cache_size = -32768"_s, StoreError::Kind::CannotOpen);
+        // Deleted rows (pruned window titles among them) are overwritten, not left in free pages.
+        container->m_db.exec(u"PRAGMA secure_delete = ON"_s, StoreError::Kind::CannotOpen);
     }
     qCInfo(lcStore) << "opened" << (configuration.inMemory ? u"in-memory store"_s : configuration.path)
                     << (configuration.readOnly ? "read-only" : "read-write");

@@ -9,6 +9,7 @@
 #include "platform/supabase/SupabaseJson.h"
 #include "platform/supabase/SupabaseStorage.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QPointer>
 
@@ -64,7 +65,11 @@ QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(HttpRequest request)
         throw SupabaseError::clientClosed();
     request.setHeader("apikey", m_anonKey.toUtf8());
     request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
+    QElapsedTimer roundTrip;
+    roundTrip.start();
     HttpResponse response = co_await m_transport->send(request);
+    if (self)
+        Q_EMIT answered(response.header("Date"), roundTrip.elapsed());
     // Refused for its token (expired early, or a session the backend no longer knows): one
     // renewal and one more try. A refused renewal has ended the session by then.
     if (response.status == 401 && self && bearer != m_anonKey) {
@@ -72,7 +77,10 @@ QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(HttpRequest request)
         if (!self)
             throw SupabaseError::clientClosed();
         request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
+        roundTrip.start();
         response = co_await m_transport->send(std::move(request));
+        if (self)
+            Q_EMIT answered(response.header("Date"), roundTrip.elapsed());
     }
     if (response.status >= 400)
         throw SupabaseError::fromHttpResponse(response.status, response.url, response.body);

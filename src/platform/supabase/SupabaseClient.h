@@ -57,6 +57,11 @@ public:
     /// throws SupabaseError for transport failures and statuses of 400 or more.
     QCoro::Task<HttpResponse> sendAuthorized(HttpRequest request);
 
+Q_SIGNALS:
+    /// An answer of sendAuthorized() arrived: its Date header (empty when it had none) and how long
+    /// the request took, so the distance to the server's clock can be measured.
+    void answered(const QByteArray &date, qint64 roundTripMs);
+
 private:
     QUrl m_url;
     QString m_anonKey;

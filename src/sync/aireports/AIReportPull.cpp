@@ -12,7 +12,6 @@
 
 #include <QHash>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -58,7 +57,6 @@ QDateTime dateOr(const QString &text, const QDateTime &fallback)
 
 struct AIReportSyncService::PullResult {
     QUuid workspaceId;
-    QDateTime startedAt;
     QList<RemoteAIReportMetadata> rows;
     /// Whole rows read for their text, by id.
     QHash<QUuid, QJsonObject> texts;
@@ -70,14 +68,24 @@ QCoro::Task<> AIReportSyncService::syncReports(QUuid workspaceId)
 {
     if (m_isSyncing)
         co_return;
-    const SessionScope scope = m_scope;
     QPointer<AIReportSyncService> self(this);
     setIsSyncing(true);
     setLastError(std::nullopt);
-    const auto finish = qScopeGuard([self] {
-        if (self)
-            self->setIsSyncing(false);
-    });
+    std::exception_ptr failure;
+    try {
+        co_await pull(workspaceId, m_scope);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        setIsSyncing(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> AIReportSyncService::pull(QUuid workspaceId, SessionScope scope)
+{
+    QPointer<AIReportSyncService> self(this);
     try {
         co_await requireSession();
     } catch (const AIReportSyncError &error) {
@@ -113,7 +121,6 @@ QCoro::Task<AIReportSyncService::PullResult> AIReportSyncService::fetchPull(
     QPointer<AIReportSyncService> self(this);
     PullResult result;
     result.workspaceId = workspaceId;
-    result.startedAt = QDateTime::currentDateTimeUtc();
     try {
         const QJsonArray rows
             = co_await m_client.from(u"ai_reports"_s)
@@ -201,10 +208,14 @@ QCoro::Task<std::optional<QList<QUuid>>> AIReportSyncService::archivedOrGone(QLi
 void AIReportSyncService::applyPull(const PullResult &result)
 {
     const QString tombstoneType = AIReport::entity().name();
-    // A pull that began after an archive was confirmed cannot have seen that row live.
+    // A confirmed archive is done with once a pull no longer lists its row; one that still does
+    // was sent before the archive, and the tombstone keeps that stale row out.
+    QSet<QUuid> listed;
+    for (const RemoteAIReportMetadata &row : result.rows)
+        listed.insert(row.id);
     for (SyncTombstone *tombstone : m_context.fetch<SyncTombstone>()) {
         if (tombstone->entityType() == tombstoneType && tombstone->confirmedAt()
-            && *tombstone->confirmedAt() < result.startedAt)
+            && !listed.contains(tombstone->recordId()))
             m_context.remove(tombstone);
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();

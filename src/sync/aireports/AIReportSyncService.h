@@ -80,6 +80,7 @@ private:
     /// Throws notAuthenticated unless a session is at hand; a session check that cannot reach the
     /// backend throws its own error when `passingThrough` is set.
     QCoro::Task<> requireSession(bool passingThrough = false);
+    QCoro::Task<> pull(QUuid workspaceId, SessionScope scope);
     QCoro::Task<PullResult> fetchPull(QUuid workspaceId, SessionScope scope);
     void applyPull(const PullResult &result);
     QCoro::Task<std::optional<QJsonObject>> fetchContent(QUuid id);

@@ -3,14 +3,18 @@
 
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/foundation/Waits.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/ServerClockOffset.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
+
+#include <QTimeZone>
 
 #include <memory>
 
@@ -22,6 +26,13 @@ const QString skippedZeroDurationText = u"Skipped zero-duration time entry"_s;
 constexpr auto firstBackoff = std::chrono::milliseconds(500);
 // The server's answer to an upload over a row that changed since it was read.
 const QString changedOnServerCode = u"PT409"_s;
+
+/// The date of values this device sent without an answer: older than any row, so the row's
+/// differences count as changes made on the server.
+QDateTime unagreedDate()
+{
+    return QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc());
+}
 
 QString defaultDateText(const QDateTime &instant)
 {
@@ -66,16 +77,26 @@ bool TimeEntrySyncService::isChangedOnServer(const UnderlyingError &error)
     return error.description.contains(changedOnServerCode);
 }
 
-QCoro::Task<std::optional<UnderlyingError>> TimeEntrySyncService::callUpsert(const QJsonObject &parameters)
+QCoro::Task<TimeEntrySyncService::UpsertAnswer> TimeEntrySyncService::callUpsert(
+    const QJsonObject &parameters)
 {
+    UpsertAnswer answer;
     try {
         if (!m_client)
             throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"The backend client is gone"_s);
-        co_await m_client->rpc(u"upsert_time_entry"_s, parameters);
-        co_return std::nullopt;
+        const QJsonValue stamp = co_await m_client->rpc(u"upsert_time_entry"_s, parameters);
+        if (stamp.isString())
+            answer.updatedAt = Iso8601::parse(stamp.toString());
     } catch (...) {
-        co_return UnderlyingError::from(std::current_exception());
+        answer.failure = UnderlyingError::from(std::current_exception());
     }
+    co_return answer;
+}
+
+QDateTime TimeEntrySyncService::serverNow() const
+{
+    const QDateTime device = m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
+    return m_client ? ServerClockOffset::of(*m_client, m_clock).toServerTime(device) : device;
 }
 
 void TimeEntrySyncService::recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile)
@@ -129,6 +150,10 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
     QPointer<TimeEntrySyncService> self = this;
     const SessionScope scope = m_scope;
     const int maxAttempts = m_isOnline ? 2 : 1;
+    // Not known to be on the server: written only if the server has neither it nor its delete. An
+    // earlier upload may have reached it with its answer lost, and a change made elsewhere since
+    // must be merged before this one goes over it.
+    const bool ifAbsent = !onServer && !readUpdatedAt;
     UnderlyingError lastFailure;
     for (int attempt = 1;; ++attempt) {
         if (!scope.isCurrent()) {
@@ -148,26 +173,28 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         const QDateTime sentUpdatedAt = entry->updatedAt();
         const std::optional<QUuid> taskId = TimeEntryUpsertParameters::taskId(*entry);
         const bool running = !entry->endedAt().has_value();
-        const QDateTime sentAt = QDateTime::currentDateTimeUtc();
-        const QString sentBase = TimeEntryServerValues::acknowledgedText(*entry, sentAt);
-        const QString sentWithoutTaskBase = TimeEntryServerValues::acknowledgedText(*entry, sentAt, false);
+        const QString sentEntryBase = TimeEntryServerValues::acknowledgedText(*entry, unagreedDate());
 
-        const auto withCondition = [&readUpdatedAt](const TimeEntryUpsertParameters::Map &parameters) {
-            QJsonObject json = TimeEntryUpsertParameters::toJson(parameters);
-            if (readUpdatedAt)
-                json.insert(u"p_expected_updated_at"_s, Iso8601::withMilliseconds(*readUpdatedAt));
-            return json;
-        };
-        std::optional<UnderlyingError> failure = co_await callUpsert(withCondition(sent));
+        const auto withCondition
+            = [&readUpdatedAt, ifAbsent](const TimeEntryUpsertParameters::Map &parameters) {
+                  QJsonObject json = TimeEntryUpsertParameters::toJson(parameters);
+                  if (readUpdatedAt)
+                      json.insert(u"p_expected_updated_at"_s, Iso8601::withMilliseconds(*readUpdatedAt));
+                  else if (ifAbsent)
+                      json.insert(u"p_if_absent"_s, u"true"_s);
+                  return json;
+              };
+        UpsertAnswer answer = co_await callUpsert(withCondition(sent));
         bool viaFallback = false;
-        if (failure && taskId && isTaskForeignKeyViolation(*failure)) {
+        if (answer.failure && taskId && isTaskForeignKeyViolation(*answer.failure)) {
             // The server no longer has the task: the row is written without it, and the entry
             // keeps its task so the next push sends it again.
             TimeEntryUpsertParameters::Map withoutTask = sent;
             withoutTask.remove(u"p_task_id"_s);
-            failure = co_await callUpsert(withCondition(withoutTask));
+            answer = co_await callUpsert(withCondition(withoutTask));
             viaFallback = true;
         }
+        const std::optional<UnderlyingError> &failure = answer.failure;
         if (!self)
             co_return;
         entry = guard.get();
@@ -175,12 +202,17 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             continue; // dropped at the top of the loop
 
         if (!failure) {
+            m_unansweredFirstUploads.remove(entryRef.id());
             const bool changedMeanwhile = entry
                 && (TimeEntryUpsertParameters::build(*entry, userId) != sent
                     || entry->updatedAt() != sentUpdatedAt);
-            recordPushSuccess(entry, QDateTime::currentDateTimeUtc(), changedMeanwhile);
+            recordPushSuccess(
+                entry, m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc(), changedMeanwhile);
+            // Dated by the server's stamp of the row: a row it stamped later is never taken for stale,
+            // whatever this device's clock says. A server that does not answer it gets the estimate.
+            const QDateTime agreedAt = answer.updatedAt.value_or(serverNow());
             if (entry)
-                entry->setServerBase(viaFallback ? sentWithoutTaskBase : sentBase);
+                entry->setServerBase(TimeEntryServerValues::acknowledgedText(*entry, agreedAt, !viaFallback));
             if (entry && entry->task() && entry->task()->needsSync() && !sent.contains(u"p_task_id"_s)) {
                 // A task made offline is not on the server yet: the row went up without it, and
                 // the entry stays queued so the task follows once it is written.
@@ -204,11 +236,23 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             // Nothing was written: the caller merges the newer row and uploads again.
             if (entry)
                 entry->setNeedsSync(true);
+            if (entry && ifAbsent) {
+                // An earlier upload reached the server: what it sent is what the server agreed on, so
+                // the row's differences are changes made elsewhere. Without the memory of it (a
+                // restart), the entry as it was saved is what went up.
+                const QString unanswered = m_unansweredFirstUploads.take(entryRef.id());
+                entry->setServerBase(unanswered.isEmpty() ? sentEntryBase : unanswered);
+                veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
+                    << "↩️ Entry " << entryText << " is already on the server; merging its row first";
+            }
             veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
                 << "↩️ Entry " << entryText << " changed on the server since it was read; not written";
             throw TimeEntrySyncError::changedOnServer();
         }
         lastFailure = *failure;
+        // The answer may be lost after the server wrote: this is what it would have agreed on.
+        if (ifAbsent && !m_unansweredFirstUploads.contains(entryRef.id()))
+            m_unansweredFirstUploads.insert(entryRef.id(), sentEntryBase);
         if (entry) {
             entry->setSyncAttempts(entry->syncAttempts() + 1);
             entry->setLastSyncError(failure->localizedDescription);

@@ -168,6 +168,21 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntriesChanged
     co_return rows;
 }
 
+QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntriesDeletedSince(
+    const QUuid &userId, const QDateTime &since)
+{
+    const PostgrestQuery query = checked(m_client)
+                                     .from(deletedTable)
+                                     .select()
+                                     .eq(u"user_id"_s, userId)
+                                     .gte(u"deleted_at"_s, Iso8601::withMilliseconds(since))
+                                     .order(u"deleted_at"_s)
+                                     .order(u"id"_s);
+    const QList<RemoteTimeEntryRow> rows = co_await readRows(query, std::numeric_limits<int>::max());
+    veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchEntriesDeletedSince: count=" << rows.size();
+    co_return rows;
+}
+
 QCoro::Task<std::optional<QUuid>> TimeEntrySyncService::resolveWorkspaceId(const QUuid &userId)
 {
     const QJsonArray rows = co_await checked(m_client)

@@ -12,6 +12,7 @@
 #include "sync/timeentries/TimeTotals.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class Clock;
 class RealtimeChangeStream;
 class TimeEntry;
 
@@ -43,6 +45,10 @@ public:
     ~TimeEntrySyncService() override;
 
     SupabaseClient *client() const { return m_client; }
+    /// The device's clock (the system's when none is set); not owned.
+    void setClock(const Clock *clock) { m_clock = clock; }
+    /// This device's time on the backend's clock, by the offset measured from its answers.
+    QDateTime serverNow() const;
 
     const std::optional<TimeEntrySyncError> &lastError() const { return m_lastError; }
     QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
@@ -94,6 +100,10 @@ public:
     /// page by page until the server has no more.
     QCoro::Task<QList<RemoteTimeEntryRow>> fetchEntriesChangedSince(
         const QUuid &userId, const QDateTime &since);
+    /// The last rows of the user's entries the server deleted at or after `since` (its own clock),
+    /// oldest delete first, read page by page.
+    QCoro::Task<QList<RemoteTimeEntryRow>> fetchEntriesDeletedSince(
+        const QUuid &userId, const QDateTime &since);
     /// A workspace the user belongs to; the backend client's error is thrown unchanged.
     QCoro::Task<std::optional<QUuid>> resolveWorkspaceId(const QUuid &userId);
     /// The server's totals from `startDate` (to `endDate` when given). Throws the backend or
@@ -126,6 +136,11 @@ Q_SIGNALS:
 
 private:
     struct PushAttempt;
+    struct UpsertAnswer {
+        std::optional<UnderlyingError> failure;
+        /// The row's updated_at, as the server stamped it.
+        std::optional<QDateTime> updatedAt;
+    };
 
     void setLastError(std::optional<TimeEntrySyncError> error);
     /// Records a failure of work started under `scope` unless that scope ended.
@@ -149,8 +164,8 @@ private:
     QCoro::Task<QList<RemoteTimeEntryRow>> readRows(PostgrestQuery query, int limit);
     /// The rows of these ids in `from`, a few requests for many ids.
     QCoro::Task<QList<RemoteTimeEntryRow>> readByIds(QString from, QList<QUuid> entryIds);
-    /// One call of "upsert_time_entry"; the failure as an UnderlyingError, none on success.
-    QCoro::Task<std::optional<UnderlyingError>> callUpsert(const QJsonObject &parameters);
+    /// One call of "upsert_time_entry": the failure as an UnderlyingError, or the row's new stamp.
+    QCoro::Task<UpsertAnswer> callUpsert(const QJsonObject &parameters);
     void recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile);
 
     static QCoro::Task<> runRealtimeSubscription(QPointer<TimeEntrySyncService> self,
@@ -171,4 +186,7 @@ private:
     ChangeHandler m_realtimeHandler;
     ReachabilityHandler m_onReachabilityRestored;
     SessionScope m_scope;
+    const Clock *m_clock = nullptr;
+    /// What a first upload sent whose answer never came, by entry: the base its row is merged against.
+    QHash<QUuid, QString> m_unansweredFirstUploads;
 };

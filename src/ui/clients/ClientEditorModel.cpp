@@ -125,7 +125,7 @@ std::optional<QString> ClientEditorModel::duplicateNameMessage(const QString &tr
         return other.workspaceId() == workspaceId
             && EditorInput::trimmed(other.name()).compare(trimmedName, Qt::CaseInsensitive) == 0;
     };
-    if (m_environment->context().fetchCount<Client>({sameName}) == 0)
+    if (m_environment->context().fetchCount<Client>({sameName, {}, {}, 0}) == 0)
         return std::nullopt;
     return u"This workspace already has a client named “%1”."_s.arg(trimmedName);
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Clients
+import Velto.Controls
 
 // The task sheet's form: name, client and project pickers, stage and hours for owners and
 // admins, colour, flags, the sync message, and Cancel and Save.
@@ -37,7 +38,7 @@ FocusScope {
         }
     }
 
-    component Caption: Text {
+    component Caption: PlainText {
         textFormat: Text.PlainText
         font.pixelSize: 10
         color: AppColorScheme.secondary
@@ -50,7 +51,7 @@ FocusScope {
             id: column
             spacing: 16
 
-            Text {
+            PlainText {
                 text: qsTr("Edit Task")
                 font.pixelSize: 13
                 font.weight: Font.Bold
@@ -195,7 +196,7 @@ FocusScope {
                     Layout.fillWidth: true
                     onTextEdited: root.model.estimatedHoursText = text
                 }
-                Text {
+                PlainText {
                     objectName: "hoursError"
                     visible: root.model.estimatedHoursError.length > 0
                     text: root.model.estimatedHoursError

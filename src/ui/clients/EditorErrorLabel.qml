@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The orange message of a failed save, with the warning icon.
 RowLayout {
@@ -19,7 +20,7 @@ RowLayout {
         foreground: "#FF9500"
         Layout.alignment: Qt.AlignTop
     }
-    Text {
+    PlainText {
         objectName: "syncErrorText"
         text: root.message
         textFormat: Text.PlainText

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // A caption over the control placed inside it.
 ColumnLayout {
@@ -13,7 +14,7 @@ ColumnLayout {
     spacing: gap
     Layout.fillWidth: true
 
-    Text {
+    PlainText {
         text: root.label
         textFormat: Text.PlainText
         font.pixelSize: 10

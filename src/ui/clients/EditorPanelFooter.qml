@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The editor panel's footer: "Saving…" while a save runs, and the save button (Return).
 Rectangle {
@@ -32,7 +33,7 @@ Rectangle {
             implicitWidth: 16
             implicitHeight: 16
         }
-        Text {
+        PlainText {
             visible: root.saving
             text: qsTr("Saving…")
             font.pixelSize: 10

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The editor panel's header: the tile in the chosen colour, title and subtitle, and the close
 // button (Escape).
@@ -44,14 +45,14 @@ Rectangle {
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true
-            Text {
+            PlainText {
                 text: root.title
                 textFormat: Text.PlainText
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: AppColorScheme.primary
             }
-            Text {
+            PlainText {
                 text: root.subtitle
                 textFormat: Text.PlainText
                 font.pixelSize: 10

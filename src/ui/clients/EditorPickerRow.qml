@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // A row of a picker of named records: the name as plain text, with the record's colour dot when
 // it has one.
@@ -23,7 +24,7 @@ ItemDelegate {
             radius: 5
             color: HexColor.fromHex(row.modelData.colorHex || "")
         }
-        Text {
+        PlainText {
             text: row.modelData.name
             textFormat: Text.PlainText
             elide: Text.ElideRight

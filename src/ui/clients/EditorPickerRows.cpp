@@ -18,7 +18,7 @@ QVariantList clients(const ModelContext &context, const std::optional<QUuid> &wo
     };
     QVariantList rows;
     for (const Client *client :
-        context.fetch<Client>({available, {SortDescriptor<Client>::by(&Client::name)}}))
+        context.fetch<Client>({available, {SortDescriptor<Client>::by(&Client::name)}, {}, 0}))
         rows.append(QVariantMap {{u"id"_s, UuidText::upper(client->id())}, {u"name"_s, client->name()}});
     return rows;
 }
@@ -31,7 +31,7 @@ QVariantList projects(const ModelContext &context, const std::optional<QUuid> &w
     };
     QVariantList rows;
     for (const Project *project :
-        context.fetch<Project>({available, {SortDescriptor<Project>::by(&Project::name)}})) {
+        context.fetch<Project>({available, {SortDescriptor<Project>::by(&Project::name)}, {}, 0})) {
         rows.append(QVariantMap {{u"id"_s, UuidText::upper(project->id())}, {u"name"_s, project->name()},
             {u"colorHex"_s, project->colorHex()}});
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The hourly rate: a fixed "$", the amount and "/hr", with the reason under it when the text
 // does not read as a number.
@@ -16,7 +17,7 @@ EditorLabeledField {
 
     RowLayout {
         spacing: 6
-        Text {
+        PlainText {
             text: "$"
             color: AppColorScheme.secondary
             font.pixelSize: 13
@@ -29,13 +30,13 @@ EditorLabeledField {
             Layout.preferredWidth: 110
             onTextEdited: root.edited(text)
         }
-        Text {
+        PlainText {
             text: qsTr("/hr")
             font.pixelSize: 10
             color: AppColorScheme.secondary
         }
     }
-    Text {
+    PlainText {
         objectName: "rateError"
         visible: root.error.length > 0
         text: root.error

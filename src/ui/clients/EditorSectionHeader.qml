@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // A form section's title over its explanation, which wraps as far as it needs. A column, not a
 // layout: the wrapped text's height then follows the width it is given.
@@ -13,7 +14,7 @@ Column {
     spacing: 3
     Layout.fillWidth: true
 
-    Text {
+    PlainText {
         width: root.width
         text: root.title
         textFormat: Text.PlainText
@@ -21,7 +22,7 @@ Column {
         font.weight: Font.DemiBold
         color: AppColorScheme.primary
     }
-    Text {
+    PlainText {
         width: root.width
         text: root.subtitle
         textFormat: Text.PlainText

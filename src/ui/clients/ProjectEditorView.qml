@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Clients
+import Velto.Controls
 
 // The project editor panel: client, name and colour, billing, delivery model and, for an existing
 // project, status and removal from active work. Escape closes without writing; Return saves while
@@ -148,7 +149,7 @@ FocusScope {
                                     focusPolicy: Qt.TabFocus
                                     implicitWidth: linkText.implicitWidth
                                     implicitHeight: linkText.implicitHeight
-                                    contentItem: Text {
+                                    contentItem: PlainText {
                                         id: linkText
                                         text: qsTr("Use Client Default")
                                         font.pixelSize: 10
@@ -206,7 +207,7 @@ FocusScope {
                                     focusPolicy: Qt.TabFocus
                                 }
                             }
-                            Text {
+                            PlainText {
                                 objectName: "deliveryExplanation"
                                 text: root.model.deliveryExplanation
                                 wrapMode: Text.WordWrap
@@ -318,13 +319,13 @@ FocusScope {
 
         contentItem: ColumnLayout {
             spacing: 10
-            Text {
+            PlainText {
                 text: qsTr("Delete Project?")
                 font.pixelSize: 13
                 font.weight: Font.Bold
                 color: AppColorScheme.primary
             }
-            Text {
+            PlainText {
                 id: confirmationMessage
                 objectName: "deleteConfirmationMessage"
                 textFormat: Text.PlainText
@@ -351,7 +352,7 @@ FocusScope {
                     rightPadding: 10
                     topPadding: 5
                     bottomPadding: 5
-                    contentItem: Text {
+                    contentItem: PlainText {
                         text: confirmButton.text
                         font.pixelSize: 13
                         color: "white"

@@ -337,6 +337,8 @@ private Q_SLOTS:
         IcsFolderEventStore store(folder(), berlin);
         QCOMPARE(store.authorizationStatus(), CalendarAuthorizationStatus::NotDetermined);
         QVERIFY(QCoro::waitFor(store.calendars()).isEmpty());
+        // An empty store says where this desktop's calendars go.
+        QVERIFY(store.noCalendarsMessage().contains(folder() + u"; files in a subfolder"_s));
 
         const CalendarAccessOutcome outcome = QCoro::waitFor(store.requestFullAccess());
         QVERIFY(outcome.granted);

@@ -4,6 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcSample, "com.fernlake.Velto.Sample")
@@ -57,6 +62,79 @@ private Q_SLOTS:
         QVERIFY2(line.endsWith(u" INFO com.fernlake.Velto.Sample: [App] Velto started; pid=42"_s),
             qPrintable(line));
         QCOMPARE(line.indexOf(u'Z'), 23); // "2026-12-16T03:54:05.123Z ..."
+    }
+
+    // The terminal keeps to warnings and errors unless the person set logging rules; the file keeps info.
+    void terminalShowsInfoOnlyWhenAskedFor_data()
+    {
+        QTest::addColumn<QByteArray>("rules");
+        QTest::addColumn<bool>("terminalHasInfo");
+        QTest::addRow("no rules") << QByteArray() << false;
+        QTest::addRow("rules set") << QByteArray("com.fernlake.Velto.Verbose.debug=true") << true;
+    }
+
+    void terminalShowsInfoOnlyWhenAskedFor()
+    {
+        QFETCH(QByteArray, rules);
+        QFETCH(bool, terminalHasInfo);
+        const QByteArray previousRules = qgetenv("QT_LOGGING_RULES");
+        if (rules.isEmpty())
+            qunsetenv("QT_LOGGING_RULES");
+        else
+            qputenv("QT_LOGGING_RULES", rules);
+        QTemporaryDir dir;
+        const QString logPath = dir.filePath(u"Velto.log"_s);
+        const QString terminalPath = dir.filePath(u"terminal.txt"_s);
+
+        std::fflush(stderr);
+        const int savedStderr = ::dup(STDERR_FILENO);
+        const int terminal = ::open(qPrintable(terminalPath), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(savedStderr >= 0 && terminal >= 0);
+        ::dup2(terminal, STDERR_FILENO);
+        VeltoLogging::installMessageHandler(logPath);
+        veltoLog(lcSample, "App") << "Signed in";
+        veltoWarning(lcSample, "App") << "Store is slow";
+        qInstallMessageHandler(nullptr);
+        std::fflush(stderr);
+        ::dup2(savedStderr, STDERR_FILENO);
+        ::close(savedStderr);
+        ::close(terminal);
+        qputenv("QT_LOGGING_RULES", previousRules);
+
+        const auto read = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        const QString terminalText = read(terminalPath);
+        const QString fileText = read(logPath);
+        QVERIFY2(terminalText.contains(u"WARNING com.fernlake.Velto.Sample: [App] Store is slow"_s),
+            qPrintable(terminalText));
+        QCOMPARE(terminalText.contains(u"[App] Signed in"_s), terminalHasInfo);
+        QVERIFY(fileText.contains(u"INFO com.fernlake.Velto.Sample: [App] Signed in"_s));
+        QVERIFY(fileText.contains(u"[App] Store is slow"_s));
+    }
+
+    void logIsReadableOnlyByItsUser()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"state/Velto"_s);
+        const QString path = folder + u"/Velto.log"_s;
+        constexpr auto othersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        // A new folder and file, then ones an earlier run left readable by others.
+        for (int run = 0; run < 2; ++run) {
+            VeltoLogging::installMessageHandler(path);
+            veltoLog(lcSample, "App") << "Velto started";
+            qInstallMessageHandler(nullptr);
+            QCOMPARE(
+                QFile::permissions(folder) & (othersMayRead | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+                QFileDevice::Permissions());
+            QCOMPARE(QFile::permissions(path)
+                    & (othersMayRead | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                QFileDevice::Permissions());
+            QVERIFY(QFile::permissions(path) & QFileDevice::ReadOwner);
+            QFile::setPermissions(folder, QFile::permissions(folder) | othersMayRead | QFileDevice::ExeOther);
+            QFile::setPermissions(path, QFile::permissions(path) | othersMayRead);
+        }
     }
 
     void debugLinesOnlyWhenAskedFor()

@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         auto client = m_backend->client();
         HttpRedirectWebAuthenticationSession browser(
-            client->network(), ProviderPagePerson {&m_backend->backend().mailbox()});
+            client->network(), ProviderPagePerson {&m_backend->backend().mailbox(), {}, {}});
         const QList<QPair<QString, QString>> hint {{u"login_hint"_s, u"gia@example.com"_s}};
         const AuthSession session
             = awaitBlocking(client->auth().signInWithOAuth(u"github"_s, callbackUrl, browser, {}, hint));
@@ -210,7 +210,7 @@ private Q_SLOTS:
     {
         auto client = m_backend->client();
         const QString nonce = AuthCrypto::randomNonce();
-        const QString idToken = QString::fromLatin1(m_backend->backend().auth().signer().sign(
+        const QString idToken = QString::fromLatin1(m_backend->backend().auth().idTokens().sign(
             QJsonObject {{u"email"_s, u"ida@example.com"_s}, {u"nonce"_s, AuthCrypto::hashedNonce(nonce)},
                 {u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600}}));
         QCOMPARE(

@@ -293,6 +293,8 @@ private Q_SLOTS:
                 return TimeEntrySyncError::notAuthenticated();
             case TimeEntrySyncError::Kind::MissingUserId:
                 return TimeEntrySyncError::missingUserId();
+            case TimeEntrySyncError::Kind::ChangedOnServer:
+                return TimeEntrySyncError::changedOnServer();
             }
             Q_UNREACHABLE();
         };

@@ -65,6 +65,7 @@ void TwoDeviceRun::breakStore(int d)
     if (waiting(context.fetch<Client>()) || waiting(context.fetch<Project>())
         || waiting(context.fetch<TaskItem>()))
         return log(d, u"keeps its store: it holds a client, project or task edit not yet written"_s);
+    giveUpReportDeletes(d);
     device(d).quit();
     const QString storePath = device(d).storePath();
     const QString copy = device(d).fixture().dir.filePath(
@@ -95,6 +96,7 @@ void TwoDeviceRun::restore()
     // Offline, the restored store would show its old state until the network returns.
     if (!device(d).isOnline())
         return;
+    giveUpReportDeletes(d);
     device(d).quit();
     settle();
     // What the device changed since and the server never got is what the person gives up.

@@ -62,6 +62,8 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
     m_taxonomy->setWorkspaceId(scope.workspaceId);
     m_taxonomy->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
     m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomy);
+    m_reports = std::make_unique<AIReportSyncService>(*m_client, m_fixture.context());
+    m_reports->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
     m_auth = std::make_unique<AuthController>(
         m_client.get(), &m_fixture.settings, &m_fixture.clock, m_taxonomyPuller.get());
     // Offline, the stored session stands and the workspace is looked up when the check is retried.
@@ -98,6 +100,7 @@ void SyncDevice::quit()
     m_auth.reset();
     m_taxonomyPuller.reset();
     m_taxonomy.reset();
+    m_reports.reset();
     m_entrySync.reset();
     m_network.reset();
     m_client.reset();

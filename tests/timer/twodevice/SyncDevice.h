@@ -10,6 +10,7 @@
 #include "platform/supabase/SessionStore.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/TaxonomySyncService.h"
+#include "sync/aireports/AIReportSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 
 #include <functional>
@@ -56,6 +57,7 @@ public:
     ModelContext &context() { return m_fixture.context(); }
     TimeEntrySyncService &entrySync() { return *m_entrySync; }
     TaxonomySyncService &taxonomy() { return *m_taxonomy; }
+    AIReportSyncService &reports() { return *m_reports; }
     /// The session as the editors, sheets and panes read it: restored from the stored session at launch.
     AuthController &auth() { return *m_auth; }
     SupabaseClient &client() { return *m_client; }
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<ControllableNetworkReachability> m_network;
     std::unique_ptr<TimeEntrySyncService> m_entrySync;
     std::unique_ptr<TaxonomySyncService> m_taxonomy;
+    std::unique_ptr<AIReportSyncService> m_reports;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
     std::unique_ptr<AuthController> m_auth;
     ErrorReporting m_reporting;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Iso8601.h"
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseAuth.h"
+#include "timer/RunningTimer.h"
 #include "ui/shell/menubar/EntryNoteEditor.h"
 
 #include <QElapsedTimer>
@@ -85,9 +86,14 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_storeRandom(seed ^ 0x5EEDu)
     , m_writeRandom(seed ^ 0xED17u)
     , m_calendarRandom(seed ^ 0xCA1Eu)
+    , m_requestRandom(seed ^ 0x1E57u)
+    , m_reportRandom(seed ^ 0xA1E7u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
+    // Reports are generated far more often than a person would: no rate limit in the way.
+    , m_backend(
+          [](localbackend::LocalBackendSettings &settings) { settings.reportGenerationsPerWindow = 100000; })
 {
     m_outcome.seed = seed;
 }
@@ -170,6 +176,7 @@ void TwoDeviceRun::execute(int steps)
         returnStoreSometimes(false);
         writeSometimes();
         trackMeetingSometimes();
+        reportSometimes();
     }
     quietPoint();
 }
@@ -186,10 +193,10 @@ void TwoDeviceRun::start(int d, bool switching)
     if (switching && current && tasks.size() > 1)
         std::erase(tasks, current->task());
     TaskItem *task = tasks[pick(int(tasks.size()))];
-    const QString note = chance(50) ? QString() : u"n%1"_s.arg(m_step);
+    QString note = chance(50) ? QString() : u"n%1"_s.arg(m_step);
     const Takeover before = takeover(d);
-    engine.start(*task, note);
-    log(d, u"starts %1"_s.arg(started(d, before, note)));
+    const QString road = startTask(d, *task, note);
+    log(d, u"starts %1%2"_s.arg(started(d, before, note), road));
 }
 
 TwoDeviceRun::Takeover TwoDeviceRun::takeover(int d)
@@ -198,8 +205,8 @@ TwoDeviceRun::Takeover TwoDeviceRun::takeover(int d)
     TimeEntry *current = engine.currentEntry() && engine.isRunning() ? engine.currentEntry() : nullptr;
     if (!current)
         return {};
-    return {
-        current->id(), double(current->startedAt().msecsTo(m_now)) / 1000.0, entryFacts(d, current->id())};
+    return {current->id(), double(current->startedAt().msecsTo(m_now)) / 1000.0,
+        engine.runningTimer().startedHere(*current), entryFacts(d, current->id())};
 }
 
 QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note)
@@ -210,7 +217,7 @@ QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note
         // The person saw this timer running and replaced it.
         closed = u", closing %1 after %2"_s.arg(record->label, hms(before.ran));
         const QDateTime startedAt = *Iso8601::parse(before.seen.value(u"started_at"_s).toString());
-        if (before.ran < engine.settings().shortEntryDiscardThreshold())
+        if (before.ran < engine.settings().shortEntryDiscardThreshold() && before.startedHere)
             m_model->remove(*record, d, before.seen);
         else if (before.ran > m_staleCapSeconds)
             m_model->write(*record, d, u"ended_at"_s,
@@ -239,14 +246,16 @@ void TwoDeviceRun::stop(int d)
     SyncModel::Record *record = m_model->entry(current->id());
     const QJsonObject seen = entryFacts(d, current->id());
     const QString what = label(current);
-    engine.stop();
-    const bool discarded = ran < engine.settings().shortEntryDiscardThreshold();
+    const bool startedHere = engine.runningTimer().startedHere(*current);
+    const QString road = stopTimer(d);
+    const bool discarded = ran < engine.settings().shortEntryDiscardThreshold() && startedHere;
     if (record && discarded)
         m_model->remove(*record, d, seen);
     else if (record)
         m_model->write(*record, d, u"ended_at"_s, iso(m_now), seen);
     log(d,
-        u"stops %1 after %2%3"_s.arg(what, hms(ran), discarded ? u" (too short: discarded)"_s : QString()));
+        u"stops %1 after %2%3%4"_s.arg(
+            what, hms(ran), discarded ? u" (too short: discarded)"_s : QString(), road));
 }
 
 void TwoDeviceRun::editEntry(int d)
@@ -535,6 +544,7 @@ void TwoDeviceRun::quietPoint()
         }
     }
     resolveClientIds();
+    settleReports(violations);
     const std::array<SyncSnapshot, SyncModel::devices> stores {
         SyncSnapshot::ofStore(device(0).context()), SyncSnapshot::ofStore(device(1).context())};
     const SyncSnapshot server

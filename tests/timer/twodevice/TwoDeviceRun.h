@@ -6,6 +6,8 @@
 #include "calendar/CalendarEventSnapshot.h"
 #include "ui/tracking/sheets/SheetSession.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -53,6 +55,11 @@ private:
     void addEntryByHand(int d);
     void editDay(int d);
     void startFromPalette(int d);
+    // Timer requests from outside the window (TimerRequests.cpp), drawn from a random stream of their
+    // own. Each answers how the step went, for its log line.
+    QString startTask(int d, TaskItem &task, QString &note);
+    QString stopTimer(int d);
+    void sendTimerRequest(int d, const QString &name, const QVariantMap &userInfo);
     // A meeting tracked from the ledger (CalendarWrites.cpp), drawn from a random stream of its own.
     void trackMeetingSometimes();
     void trackMeeting(int d);
@@ -71,6 +78,8 @@ private:
     struct Takeover {
         QUuid replaced;
         double ran = 0;
+        /// Only a timer the device started is discarded as short.
+        bool startedHere = false;
         QJsonObject seen;
     };
     Takeover takeover(int d);
@@ -84,6 +93,17 @@ private:
     /// The facts of the record on `d`.
     QJsonObject factsOf(int d, const SyncModel::Record &record);
     SheetSession session() const { return {m_scope.workspaceId, m_scope.userId}; }
+    // AI reports generated through the backend, pulled and deleted (ReportWrites.cpp), drawn from
+    // a random stream of their own.
+    void reportSometimes();
+    void generateReport(int d);
+    void pullReports(int d, const QString &what);
+    void deleteReport(int d);
+    /// A store about to be lost takes its deletes not yet archived on the server with it.
+    void giveUpReportDeletes(int d);
+    /// At a quiet point: both devices push and pull their reports, then the checks.
+    void settleReports(QList<SyncViolation> &violations);
+    QString reportLabel(const QUuid &id);
     // What happens to the devices
     void restart(int d);
     void quietPoint();
@@ -124,6 +144,11 @@ private:
     std::mt19937 m_storeRandom;
     std::mt19937 m_writeRandom;
     std::mt19937 m_calendarRandom;
+    std::mt19937 m_requestRandom;
+    std::mt19937 m_reportRandom;
+    QHash<QUuid, QString> m_reportLabels;
+    /// Reports a device deleted: they must end archived on the server.
+    QSet<QUuid> m_deletedReports;
     std::vector<Meeting> m_meetings;
     /// The stream `pick` draws from: the steps' own, or the screens' while one of theirs runs.
     std::mt19937 *m_draws = &m_random;

@@ -124,6 +124,7 @@ void LocalBackendFixture::join(const QJsonObject &ownerSession, const QString &w
     const QJsonObject &memberSession, const QString &role)
 {
     const QString email = memberSession.value(u"user"_s).toObject().value(u"email"_s).toString();
+    proveAddress(email);
     const Reply invited = post(u"/rest/v1/workspace_invites"_s,
         QJsonObject {{u"workspace_id"_s, workspaceId}, {u"email"_s, email}, {u"role"_s, role}},
         accessToken(ownerSession));
@@ -131,6 +132,16 @@ void LocalBackendFixture::join(const QJsonObject &ownerSession, const QString &w
         QJsonObject {}, accessToken(memberSession));
     if (invited.status != 201 || accepted.array().isEmpty())
         qWarning() << "joining failed" << invited.status << invited.body << accepted.status << accepted.body;
+}
+
+void LocalBackendFixture::proveAddress(const QString &email)
+{
+    const Reply sent = post(u"/auth/v1/otp"_s, QJsonObject {{u"email"_s, email}, {u"create_user"_s, false}});
+    const Reply verified = post(u"/auth/v1/verify"_s,
+        QJsonObject {{u"type"_s, u"email"_s}, {u"email"_s, email},
+            {u"token"_s, m_backend->mailbox().latestCode(email)}});
+    if (sent.status != 200 || verified.status != 200)
+        qWarning() << "proving the address failed" << sent.status << verified.status << verified.body;
 }
 
 int LocalBackendFixture::rowCount(const QString &table)

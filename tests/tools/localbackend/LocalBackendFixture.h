@@ -42,7 +42,10 @@ public:
     static QString userId(const QJsonObject &session);
     /// Creates a workspace owned by the session's user and returns its id.
     QString createWorkspace(const QJsonObject &session, const QString &name);
-    /// Joins a user to a workspace as people join: the owner invites their address, they accept.
+    /// Proves the address as its holder would, with a one-time code from the mailbox.
+    void proveAddress(const QString &email);
+    /// Joins a user to a workspace as people join: they prove their address, the owner invites
+    /// it, they accept.
     void join(const QJsonObject &ownerSession, const QString &workspaceId, const QJsonObject &memberSession,
         const QString &role = QStringLiteral("member"));
     /// Rows of a table read straight from the database, bypassing every check.

@@ -300,8 +300,11 @@ private Q_SLOTS:
         QVERIFY(started.object().contains(u"cost_breakdown"_s));
         // One job at a time.
         QCOMPARE(f.generate(f.ann, f.request()).status, 409);
-        // Only its owner sees it.
+        // Only its owner sees it, and only through the function.
         QCOMPARE(f.job(f.bob, jobId).status, 404);
+        QVERIFY(f.backend.get(u"/rest/v1/ai_report_jobs?select=*"_s, LocalBackendFixture::accessToken(f.ann))
+                    .array()
+                    .isEmpty());
 
         QStringList seen;
         QJsonObject status;

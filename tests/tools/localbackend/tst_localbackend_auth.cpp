@@ -406,12 +406,14 @@ void LocalBackendAuthTest::invitedAddressIsConfirmedBeforeItJoins()
     if (QTest::currentTestFailed())
         return;
 
-    // Not even a session made by other means accepts the invitation.
+    // Not even a session made by other means accepts the invitation (nothing, as the hosted procedure
+    // answers).
     const QString newId = signedUp.object().value(u"id"_s).toString();
     const QString unconfirmed = LocalBackendFixture::accessToken(f.backend().auth().startSession(newId));
     const Reply refused
         = f.post(u"/rest/v1/rpc/team_accept_pending_invites_for_current_user"_s, QJsonObject {}, unconfirmed);
-    QCOMPARE(refused.status, 403);
+    QCOMPARE(refused.status, 200);
+    QCOMPARE(refused.array(), QJsonArray());
     QCOMPARE(members(), 1);
 
     const Reply verified = f.post(u"/auth/v1/verify"_s,
@@ -510,7 +512,7 @@ void LocalBackendAuthTest::idTokenFromTheProviderStandIn()
         {u"nonce"_s,
             QString::fromLatin1(QCryptographicHash::hash(nonce, QCryptographicHash::Sha256).toHex())},
         {u"exp"_s, QDateTime::currentSecsSinceEpoch() + 600}};
-    const QString idToken = QString::fromLatin1(TokenSigner(f.backend().settings().jwtSecret).sign(claims));
+    const QString idToken = QString::fromLatin1(f.backend().auth().idTokens().sign(claims));
     const Reply wrongNonce = f.post(u"/auth/v1/token?grant_type=id_token"_s,
         QJsonObject {{u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken}, {u"nonce"_s, u"other"_s}});
     QCOMPARE(wrongNonce.status, 400);

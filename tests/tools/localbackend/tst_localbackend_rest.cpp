@@ -385,6 +385,7 @@ void LocalBackendRestTest::workspaceRolesLimitWrites()
     const QJsonObject invite {{u"workspace_id"_s, workspace}, {u"email"_s, u"member@example.com"_s}};
     QCOMPARE(f->post(u"/rest/v1/workspace_invites"_s, invite, member).status, 403);
     QCOMPARE(f->post(u"/rest/v1/workspace_invites"_s, invite, token).status, 201);
+    f->proveAddress(u"member@example.com"_s);
     QCOMPARE(f->post(u"/rest/v1/rpc/team_accept_pending_invites_for_current_user"_s, QJsonObject {}, member)
                  .array()
                  .size(),

@@ -10,7 +10,6 @@
 #include "ui/clients/ProjectEditorDrawerModel.h"
 #include "ui/clients/ProjectEditorModel.h"
 
-#include <QQuickStyle>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -89,7 +88,6 @@ class EditorViewsTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QQuickStyle::setStyle(u"Fusion"_s); }
     void init()
     {
         QTest::failOnWarning(QRegularExpression(u".*(qml|QML).*"_s));

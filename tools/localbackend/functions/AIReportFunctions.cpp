@@ -145,6 +145,14 @@ QString stampAgo(qint64 seconds)
         QDateTime::currentDateTimeUtc().addSecs(-seconds).toString(Qt::ISODateWithMs));
 }
 
+/// A report that could not be written.
+AIReportFunctions::Outcome failedOutcome()
+{
+    AIReportFunctions::Outcome outcome;
+    outcome.failed = true;
+    return outcome;
+}
+
 const QString systemPrompt
     = u"You write the summary of a time-tracking report. Use only the figures you are "
       u"given. Answer with one or two short paragraphs of plain prose: no headings, no "
@@ -300,7 +308,7 @@ void AIReportFunctions::produce(const Generation &generation, std::function<void
             ReportData::read(m_services.db, generation.options), generation.options);
     } catch (const SqlException &error) {
         qCWarning(lcReportFunctions) << "cannot read the entries:" << error.message;
-        return done(Outcome {.empty = true, .failed = true});
+        return done(failedOutcome());
     }
     if (composed.empty)
         return done(Outcome {});
@@ -325,7 +333,7 @@ AIReportFunctions::Outcome AIReportFunctions::storeOrFail(const Generation &gene
         return store(generation, composed, prose, reply);
     } catch (const SqlException &error) {
         qCWarning(lcReportFunctions) << "cannot store the report:" << error.message;
-        return Outcome {.empty = true, .failed = true};
+        return failedOutcome();
     }
 }
 

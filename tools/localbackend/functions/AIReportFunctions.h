@@ -26,7 +26,6 @@ public:
     /// At start-up: jobs left open by the run before can no longer finish.
     void interruptOpenJobs();
 
-private:
     /// A report written, or none when the period holds no entries (or it could not be stored).
     struct Outcome {
         bool empty = true;
@@ -36,6 +35,8 @@ private:
         QString actualModel;
         bool fallback = false;
     };
+
+private:
     struct Generation {
         ReportOptions options;
         QString requestedModel;

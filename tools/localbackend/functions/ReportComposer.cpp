@@ -15,6 +15,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int topTaskCount = 5;
+constexpr int maxNotes = 200;
 
 struct Totals {
     qint64 seconds = 0;
@@ -309,10 +310,12 @@ ComposedReport ReportComposer::compose(const ReportData &data, const ReportOptio
     if (showMoney)
         report.figures.insert(u"billable_value"_s, money(all.revenueCents));
     if (!options.privacy) {
+        // The latest notes, as many as a model reads with profit.
         QJsonArray notes;
-        for (const ReportEntry &entry : data.entries) {
-            if (!entry.note.trimmed().isEmpty())
-                notes.append(entry.note);
+        for (auto entry = data.entries.crbegin(); entry != data.entries.crend() && notes.size() < maxNotes;
+             ++entry) {
+            if (!entry->note.trimmed().isEmpty())
+                notes.append(entry->note);
         }
         report.figures.insert(u"notes"_s, notes);
     }

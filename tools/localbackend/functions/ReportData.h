@@ -38,7 +38,6 @@ struct ReportOptions {
 /// One finished entry of the period, with the names it is tracked under.
 struct ReportEntry {
     QDate day; ///< in the report's zone
-    QDateTime startedAt;
     qint64 seconds = 0;
     bool billable = false;
     std::optional<qint64> rateCents;

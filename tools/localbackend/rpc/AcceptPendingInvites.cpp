@@ -10,19 +10,20 @@ namespace localbackend {
 
 // team_accept_pending_invites_for_current_user(): joins the signed-in user to every workspace
 // with a pending invitation for their e-mail address, and answers the accepted invitations.
-// The invitee is not a member yet, so this writes past row access, as a definer function does;
-// an invitation goes only to an address its holder has confirmed.
+// The invitee is not a member yet, so this writes past row access, as a definer function does.
+// An invitation goes only to an address its holder has proven (a one-time code, the provider page,
+// an identity provider): an account confirmed at once at sign-up may belong to whoever typed the
+// address first. Like the hosted procedure, an address not proven accepts nothing.
 QJsonValue acceptPendingInvitesForCurrentUser(RpcCall &call)
 {
     if (!call.context.isUser())
         throw ApiError::postgrest(401, u"42501"_s, u"permission denied for function"_s);
-    const SqlRows email = call.db.query(
-        u"SELECT email, email_confirmed_at FROM auth_users WHERE id = ?"_s, {call.context.userId});
+    const SqlRows email
+        = call.db.query(u"SELECT email FROM auth_users WHERE id = ? AND email_confirmed_at IS NOT NULL"
+                        u" AND email_proven_at IS NOT NULL"_s,
+            {call.context.userId});
     if (email.rows.isEmpty())
         return QJsonArray();
-    if (email.rows.first().at(1).isNull())
-        throw ApiError::postgrest(
-            403, u"42501"_s, u"permission denied: the email address is not confirmed"_s);
     const SqlRows invites
         = call.db.query(u"SELECT id, workspace_id, role FROM workspace_invites"
                         u" WHERE status = 'pending' AND lower(email) = lower(?) ORDER BY created_at"_s,

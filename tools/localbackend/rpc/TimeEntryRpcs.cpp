@@ -4,12 +4,15 @@
 #include "localbackend/ColumnCodec.h"
 #include "localbackend/Database.h"
 #include "localbackend/RpcRegistry.h"
+#include "localbackend/ServerClock.h"
 #include "localbackend/TableWriter.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+
+#include <cmath>
 
 namespace localbackend {
 
@@ -24,8 +27,10 @@ const QStringList upsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s
     u"p_category_name"_s, u"p_category_color_hex"_s, u"p_category_system_key"_s, u"p_category_confidence"_s,
     u"p_category_source"_s};
 const QStringList requiredUpsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s};
-// Not a column: the updated_at of the row the caller read, when it writes over that row only.
+// Not columns: the updated_at of the row the caller read, when it writes over that row only; and
+// "true" when the caller writes a row it does not know to be on the server (insert if absent).
 const QString expectedUpdatedAtParameter = u"p_expected_updated_at"_s;
+const QString ifAbsentParameter = u"p_if_absent"_s;
 const QStringList totalsParameters {u"p_user_id"_s, u"p_workspace_id"_s, u"p_start_date"_s, u"p_end_date"_s};
 
 [[noreturn]] void unknownSignature(const QString &name, const QJsonObject &params)
@@ -63,7 +68,8 @@ QJsonValue upsertTimeEntry(RpcCall &call)
 {
     const QString name = u"upsert_time_entry"_s;
     const QString userId = caller(call);
-    checkParameters(name, call.params, upsertParameters + QStringList {expectedUpdatedAtParameter},
+    checkParameters(name, call.params,
+        upsertParameters + QStringList {expectedUpdatedAtParameter, ifAbsentParameter},
         requiredUpsertParameters);
     const TableSchema &table = call.table(u"time_entries"_s);
 
@@ -81,7 +87,7 @@ QJsonValue upsertTimeEntry(RpcCall &call)
         row.insert(u"is_billable"_s, true);
     if (!call.params.contains(u"p_billing_status"_s))
         row.insert(u"billing_status"_s, u"unbilled"_s);
-    row.insert(u"updated_at"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    row.insert(u"updated_at"_s, ServerClock::now().toString(Qt::ISODateWithMs));
 
     // The function writes as the caller; a row of another user is never taken over, whatever
     // the caller's role in its workspace.
@@ -107,10 +113,27 @@ QJsonValue upsertTimeEntry(RpcCall &call)
         if (!unchanged)
             throw ApiError::postgrest(409, u"PT409"_s, u"time entry changed on the server"_s);
     }
+    // A first upload whose answer was lost, retried: the row there (or its delete) may hold a change
+    // made elsewhere since, so the caller merges it before writing again.
+    if (call.params.value(ifAbsentParameter).toString() == u"true"_s) {
+        const bool deleted = owner.rows.isEmpty()
+            && !call.db
+                    .query(u"SELECT 1 FROM deleted_time_entries WHERE id = ? AND user_id = ?"_s,
+                        {row.value(u"id"_s).toString(), userId})
+                    .rows.isEmpty();
+        if (!owner.rows.isEmpty() || deleted)
+            throw ApiError::postgrest(409, u"PT409"_s, u"time entry already on the server"_s);
+    }
 
     TableWriter writer(call.db, call.schema, call.context, call.changes);
     writer.insert(table, {row}, TableWriter::Conflict::Merge, {u"id"_s});
-    return QJsonValue::Undefined;
+    // The stamp the row now carries: the caller dates what it agreed on with the server's clock.
+    const ColumnInfo *updatedAt = table.column(u"updated_at"_s);
+    const SqlRows written = call.db.query(
+        u"SELECT updated_at FROM time_entries WHERE id = ?"_s, {row.value(u"id"_s).toString()});
+    if (written.rows.isEmpty())
+        return QJsonValue::Null;
+    return ColumnCodec::toJson(*updatedAt, written.rows.first().first());
 }
 
 QJsonValue getTimeTotals(RpcCall &call)
@@ -134,13 +157,20 @@ QJsonValue getTimeTotals(RpcCall &call)
     }
     const SqlRows rows = call.db.query(sql, params);
 
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = ServerClock::now();
     qint64 totalSeconds = 0;
     qint64 billableSeconds = 0;
     qint64 revenueCents = 0;
     bool hasRunning = false;
     QSet<QString> tasks;
     QSet<QString> days;
+    // Postgres refuses a total past its types (bigint seconds, numeric(14, 2) revenue) rather than wrap.
+    const auto overflow = [] { return ApiError::postgrest(400, u"22003"_s, u"bigint out of range"_s); };
+    const auto add = [&](qint64 &sum, qint64 value) {
+        if (__builtin_add_overflow(sum, value, &sum))
+            throw overflow();
+    };
+    constexpr double revenueLimitCents = 1e14; // numeric(14, 2)
     for (const QVariantList &r : rows.rows) {
         const QDateTime startedAt = QDateTime::fromString(r.at(0).toString(), Qt::ISODateWithMs);
         qint64 seconds = 0;
@@ -148,24 +178,34 @@ QJsonValue getTimeTotals(RpcCall &call)
             hasRunning = true;
             seconds = std::max<qint64>(0, startedAt.secsTo(now));
         } else if (!r.at(2).isNull()) {
-            seconds = std::max<qint64>(0, qRound64(r.at(2).toDouble()));
+            const double duration = std::round(r.at(2).toDouble());
+            if (!std::isfinite(duration) || std::fabs(duration) >= 9.2e18)
+                throw overflow();
+            seconds = std::max<qint64>(0, qint64(duration));
         } else {
             seconds = std::max<qint64>(
                 0, startedAt.secsTo(QDateTime::fromString(r.at(1).toString(), Qt::ISODateWithMs)));
         }
-        totalSeconds += seconds;
+        add(totalSeconds, seconds);
         if (r.at(3).toLongLong() != 0) {
-            billableSeconds += seconds;
-            if (!r.at(4).isNull())
-                revenueCents += qRound64(r.at(4).toDouble() * 100.0 * double(seconds) / 3600.0);
+            add(billableSeconds, seconds);
+            if (!r.at(4).isNull()) {
+                const double cents = std::round(r.at(4).toDouble() * 100.0 * double(seconds) / 3600.0);
+                if (!std::isfinite(cents) || std::fabs(cents) >= revenueLimitCents)
+                    throw ApiError::postgrest(400, u"22003"_s, u"numeric field overflow"_s);
+                add(revenueCents, qint64(cents));
+            }
         }
         if (!r.at(5).isNull())
             tasks.insert(r.at(5).toString());
         days.insert(startedAt.toUTC().date().toString(Qt::ISODate));
     }
-    // Postgres sends numeric as text: "12.50".
-    const QString revenue
-        = u"%1.%2"_s.arg(revenueCents / 100).arg(revenueCents % 100, 2, 10, QLatin1Char('0'));
+    if (std::abs(revenueCents) >= qint64(revenueLimitCents))
+        throw ApiError::postgrest(400, u"22003"_s, u"numeric field overflow"_s);
+    // Postgres sends numeric as text: "12.50", "-0.25".
+    const qint64 absoluteCents = std::abs(revenueCents);
+    const QString revenue = (revenueCents < 0 ? u"-"_s : QString())
+        + u"%1.%2"_s.arg(absoluteCents / 100).arg(absoluteCents % 100, 2, 10, QLatin1Char('0'));
     return QJsonArray {QJsonObject {
         {u"total_seconds"_s, totalSeconds},
         {u"billable_seconds"_s, billableSeconds},

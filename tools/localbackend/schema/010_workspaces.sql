@@ -1,4 +1,4 @@
--- access: owner=owner_id workspace=id write_roles=owner,admin
+-- access: owner=owner_id workspace=id write_roles=owner,admin owner_only=owner_id owner_only_delete
 CREATE TABLE workspaces (
     id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
     name text NOT NULL CHECK (length(trim(name)) > 0),

@@ -1,5 +1,5 @@
 -- Invitations by e-mail address; the invitee joins when signing in with that address.
--- access: workspace=workspace_id write_roles=owner,admin
+-- access: workspace=workspace_id write_roles=owner,admin owner_role=role
 CREATE TABLE workspace_invites (
     id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
     workspace_id uuid NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,

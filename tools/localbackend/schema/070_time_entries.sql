@@ -1,4 +1,4 @@
--- access: owner=user_id workspace=workspace_id write_roles=owner,admin
+-- access: owner=user_id workspace=workspace_id write_roles=owner,admin ids_held_in=deleted_time_entries
 -- Tracked intervals; the program writes them through upsert_time_entry. task_id refers to
 -- tasks (032_tasks.sql); project_id is kept as given.
 CREATE TABLE time_entries (

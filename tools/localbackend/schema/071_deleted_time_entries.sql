@@ -25,9 +25,10 @@ CREATE TABLE deleted_time_entries (
     updated_at timestamptz NOT NULL,
     deleted_at timestamptz NOT NULL DEFAULT (now())
 );
--- Deleting an account keeps nothing of it.
+-- Deleting an account keeps nothing of it; another user's record under the same id is never replaced.
 CREATE TRIGGER time_entries_keep_deleted AFTER DELETE ON time_entries
 WHEN EXISTS (SELECT 1 FROM auth_users WHERE id = old.user_id)
+    AND NOT EXISTS (SELECT 1 FROM deleted_time_entries WHERE id = old.id AND user_id <> old.user_id)
 BEGIN
     INSERT OR REPLACE INTO deleted_time_entries (id, user_id, workspace_id, project_id, task_id,
         started_at, ended_at, duration_seconds, rounding_minutes, note, is_billable, hourly_rate,

@@ -1,5 +1,6 @@
 import QtQuick
 import Velto.Components
+import Velto.Controls
 
 // A small pill for a keyboard shortcut or similar short text, shown as given.
 Rectangle {
@@ -14,7 +15,7 @@ Rectangle {
     color: Qt.rgba(AppColorScheme.secondary.r, AppColorScheme.secondary.g, AppColorScheme.secondary.b,
                    prominent ? 0.22 : 0.16)
 
-    Text {
+    PlainText {
         id: label
         objectName: "pillText"
         anchors.centerIn: parent

@@ -1,8 +1,9 @@
 import QtQuick
 import Velto.Components
+import Velto.Controls
 
 // The stored accent colour made legible as text on the current scheme, at `opacity`.
-// Text { color: accent.color; AccentTextModifier { id: accent; opacity: 0.8 } }
+// PlainText { color: accent.color; AccentTextModifier { id: accent; opacity: 0.8 } }
 QtObject {
     property real opacity: 1
     readonly property color color: {

@@ -1,8 +1,23 @@
 #include "ui/shell/components/AppColorScheme.h"
 
+#include "ui/controls/ControlKitStyle.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The controls draw with this scheme: whatever uses the view kit gets the control kit as its
+// style, chosen before any engine loads.
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
+
+namespace {
+void useControlKitStyleAtStart()
+{
+    ControlKitStyle::use();
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(useControlKitStyleAtStart)
 
 AppColorScheme::AppColorScheme(QObject *parent)
     : QObject(parent)

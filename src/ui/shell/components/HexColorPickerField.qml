@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // Chooses a colour stored as hex text: a grid of preset swatches and the system colour picker.
 // A preset writes its own text; a picked colour writes HexColor.hexString of it. Every choice
@@ -25,7 +26,7 @@ ColumnLayout {
 
     spacing: 6
 
-    Text {
+    PlainText {
         objectName: "colorFieldTitle"
         text: root.title
         textFormat: Text.PlainText
@@ -108,7 +109,7 @@ ColumnLayout {
             }
         }
 
-        Text {
+        PlainText {
             objectName: "selectedHexText"
             text: root.selectedHex
             textFormat: Text.PlainText

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Components
+import Velto.Controls
 
 // The roomy secondary button: primary text on a soft fill of the primary colour, one step
 // stronger when prominent and again while pressed.
@@ -22,7 +23,7 @@ Button {
     font.pixelSize: 13
     font.weight: prominent ? Font.DemiBold : Font.Medium
 
-    contentItem: Text {
+    contentItem: PlainText {
         text: control.text
         font: control.font
         color: AppColorScheme.primary

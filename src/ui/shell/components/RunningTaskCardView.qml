@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The card of the running timer: live clock, stop button and the running entry's note.
 // `noteText` is the note as loaded; only the person's typing emits noteEdited, so loading a
@@ -85,10 +86,15 @@ Rectangle {
                 onClicked: root.stop()
             }
 
-            Text {
+            PlainText {
                 objectName: "cardClock"
                 text: root.clockText
                 font.pixelSize: 38
+                // Steps down rather than be cut where the column is narrow or the hours many.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 20
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 font.weight: Font.DemiBold
                 color: root.mainText
             }
@@ -96,7 +102,7 @@ Rectangle {
             Item { Layout.fillWidth: true }
         }
 
-        Text {
+        PlainText {
             objectName: "cardTitle"
             text: root.taskName
             textFormat: Text.PlainText
@@ -110,7 +116,7 @@ Rectangle {
             Layout.rightMargin: 16
         }
 
-        Text {
+        PlainText {
             objectName: "cardSubtitle"
             text: root.hasSubtitle ? root.subtitle : ""
             textFormat: Text.PlainText
@@ -157,7 +163,7 @@ Rectangle {
                     Layout.preferredWidth: 34
                     Layout.alignment: Qt.AlignTop
                     spacing: 1
-                    Text {
+                    PlainText {
                         anchors.right: parent.right
                         text: qsTr("NOW")
                         font.pixelSize: 9
@@ -165,7 +171,7 @@ Rectangle {
                         color: root.isSelected ? Qt.rgba(root.readable.r, root.readable.g, root.readable.b, 0.64)
                                                : Qt.rgba(1, 1, 1, 0.50)
                     }
-                    Text {
+                    PlainText {
                         objectName: "cardStartTime"
                         anchors.right: parent.right
                         text: root.startTimeText
@@ -183,11 +189,19 @@ Rectangle {
                                            : root.taskColor
                 }
 
+                // Three whole lines of the note at most, inside the card; the whole note is in the
+                // ledger row.
                 Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    Layout.maximumHeight: implicitHeight
+                    implicitHeight: editor.lineCount > 3
+                                    ? editor.topPadding + editor.bottomPadding
+                                      + (editor.contentHeight / editor.lineCount) * 3
+                                    : editor.implicitHeight
+                    clip: true
 
-                    Text {
+                    PlainText {
                         objectName: "notePlaceholder"
                         visible: editor.text.length === 0 && !editor.activeFocus
                         text: qsTr("Add notes…")
@@ -201,8 +215,6 @@ Rectangle {
                         objectName: "noteEditor"
                         anchors.left: parent.left
                         anchors.right: parent.right
-                        height: Math.min(implicitHeight, 3 * fontMetrics.height)
-                        clip: true
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
                         font.pixelSize: 13
@@ -215,7 +227,6 @@ Rectangle {
                             visible: editor.activeFocus
                         }
                         onTextChanged: if (!root.loadingNote && text !== root.noteText) root.noteEdited(text)
-                        FontMetrics { id: fontMetrics; font: editor.font }
                     }
                 }
             }

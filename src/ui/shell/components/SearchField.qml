@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The search box of the task lists: icon, borderless field and a clear button while there is
 // text. `isFocused` follows the field's focus and, set to true, puts the focus there. The field
@@ -31,6 +32,11 @@ Rectangle {
                        AppColorScheme.controlBackground.b, 0.92)
     border.width: 1
     border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.06)
+
+    FocusRing {
+        visible: input.activeFocus
+        controlRadius: root.radius
+    }
 
     onIsFocusedChanged: {
         if (isFocused && !input.activeFocus)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The card of the task stopped last: its final time and a resume button, in the task's colour
 // when selected and on the dark plum base otherwise.
@@ -62,10 +63,15 @@ Rectangle {
                 onClicked: root.resume()
             }
 
-            Text {
+            PlainText {
                 objectName: "cardClock"
                 text: root.clockText
                 font.pixelSize: 38
+                // Steps down rather than be cut where the column is narrow or the hours many.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 20
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 font.weight: Font.DemiBold
                 color: root.mainText
             }
@@ -73,7 +79,7 @@ Rectangle {
             Item { Layout.fillWidth: true }
         }
 
-        Text {
+        PlainText {
             objectName: "cardTitle"
             text: root.taskName
             textFormat: Text.PlainText
@@ -87,7 +93,7 @@ Rectangle {
             Layout.rightMargin: 16
         }
 
-        Text {
+        PlainText {
             objectName: "cardSubtitle"
             text: root.hasSubtitle ? root.subtitle : ""
             textFormat: Text.PlainText

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // A title beside an icon of the set. `color` colours the title only: the icon is always drawn
 // in the palette's primary text colour. `display` chooses icon and title, icon only or title only.
@@ -30,7 +31,7 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
     }
 
-    Text {
+    PlainText {
         objectName: "labelTitle"
         visible: root.display !== AbstractButton.IconOnly
         text: root.title

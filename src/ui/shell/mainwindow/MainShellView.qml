@@ -37,14 +37,15 @@ Item {
             objectName: "sidebarColumn"
             Layout.fillHeight: true
             Layout.minimumWidth: 0
-            Layout.preferredWidth: root.model.leadingSidebarVisible ? 182 : 0
+            Layout.preferredWidth: root.model.leadingSidebarVisible ? sidebar.idealWidth : 0
             Layout.maximumWidth: 240
             clip: true
             Behavior on Layout.preferredWidth { NumberAnimation { duration: 220; easing.type: Easing.InOutQuad } }
 
             SidebarView {
+                id: sidebar
                 objectName: "sidebar"
-                width: 182
+                width: idealWidth
                 height: parent.height
                 x: sidebarColumn.width - width
                 opacity: root.model.leadingSidebarVisible ? 1 : 0

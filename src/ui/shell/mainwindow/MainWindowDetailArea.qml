@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.SignIn
+import Velto.Controls
 
 // The detail column: the header band (title row on the leading side; header action and the
 // assistant button on the trailing side) over the card that shows the selected section.
@@ -38,33 +39,41 @@ Item {
         // Made anew per action, so its key combination follows the screen.
         Repeater {
             model: root.headerAction.title !== undefined ? [root.headerAction] : []
-            delegate: WorkspaceHeaderActionButton {
+            // A screen not built yet keeps its action in view, disabled, saying why.
+            delegate: UnavailableHint {
                 required property var modelData
-                title: modelData.title
-                shortcut: modelData.shortcut
-                help: modelData.help
-                iconName: modelData.icon
-                keySequence: modelData.key
-                colors: root.colors
-                onClicked: root.navigation.runHeaderAction()
+                reason: modelData.unavailableReason
+                WorkspaceHeaderActionButton {
+                    enabled: modelData.available
+                    title: modelData.title
+                    shortcut: modelData.shortcut
+                    help: modelData.help
+                    iconName: modelData.icon
+                    keySequence: modelData.key
+                    colors: root.colors
+                    onClicked: root.navigation.runHeaderAction()
+                }
             }
         }
-        AbstractButton {
-            id: neloButton
-            objectName: "assistantButton"
-            implicitWidth: 28
-            implicitHeight: 28
-            focusPolicy: Qt.NoFocus
-            hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: root.model.showAIChat ? qsTr("Hide AI chat") : qsTr("Show AI chat")
-            onClicked: root.model.showAIChat = !root.model.showAIChat
-            contentItem: NeloButtonIcon {
-                isActive: root.model.showAIChat
-                colors: root.colors
+        // The assistant is not built yet: its button says so.
+        UnavailableHint {
+            reason: root.navigation.assistantUnavailableText
+            AbstractButton {
+                id: neloButton
+                objectName: "assistantButton"
+                implicitWidth: 28
+                implicitHeight: 28
+                enabled: false
+                opacity: enabled ? 1 : 0.45
+                focusPolicy: Qt.NoFocus
+                hoverEnabled: true
+                onClicked: root.model.showAIChat = !root.model.showAIChat
+                contentItem: NeloButtonIcon {
+                    isActive: root.model.showAIChat
+                    colors: root.colors
+                }
+                background: null
             }
-            background: null
         }
     }
 
@@ -99,7 +108,7 @@ Item {
                 width: card.width - 24
                 height: card.height - 16
                 title: root.navigation.screenTitle
-                description: root.navigation.screenDescription
+                description: root.navigation.unavailableText
                 icon: root.navigation.sectionIcon
                 colors: root.colors
                 visible: !trackingLoader.active

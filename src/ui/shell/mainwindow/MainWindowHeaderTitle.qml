@@ -3,6 +3,7 @@ import Velto.MainWindow
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The leading header row: sidebar toggle, product mark, then the screen's title, the
 // workspace path, or the clients breadcrumb.
@@ -22,7 +23,7 @@ RowLayout {
         size: 9
         foreground: root.colors.tertiary
     }
-    component TitleText: Text {
+    component TitleText: PlainText {
         font.pixelSize: 15
         font.weight: Font.DemiBold
         color: root.colors.primaryText

@@ -8,6 +8,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Settings.h"
 #include "timer/TimerEngine.h"
+#include "voice/VoiceTrace.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -146,9 +147,11 @@ void MainWindowModel::dismissExternalWorkImportError()
 
 void MainWindowModel::openNewTaskSheet(const AppNotification &notification)
 {
+    // The slot is emptied either way, so no stale prefill waits there for a later request.
+    std::optional<NewTaskSheetPrefill> pending = std::exchange(pendingNewTaskPrefill(), std::nullopt);
     std::optional<NewTaskSheetPrefill> prefill = notification.objectAs<NewTaskSheetPrefill>();
     if (!prefill)
-        prefill = std::exchange(pendingNewTaskPrefill(), std::nullopt);
+        prefill = std::move(pending);
 
     QString task, project, client;
     if (prefill) {
@@ -158,9 +161,9 @@ void MainWindowModel::openNewTaskSheet(const AppNotification &notification)
         const std::shared_ptr<Client> chosenClient = prefill->client.lock();
         client = chosenClient ? chosenClient->name() : prefill->clientSearchText;
     }
-    qCInfo(lcMainWindow).noquote()
-        << u"[MainWindow] requestNewTaskWithPrefill received task=\"%1\" project=\"%2\" client=\"%3\""_s.arg(
-               task, project, client);
+    voiceTrace(
+        u"[MainWindow] requestNewTaskWithPrefill received task=\"%1\" project=\"%2\" client=\"%3\""_s.arg(
+            task, project, client));
 
     m_newTaskPrefill = prefill;
     m_showNewTaskSheet = false;

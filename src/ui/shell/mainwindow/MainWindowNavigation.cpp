@@ -238,7 +238,8 @@ void MainWindowNavigation::clearTaskFilters()
 
 void MainWindowNavigation::runHeaderAction()
 {
-    if (const std::optional<WorkspaceHeaderAction> action = headerAction())
+    if (const std::optional<WorkspaceHeaderAction> action = headerAction();
+        action && action->unavailableReason.isEmpty())
         m_center->post(action->notification);
 }
 

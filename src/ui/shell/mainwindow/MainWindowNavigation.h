@@ -38,6 +38,11 @@ class MainWindowNavigation : public QObject {
     Q_PROPERTY(QString selectedTaskId READ selectedTaskIdText NOTIFY changed)
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY changed)
     Q_PROPERTY(QString screenDescription READ screenDescription NOTIFY changed)
+    /// False while the selected section's screen is not in this version; then `unavailableText`
+    /// stands in its place and its actions are disabled with that reason.
+    Q_PROPERTY(bool screenAvailable READ screenAvailable NOTIFY changed)
+    Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY changed)
+    Q_PROPERTY(QString assistantUnavailableText READ assistantUnavailableText CONSTANT)
     Q_PROPERTY(QString sectionIcon READ sectionIcon NOTIFY changed)
     Q_PROPERTY(QString workspaceSectionTitle READ workspaceSectionTitle NOTIFY changed)
     Q_PROPERTY(QVariantMap headerAction READ headerActionMap NOTIFY changed)
@@ -70,6 +75,9 @@ public:
     QString screenTitle() const;
     QString screenDescription() const;
     QString workspaceSectionTitle() const;
+    bool screenAvailable() const { return MainWindowScreens::isBuilt(m_selection); }
+    QString unavailableText() const { return MainWindowScreens::unavailableText(m_selection); }
+    static QString assistantUnavailableText() { return MainWindowScreens::assistantUnavailableText(); }
     QString sectionIcon() const { return SidebarItems::icon(m_selection.value_or(SidebarItem::Tracking)); }
     std::optional<WorkspaceHeaderAction> headerAction() const;
     QVariantMap assistantContext() const;
@@ -93,7 +101,7 @@ public:
     Q_INVOKABLE void select(const QString &rawValue);
     Q_INVOKABLE void selectWorkspaceSection(const QString &rawValue);
 
-    /// Posts the current screen's header action.
+    /// Posts the current screen's header action while its screen is built.
     Q_INVOKABLE void runHeaderAction();
     /// The breadcrumb's "Clients" and client name: back to the client list.
     Q_INVOKABLE void returnToClientList();

@@ -5,7 +5,8 @@ using namespace Qt::StringLiterals;
 QVariantMap WorkspaceHeaderAction::toMap() const
 {
     return {{u"title"_s, title}, {u"shortcut"_s, shortcut}, {u"help"_s, help}, {u"icon"_s, icon},
-        {u"key"_s, key.toString(QKeySequence::PortableText)}, {u"notification"_s, notification}};
+        {u"key"_s, key.toString(QKeySequence::PortableText)}, {u"notification"_s, notification},
+        {u"available"_s, unavailableReason.isEmpty()}, {u"unavailableReason"_s, unavailableReason}};
 }
 
 namespace MainWindowScreens {
@@ -55,31 +56,48 @@ QString screenDescription(std::optional<SidebarItem> selection)
     return {};
 }
 
-std::optional<WorkspaceHeaderAction> headerAction(
+bool isBuilt(std::optional<SidebarItem> selection)
+{
+    return selection.value_or(SidebarItem::Tracking) == SidebarItem::Tracking;
+}
+
+QString unavailableText(std::optional<SidebarItem> selection)
+{
+    return u"%1 isn't available in this version of Velto."_s.arg(screenTitle(selection));
+}
+
+QString assistantUnavailableText()
+{
+    return u"The assistant isn't available in this version of Velto."_s;
+}
+
+namespace {
+
+std::optional<WorkspaceHeaderAction> builtHeaderAction(
     std::optional<SidebarItem> selection, std::optional<UserRole> role, WorkspaceSection section)
 {
     // Ctrl stands in for the Command key of the original key combinations.
     switch (selection.value_or(SidebarItem::Tracking)) {
     case SidebarItem::Tracking:
         return WorkspaceHeaderAction {u"Add Task"_s, u"Ctrl N"_s, u"Add task (Ctrl+N)"_s, u"plus-circle"_s,
-            QKeySequence(u"Ctrl+N"_s), u"requestNewTask"_s};
+            QKeySequence(u"Ctrl+N"_s), u"requestNewTask"_s, {}};
     case SidebarItem::AiReports:
         return WorkspaceHeaderAction {u"Generate Report"_s, u"⇧ Ctrl R"_s,
             u"Generate report (Shift+Ctrl+R)"_s, u"sparkle"_s, QKeySequence(u"Ctrl+Shift+R"_s),
-            u"requestAIReportGeneration"_s};
+            u"requestAIReportGeneration"_s, {}};
     case SidebarItem::Clients:
         if (!role || !UserRoles::isOwnerOrAdmin(*role))
             return std::nullopt;
         return WorkspaceHeaderAction {u"Add Client"_s, u"Ctrl N"_s, u"Add client (Ctrl+N)"_s,
-            u"plus-circle"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewClient"_s};
+            u"plus-circle"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewClient"_s, {}};
     case SidebarItem::Invoices:
         return WorkspaceHeaderAction {u"Add Invoice"_s, u"Ctrl N"_s, u"Add invoice (Ctrl+N)"_s,
-            u"file-plus"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewInvoice"_s};
+            u"file-plus"_s, QKeySequence(u"Ctrl+N"_s), u"requestNewInvoice"_s, {}};
     case SidebarItem::Team:
         if (section != WorkspaceSection::Members)
             return std::nullopt;
         return WorkspaceHeaderAction {u"Invite"_s, u"Ctrl I"_s, u"Invite user (Ctrl+I)"_s, u"user-plus"_s,
-            QKeySequence(u"Ctrl+I"_s), u"requestTeamInvite"_s};
+            QKeySequence(u"Ctrl+I"_s), u"requestTeamInvite"_s, {}};
     case SidebarItem::CategoryReview:
     case SidebarItem::Summary:
     case SidebarItem::ExternalWork:
@@ -87,6 +105,17 @@ std::optional<WorkspaceHeaderAction> headerAction(
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<WorkspaceHeaderAction> headerAction(
+    std::optional<SidebarItem> selection, std::optional<UserRole> role, WorkspaceSection section)
+{
+    std::optional<WorkspaceHeaderAction> action = builtHeaderAction(selection, role, section);
+    if (action && !isBuilt(selection))
+        action->unavailableReason = unavailableText(selection);
+    return action;
 }
 
 QVariantMap assistantContext(std::optional<SidebarItem> selection, WorkspaceSection section)

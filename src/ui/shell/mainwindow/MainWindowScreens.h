@@ -18,8 +18,11 @@ struct WorkspaceHeaderAction {
     QString icon;
     QKeySequence key;
     QString notification;
+    /// Empty while the action's screen is built; otherwise why the action cannot be used.
+    QString unavailableReason;
 
-    /// The fields a view reads: title, shortcut, help, icon, key (portable text), notification.
+    /// The fields a view reads: title, shortcut, help, icon, key (portable text), notification,
+    /// available and unavailableReason.
     QVariantMap toMap() const;
 };
 
@@ -30,6 +33,12 @@ namespace MainWindowScreens {
 
 QString screenTitle(std::optional<SidebarItem> selection);
 QString screenDescription(std::optional<SidebarItem> selection);
+/// Whether the section's screen is in this version (only Tracking so far).
+bool isBuilt(std::optional<SidebarItem> selection);
+/// What a section not built says in place of its screen, and as the reason on its actions.
+QString unavailableText(std::optional<SidebarItem> selection);
+/// The assistant's button says this while the assistant is not built.
+QString assistantUnavailableText();
 /// None where the screen has no action: Rules, Summary, External Work, Estimates; Clients
 /// unless the role is owner or admin; Workspace outside its Members section.
 std::optional<WorkspaceHeaderAction> headerAction(

@@ -37,7 +37,10 @@ Item {
     AuthWindowFrameConfigurator {
         width: 0
         height: 0
-        mode: root.model.rootState.authWindowMode
+        // The first launch's onboarding needs the work size: the sign-in window grows while it
+        // shows and returns to the card afterwards.
+        mode: root.model.showOnboarding && root.model.rootState.authWindowMode === AuthWindowMode.Compact
+              ? AuthWindowMode.Expanded : root.model.rootState.authWindowMode
     }
 
     // The shell's smallest window, set once the frame has grown to the work size (the frame
@@ -129,13 +132,26 @@ Item {
     }
 
     SheetPresenter {
+        id: whatsNewPresenter
         objectName: "whatsNewPresenter"
         presented: root.model.showWhatsNew
         onDismissed: root.model.showWhatsNew = false
-        WhatsNewSheet {
-            model: root.model
-            colors: windowColors
-            onDone: root.model.showWhatsNew = false
+        // Kept inside the window: drawn smaller where the window is too small for it.
+        readonly property real fit: Math.min(1, (root.width - 32) / whatsNew.implicitWidth,
+                                             (root.height - 32) / Math.max(1, whatsNew.implicitHeight))
+        width: whatsNew.implicitWidth * fit
+        height: whatsNew.implicitHeight * fit
+        Item {
+            WhatsNewSheet {
+                id: whatsNew
+                width: implicitWidth
+                height: implicitHeight
+                scale: whatsNewPresenter.fit
+                transformOrigin: Item.TopLeft
+                model: root.model
+                colors: windowColors
+                onDone: root.model.showWhatsNew = false
+            }
         }
     }
 
@@ -144,16 +160,16 @@ Item {
         objectName: "onboardingPresenter"
         presented: root.model.showOnboarding
         closePolicy: Popup.NoAutoClose
-        // Over the compact sign-in window the sheet is drawn smaller.
-        readonly property real fit: Math.min(1, (root.width - 20) / 600, (root.height - 20) / 660)
+        // At its own size once the window has grown for it; smaller only in a window too small for it.
+        readonly property real fit: Math.min(1, (root.width - 16) / 600, (root.height - 16) / 580)
         width: 600 * fit
-        height: 660 * fit
+        height: 580 * fit
         Loader {
             anchors.fill: parent
             active: root.model.onboarding !== null
             sourceComponent: OnboardingView {
                 width: 600
-                height: 660
+                height: 580
                 scale: onboardingPresenter.fit
                 transformOrigin: Item.TopLeft
                 model: root.model.onboarding

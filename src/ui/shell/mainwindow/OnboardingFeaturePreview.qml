@@ -3,6 +3,7 @@ import Velto.MainWindow
 import QtQuick.Layouts
 import Velto.Components
 import Velto.SignIn
+import Velto.Controls
 
 // A page's illustration card: a tinted card holding a small moving mock-up of one area of
 // the program. Fixed sample content only.
@@ -109,7 +110,7 @@ Item {
                     Swing { target: dot; property: "scale"; from: 0.85; to: 1.25; duration: 900 }
                 }
             }
-            Text {
+            PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 text: root.animate ? "00:24:18" : "00:24:15"
                 font.pixelSize: 38
@@ -254,7 +255,7 @@ Item {
                     scale: 0.82
                     Swing { target: seal; property: "scale"; from: 0.82; to: 1.0; duration: 900; easing: Easing.OutBack }
                 }
-                Text {
+                PlainText {
                     text: "$2,480"
                     font.pixelSize: 22
                     font.weight: Font.Bold
@@ -273,7 +274,7 @@ Item {
                 implicitHeight: 22
                 radius: 11
                 color: root.faded(root.colors.primary, 0.08)
-                Text {
+                PlainText {
                     id: pillText
                     anchors.centerIn: parent
                     font.pixelSize: 12

@@ -7,7 +7,7 @@ const QList<OnboardingPage> &OnboardingPage::defaultPages()
     static const QList<OnboardingPage> pages {
         {QUuid::createUuid(), u"Track Your Time"_s, u"Effortless time tracking that stays out of your way"_s,
             u"clock.fill"_s, u"VeltoLogo"_s, OnboardingPreviewStyle::TrackTime, {u"007AFF"_s, u"5AC8FA"_s},
-            {u"One-click start from the menu bar"_s, u"Activity timeline for better task suggestions"_s,
+            {u"One-click start from the system tray"_s, u"Activity timeline for better task suggestions"_s,
                 u"Keyboard shortcuts for power users"_s}},
         {QUuid::createUuid(), u"Organize Your Work"_s,
             u"Clients, projects, and tasks — structured your way"_s, u"folder.fill"_s, std::nullopt,
@@ -22,10 +22,10 @@ const QList<OnboardingPage> &OnboardingPage::defaultPages()
             u"doc.text.fill"_s, std::nullopt, OnboardingPreviewStyle::Billing, {u"#34C759"_s, u"#30D158"_s},
             {u"Billable vs non-billable tracking"_s, u"Hourly rates per project"_s,
                 u"Invoice generation and sending"_s}},
-        {QUuid::createUuid(), u"Always at a Glance"_s, u"Your timer lives in the menu bar"_s,
+        {QUuid::createUuid(), u"Always at a Glance"_s, u"Your timer lives in the system tray"_s,
             u"menubar.rectangle"_s, std::nullopt, OnboardingPreviewStyle::MenuBar,
             {u"#FF3B30"_s, u"#FF6482"_s},
-            {u"Live timer in the menu bar"_s, u"Quick start/stop without switching apps"_s,
+            {u"Live timer in the system tray"_s, u"Quick start/stop without switching apps"_s,
                 u"Today's total at a glance"_s}},
     };
     return pages;

@@ -3,6 +3,7 @@ import Velto.MainWindow
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The five-page introduction: a card, a title and three feature lines per page, Back and
 // Next between pages, Skip or Get Started to leave.
@@ -24,7 +25,7 @@ Rectangle {
 
     objectName: "onboardingView"
     implicitWidth: 600
-    implicitHeight: 660
+    implicitHeight: 580
     radius: 12
     color: colors.windowBackground
 
@@ -65,10 +66,10 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            Layout.minimumHeight: 390
             Layout.leftMargin: 40
             Layout.rightMargin: 40
-            spacing: 24
+            Layout.topMargin: 28
+            spacing: 20
 
             // Made anew per page, so its mock-up starts from the beginning.
             Repeater {
@@ -89,7 +90,7 @@ Rectangle {
                 spacing: 8
                 transform: Translate { y: root.titleOffset }
                 opacity: root.titleOpacity
-                Text {
+                PlainText {
                     objectName: "onboardingTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -98,7 +99,7 @@ Rectangle {
                     font.weight: Font.Bold
                     color: root.colors.primaryText
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: root.page.subtitle
@@ -109,6 +110,7 @@ Rectangle {
             }
 
             ColumnLayout {
+                objectName: "featureList"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 4
                 spacing: 10
@@ -125,7 +127,7 @@ Rectangle {
                             size: 14
                             foreground: root.pageColor
                         }
-                        Text {
+                        PlainText {
                             text: modelData
                             font.pixelSize: 13
                             color: root.colors.secondary
@@ -138,9 +140,10 @@ Rectangle {
         Item { Layout.fillHeight: true }
 
         Row {
-            objectName: "pageIndicator"
+            objectName: "pageDots"
             Layout.alignment: Qt.AlignHCenter
-            Layout.bottomMargin: 24
+            Layout.topMargin: 16
+            Layout.bottomMargin: 20
             spacing: 8
             Repeater {
                 model: root.model ? root.model.pageCount : 0
@@ -162,14 +165,14 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: 40
             Layout.rightMargin: 40
-            Layout.bottomMargin: 32
+            Layout.bottomMargin: 28
             spacing: 16
 
             component TextOnlyButton: AbstractButton {
                 id: textButton
                 property color textColor
                 focusPolicy: Qt.NoFocus
-                contentItem: Text {
+                contentItem: PlainText {
                     text: textButton.text
                     font.pixelSize: 14
                     font.weight: Font.Medium
@@ -183,7 +186,7 @@ Rectangle {
                 focusPolicy: Qt.NoFocus
                 implicitWidth: Math.max(92, label.implicitWidth + 32)
                 implicitHeight: 32
-                contentItem: Text {
+                contentItem: PlainText {
                     id: label
                     text: prominent.text
                     color: "white"

@@ -2,8 +2,10 @@ import QtQuick
 import Velto.MainWindow
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
-// A section whose screen has not arrived yet: its icon, title and what it will be for.
+// A section whose screen is not in this version: its icon, its title and a plain word that it
+// is not available.
 Item {
     id: root
 
@@ -24,7 +26,7 @@ Item {
             size: 40
             foreground: root.colors.tertiary
         }
-        Text {
+        PlainText {
             objectName: "slotTitle"
             Layout.alignment: Qt.AlignHCenter
             text: root.title
@@ -32,7 +34,7 @@ Item {
             font.weight: Font.DemiBold
             color: root.colors.primaryText
         }
-        Text {
+        PlainText {
             objectName: "slotDescription"
             Layout.fillWidth: true
             text: root.description

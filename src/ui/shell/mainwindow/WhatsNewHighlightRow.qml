@@ -2,6 +2,7 @@ import QtQuick
 import Velto.MainWindow
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // One highlight of the release: a tinted tile with its icon, a title and a short text.
 RowLayout {
@@ -30,14 +31,14 @@ RowLayout {
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignTop
         spacing: 3
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: root.item.title
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: root.colors.primaryText
         }
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: root.item.body
             wrapMode: Text.WordWrap

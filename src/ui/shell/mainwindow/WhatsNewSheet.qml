@@ -3,6 +3,7 @@ import Velto.MainWindow
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // This release's notes: the cover, the eyebrow of how it was asked for, the highlights and
 // Continue (Return).
@@ -71,7 +72,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 7
-                Text {
+                PlainText {
                     objectName: "whatsNewEyebrow"
                     text: root.model.whatsNewEyebrow
                     font.pixelSize: 11
@@ -79,7 +80,7 @@ Rectangle {
                     font.letterSpacing: 0.9
                     color: root.colors.secondary
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: root.release.title
                     wrapMode: Text.WordWrap
@@ -87,7 +88,7 @@ Rectangle {
                     font.weight: Font.Bold
                     color: root.colors.primaryText
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: root.release.subtitle
                     wrapMode: Text.WordWrap
@@ -114,7 +115,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
-                Text {
+                PlainText {
                     text: root.release.versionLabel
                     font.pixelSize: 12
                     font.weight: Font.Medium
@@ -128,7 +129,7 @@ Rectangle {
                     highlighted: true
                     focusPolicy: Qt.NoFocus
                     onClicked: root.done()
-                    contentItem: Text {
+                    contentItem: PlainText {
                         text: continueButton.text
                         color: "white"
                         font.pixelSize: 13

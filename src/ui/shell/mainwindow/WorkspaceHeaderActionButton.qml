@@ -3,6 +3,7 @@ import Velto.MainWindow
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The current screen's header action: icon, title and the shortcut in a pill. The key
 // combination works only while this button (and so its screen) shows.
@@ -23,13 +24,14 @@ AbstractButton {
     hoverEnabled: true
     font.pixelSize: 12
     font.weight: Font.Medium
+    opacity: enabled ? 1 : 0.45
     ToolTip.visible: hovered
     ToolTip.delay: 600
     ToolTip.text: root.help
 
     Shortcut {
         sequence: root.keySequence
-        enabled: root.visible
+        enabled: root.visible && root.enabled
         onActivated: root.clicked()
         // The menu bar's item of the same key may share the press; this screen's action wins.
         onActivatedAmbiguously: root.clicked()
@@ -48,7 +50,7 @@ AbstractButton {
                 size: 14
                 foreground: root.colors.secondary
             }
-            Text {
+            PlainText {
                 text: root.title
                 font: root.font
                 color: root.colors.primaryText
@@ -58,7 +60,7 @@ AbstractButton {
                 implicitHeight: 16
                 radius: 5
                 color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.07)
-                Text {
+                PlainText {
                     id: pillText
                     anchors.centerIn: parent
                     text: root.shortcut

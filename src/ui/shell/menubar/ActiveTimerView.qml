@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.MenuBar
+import Velto.Controls
 
 // The panel at the top of the popover, on the dark plum base in every appearance: the running
 // entry with its clock, stop button and note; the task to resume with the last stop's clock;
@@ -62,16 +63,21 @@ Rectangle {
                 toolTipText: qsTr("Stop timer")
                 onClicked: root.model.stop()
             }
-            Text {
+            PlainText {
                 objectName: "runningClock"
                 text: root.model.clockText
                 font.pixelSize: 38
+                // Steps down rather than be cut where the column is narrow or the hours many.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 20
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 font.weight: Font.DemiBold
                 color: "white"
             }
             Item { Layout.fillWidth: true }
         }
-        Text {
+        PlainText {
             objectName: "runningTaskName"
             text: root.model.taskName
             textFormat: Text.PlainText
@@ -84,7 +90,7 @@ Rectangle {
             Layout.leftMargin: 16
             Layout.rightMargin: 16
         }
-        Text {
+        PlainText {
             text: root.model.contextLine
             textFormat: Text.PlainText
             font.pixelSize: 11
@@ -120,14 +126,14 @@ Rectangle {
                     Layout.preferredWidth: 34
                     Layout.alignment: Qt.AlignTop
                     spacing: 1
-                    Text {
+                    PlainText {
                         anchors.right: parent.right
                         text: qsTr("NOW")
                         font.pixelSize: 9
                         font.weight: Font.Medium
                         color: root.white(0.5)
                     }
-                    Text {
+                    PlainText {
                         objectName: "startTime"
                         anchors.right: parent.right
                         text: root.model.startTimeText
@@ -145,7 +151,7 @@ Rectangle {
                 Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Text {
+                    PlainText {
                         objectName: "notePlaceholder"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: editor.text.length === 0 && !editor.activeFocus
@@ -205,16 +211,21 @@ Rectangle {
                 toolTipText: qsTr("Resume %1").arg(root.model.taskName)
                 onClicked: root.model.resume()
             }
-            Text {
+            PlainText {
                 objectName: "stoppedClock"
                 text: root.model.clockText
                 font.pixelSize: 38
+                // Steps down rather than be cut where the column is narrow or the hours many.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 20
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 font.weight: Font.DemiBold
                 color: "white"
             }
             Item { Layout.fillWidth: true }
         }
-        Text {
+        PlainText {
             objectName: "stoppedTaskName"
             text: root.model.taskName
             textFormat: Text.PlainText
@@ -227,7 +238,7 @@ Rectangle {
             Layout.leftMargin: 16
             Layout.rightMargin: 16
         }
-        Text {
+        PlainText {
             text: root.model.contextLine
             textFormat: Text.PlainText
             font.pixelSize: 11
@@ -265,7 +276,7 @@ Rectangle {
                 foreground: root.white(0.55)
             }
         }
-        Text {
+        PlainText {
             text: qsTr("No timer running")
             font.pixelSize: 14
             color: root.white(0.55)

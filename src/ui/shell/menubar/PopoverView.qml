@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Velto.Components
 import Velto.MenuBar
 import Velto.Shell
+import Velto.Controls
 
 // The menu-bar popover. Signed out: the sign-in view, 320 points wide. Signed in: the active
 // timer panel, the sync indicator, the search field, the error banner, the recent or matching
@@ -24,6 +25,8 @@ FocusScope {
     property Component summaryView: null
 
     signal openDashboard()
+    // Escape on an empty search: the popover closes.
+    signal closeRequested()
 
     readonly property PopoverModel popover: extra.popover
     readonly property bool isOpen: extra.popoverState.isOpen
@@ -31,9 +34,19 @@ FocusScope {
     implicitWidth: signedIn ? extra.popoverSize.width : 320
     implicitHeight: signedIn ? extra.popoverSize.height : (signIn.item ? signIn.item.implicitHeight : 460)
 
+    // Every opening puts the typing into the search field, the first one too: the field takes
+    // the focus now and again once the window is active (a window not yet active drops it).
     function takeFocus() {
         searchField.isFocused = true;
+        searchField.field.forceActiveFocus();
         root.popover.contentAppeared();
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveChanged() {
+            if (root.Window.window.active && root.signedIn && root.isOpen)
+                searchField.field.forceActiveFocus();
+        }
     }
 
     onIsOpenChanged: if (isOpen && signedIn) takeFocus()
@@ -59,8 +72,11 @@ FocusScope {
                 event.accepted = root.popover.moveSelectionUp();
             else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                 event.accepted = root.popover.activateSelection();
-            else if (event.key === Qt.Key_Escape)
-                event.accepted = root.popover.clearSearch();
+            else if (event.key === Qt.Key_Escape) {
+                if (!root.popover.clearSearch())
+                    root.closeRequested();
+                event.accepted = true;
+            }
         }
     }
 
@@ -94,23 +110,6 @@ FocusScope {
                     Layout.fillWidth: true
                 }
 
-                // The strip is loaded into a plain item, so the column never lays out a Loader
-                // whose content and size change while it arranges its children: the slot only
-                // passes its width down and takes the strip's height up.
-                Item {
-                    objectName: "summarySlot"
-                    visible: summaryLoader.item !== null
-                    implicitHeight: summaryLoader.item ? summaryLoader.item.implicitHeight : 0
-                    Layout.fillWidth: true
-
-                    Loader {
-                        id: summaryLoader
-                        width: parent.width
-                        active: root.summaryView !== null && root.signedIn
-                        sourceComponent: root.summaryView
-                    }
-                }
-
                 Rectangle {
                     objectName: "syncIndicator"
                     visible: root.syncService !== null && root.syncService.isSyncing && root.isOpen
@@ -130,7 +129,7 @@ FocusScope {
                             Layout.preferredHeight: 14
                             padding: 0
                         }
-                        Text {
+                        PlainText {
                             text: qsTr("Syncing…")
                             font.pixelSize: 11
                             color: AppColorScheme.secondary
@@ -152,7 +151,7 @@ FocusScope {
                     Layout.bottomMargin: 4
                 }
 
-                Text {
+                PlainText {
                     objectName: "errorBanner"
                     visible: root.syncService !== null && root.syncService.lastErrorMessage.length > 0
                     text: root.syncService ? root.syncService.lastErrorMessage : ""
@@ -167,7 +166,7 @@ FocusScope {
                     Layout.bottomMargin: 4
                 }
 
-                Text {
+                PlainText {
                     objectName: "sectionHeader"
                     text: root.popover.sectionTitle
                     font.pixelSize: 10
@@ -200,7 +199,7 @@ FocusScope {
                         onTimerTapped: root.popover.toggleTaskAt(index)
                     }
 
-                    Text {
+                    PlainText {
                         objectName: "emptyText"
                         visible: root.popover.count === 0
                         width: list.width
@@ -216,6 +215,22 @@ FocusScope {
                         target: list
                         length: 24
                         color: AppColorScheme.controlBackground
+                    }
+                }
+
+                // Under the list, above the footer. The loader sits outside the layout: the layout
+                // reads only the slot's implicit height, so the summary's arrival or change of size
+                // never changes the layout's children while it arranges them.
+                Item {
+                    objectName: "summarySlot"
+                    visible: summaryLoader.active
+                    implicitHeight: summaryLoader.item ? summaryLoader.item.implicitHeight : 0
+                    Layout.fillWidth: true
+                    Loader {
+                        id: summaryLoader
+                        width: parent.width
+                        active: root.summaryView !== null && root.signedIn
+                        sourceComponent: root.summaryView
                     }
                 }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // One task of a list: the round timer control, name and client · project, and the tracked time.
 // Idle, a rounded card (in the task's colour when selected); running, a band in the task's colour
@@ -81,7 +82,7 @@ Rectangle {
         ColumnLayout {
             spacing: 1
             Layout.fillWidth: true
-            Text {
+            PlainText {
                 objectName: "rowName"
                 text: root.name
                 textFormat: Text.PlainText
@@ -92,7 +93,7 @@ Rectangle {
                 maximumLineCount: 1
                 Layout.fillWidth: true
             }
-            Text {
+            PlainText {
                 objectName: "rowSubtitle"
                 visible: root.subtitle.length > 0
                 text: root.subtitle
@@ -113,7 +114,7 @@ Rectangle {
             color: root.running ? root.withAlpha(root.contrast, 0.14) : "transparent"
             implicitWidth: timeLabel.implicitWidth + (root.running ? 14 : 0)
             implicitHeight: timeLabel.implicitHeight + (root.running ? 6 : 0)
-            Text {
+            PlainText {
                 id: timeLabel
                 objectName: "rowTime"
                 anchors.centerIn: parent

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 
 // The signed-in user's round avatar, or their initial on a faint circle while there is none,
 // while it loads and when it cannot be loaded.
@@ -18,7 +19,7 @@ Item {
         radius: width / 2
         color: Qt.alpha(avatar.palette.windowText, 0.08)
 
-        Text {
+        PlainText {
             objectName: "avatarInitial"
             anchors.centerIn: parent
             text: avatar.initial

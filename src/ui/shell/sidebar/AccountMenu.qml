@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sidebar
+import Velto.Controls
 
 // The account menu: who is signed in, the avatar, the account deletion and signing out. Open
 // while the model says so; closing it tells the model.
@@ -47,7 +48,7 @@ Popup {
                 Layout.fillWidth: true
                 spacing: 2
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: menu.model.displayName
                     textFormat: Text.PlainText
@@ -58,7 +59,7 @@ Popup {
                     color: menu.palette.windowText
                 }
 
-                Text {
+                PlainText {
                     objectName: "accountMenuEmail"
                     Layout.fillWidth: true
                     text: menu.model.emailLine

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sidebar
+import Velto.Controls
 
 // Who is signed in, at the foot of the sidebar; a click opens the account menu above it.
 AbstractButton {
@@ -17,9 +18,11 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.name: model.displayName
     Accessible.description: "Account"
-    ToolTip.visible: hovered
+    // Above the row, where the menu opens: hidden while the menu shows. When the sidebar is too
+    // narrow for the name or the address, the tip gives them whole.
+    ToolTip.visible: hovered && !model.isAccountMenuPresented
     ToolTip.delay: 800
-    ToolTip.text: "Account"
+    ToolTip.text: nameText.truncated || emailText.truncated ? model.displayName + "\n" + model.emailLine : "Account"
     onClicked: model.toggleAccountMenu()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -42,7 +45,8 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 1
 
-            Text {
+            PlainText {
+                id: nameText
                 objectName: "accountName"
                 Layout.fillWidth: true
                 text: row.model.displayName
@@ -54,7 +58,8 @@ AbstractButton {
                 color: row.palette.windowText
             }
 
-            Text {
+            PlainText {
+                id: emailText
                 objectName: "accountEmail"
                 Layout.fillWidth: true
                 text: row.model.emailLine

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // One section of the sidebar's list: icon and title, on the accent colour while selected.
 AbstractButton {
@@ -57,7 +58,7 @@ AbstractButton {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "sectionTitle"
                 Layout.fillWidth: true
                 text: row.title
@@ -83,7 +84,7 @@ AbstractButton {
                 Behavior on opacity { NumberAnimation { duration: 120 } }
                 Behavior on scale { NumberAnimation { duration: 120 } }
 
-                Text {
+                PlainText {
                     id: badgeText
                     anchors.centerIn: parent
                     text: "Ctrl+" + row.position

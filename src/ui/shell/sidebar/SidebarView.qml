@@ -24,8 +24,12 @@ Item {
     signal workspaceSectionRequested(string section)
 
     readonly property real contentWidth: Math.max(0, width - 16)
+    // Wide enough for the workspace, the account and the release label with the desktop's fonts,
+    // within 182 to 240; what still does not fit is elided and given whole in a tooltip.
+    readonly property real idealWidth: Math.min(240, Math.max(182, Math.ceil(
+        Math.max(workspaceHeader.implicitWidth, accountRow.implicitWidth, whatsNewRow.implicitWidth) + 16)))
 
-    implicitWidth: 182
+    implicitWidth: idealWidth
     implicitHeight: 560
 
     SidebarSectionsModel {
@@ -98,6 +102,7 @@ Item {
         }
 
         WorkspaceHeader {
+            id: workspaceHeader
             Layout.preferredWidth: root.contentWidth
             Layout.leftMargin: 8
             Layout.bottomMargin: 10
@@ -183,6 +188,7 @@ Item {
         }
 
         AccountRow {
+            id: accountRow
             Layout.preferredWidth: root.contentWidth
             Layout.leftMargin: 8
             Layout.topMargin: 10

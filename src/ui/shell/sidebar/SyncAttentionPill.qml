@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sidebar
+import Velto.Controls
 
 // The amber pill under the section rows while entries wait for upload; a click opens the panel
 // that lists them beside it.
@@ -44,7 +45,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 1
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: "Sync attention"
                 textFormat: Text.PlainText
@@ -55,7 +56,7 @@ AbstractButton {
                 color: pill.palette.windowText
             }
 
-            Text {
+            PlainText {
                 objectName: "syncCountText"
                 Layout.fillWidth: true
                 text: pill.model.countText

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sidebar
+import Velto.Controls
 
 // The entries that wait for upload, with their attempts and last errors, and the retry, copy and
 // report actions. Open while the model says so; closing it tells the model.
@@ -48,7 +49,7 @@ Popup {
                 Layout.fillWidth: true
                 spacing: 2
 
-                Text {
+                PlainText {
                     text: "Sync needs attention"
                     textFormat: Text.PlainText
                     font.pixelSize: 13
@@ -56,7 +57,7 @@ Popup {
                     color: popover.palette.windowText
                 }
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "Velto will keep these entries locally and retry sending them to Supabase."
                     textFormat: Text.PlainText
@@ -106,7 +107,7 @@ Popup {
                                 Layout.fillWidth: true
                                 spacing: 8
 
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     text: issueRow.modelData.title
                                     textFormat: Text.PlainText
@@ -117,7 +118,7 @@ Popup {
                                     color: popover.palette.windowText
                                 }
 
-                                Text {
+                                PlainText {
                                     objectName: "syncIssueAttempts"
                                     visible: text.length > 0
                                     Layout.leftMargin: 8
@@ -129,7 +130,7 @@ Popup {
                                 }
                             }
 
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: issueRow.modelData.timeRange
                                 textFormat: Text.PlainText
@@ -137,7 +138,7 @@ Popup {
                                 color: popover.secondaryText
                             }
 
-                            Text {
+                            PlainText {
                                 objectName: "syncIssueError"
                                 Layout.fillWidth: true
                                 visible: text.length > 0

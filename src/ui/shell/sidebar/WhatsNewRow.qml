@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sidebar
+import Velto.Controls
 
 // The invitation to read the running build's release notes; a click asks for their sheet.
 AbstractButton {
@@ -19,7 +20,8 @@ AbstractButton {
     Accessible.name: "What's new, " + model.versionLabel
     ToolTip.visible: hovered
     ToolTip.delay: 800
-    ToolTip.text: "See what's new in Velto"
+    ToolTip.text: versionText.truncated ? "See what's new in Velto\n" + row.model.versionLabel
+                                        : "See what's new in Velto"
     onClicked: model.requestWhatsNew()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -62,7 +64,7 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 0
 
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: "What's new"
                 textFormat: Text.PlainText
@@ -73,7 +75,8 @@ AbstractButton {
                 color: row.palette.windowText
             }
 
-            Text {
+            PlainText {
+                id: versionText
                 objectName: "whatsNewVersion"
                 Layout.fillWidth: true
                 text: row.model.versionLabel

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sidebar
+import Velto.Controls
 
 // The current workspace at the top of the sidebar; a click opens the workspace selector beside it.
 AbstractButton {
@@ -24,7 +25,8 @@ AbstractButton {
     Accessible.description: "Current workspace"
     ToolTip.visible: hovered
     ToolTip.delay: 800
-    ToolTip.text: "Current workspace"
+    ToolTip.text: nameText.truncated || roleText.truncated
+                  ? header.model.displayName + "\n" + header.model.roleSubtitle : "Current workspace"
     onClicked: model.toggleWorkspaceSelector()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -51,7 +53,8 @@ AbstractButton {
             Layout.fillWidth: true
             spacing: 1
 
-            Text {
+            PlainText {
+                id: nameText
                 objectName: "workspaceName"
                 Layout.fillWidth: true
                 text: header.model.displayName
@@ -63,7 +66,8 @@ AbstractButton {
                 color: header.palette.windowText
             }
 
-            Text {
+            PlainText {
+                id: roleText
                 objectName: "workspaceRoleSubtitle"
                 Layout.fillWidth: true
                 text: header.model.roleSubtitle

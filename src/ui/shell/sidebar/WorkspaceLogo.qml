@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 
 // The workspace's logo filling its rounded frame, or its initial on a faint accent tile while
 // there is none, while it loads and when it cannot be loaded.
@@ -16,7 +17,7 @@ Item {
         border.width: 1
         border.color: Qt.alpha(logo.palette.highlight, 0.22)
 
-        Text {
+        PlainText {
             objectName: "workspaceInitial"
             anchors.fill: parent
             anchors.margins: 2

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sidebar
+import Velto.Controls
 
 // The workspace selector: the current workspace, the user's workspaces to switch between and the
 // workspace actions the role allows. Open while the model says so; closing it tells the model.
@@ -48,7 +49,7 @@ Popup {
                     initial: selector.model.initial
                 }
 
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: selector.model.displayName
                     textFormat: Text.PlainText
@@ -60,7 +61,7 @@ Popup {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "selectorRole"
                 visible: selector.model.roleTitle.length > 0
                 text: selector.model.roleTitle
@@ -111,7 +112,7 @@ Popup {
                                                                      : Qt.alpha(workspaceRow.palette.windowText, 0.62)
                     }
 
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         text: workspaceRow.modelData.name
                         textFormat: Text.PlainText

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Tracking.Activity
+import Velto.Controls
 
 // What capture recorded while one entry ran: the leading kind of work, the applications with
 // their share of the time, and every captured session with its clock times.
@@ -37,7 +38,7 @@ ColumnLayout {
             implicitHeight: chipText.implicitHeight + 6
             radius: height / 2
             color: root.withAlpha(root.accent, 0.12)
-            Text {
+            PlainText {
                 id: chipText
                 anchors.centerIn: parent
                 text: root.detail.dominantTitle
@@ -46,7 +47,7 @@ ColumnLayout {
                 color: AppColorScheme.primary
             }
         }
-        Text {
+        PlainText {
             objectName: "topApps"
             text: root.detail.topAppsText
             font.pixelSize: 12
@@ -72,7 +73,7 @@ ColumnLayout {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Text {
+                    PlainText {
                         text: appRow.modelData.appName
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -81,14 +82,14 @@ ColumnLayout {
                         maximumLineCount: 1
                         Layout.fillWidth: true
                     }
-                    Text {
+                    PlainText {
                         objectName: "appDuration"
                         text: appRow.modelData.durationText
                         font.pixelSize: 12
                         color: AppColorScheme.secondary
                     }
                 }
-                Text {
+                PlainText {
                     visible: appRow.modelData.title !== ""
                     text: appRow.modelData.title
                     font.pixelSize: 11
@@ -126,7 +127,7 @@ ColumnLayout {
         spacing: 6
         Layout.fillWidth: true
 
-        Text {
+        PlainText {
             text: qsTr("Segments")
             font.pixelSize: 12
             font.weight: Font.DemiBold
@@ -159,14 +160,14 @@ ColumnLayout {
                         required property var modelData
                         spacing: 8
                         Layout.fillWidth: true
-                        Text {
+                        PlainText {
                             objectName: "segmentRange"
                             text: segment.modelData.timeRange
                             font.pixelSize: 11
                                 color: AppColorScheme.secondary
                             Layout.preferredWidth: 74
                         }
-                        Text {
+                        PlainText {
                             text: segment.modelData.appName
                             font.pixelSize: 11
                             font.weight: Font.Medium
@@ -175,7 +176,7 @@ ColumnLayout {
                             maximumLineCount: 1
                             Layout.fillWidth: true
                         }
-                        Text {
+                        PlainText {
                             text: segment.modelData.durationText
                             font.pixelSize: 11
                                 color: AppColorScheme.secondary

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sheets
+import Velto.Controls
 
 // Assigns a row's task from client to project to task. Each choice is written at once; there is
 // nothing to confirm. Opens below its parent (the row's assignment button).
@@ -69,7 +70,7 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 16
-        Text {
+        PlainText {
             text: "Client / Project / Task"
             textFormat: Text.PlainText
             font.pixelSize: 13

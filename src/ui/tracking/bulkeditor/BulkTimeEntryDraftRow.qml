@@ -3,6 +3,7 @@ import Velto.BulkEditor
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // One row of the grid: start, end, the task with its client and project, the note, the duration
 // and the row's buttons. Tab walks the row's cells and then on to the next row.
@@ -10,6 +11,7 @@ Item {
     id: row
 
     required property BulkTimeEntryEditorViewModel editor
+    required property BulkGridColumns columns
     required property int index
     required property string rowId
     required property string startText
@@ -41,7 +43,7 @@ Item {
     }
 
     objectName: "bulkTimeEntry.spreadsheetRow"
-    width: 928
+    width: columns.total
     height: 34
 
     AccentTextModifier { id: accent }
@@ -63,7 +65,7 @@ Item {
 
         BulkTimeEntryTimeCell {
             id: startCell
-            width: 96
+            width: row.columns.start
             anchors.verticalCenter: parent.verticalCenter
             editor: row.editor
             rowId: row.rowId
@@ -74,7 +76,7 @@ Item {
         }
 
         Item {
-            width: 96
+            width: row.columns.end
             height: 34
             BulkTimeEntryTimeCell {
                 id: endCell
@@ -88,7 +90,7 @@ Item {
                 Keys.onTabPressed: row.moveFocus(endCell, 1)
                 Keys.onBacktabPressed: row.moveFocus(endCell, -1)
             }
-            Text {
+            PlainText {
                 objectName: "nowText"
                 visible: row.isRunning
                 anchors.fill: parent
@@ -106,7 +108,7 @@ Item {
             id: assignmentButton
             objectName: "assignmentButton"
             // The edit-task button shares the column: 28 points and a 2-point gap.
-            width: row.hasTask ? 330 : 360
+            width: row.hasTask ? row.columns.task - 30 : row.columns.task
             height: 34
             leftPadding: 8
             rightPadding: 8
@@ -136,7 +138,7 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 1
-                    Text {
+                    PlainText {
                         objectName: "taskTitle"
                         Layout.fillWidth: true
                         text: row.taskTitle
@@ -147,7 +149,7 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
-                    Text {
+                    PlainText {
                         objectName: "assignmentPath"
                         Layout.fillWidth: true
                         visible: row.assignmentPath.length > 0
@@ -198,7 +200,7 @@ Item {
 
         BulkTimeEntryNoteCell {
             id: noteCell
-            width: 220
+            width: row.columns.note
             anchors.verticalCenter: parent.verticalCenter
             editor: row.editor
             rowId: row.rowId
@@ -207,9 +209,9 @@ Item {
             Keys.onBacktabPressed: row.moveFocus(noteCell, -1)
         }
 
-        Text {
+        PlainText {
             objectName: "durationText"
-            width: 84
+            width: row.columns.duration
             height: 34
             leftPadding: 8
             rightPadding: 8
@@ -222,7 +224,7 @@ Item {
         }
 
         Item {
-            width: 72
+            width: row.columns.actions
             height: 34
             Row {
                 anchors.centerIn: parent

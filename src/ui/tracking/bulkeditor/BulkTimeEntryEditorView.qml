@@ -3,6 +3,7 @@ import Velto.BulkEditor
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // One day's entries as a grid: the day and "Add Row" above, the rows under pinned column titles,
 // the total, the save state and the buttons below. Ctrl+N adds a row, Ctrl+Return saves and
@@ -11,7 +12,13 @@ FocusScope {
     id: root
 
     required property BulkTimeEntryEditorViewModel editor
-    readonly property int gridWidth: 928
+    readonly property real gridWidth: gridColumns.total
+
+    BulkGridColumns {
+        id: gridColumns
+        objectName: "gridColumns"
+        availableWidth: gridArea.width - 24
+    }
     /// A row's edit-task button; the host presents the task sheet.
     signal taskEditRequested(string taskId)
 
@@ -38,7 +45,7 @@ FocusScope {
             item.focusEdge(step);
     }
 
-    implicitWidth: gridWidth + 24
+    implicitWidth: 928 + 24
     implicitHeight: 480
     // Claimed before any window shortcut, so Ctrl+N adds a row here rather than a task.
     Keys.onShortcutOverride: event => event.accepted = editorKey(event) !== ""
@@ -67,7 +74,7 @@ FocusScope {
             Layout.topMargin: 10
             Layout.bottomMargin: 10
             spacing: 12
-            Text {
+            PlainText {
                 objectName: "dayTitle"
                 text: root.editor.dayTitle
                 textFormat: Text.PlainText
@@ -137,12 +144,13 @@ FocusScope {
                         BulkTimeEntrySpreadsheetHeader {
                             id: columnTitles
                             objectName: "columnTitles"
+                            columns: gridColumns
                         }
                     }
                     footer: Item {
                         width: list.width
                         height: root.editor.isEmpty ? emptyText.implicitHeight : 0
-                        Text {
+                        PlainText {
                             id: emptyText
                             objectName: "emptyText"
                             visible: root.editor.isEmpty
@@ -165,6 +173,7 @@ FocusScope {
                     }
                     delegate: BulkTimeEntryDraftRow {
                         editor: root.editor
+                        columns: gridColumns
                         onLeaveRow: step => root.focusRow(index + step, step)
                     }
                 }
@@ -185,7 +194,7 @@ FocusScope {
             Layout.topMargin: 10
             Layout.bottomMargin: 10
             spacing: 12
-            Text {
+            PlainText {
                 objectName: "totalText"
                 text: "Total: " + root.editor.totalText
                 textFormat: Text.PlainText
@@ -204,7 +213,7 @@ FocusScope {
                 palette.windowText: "#34C759" // the icon is green too
                 font.pixelSize: 13
             }
-            Text {
+            PlainText {
                 objectName: "validationMessage"
                 visible: text.length > 0
                 Layout.fillWidth: true

@@ -2,21 +2,23 @@ import QtQuick
 import Velto.BulkEditor
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The grid's column titles, pinned above the rows; the widths are the rows' widths.
 Item {
     id: root
 
-    readonly property var columns: [
-        { title: "Start", width: 96, align: Text.AlignLeft },
-        { title: "End", width: 96, align: Text.AlignLeft },
-        { title: "Client / Project / Task", width: 360, align: Text.AlignLeft },
-        { title: "Notes", width: 220, align: Text.AlignLeft },
-        { title: "Duration", width: 84, align: Text.AlignRight },
-        { title: "", width: 72, align: Text.AlignLeft }
+    required property BulkGridColumns columns
+    readonly property var titles: [
+        { title: "Start", width: columns.start, align: Text.AlignLeft },
+        { title: "End", width: columns.end, align: Text.AlignLeft },
+        { title: "Client / Project / Task", width: columns.task, align: Text.AlignLeft },
+        { title: "Notes", width: columns.note, align: Text.AlignLeft },
+        { title: "Duration", width: columns.duration, align: Text.AlignRight },
+        { title: "", width: columns.actions, align: Text.AlignLeft }
     ]
 
-    implicitWidth: 928
+    implicitWidth: columns.total
     implicitHeight: titles.implicitHeight + 4
 
     Rectangle {
@@ -45,12 +47,12 @@ Item {
         Row {
             id: titles
             Repeater {
-                model: root.columns
+                model: root.titles
                 delegate: Item {
                     required property var modelData
                     width: modelData.width
                     height: title.implicitHeight + 14
-                    Text {
+                    PlainText {
                         id: title
                         anchors.fill: parent
                         anchors.leftMargin: 8

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // A meeting offered for tracking: a dashed, tentative row; a click opens its tracking sheet,
 // the pencil changes its matched task, the cross hides it.
@@ -69,7 +70,7 @@ AbstractButton {
                 size: 16
                 foreground: row.stateColor
             }
-            Text {
+            PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "PROPOSED"
                 font.pixelSize: 8
@@ -84,7 +85,7 @@ AbstractButton {
             RowLayout {
                 spacing: 8
                 Layout.fillWidth: true
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
                     text: row.title
@@ -101,7 +102,7 @@ AbstractButton {
                     implicitHeight: nowText.implicitHeight + 4
                     radius: height / 2
                     color: "#FF9500"
-                    Text {
+                    PlainText {
                         id: nowText
                         anchors.centerIn: parent
                         text: "Now"
@@ -111,7 +112,7 @@ AbstractButton {
                     }
                 }
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: row.timeText
                 textFormat: Text.PlainText
@@ -119,7 +120,7 @@ AbstractButton {
                 font.pixelSize: 11
                 color: AppColorScheme.secondary
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: row.matchText
                 textFormat: Text.PlainText
@@ -156,6 +157,16 @@ AbstractButton {
         objectName: "taskPicker"
         x: row.width - width - 12
         y: row.height - 6
+        // Opens upward where the window has no room below the row; kept inside the window either way.
+        margins: 8
+        onAboutToShow: {
+            const window = row.Window.window;
+            if (!window)
+                return;
+            const top = row.mapToItem(null, 0, 0).y;
+            const below = window.height - (top + row.height) - margins;
+            y = below >= implicitHeight || below >= top ? row.height - 6 : 6 - implicitHeight;
+        }
         padding: 14
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // Matches a meeting to another task: a search over the candidates, and the way back to the
 // automatic match when a correction is remembered.
@@ -16,7 +17,7 @@ ColumnLayout {
 
     spacing: 10
 
-    Text {
+    PlainText {
         text: "Match this meeting to"
         font.pixelSize: 11
         font.weight: Font.DemiBold

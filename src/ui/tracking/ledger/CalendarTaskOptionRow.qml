@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // One task to match a meeting to: colour dot, name, client and project path, a check when chosen.
 AbstractButton {
@@ -40,7 +41,7 @@ AbstractButton {
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: row.name
                 textFormat: Text.PlainText
@@ -48,7 +49,7 @@ AbstractButton {
                 font.pixelSize: 13
                 color: AppColorScheme.primary
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: row.path
                 textFormat: Text.PlainText

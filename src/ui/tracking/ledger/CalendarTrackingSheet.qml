@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // Tracks one meeting: a timer on an existing or a new task, or a finished entry over its time.
 // Escape cancels; Return runs the primary action while the choice can be submitted.
@@ -42,13 +43,13 @@ FocusScope {
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true
-                Text {
+                PlainText {
                     text: sheet.model.heading
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: AppColorScheme.primary
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: sheet.model.title
                     textFormat: Text.PlainText
@@ -57,7 +58,7 @@ FocusScope {
                     font.weight: Font.DemiBold
                     color: AppColorScheme.primary
                 }
-                Text {
+                PlainText {
                     text: sheet.model.timeRangeText
                     font.pixelSize: 11
                     color: AppColorScheme.secondary
@@ -83,7 +84,7 @@ FocusScope {
                     size: 16
                     foreground: "#FF9500"
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: sheet.model.warningText
                     textFormat: Text.PlainText
@@ -125,7 +126,7 @@ FocusScope {
                             border.width: segment.activeFocus ? 2 : 0
                             border.color: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
                         }
-                        contentItem: Text {
+                        contentItem: PlainText {
                             text: segment.text
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
@@ -142,7 +143,7 @@ FocusScope {
             visible: !sheet.model.newTaskMode
             spacing: 6
             Layout.fillWidth: true
-            Text {
+            PlainText {
                 text: "Choose the task to track"
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -177,7 +178,7 @@ FocusScope {
             ColumnLayout {
                 spacing: 4
                 Layout.fillWidth: true
-                Text {
+                PlainText {
                     text: "Task name"
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -194,7 +195,7 @@ FocusScope {
             ColumnLayout {
                 spacing: 4
                 Layout.fillWidth: true
-                Text {
+                PlainText {
                     text: "Project"
                     font.pixelSize: 11
                     font.weight: Font.DemiBold
@@ -207,7 +208,7 @@ FocusScope {
                     currentIndex: sheet.model.projectIndex
                     onActivated: (index) => sheet.model.projectIndex = index
                 }
-                Text {
+                PlainText {
                     visible: text.length > 0
                     Layout.fillWidth: true
                     text: sheet.model.matchedProjectText
@@ -222,7 +223,7 @@ FocusScope {
         ColumnLayout {
             spacing: 4
             Layout.fillWidth: true
-            Text {
+            PlainText {
                 text: "Timer note"
                 font.pixelSize: 11
                 font.weight: Font.DemiBold

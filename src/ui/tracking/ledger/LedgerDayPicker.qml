@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Ledger
+import Velto.Controls
 
 // The day being edited when there is no day strip to choose it from: typed as 2026-03-04, or
 // stepped with the arrows (keys or buttons).
@@ -13,7 +14,7 @@ RowLayout {
 
     spacing: 8
 
-    Text {
+    PlainText {
         text: "Day"
         textFormat: Text.PlainText
         font.pixelSize: 11

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The ledger's title while it edits a day.
 RowLayout {
@@ -18,14 +19,14 @@ RowLayout {
     }
     ColumnLayout {
         spacing: 1
-        Text {
+        PlainText {
             text: "Edit day"
             textFormat: Text.PlainText
             font.pixelSize: 20
             font.weight: Font.DemiBold
             color: AppColorScheme.primary
         }
-        Text {
+        PlainText {
             text: "Adjust entries, then save"
             textFormat: Text.PlainText
             font.pixelSize: 11

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // One day of the strip: weekday, date, tracked time and a bar against the day's target.
 AbstractButton {
@@ -56,7 +57,7 @@ AbstractButton {
                 radius: 10
                 color: card.isSelected ? card.tinted(card.readable, 0.14) : card.tinted(card.primary, 0.065)
             }
-            Text {
+            PlainText {
                 id: weekdayText
                 anchors.centerIn: parent
                 text: card.weekday.toUpperCase()
@@ -66,7 +67,7 @@ AbstractButton {
                 color: card.isSelected ? card.tinted(card.readable, 0.86) : AppColorScheme.secondary
             }
         }
-        Text {
+        PlainText {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 3
             text: card.dayNumber
@@ -74,7 +75,7 @@ AbstractButton {
             font.bold: true
             color: card.isSelected ? card.readable : card.primary
         }
-        Text {
+        PlainText {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: -1
             text: card.month
@@ -84,7 +85,7 @@ AbstractButton {
             color: card.isSelected ? card.tinted(card.readable, 0.7) : card.tinted(card.primary, 0.28)
         }
         Item { Layout.fillHeight: true; Layout.minimumHeight: 4 }
-        Text {
+        PlainText {
             Layout.alignment: Qt.AlignHCenter
             text: card.durationText
             font.pixelSize: 10

@@ -7,6 +7,7 @@ import Velto.Components
 import Velto.Ledger
 import Velto.Sheets
 import Velto.Tracking.LedgerRows
+import Velto.Controls
 
 // The Tracking screen's ledger: the day strip, the running entry, the day's entries and meetings,
 // the empty states, the tracking sheet and the delete confirmation.
@@ -70,7 +71,7 @@ FocusScope {
             Layout.topMargin: 10
             Layout.bottomMargin: 8
             spacing: 12
-            Text {
+            PlainText {
                 visible: !root.ledger.dayEditor.editing
                 text: "Ledger"
                 font.pixelSize: 20
@@ -98,7 +99,7 @@ FocusScope {
                 id: errorRow
                 anchors.fill: parent
                 anchors.margins: 8
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: root.ledger.deletionErrorMessage
                     wrapMode: Text.Wrap
@@ -236,7 +237,7 @@ FocusScope {
                         size: 34
                         foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
                     }
-                    Text {
+                    PlainText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "No task runs on this day."
                         font.pixelSize: 13
@@ -283,14 +284,14 @@ FocusScope {
                     size: 40
                     foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
                 }
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "No time entries yet."
                     font.pixelSize: 17
                     font.weight: Font.Medium
                     color: AppColorScheme.secondary
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -298,7 +299,7 @@ FocusScope {
                     font.pixelSize: 12
                     color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
                 }
-                Text {
+                PlainText {
                     objectName: "emptyStateEditHint"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -419,7 +420,7 @@ FocusScope {
         title: "Delete Entry?"
         closePolicy: Popup.CloseOnEscape
         onClosed: if (root.ledger.deletionPending) root.ledger.cancelDelete()
-        contentItem: Text {
+        contentItem: PlainText {
             text: root.ledger.deletionMessage
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The keys the palette answers: Return, the arrows, Tab when it does something, and Escape.
 Rectangle {
@@ -20,7 +21,7 @@ Rectangle {
         implicitHeight: glyphText.implicitHeight + 4
         radius: 5
         color: root.colors.withAlpha(root.colors.secondary, 0.12)
-        Text {
+        PlainText {
             id: glyphText
             anchors.centerIn: parent
             font.pixelSize: 10
@@ -28,7 +29,7 @@ Rectangle {
             color: root.colors.secondary
         }
     }
-    component Hint: Text {
+    component Hint: PlainText {
         font.pixelSize: 11
         font.weight: Font.Medium
         color: root.colors.tertiary

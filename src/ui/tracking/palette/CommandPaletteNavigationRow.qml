@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // A section of the main window (or the AI chat): icon and name, with "Go" on the starting
 // list's first row.
@@ -40,7 +41,7 @@ Rectangle {
                 foreground: root.isSelected ? root.colors.accent : root.colors.secondary
             }
         }
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: root.title
             textFormat: Text.PlainText
@@ -49,7 +50,7 @@ Rectangle {
             color: root.colors.primary
             elide: Text.ElideRight
         }
-        Text {
+        PlainText {
             objectName: "goHint"
             visible: root.isDefault
             text: "↵ Go"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // The running task: a badge with a pulsing dot, name and project, and the elapsed time.
 Item {
@@ -58,7 +59,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 1
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: root.title
                     textFormat: Text.PlainText
@@ -67,7 +68,7 @@ Item {
                     color: root.colors.primary
                     elide: Text.ElideRight
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     visible: root.subtitle.length > 0
                     text: root.subtitle
@@ -77,7 +78,7 @@ Item {
                     elide: Text.ElideRight
                 }
             }
-            Text {
+            PlainText {
                 objectName: "elapsedText"
                 Layout.leftMargin: 8
                 text: root.elapsedText

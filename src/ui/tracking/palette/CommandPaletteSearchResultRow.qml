@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 
 // A task, project, client, event, work item or action: a tinted icon disc, title and subtitle.
 Rectangle {
@@ -47,7 +48,7 @@ Rectangle {
             id: column
             Layout.fillWidth: true
             spacing: 1
-            Text {
+            PlainText {
                 objectName: "rowTitle"
                 Layout.fillWidth: true
                 text: root.title
@@ -58,7 +59,7 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            PlainText {
                 objectName: "rowSubtitle"
                 Layout.fillWidth: true
                 visible: root.subtitle.length > 0

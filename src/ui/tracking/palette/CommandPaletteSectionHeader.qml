@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 
 // A section's title over its rows, in small capitals.
 Item {
@@ -8,7 +9,7 @@ Item {
     required property CommandPaletteColors colors
 
     implicitHeight: label.implicitHeight + 18
-    Text {
+    PlainText {
         id: label
         objectName: "sectionTitle"
         x: 16

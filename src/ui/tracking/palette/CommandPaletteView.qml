@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Palette
+import Velto.Controls
 
 // The palette: a search row, the list of entries and the key hints. Keys go to the model; rows
 // are made as they scroll into view and the selection is kept in the middle of the list.
@@ -208,7 +209,7 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "paletteEmptyState"
                 anchors.left: parent.left
                 anchors.right: parent.right

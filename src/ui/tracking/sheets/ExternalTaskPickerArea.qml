@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sheets
+import Velto.Controls
 
 // The issues of the project mapped in Linear or Asana: the source header, a search box, the
 // list, and the texts for loading, no match, no issue and no mapped source.
@@ -32,7 +33,7 @@ ColumnLayout {
         visible: root.model.showsLinksSpinner
         spacing: 8
         BusyIndicator { Layout.preferredWidth: 16; Layout.preferredHeight: 16; running: parent.visible }
-        Text {
+        PlainText {
             text: "Checking mapped Linear and Asana projects…"
             font.pixelSize: 11
             color: AppColorScheme.secondary
@@ -54,13 +55,13 @@ ColumnLayout {
         }
         ColumnLayout {
             spacing: 1
-            Text {
+            PlainText {
                 text: root.model.externalProviderTitle
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
                 color: AppColorScheme.secondary
             }
-            Text {
+            PlainText {
                 text: root.model.externalSourceSubtitle
                 font.pixelSize: 10
                 color: root.tertiary
@@ -116,7 +117,7 @@ ColumnLayout {
         Layout.bottomMargin: 4
         spacing: 8
         BusyIndicator { Layout.preferredWidth: 16; Layout.preferredHeight: 16; running: parent.visible }
-        Text {
+        PlainText {
             text: "Loading " + root.model.externalProviderTitle + " tasks…"
             font.pixelSize: 11
             color: AppColorScheme.secondary
@@ -166,7 +167,7 @@ ColumnLayout {
                         anchors.topMargin: 7
                         anchors.bottomMargin: 7
                         spacing: 3
-                        Text {
+                        PlainText {
                             Layout.fillWidth: true
                             text: issueRow.modelData.title
                             font.pixelSize: 12
@@ -181,7 +182,7 @@ ColumnLayout {
                             spacing: 6
                             Repeater {
                                 model: issueRow.modelData.detail
-                                Text {
+                                PlainText {
                                     required property string modelData
                                     text: modelData
                                     font.pixelSize: 10
@@ -195,7 +196,7 @@ ColumnLayout {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "externalIssuesEmptyText"
         visible: root.model.hasExternalSource && !root.model.isLoadingIssues && root.model.externalIssueRows.length === 0
         Layout.topMargin: 4
@@ -217,13 +218,13 @@ ColumnLayout {
             anchors.fill: parent
             anchors.margins: 10
             spacing: 4
-            Text {
+            PlainText {
                 text: "No " + root.model.externalProviderTitle + " source is mapped to this Velto project yet."
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
                 color: AppColorScheme.secondary
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: "Use Workspace → Integrations to map this project, or describe the task manually."
                 font.pixelSize: 10
@@ -233,7 +234,7 @@ ColumnLayout {
         }
     }
 
-    Text {
+    PlainText {
         objectName: "externalTaskErrorText"
         visible: root.model.externalTaskErrorMessage.length > 0
         Layout.fillWidth: true

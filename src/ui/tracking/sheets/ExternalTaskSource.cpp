@@ -1,6 +1,7 @@
 #include "ui/tracking/sheets/ExternalTaskSource.h"
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -59,11 +60,20 @@ std::vector<ExternalTaskSource> sources(const Inputs &inputs)
     };
     add(WorkManagementProvider::Linear, inputs.linearState, inputs.linearLinks, u"Linear project"_s);
     add(WorkManagementProvider::Asana, inputs.asanaState, inputs.asanaLinks, u"Asana project"_s);
-    std::stable_sort(
-        result.begin(), result.end(), [](const ExternalTaskSource &a, const ExternalTaskSource &b) {
-            return QString::localeAwareCompare(a.label().toCaseFolded(), b.label().toCaseFolded()) < 0;
-        });
-    return result;
+    // Sorted through their keys: each label is made once and each source moves once.
+    std::vector<QString> keys;
+    keys.reserve(result.size());
+    for (const ExternalTaskSource &source : result)
+        keys.push_back(source.label().toCaseFolded());
+    std::vector<size_t> order(result.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+        [&keys](size_t a, size_t b) { return QString::localeAwareCompare(keys[a], keys[b]) < 0; });
+    std::vector<ExternalTaskSource> sorted;
+    sorted.reserve(result.size());
+    for (const size_t index : order)
+        sorted.push_back(std::move(result[index]));
+    return sorted;
 }
 
 std::vector<ExternalTaskSource> forProvider(

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sheets
+import Velto.Controls
 
 // The new-task sheet's content, 460 points wide: client and project dropdowns, the task (a name,
 // or an issue of a mapped Linear or Asana project), description, stage, colour, the write error
@@ -55,7 +56,7 @@ Rectangle {
         anchors.margins: 20
         spacing: 16
 
-        Text {
+        PlainText {
             text: "New Task"
             font.pixelSize: 13
             font.weight: Font.Bold
@@ -69,8 +70,8 @@ Rectangle {
             z: 2
             RowLayout {
                 spacing: 4
-                Text { text: "Client"; font.pixelSize: 11; color: AppColorScheme.secondary }
-                Text { text: "*"; font.pixelSize: 11; color: "#FF3B30" }
+                PlainText { text: "Client"; font.pixelSize: 11; color: AppColorScheme.secondary }
+                PlainText { text: "*"; font.pixelSize: 11; color: "#FF3B30" }
             }
             SearchableDropdown {
                 id: clientDropdown
@@ -79,7 +80,7 @@ Rectangle {
                 Layout.fillWidth: true
                 model: root.model.clientDropdown
             }
-            Text {
+            PlainText {
                 objectName: "noClientsText"
                 visible: !root.model.hasClients
                 text: "No clients yet — create a client first."
@@ -93,7 +94,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 4
             z: 1
-            Text { text: "Project"; font.pixelSize: 11; color: AppColorScheme.secondary }
+            PlainText { text: "Project"; font.pixelSize: 11; color: AppColorScheme.secondary }
             Loader {
                 id: projectDropdownLoader
                 objectName: "projectDropdownLoader"
@@ -107,7 +108,7 @@ Rectangle {
                     model: root.model.projectDropdown
                 }
             }
-            Text {
+            PlainText {
                 objectName: "noProjectsText"
                 visible: !root.model.hasProjects
                 text: root.model.projectEmptyText
@@ -122,8 +123,8 @@ Rectangle {
             spacing: 8
             RowLayout {
                 spacing: 4
-                Text { text: "Task"; font.pixelSize: 11; color: AppColorScheme.secondary }
-                Text { text: "*"; font.pixelSize: 11; color: "#FF3B30" }
+                PlainText { text: "Task"; font.pixelSize: 11; color: AppColorScheme.secondary }
+                PlainText { text: "*"; font.pixelSize: 11; color: "#FF3B30" }
             }
             Row {
                 objectName: "entryModePicker"
@@ -141,7 +142,7 @@ Rectangle {
                         color: chosen ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.18) : "transparent"
                         border.color: root.separator
                         border.width: 0.5
-                        Text {
+                        PlainText {
                             id: modeLabel
                             anchors.centerIn: parent
                             text: modelData.label
@@ -185,7 +186,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            Text { text: "Description"; font.pixelSize: 11; color: AppColorScheme.secondary }
+            PlainText { text: "Description"; font.pixelSize: 11; color: AppColorScheme.secondary }
             Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(64, Math.min(noteArea.contentHeight, 6 * 16) + 14)
@@ -236,7 +237,7 @@ Rectangle {
                         font.weight: Font.DemiBold
                     }
                     Item { Layout.fillWidth: true }
-                    Text { text: "Optional"; font.pixelSize: 10; color: root.tertiary }
+                    PlainText { text: "Optional"; font.pixelSize: 10; color: root.tertiary }
                 }
                 SheetComboBox {
                     objectName: "stagePicker"
@@ -245,7 +246,7 @@ Rectangle {
                     currentIndex: root.model.selectedStageIndex
                     onActivated: (index) => root.model.selectedStageIndex = index
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "Stages come from this project's estimate and power dashboard progress by phase."
                     wrapMode: Text.Wrap
@@ -284,7 +285,7 @@ Rectangle {
                     size: 16
                     foreground: "#FF9500"
                 }
-                Text {
+                PlainText {
                     objectName: "syncErrorText"
                     Layout.fillWidth: true
                     text: root.model.syncErrorMessage
@@ -301,14 +302,10 @@ Rectangle {
             color: root.separator
         }
 
+        // The kit's sheet footer: Cancel then the main action, at the bottom right.
         RowLayout {
             Layout.fillWidth: true
-            NeutralBorderedButtonStyle {
-                objectName: "cancelButton"
-                text: "Cancel"
-                onClicked: root.model.cancel()
-            }
-            Item { Layout.fillWidth: true }
+            spacing: 8
             BusyIndicator {
                 objectName: "savingSpinner"
                 visible: root.model.isSaving
@@ -317,8 +314,15 @@ Rectangle {
                 Layout.preferredWidth: 20
                 scale: 0.7
             }
-            NeutralBorderedButtonStyle {
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "cancelButton"
+                text: "Cancel"
+                onClicked: root.model.cancel()
+            }
+            Button {
                 objectName: "createButton"
+                highlighted: true
                 text: "Create   ⌃ ↩"
                 enabled: root.model.canCreate
                 onClicked: root.model.requestCreate()

@@ -2,243 +2,148 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
+import Velto.Controls
 import Velto.Sheets
 
-// The new-time-entry sheet, 420 × 560: a task, a start and an end, a note and the billable flag.
+// The new-time-entry sheet, 420 × 560, in the kit's sheet frame: a task, a start and an end (a
+// day and a time each), a note and the billable flag; Cancel then Add Entry at the bottom right.
 // Escape cancels; Ctrl+Return adds the entry while "Add Entry" is enabled.
-Rectangle {
+SheetFrame {
     id: root
 
     required property NewTimeEntrySheetModel model
-    readonly property color separator: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                                AppColorScheme.primary.b, 0.18)
-    readonly property color tertiary: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                               AppColorScheme.primary.b, 0.4)
 
     objectName: "newTimeEntrySheet"
+    title: "New Time Entry"
+    actionText: "Add Entry"
+    actionObjectName: "addEntryButton"
+    actionEnabled: root.model.canSave
     width: 420
     height: 560
     implicitWidth: 420
     implicitHeight: 560
-    color: AppColorScheme.window
-    radius: 12
-    focus: true
-
-    Shortcut {
-        sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        onActivated: root.model.addEntry()
-    }
-    Keys.onEscapePressed: root.model.cancel()
+    onCancelled: root.model.cancel()
+    onAccepted: root.model.addEntry()
 
     component SectionLabel: VeltoLabel {
         weight: VeltoIconWeight.Regular
         size: 16
-        color: AppColorScheme.secondary
-        font.pixelSize: 12
+        color: Theme.secondary
+        font.pixelSize: Theme.calloutSize
         font.weight: Font.Medium
     }
-
-    // A mask that is not filled in never finishes editing: leaving the field commits it anyway, so
-    // unreadable text is reported instead of left on screen over the last readable time.
-    component DateTimeField: SheetTextField {
-        required property string value
-        signal picked(string text)
-        signal typed(string text)
-        text: value
-        inputMask: "9999-99-99 99:99"
-        font.pixelSize: 12
-        implicitWidth: 140
-        onTextEdited: typed(text)
-        onEditingFinished: picked(text)
-        onActiveFocusChanged: if (!activeFocus && !acceptableInput) picked(text)
+    component FieldCaption: PlainText {
+        font.pixelSize: Theme.captionSize
+        color: Theme.tertiary
     }
 
     ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        RowLayout {
+        Layout.fillWidth: true
+        spacing: 6
+        SectionLabel { title: "Task"; icon: "tag" }
+        ComboBox {
+            id: taskPicker
+            objectName: "taskPicker"
             Layout.fillWidth: true
-            Layout.margins: 16
-            Text {
-                text: "New Time Entry"
-                font.pixelSize: 13
-                font.weight: Font.Bold
-                color: AppColorScheme.primary
+            readonly property var rows: [{ id: "", name: "Select a task…", colorHex: "" }]
+                                        .concat(root.model.tasks)
+            model: rows
+            textRole: "name"
+            valueRole: "id"
+            currentIndex: Math.max(0, indexOfValue(root.model.selectedTaskId))
+            onActivated: root.model.selectedTaskId = currentValue
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                width: taskPicker.width - 8
+                highlighted: taskPicker.highlightedIndex === index
+                contentItem: RowLayout {
+                    spacing: 6
+                    Rectangle {
+                        visible: modelData.colorHex.length > 0
+                        Layout.preferredWidth: 8
+                        Layout.preferredHeight: 8
+                        radius: 4
+                        color: HexColor.fromHex(modelData.colorHex)
+                    }
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: modelData.name
+                        elide: Text.ElideRight
+                    }
+                }
             }
-            Item { Layout.fillWidth: true }
-            NeutralBorderedButtonStyle {
-                objectName: "cancelButton"
-                text: "Cancel"
-                onClicked: root.model.cancel()
+            Component.onCompleted: root.model.chooseDefaultTask()
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        SectionLabel { title: "Time Range"; icon: "clock" }
+        GridLayout {
+            Layout.fillWidth: true
+            columns: 3
+            columnSpacing: 8
+            rowSpacing: 8
+            FieldCaption { text: "Start"; Layout.minimumWidth: 36 }
+            DateField {
+                objectName: "startDateField"
+                Layout.fillWidth: true
+                value: root.model.startedAt
+                onPicked: at => root.model.startedAt = at
+            }
+            TimeField {
+                objectName: "startField"
+                value: root.model.startedAt
+                onPicked: at => root.model.startedAt = at
+            }
+            FieldCaption { text: "End" }
+            DateField {
+                objectName: "endDateField"
+                Layout.fillWidth: true
+                value: root.model.endedAt
+                onPicked: at => root.model.endedAt = at
+            }
+            TimeField {
+                objectName: "endField"
+                value: root.model.endedAt
+                onPicked: at => root.model.endedAt = at
             }
         }
-
-        Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: root.separator }
-
-        ScrollView {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            contentWidth: availableWidth
-
-            ColumnLayout {
-                width: parent.width
-                spacing: 20
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 16
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
-                    spacing: 6
-                    SectionLabel { title: "Task"; icon: "tag" }
-                    SheetComboBox {
-                        id: taskPicker
-                        objectName: "taskPicker"
-                        Layout.fillWidth: true
-                        readonly property var rows: [{ id: "", name: "Select a task…", colorHex: "" }]
-                                                    .concat(root.model.tasks)
-                        model: rows
-                        textRole: "name"
-                        valueRole: "id"
-                        currentIndex: Math.max(0, indexOfValue(root.model.selectedTaskId))
-                        onActivated: root.model.selectedTaskId = currentValue
-                        delegate: ItemDelegate {
-                            required property var modelData
-                            required property int index
-                            width: taskPicker.width
-                            contentItem: RowLayout {
-                                spacing: 6
-                                Rectangle {
-                                    visible: modelData.colorHex.length > 0
-                                    Layout.preferredWidth: 8
-                                    Layout.preferredHeight: 8
-                                    radius: 4
-                                    color: HexColor.fromHex(modelData.colorHex)
-                                }
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: modelData.name
-                                    color: AppColorScheme.primary
-                                    font.pixelSize: 13
-                                    elide: Text.ElideRight
-                                }
-                            }
-                        }
-                        Component.onCompleted: root.model.chooseDefaultTask()
-                    }
-                }
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
-                    spacing: 8
-                    SectionLabel { title: "Time Range"; icon: "clock" }
-                    RowLayout {
-                        spacing: 12
-                        ColumnLayout {
-                            spacing: 4
-                            Text { text: "Start"; font.pixelSize: 11; color: root.tertiary }
-                            DateTimeField {
-                                objectName: "startField"
-                                value: root.model.startedAtText
-                                onPicked: (text) => root.model.setStartedAtText(text)
-                                onTyped: (text) => root.model.typeStartedAtText(text)
-                            }
-                        }
-                        VeltoPhIcon {
-                            Layout.topMargin: 18
-                            icon: "arrow-right"
-                            weight: VeltoIconWeight.Regular
-                            size: 16
-                            foreground: root.tertiary
-                        }
-                        ColumnLayout {
-                            spacing: 4
-                            Text { text: "End"; font.pixelSize: 11; color: root.tertiary }
-                            DateTimeField {
-                                objectName: "endField"
-                                value: root.model.endedAtText
-                                onPicked: (text) => root.model.setEndedAtText(text)
-                                onTyped: (text) => root.model.typeEndedAtText(text)
-                            }
-                        }
-                    }
-                    Text {
-                        objectName: "unreadableTimeText"
-                        visible: text.length > 0
-                        text: root.model.timeTextMessage
-                        font.pixelSize: 11
-                        color: "#FF3B30"
-                    }
-                    Text {
-                        objectName: "invalidRangeText"
-                        visible: !root.model.isRangeValid
-                        text: "End time must be after start time."
-                        font.pixelSize: 11
-                        color: "#FF3B30"
-                    }
-                }
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
-                    spacing: 6
-                    SectionLabel { title: "Note"; icon: "file-text" }
-                    TextArea {
-                        objectName: "noteField"
-                        color: AppColorScheme.primary
-                        placeholderTextColor: AppColorScheme.secondary
-                        background: Rectangle {
-                            radius: 5
-                            color: AppColorScheme.controlBackground
-                            border.width: 0.5
-                            border.color: root.separator
-                        }
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: Math.max(2, Math.min(4, lineCount)) * 18 + 12
-                        placeholderText: "Optional note…"
-                        text: root.model.note
-                        wrapMode: TextEdit.Wrap
-                        font.pixelSize: 13
-                        onTextChanged: if (text !== root.model.note) root.model.note = text
-                    }
-                }
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
-                    Layout.bottomMargin: 16
-                    spacing: 8
-                    SectionLabel { title: "Billing"; icon: "currency-dollar" }
-                    CheckBox {
-                        objectName: "billableToggle"
-                        palette.windowText: AppColorScheme.primary
-                        palette.base: AppColorScheme.controlBackground
-                        palette.text: AppColorScheme.primary
-                        text: "Billable"
-                        checked: root.model.isBillable
-                        onToggled: root.model.isBillable = checked
-                    }
-                }
-            }
+        PlainText {
+            objectName: "invalidRangeText"
+            visible: !root.model.isRangeValid
+            text: "End time must be after start time."
+            font.pixelSize: Theme.captionSize
+            color: Theme.error
         }
+    }
 
-        Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: root.separator }
-
-        RowLayout {
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 6
+        SectionLabel { title: "Note"; icon: "file-text" }
+        TextArea {
+            objectName: "noteField"
             Layout.fillWidth: true
-            Layout.margins: 16
-            Item { Layout.fillWidth: true }
-            AccentReadableProminentButtonStyle {
-                objectName: "addEntryButton"
-                text: "Add Entry"
-                enabled: root.model.canSave
-                onClicked: root.model.addEntry()
-            }
+            Layout.preferredHeight: Math.max(2, Math.min(4, lineCount)) * 18 + 12
+            placeholderText: "Optional note…"
+            text: root.model.note
+            wrapMode: TextEdit.Wrap
+            onTextChanged: if (text !== root.model.note) root.model.note = text
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        SectionLabel { title: "Billing"; icon: "currency-dollar" }
+        CheckBox {
+            objectName: "billableToggle"
+            text: "Billable"
+            checked: root.model.isBillable
+            onToggled: root.model.isBillable = checked
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sheets
+import Velto.Controls
 
 // A bordered trigger showing the choice, and under it, while the model is expanded, a panel with
 // a filter field and the matching items. Keys go to the model, which answers whether it used them;
@@ -88,7 +89,7 @@ Item {
                 size: 16
                 foreground: AppColorScheme.primary
             }
-            Text {
+            PlainText {
                 objectName: "triggerLabel"
                 Layout.fillWidth: true
                 text: root.model.triggerLabel
@@ -172,7 +173,7 @@ Item {
                     color: root.separator
                 }
 
-                Text {
+                PlainText {
                     objectName: "noMatches"
                     visible: root.model.rows.length === 0
                     Layout.leftMargin: 8
@@ -232,7 +233,7 @@ Item {
                                         radius: 5
                                         color: HexColor.fromHex(row.modelData.colorHex)
                                     }
-                                    Text {
+                                    PlainText {
                                         Layout.fillWidth: true
                                         text: row.modelData.title
                                         textFormat: Text.PlainText

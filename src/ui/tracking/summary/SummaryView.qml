@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Summary
+import Velto.Controls
 
 // The popover's summary strip: today, this week and this month with their tracked time, for
 // owners and admins the billable amount, and the change against the same stretch earlier; below
@@ -36,7 +37,7 @@ ColumnLayout {
         spacing: 2
         Layout.fillWidth: true
         Layout.preferredWidth: 1
-        Text {
+        PlainText {
             objectName: "cardTitle"
             text: summaryCard.figures ? summaryCard.figures.title : ""
             font.pixelSize: 9
@@ -46,7 +47,7 @@ ColumnLayout {
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
-        Text {
+        PlainText {
             objectName: "cardTotal"
             text: summaryCard.figures ? summaryCard.figures.totalText : ""
             font.pixelSize: 20
@@ -55,7 +56,7 @@ ColumnLayout {
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
-        Text {
+        PlainText {
             objectName: "cardAmount"
             visible: summaryCard.showsAmount
             text: summaryCard.figures ? summaryCard.figures.amountText : ""
@@ -64,7 +65,7 @@ ColumnLayout {
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
-        Text {
+        PlainText {
             objectName: "cardChange"
             text: summaryCard.figures ? summaryCard.figures.changeText : ""
             font.pixelSize: 8
@@ -111,14 +112,14 @@ ColumnLayout {
         }
         ColumnLayout {
             spacing: 1
-            Text {
+            PlainText {
                 objectName: "pendingCountText"
                 text: root.model.pendingText
                 font.pixelSize: 10
                 font.weight: Font.Medium
                 color: root.orange
             }
-            Text {
+            PlainText {
                 objectName: "pendingErrorText"
                 visible: root.model.pendingError.length > 0
                 text: root.model.pendingError
@@ -135,7 +136,7 @@ ColumnLayout {
             objectName: "retryButton"
             focusPolicy: Qt.NoFocus
             hoverEnabled: true
-            contentItem: Text {
+            contentItem: PlainText {
                 text: qsTr("Retry")
                 font.pixelSize: 10
                 font.weight: Font.DemiBold

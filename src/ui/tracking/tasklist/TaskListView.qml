@@ -5,6 +5,7 @@ import Velto.Clients
 import Velto.Components
 import Velto.MenuBar
 import Velto.TaskList
+import Velto.Controls
 
 // The task column beside the ledger: the header, the running or last stopped task's card, the
 // search field, then the tasks, the loading placeholder or the empty state. The search field takes
@@ -44,7 +45,7 @@ FocusScope {
             Layout.rightMargin: 12
             Layout.topMargin: 10
             Layout.bottomMargin: 12
-            Text {
+            PlainText {
                 text: qsTr("Tasks")
                 font.pixelSize: 13
                 font.weight: Font.Bold
@@ -220,7 +221,7 @@ FocusScope {
                 foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.26)
                 Layout.alignment: Qt.AlignHCenter
             }
-            Text {
+            PlainText {
                 objectName: "emptyText"
                 text: root.model.searching ? qsTr("No tasks match your search.") : qsTr("No active tasks yet.")
                 font.pixelSize: 13

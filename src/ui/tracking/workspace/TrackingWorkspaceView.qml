@@ -30,8 +30,11 @@ SplitView {
 
     Item {
         objectName: "taskPane"
+        // The day editor's grid needs the screen's width: the task list steps aside while it shows.
+        visible: !root.ledger.dayEditor.editing
         SplitView.minimumWidth: 248
-        SplitView.preferredWidth: 288
+        // Grows with the window, so the timer card's clock and note have room at large sizes.
+        SplitView.preferredWidth: Math.round(Math.min(380, Math.max(288, root.width * 0.34)))
         SplitView.maximumWidth: 520
         Loader {
             anchors.fill: parent

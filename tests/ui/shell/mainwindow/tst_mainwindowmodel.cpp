@@ -182,16 +182,17 @@ private Q_SLOTS:
         pending.taskName = u"From voice"_s;
         MainWindowModel::pendingNewTaskPrefill() = pending;
 
-        // With its object: the slot stays.
+        // With its object: that one is shown, and the slot is emptied too, so no stale prefill waits.
         QTest::ignoreMessage(QtInfoMsg,
             "[MainWindow] requestNewTaskWithPrefill received task=\"Logo\" project=\"Brand\" client=\"\"");
         w.center.post(AppNotificationName::requestNewTaskWithPrefill, QVariant::fromValue(first));
         QVERIFY(!w.model.showNewTaskSheet());
         QTRY_VERIFY(w.model.showNewTaskSheet());
         QCOMPARE(w.model.newTaskPrefill()->id, first.id);
-        QVERIFY(MainWindowModel::pendingNewTaskPrefill().has_value());
+        QVERIFY(!MainWindowModel::pendingNewTaskPrefill().has_value());
 
         // While open, another prefill closes and reopens it; without an object the slot is taken.
+        MainWindowModel::pendingNewTaskPrefill() = pending;
         QTest::ignoreMessage(QtInfoMsg,
             "[MainWindow] requestNewTaskWithPrefill received task=\"From voice\" project=\"\" client=\"\"");
         w.center.post(AppNotificationName::requestNewTaskWithPrefill, QVariant(u"not a prefill"_s));

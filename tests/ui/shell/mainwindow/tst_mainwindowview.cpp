@@ -219,16 +219,26 @@ private Q_SLOTS:
         w.click(u"headerActionButton"_s);
         QTest::keyClick(w.window(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(posted, QStringList({u"requestNewTask"_s, u"requestNewTask"_s}));
+        // A screen not built yet: its action shows, disabled, and says why; neither a click nor
+        // its key combination does anything, and the body says the screen is not available.
         w.click(u"sectionRow_"_s + SidebarItems::rawValue(SidebarItem::Invoices));
         QTRY_VERIFY(w.find(u"headerActionButton"_s));
+        QVERIFY(!w.find(u"headerActionButton"_s)->isEnabled());
+        QCOMPARE(w.find(u"headerActionButton"_s)->parentItem()->property("reason").toString(),
+            u"Invoices isn't available in this version of Velto."_s);
+        QCOMPARE(w.find(u"slotDescription"_s)->property("text").toString(),
+            u"Invoices isn't available in this version of Velto."_s);
+        w.click(u"headerActionButton"_s);
         QTest::keyClick(w.window(), Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(posted.last(), u"requestNewInvoice"_s);
+        w.model.navigation()->runHeaderAction();
+        QCOMPARE(posted, QStringList({u"requestNewTask"_s, u"requestNewTask"_s}));
 
         // The workspace path follows its section; Invite only on Members.
         w.click(u"sectionRow_"_s + SidebarItems::rawValue(SidebarItem::Team));
         QTRY_COMPARE(w.find(u"workspaceSectionTitle"_s)->property("text").toString(), u"Members"_s);
+        QVERIFY(!w.find(u"headerActionButton"_s)->isEnabled());
         QTest::keyClick(w.window(), Qt::Key_I, Qt::ControlModifier);
-        QCOMPARE(posted.last(), u"requestTeamInvite"_s);
+        QCOMPARE(posted.size(), 2);
         w.model.navigation()->setWorkspaceSection(WorkspaceSection::Integrations);
         QTRY_COMPARE(w.find(u"workspaceSectionTitle"_s)->property("text").toString(), u"Integrations"_s);
         QTRY_VERIFY(!w.find(u"headerActionButton"_s));
@@ -259,13 +269,19 @@ private Q_SLOTS:
         QTRY_COMPARE(w.find(u"sidebarColumn"_s)->width(), 0.0);
         w.save(u"mainwindow-sidebar-hidden-dark"_s);
         w.click(u"sidebarToggleButton"_s);
-        QTRY_COMPARE(w.find(u"sidebarColumn"_s)->width(), 182.0);
+        // As wide as its names need, within 182 to 240.
+        const qreal ideal = w.find(u"sidebar"_s)->property("idealWidth").toReal();
+        QVERIFY2(ideal >= 182 && ideal <= 240, qPrintable(QString::number(ideal)));
+        QTRY_COMPARE(w.find(u"sidebarColumn"_s)->width(), ideal);
+        for (const QString &name : {u"workspaceName"_s, u"accountName"_s, u"accountEmail"_s})
+            QVERIFY2(!w.find(name)->property("truncated").toBool(), qPrintable(name));
 
-        w.click(u"assistantButton"_s);
-        QVERIFY(w.model.showAIChat());
-        QCOMPARE(w.find(u"assistantButton"_s)->property("ToolTip.text"), QVariant());
+        // The assistant is not built: its button is disabled and says so.
+        QVERIFY(!w.find(u"assistantButton"_s)->isEnabled());
         w.click(u"assistantButton"_s);
         QVERIFY(!w.model.showAIChat());
+        QCOMPARE(w.find(u"assistantButton"_s)->parentItem()->property("reason").toString(),
+            u"The assistant isn't available in this version of Velto."_s);
     }
 
     void runningTimerGlowsInItsTasksColour()
@@ -305,6 +321,15 @@ private Q_SLOTS:
             // The automatic check at appearance, then Return.
             QTRY_VERIFY(w.shows(u"whatsNewSheet"_s));
             QCOMPARE(w.find(u"whatsNewEyebrow"_s)->property("text").toString(), u"NEW IN VELTO"_s);
+            {
+                // Inside the window, the Continue button included.
+                QQuickItem *sheet = w.find(u"whatsNewSheet"_s);
+                QQuickItem *button = w.find(u"whatsNewContinue"_s);
+                const QRectF inWindow(QPointF(), w.window()->size());
+                for (QQuickItem *item : {sheet, button})
+                    QTRY_VERIFY(
+                        inWindow.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))));
+            }
             w.save(u"whatsnew-automatic-"_s + mode);
             QTest::keyClick(w.window(), Qt::Key_Return);
             QTRY_VERIFY(!w.model.showWhatsNew());

@@ -27,6 +27,7 @@ const QByteArray popoverQml = "import Velto.MenuBar\n"
                               "property bool signedIn: true\n"
                               "property alias sync: syncService\n"
                               "property int dashboardRequests: 0\n"
+                              "property int closeRequests: 0\n"
                               "implicitWidth: popover.implicitWidth\n"
                               "implicitHeight: popover.implicitHeight\n"
                               "QtObject { id: syncService; property bool isSyncing: false\n"
@@ -36,6 +37,7 @@ const QByteArray popoverQml = "import Velto.MenuBar\n"
                               "extra: root.extra; signedIn: root.signedIn; idlePromptModel: root.idle\n"
                               "syncService: syncService\n"
                               "onOpenDashboard: root.dashboardRequests += 1\n"
+                              "onCloseRequested: root.closeRequests += 1\n"
                               "signInView: Component { Rectangle { objectName: \"signInPlaceholder\"\n"
                               "implicitHeight: 420; color: \"#6E5A8A\" } }\n"
                               "}\n"
@@ -167,6 +169,13 @@ private Q_SLOTS:
         // Up on a fresh selection takes the last row; Escape with an empty field goes on.
         QTest::keyClick(s.view.get(), Qt::Key_Up);
         QCOMPARE(s.extra->popover()->selectedIndex(), 3);
+
+        // Escape with an empty search asks to close the popover; with text it only empties it.
+        KitViewFixture::type(*s.view, u"x"_s);
+        QTest::keyClick(s.view.get(), Qt::Key_Escape);
+        QCOMPARE(s.view->rootObject()->property("closeRequests").toInt(), 0);
+        QTest::keyClick(s.view.get(), Qt::Key_Escape);
+        QCOMPARE(s.view->rootObject()->property("closeRequests").toInt(), 1);
     }
 
     void panelNoteDashboardAndGrip()

@@ -8,12 +8,15 @@
 
 #include "models/Client.h"
 #include "models/Project.h"
+#include "ui/tracking/bulkeditor/BulkGridColumns.h"
 #include "ui/tracking/bulkeditor/BulkTimeEntryEditorViewModel.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
+
+Q_DECLARE_METATYPE(BulkGridColumns::Widths)
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)
@@ -183,11 +186,56 @@ private Q_SLOTS:
         KitViewFixture::save(*s.view, shot(u"saved"_s, dark));
     }
 
+    void columnsShareTheWidth_data()
+    {
+        QTest::addColumn<double>("available");
+        QTest::addColumn<BulkGridColumns::Widths>("expected");
+        QTest::addRow("wider than needed: the note takes the rest")
+            << 1100.0 << BulkGridColumns::Widths {96, 96, 360, 392, 84, 72};
+        QTest::addRow("exactly the width needed") << 928.0 << BulkGridColumns::Widths {};
+        QTest::addRow("a little less: the note gives way first")
+            << 878.0 << BulkGridColumns::Widths {96, 96, 360, 170, 84, 72};
+        QTest::addRow("half way: the others shrink in proportion")
+            << 681.0 << BulkGridColumns::Widths {80, 80, 255, 120, 74, 72};
+        QTest::addRow("at the minimums") << 534.0 << BulkGridColumns::Widths {64, 64, 150, 120, 64, 72};
+        QTest::addRow("narrower still: the minimums hold")
+            << 300.0 << BulkGridColumns::Widths {64, 64, 150, 120, 64, 72};
+    }
+    void columnsShareTheWidth()
+    {
+        QFETCH(double, available);
+        QFETCH(BulkGridColumns::Widths, expected);
+        const BulkGridColumns::Widths widths = BulkGridColumns::forWidth(available);
+        const auto text = [](const BulkGridColumns::Widths &w) {
+            return u"%1 %2 %3 %4 %5 %6"_s.arg(w.start)
+                .arg(w.end)
+                .arg(w.task)
+                .arg(w.note)
+                .arg(w.duration)
+                .arg(w.actions);
+        };
+        QCOMPARE(text(widths), text(expected));
+        QCOMPARE(widths.total(), std::max(available, expected.total()));
+    }
+
+    void aWindowOfTheDefaultPaneWidthShowsEveryColumn()
+    {
+        Scene s;
+        s.fillDay();
+        QVERIFY(s.show(720));
+        QQuickItem *scroll = s.item(u"gridScroll"_s);
+        QCOMPARE(scroll->property("contentWidth").toReal(), scroll->width());
+        // The titles stand over their cells.
+        QQuickItem *note = s.cellOf(1, u"noteCell"_s);
+        QVERIFY(note->mapToScene({note->width(), 0}).x() <= s.view->width());
+        KitViewFixture::save(*s.view, shot(u"default-width"_s, false));
+    }
+
     void aWindowNarrowerThanTheGridScrollsSideways()
     {
         Scene s;
         s.fillDay();
-        QVERIFY(s.show(560));
+        QVERIFY(s.show(480));
         QQuickItem *scroll = s.item(u"gridScroll"_s);
         QVERIFY(scroll->property("contentWidth").toReal() > scroll->width());
         KitViewFixture::save(*s.view, shot(u"narrow"_s, false));

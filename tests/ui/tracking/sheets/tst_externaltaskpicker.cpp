@@ -297,9 +297,10 @@ private Q_SLOTS:
         QSignalSpy dismissed(&sheet, &NewTaskSheetModel::dismissRequested);
         sheet.requestCreate();
         QTRY_COMPARE(dismissed.size(), 1);
-        TaskItem *task = s.context()
-                             .fetch<TaskItem>({[&](const TaskItem &t) { return t.supabaseId() == imported; }})
-                             .front();
+        TaskItem *task
+            = s.context()
+                  .fetch<TaskItem>({[&](const TaskItem &t) { return t.supabaseId() == imported; }, {}, {}, 0})
+                  .front();
         QCOMPARE(task->name(), u"Footer"_s);
         QCOMPARE(task->project(), s.site);
         QVERIFY(s.engine->isRunning());

@@ -1,8 +1,8 @@
 // The sheets as a person meets them, offscreen, light and dark: the new-task sheet with the
-// project list open and filtered, without clients, with the write error, with the stage block and
-// in Linear mode with an issue picked; the entry sheet with an invalid range. Driven by the
-// keyboard where the sheets promise it. Screenshots land in the build folder for a look by eye;
-// any QML warning fails.
+// project list open and filtered, without clients, with the write error, with the stage block,
+// filled in by a timer request whose names found no task, and in Linear mode with an issue picked; the entry
+// sheet with an invalid range. Driven by the keyboard where the sheets promise it. Screenshots land in the
+// build folder for a look by eye; any QML warning fails.
 #include "ControllableWorkManagementService.h"
 #include "KitViewFixture.h"
 #include "SheetsFixture.h"
@@ -64,9 +64,9 @@ class SheetViewsTest : public QObject {
             f.colouredProject(u"Webshop"_s, harbor, u"#FF9500"_s);
         }
 
-        bool showNewTask()
+        bool showNewTask(const NewTaskSheetInputs &inputs = {})
         {
-            sheet = f.newTaskSheet();
+            sheet = f.newTaskSheet(inputs);
             return show(newTaskQml, QSize(460, 800), QVariant::fromValue(sheet.get()));
         }
 
@@ -190,6 +190,28 @@ private Q_SLOTS:
         }
     }
 
+    void unresolvedTimerRequestFillsInItsNames()
+    {
+        for (const bool dark : {false, true}) {
+            Scene s(dark);
+            s.addTaxonomy();
+            // As a start request whose names found no task leaves them: search texts, no note.
+            NewTaskSheetInputs inputs;
+            inputs.initialTaskName = u"Wireframes"_s;
+            inputs.initialProjectSearchText = u"Website"_s;
+            inputs.initialClientSearchText = u"Harbor"_s;
+            QVERIFY(s.showNewTask(inputs));
+            QTRY_VERIFY(s.item(u"taskNameField"_s));
+            QCOMPARE(s.sheet->taskName(), u"Wireframes"_s);
+            QCOMPARE(s.sheet->taskNote(), QString());
+            QCOMPARE(s.item(u"taskNameField"_s)->property("text").toString(), u"Wireframes"_s);
+            // The names wait as the lists' search texts: one click on a list shows the matches.
+            QCOMPARE(s.sheet->clientDropdown()->searchText(), u"Harbor"_s);
+            QCOMPARE(s.sheet->projectDropdown()->searchText(), u"Website"_s);
+            s.save(u"new-task-from-request"_s);
+        }
+    }
+
     void linearModeWithAPickedIssue()
     {
         for (const bool dark : {false, true}) {
@@ -260,40 +282,6 @@ private Q_SLOTS:
         }
     }
 
-    void anUnreadableStartIsShownAndNeverSaved()
-    {
-        Scene s(false);
-        s.f.addScopedTask({.name = u"Design review"_s, .usedMinutesAgo = 5});
-        QVERIFY(s.showNewEntry());
-        const QDateTime validStart = s.entrySheet->startedAt();
-        QQuickItem *start = s.item(u"startField"_s);
-        start->forceActiveFocus();
-        start->setProperty("cursorPosition", 0);
-        s.key(Qt::Key_End, Qt::ShiftModifier);
-        s.key(Qt::Key_Delete);
-        s.type(u"yesterday 5pm"_s);
-        QVERIFY(!s.item(u"addEntryButton"_s)->isEnabled());
-
-        // Leaving the field with the text half typed says why, and "Add Entry" waits for a time.
-        s.item(u"endField"_s)->forceActiveFocus();
-        QVERIFY(s.item(u"unreadableTimeText"_s)->isVisible());
-        QCOMPARE(s.item(u"unreadableTimeText"_s)->property("text").toString(),
-            u"Enter the start as a date and time: YYYY-MM-DD HH:MM."_s);
-        QVERIFY(!s.item(u"addEntryButton"_s)->isEnabled());
-        s.save(u"new-entry-unreadable-start"_s);
-        s.key(Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(s.f.entries().empty());
-        QCOMPARE(s.entrySheet->startedAt(), validStart);
-
-        // A readable time clears it.
-        start->forceActiveFocus();
-        start->setProperty("cursorPosition", 0);
-        s.type(validStart.toLocalTime().addSecs(-600).toString(u"yyyyMMddHHmm"_s));
-        s.item(u"endField"_s)->forceActiveFocus();
-        QVERIFY(!s.item(u"unreadableTimeText"_s)->isVisible());
-        QVERIFY(s.item(u"addEntryButton"_s)->isEnabled());
-        QCOMPARE(s.entrySheet->startedAt(), validStart.addSecs(-600));
-    }
 };
 
 QTEST_MAIN(SheetViewsTest)

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Velto.Components
 import Velto.Tracking.Activity
 import Velto.Tracking.LedgerRows
+import Velto.Controls
 
 // One entry of the ledger: end and start clock times, a bar in the task's colour, the task with
 // its billing mark, client and project, the note and the duration (ticking while it runs). Tapped,
@@ -73,7 +74,7 @@ Rectangle {
                 spacing: 1
                 Layout.preferredWidth: 42
                 Layout.minimumWidth: 42
-                Text {
+                PlainText {
                     objectName: "endTime"
                     text: root.row.endTimeText
                     color: root.row.running ? root.tertiary : AppColorScheme.primary
@@ -81,7 +82,7 @@ Rectangle {
                     font.weight: Font.Medium
                     Layout.alignment: Qt.AlignRight
                 }
-                Text {
+                PlainText {
                     objectName: "startTime"
                     text: root.row.startTimeText
                     color: AppColorScheme.secondary
@@ -105,7 +106,7 @@ Rectangle {
                 RowLayout {
                     spacing: 6
                     Layout.fillWidth: true
-                    Text {
+                    PlainText {
                         objectName: "taskName"
                         text: root.row.taskName
                         color: AppColorScheme.primary
@@ -125,7 +126,7 @@ Rectangle {
                     }
                     Item { Layout.fillWidth: true }
                 }
-                Text {
+                PlainText {
                     objectName: "clientProjectLine"
                     visible: text !== ""
                     text: root.row.clientProjectLine
@@ -135,7 +136,7 @@ Rectangle {
                     maximumLineCount: 1
                     Layout.fillWidth: true
                 }
-                Text {
+                PlainText {
                     objectName: "note"
                     visible: text !== ""
                     text: root.row.note
@@ -148,7 +149,7 @@ Rectangle {
                 }
             }
 
-            Text {
+            PlainText {
                 objectName: "duration"
                 text: root.row.durationText
                 color: root.row.running ? legible.color : AppColorScheme.primary
@@ -231,7 +232,7 @@ Rectangle {
                             }
                             leftPadding: 4
                             rightPadding: 4
-                            contentItem: Text {
+                            contentItem: PlainText {
                                 text: segment.modelData.title
                                 // A narrow ledger leaves each segment under 100 points.
                                 elide: Text.ElideRight
@@ -280,7 +281,7 @@ Rectangle {
                     size: 14
                     foreground: root.tertiary
                 }
-                Text {
+                PlainText {
                     text: qsTr("No app timeline captured")
                     color: AppColorScheme.secondary
                     font.pixelSize: 11

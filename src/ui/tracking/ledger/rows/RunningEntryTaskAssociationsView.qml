@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Tracking.LedgerRows
+import Velto.Controls
 
 // The running entry's Asana and Linear items: those linked to it and the suggestions for its
 // project, each with Attach and, for web links, an open button. A notice stands in for the lists
@@ -33,7 +34,7 @@ ColumnLayout {
             size: 14
             foreground: notice.isError ? root.withAlpha(root.errorRed, 0.55) : root.tertiary
         }
-        Text {
+        PlainText {
             objectName: "noticeText"
             text: notice.text
             font.pixelSize: 11
@@ -44,7 +45,7 @@ ColumnLayout {
         }
     }
 
-    component SectionTitle: Text {
+    component SectionTitle: PlainText {
         font.pixelSize: 10
         font.weight: Font.DemiBold
         color: root.tertiary
@@ -74,13 +75,13 @@ ColumnLayout {
                 RowLayout {
                     spacing: 5
                     Layout.fillWidth: true
-                    Text {
+                    PlainText {
                         text: itemRow.modelData.providerName
                         font.pixelSize: 10
                         font.weight: Font.DemiBold
                         color: AppColorScheme.secondary
                     }
-                    Text {
+                    PlainText {
                         objectName: "itemTitle"
                         text: itemRow.modelData.displayTitle
                         font.pixelSize: 11
@@ -92,7 +93,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                     }
                 }
-                Text {
+                PlainText {
                     visible: text !== ""
                     text: itemRow.modelData.subtitle
                     font.pixelSize: 10
@@ -127,7 +128,7 @@ ColumnLayout {
                 onClicked: root.associations?.open(itemRow.modelData.suggestionId)
             }
 
-            Text {
+            PlainText {
                 objectName: "linkedMark"
                 visible: itemRow.modelData.linked
                 text: qsTr("Linked")
@@ -148,7 +149,7 @@ ColumnLayout {
                 contentItem: Item {
                     implicitWidth: attachText.implicitWidth
                     implicitHeight: attachText.implicitHeight
-                    Text {
+                    PlainText {
                         id: attachText
                         anchors.centerIn: parent
                         visible: !itemRow.modelData.attaching
@@ -178,7 +179,7 @@ ColumnLayout {
             size: 14
             foreground: root.tertiary
         }
-        Text {
+        PlainText {
             text: qsTr("Task Associations")
             font.pixelSize: 12
             font.weight: Font.DemiBold
@@ -199,7 +200,7 @@ ColumnLayout {
             font.pixelSize: 11
             padding: 2
             background: Item {}
-            contentItem: Text {
+            contentItem: PlainText {
                 text: parent.text
                 font: parent.font
                 color: accentText.color

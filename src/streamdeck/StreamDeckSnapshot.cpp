@@ -1,0 +1,113 @@
+#include "streamdeck/StreamDeckSnapshot.h"
+
+#include "platform/foundation/JsonText.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Plug-ins written against the original file expect "\/" for a slash, which QJsonDocument does
+// not write.
+void appendSnapshotString(QString &out, QStringView text)
+{
+    QString quoted;
+    JsonText::appendString(quoted, text);
+    quoted.replace(u'/', u"\\/"_s);
+    out += quoted;
+}
+
+void appendSnapshotNumber(QString &out, double value)
+{
+    // Shortest text that reads back to the same double, never in exponent form.
+    out += QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+void appendSnapshotKey(QString &out, const char *key, bool &first)
+{
+    if (!first)
+        out += u',';
+    first = false;
+    out += u'"';
+    out += QLatin1StringView(key);
+    out += u"\":"_s;
+}
+
+void appendTaskSnapshot(QString &out, const TaskSnapshot &task)
+{
+    bool first = true;
+    out += u'{';
+    appendSnapshotKey(out, "id", first);
+    appendSnapshotString(out, task.id);
+    if (task.supabaseId) {
+        appendSnapshotKey(out, "supabaseId", first);
+        appendSnapshotString(out, *task.supabaseId);
+    }
+    appendSnapshotKey(out, "name", first);
+    appendSnapshotString(out, task.name);
+    if (task.clientName) {
+        appendSnapshotKey(out, "clientName", first);
+        appendSnapshotString(out, *task.clientName);
+    }
+    if (task.lineage) {
+        appendSnapshotKey(out, "lineage", first);
+        appendSnapshotString(out, *task.lineage);
+    }
+    appendSnapshotKey(out, "color", first);
+    appendSnapshotString(out, task.color);
+    appendSnapshotKey(out, "isRunning", first);
+    out += task.isRunning ? u"true"_s : u"false"_s;
+    if (task.elapsedSeconds) {
+        appendSnapshotKey(out, "elapsedSeconds", first);
+        appendSnapshotNumber(out, *task.elapsedSeconds);
+    }
+    out += u'}';
+}
+
+} // namespace
+
+QByteArray Snapshot::toJson() const
+{
+    QString out;
+    out.reserve(256 + recentTasks.size() * 200);
+    bool first = true;
+    out += u'{';
+    appendSnapshotKey(out, "updatedAt", first);
+    appendSnapshotNumber(out, updatedAt);
+    appendSnapshotKey(out, "recentTasks", first);
+    out += u'[';
+    for (qsizetype i = 0; i < recentTasks.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        appendTaskSnapshot(out, recentTasks[i]);
+    }
+    out += u']';
+    appendSnapshotKey(out, "totals", first);
+    bool firstTotal = true;
+    out += u'{';
+    const std::pair<const char *, double> values[] {{"today", totals.today}, {"week", totals.week},
+        {"month", totals.month}, {"todayGap", totals.todayGap}, {"weekGap", totals.weekGap},
+        {"monthGap", totals.monthGap}};
+    for (const auto &[key, value] : values) {
+        appendSnapshotKey(out, key, firstTotal);
+        appendSnapshotNumber(out, value);
+    }
+    const std::pair<const char *, qint64> trends[] {{"todayTrend", totals.todayTrend},
+        {"weekTrend", totals.weekTrend}, {"monthTrend", totals.monthTrend}};
+    for (const auto &[key, value] : trends) {
+        appendSnapshotKey(out, key, firstTotal);
+        out += QString::number(value);
+    }
+    out += u"}}"_s;
+    return out.toUtf8();
+}
+
+qint64 snapshotTrend(double value, double previous)
+{
+    if (value > previous + 60)
+        return 1;
+    if (previous > value + 60)
+        return -1;
+    return 0;
+}

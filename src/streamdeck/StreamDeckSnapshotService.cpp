@@ -1,0 +1,177 @@
+#include "streamdeck/StreamDeckSnapshotService.h"
+
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/Logging.h"
+#include "platform/foundation/Settings.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerSettings.h"
+#include "timer/TotalsCalendar.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcStreamDeck, "com.fernlake.Velto.StreamDeckSnapshotService")
+
+StreamDeckSnapshotService::StreamDeckSnapshotService(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+{
+    if (m_deps.directory.isEmpty())
+        m_deps.directory = defaultDirectory();
+    start();
+}
+
+StreamDeckSnapshotService::~StreamDeckSnapshotService()
+{
+    delete m_tickTimer;
+}
+
+QString StreamDeckSnapshotService::defaultDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString StreamDeckSnapshotService::filePath() const
+{
+    return QDir(m_deps.directory).filePath(fileName);
+}
+
+void StreamDeckSnapshotService::start()
+{
+    for (const QString &name :
+        {AppNotificationName::timeEntriesChanged, AppNotificationName::timerTotalsDidRefresh}) {
+        m_observers.push_back(m_deps.center->observe(name, this, [this](const AppNotification &) {
+            // On a later turn: never inside the poster's call, and refreshes never overlap.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_base.reset();
+                    refresh();
+                    updateTickTimer(m_deps.timer->isRunning());
+                },
+                Qt::QueuedConnection);
+        }));
+    }
+    m_base.reset();
+    refresh();
+    updateTickTimer(m_deps.timer->isRunning());
+}
+
+void StreamDeckSnapshotService::updateTickTimer(bool running)
+{
+    if (!running) {
+        delete m_tickTimer;
+        return;
+    }
+    if (m_tickTimer)
+        return;
+    m_tickTimer = new QTimer(this);
+    m_tickTimer->setInterval(tickIntervalMs);
+    // Coarse: a few tens of milliseconds late is fine for a once-a-second file, and lets the
+    // system bundle wake-ups.
+    m_tickTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_tickTimer, &QTimer::timeout, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                refresh();
+                updateTickTimer(m_deps.timer->isRunning());
+            },
+            Qt::QueuedConnection);
+    });
+    m_tickTimer->start();
+}
+
+qint64 StreamDeckSnapshotService::weekStartDay() const
+{
+    return m_deps.settings->integer(TimerSettings::weekStartDayKey).value_or(1);
+}
+
+void StreamDeckSnapshotService::refresh()
+{
+    if (m_deps.signIn().userId) {
+        write(makeSnapshot(currentBase()));
+        return;
+    }
+    m_base.reset();
+    Snapshot signedOut;
+    signedOut.updatedAt = double(m_deps.timer->now().toMSecsSinceEpoch()) / 1000.0;
+    write(signedOut);
+}
+
+const SnapshotBase &StreamDeckSnapshotService::currentBase()
+{
+    const TimerEngine &timer = *m_deps.timer;
+    const QDateTime now = timer.now();
+    std::optional<QUuid> runningTaskId;
+    if (timer.isRunning() && timer.currentEntry() && timer.currentEntry()->task())
+        runningTaskId = timer.currentEntry()->task()->id();
+    const SignInReading scope = m_deps.signIn();
+    const QDateTime dayStart = TotalsCalendar(true, m_deps.zone).startOfDay(now);
+    const qint64 weekStart = weekStartDay();
+    if (m_base && m_base->hasKey(runningTaskId, scope.userId, scope.workspaceId, dayStart, weekStart))
+        return *m_base;
+    m_base = buildSnapshotBase(*m_deps.context, SnapshotTimerReading::of(timer),
+        {runningTaskId, scope.userId, scope.workspaceId, now, weekStart, m_deps.zone});
+    return *m_base;
+}
+
+Snapshot StreamDeckSnapshotService::makeSnapshot(const SnapshotBase &base) const
+{
+    const TimerEngine &timer = *m_deps.timer;
+    Snapshot snapshot;
+    snapshot.recentTasks = base.tasks;
+    const double elapsed = timer.elapsed();
+    const double gap = timer.runningSecondsSinceTotalsRefresh();
+    if (base.runningIndex && *base.runningIndex < snapshot.recentTasks.size())
+        snapshot.recentTasks[*base.runningIndex].elapsedSeconds = elapsed;
+    const auto value = [&](const PeriodBase &period) {
+        switch (period.delta) {
+        case RunningDelta::ServerGap:
+            return period.base + gap;
+        case RunningDelta::Elapsed:
+            return period.base + elapsed;
+        case RunningDelta::None:
+            break;
+        }
+        return period.base;
+    };
+    TotalsSnapshot &totals = snapshot.totals;
+    totals.today = value(base.today);
+    totals.week = value(base.week);
+    totals.month = value(base.month);
+    snapshot.updatedAt = double(timer.now().toMSecsSinceEpoch()) / 1000.0;
+    totals.todayTrend = snapshotTrend(totals.today, base.today.previous);
+    totals.weekTrend = snapshotTrend(totals.week, base.week.previous);
+    totals.monthTrend = snapshotTrend(totals.month, base.month.previous);
+    totals.todayGap = totals.today - base.today.previous;
+    totals.weekGap = totals.week - base.week.previous;
+    totals.monthGap = totals.month - base.month.previous;
+    return snapshot;
+}
+
+void StreamDeckSnapshotService::write(const Snapshot &snapshot)
+{
+    if (m_lastWritten == snapshot)
+        return;
+    // Kept whatever the write does: the next refresh has a new time stamp and tries again.
+    m_lastWritten = snapshot;
+    QString error;
+    if (m_deps.directory.isEmpty()) {
+        error = u"Could not locate Application Support."_s;
+    } else if (!QDir().mkpath(m_deps.directory)) {
+        error = u"Could not create the folder %1."_s.arg(m_deps.directory);
+    } else {
+        QSaveFile file(filePath());
+        if (!file.open(QIODevice::WriteOnly) || file.write(snapshot.toJson()) < 0 || !file.commit())
+            error = file.errorString();
+    }
+    if (!error.isEmpty())
+        veltoWarning(lcStreamDeck, "StreamDeckSnapshotService") << "Failed to write snapshot: " << error;
+}

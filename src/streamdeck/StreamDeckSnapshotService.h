@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/foundation/NotificationCenter.h"
+#include "streamdeck/SnapshotBase.h"
+#include "streamdeck/StreamDeckSnapshot.h"
+#include "voice/SignInReading.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+class ModelContext;
+class Settings;
+class TimerEngine;
+
+/// Keeps "stream-deck-snapshot.json" current for a Stream Deck plug-in: at start, on changed time
+/// entries or refreshed server totals, and every second while a timer runs.
+class StreamDeckSnapshotService : public QObject {
+    Q_OBJECT
+
+public:
+    struct Dependencies {
+        ModelContext *context = nullptr;
+        TimerEngine *timer = nullptr;
+        NotificationCenter *center = nullptr;
+        Settings *settings = nullptr;
+        SignInReader signIn;
+        /// The folder of the file; the program's data folder when empty.
+        QString directory;
+        QTimeZone zone = QTimeZone::systemTimeZone();
+    };
+
+    static inline const QString fileName = QStringLiteral("stream-deck-snapshot.json");
+    static constexpr int tickIntervalMs = 1000;
+
+    /// Observes, writes the first snapshot and starts the tick when a timer runs.
+    explicit StreamDeckSnapshotService(Dependencies dependencies, QObject *parent = nullptr);
+    ~StreamDeckSnapshotService() override;
+
+    /// The program's data folder: ~/.local/share/fernlake/Velto.
+    static QString defaultDirectory();
+    QString filePath() const;
+
+    bool isTicking() const { return m_tickTimer != nullptr; }
+    const std::optional<Snapshot> &lastWritten() const { return m_lastWritten; }
+    const std::optional<SnapshotBase> &base() const { return m_base; }
+    /// Composes and writes now, as a tick does.
+    void refresh();
+
+private:
+    void start();
+    void updateTickTimer(bool running);
+    const SnapshotBase &currentBase();
+    Snapshot makeSnapshot(const SnapshotBase &base) const;
+    void write(const Snapshot &snapshot);
+    qint64 weekStartDay() const;
+
+    Dependencies m_deps;
+    std::vector<NotificationObservation> m_observers;
+    QPointer<QTimer> m_tickTimer;
+    std::optional<Snapshot> m_lastWritten;
+    std::optional<SnapshotBase> m_base;
+};

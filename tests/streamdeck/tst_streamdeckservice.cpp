@@ -1,0 +1,294 @@
+// The Stream Deck snapshot file as a plug-in reads it, and the service that keeps it current: at
+// start, on notifications and every second while a timer runs.
+#include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/Logging.h"
+#include "streamdeck/StreamDeckSnapshotService.h"
+#include "timer/TimerSettings.h"
+
+#include "TimerFixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QUuid me = QUuid::fromString(u"11111111-1111-4111-8111-111111111111"_s);
+const QUuid here = QUuid::fromString(u"33333333-3333-4333-8333-333333333333"_s);
+
+/// A signed-in program with a timer engine; the service is made by `start`.
+struct DeckRig {
+    TimerFixture fixture;
+    SignInReading signIn {me, here};
+    std::unique_ptr<StreamDeckSnapshotService> service;
+
+    DeckRig() { fixture.makeEngine(); }
+
+    void start(const QString &directory = {})
+    {
+        service = std::make_unique<StreamDeckSnapshotService>(
+            StreamDeckSnapshotService::Dependencies {&fixture.context(), fixture.engine.get(),
+                &fixture.notifications, &fixture.settings, [this] { return signIn; },
+                directory.isEmpty() ? fixture.dir.filePath(u"data"_s) : directory, QTimeZone::utc()});
+    }
+
+    TaskItem *task(const QString &name, Project *project = nullptr, std::optional<QString> color = {})
+    {
+        TaskItem *task = fixture.context().insert(TaskItem::make({.workspaceId = here,
+            .userId = me,
+            .name = name,
+            .colorHex = color,
+            .lastUsedAt = fixture.clock.now(),
+            .project = project}));
+        fixture.context().save(u"test task"_s);
+        return task;
+    }
+
+    void entry(const QDateTime &start, double seconds)
+    {
+        fixture.context().insert(TimeEntry::make({.startedAt = start,
+            .endedAt = start.addMSecs(qint64(seconds * 1000)),
+            .userId = me,
+            .workspaceId = here}));
+        fixture.context().save(u"test entry"_s);
+    }
+
+    /// Starts the task in my scope, as the engine does once signed in.
+    void run(TaskItem *task)
+    {
+        fixture.engine->start(*task, QString());
+        fixture.engine->currentEntry()->setUserId(me);
+        fixture.engine->currentEntry()->setWorkspaceId(here);
+    }
+
+    QByteArray raw() const
+    {
+        QFile file(service->filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QJsonObject json() const { return QJsonDocument::fromJson(raw()).object(); }
+    QJsonObject taskNamed(const QString &name) const
+    {
+        for (const QJsonValue &task : json().value(u"recentTasks"_s).toArray()) {
+            if (task[u"name"_s].toString() == name)
+                return task.toObject();
+        }
+        return {};
+    }
+};
+
+} // namespace
+
+class StreamDeckServiceTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileAsAPlugInReadsIt()
+    {
+        DeckRig rig;
+        ModelContext &context = rig.fixture.context();
+        Client *northwind = context.insert(Client::make({.workspaceId = here, .name = u"Northwind"_s}));
+        Client *unnamed = context.insert(Client::make({.workspaceId = here, .name = QString()}));
+        Project *redesign = context.insert(Project::make(
+            {.workspaceId = here, .name = u"Redesign"_s, .colorHex = u"#445566"_s, .client = northwind}));
+        Project *solo = context.insert(
+            Project::make({.workspaceId = here, .name = u"Solo"_s, .colorHex = u"#778899"_s}));
+        Project *underUnnamed
+            = context.insert(Project::make({.workspaceId = here, .name = u"Proj"_s, .client = unnamed}));
+        rig.task(u"Logo/Icons"_s, nullptr, u"#112233"_s);
+        rig.task(u"No project"_s);
+        rig.task(u"Project only"_s, solo);
+        rig.task(u"Unnamed client"_s, underUnnamed);
+        TaskItem *full = rig.task(u"Full"_s, redesign);
+        full->setSupabaseId(QUuid::fromString(u"abcdef01-2345-4678-9abc-def012345678"_s));
+        rig.run(full);
+        rig.fixture.advance(42);
+        rig.start();
+
+        QVERIFY(rig.raw().contains(R"("name":"Logo\/Icons")"));
+        QVERIFY(!rig.raw().contains('\n'));
+        const QJsonObject document = rig.json();
+        const QJsonArray tasks = document[u"recentTasks"_s].toArray();
+        QCOMPARE(tasks.size(), 5);
+        QCOMPARE(tasks[0][u"name"_s].toString(), u"Full"_s);
+        QCOMPARE(tasks[0][u"isRunning"_s].toBool(), true);
+        QCOMPARE(tasks[0][u"elapsedSeconds"_s].toDouble(), 42.0);
+        QCOMPARE(tasks[0][u"id"_s].toString(), full->id().toString(QUuid::WithoutBraces).toUpper());
+        QCOMPARE(tasks[0][u"supabaseId"_s].toString(), u"ABCDEF01-2345-4678-9ABC-DEF012345678"_s);
+        QCOMPARE(tasks[0][u"clientName"_s].toString(), u"Northwind"_s);
+        QCOMPARE(tasks[0][u"lineage"_s].toString(), u"Northwind \u00B7 Redesign"_s);
+        QCOMPARE(tasks[0][u"color"_s].toString(), u"#445566"_s);
+        for (qsizetype i = 1; i < tasks.size(); ++i) {
+            QCOMPARE(tasks[i][u"isRunning"_s].toBool(), false);
+            QVERIFY(!tasks[i].toObject().contains(u"elapsedSeconds"_s));
+            QVERIFY(!tasks[i].toObject().contains(u"supabaseId"_s));
+        }
+
+        const QJsonObject slash = rig.taskNamed(u"Logo/Icons"_s);
+        QCOMPARE(slash[u"color"_s].toString(), u"#112233"_s);
+        QVERIFY(!slash.contains(u"clientName"_s) && !slash.contains(u"lineage"_s));
+        QCOMPARE(rig.taskNamed(u"No project"_s)[u"color"_s].toString(), u"#007AFF"_s);
+        const QJsonObject projectOnly = rig.taskNamed(u"Project only"_s);
+        QCOMPARE(projectOnly[u"lineage"_s].toString(), u"Solo"_s);
+        QCOMPARE(projectOnly[u"color"_s].toString(), u"#778899"_s);
+        QVERIFY(!projectOnly.contains(u"clientName"_s));
+        const QJsonObject unnamedClient = rig.taskNamed(u"Unnamed client"_s);
+        QVERIFY(unnamedClient.contains(u"clientName"_s));
+        QCOMPARE(unnamedClient[u"clientName"_s].toString(), QString());
+        QCOMPARE(unnamedClient[u"lineage"_s].toString(), u"Proj"_s);
+
+        const QJsonObject totals = document[u"totals"_s].toObject();
+        QCOMPARE(totals.size(), 9);
+        QCOMPARE(totals[u"today"_s].toDouble(), 42.0);
+        QCOMPARE(totals[u"month"_s].toDouble(), 42.0);
+        QCOMPARE(document[u"updatedAt"_s].toDouble(),
+            double(rig.fixture.clock.now().toMSecsSinceEpoch()) / 1000.0);
+    }
+
+    void signedOutWritesTheEmptyForm()
+    {
+        DeckRig rig;
+        rig.task(u"Mine"_s);
+        rig.entry(rig.fixture.clock.now().addSecs(-600), 300);
+        rig.signIn = {};
+        rig.start();
+        const QJsonObject document = rig.json();
+        QCOMPARE(document[u"recentTasks"_s].toArray().size(), 0);
+        const QJsonObject totals = document[u"totals"_s].toObject();
+        QCOMPARE(totals.size(), 9);
+        for (const QJsonValue &value : totals)
+            QCOMPARE(value.toDouble(), 0.0);
+        QVERIFY(document.contains(u"updatedAt"_s));
+        QVERIFY(!rig.service->base());
+    }
+
+    void trendsHaveAMinuteOfDeadBand_data()
+    {
+        QTest::addColumn<double>("today");
+        QTest::addColumn<double>("weekAgo");
+        QTest::addColumn<int>("trend");
+
+        QTest::addRow("a minute ahead") << 60.0 << 0.0 << 0;
+        QTest::addRow("a minute and a half-second ahead") << 60.5 << 0.0 << 1;
+        QTest::addRow("a minute behind") << 0.0 << 60.0 << 0;
+        QTest::addRow("a minute and a half-second behind") << 0.0 << 60.5 << -1;
+    }
+
+    void trendsHaveAMinuteOfDeadBand()
+    {
+        QFETCH(double, today);
+        QFETCH(double, weekAgo);
+        QFETCH(int, trend);
+        DeckRig rig;
+        const QDateTime now = rig.fixture.clock.now();
+        if (today > 0)
+            rig.entry(now.addSecs(-3600), today);
+        if (weekAgo > 0)
+            rig.entry(now.addDays(-7).addSecs(-3600), weekAgo);
+        rig.start();
+        const QJsonObject totals = rig.json()[u"totals"_s].toObject();
+        QCOMPARE(totals[u"todayTrend"_s].toInt(), trend);
+        QCOMPARE(totals[u"todayGap"_s].toDouble(), today - weekAgo);
+        QVERIFY(!rig.raw().contains(R"("todayTrend":0.)") && !rig.raw().contains(R"("todayTrend":1.)"));
+    }
+
+    void tickFollowsTheTimerAndStopsItself()
+    {
+        DeckRig rig;
+        TaskItem *task = rig.task(u"Design review"_s);
+        rig.start();
+        QVERIFY(!rig.service->isTicking());
+
+        rig.run(task);
+        rig.fixture.settle(); // the start's "timeEntriesChanged"
+        QTRY_VERIFY(rig.service->isTicking());
+        rig.fixture.clock.advance(3000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            rig.taskNamed(u"Design review"_s)[u"elapsedSeconds"_s].toDouble(), 3.0, 2500);
+        rig.fixture.clock.advance(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            rig.taskNamed(u"Design review"_s)[u"elapsedSeconds"_s].toDouble(), 4.0, 2500);
+
+        // A silent stop posts nothing: the next firing sees no timer and ends the tick.
+        rig.fixture.engine->stop(true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.service->isTicking(), 2500);
+        QVERIFY(!rig.json()[u"recentTasks"_s][0].toObject().contains(u"elapsedSeconds"_s));
+    }
+
+    void midnightRebuildsOnlyWhenSomethingRefreshes()
+    {
+        DeckRig rig;
+        TaskItem *task = rig.task(u"Late"_s);
+        const QDateTime beforeMidnight(QDate(2026, 3, 4), QTime(23, 59, 58), QTimeZone::utc());
+        rig.fixture.clock.setNow(beforeMidnight);
+        rig.entry(beforeMidnight.addSecs(-600), 300);
+        rig.start();
+        QCOMPARE(rig.json()[u"totals"_s][u"today"_s].toDouble(), 300.0);
+
+        // No timer: nothing refreshes by itself, until a notification.
+        rig.fixture.clock.setNow(beforeMidnight.addSecs(4));
+        QTest::qWait(1200);
+        QCOMPARE(rig.json()[u"totals"_s][u"today"_s].toDouble(), 300.0);
+        rig.fixture.notifications.post(AppNotificationName::timerTotalsDidRefresh);
+        QTRY_COMPARE(rig.json()[u"totals"_s][u"today"_s].toDouble(), 0.0);
+        QCOMPARE(rig.service->base()->dayStart, QDateTime(QDate(2026, 3, 5), QTime(0, 0), QTimeZone::utc()));
+
+        // A timer started before midnight: the first tick after it rebuilds for the new day, where
+        // the running entry's time does not count.
+        rig.fixture.clock.setNow(beforeMidnight.addDays(1));
+        rig.run(task);
+        rig.fixture.settle();
+        QTRY_VERIFY(rig.service->isTicking());
+        QTRY_COMPARE(rig.json()[u"totals"_s][u"today"_s].toDouble(), 0.0);
+        rig.fixture.clock.advance(4000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.service->base()->dayStart.date(), QDate(2026, 3, 6), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.json()[u"totals"_s][u"today"_s].toDouble(), 0.0, 2500);
+        QCOMPARE(rig.json()[u"totals"_s][u"week"_s].toDouble(), 304.0);
+    }
+
+    void weekStartIsPartOfTheKey()
+    {
+        DeckRig rig;
+        // Wednesday 4 March 2026; Sunday the 1st: in the week that began on Monday 23 February, or the
+        // first day of a week that starts on Sundays.
+        rig.entry(QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::utc()), 600);
+        rig.start();
+        QCOMPARE(rig.json()[u"totals"_s][u"week"_s].toDouble(), 0.0);
+        rig.fixture.settings.setValue(TimerSettings::weekStartDayKey, 0);
+        rig.fixture.notifications.post(AppNotificationName::timeEntriesChanged);
+        QTRY_COMPARE(rig.json()[u"totals"_s][u"week"_s].toDouble(), 600.0);
+        QCOMPARE(rig.service->base()->weekStartDay, qint64(0));
+    }
+
+    void failedWriteIsLoggedAndTheNextRefreshWrites()
+    {
+        DeckRig rig;
+        rig.task(u"Mine"_s);
+        // A file where the folder should be.
+        const QString blocked = rig.fixture.dir.filePath(u"blocked"_s);
+        QFile blocker(blocked);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        LogCapture log;
+        rig.start(blocked + u"/Velto"_s);
+        QVERIFY(!QFile::exists(rig.service->filePath()));
+        QVERIFY(rig.service->lastWritten());
+        const QStringList messages = log.messages();
+        QVERIFY2(std::any_of(messages.begin(), messages.end(),
+                     [](const QString &m) {
+                         return m.startsWith(u"[StreamDeckSnapshotService] Failed to write snapshot: "_s);
+                     }),
+            qPrintable(messages.join(u'\n')));
+
+        QVERIFY(QFile::remove(blocked));
+        rig.fixture.clock.advance(1);
+        rig.service->refresh();
+        QCOMPARE(rig.json()[u"recentTasks"_s].toArray().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(StreamDeckServiceTest)
+#include "tst_streamdeckservice.moc"

@@ -1,0 +1,367 @@
+// Sync when clocks disagree, answers never arrive and deletes are made while a device is away: the
+// server's clock orders changes, the guards measure this device's own time, every upload is
+// conditional (the first one too), and a catch-up after an outage sees deletes.
+#include "ProxiedDevice.h"
+
+#include "localbackend/ServerClock.h"
+#include "platform/foundation/Logging.h"
+#include "platform/foundation/UuidText.h"
+#include "sync/ServerClockOffset.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// One answer of the server, as the clock-offset estimate sees it.
+struct ClockAnswer {
+    /// Server time minus device time at the middle of the request, in ms; no header when absent.
+    std::optional<qint64> trueOffsetMs;
+    qint64 roundTripMs = 80;
+    /// How much later than the middle of the request the server dated its answer (a reply held up
+    /// on its way back is dated early).
+    qint64 serverLagMs = 0;
+};
+using ClockAnswers = QList<ClockAnswer>;
+
+QByteArray httpDateOf(const QDateTime &at)
+{
+    return QLocale::c().toString(at, u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s).toLatin1();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ClockAnswers)
+
+class SyncClocksTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    TimeEntrySyncTestBackend::Account m_laptop;
+    std::unique_ptr<ProxiedDevice> m_desk;
+    QUuid m_user;
+    QUuid m_workspace;
+
+    TimerEngine &engine() { return m_desk->engine(); }
+
+    void laptopWrites(const QUuid &id, const QDateTime &start, const std::optional<QDateTime> &end,
+        const QString &note = u"Layout"_s)
+    {
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, m_user, start, end);
+        row.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+        if (!note.isEmpty())
+            row.insert(u"p_note"_s, note);
+        if (end)
+            row.insert(u"p_duration_seconds"_s, QString::number(start.secsTo(*end)) + u".0"_s);
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, row);
+    }
+
+    std::optional<RemoteTimeEntryRow> serverRow(const QUuid &id)
+    {
+        return awaitBlocking(m_desk->sync->fetchEntry(id));
+    }
+
+    /// A task the server does not know yet: entries go up without it.
+    TaskItem *localTask()
+    {
+        TaskItem *task = m_desk->f.addTask(u"Layout"_s);
+        task->setSupabaseId(std::nullopt);
+        m_desk->f.context().save(u"test task"_s);
+        return task;
+    }
+
+    /// A finished entry of the desk's, never uploaded.
+    TimeEntry *deskEntry(const QDateTime &start, const std::optional<QDateTime> &end)
+    {
+        TimeEntry::Values values;
+        values.startedAt = start;
+        values.endedAt = end;
+        values.durationSeconds = end ? std::optional(double(start.secsTo(*end))) : std::nullopt;
+        values.note = u"Layout"_s;
+        values.createdAt = start;
+        values.updatedAt = end.value_or(start);
+        values.userId = m_user;
+        values.workspaceId = m_workspace;
+        TimeEntry *entry = m_desk->f.context().insert(TimeEntry::make(values));
+        entry->setNeedsSync(true);
+        m_desk->f.context().save(u"test entry"_s);
+        return entry;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_backend = std::make_unique<TimeEntrySyncTestBackend>();
+        m_laptop = m_backend->signIn(u"ann@example.com"_s);
+        m_user = m_laptop.userId;
+        m_workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_laptop.client, m_workspace);
+        m_desk = std::make_unique<ProxiedDevice>(*m_backend);
+        m_desk->signIn(u"ann@example.com"_s);
+        engine().setCurrentUserId(m_user);
+        engine().setCurrentWorkspaceId(m_workspace);
+    }
+
+    void cleanup()
+    {
+        localbackend::ServerClock::setOffsetMs(0);
+        m_desk.reset();
+        m_laptop = {};
+        m_backend.reset();
+    }
+
+    // The distance to the server's clock, from the Date header against the request's middle.
+    void offsetEstimateFromAnswers_data()
+    {
+        QTest::addColumn<ClockAnswers>("answers");
+        QTest::addColumn<qint64>("expectedMs");
+        QTest::addColumn<bool>("measured");
+        QTest::newRow("server five minutes behind") << ClockAnswers {{-300'000}} << qint64(-300'000) << true;
+        QTest::newRow("server ten minutes ahead, answered slowly")
+            << ClockAnswers {{600'000, 2'000}} << qint64(600'000) << true;
+        QTest::newRow("jittery answers")
+            << ClockAnswers {{120'300, 60}, {119'700, 90}, {120'450, 70}, {119'600, 50}, {120'100, 80}}
+            << qint64(120'000) << true;
+        QTest::newRow("one slow answer held up on its way back does not move it")
+            << ClockAnswers {{-45'000, 40}, {-45'000, 9'000, -4'400}, {-45'000, 50}} << qint64(-45'000)
+            << true;
+        QTest::newRow("no Date header") << ClockAnswers {{std::nullopt}} << qint64(0) << false;
+        QTest::newRow("a missing header leaves the estimate")
+            << ClockAnswers {{30'000}, {std::nullopt}} << qint64(30'000) << true;
+    }
+
+    void offsetEstimateFromAnswers()
+    {
+        QFETCH(ClockAnswers, answers);
+        QFETCH(qint64, expectedMs);
+        QFETCH(bool, measured);
+        ServerClockOffset offset;
+        // Whole seconds plus a fraction, so the header's rounding down shows.
+        QDateTime device(QDate(2026, 12, 17), QTime(9, 0, 0, 300), QTimeZone::utc());
+        for (const ClockAnswer &answer : answers) {
+            device = device.addSecs(30);
+            const QDateTime middle = device.addMSecs(-answer.roundTripMs / 2);
+            const QByteArray date = answer.trueOffsetMs
+                ? httpDateOf(middle.addMSecs(*answer.trueOffsetMs + answer.serverLagMs))
+                : QByteArray();
+            QCOMPARE(offset.addAnswer(date, device, answer.roundTripMs), answer.trueOffsetMs.has_value());
+        }
+        QCOMPARE(offset.isMeasured(), measured);
+        // The header counts whole seconds.
+        QVERIFY2(qAbs(offset.offsetMs() - expectedMs) <= 600, qPrintable(QString::number(offset.offsetMs())));
+    }
+
+    void httpDatesAreReadStrictly()
+    {
+        QCOMPARE(ServerClockOffset::parseHttpDate("Thu, 17 Dec 2026 02:46:24 GMT"),
+            std::optional(QDateTime(QDate(2026, 12, 17), QTime(2, 46, 24), QTimeZone::utc())));
+        QCOMPARE(ServerClockOffset::parseHttpDate("17 Dec 2026"), std::nullopt);
+        QCOMPARE(ServerClockOffset::parseHttpDate(""), std::nullopt);
+    }
+
+    // The laptop's clock runs 10 minutes ahead: its timer starts in the desk's future. The desk shows
+    // no negative time, and its stop or switch keeps the time the timer ran here.
+    void aTimerStartedByAClockAheadIsStoppedNotDiscarded_data()
+    {
+        QTest::addColumn<bool>("viaSwitch");
+        QTest::newRow("stop") << false;
+        QTest::newRow("switch to another task") << true;
+    }
+
+    void aTimerStartedByAClockAheadIsStoppedNotDiscarded()
+    {
+        QFETCH(bool, viaSwitch);
+        const QUuid id = QUuid::createUuid();
+        const QDateTime laptopStart = m_desk->f.clock.now().addSecs(600);
+        laptopWrites(id, laptopStart, std::nullopt);
+        LogCapture log;
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        QCOMPARE(engine().currentEntryId(), id);
+
+        m_desk->f.advance(180);
+        QCOMPARE(engine().elapsed(), 0.0);
+        QCOMPARE(engine().elapsed(), 0.0);
+        QCOMPARE(log.messages().filter(u"the clocks of the devices differ"_s).size(), 1);
+
+        TaskItem *other = m_desk->f.addTask(u"Review"_s);
+        if (viaSwitch)
+            engine().start(*other);
+        else {
+            QPointer<BackgroundTask> push = engine().stop();
+            QTRY_VERIFY_WITH_TIMEOUT(!push || push->isFinished(), 5000);
+        }
+        TimeEntry *entry = m_desk->stored(id);
+        QVERIFY2(entry, "the laptop's timer was discarded as too short");
+        QCOMPARE(entry->endedAt(), std::optional(laptopStart.addSecs(180)));
+        QVERIFY(!m_desk->f.context().find<SyncTombstone>(id));
+        QTRY_VERIFY_WITH_TIMEOUT(serverRow(id) && serverRow(id)->endedAt, 5000);
+        QCOMPARE(serverRow(id)->endedAt, std::optional(laptopStart.addSecs(180)));
+    }
+
+    // The server's clock runs 5 minutes behind the devices: what the desk agreed on is dated by the
+    // server's stamps, so a later change made on the laptop is never taken for stale.
+    void aServerBehindTheDevicesStillOrdersTheirChanges_data()
+    {
+        QTest::addColumn<bool>("stopElsewhere");
+        QTest::newRow("a note edited on the laptop") << false;
+        QTest::newRow("a stop made on the laptop") << true;
+    }
+
+    void aServerBehindTheDevicesStillOrdersTheirChanges()
+    {
+        QFETCH(bool, stopElsewhere);
+        localbackend::ServerClock::setOffsetMs(-300'000);
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QDateTime start = now.addSecs(-3600);
+        const std::optional<QDateTime> end = stopElsewhere ? std::nullopt : std::optional(now.addSecs(-600));
+        QUuid id;
+        if (stopElsewhere) {
+            engine().start(*localTask());
+            id = engine().currentEntryId();
+            start = m_desk->stored(id)->startedAt();
+            m_desk->f.advance(6);
+            QTRY_VERIFY_WITH_TIMEOUT(serverRow(id) && !engine().hasPendingStartSync(id), 5000);
+        } else {
+            id = deskEntry(start, end)->id();
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+            QVERIFY(serverRow(id));
+            QVERIFY(!m_desk->stored(id)->needsSync());
+        }
+
+        const QDateTime stoppedAt = start.addSecs(60);
+        laptopWrites(id, start, stopElsewhere ? std::optional(stoppedAt) : end,
+            stopElsewhere ? QString() : u"Layout, client call"_s);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        TimeEntry *entry = m_desk->stored(id);
+        if (stopElsewhere) {
+            QCOMPARE(entry->endedAt(), std::optional(stoppedAt));
+            QVERIFY(!engine().isRunning());
+            return;
+        }
+        QCOMPARE(entry->note(), u"Layout, client call"_s);
+
+        // The desk's next upload does not put the old note back.
+        entry->setHourlyRate(Decimal(95));
+        entry->setUpdatedAt(m_desk->f.clock.now());
+        entry->setNeedsSync(true);
+        m_desk->f.context().save(u"edit"_s);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(id)->note, std::optional(u"Layout, client call"_s));
+        QCOMPARE(serverRow(id)->hourlyRate, std::optional(Decimal(95)));
+    }
+
+    // The first upload reached the server and its answer was lost (or the program was killed before
+    // it saved the result); the laptop then stopped the entry or edited its note. The retry merges
+    // the server's row before it writes, so neither change is undone.
+    void aFirstUploadWhoseAnswerWasLostDoesNotOverwriteTheServer_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("a stop made elsewhere") << true << false;
+        QTest::newRow("a note edited elsewhere") << false << false;
+        QTest::newRow("a note edited elsewhere, retried after a restart") << false << true;
+    }
+
+    void aFirstUploadWhoseAnswerWasLostDoesNotOverwriteTheServer()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, restart);
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        const QDateTime now = m_desk->f.clock.now();
+        const QDateTime start = now.addSecs(-3600);
+        QUuid id;
+        m_desk->proxy.cutAnswers("rpc/upsert_time_entry");
+        if (running) {
+            engine().start(*localTask());
+            id = engine().currentEntryId();
+            // The first push waits out the short-entry threshold.
+            m_desk->f.advance(6);
+            QTRY_VERIFY_WITH_TIMEOUT(m_desk->proxy.cutCount() >= 1, 10000);
+        } else {
+            id = deskEntry(start, now.addSecs(-600))->id();
+            awaitBlocking(engine().pushUnsyncedEntries(10));
+        }
+        QVERIFY(m_desk->proxy.cutCount() >= 1);
+        std::optional<RemoteTimeEntryRow> reached = serverRow(id);
+        QVERIFY(reached);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().hasPendingStartSync(id), 10000);
+        QVERIFY(m_desk->stored(id)->needsSync());
+        m_desk->proxy.stopCutting();
+
+        const QDateTime stoppedAt = QDateTime::currentDateTimeUtc();
+        laptopWrites(id, reached->startedAt, running ? std::optional(stoppedAt) : reached->endedAt,
+            running ? u""_s : u"Layout, client call"_s);
+        if (restart) {
+            // The answer's memory goes with the program; the store holds what went up.
+            engine().setTimeEntrySyncService(nullptr);
+            m_desk->sync = std::make_unique<TimeEntrySyncService>(m_desk->client.get(), &m_desk->network);
+            engine().setTimeEntrySyncService(m_desk->sync.get());
+        }
+        if (running)
+            awaitBlocking(engine().refreshRemoteRunningEntry());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        const std::optional<RemoteTimeEntryRow> server = serverRow(id);
+        QVERIFY(server);
+        TimeEntry *entry = m_desk->stored(id);
+        QVERIFY(entry);
+        if (running) {
+            QCOMPARE(server->endedAt, std::optional(stoppedAt));
+            QCOMPARE(entry->endedAt(), std::optional(stoppedAt));
+        } else {
+            QCOMPARE(server->note, std::optional(u"Layout, client call"_s));
+            QCOMPARE(entry->note(), u"Layout, client call"_s);
+            QVERIFY(!entry->needsSync());
+        }
+    }
+
+    // A delete the laptop made while the desk's connection was down is seen by the catch-up that
+    // follows the rejoin, not only at the next launch; the entry does not come back.
+    void aDeleteMadeDuringAnOutageIsSeenByTheCatchUp()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        const QUuid kept = QUuid::createUuid();
+        laptopWrites(id, now.addSecs(-7200), now.addSecs(-3600));
+        laptopWrites(kept, now.addSecs(-3000), now.addSecs(-2000));
+        engine().startRealtimeSync(m_user, m_workspace);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(id) && m_desk->stored(kept), 5000);
+
+        m_desk->proxy.pause();
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+        QTest::qWait(300);
+        QSignalSpy rejoined(m_desk->sync.get(), &TimeEntrySyncService::realtimeRejoined);
+        m_desk->proxy.resume();
+        QVERIFY(rejoined.wait(10000));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id), 5000);
+        QVERIFY(m_desk->stored(kept));
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(!serverRow(id));
+    }
+
+    // A first pull of many rows logs its count, not lines per row.
+    void aLargePullLogsCountsNotRows()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        constexpr int rowCount = 300;
+        for (int i = 0; i < rowCount; ++i)
+            laptopWrites(QUuid::createUuid(), now.addSecs(-3600 * (i + 2)), now.addSecs(-3600 * (i + 1)));
+        LogCapture log;
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 1000));
+        QCOMPARE(qsizetype(m_desk->f.entries().size()), qsizetype(rowCount));
+        qsizetype infoLines = 0;
+        for (const LogCapture::Line &line : log.lines())
+            infoLines += line.type == QtInfoMsg ? 1 : 0;
+        QVERIFY2(infoLines < 20, qPrintable(QString::number(infoLines)));
+        QVERIFY(log.contains(u"Pulled 300 time entries: 300 applied, 0 ignored"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(SyncClocksTest)
+#include "tst_syncclocks.moc"
