@@ -473,9 +473,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");
         for (bool wired : {false, true}) {
             const char *stage = wired ? "wired" : "before wiring";
+            // Before the services are wired a timer request waits for its handler: nothing is posted yet.
+            const QString held = wired ? QString() : u"none"_s;
             QTest::addRow("%s: timer start", stage)
-                << wired << u"velto://timer/start?taskId=1"_s << u"start"_s;
-            QTest::addRow("%s: timer stop", stage) << wired << u"velto://timer/stop"_s << u"stop"_s;
+                << wired << u"velto://timer/start?taskId=1"_s << (wired ? u"start"_s : held);
+            QTest::addRow("%s: timer stop", stage)
+                << wired << u"velto://timer/stop"_s << (wired ? u"stop"_s : held);
             QTest::addRow("%s: unsupported timer action", stage)
                 << wired << u"velto://timer/pause"_s << u"none"_s;
             QTest::addRow("%s: scheme in capitals", stage)
@@ -484,7 +487,7 @@ private Q_SLOTS:
             QTest::addRow("%s: sign-in callback", stage)
                 << wired << u"velto://oauth-callback"_s << u"sign-in"_s;
             QTest::addRow("%s: returned by notification", stage)
-                << wired << u"notify:velto://timer/stop"_s << u"stop"_s;
+                << wired << u"notify:velto://timer/stop"_s << (wired ? u"stop"_s : held);
         }
     }
 

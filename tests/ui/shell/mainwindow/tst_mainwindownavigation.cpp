@@ -115,6 +115,12 @@ private Q_SLOTS:
         }
         QCOMPARE(action->title, title);
         QCOMPARE(action->key.toString(QKeySequence::PortableText), key);
+        // The action of a screen this version lacks shows, disabled with the reason, and posts nothing.
+        if (!action->unavailableReason.isEmpty()) {
+            QVERIFY(action->unavailableReason.contains(u"isn't available"_s));
+            QVERIFY(run.isEmpty());
+            return;
+        }
         QCOMPARE(run, QStringList {posts});
     }
 
