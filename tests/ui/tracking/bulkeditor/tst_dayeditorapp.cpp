@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(rows->rowCount(), 4);
 
         // The ledger shows the changed day; the server follows it.
-        QCOMPARE(ledger.snapshot().selectedDayEntries.size(), size_t(4));
+        QTRY_COMPARE(ledger.snapshot().selectedDayEntries.size(), size_t(4));
         QTRY_VERIFY_WITH_TIMEOUT(serverEntries(*demo.backend, auth->userIdText()).size() == 4
                 && !serverEntries(*demo.backend, auth->userIdText()).contains(text(ids[0])),
             15000);
