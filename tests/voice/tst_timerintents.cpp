@@ -40,8 +40,8 @@ struct IntentRig {
             TimerIntentHandlerService::Dependencies {&fixture.context(), fixture.engine.get(),
                 &fixture.notifications, [this] { return signIn; }, &frontmost, &fixture.clock, &pending});
         handler->registerObservers();
-        sheetRequests = fixture.notifications.observe(AppNotificationName::requestNewTaskWithPrefill, &listener,
-            [this](const AppNotification &notification) {
+        sheetRequests = fixture.notifications.observe(AppNotificationName::requestNewTaskWithPrefill,
+            &listener, [this](const AppNotification &notification) {
                 sheets.append(*notification.objectAs<NewTaskSheetPrefill>());
             });
         ModelContext &context = fixture.context();

@@ -281,7 +281,6 @@ private Q_SLOTS:
             QCOMPARE(dismissed.size(), 2);
         }
     }
-
 };
 
 QTEST_MAIN(SheetViewsTest)
