@@ -74,12 +74,8 @@ TrackingLedgerModel::TrackingLedgerModel(Services services, QObject *parent)
 
 void TrackingLedgerModel::dropHeldEntries()
 {
-    m_snapshot.displayedEntries.clear();
-    m_snapshot.selectedDayEntries.clear();
-    m_snapshot.orderedSelectedDayEntries.clear();
-    m_snapshot.runningSelectedDayEntry = nullptr;
-    std::erase_if(
-        m_snapshot.combinedLedgerItems, [](const TrackingLedgerItem &item) { return item.isEntry(); });
+    // Rebuilt from the store, so no pointer of an entry deleted meanwhile stays behind.
+    refreshLedgerSnapshot();
 }
 
 TrackingLedgerModel::~TrackingLedgerModel()
