@@ -28,8 +28,23 @@ FocusScope {
         Keys.onEscapePressed: event => event.accepted = root.model.clearSearchOnEscape()
     }
 
+    // Whether a popup over the window (a sheet, a dialog, a menu) holds the keyboard.
+    function keyboardIsInPopup() {
+        for (let item = Window.activeFocusItem; item; item = item.parent) {
+            if (item === Overlay.overlay)
+                return true;
+        }
+        return false;
+    }
+
     Component.onCompleted: {
-        searchField.isFocused = true;
+        // A list made while a sheet is open (the shell comes up late after sign-in) leaves the
+        // keyboard to the sheet: the search takes it within the list, and the window's keyboard
+        // comes back to it when the sheet closes.
+        if (keyboardIsInPopup())
+            searchField.field.focus = true;
+        else
+            searchField.isFocused = true;
         root.model.appeared();
     }
 

@@ -62,9 +62,6 @@ private Q_SLOTS:
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
 
-        // Known fault, to mend first: since the control kit met the screen mends, keys typed after Tab in
-        // the new-task sheet are lost at random (the sheet reports the field as focused).
-        QSKIP("keys typed after Tab in the new-task sheet are lost at random");
         // Ctrl+N, letters of a client, Tab, letters of a project, Tab, a name, Ctrl+Return.
         auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
         QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);

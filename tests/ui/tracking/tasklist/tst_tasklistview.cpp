@@ -33,6 +33,20 @@ const QByteArray listQml = "import Velto.TaskList\n"
                            " editorEnvironment: root.env; focus: true }\n"
                            "}\n";
 
+// A sheet already open over the window when the list is made, as when the shell comes up late.
+const QByteArray listUnderSheetQml = "import QtQuick\nimport QtQuick.Controls\nimport Velto.TaskList\n"
+                                     "FocusScope {\n"
+                                     "id: root\n"
+                                     "required property TaskListModel model\n"
+                                     "property QtObject env: null\n"
+                                     "property alias listShown: loader.active\n"
+                                     "property alias sheet: sheet\n"
+                                     "Loader { id: loader; anchors.fill: parent; active: false; focus: true\n"
+                                     "  sourceComponent: TaskListView { model: root.model; focus: true } }\n"
+                                     "Popup { id: sheet; modal: true; focus: true; visible: true\n"
+                                     "  TextField { objectName: \"sheetField\"; focus: true } }\n"
+                                     "}\n";
+
 } // namespace
 
 class TestTaskListView : public QObject {
@@ -220,6 +234,31 @@ private Q_SLOTS:
         QCOMPARE(s.view->rootObject()->property("passedKeys").toInt(), 0);
         QTest::keyClick(s.view.get(), Qt::Key_Escape);
         QCOMPARE(s.view->rootObject()->property("passedKeys").toInt(), 1);
+    }
+
+    // Keys typed into an open sheet stay there when the list comes up under it; the search holds the
+    // list's focus, so it takes the keyboard when the window's content gets it back.
+    void aListMadeUnderAnOpenSheetLeavesItTheKeyboard()
+    {
+        Scene s(false);
+        s.f.signIn();
+        s.addTasks();
+        s.view = s.kit.show(listUnderSheetQml, QSize(320, 560),
+            {{u"model"_s, QVariant::fromValue(s.f.model.get())}, {u"env"_s, QVariant()}});
+        QVERIFY(s.view);
+        s.view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        QTRY_COMPARE(s.view->activeFocusItem()->objectName(), u"sheetField"_s);
+
+        s.view->rootObject()->setProperty("listShown", true);
+        QVERIFY(s.item(u"searchInput"_s));
+        QCOMPARE(s.view->activeFocusItem()->objectName(), u"sheetField"_s);
+        KitViewFixture::type(*s.view, u"abc"_s);
+        QCOMPARE(s.view->activeFocusItem()->property("text").toString(), u"abc"_s);
+
+        QMetaObject::invokeMethod(s.view->rootObject()->property("sheet").value<QObject *>(), "close");
+        s.view->rootObject()->forceActiveFocus();
+        QTRY_COMPARE(s.view->activeFocusItem(), s.item(u"searchInput"_s));
     }
 
     // Edit opens the sheet for the row's own task; Escape closes it without a write, and a task
