@@ -3,11 +3,13 @@
 #include "models/TimeEntry.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
 #include <optional>
 
+class BackgroundTask;
 class TaskItem;
 class TimerEngine;
 
@@ -34,9 +36,19 @@ struct NewEntryRequest {
     std::optional<QUuid> userId;
 };
 
-/// The one writer of new time entries for every screen: the values of a new entry by the rules of
-/// its origin, stated once, and the insert that marks it for upload. Saving, notices and uploads
-/// stay with the caller, whose moment they are.
+/// What a delete did.
+struct EntryDeletion {
+    enum class Outcome { Deleted, NotFound, Failed };
+    Outcome outcome = Outcome::NotFound;
+    /// The server's half, started while signed in. Until the server confirms, a tombstone keeps the
+    /// entry from coming back and the upload pass tries again.
+    QPointer<BackgroundTask> remote;
+};
+
+/// The one writer of time entries for every screen. A new entry takes its values by the rules of
+/// its origin, stated once, and is marked for upload; its save, notice and upload stay with the
+/// caller, whose moment they are. A delete is whole here: store, tombstone, running timer, notice
+/// and the server's half.
 class TimeEntryWriter {
 public:
     explicit TimeEntryWriter(TimerEngine &engine);
@@ -44,6 +56,10 @@ public:
     TimeEntry::Values newEntryValues(const NewEntryRequest &request) const;
     /// Inserts the new entry, marked for upload; nothing is saved.
     TimeEntry *create(const NewEntryRequest &request);
+    /// Deletes an entry the person chose, the running one included (its timer lets go of it): from
+    /// the store at once, leaving a tombstone, then from the server while signed in. A store that
+    /// cannot be written leaves everything as it was, the running timer too, and posts nothing.
+    EntryDeletion remove(const QUuid &entryId);
 
 private:
     TimerEngine &m_engine;

@@ -256,10 +256,6 @@ QCoro::Task<> TimerEngine::pushUnsyncedEntries(int limit)
 {
     return m_uploader->pushUnsyncedEntries(limit);
 }
-BackgroundTask *TimerEngine::deleteEntry(TimeEntry &entry)
-{
-    return m_uploader->deleteEntry(entry);
-}
 std::vector<PendingTimeEntrySyncIssue> TimerEngine::pendingSyncIssues()
 {
     return m_uploader->pendingSyncIssues();

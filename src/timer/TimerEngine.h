@@ -178,9 +178,6 @@ public:
     /// Entries without a user or any workspace count for every scope.
     bool isPendingEntryInScope(const TimeEntry &entry) const;
     PendingTimeEntrySyncIssue makeSyncIssue(const TimeEntry &entry) const;
-    /// Deletes the entry here and, by the returned follow-up task, on the server. Until the server
-    /// confirms, a tombstone keeps it from coming back and the upload pass retries the delete.
-    BackgroundTask *deleteEntry(TimeEntry &entry);
     /// Deletes a local running entry when the server runs a row of the same user and task that started
     /// within 300 s of it under another id. Answers whether it deleted the entry.
     QCoro::Task<bool> removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> entry);

@@ -27,6 +27,7 @@ class TimerUploader : public QObject {
 
 public:
     explicit TimerUploader(TimerEngine &engine);
+    TimerEngine &engine() const { return m_engine; }
 
     std::vector<TimeEntry *> pendingSyncEntries();
     /// Drops the cached pending list; the next read fetches it again.
@@ -68,9 +69,6 @@ public:
         ModelRef<TimeEntry> entry, std::optional<CatchUp> caught = std::nullopt);
     /// Deletes the entry here, keeping a tombstone until the server confirms the delete.
     void removeWithTombstone(TimeEntry &entry);
-    /// A person's delete of an entry: here at once (the timer stops when it was running), then on
-    /// the server by a follow-up task; the tombstone keeps it deleted until the server confirms.
-    BackgroundTask *deleteEntry(TimeEntry &entry);
     /// One remote delete of a tombstoned entry: the tombstone goes once the server confirms, else it
     /// records the attempt. Does not save. Answers the failure text, if any.
     QCoro::Task<std::optional<QString>> deleteRemotely(QUuid entryId);

@@ -7,6 +7,7 @@
 #include "platform/foundation/UuidText.h"
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
+#include "timer/TimeEntryWriter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -282,7 +283,7 @@ private Q_SLOTS:
             m_f->advance(10);
             followUp = engine().stop();
         } else {
-            followUp = engine().deleteEntry(*entry);
+            followUp = TimeEntryWriter(engine()).remove(entry->id()).remote;
         }
         QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
         QVERIFY(!m_f->context().find<TimeEntry>(id));
@@ -346,7 +347,7 @@ private Q_SLOTS:
         else
             m_f->advance(600);
         const std::optional<QDateTime> endHere = entry->endedAt();
-        QPointer<BackgroundTask> followUp = engine().deleteEntry(*entry);
+        QPointer<BackgroundTask> followUp = TimeEntryWriter(engine()).remove(entry->id()).remote;
         QTRY_VERIFY_WITH_TIMEOUT(!followUp || followUp->isFinished(), 5000);
         QVERIFY(!awaitBlocking(m_sync->fetchEntry(id)));
         // The other device changed the entry before it heard of the delete, and uploads it again.

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void toggleCarriesTheLatestFinishedNote();
     void toggleRightAfterAStartSwitches();
     void deletingTheRunningTaskEndsTheRun();
+    void deleteThroughTheWriter_data();
+    void deleteThroughTheWriter();
 };
 
 void TimerStartStopTest::newEntryValues_data()
@@ -549,6 +551,71 @@ void TimerStartStopTest::deletingTheRunningTaskEndsTheRun()
     QCOMPARE(f.assertion.heldCount(), 0);
     QVERIFY(!engine.isIdlePolling());
     QVERIFY(!engine.stop(true));
+}
+
+// Every screen deletes through the writer: the running entry lets go of its timer only once the
+// delete is stored; a store that cannot be written keeps the entry, its timer and its notices.
+void TimerStartStopTest::deleteThroughTheWriter_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("writable");
+    QTest::addRow("finished") << false << true;
+    QTest::addRow("running") << true << true;
+    QTest::addRow("finished, store read-only") << false << false;
+    QTest::addRow("running, store read-only") << true << false;
+}
+
+void TimerStartStopTest::deleteThroughTheWriter()
+{
+    QFETCH(bool, running);
+    QFETCH(bool, writable);
+    TimerFixture f;
+    f.openStore(true);
+    TaskItem *task = f.addTask(u"A"_s);
+    TimerEngine *engine = &f.makeEngine();
+    engine->start(*task);
+    f.advance(600);
+    if (!running)
+        engine->stop(true);
+    const QUuid id = f.entries().front()->id();
+    const QDateTime start = f.entries().front()->startedAt();
+    if (!writable) {
+        // The same store, opened again read-only; the engine resumes the running entry from it.
+        f.quit();
+        f.container
+            = ModelContainer::open(StoreConfiguration::readOnlyFile(f.dir.filePath(u"store.sqlite"_s)),
+                modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+        engine = &f.makeEngine();
+    }
+    QCOMPARE(engine->isRunning(), running);
+    QList<QVariantMap> notices;
+    const NotificationObservation observation
+        = f.notifications.observe(AppNotificationName::timeEntriesChanged, &f.notifications,
+            [&](const AppNotification &n) { notices.append(n.userInfo); });
+
+    const EntryDeletion done = TimeEntryWriter(*engine).remove(id);
+
+    QVERIFY(!done.remote); // nobody is signed in: the tombstone waits for the upload pass
+    QVERIFY(!f.context().hasChanges());
+    if (writable) {
+        QCOMPARE(done.outcome, EntryDeletion::Outcome::Deleted);
+        QVERIFY(!f.context().find<TimeEntry>(id));
+        QVERIFY(f.context().find<SyncTombstone>(id));
+        QVERIFY(!engine->isRunning());
+        QVERIFY(!engine->currentEntry());
+        QCOMPARE(f.assertion.heldCount(), 0);
+        QVERIFY(!engine->isIdlePolling());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.front().value(u"date"_s).toDateTime(), start);
+    } else {
+        QCOMPARE(done.outcome, EntryDeletion::Outcome::Failed);
+        QVERIFY(f.context().find<TimeEntry>(id));
+        QVERIFY(!f.context().find<SyncTombstone>(id));
+        QCOMPARE(engine->isRunning(), running);
+        QCOMPARE(engine->currentEntryId() == id, running);
+        QVERIFY(notices.isEmpty());
+    }
+    QCOMPARE(TimeEntryWriter(*engine).remove(QUuid::createUuid()).outcome, EntryDeletion::Outcome::NotFound);
 }
 
 QTEST_GUILESS_MAIN(TimerStartStopTest)

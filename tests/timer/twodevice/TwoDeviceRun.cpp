@@ -8,6 +8,7 @@
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "timer/RunningTimer.h"
+#include "timer/TimeEntryWriter.h"
 #include "ui/shell/menubar/EntryNoteEditor.h"
 
 #include <QElapsedTimer>
@@ -366,7 +367,8 @@ void TwoDeviceRun::deleteEntry(int d)
     SyncModel::Record *record = m_model->entry(id);
     const QJsonObject seen = entryFacts(d, id);
     const QString what = label(entry);
-    device(d).engine().deleteEntry(*entry);
+    if (TimeEntryWriter(device(d).engine()).remove(id).outcome != EntryDeletion::Outcome::Deleted)
+        return log(d, u"cannot delete %1"_s.arg(what));
     if (record)
         m_model->remove(*record, d, seen);
     log(d, u"deletes %1"_s.arg(what));

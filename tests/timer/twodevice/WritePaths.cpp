@@ -11,8 +11,8 @@
 #include "platform/calendar/InMemoryEventStore.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
+#include "timer/TimeEntryWriter.h"
 #include "ui/tracking/bulkeditor/BulkTimeEntryEditorModel.h"
-#include "ui/tracking/ledger/LedgerEntryDeletion.h"
 #include "ui/tracking/ledger/rows/RunningEntryTaskAttach.h"
 #include "ui/tracking/palette/CommandPaletteBindings.h"
 #include "ui/tracking/palette/CommandPaletteEntry.h"
@@ -111,10 +111,8 @@ void TwoDeviceRun::deleteFromLedger(int d)
     SyncModel::Record *record = m_model->entry(id);
     const QJsonObject seen = entryFacts(d, id);
     const QString what = label(entry);
-    // The ledger's deletion lives as long as the window: its remote delete finishes after the click.
-    auto *deletion = new LedgerEntryDeletion(device(d).engine(), &device(d).engine());
-    const LedgerEntryDeletion::Outcome outcome = deletion->deleteEntry(id);
-    if (outcome != LedgerEntryDeletion::Outcome::Deleted)
+    // The running entry too: the ledger's and the day editor's deletes go through the same writer.
+    if (TimeEntryWriter(device(d).engine()).remove(id).outcome != EntryDeletion::Outcome::Deleted)
         return log(d, u"cannot delete %1 in the ledger"_s.arg(what));
     if (record)
         m_model->remove(*record, d, seen);

@@ -5,7 +5,6 @@
 #include "models/TimeEntry.h"
 #include "timer/TimerEngine.h"
 #include "ui/tracking/bulkeditor/BulkTimeText.h"
-#include "ui/tracking/ledger/LedgerEntryDeletion.h"
 
 #include <algorithm>
 
@@ -33,7 +32,6 @@ bool BulkTimeEntryEditorModel::isAvailable(const ReleaseFlagService *flags)
 BulkTimeEntryEditorModel::BulkTimeEntryEditorModel(const Services &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_deletion(new LedgerEntryDeletion(*services.engine, this))
 {
 }
 

@@ -7,14 +7,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QTimeZone>
 
 #include <optional>
 #include <vector>
 
-class LedgerEntryDeletion;
 class ReleaseFlagService;
 class TimeEntry;
 class TimerEngine;
@@ -140,5 +138,4 @@ private:
     QHash<QUuid, BulkTimeEntryRowSnapshot> m_baselineByRow;
     std::optional<QString> m_validationMessage;
     bool m_didSave = false;
-    QPointer<LedgerEntryDeletion> m_deletion;
 };

@@ -10,7 +10,6 @@
 #include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerRounding.h"
-#include "ui/tracking/ledger/LedgerEntryDeletion.h"
 
 #include <algorithm>
 
@@ -241,7 +240,7 @@ void BulkTimeEntryEditorModel::saveChanges()
     QSet<QUuid> failedDeletions;
     for (TimeEntry *entry : deletions) {
         const QUuid id = entry->id();
-        if (m_deletion->deleteEntry(id) == LedgerEntryDeletion::Outcome::Failed)
+        if (TimeEntryWriter(engine).remove(id).outcome == EntryDeletion::Outcome::Failed)
             failedDeletions.insert(id);
     }
     engine.postTimeEntriesChanged(m_day);

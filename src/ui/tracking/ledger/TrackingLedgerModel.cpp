@@ -11,10 +11,10 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
+#include "timer/TimeEntryWriter.h"
 #include "timer/TimerEngine.h"
 #include "ui/tracking/ledger/CalendarEventTracker.h"
 #include "ui/tracking/ledger/CalendarMatcher.h"
-#include "ui/tracking/ledger/LedgerEntryDeletion.h"
 #include "ui/tracking/ledger/LedgerOrderings.h"
 #include "ui/tracking/ledger/MeetingStartAlerts.h"
 #include "ui/tracking/ledger/grouping/LedgerGrouping.h"
@@ -42,7 +42,6 @@ TrackingLedgerModel::TrackingLedgerModel(Services services, QObject *parent)
     , m_corrections(new CalendarTaskCorrectionStore(m_services.settings, this))
     , m_matcher(new CalendarMatcher(m_services.engine->modelContext(), *m_corrections, this))
     , m_tracker(new CalendarEventTracker(*m_services.engine, *m_matcher, this))
-    , m_deletion(new LedgerEntryDeletion(*m_services.engine, this))
 {
     m_alerts = new MeetingStartAlerts(*m_services.calendar, *m_services.settings, *m_services.clock,
         m_services.notifications,
@@ -557,8 +556,8 @@ void TrackingLedgerModel::confirmEntryDeletion()
 
 void TrackingLedgerModel::deleteEntryFromStore(const QUuid &entryId)
 {
-    if (m_deletion->deleteEntry(entryId) == LedgerEntryDeletion::Outcome::Failed) {
-        m_deletionErrorMessage = LedgerEntryDeletion::failedMessage;
+    if (TimeEntryWriter(*m_services.engine).remove(entryId).outcome == EntryDeletion::Outcome::Failed) {
+        m_deletionErrorMessage = deletionFailedMessage;
         Q_EMIT entryDeletionChanged();
     }
     reloadDisplayedEntries();

@@ -22,7 +22,6 @@ class CalendarMatcher;
 class CalendarService;
 class CalendarTaskCorrectionStore;
 class Clock;
-class LedgerEntryDeletion;
 class MeetingStartAlerts;
 class NotificationService;
 class Project;
@@ -105,6 +104,9 @@ public:
         Project *project, const QString &note);
 
     // Deletion
+    static inline const QString deletionFailedMessage
+        = QStringLiteral("This entry could not be deleted because the local data could not be saved. "
+                         "It is still in your ledger.");
     void requestEntryDeletion(const QUuid &entryId);
     void cancelEntryDeletion();
     /// Takes the entry off the screen at once and out of the store right after.
@@ -168,7 +170,6 @@ private:
     CalendarTaskCorrectionStore *m_corrections;
     CalendarMatcher *m_matcher;
     CalendarEventTracker *m_tracker;
-    LedgerEntryDeletion *m_deletion;
     MeetingStartAlerts *m_alerts;
 
     SessionPhase m_sessionPhase = SessionPhase::SignedOut;

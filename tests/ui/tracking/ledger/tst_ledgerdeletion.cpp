@@ -4,7 +4,6 @@
 
 #include "models/SyncTombstone.h"
 #include "platform/foundation/AppNotificationName.h"
-#include "ui/tracking/ledger/LedgerEntryDeletion.h"
 
 class LedgerDeletionTest : public QObject {
     Q_OBJECT
@@ -110,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(!f.context().find<SyncTombstone>(id));
         QVERIFY(!f.context().hasChanges());
         QCOMPARE(model.snapshot().selectedDayEntries.size(), size_t(1));
-        QCOMPARE(model.deletionErrorMessage(), LedgerEntryDeletion::failedMessage);
+        QCOMPARE(model.deletionErrorMessage(), TrackingLedgerModel::deletionFailedMessage);
         QVERIFY(notices.userInfos.isEmpty());
     }
 
