@@ -62,7 +62,7 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
 
     m_timerIntents = new TimerIntentHandlerService(
         {&context, m_timerEngine, shared.notifications, signInReaderOf(m_authController),
-            shared.frontmostApplications, shared.clock, &MainWindowModel::pendingNewTaskPrefill()},
+            m_frontmost, shared.clock, &MainWindowModel::pendingNewTaskPrefill()},
         this);
     m_timerIntents->registerObservers();
     m_streamDeck
@@ -85,7 +85,7 @@ void AppServices::createPlatformLayers(const Shared &shared)
 {
     m_reachability = new SystemNetworkReachability(this);
     m_idleTimeSource = std::make_unique<X11IdleTimeSource>();
-    m_frontmost = new X11FrontmostLayer(this);
+    m_frontmost = shared.frontmost ? shared.frontmost : new X11FrontmostLayer(this);
     m_powerEvents = new LogindPowerEvents(this);
     m_activityAssertion = new LogindActivityAssertion(this);
     auto *presenter = new DesktopNotificationPresenter(this);

@@ -14,7 +14,6 @@ class ActivitySessionSource;
 class AuthController;
 class Clock;
 class ErrorReporting;
-class FrontmostApplications;
 class IdleTimeSource;
 class ModelContext;
 class NetworkReachability;
@@ -43,7 +42,8 @@ public:
         const Clock *clock = nullptr;
         NotificationCenter *notifications = nullptr;
         ErrorReporting *errorReporting = nullptr;
-        FrontmostApplications *frontmostApplications = nullptr;
+        /// Shared with the timer-link router; the services make their own when absent.
+        FrontmostWindowLayer *frontmost = nullptr;
         /// The folder of the store, where the Stream Deck snapshot is written too.
         QString dataFolder;
     };

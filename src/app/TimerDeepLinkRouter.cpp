@@ -3,7 +3,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/frontmost/FrontmostApplications.h"
+#include "platform/frontmost/FrontmostWindowLayer.h"
 
 #include <QHash>
 #include <QUrl>
@@ -62,7 +62,7 @@ QString decoded(QStringView text)
 
 } // namespace
 
-TimerDeepLinkRouter::TimerDeepLinkRouter(NotificationCenter *notifications, FrontmostApplications *frontmost)
+TimerDeepLinkRouter::TimerDeepLinkRouter(NotificationCenter *notifications, FrontmostWindowLayer *frontmost)
     : m_notifications(notifications)
     , m_frontmost(frontmost)
 {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
-class FrontmostApplications;
+class FrontmostWindowLayer;
 class NotificationCenter;
 
 /// Turns "velto://timer/start?…" and "velto://timer/stop" into the timer-intent notifications,
@@ -15,7 +15,7 @@ class TimerDeepLinkRouter {
 public:
     /// `frontmost` tells which program was in front when a link came, to give it the focus back.
     explicit TimerDeepLinkRouter(
-        NotificationCenter *notifications, FrontmostApplications *frontmost = nullptr);
+        NotificationCenter *notifications, FrontmostWindowLayer *frontmost = nullptr);
 
     /// Scheme exactly "velto" and host exactly "timer".
     static bool isTimerLink(const QString &urlText);
@@ -40,7 +40,7 @@ public:
 
 private:
     NotificationCenter *m_notifications;
-    FrontmostApplications *m_frontmost;
+    FrontmostWindowLayer *m_frontmost;
     bool m_open = true;
     QList<Request> m_held;
 };

@@ -27,7 +27,7 @@
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
-#include "platform/frontmost/X11FrontmostApplications.h"
+#include "platform/frontmost/X11FrontmostLayer.h"
 #include "platform/shortcuts/X11GlobalShortcutRegistrar.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
@@ -117,7 +117,7 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
               ? m_environment.makeShortcutRegistrar(m_settings, this)
               : new X11GlobalShortcutRegistrar(m_settings, this))
     , m_shortcuts(new AppShortcuts(this, m_shortcutRegistrar))
-    , m_frontmost(std::make_unique<X11FrontmostApplications>())
+    , m_frontmost(std::make_unique<X11FrontmostLayer>())
     , m_timerLinks(std::make_unique<TimerDeepLinkRouter>(m_notificationCenter, m_frontmost.get()))
     , m_storeBackups(new StoreBackups(
           {m_settings, m_clock, m_notificationCenter, m_errorReporting}, m_environment.storePath, this))
@@ -421,7 +421,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     shared.clock = m_clock;
     shared.notifications = m_notificationCenter;
     shared.errorReporting = m_errorReporting;
-    shared.frontmostApplications = m_frontmost.get();
+    shared.frontmost = m_frontmost.get();
     shared.dataFolder = QFileInfo(m_environment.storePath).absolutePath();
     m_services = new AppServices(container->mainContext(), shared, this);
     m_webAuthentication = new BrowserWebAuthenticationSession(this);

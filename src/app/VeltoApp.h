@@ -21,7 +21,7 @@ class AppServices;
 class AppShortcuts;
 class GlobalShortcutRegistrar;
 class SessionHandOvers;
-class FrontmostApplications;
+class FrontmostWindowLayer;
 class AuthController;
 class BrowserWebAuthenticationSession;
 class SignInViewModel;
@@ -200,7 +200,8 @@ private:
     AppCommands *m_commands;
     GlobalShortcutRegistrar *m_shortcutRegistrar;
     AppShortcuts *m_shortcuts;
-    std::unique_ptr<FrontmostApplications> m_frontmost;
+    /// The one frontmost-window layer: timer requests and activity capture read it.
+    std::unique_ptr<FrontmostWindowLayer> m_frontmost;
     std::unique_ptr<TimerDeepLinkRouter> m_timerLinks;
     std::vector<NotificationObservation> m_observations;
     QPointer<UpdaterService> m_updaterService;

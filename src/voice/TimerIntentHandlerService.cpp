@@ -7,7 +7,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
-#include "platform/frontmost/FrontmostApplications.h"
+#include "platform/frontmost/FrontmostWindowLayer.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
 
@@ -95,7 +95,7 @@ void TimerIntentHandlerService::reactivate(const std::optional<qint64> &origin, 
             if (!self)
                 co_return;
             // Only when this program took the front: otherwise the person has moved on.
-            FrontmostApplications *frontmost = self->m_deps.frontmost;
+            FrontmostWindowLayer *frontmost = self->m_deps.frontmost;
             if (frontmost->frontmostProcessId() == own)
                 frontmost->activate(target);
         });

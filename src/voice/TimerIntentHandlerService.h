@@ -13,7 +13,7 @@
 #include <vector>
 
 class Clock;
-class FrontmostApplications;
+class FrontmostWindowLayer;
 class ModelContext;
 class TaskItem;
 class TimerEngine;
@@ -30,7 +30,7 @@ public:
         TimerEngine *timer = nullptr;
         NotificationCenter *center = nullptr;
         SignInReader signIn;
-        FrontmostApplications *frontmost = nullptr;
+        FrontmostWindowLayer *frontmost = nullptr;
         const Clock *clock = nullptr;
         /// Where the new-task request leaves its prefill for the main window.
         std::optional<NewTaskSheetPrefill> *pendingPrefill = nullptr;

@@ -3,7 +3,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/frontmost/ControllableFrontmostApplications.h"
+#include "platform/frontmost/ControllableFrontmostLayer.h"
 
 #include <QJsonObject>
 
@@ -169,7 +169,7 @@ private Q_SLOTS:
                  AppNotificationName::requestStopTimerFromIntent})
             observations.push_back(center.observe(
                 name, this, [&posted](const AppNotification &notification) { posted.append(notification); }));
-        ControllableFrontmostApplications frontmost;
+        ControllableFrontmostLayer frontmost;
         frontmost.setFrontmost(4242);
         TimerDeepLinkRouter router(&center, &frontmost);
         router.holdUntilHandlerListens();

@@ -1,7 +1,7 @@
 // The timer requests from outside the window against a real engine and store, with a desktop whose
 // frontmost program the test sets, on the test's clock.
 #include "platform/foundation/AppNotificationName.h"
-#include "platform/frontmost/ControllableFrontmostApplications.h"
+#include "platform/frontmost/ControllableFrontmostLayer.h"
 #include "voice/TimerIntentHandlerService.h"
 
 #include "TimerFixture.h"
@@ -23,7 +23,7 @@ constexpr qint64 otherProgram = 4242;
 /// A signed-in program with its timer, a few tasks and the handler listening.
 struct IntentRig {
     TimerFixture fixture;
-    ControllableFrontmostApplications frontmost;
+    ControllableFrontmostLayer frontmost;
     std::optional<NewTaskSheetPrefill> pending;
     SignInReading signIn {me, here};
     std::unique_ptr<TimerIntentHandlerService> handler;
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(rig.runningTask(), u"Design review"_s);
         QCOMPARE(rig.fixture.entries().size(), size_t(2));
         QCOMPARE(rig.fixture.engine->currentEntry()->note(), QString());
-        QVERIFY(rig.frontmost.activated().isEmpty());
+        QVERIFY(rig.frontmost.activatedProcesses().isEmpty());
     }
 
     void requestsStayInTheSignedInScope()
@@ -265,9 +265,9 @@ private Q_SLOTS:
         rig.frontmost.setFrontmost(frontmostAfterwardsIsUs ? QCoreApplication::applicationPid() : 777);
         rig.frontmost.setRunning(otherProgram, originStillRuns);
         rig.fixture.advance(0.149);
-        QVERIFY(rig.frontmost.activated().isEmpty());
+        QVERIFY(rig.frontmost.activatedProcesses().isEmpty());
         rig.fixture.advance(0.001);
-        QCOMPARE(rig.frontmost.activated(), activated ? QList<qint64> {otherProgram} : QList<qint64> {});
+        QCOMPARE(rig.frontmost.activatedProcesses(), activated ? QList<qint64> {otherProgram} : QList<qint64> {});
     }
 };
 

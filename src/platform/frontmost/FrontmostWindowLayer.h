@@ -26,8 +26,9 @@ struct FrontmostAvailability {
     QString reason;
 };
 
-/// Which window is in front, and when another one comes forward. One connection to the display
-/// lives from start() to stop(); activeWindow() asks it.
+/// Which window is in front, and when another one comes forward (activity capture); which program
+/// is in front and bringing one forward (timer requests). One connection to the display lives from
+/// start() to stop(); the calls of a layer not started ask the desktop on a connection of their own.
 class FrontmostWindowLayer : public QObject {
     Q_OBJECT
 
@@ -41,6 +42,11 @@ public:
     /// The window in front; none without one, while stopped, or for the program's own windows,
     /// docks, panels and desktops.
     virtual std::optional<FrontmostWindow> activeWindow(bool withTitle) = 0;
+    /// The process of the window in front, the program's own included; none when unavailable or
+    /// no window is active.
+    virtual std::optional<qint64> frontmostProcessId() = 0;
+    /// Asks the desktop to bring a window of the process forward; false when it has none (it quit).
+    virtual bool activate(qint64 processId) = 0;
 
 Q_SIGNALS:
     /// Another window came to the front.
@@ -62,6 +68,8 @@ public:
     bool start() override { return false; }
     void stop() override { }
     std::optional<FrontmostWindow> activeWindow(bool) override { return std::nullopt; }
+    std::optional<qint64> frontmostProcessId() override { return std::nullopt; }
+    bool activate(qint64) override { return false; }
 
 private:
     QString m_reason;

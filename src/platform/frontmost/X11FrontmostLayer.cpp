@@ -44,7 +44,7 @@ QByteArray cutUtf8(QByteArray bytes, int limit)
 struct X11FrontmostLayer::Connection {
     Display *display = nullptr;
     Window root = 0;
-    Atom activeWindow = 0, wmName = 0, utf8 = 0, wmPid = 0, windowType = 0, typeDock = 0, typeDesktop = 0,
+    Atom activeWindow = 0, clientList = 0, wmName = 0, utf8 = 0, wmPid = 0, windowType = 0, typeDock = 0, typeDesktop = 0,
          typeNotification = 0, gtkAppId = 0, kdeDesktopFile = 0, supported = 0;
 
     ~Connection()
@@ -126,40 +126,36 @@ X11FrontmostLayer::~X11FrontmostLayer()
 
 FrontmostAvailability X11FrontmostLayer::availability() const
 {
-#ifndef VELTO_HAVE_X11
-    return {false, u"Built without X11"_s};
-#else
-    if (!m_unavailableReason.isEmpty())
-        return {false, m_unavailableReason};
     if (m_connection)
         return {true, {}};
-    X11FrontmostLayer probe(m_displayName, {});
-    if (!probe.start())
-        return {false, probe.m_unavailableReason.isEmpty() ? u"No X11 display"_s : probe.m_unavailableReason};
+    QString reason;
+    if (!openConnection(reason))
+        return {false, reason};
     return {true, {}};
-#endif
 }
 
-bool X11FrontmostLayer::start()
+std::unique_ptr<X11FrontmostLayer::Connection> X11FrontmostLayer::openConnection(QString &reason) const
 {
 #ifndef VELTO_HAVE_X11
-    return false;
+    reason = u"Built without X11"_s;
+    return nullptr;
 #else
-    if (m_connection)
-        return true;
-    if (!m_unavailableReason.isEmpty() || m_displayName.isEmpty())
-        return false;
+    if (!m_unavailableReason.isEmpty() || m_displayName.isEmpty()) {
+        reason = m_unavailableReason.isEmpty() ? u"No X11 display"_s : m_unavailableReason;
+        return nullptr;
+    }
     auto connection = std::make_unique<Connection>();
     connection->display = XOpenDisplay(m_displayName.constData());
     if (!connection->display) {
-        m_unavailableReason = u"No X11 display"_s;
-        return false;
+        reason = u"No X11 display"_s;
+        return nullptr;
     }
     XSetErrorHandler(ignoreX11Errors);
     Display *display = connection->display;
     auto atom = [display](const char *name) { return XInternAtom(display, name, False); };
     connection->root = DefaultRootWindow(display);
     connection->activeWindow = atom("_NET_ACTIVE_WINDOW");
+    connection->clientList = atom("_NET_CLIENT_LIST");
     connection->wmName = atom("_NET_WM_NAME");
     connection->utf8 = atom("UTF8_STRING");
     connection->wmPid = atom("_NET_WM_PID");
@@ -173,9 +169,26 @@ bool X11FrontmostLayer::start()
     const std::vector<unsigned long> supported
         = connection->longs(connection->root, connection->supported, XA_ATOM);
     if (std::find(supported.begin(), supported.end(), connection->activeWindow) == supported.end()) {
-        m_unavailableReason = u"The window manager does not name the active window"_s;
-        return false;
+        reason = u"The window manager does not name the active window (EWMH)"_s;
+        return nullptr;
     }
+    return connection;
+#endif
+}
+
+bool X11FrontmostLayer::start()
+{
+#ifndef VELTO_HAVE_X11
+    return false;
+#else
+    if (m_connection)
+        return true;
+    QString reason;
+    // A refusal is not kept: a window manager that comes up later is asked again.
+    std::unique_ptr<Connection> connection = openConnection(reason);
+    if (!connection)
+        return false;
+    Display *display = connection->display;
     XSelectInput(display, connection->root, PropertyChangeMask);
     XFlush(display);
     m_connection = std::move(connection);
@@ -286,4 +299,60 @@ QString X11FrontmostLayer::desktopIdOf(
     if (!className.isEmpty())
         return className;
     return u"unknown"_s;
+}
+
+std::optional<qint64> X11FrontmostLayer::frontmostProcessId()
+{
+#ifdef VELTO_HAVE_X11
+    QString reason;
+    std::unique_ptr<Connection> own = m_connection ? nullptr : openConnection(reason);
+    const Connection *x = m_connection ? m_connection.get() : own.get();
+    if (!x)
+        return std::nullopt;
+    const std::vector<unsigned long> active = x->longs(x->root, x->activeWindow, XA_WINDOW);
+    if (active.empty() || active.front() == 0)
+        return std::nullopt;
+    const std::vector<unsigned long> pids = x->longs(active.front(), x->wmPid, XA_CARDINAL);
+    if (pids.empty() || pids.front() == 0)
+        return std::nullopt;
+    return qint64(pids.front());
+#else
+    return std::nullopt;
+#endif
+}
+
+bool X11FrontmostLayer::activate(qint64 processId)
+{
+#ifdef VELTO_HAVE_X11
+    if (processId <= 0)
+        return false;
+    QString reason;
+    std::unique_ptr<Connection> own = m_connection ? nullptr : openConnection(reason);
+    const Connection *x = m_connection ? m_connection.get() : own.get();
+    if (!x)
+        return false;
+    // The newest window of the process is last in the list, which the window manager keeps in
+    // mapping order.
+    const std::vector<unsigned long> clients = x->longs(x->root, x->clientList, XA_WINDOW);
+    for (auto it = clients.rbegin(); it != clients.rend(); ++it) {
+        const std::vector<unsigned long> pids = x->longs(*it, x->wmPid, XA_CARDINAL);
+        if (pids.empty() || qint64(pids.front()) != processId)
+            continue;
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = Window(*it);
+        event.xclient.message_type = x->activeWindow;
+        event.xclient.format = 32;
+        // Source 2: a pager acting for the person, which window managers do not refuse as theft.
+        event.xclient.data.l[0] = 2;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x->display, x->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(x->display);
+        return true;
+    }
+    return false;
+#else
+    Q_UNUSED(processId)
+    return false;
+#endif
 }

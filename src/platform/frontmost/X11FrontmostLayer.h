@@ -10,7 +10,8 @@
 class QSocketNotifier;
 
 /// The window in front on an X11 desktop, through the window manager's EWMH properties: the root's
-/// `_NET_ACTIVE_WINDOW` (watched for changes), the window's title, class, process and application id.
+/// `_NET_ACTIVE_WINDOW` (watched for changes), the window's title, class, process and application id;
+/// activation asks the window manager for a window of `_NET_CLIENT_LIST` with the process id.
 class X11FrontmostLayer : public FrontmostWindowLayer {
     Q_OBJECT
 
@@ -29,9 +30,13 @@ public:
     bool start() override;
     void stop() override;
     std::optional<FrontmostWindow> activeWindow(bool withTitle) override;
+    std::optional<qint64> frontmostProcessId() override;
+    bool activate(qint64 processId) override;
 
 private:
     struct Connection;
+    /// A connection with the atoms looked up, or none with the reason.
+    std::unique_ptr<Connection> openConnection(QString &reason) const;
     void readEvents();
     QString desktopIdOf(unsigned long window, const std::optional<qint64> &pid, const QString &instance,
         const QString &className);

@@ -1,6 +1,6 @@
-// The frontmost-window layer against a virtual X server, with this test playing the window manager:
-// it publishes the EWMH hints and receives the activation requests.
-#include "platform/frontmost/X11FrontmostApplications.h"
+// The frontmost-window layer's side for timer requests against a virtual X server, with this test
+// playing the window manager: it publishes the EWMH hints and receives the activation requests.
+#include "platform/frontmost/X11FrontmostLayer.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -121,7 +121,7 @@ private Q_SLOTS:
         EnvironmentOverride environment;
         environment.set("DISPLAY", ":0");
         environment.set("WAYLAND_DISPLAY", "wayland-0");
-        const X11FrontmostApplications wayland;
+        X11FrontmostLayer wayland;
         QVERIFY(!wayland.availability().available);
         QVERIFY(wayland.availability().reason.contains(u"Wayland"_s));
         QCOMPARE(wayland.frontmostProcessId(), std::nullopt);
@@ -129,8 +129,8 @@ private Q_SLOTS:
         environment.unset("WAYLAND_DISPLAY");
         environment.unset("DISPLAY");
         environment.unset("XDG_SESSION_TYPE");
-        X11FrontmostApplications offscreen;
-        QVERIFY(offscreen.availability().reason.contains(u"offscreen"_s));
+        X11FrontmostLayer offscreen;
+        QVERIFY(offscreen.availability().reason.contains(u"display"_s));
         QVERIFY(!offscreen.activate(1));
     }
 
@@ -148,7 +148,8 @@ private Q_SLOTS:
         // The manager's connection closes before the server goes: Xlib ends a process whose server dies.
         auto manager = std::make_unique<FakeWindowManager>(display);
         QVERIFY(manager->display);
-        X11FrontmostApplications layer(display);
+        // Not started, as for timer requests: each call asks on a connection of its own.
+        X11FrontmostLayer layer(display, {});
         QVERIFY2(layer.availability().available, qPrintable(layer.availability().reason));
         QCOMPARE(layer.frontmostProcessId(), std::optional<qint64>(2222));
         manager->setCardinal(manager->root, "_NET_ACTIVE_WINDOW", XA_WINDOW, manager->first);
@@ -165,6 +166,14 @@ private Q_SLOTS:
         QVERIFY(layer.availability().reason.contains(u"EWMH"_s));
         QCOMPARE(layer.frontmostProcessId(), std::nullopt);
         QVERIFY(!layer.activate(1111));
+
+        // Started, as for activity capture: the same answers on the layer's one connection.
+        manager->publishHints(true);
+        QVERIFY(layer.start());
+        QCOMPARE(layer.frontmostProcessId(), std::optional<qint64>(1111));
+        QVERIFY(layer.activate(1111));
+        QCOMPARE(manager->activationRequest(), manager->first);
+        layer.stop();
 
         manager.reset();
         server.terminate();
