@@ -61,8 +61,8 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     m_authController->setReleaseFlagService(m_releaseFlags);
 
     m_timerIntents = new TimerIntentHandlerService(
-        {&context, m_timerEngine, shared.notifications, signInReaderOf(m_authController),
-            m_frontmost, shared.clock, &MainWindowModel::pendingNewTaskPrefill()},
+        {&context, m_timerEngine, shared.notifications, signInReaderOf(m_authController), m_frontmost,
+            shared.clock, &MainWindowModel::pendingNewTaskPrefill()},
         this);
     m_timerIntents->registerObservers();
     m_streamDeck

@@ -267,7 +267,8 @@ private Q_SLOTS:
         rig.fixture.advance(0.149);
         QVERIFY(rig.frontmost.activatedProcesses().isEmpty());
         rig.fixture.advance(0.001);
-        QCOMPARE(rig.frontmost.activatedProcesses(), activated ? QList<qint64> {otherProgram} : QList<qint64> {});
+        QCOMPARE(
+            rig.frontmost.activatedProcesses(), activated ? QList<qint64> {otherProgram} : QList<qint64> {});
     }
 };
 

@@ -44,8 +44,8 @@ QByteArray cutUtf8(QByteArray bytes, int limit)
 struct X11FrontmostLayer::Connection {
     Display *display = nullptr;
     Window root = 0;
-    Atom activeWindow = 0, clientList = 0, wmName = 0, utf8 = 0, wmPid = 0, windowType = 0, typeDock = 0, typeDesktop = 0,
-         typeNotification = 0, gtkAppId = 0, kdeDesktopFile = 0, supported = 0;
+    Atom activeWindow = 0, clientList = 0, wmName = 0, utf8 = 0, wmPid = 0, windowType = 0, typeDock = 0,
+         typeDesktop = 0, typeNotification = 0, gtkAppId = 0, kdeDesktopFile = 0, supported = 0;
 
     ~Connection()
     {
