@@ -2,11 +2,13 @@
 // entries whose report has been deleted since.
 #include "ai/AIReportCacheService.h"
 #include "ai/AIReportGenerationRequest.h"
+#include "ai/AIReportService.h"
 #include "models/AIReport.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -195,6 +197,40 @@ private Q_SLOTS:
         QCOMPARE(m_cache->peek(AIReportCacheService::reportKey(*older)), older);
         QCOMPARE(m_cache->keyOrder().first(), AIReportCacheService::reportKey(*older));
         QCOMPARE(m_cache->hitCount() + m_cache->missCount(), 0);
+    }
+
+    void monthlyUsage()
+    {
+        AIReportService service(nullptr, m_clock.get());
+        const QDateTime monthStart = QDate(2025, 3, 1).startOfDay();
+        const auto made = [&](const QDateTime &created, std::optional<double> cost) {
+            return context().insert(AIReport::make({.workspaceId = workspace,
+                .reportType = u"user"_s,
+                .modelUsed = u"default"_s,
+                .estimatedCost = cost,
+                .createdAt = created}));
+        };
+        service.recomputeMonthlyUsage({});
+        QCOMPARE(service.monthlyReportCount(), 0);
+        service.recomputeMonthlyUsage({made(monthStart, 0.5), made(monthStart.addSecs(-1), 4.0),
+            made(m_clock->now().addDays(3), std::nullopt), made(m_clock->now(), 0.25)});
+        // The first instant of the month counts, a later one too, the month before does not; a
+        // report without a cost counts but adds nothing.
+        QCOMPARE(service.monthlyReportCount(), 3);
+        QCOMPARE(service.monthlyCostTotal(), 0.75);
+    }
+
+    void aPresetEqualToTheHeldOneIsNoChange()
+    {
+        AIReportService service(nullptr, m_clock.get());
+        QSignalSpy changed(&service, &AIReportService::pendingPresetChanged);
+        const NeloReportPreset preset {u"Acme"_s, std::nullopt, std::nullopt, std::nullopt};
+        service.setPendingPreset(preset);
+        service.setPendingPreset(preset);
+        service.setPendingPreset(std::nullopt);
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(!service.isStageActive());
+        QCOMPARE(service.progressText(), u"Ready"_s);
     }
 
     void aGrownTextIsSubtractedAsItIsNow()

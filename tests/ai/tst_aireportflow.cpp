@@ -3,6 +3,8 @@
 // the local backend never gives.
 #include "AIReportFlowFixture.h"
 #include "ai/AIReportCacheService.h"
+#include "ai/AIReportGenerationQueue.h"
+#include "ai/AIReportQueueRunner.h"
 #include "ai/AIReportRequestChecks.h"
 #include "platform/foundation/Logging.h"
 #include "platform/supabase/HttpTransport.h"
@@ -340,6 +342,57 @@ private Q_SLOTS:
         const auto probe = f->server.requests().last();
         QCOMPARE(probe.path, QByteArray("/rest/v1/projects?select=id&limit=0"));
         QCOMPARE(probe.headers.value("authorization"), QByteArray("Bearer anon"));
+    }
+
+    void aQueuedRequestRunsWhenDueAndReturnsOnANewLimit()
+    {
+        f->server.script(generateFunction, {{429, "", {{"Retry-After", "30"}}}});
+        AIReportQueueRunner runner(f->service.get(), [this] { return &f->context(); });
+        AIReportGenerationQueue *queue = f->service->generationQueue();
+        queue->enqueue(AIReportFlowFixture::request(), f->clock.now().addSecs(10), f->clock.now());
+        QTest::qWait(50);
+        QCOMPARE(f->server.requestsTo(generateFunction).size(), 0);
+        f->clock.advance(10000);
+        QTRY_COMPARE(f->server.requestsTo(generateFunction).size(), 1);
+        QVERIFY(queue->isProcessingQueue());
+        QCOMPARE(queue->count(), 0);
+        // The queued run tries again as any other: 2 s, then 4 s.
+        QTRY_COMPARE(f->service->progressStage(), AIReportProgressStage::retrying(1, 3, 2.0));
+        f->clock.advance(2000);
+        QTRY_COMPARE(f->service->progressStage(), AIReportProgressStage::retrying(2, 3, 4.0));
+        f->clock.advance(4000);
+        QTRY_VERIFY(!queue->isProcessingQueue());
+        QCOMPARE(f->server.requestsTo(generateFunction).size(), 3);
+        QCOMPARE(queue->count(), 1);
+        QCOMPARE(queue->pendingRequests().first().executeAfter, f->clock.now().addSecs(30));
+        QCOMPARE(queue->pendingRequests().first().request, AIReportFlowFixture::request());
+        // Once the new wait is over it runs again, and leaves the queue for good.
+        f->server.script(generateFunction, {{200, f->json({{u"report"_s, AIReportFlowFixture::row()}})}});
+        f->clock.advance(29000);
+        QTest::qWait(50);
+        QCOMPARE(f->server.requestsTo(generateFunction).size(), 3);
+        f->clock.advance(1000);
+        QTRY_COMPARE(f->context().fetch<AIReport>().size(), std::size_t(1));
+        QTRY_VERIFY(!queue->isProcessingQueue());
+        QCOMPARE(queue->count(), 0);
+    }
+
+    void aQueuedRequestWaitsForTheRunningOne()
+    {
+        f->server.script(generateFunction, {{202, f->json({{u"job_id"_s, u"job-7"_s}})}});
+        f->server.script(jobsFunction, {{200, R"({"status":{"status":"running"}})"}});
+        const auto running = f->start(AIReportFlowFixture::request(), false);
+        QTRY_COMPARE(f->server.requestsTo(jobsFunction).size(), 1);
+        AIReportQueueRunner runner(f->service.get(), [this] { return &f->context(); });
+        f->service->generationQueue()->enqueue(
+            AIReportFlowFixture::request(), f->clock.now(), f->clock.now());
+        QTest::qWait(50);
+        QCOMPARE(f->server.requestsTo(generateFunction).size(), 1);
+        QCOMPARE(f->service->generationQueue()->count(), 1);
+        f->server.script(jobsFunction, {{200, R"({"status":{"status":"failed"}})"}});
+        f->clock.advance(2000);
+        QTRY_VERIFY(running->done);
+        QTRY_COMPARE(f->server.requestsTo(generateFunction).size(), 2);
     }
 
     void anUnreachableBackendIsOffline()
