@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 /// The drop shadow of a rounded rectangle, blurred by `blur` points and moved by
 /// `offsetX`/`offsetY`. The item reaches `margin` past the shape on every side, so place it
 /// with `anchors.fill: target; anchors.margins: -margin` under the target.
-class SoftShadow : public QQuickPaintedItem {
+///
+/// Drawn as a nine-patch of one small blurred picture of the corners and edges, stretched over the
+/// shape: a card's shadow holds a few hundred kilobytes whatever the card's size, and a resize
+/// blurs nothing again.
+class SoftShadow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color MEMBER m_color NOTIFY changed)
@@ -18,12 +21,27 @@ class SoftShadow : public QQuickPaintedItem {
     Q_PROPERTY(double offsetY MEMBER m_offsetY NOTIFY changed)
     Q_PROPERTY(double margin READ margin NOTIFY changed)
 public:
-    double margin() const;
     explicit SoftShadow(QQuickItem *parent = nullptr);
-    void paint(QPainter *painter) override;
+    double margin() const;
+
+    /// What the picture depends on; a shape too small to stretch is drawn whole.
+    struct Patch {
+        QColor color;
+        double cornerRadius = 0;
+        double blur = 0;
+        double devicePixelRatio = 1;
+        QSizeF wholeShape; ///< empty: the stretchable picture
+        bool operator==(const Patch &) const = default;
+    };
+    /// The blurred picture of `patch`, and how far its fixed borders reach (logical points).
+    static QImage picture(const Patch &patch, double &padding);
 
 Q_SIGNALS:
     void changed();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     QColor m_color = Qt::black;
@@ -31,4 +49,6 @@ private:
     double m_blur = 0;
     double m_offsetX = 0;
     double m_offsetY = 0;
+    Patch m_drawn;
+    double m_padding = 0;
 };
