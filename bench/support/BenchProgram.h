@@ -101,8 +101,11 @@ struct Program {
             qFatal("the program did not start");
     }
 
+    /// Starts the program first when a state is run alone (a benchmark filter).
     void signIn()
     {
+        if (!app)
+            start();
         SignInViewModel *signIn = app->signInViewModel();
         signIn->setEmail(demoEmail);
         signIn->setPassword(demoPassword);
@@ -116,6 +119,8 @@ struct Program {
 
     void startTimer()
     {
+        if (!app || !app->authController()->isSignedIn())
+            signIn();
         ModelContext &context = app->modelContainer()->mainContext();
         TaskItem::Values values;
         values.name = u"Benchmark"_s;
