@@ -17,6 +17,7 @@
 #include "backend/signin/SignInViewModel.h"
 #include "calendar/CalendarService.h"
 #include "estimates/EstimateSource.h"
+#include "invoices/NewInvoiceSheetPresenter.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -38,6 +39,8 @@
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "sync/TaxonomySyncService.h"
+#include "sync/invoices/InvoiceSyncService.h"
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "ui/clients/EditorEnvironment.h"
@@ -159,6 +162,7 @@ VeltoApp::~VeltoApp()
     delete m_summaryModel;
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
+    delete m_newInvoiceSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
     delete m_services;
@@ -445,6 +449,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sheets = sheets;
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
+    m_newInvoiceSheetPresenter = createNewInvoiceSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
     m_calendar = new CalendarService(
@@ -481,6 +486,13 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     m_sessionHandOvers->setActivityCapture(m_services->activityContextService(),
         m_services->activityRuleSyncService(), m_services->activitySessionSyncService());
+    // The invoice syncs keep the scope each piece of their work started in.
+    const auto handInvoiceScope = [services = m_services](const SessionScope &scope) {
+        services->invoiceSyncService()->setSessionScope(scope);
+        services->invoiceSettingsSyncService()->setSessionScope(scope);
+    };
+    handInvoiceScope(m_sessionHandOvers->scope());
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, handInvoiceScope);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();
@@ -490,6 +502,21 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         &VeltoApp::handleSignInStateChange);
     m_modelContainer = std::move(container);
     Q_EMIT readyChanged();
+}
+
+QObject *VeltoApp::createNewInvoiceSheetPresenter(ModelContext &context)
+{
+    NewInvoiceSheetModel::Dependencies deps;
+    deps.context = &context;
+    deps.settings = m_settings;
+    deps.clock = m_clock;
+    deps.session = [auth = QPointer<AuthController>(m_services->authController())]() -> InvoiceSheetSession {
+        if (!auth)
+            return {};
+        return {auth->workspaceId(), auth->authState().userId()};
+    };
+    deps.settingsSync = m_services->invoiceSettingsSyncService();
+    return new NewInvoiceSheetPresenter(*m_notificationCenter, deps, this);
 }
 
 std::optional<CommandPaletteServices> VeltoApp::commandPaletteServices(ModelContext &context) const

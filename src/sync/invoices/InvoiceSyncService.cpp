@@ -168,7 +168,7 @@ QCoro::Task<bool> InvoiceSyncService::updateTimeEntryBillingStatus(
             co_return false;
         }
         if (m_link.mergeEntryRow)
-            m_link.mergeEntryRow(*row);
+            co_await m_link.mergeEntryRow(*row);
         invoiceLog() << "✅ Updated time entry " << UuidText::upper(timeEntryId)
                      << " billing_status=" << status
                      << ", invoice_id=" << (invoiceId ? UuidText::upper(*invoiceId) : u"nil"_s);

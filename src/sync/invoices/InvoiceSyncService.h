@@ -29,7 +29,7 @@ struct InvoiceTimeEntryLink {
     /// Uploads the entries still pending, their billing marks among them.
     std::function<QCoro::Task<>()> uploadPendingEntries;
     /// Merges one returned `time_entries` row into the local entry (field by field) and saves.
-    std::function<void(const QJsonObject &row)> mergeEntryRow;
+    std::function<QCoro::Task<>(QJsonObject row)> mergeEntryRow;
 };
 
 /// Keeps the local invoices, their lines and payments in step with the backend's invoice tables. A
