@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class AIReportSystemIntegration;
 class AppCommands;
 class AppServices;
 class AppShortcuts;
@@ -162,6 +163,8 @@ public:
     QObject *backupSettings() const;
     /// A staged restore asked for a new start once this process has ended.
     bool restartRequested() const { return m_restartRequested; }
+    /// AI reports on the desktop: the report service, report links, intents and notifications.
+    AIReportSystemIntegration *aiReports() const { return m_aiReports; }
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
     UpdaterService *updaterService();
 
@@ -183,6 +186,8 @@ private:
     /// Shows the new-invoice sheet on "requestNewInvoice".
     QObject *createNewInvoiceSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
+    AIReportSystemIntegration *makeAIReports();
+    void attachAIReports(ModelContext &context);
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
@@ -206,6 +211,7 @@ private:
     AppShortcuts *m_shortcuts;
     std::unique_ptr<FrontmostApplications> m_frontmost;
     std::unique_ptr<TimerDeepLinkRouter> m_timerLinks;
+    AIReportSystemIntegration *m_aiReports;
     std::vector<NotificationObservation> m_observations;
     QPointer<UpdaterService> m_updaterService;
 

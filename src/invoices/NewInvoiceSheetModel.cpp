@@ -7,6 +7,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "money/WorkspaceCurrency.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -183,8 +184,8 @@ Decimal NewInvoiceSheetModel::subtotal() const
 
 QString NewInvoiceSheetModel::invoiceCurrency() const
 {
-    const WorkspaceInvoiceSettings *settings = workspaceSettings();
-    return settings ? settings->defaultCurrency() : u"USD"_s;
+    // The one lookup of the workspace's currency: its invoice settings' default, else USD.
+    return WorkspaceCurrency::code(*m_deps.context, m_deps.session().workspaceId);
 }
 
 QString NewInvoiceSheetModel::displayCurrencySymbol() const
@@ -426,6 +427,8 @@ void NewInvoiceSheetModel::save()
         return;
     }
     m_isSaving = false;
+    if (m_deps.afterSave)
+        m_deps.afterSave();
     Q_EMIT changed();
     Q_EMIT finished();
 }

@@ -87,8 +87,9 @@ public:
     /// current workspace. Drafts without a backend row stay local.
     QCoro::Task<> pushPending();
 
-    /// Sets the entry's `invoice_id` (with its status) once the entry itself is uploaded, and merges the
-    /// row returned. True only when a row came back; never throws.
+    /// Sets the entry's `invoice_id` (with its status) once the entry itself is uploaded, on the row only
+    /// while it holds that status, and merges the row returned. True only when a row came back; never
+    /// throws.
     QCoro::Task<bool> updateTimeEntryBillingStatus(
         QUuid timeEntryId, QString status, std::optional<QUuid> invoiceId);
 
