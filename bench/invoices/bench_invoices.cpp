@@ -63,6 +63,9 @@ void unbilledListOverAYear(benchmark::State &state)
     deps.session = [&] { return InvoiceSheetSession {workspace, user}; };
     NewInvoiceSheetModel sheet(deps, nullptr);
     const QString id = client->id().toString();
+    sheet.setSelectedClientIdText(id);
+    state.counters["listed"] = double(sheet.unbilledEntryIds().size());
+    sheet.setSelectedClientIdText(QString());
     for (auto _ : state) {
         sheet.setSelectedClientIdText(id);
         benchmark::DoNotOptimize(sheet.unbilledEntryIds().size());
@@ -70,7 +73,6 @@ void unbilledListOverAYear(benchmark::State &state)
         sheet.setSelectedClientIdText(QString());
         state.ResumeTiming();
     }
-    state.counters["listed"] = double(sheet.unbilledEntryIds().size());
 }
 
 PulledInvoices largeFetch(const QUuid &workspace)

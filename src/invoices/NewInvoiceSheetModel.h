@@ -150,6 +150,7 @@ private:
     void applyDefaults(const WorkspaceInvoiceSettings *settings);
     void refreshUnbilledTimeEntries();
     void updateRows();
+    InvoiceEntryRow describeEntry(const QUuid &id) const;
     void selectWithin(const QDateTime &start, const QDateTime &end);
     QString money(const Decimal &value) const;
     WorkspaceInvoiceSettings *workspaceSettings() const;
