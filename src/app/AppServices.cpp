@@ -19,11 +19,17 @@
 #include "sync/TaxonomySyncService.h"
 #include "sync/activity/ActivityRuleSyncService.h"
 #include "sync/activity/ActivitySessionSyncService.h"
+#include "sync/invoices/InvoiceSyncService.h"
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
+#include "sync/timeentries/RemoteTimeEntryChange.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerEnvironment.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "voice/TimerIntentHandlerService.h"
+
+#include <QJsonObject>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +59,8 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
         [reporting](const CarriedError &error, const QMap<QString, QString> &tags) {
             reporting->captureFailure({error.type, error.description}, u"taxonomy_task_write_failed"_s, tags);
         });
+
+    createInvoiceSyncs(context, shared);
 
     m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomySync);
     m_authController
@@ -92,6 +100,28 @@ void AppServices::createPlatformLayers(const Shared &shared)
     m_userNotifications = new DesktopNotificationCenter(
         shared.clock, presenter, PendingNotificationFile::defaultPath(), this);
     m_notificationService = new NotificationService(m_userNotifications, shared.clock, this);
+}
+
+void AppServices::createInvoiceSyncs(ModelContext &context, const Shared &shared)
+{
+    // An invoice's marks and the other pending entries of the user, newest first.
+    static constexpr int invoiceBillingUploadLimit = 500;
+    m_invoiceSync = new InvoiceSyncService(*shared.client, context, this);
+    m_invoiceSettingsSync = new WorkspaceInvoiceSettingsSyncService(*shared.client, context, this);
+    // Billing marks travel with the entries' own uploads; a row the billing update returns is merged
+    // as any server row is.
+    const QPointer<TimerEngine> engine(m_timerEngine);
+    InvoiceTimeEntryLink link;
+    link.uploadPendingEntries = [engine]() -> QCoro::Task<> {
+        if (engine)
+            co_await engine->pushUnsyncedEntries(invoiceBillingUploadLimit);
+    };
+    link.mergeEntryRow = [engine](QJsonObject row) -> QCoro::Task<> {
+        if (engine)
+            co_await engine->applyRemoteChange(
+                RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(row)));
+    };
+    m_invoiceSync->setTimeEntryLink(std::move(link));
 }
 
 void AppServices::createActivityCapture(ModelContext &context, const Shared &shared)

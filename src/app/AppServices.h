@@ -15,6 +15,7 @@ class AuthController;
 class Clock;
 class ErrorReporting;
 class IdleTimeSource;
+class InvoiceSyncService;
 class ModelContext;
 class NetworkReachability;
 class NotificationCenter;
@@ -30,6 +31,7 @@ class StreamDeckSnapshotService;
 class TimerEngine;
 class TimerIntentHandlerService;
 class UserNotificationCenter;
+class WorkspaceInvoiceSettingsSyncService;
 
 /// The long-lived services, created and wired once in their fixed order; they live until the
 /// program quits. Services of areas that have not landed yet have no place here.
@@ -54,6 +56,8 @@ public:
     TimeEntrySyncService *timeEntrySyncService() const { return m_timeEntrySync; }
     TimerEngine *timerEngine() const { return m_timerEngine; }
     TaxonomySyncService *taxonomySyncService() const { return m_taxonomySync; }
+    InvoiceSyncService *invoiceSyncService() const { return m_invoiceSync; }
+    WorkspaceInvoiceSettingsSyncService *invoiceSettingsSyncService() const { return m_invoiceSettingsSync; }
     AuthController *authController() const { return m_authController; }
     ReleaseFlagService *releaseFlagService() const { return m_releaseFlags; }
     ActivitySessionSource *activitySessionSource() const { return m_activitySessions; }
@@ -69,6 +73,7 @@ public:
 private:
     void createPlatformLayers(const Shared &shared);
     void createActivityCapture(ModelContext &context, const Shared &shared);
+    void createInvoiceSyncs(ModelContext &context, const Shared &shared);
 
     // Platform layers the services work with.
     NetworkReachability *m_reachability = nullptr;
@@ -87,6 +92,8 @@ private:
     ActivitySessionSyncService *m_activitySessionSync = nullptr;
     TaxonomySyncService *m_taxonomySync = nullptr;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
+    InvoiceSyncService *m_invoiceSync = nullptr;
+    WorkspaceInvoiceSettingsSyncService *m_invoiceSettingsSync = nullptr;
     AuthController *m_authController = nullptr;
     ReleaseFlagService *m_releaseFlags = nullptr;
     TimerIntentHandlerService *m_timerIntents = nullptr;

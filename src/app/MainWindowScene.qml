@@ -5,6 +5,7 @@ import Velto.Shell
 import Velto.MainWindow
 import Velto.TaskList
 import Velto.Sheets
+import Velto.Invoices
 import Velto.Palette
 import Velto.TrackingWorkspace
 
@@ -83,6 +84,15 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewTaskSheetHost {
             presenter: window.app.newTaskSheetPresenter
+        }
+    }
+
+    Loader {
+        objectName: "newInvoiceSheetHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: NewInvoiceSheetHost {
+            presenter: window.app.newInvoiceSheetPresenter
         }
     }
 

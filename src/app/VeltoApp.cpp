@@ -20,6 +20,7 @@
 #include "backend/signin/SignInViewModel.h"
 #include "calendar/CalendarService.h"
 #include "estimates/EstimateSource.h"
+#include "invoices/NewInvoiceSheetPresenter.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -43,6 +44,8 @@
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "sync/TaxonomySyncService.h"
+#include "sync/invoices/InvoiceSyncService.h"
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "ui/clients/EditorEnvironment.h"
@@ -179,6 +182,7 @@ VeltoApp::~VeltoApp()
     delete m_summaryModel;
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
+    delete m_newInvoiceSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
     delete m_services;
@@ -476,6 +480,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sheets = sheets;
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
+    m_newInvoiceSheetPresenter = createNewInvoiceSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
     m_calendar = new CalendarService(
@@ -512,6 +517,13 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     m_sessionHandOvers->setActivityCapture(m_services->activityContextService(),
         m_services->activityRuleSyncService(), m_services->activitySessionSyncService());
+    // The invoice syncs keep the scope each piece of their work started in.
+    const auto handInvoiceScope = [services = m_services](const SessionScope &scope) {
+        services->invoiceSyncService()->setSessionScope(scope);
+        services->invoiceSettingsSyncService()->setSessionScope(scope);
+    };
+    handInvoiceScope(m_sessionHandOvers->scope());
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, handInvoiceScope);
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, [this](const SessionScope &scope) {
         configureExternalWorkSync(*m_workManagement, m_services->releaseFlagService(), scope);
     });
@@ -525,6 +537,31 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         &VeltoApp::handleSignInStateChange);
     m_modelContainer = std::move(container);
     Q_EMIT readyChanged();
+}
+
+QObject *VeltoApp::createNewInvoiceSheetPresenter(ModelContext &context)
+{
+    NewInvoiceSheetModel::Dependencies deps;
+    deps.context = &context;
+    deps.settings = m_settings;
+    deps.clock = m_clock;
+    deps.session = [auth = QPointer<AuthController>(m_services->authController())]() -> InvoiceSheetSession {
+        if (!auth)
+            return {};
+        return {auth->workspaceId(), auth->authState().userId()};
+    };
+    deps.settingsSync = m_services->invoiceSettingsSyncService();
+    // The entries a draft marked invoiced go up at once, so other devices see them billed.
+    deps.afterSave = [engine = QPointer<TimerEngine>(m_services->timerEngine())] {
+        if (!engine)
+            return;
+        BackgroundTask::start(
+            engine.data(), [](QPointer<TimerEngine> timer, CancellationToken) -> QCoro::Task<> {
+                if (timer)
+                    co_await timer->pushUnsyncedEntries(500);
+            });
+    };
+    return new NewInvoiceSheetPresenter(*m_notificationCenter, deps, this);
 }
 
 void VeltoApp::attachAIReports(ModelContext &context)

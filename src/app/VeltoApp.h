@@ -73,6 +73,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
@@ -154,6 +155,7 @@ public:
     QObject *editorEnvironment() const { return m_editorEnvironment; }
     QObject *sheets() const { return m_sheets; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
+    QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -181,6 +183,8 @@ Q_SIGNALS:
 private:
     /// The palette's services while the store and session services exist.
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
+    /// Shows the new-invoice sheet on "requestNewInvoice".
+    QObject *createNewInvoiceSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
     AIReportSystemIntegration *makeAIReports();
     void attachAIReports(ModelContext &context);
@@ -231,6 +235,7 @@ private:
     QObject *m_editorEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_newTaskSheetPresenter = nullptr;
+    QObject *m_newInvoiceSheetPresenter = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

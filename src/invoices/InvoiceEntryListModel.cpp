@@ -1,30 +1,39 @@
 #include "invoices/InvoiceEntryListModel.h"
 
+InvoiceEntryListModel::InvoiceEntryListModel(Describe describe, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_describe(std::move(describe))
+{
+}
+
 int InvoiceEntryListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_ids.size());
 }
 
 QVariant InvoiceEntryListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_ids.size())
         return {};
-    const InvoiceEntryRow &row = m_rows.at(index.row());
+    const QUuid &id = m_ids.at(index.row());
+    if (role == EntryIdRole)
+        return id.toString(QUuid::WithoutBraces);
+    if (role == IncludedRole)
+        return m_included.contains(id);
+    auto found = m_described.constFind(id);
+    if (found == m_described.constEnd())
+        found = m_described.insert(id, m_describe(id));
     switch (role) {
-    case EntryIdRole:
-        return row.id.toString(QUuid::WithoutBraces);
     case DateRole:
-        return row.dateText;
+        return found->dateText;
     case TaskRole:
-        return row.taskText;
+        return found->taskText;
     case HoursRole:
-        return row.hoursText;
+        return found->hoursText;
     case RateRole:
-        return row.rateText;
+        return found->rateText;
     case AmountRole:
-        return row.amountText;
-    case IncludedRole:
-        return row.included;
+        return found->amountText;
     default:
         return {};
     }
@@ -37,25 +46,22 @@ QHash<int, QByteArray> InvoiceEntryListModel::roleNames() const
         {IncludedRole, "included"}};
 }
 
-void InvoiceEntryListModel::setRows(const QList<InvoiceEntryRow> &rows)
+void InvoiceEntryListModel::setEntries(const QList<QUuid> &ids, const QSet<QUuid> &included)
 {
-    bool sameEntries = rows.size() == m_rows.size();
-    for (qsizetype i = 0; sameEntries && i < rows.size(); ++i)
-        sameEntries = rows.at(i).id == m_rows.at(i).id;
-    if (!sameEntries) {
+    if (ids != m_ids) {
         beginResetModel();
-        m_rows = rows;
+        m_ids = ids;
+        m_included = included;
+        m_described.clear();
         endResetModel();
         return;
     }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const InvoiceEntryRow &before = m_rows.at(i);
-        const InvoiceEntryRow &after = rows.at(i);
-        const bool changed = before.included != after.included || before.hoursText != after.hoursText
-            || before.amountText != after.amountText || before.rateText != after.rateText
-            || before.taskText != after.taskText || before.dateText != after.dateText;
-        m_rows[i] = after;
-        if (changed)
-            Q_EMIT dataChanged(index(int(i)), index(int(i)));
-    }
+    // Figures of a listed entry may have changed (a saved edit): describe rows again when shown.
+    m_described.clear();
+    const QSet<QUuid> before = m_included;
+    m_included = included;
+    if (m_ids.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(0), index(int(m_ids.size()) - 1));
+    Q_UNUSED(before);
 }

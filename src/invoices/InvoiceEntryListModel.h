@@ -1,21 +1,24 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QUuid>
+
+#include <functional>
 
 /// One row of the new-invoice sheet's unbilled entries table, as shown.
 struct InvoiceEntryRow {
-    QUuid id;
     QString dateText;
     QString taskText;
     QString hoursText;
     QString rateText;
     QString amountText;
-    bool included = false;
 };
 
-/// The unbilled entries table: a list view builds its rows as they come into view.
+/// The unbilled entries table. Rows are described only when a view asks for them (a list view builds
+/// the rows in sight), so a year of entries costs the filter, not the text of every row.
 class InvoiceEntryListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -29,16 +32,20 @@ public:
         AmountRole,
         IncludedRole
     };
+    using Describe = std::function<InvoiceEntryRow(const QUuid &)>;
 
-    using QAbstractListModel::QAbstractListModel;
+    explicit InvoiceEntryListModel(Describe describe, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    /// Replaces the rows; a change of the ticks alone updates them in place.
-    void setRows(const QList<InvoiceEntryRow> &rows);
+    /// Replaces the listed entries; the same entries with other ticks update in place.
+    void setEntries(const QList<QUuid> &ids, const QSet<QUuid> &included);
 
 private:
-    QList<InvoiceEntryRow> m_rows;
+    Describe m_describe;
+    QList<QUuid> m_ids;
+    QSet<QUuid> m_included;
+    mutable QHash<QUuid, InvoiceEntryRow> m_described;
 };

@@ -1,12 +1,17 @@
 #include "invoices/InvoiceMoney.h"
 
+#include "money/CurrencySymbols.h"
+
 #include <QHash>
 
 using namespace Qt::StringLiterals;
 
 QString currencySymbol(const QString &currencyCode)
 {
-    static const QHash<QString, QString> symbols {
+    // The invoice screens' own five first, then the money rule's table, which shows any other code
+    // as itself.
+    static const QHash<QString, QString> invoiceSymbols {
         {u"USD"_s, u"$"_s}, {u"EUR"_s, u"€"_s}, {u"GBP"_s, u"£"_s}, {u"AUD"_s, u"A$"_s}, {u"CAD"_s, u"C$"_s}};
-    return symbols.value(currencyCode, currencyCode);
+    const auto found = invoiceSymbols.constFind(currencyCode);
+    return found != invoiceSymbols.constEnd() ? *found : CurrencySymbols::symbol(currencyCode);
 }

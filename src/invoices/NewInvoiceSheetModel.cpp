@@ -7,6 +7,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "money/WorkspaceCurrency.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -20,6 +21,7 @@ NewInvoiceSheetModel::NewInvoiceSheetModel(
     const Dependencies &dependencies, Client *preselectedClient, QObject *parent)
     : QObject(parent)
     , m_deps(dependencies)
+    , m_entries([this](const QUuid &id) { return describeEntry(id); })
 {
     if (preselectedClient)
         m_selectedClientId = preselectedClient->id();
@@ -141,21 +143,19 @@ void NewInvoiceSheetModel::refreshUnbilledTimeEntries()
 
 void NewInvoiceSheetModel::updateRows()
 {
-    QList<InvoiceEntryRow> rows;
-    const QDateTime at = now();
-    for (const QUuid &id : std::as_const(m_unbilled)) {
-        const TimeEntry *entry = m_deps.context->find<TimeEntry>(id);
-        if (!entry)
-            continue;
-        const InvoiceEntryFigures f = NewInvoiceRules::figures(*entry, *m_deps.settings, at);
-        rows.append(
-            {id, m_deps.locale.toString(entry->startedAt().toTimeZone(m_deps.zone).date(), u"MMMM d, yyyy"_s),
-                entry->task() ? entry->task()->name() : u"Unknown"_s,
-                NewInvoiceRules::formatSheetAmount(f.hours, m_deps.locale), money(f.rate), money(f.amount),
-                m_included.contains(id)});
-    }
-    m_entries.setRows(rows);
+    m_entries.setEntries(m_unbilled, m_included);
     Q_EMIT changed();
+}
+
+InvoiceEntryRow NewInvoiceSheetModel::describeEntry(const QUuid &id) const
+{
+    const TimeEntry *entry = m_deps.context->find<TimeEntry>(id);
+    if (!entry)
+        return {};
+    const InvoiceEntryFigures f = NewInvoiceRules::figures(*entry, *m_deps.settings, now());
+    return {m_deps.locale.toString(entry->startedAt().toTimeZone(m_deps.zone).date(), u"MMMM d, yyyy"_s),
+        entry->task() ? entry->task()->name() : u"Unknown"_s,
+        NewInvoiceRules::formatSheetAmount(f.hours, m_deps.locale), money(f.rate), money(f.amount)};
 }
 
 QList<TimeEntry *> NewInvoiceSheetModel::selectedTimeEntries() const
@@ -183,8 +183,8 @@ Decimal NewInvoiceSheetModel::subtotal() const
 
 QString NewInvoiceSheetModel::invoiceCurrency() const
 {
-    const WorkspaceInvoiceSettings *settings = workspaceSettings();
-    return settings ? settings->defaultCurrency() : u"USD"_s;
+    // The one lookup of the workspace's currency: its invoice settings' default, else USD.
+    return WorkspaceCurrency::code(*m_deps.context, m_deps.session().workspaceId);
 }
 
 QString NewInvoiceSheetModel::displayCurrencySymbol() const
@@ -426,6 +426,8 @@ void NewInvoiceSheetModel::save()
         return;
     }
     m_isSaving = false;
+    if (m_deps.afterSave)
+        m_deps.afterSave();
     Q_EMIT changed();
     Q_EMIT finished();
 }

@@ -69,6 +69,8 @@ public:
         std::function<InvoiceSheetSession()> session;
         /// Asked once when the store has no settings for the workspace; may be absent.
         WorkspaceInvoiceSettingsSyncService *settingsSync = nullptr;
+        /// Runs after a saved draft: the program uploads the entries it marked invoiced.
+        std::function<void()> afterSave;
         QLocale locale = QLocale();
         QTimeZone zone = QTimeZone::systemTimeZone();
     };
@@ -148,6 +150,7 @@ private:
     void applyDefaults(const WorkspaceInvoiceSettings *settings);
     void refreshUnbilledTimeEntries();
     void updateRows();
+    InvoiceEntryRow describeEntry(const QUuid &id) const;
     void selectWithin(const QDateTime &start, const QDateTime &end);
     QString money(const Decimal &value) const;
     WorkspaceInvoiceSettings *workspaceSettings() const;

@@ -1,5 +1,6 @@
 // The new-invoice sheet's model over a real store: which time is listed, quick ranges on a fixed
 // clock and zone, the figures, and the save with its undo when the store refuses it.
+#include "invoices/InvoiceMoney.h"
 #include "invoices/NewInvoiceRules.h"
 #include "invoices/NewInvoiceSheetModel.h"
 #include "models/Client.h"
@@ -11,6 +12,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "money/CurrencySymbols.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
@@ -206,6 +208,31 @@ private Q_SLOTS:
         QCOMPARE(NewInvoiceRules::formatSheetAmount(*Decimal::fromString(value), QLocale(locale)), text);
         QCOMPARE(NewInvoiceRules::parseSheetNumber(text, QLocale(locale))->rounded(2, RoundingMode::HalfEven),
             Decimal::fromString(value)->rounded(2, RoundingMode::HalfEven));
+    }
+
+    void currencySymbolNeverMisnamesACurrency_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("dollar") << u"USD"_s << u"$"_s;
+        QTest::newRow("euro") << u"EUR"_s << u"€"_s;
+        QTest::newRow("Canadian") << u"CAD"_s << u"C$"_s;
+        QTest::newRow("from the money rule's table") << u"JPY"_s << CurrencySymbols::symbol(u"JPY"_s);
+        QTest::newRow("unknown: the code itself") << u"XYZ"_s << u"XYZ"_s;
+        QTest::newRow("lower case is another code") << u"usd"_s << u"usd"_s;
+    }
+    void currencySymbolNeverMisnamesACurrency()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, symbol);
+        QCOMPARE(currencySymbol(code), symbol);
+        // The sheet shows the workspace's currency from its invoice settings.
+        context().insert(
+            WorkspaceInvoiceSettings::make({.workspaceId = m_workspace, .defaultCurrency = code}));
+        context().save(u"settings"_s);
+        auto model = sheet();
+        QCOMPARE(model->invoiceCurrency(), code);
+        QCOMPARE(model->totalText(), symbol + u"0.00"_s);
     }
 
     void saveBuildsTheDraftAndMarksTheTime()

@@ -6,11 +6,13 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
 #include "money/CurrencySymbols.h"
 #include "money/MoneySum.h"
 #include "money/MoneyText.h"
 #include "money/WorkspaceCurrency.h"
 #include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
 
 #include <QLocale>
 #include <QTest>
@@ -123,9 +125,16 @@ void MoneyRuleTest::sumLeavesOtherCurrenciesOut()
 void MoneyRuleTest::workspaceCurrencyFallsBackToUsd()
 {
     const auto container = ModelContainer::open(StoreConfiguration::memory(),
-        {&Client::entity(), &Project::entity(), &TaskItem::entity(), &TimeEntry::entity()});
+        {&Client::entity(), &Project::entity(), &TaskItem::entity(), &TimeEntry::entity(),
+            &WorkspaceInvoiceSettings::entity()});
     QCOMPARE(WorkspaceCurrency::code(container->mainContext(), QUuid::createUuid()), u"USD"_s);
     QCOMPARE(WorkspaceCurrency::code(container->mainContext(), std::nullopt), u"USD"_s);
+    // The workspace's invoice settings name its currency.
+    const QUuid workspace = QUuid::createUuid();
+    container->mainContext().insert(
+        WorkspaceInvoiceSettings::make({.workspaceId = workspace, .defaultCurrency = u"EUR"_s}));
+    QCOMPARE(WorkspaceCurrency::code(container->mainContext(), workspace), u"EUR"_s);
+    QCOMPARE(WorkspaceCurrency::code(container->mainContext(), QUuid::createUuid()), u"USD"_s);
 }
 
 void MoneyRuleTest::cStyleFixed_data()

@@ -1,6 +1,10 @@
 #include "TimerFixture.h"
 
 #include "models/AIReport.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/WorkspaceInvoiceSettings.h"
 
 QDateTime TimerFixture::startTime()
 {
@@ -12,7 +16,8 @@ void TimerFixture::openStore(bool onDisk)
     container
         = ModelContainer::open(onDisk ? StoreConfiguration::file(dir.filePath(QStringLiteral("store.sqlite")))
                                       : StoreConfiguration::memory(),
-            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport>());
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, Invoice,
+                InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings>());
 }
 
 TimerEnvironment TimerFixture::environment()

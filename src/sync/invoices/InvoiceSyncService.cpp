@@ -152,11 +152,14 @@ QCoro::Task<bool> InvoiceSyncService::updateTimeEntryBillingStatus(
     QPointer<InvoiceSyncService> self(this);
     const RemoteTimeEntryBillingUpdatePayload payload {status, invoiceId};
     try {
-        // The server stamps updated_at, so an entry upload that read the row before now is refused
-        // and merges this first.
+        // The status itself travels with the entry's own upload; this writes the invoice id only where
+        // the row holds that status, so a person's later change of the status is never taken back.
+        // The server stamps updated_at: an entry upload that read the row before now is refused and
+        // merges this first.
         const std::optional<QJsonObject> row = co_await m_client.from(u"time_entries"_s)
                                                    .update(payload.toJson())
                                                    .eq(u"id"_s, timeEntryId)
+                                                   .eq(u"billing_status"_s, status)
                                                    .select(u"*"_s)
                                                    .maybeSingle()
                                                    .executeMaybe();
@@ -164,11 +167,11 @@ QCoro::Task<bool> InvoiceSyncService::updateTimeEntryBillingStatus(
             co_return false;
         if (!row) {
             invoiceLog() << "⚠️  Failed to update time entry billing status: no row "
-                         << UuidText::upper(timeEntryId) << " to update";
+                         << UuidText::upper(timeEntryId) << " with billing_status=" << status;
             co_return false;
         }
         if (m_link.mergeEntryRow)
-            m_link.mergeEntryRow(*row);
+            co_await m_link.mergeEntryRow(*row);
         invoiceLog() << "✅ Updated time entry " << UuidText::upper(timeEntryId)
                      << " billing_status=" << status
                      << ", invoice_id=" << (invoiceId ? UuidText::upper(*invoiceId) : u"nil"_s);

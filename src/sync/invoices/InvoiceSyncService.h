@@ -29,7 +29,7 @@ struct InvoiceTimeEntryLink {
     /// Uploads the entries still pending, their billing marks among them.
     std::function<QCoro::Task<>()> uploadPendingEntries;
     /// Merges one returned `time_entries` row into the local entry (field by field) and saves.
-    std::function<void(const QJsonObject &row)> mergeEntryRow;
+    std::function<QCoro::Task<>(QJsonObject row)> mergeEntryRow;
 };
 
 /// Keeps the local invoices, their lines and payments in step with the backend's invoice tables. A
@@ -87,8 +87,9 @@ public:
     /// current workspace. Drafts without a backend row stay local.
     QCoro::Task<> pushPending();
 
-    /// Sets the entry's `invoice_id` (with its status) once the entry itself is uploaded, and merges the
-    /// row returned. True only when a row came back; never throws.
+    /// Sets the entry's `invoice_id` (with its status) once the entry itself is uploaded, on the row only
+    /// while it holds that status, and merges the row returned. True only when a row came back; never
+    /// throws.
     QCoro::Task<bool> updateTimeEntryBillingStatus(
         QUuid timeEntryId, QString status, std::optional<QUuid> invoiceId);
 

@@ -66,6 +66,7 @@ void TwoDeviceRun::breakStore(int d)
         || waiting(context.fetch<TaskItem>()))
         return log(d, u"keeps its store: it holds a client, project or task edit not yet written"_s);
     giveUpReportDeletes(d);
+    giveUpInvoiceDeletes(d);
     device(d).quit();
     const QString storePath = device(d).storePath();
     const QString copy = device(d).fixture().dir.filePath(
@@ -97,6 +98,7 @@ void TwoDeviceRun::restore()
     if (!device(d).isOnline())
         return;
     giveUpReportDeletes(d);
+    giveUpInvoiceDeletes(d);
     device(d).quit();
     settle();
     // What the device changed since and the server never got is what the person gives up.

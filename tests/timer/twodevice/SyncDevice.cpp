@@ -1,5 +1,7 @@
 #include "SyncDevice.h"
 
+#include "sync/timeentries/RemoteTimeEntryChange.h"
+
 #include "AwaitBlocking.h"
 #include "SupabaseTestBackend.h"
 #include "platform/foundation/BackgroundTask.h"
@@ -70,6 +72,16 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
     awaitBlocking(m_auth->restoreSession());
     m_engine = &m_fixture.makeEngine();
     m_engine->setTimeEntrySyncService(m_entrySync.get());
+    // The invoice sync as the program wires it: billing marks go up with the entries' uploads.
+    m_invoices = std::make_unique<InvoiceSyncService>(*m_client, m_fixture.context());
+    m_invoices->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
+    InvoiceTimeEntryLink link;
+    link.uploadPendingEntries
+        = [engine = m_engine]() -> QCoro::Task<> { co_await engine->pushUnsyncedEntries(500); };
+    link.mergeEntryRow = [engine = m_engine](QJsonObject row) -> QCoro::Task<> {
+        co_await engine->applyRemoteChange(RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(row)));
+    };
+    m_invoices->setTimeEntryLink(std::move(link));
     // The session hand-over: the engine follows the scope, the taxonomy pull starts beside it.
     m_engine->startRealtimeSync(scope.userId, scope.workspaceId);
     BackgroundTask::start(
@@ -101,6 +113,7 @@ void SyncDevice::quit()
     m_taxonomyPuller.reset();
     m_taxonomy.reset();
     m_reports.reset();
+    m_invoices.reset();
     m_entrySync.reset();
     m_network.reset();
     m_client.reset();

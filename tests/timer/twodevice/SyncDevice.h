@@ -11,6 +11,7 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/TaxonomySyncService.h"
 #include "sync/aireports/AIReportSyncService.h"
+#include "sync/invoices/InvoiceSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 
 #include <functional>
@@ -58,6 +59,7 @@ public:
     TimeEntrySyncService &entrySync() { return *m_entrySync; }
     TaxonomySyncService &taxonomy() { return *m_taxonomy; }
     AIReportSyncService &reports() { return *m_reports; }
+    InvoiceSyncService &invoices() { return *m_invoices; }
     /// The session as the editors, sheets and panes read it: restored from the stored session at launch.
     AuthController &auth() { return *m_auth; }
     SupabaseClient &client() { return *m_client; }
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<TimeEntrySyncService> m_entrySync;
     std::unique_ptr<TaxonomySyncService> m_taxonomy;
     std::unique_ptr<AIReportSyncService> m_reports;
+    std::unique_ptr<InvoiceSyncService> m_invoices;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
     std::unique_ptr<AuthController> m_auth;
     ErrorReporting m_reporting;

@@ -89,6 +89,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_calendarRandom(seed ^ 0xCA1Eu)
     , m_requestRandom(seed ^ 0x1E57u)
     , m_reportRandom(seed ^ 0xA1E7u)
+    , m_invoiceRandom(seed ^ 0x1A70u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -178,6 +179,7 @@ void TwoDeviceRun::execute(int steps)
         writeSometimes();
         trackMeetingSometimes();
         reportSometimes();
+        invoiceSometimes();
     }
     quietPoint();
 }
@@ -298,6 +300,7 @@ void TwoDeviceRun::editEntry(int d)
         const BillingStatus status = statuses[pick(int(statuses.size()))];
         entry->setBillingStatus(status);
         entry->setBillable(status != BillingStatus::NonBillable);
+        m_handBilled.insert(entry->id());
         fields = {u"billing_status"_s, u"is_billable"_s};
         text = u"billing "_s + rawValue(status);
         break;
@@ -527,6 +530,9 @@ void TwoDeviceRun::quietPoint()
             violations.append({u"realtime without the session"_s,
                 device(d).name() + u"'s realtime channel carries the anon key, not the user's token"_s});
     }
+    // Invoices first: a delete confirmed here changes the billing of entries, which the pulls below
+    // then carry to the other device.
+    settleInvoices(violations);
     // Twice round, so each device's pull sees what the other uploaded.
     for (int round = 0; round < 2; ++round) {
         for (int d = 0; d < SyncModel::devices; ++d) {

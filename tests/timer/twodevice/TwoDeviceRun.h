@@ -4,6 +4,7 @@
 #include "SyncDevice.h"
 #include "SyncModel.h"
 #include "calendar/CalendarEventSnapshot.h"
+#include "models/Invoice.h"
 #include "ui/tracking/sheets/SheetSession.h"
 
 #include <QHash>
@@ -104,6 +105,25 @@ private:
     /// At a quiet point: both devices push and pull their reports, then the checks.
     void settleReports(QList<SyncViolation> &violations);
     QString reportLabel(const QUuid &id);
+    // Invoices drafted from the tracked time, pushed, paid, edited, trimmed and deleted
+    // (InvoiceWrites.cpp), drawn from a random stream of their own.
+    void invoiceSometimes();
+    void draftInvoice(int d);
+    void pushInvoice(int d);
+    void payInvoice(int d);
+    void editInvoice(int d);
+    void removeInvoiceLine(int d);
+    void deleteInvoice(int d);
+    void pullInvoices(int d, const QString &what);
+    Invoice *syncedInvoice(int d);
+    /// The entries' facts on `d`, before a billing change the model learns of with learnBilling.
+    QMap<QUuid, QJsonObject> entriesSeen(int d);
+    void learnBilling(int d, const QMap<QUuid, QJsonObject> &before);
+    /// A store about to be lost takes its invoice deletes not yet confirmed with it.
+    void giveUpInvoiceDeletes(int d);
+    /// At a quiet point: both devices push and pull their invoices, then the checks.
+    void settleInvoices(QList<SyncViolation> &violations);
+    QString invoiceLabel(const QUuid &id);
     // What happens to the devices
     void restart(int d);
     void quietPoint();
@@ -149,6 +169,12 @@ private:
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;
+    std::mt19937 m_invoiceRandom;
+    QHash<QUuid, QString> m_invoiceLabels;
+    /// Invoices a device deleted (backend ids): they must be gone from the server.
+    QSet<QUuid> m_deletedInvoices;
+    /// Entries whose billing a person set by hand: the invoice stream leaves them alone.
+    QSet<QUuid> m_handBilled;
     std::vector<Meeting> m_meetings;
     /// The stream `pick` draws from: the steps' own, or the screens' while one of theirs runs.
     std::mt19937 *m_draws = &m_random;

@@ -1,0 +1,185 @@
+// The billing of time through the time-entry sync: a draft marks its entries invoiced here, the marks
+// go up with the entries' own uploads (a pull meanwhile keeps them), the invoice's upload sets their
+// invoice id, paid and unbilled follow; an upload another device read before the billing is refused
+// and merges first, so nobody's device takes the mark back.
+#include "ProxiedDevice.h"
+
+#include "invoices/NewInvoiceSave.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "platform/foundation/UuidText.h"
+#include "sync/invoices/InvoiceSyncService.h"
+#include "sync/timeentries/RemoteTimeEntryChange.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The program's wiring: the invoice sync over the device's engine.
+std::unique_ptr<InvoiceSyncService> invoiceSyncOf(
+    ProxiedDevice &device, const QUuid &user, const QUuid &workspace)
+{
+    auto sync = std::make_unique<InvoiceSyncService>(*device.client, device.f.context());
+    sync->setSessionScope(SessionScope(user, workspace));
+    TimerEngine *engine = &device.engine();
+    InvoiceTimeEntryLink link;
+    link.uploadPendingEntries = [engine]() -> QCoro::Task<> { co_await engine->pushUnsyncedEntries(100); };
+    link.mergeEntryRow = [engine](QJsonObject row) -> QCoro::Task<> {
+        co_await engine->applyRemoteChange(RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(row)));
+    };
+    sync->setTimeEntryLink(std::move(link));
+    return sync;
+}
+
+} // namespace
+
+class InvoiceBillingTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    TimeEntrySyncTestBackend::Account m_laptop;
+    std::unique_ptr<ProxiedDevice> m_desk;
+    QUuid m_user;
+    QUuid m_workspace;
+
+    TimerEngine &engine() { return m_desk->engine(); }
+
+    QJsonObject serverRow(const QUuid &id)
+    {
+        const QJsonArray rows = awaitBlocking(m_laptop.client->from(u"time_entries"_s)
+                                                  .select(u"id,billing_status,invoice_id,note"_s)
+                                                  .eq(u"id"_s, id)
+                                                  .executeArray());
+        return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+    }
+
+    TimeEntry *uploadedEntry(int hour)
+    {
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1).addSecs(hour * 3600);
+        TimeEntry *entry = m_desk->f.context().insert(TimeEntry::make({.startedAt = start,
+            .endedAt = start.addSecs(1800),
+            .hourlyRate = Decimal(90),
+            .userId = m_user,
+            .workspaceId = m_workspace}));
+        entry->setNeedsSync(true);
+        m_desk->f.context().save(u"test entry"_s);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        return entry;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_backend = std::make_unique<TimeEntrySyncTestBackend>();
+        m_laptop = m_backend->signIn(u"ann@example.com"_s);
+        m_user = m_laptop.userId;
+        m_workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_laptop.client, m_workspace);
+        m_desk = std::make_unique<ProxiedDevice>(*m_backend);
+        m_desk->signIn(u"ann@example.com"_s);
+        engine().setCurrentUserId(m_user);
+        engine().setCurrentWorkspaceId(m_workspace);
+    }
+    void cleanup()
+    {
+        m_desk.reset();
+        m_laptop = {};
+        m_backend.reset();
+    }
+
+    void billingFollowsTheInvoice()
+    {
+        TimeEntry *first = uploadedEntry(1);
+        TimeEntry *second = uploadedEntry(3);
+        QVERIFY(!first->needsSync() && !second->needsSync());
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+
+        // Saved offline: marked here, pending.
+        m_desk->proxy.pause();
+        NewInvoiceDraft draft;
+        draft.workspaceId = m_workspace;
+        draft.clientSupabaseId = QUuid::createUuid();
+        draft.invoicePrefix = u"INV-"_s;
+        draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
+        draft.currency = u"USD"_s;
+        draft.timeEntryIds = {first->id(), second->id()};
+        Invoice *invoice = NewInvoiceSave::save(
+            m_desk->f.context(), m_desk->f.settings, draft, QDateTime::currentDateTimeUtc());
+        QCOMPARE(first->billingStatusRaw(), u"invoiced"_s);
+        QVERIFY(first->needsSync());
+
+        // Online again, a pull first: the rows still say unbilled, the marks stay.
+        m_desk->proxy.resume();
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(first->billingStatusRaw(), u"invoiced"_s);
+        QCOMPARE(second->billingStatusRaw(), u"invoiced"_s);
+
+        // The entries' upload carries the marks; the invoice's upload names the invoice.
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(first->id()).value(u"billing_status"_s).toString(), u"invoiced"_s);
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        QVERIFY(invoice->supabaseId());
+        const QString invoiceRow = UuidText::lower(*invoice->supabaseId());
+        for (const TimeEntry *entry : {first, second})
+            QCOMPARE(serverRow(entry->id()).value(u"invoice_id"_s).toString().toLower(), invoiceRow);
+
+        // Paid, here and there.
+        awaitBlocking(invoices->markTimeEntriesPaid(*invoice));
+        QCOMPARE(first->billingStatusRaw(), u"paid"_s);
+        QCOMPARE(serverRow(second->id()).value(u"billing_status"_s).toString(), u"paid"_s);
+
+        // A line removed: its time is unbilled once the line is gone on both sides.
+        InvoiceLineItem *line = nullptr;
+        for (InvoiceLineItem *candidate : invoice->lineItems()) {
+            if (candidate->timeEntrySupabaseId() == first->id())
+                line = candidate;
+        }
+        QVERIFY(line);
+        awaitBlocking(invoices->removeLineItem(*line));
+        QCOMPARE(first->billingStatusRaw(), u"unbilled"_s);
+        QCOMPARE(serverRow(first->id()).value(u"billing_status"_s).toString(), u"unbilled"_s);
+        QCOMPARE(serverRow(second->id()).value(u"billing_status"_s).toString(), u"paid"_s);
+    }
+
+    void anUploadReadBeforeTheBillingIsRefusedAndMerges()
+    {
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        // The laptop holds the row as it was before the billing.
+        ProxiedDevice laptop(*m_backend);
+        laptop.signIn(u"ann@example.com"_s);
+        laptop.engine().setCurrentUserId(m_user);
+        laptop.engine().setCurrentWorkspaceId(m_workspace);
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        TimeEntry *stale = laptop.stored(id);
+        QVERIFY(stale);
+
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        NewInvoiceDraft draft;
+        draft.workspaceId = m_workspace;
+        draft.clientSupabaseId = QUuid::createUuid();
+        draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
+        draft.currency = u"USD"_s;
+        draft.timeEntryIds = {id};
+        Invoice *invoice = NewInvoiceSave::save(
+            m_desk->f.context(), m_desk->f.settings, draft, QDateTime::currentDateTimeUtc());
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+
+        // The laptop edits its stale copy and uploads: refused, merged, written again with the mark.
+        stale->setNote(u"Layout, revised"_s);
+        stale->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        stale->setNeedsSync(true);
+        laptop.f.context().save(u"edit"_s);
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"note"_s).toString(), u"Layout, revised"_s);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"invoiced"_s);
+        QCOMPARE(row.value(u"invoice_id"_s).toString().toLower(), UuidText::lower(*invoice->supabaseId()));
+        QCOMPARE(stale->billingStatusRaw(), u"invoiced"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(InvoiceBillingTest)
+#include "tst_invoicebilling.moc"

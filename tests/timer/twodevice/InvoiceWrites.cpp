@@ -1,0 +1,356 @@
+// The invoice stream: drafts saved from the tracked time through the program's own save, pushed,
+// paid, edited, trimmed by a line and deleted, on- and offline, drawn from a random stream of its own.
+// A device that has pulled sees the marks another device uploaded and bills no such time again; at
+// every quiet point each device holds exactly the server's invoices once, and a delete nobody raced
+// stays.
+#include "TwoDeviceRun.h"
+
+#include "AwaitBlocking.h"
+#include "DrawingFrom.h"
+#include "SyncSnapshot.h"
+#include "invoices/NewInvoiceSave.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/SyncTombstone.h"
+#include "platform/foundation/UuidText.h"
+#include "sync/invoices/InvoiceMerge.h"
+#include "sync/invoices/InvoiceSyncService.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int invoicePercent = 20;
+
+std::vector<Invoice *> heldInvoices(ModelContext &context)
+{
+    std::vector<Invoice *> invoices = context.fetch<Invoice>();
+    std::sort(invoices.begin(), invoices.end(),
+        [](const Invoice *a, const Invoice *b) { return a->id() < b->id(); });
+    return invoices;
+}
+
+} // namespace
+
+void TwoDeviceRun::invoiceSometimes()
+{
+    const DrawingFrom own(m_draws, m_invoiceRandom);
+    if (!chance(invoicePercent))
+        return;
+    const int d = pick(SyncModel::devices);
+    if (!device(d).isLaunched())
+        return;
+    const int op = pick(100);
+    if (op < 30)
+        draftInvoice(d);
+    else if (op < 50)
+        pushInvoice(d);
+    else if (op < 60)
+        payInvoice(d);
+    else if (op < 70)
+        editInvoice(d);
+    else if (op < 78)
+        removeInvoiceLine(d);
+    else if (op < 88)
+        deleteInvoice(d);
+    else
+        pullInvoices(d, u"pulls invoices"_s);
+    settle();
+}
+
+void TwoDeviceRun::learnBilling(int d, const QMap<QUuid, QJsonObject> &before)
+{
+    const QMap<QUuid, QJsonObject> after
+        = SyncSnapshot::ofStore(device(d).context()).records(SyncModel::Kind::Entry);
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const QJsonValue now = after.value(it.key()).value(u"billing_status"_s);
+        if (now.isUndefined() || now == it->value(u"billing_status"_s))
+            continue;
+        if (SyncModel::Record *record = m_model->entry(it.key()))
+            m_model->write(*record, d, u"billing_status"_s, now, *it);
+    }
+}
+
+QMap<QUuid, QJsonObject> TwoDeviceRun::entriesSeen(int d)
+{
+    return SyncSnapshot::ofStore(device(d).context()).records(SyncModel::Kind::Entry);
+}
+
+void TwoDeviceRun::draftInvoice(int d)
+{
+    ModelContext &context = device(d).context();
+    if (device(d).isOnline())
+        awaitBlocking(
+            device(d).engine().fetchAndUpsertRecentEntries(m_scope.userId, m_scope.workspaceId, 500));
+    std::vector<TimeEntry *> unbilled;
+    for (TimeEntry *entry : ordered<TimeEntry>(d)) {
+        if (!entry->isRunning() && entry->isBillable() && entry->billingStatus() == BillingStatus::Unbilled
+            && entry->isInScope(m_scope.workspaceId, m_scope.userId) && !m_handBilled.contains(entry->id()))
+            unbilled.push_back(entry);
+    }
+    if (unbilled.empty())
+        return log(d, u"has no unbilled time to invoice"_s);
+    NewInvoiceDraft draft;
+    draft.workspaceId = m_scope.workspaceId;
+    draft.clientSupabaseId = QUuid::createUuid();
+    draft.invoicePrefix = u"INV-"_s;
+    draft.issuedAt = m_now;
+    draft.dueAt = m_now.addDays(30);
+    draft.currency = u"USD"_s;
+    draft.combine = chance(30);
+    const int count = 1 + pick(std::min(3, int(unbilled.size())));
+    QStringList labels;
+    QList<QUuid> synced;
+    for (int i = 0; i < count; ++i) {
+        TimeEntry *entry = unbilled[size_t(pick(int(unbilled.size())))];
+        if (draft.timeEntryIds.contains(entry->id()))
+            continue;
+        draft.timeEntryIds.append(entry->id());
+        labels.append(label(entry));
+        if (!entry->needsSync())
+            synced.append(entry->id());
+    }
+    if (chance(40))
+        draft.manualLines.append({QUuid::createUuid(), u"Hosting"_s, Decimal(1), Decimal(20)});
+    // Pulled online and agreed with the server: time another device billed shows as billed here.
+    if (device(d).isOnline() && !synced.isEmpty()) {
+        QList<PostgrestValue> ids;
+        for (const QUuid &id : synced)
+            ids.append(PostgrestValue(id));
+        const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                                  .select(u"id,billing_status"_s)
+                                                  .in(u"id"_s, ids)
+                                                  .executeArray());
+        for (const QJsonValue &row : rows) {
+            if (row.toObject().value(u"billing_status"_s).toString() != u"unbilled"_s)
+                return fail({{u"time billed twice"_s,
+                    device(d).name() + u" bills "_s + row.toObject().value(u"id"_s).toString()
+                        + u", billed on the server already"_s}});
+        }
+    }
+    const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    Invoice *invoice = nullptr;
+    try {
+        invoice = NewInvoiceSave::save(context, device(d).fixture().settings, draft, m_now);
+    } catch (const std::exception &error) {
+        return log(d, u"cannot save an invoice: %1"_s.arg(QString::fromUtf8(error.what())));
+    }
+    learnBilling(d, before);
+    log(d,
+        u"drafts invoice %1 of %2%3"_s.arg(
+            invoiceLabel(invoice->id()), labels.join(u", "_s), draft.combine ? u", combined"_s : QString()));
+    uploadSoon(d);
+}
+
+void TwoDeviceRun::pushInvoice(int d)
+{
+    for (Invoice *invoice : heldInvoices(device(d).context())) {
+        if (invoice->supabaseId())
+            continue;
+        const QString name = invoiceLabel(invoice->id());
+        const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+        try {
+            awaitBlocking(device(d).invoices().pushLocalInvoice(*invoice));
+        } catch (const std::exception &error) {
+            learnBilling(d, before);
+            return log(d, u"cannot push invoice %1: %2"_s.arg(name, QString::fromUtf8(error.what())));
+        }
+        learnBilling(d, before);
+        return log(d, u"pushes invoice %1"_s.arg(name));
+    }
+    log(d, u"has no draft to push"_s);
+}
+
+Invoice *TwoDeviceRun::syncedInvoice(int d)
+{
+    std::vector<Invoice *> synced;
+    for (Invoice *invoice : heldInvoices(device(d).context())) {
+        if (invoice->supabaseId())
+            synced.push_back(invoice);
+    }
+    return synced.empty() ? nullptr : synced[size_t(pick(int(synced.size())))];
+}
+
+void TwoDeviceRun::payInvoice(int d)
+{
+    Invoice *invoice = syncedInvoice(d);
+    if (!invoice)
+        return log(d, u"has no invoice to pay"_s);
+    const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
+    InvoicePayment *payment = device(d).context().insert(InvoicePayment::make(
+        {.invoiceId = invoice->id(), .amount = Decimal(10), .paidAt = m_now, .invoice = invoice}));
+    const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    try {
+        awaitBlocking(device(d).invoices().recordPayment(*payment, *invoice));
+        if (Invoice *paid = device(d).context().find<Invoice>(invoice->id()))
+            awaitBlocking(device(d).invoices().markTimeEntriesPaid(*paid));
+    } catch (const std::exception &error) {
+        learnBilling(d, before);
+        return log(d, u"records a payment of %1, kept here: %2"_s.arg(name, QString::fromUtf8(error.what())));
+    }
+    learnBilling(d, before);
+    log(d, u"records a payment of %1 and marks its time paid"_s.arg(name));
+}
+
+void TwoDeviceRun::editInvoice(int d)
+{
+    Invoice *invoice = syncedInvoice(d);
+    if (!invoice)
+        return log(d, u"has no invoice to edit"_s);
+    const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
+    invoice->setNotes(u"n%1"_s.arg(m_step));
+    invoice->setNeedsSync(true);
+    invoice->setUpdatedAt(m_now);
+    device(d).context().save(u"edit invoice"_s);
+    try {
+        awaitBlocking(device(d).invoices().updateInvoice(*invoice));
+    } catch (const std::exception &error) {
+        return log(d, u"edits invoice %1, kept pending: %2"_s.arg(name, QString::fromUtf8(error.what())));
+    }
+    log(d, u"edits invoice %1"_s.arg(name));
+}
+
+void TwoDeviceRun::removeInvoiceLine(int d)
+{
+    Invoice *invoice = syncedInvoice(d);
+    if (!invoice || invoice->lineItems().size() < 2)
+        return log(d, u"has no invoice line to remove"_s);
+    InvoiceLineItem *line = invoice->lineItems().at(pick(int(invoice->lineItems().size())));
+    const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
+    const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    try {
+        awaitBlocking(device(d).invoices().removeLineItem(*line));
+    } catch (const std::exception &error) {
+        learnBilling(d, before);
+        return log(d, u"removes a line of %1, pending: %2"_s.arg(name, QString::fromUtf8(error.what())));
+    }
+    learnBilling(d, before);
+    log(d, u"removes a line of %1"_s.arg(name));
+}
+
+void TwoDeviceRun::deleteInvoice(int d)
+{
+    const std::vector<Invoice *> invoices = heldInvoices(device(d).context());
+    if (invoices.empty())
+        return log(d, u"has no invoice to delete"_s);
+    Invoice *invoice = invoices[size_t(pick(int(invoices.size())))];
+    const std::optional<QUuid> row = invoice->supabaseId();
+    const QString name = invoiceLabel(row.value_or(invoice->id()));
+    const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    try {
+        awaitBlocking(device(d).invoices().deleteInvoice(*invoice));
+    } catch (const std::exception &error) {
+        log(d, u"deletes invoice %1, confirmed later: %2"_s.arg(name, QString::fromUtf8(error.what())));
+    }
+    learnBilling(d, before);
+    if (row)
+        m_deletedInvoices.insert(*row);
+    log(d, u"deletes invoice %1"_s.arg(name));
+}
+
+void TwoDeviceRun::pullInvoices(int d, const QString &what)
+{
+    try {
+        awaitBlocking(device(d).invoices().fetchInvoices(m_scope.workspaceId));
+        log(d, what);
+    } catch (const std::exception &error) {
+        log(d, what + u" (pull failed: %1)"_s.arg(QString::fromUtf8(error.what())));
+    }
+}
+
+void TwoDeviceRun::giveUpInvoiceDeletes(int d)
+{
+    for (const QUuid &id : InvoiceMerge::pendingDeletes(device(d).context())) {
+        if (m_deletedInvoices.remove(id))
+            log(d, u"gives up deleting invoice %1 with its store"_s.arg(invoiceLabel(id)));
+    }
+}
+
+QString TwoDeviceRun::invoiceLabel(const QUuid &id)
+{
+    if (!m_invoiceLabels.contains(id))
+        m_invoiceLabels.insert(id, u"I%1"_s.arg(m_invoiceLabels.size() + 1));
+    return m_invoiceLabels.value(id);
+}
+
+void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (int d = 0; d < SyncModel::devices; ++d) {
+            const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+            try {
+                awaitBlocking(device(d).invoices().pushPending());
+                awaitBlocking(device(d).invoices().fetchInvoices(m_scope.workspaceId));
+            } catch (const std::exception &error) {
+                violations.append(
+                    {u"invoice sync failed"_s, device(d).name() + u": "_s + QString::fromUtf8(error.what())});
+            }
+            learnBilling(d, before);
+        }
+    }
+    const QJsonArray invoices = awaitBlocking(m_observer->from(u"invoices"_s)
+                                                  .select(u"id"_s)
+                                                  .eq(u"workspace_id"_s, m_scope.workspaceId)
+                                                  .executeArray());
+    QSet<QUuid> live;
+    for (const QJsonValue &row : invoices)
+        live.insert(QUuid::fromString(row.toObject().value(u"id"_s).toString()));
+    for (const QUuid &id : std::as_const(m_deletedInvoices)) {
+        if (live.contains(id))
+            violations.append({u"invoice delete lost"_s, invoiceLabel(id) + u" is live on the server"_s});
+    }
+    QHash<QUuid, int> serverLines;
+    if (!live.isEmpty()) {
+        QList<PostgrestValue> ids;
+        for (const QUuid &id : std::as_const(live))
+            ids.append(PostgrestValue(id));
+        const QJsonArray lines = awaitBlocking(m_observer->from(u"invoice_line_items"_s)
+                                                   .select(u"invoice_id,time_entry_id"_s)
+                                                   .in(u"invoice_id"_s, ids)
+                                                   .executeArray());
+        QHash<QString, QString> billedOn;
+        for (const QJsonValue &value : lines) {
+            const QJsonObject line = value.toObject();
+            const QUuid invoice = QUuid::fromString(line.value(u"invoice_id"_s).toString());
+            serverLines[invoice] += 1;
+            const QString entry = line.value(u"time_entry_id"_s).toString().toLower();
+            if (entry.isEmpty())
+                continue;
+            if (billedOn.contains(entry) && billedOn.value(entry) != invoiceLabel(invoice))
+                violations.append({u"time billed twice"_s,
+                    entry + u" is on "_s + billedOn.value(entry) + u" and "_s + invoiceLabel(invoice)});
+            billedOn.insert(entry, invoiceLabel(invoice));
+        }
+    }
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        QSet<QUuid> held;
+        for (const Invoice *invoice : heldInvoices(device(d).context())) {
+            if (!invoice->supabaseId())
+                continue;
+            const QUuid id = *invoice->supabaseId();
+            if (held.contains(id))
+                violations.append(
+                    {u"invoice doubled"_s, device(d).name() + u" holds "_s + invoiceLabel(id) + u" twice"_s});
+            held.insert(id);
+            if (!live.contains(id))
+                violations.append(
+                    {u"deleted invoice remains"_s, device(d).name() + u" holds "_s + invoiceLabel(id)});
+            else if (invoice->lineItems().size() != serverLines.value(id))
+                violations.append({u"invoice lines differ"_s,
+                    device(d).name()
+                        + u" holds %1 lines of %2, the server %3"_s.arg(invoice->lineItems().size())
+                              .arg(invoiceLabel(id))
+                              .arg(serverLines.value(id))});
+        }
+        for (const QUuid &id : std::as_const(live)) {
+            if (!held.contains(id))
+                violations.append({u"invoice missing"_s, device(d).name() + u" lacks "_s + invoiceLabel(id)});
+        }
+        for (const QUuid &id : InvoiceMerge::pendingDeletes(device(d).context()))
+            violations.append({u"invoice delete pending"_s,
+                device(d).name() + u" still has to delete "_s + invoiceLabel(id)});
+    }
+}
