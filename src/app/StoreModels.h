@@ -8,6 +8,7 @@
 #include "models/ActivitySession.h"
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/ProjectEstimate.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TaskSuggestionSignal.h"
@@ -24,5 +25,6 @@
 inline std::vector<const Entity *> storeModelTypes()
 {
     return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate,
-        ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
+        ProjectEstimate, ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule,
+        TaskSuggestionSignal>();
 }
