@@ -135,6 +135,9 @@ private Q_SLOTS:
         model->setHours(5, u"1,5"_s);
         QTRY_VERIFY(item(*builder, u"footerMessage"_s)->isVisible());
         KitViewFixture::save(*builder, u"estimate-builder-milestone-%1.png"_s.arg(scheme(dark)));
+        builder->resize(920, 1640); // the figures below the stages, in one picture
+        KitViewFixture::save(*builder, u"estimate-builder-figures-%1.png"_s.arg(scheme(dark)));
+        builder->resize(920, 760);
         model->setHours(5, u"12"_s);
         QVERIFY(model->canSave());
 

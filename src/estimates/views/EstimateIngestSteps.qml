@@ -31,8 +31,7 @@ StackLayout {
             delegate: Rectangle {
                 id: tile
                 required property var modelData
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                Layout.preferredWidth: Math.max(0, (tiles.width - 30) / 4)
                 implicitHeight: tileColumn.implicitHeight + 24
                 radius: 10
                 color: Theme.cardBackground

@@ -126,7 +126,7 @@ ColumnLayout {
             }
             DateField {
                 objectName: "milestoneDate"
-                Layout.preferredWidth: 140
+                Layout.preferredWidth: 170
                 Accessible.name: qsTr("Target")
                 value: row.milestoneDate
                 onPicked: value => row.sheetModel.setMilestoneDate(row.index, value)
