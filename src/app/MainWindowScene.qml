@@ -7,6 +7,7 @@ import Velto.TaskList
 import Velto.Sheets
 import Velto.Palette
 import Velto.TrackingWorkspace
+import Velto.Estimates
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -37,6 +38,35 @@ ApplicationWindow {
         }
     }
 
+    // Each section's content in the main window.
+    Component {
+        id: trackingContent
+
+        TrackingWorkspaceView {
+            ledger: window.app.trackingLedger.ledger
+            workspace: window.app.trackingLedger.workspace
+            sheets: window.app.sheets
+            editorEnvironment: window.app.editorEnvironment
+            searchText: window.app.mainWindowModel.navigation.taskSearchText
+            taskPane: Component {
+                TaskListView {
+                    objectName: "taskList"
+                    model: window.app.taskListModel
+                    editorEnvironment: window.app.editorEnvironment
+                    focus: true
+                }
+            }
+        }
+    }
+
+    Component {
+        id: estimatesContent
+
+        EstimatesView {
+            environment: window.app.estimates
+        }
+    }
+
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -45,23 +75,10 @@ ApplicationWindow {
             model: window.app.mainWindowModel
             signInViewModel: window.app.signInViewModel
             sidebarEnvironment: window.app.sidebarEnvironment
-            trackingContent: Component {
-                TrackingWorkspaceView {
-                    ledger: window.app.trackingLedger.ledger
-                    workspace: window.app.trackingLedger.workspace
-                    sheets: window.app.sheets
-                    editorEnvironment: window.app.editorEnvironment
-                    searchText: window.app.mainWindowModel.navigation.taskSearchText
-                    taskPane: Component {
-                        TaskListView {
-                            objectName: "taskList"
-                            model: window.app.taskListModel
-                            editorEnvironment: window.app.editorEnvironment
-                            focus: true
-                        }
-                    }
-                }
-            }
+            sectionContents: ({
+                "Tracking": trackingContent,
+                "Estimates": estimatesContent
+            })
             commandPalette: Component {
                 CommandPaletteView {
                     model: window.app.mainWindowPalette.palette

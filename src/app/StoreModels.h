@@ -7,12 +7,16 @@
 #include "models/ActivityRule.h"
 #include "models/ActivitySession.h"
 #include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/ProjectEstimate.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TaskSuggestionSignal.h"
 #include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
 #include "platform/store/Entity.h"
 
 #include <vector>
@@ -25,6 +29,6 @@
 inline std::vector<const Entity *> storeModelTypes()
 {
     return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate,
-        ProjectEstimate, ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule,
-        TaskSuggestionSignal>();
+        Invoice, InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings, ProjectEstimate, ActivityCategory,
+        ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
 }

@@ -1,5 +1,7 @@
 #include "app/VeltoApp.h"
 
+#include "ai/AIReportService.h"
+#include "ai/AIReportSystemIntegration.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -16,7 +18,8 @@
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
 #include "calendar/CalendarService.h"
-#include "estimates/EstimateSource.h"
+#include "estimates/StoreEstimateSource.h"
+#include "estimates/views/EstimatesEnvironment.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -28,6 +31,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/frontmost/X11FrontmostApplications.h"
+#include "platform/memory/MemoryPressureSource.h"
 #include "platform/shortcuts/X11GlobalShortcutRegistrar.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
@@ -119,6 +123,7 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
     , m_shortcuts(new AppShortcuts(this, m_shortcutRegistrar))
     , m_frontmost(std::make_unique<X11FrontmostApplications>())
     , m_timerLinks(std::make_unique<TimerDeepLinkRouter>(m_notificationCenter, m_frontmost.get()))
+    , m_aiReports(makeAIReports())
     , m_storeBackups(new StoreBackups(
           {m_settings, m_clock, m_notificationCenter, m_errorReporting}, m_environment.storePath, this))
 {
@@ -145,6 +150,20 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
         m_errorReporting->start(config);
     }
     m_appearance->applyStoredAppearance();
+}
+
+AIReportSystemIntegration *VeltoApp::makeAIReports()
+{
+    AIReportSystemIntegration::Dependencies deps;
+    deps.client = sharedBackendClient();
+    deps.clock = m_clock;
+    deps.center = m_notificationCenter;
+    deps.settings = m_settings;
+    deps.showMainWindow = [this] { showMainWindow(); };
+    deps.isInForeground = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    deps.makeMemoryPressureSource = [](QObject *parent) { return new LowMemoryMonitorSource(parent); };
+    deps.pasteboards = AIReportServicesProvider::desktopPasteboards(m_notificationCenter);
+    return new AIReportSystemIntegration(std::move(deps), this);
 }
 
 VeltoApp::~VeltoApp()
@@ -212,6 +231,7 @@ void VeltoApp::mainContentAppeared()
     m_appearance->applyStoredAppearance();
     m_sessionHandOvers->handOverOnAppearance();
     m_shortcuts->setUp();
+    m_aiReports->startSystemIntegration();
     if (m_launchFollowUpStarted)
         return;
     m_launchFollowUpStarted = true;
@@ -318,6 +338,8 @@ void VeltoApp::openUrl(const QString &urlText)
     veltoLog(lcApp, "VeltoApp") << "Opening URL " << url.scheme() << "://" << url.host();
     Q_EMIT urlReceived(urlText);
     if (m_timerLinks->handleIfTimerLink(urlText))
+        return;
+    if (m_aiReports->handleLink(urlText))
         return;
     // Integration callbacks are claimed here once their service lands; every other URL is a
     // sign-in callback: the browser sign-in waiting for it takes it first.
@@ -437,10 +459,15 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             this);
     // One for every screen; not connected until the integrations are built: no issues, and imports fail.
     m_workManagement = new WorkManagementService(this);
+    QPointer<AuthController> estimatesAuth = m_services->authController();
+    m_estimateSource = std::make_unique<StoreEstimateSource>(container->mainContext(),
+        [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; });
+    m_estimates = new EstimatesEnvironment(
+        {&container->mainContext(), m_services->authController(), shared.client, nullptr, nullptr}, this);
     auto *sheets = new SheetFactory(
         {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
             m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
-            m_services->timeEntrySyncService(), m_workManagement},
+            m_services->timeEntrySyncService(), m_workManagement, m_estimateSource.get()},
         this);
     m_sheets = sheets;
     m_newTaskSheetPresenter
@@ -458,11 +485,9 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             [this](const QString &identifier) { m_scenes->openWindow(identifier); }, shared.client->url(),
             {release.id, release.versionLabel, QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}},
         this);
-    // Estimates are not stored yet: the task sheet offers no stages.
-    static const NoEstimates noEstimates;
     m_editorEnvironment = new EditorEnvironment(
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
-            m_notificationCenter, m_clock, &noEstimates},
+            m_notificationCenter, m_clock, m_estimateSource.get()},
         this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;
@@ -486,10 +511,27 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         Q_EMIT initialSessionRestoreCompletedChanged();
     });
     m_signedIn = m_services->authController()->isSignedIn();
+    attachAIReports(container->mainContext());
     connect(m_services->authController(), &AuthController::authStateChanged, this,
         &VeltoApp::handleSignInStateChange);
     m_modelContainer = std::move(container);
     Q_EMIT readyChanged();
+}
+
+void VeltoApp::attachAIReports(ModelContext &context)
+{
+    AuthController *auth = m_services->authController();
+    QPointer<AuthController> guard(auth);
+    m_aiReports->attach(&context, m_services->userNotificationCenter(),
+        [guard]() -> std::optional<QUuid> { return guard ? guard->workspaceId() : std::nullopt; });
+    // Cached and queued reports belong to the person they were made for.
+    const auto followUser = [this, guard] {
+        if (guard)
+            m_aiReports->service()->setSignedInUser(
+                guard->isSignedIn() ? guard->authState().userId() : std::nullopt);
+    };
+    followUser();
+    connect(auth, &AuthController::authStateChanged, m_aiReports, followUser);
 }
 
 std::optional<CommandPaletteServices> VeltoApp::commandPaletteServices(ModelContext &context) const

@@ -16,11 +16,13 @@
 #include <optional>
 #include <vector>
 
+class AIReportSystemIntegration;
 class AppCommands;
 class AppServices;
 class AppShortcuts;
 class GlobalShortcutRegistrar;
 class SessionHandOvers;
+class StoreEstimateSource;
 class FrontmostApplications;
 class AuthController;
 class BrowserWebAuthenticationSession;
@@ -71,6 +73,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
+    Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
@@ -152,6 +155,8 @@ public:
     /// What the client, project and task editors read; hosts present them with it.
     QObject *editorEnvironment() const { return m_editorEnvironment; }
     QObject *sheets() const { return m_sheets; }
+    /// The estimate screens' environment.
+    QObject *estimates() const { return m_estimates; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
@@ -160,6 +165,8 @@ public:
     QObject *backupSettings() const;
     /// A staged restore asked for a new start once this process has ended.
     bool restartRequested() const { return m_restartRequested; }
+    /// AI reports on the desktop: the report service, report links, intents and notifications.
+    AIReportSystemIntegration *aiReports() const { return m_aiReports; }
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
     UpdaterService *updaterService();
 
@@ -179,6 +186,8 @@ private:
     /// The palette's services while the store and session services exist.
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
     void makeCommandPaletteLauncher();
+    AIReportSystemIntegration *makeAIReports();
+    void attachAIReports(ModelContext &context);
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
@@ -202,6 +211,7 @@ private:
     AppShortcuts *m_shortcuts;
     std::unique_ptr<FrontmostApplications> m_frontmost;
     std::unique_ptr<TimerDeepLinkRouter> m_timerLinks;
+    AIReportSystemIntegration *m_aiReports;
     std::vector<NotificationObservation> m_observations;
     QPointer<UpdaterService> m_updaterService;
 
@@ -223,6 +233,8 @@ private:
     QObject *m_summaryModel = nullptr;
     QObject *m_editorEnvironment = nullptr;
     QObject *m_sheets = nullptr;
+    QObject *m_estimates = nullptr;
+    std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;

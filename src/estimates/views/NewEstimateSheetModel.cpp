@@ -10,6 +10,7 @@
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/ProjectEstimate.h"
+#include "money/WorkspaceCurrency.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 
@@ -60,6 +61,12 @@ NewEstimateSheetModel::NewEstimateSheetModel(const Dependencies &dependencies, Q
     }
     // Seeded once per sheet, on the first appearance.
     applyTemplate(m_selectedTemplate);
+}
+
+QString NewEstimateSheetModel::currency() const
+{
+    return m_context ? WorkspaceCurrency::code(*m_context, currentWorkspace())
+                     : WorkspaceCurrency::fallbackCode;
 }
 
 std::optional<QUuid> NewEstimateSheetModel::currentWorkspace() const
@@ -446,7 +453,7 @@ EstimateBuilderMath::Totals NewEstimateSheetModel::totals() const
 
 QString NewEstimateSheetModel::moneyText(const Decimal &amount) const
 {
-    return EstimateMoney::wholeUnits(amount, m_currency);
+    return EstimateMoney::wholeUnits(amount, currency());
 }
 
 QString NewEstimateSheetModel::totalHoursText() const
@@ -514,7 +521,7 @@ bool NewEstimateSheetModel::save()
     m_isSaving = true;
     Q_EMIT saveStateChanged();
     EstimateBuilderSave::Input input {m_estimateTitle, m_prospectName, selectedClient(), selectedProject(),
-        currentWorkspace(), m_lines->lines(), categoryOptions(), m_contingencyText, m_scopeNotes, m_currency,
+        currentWorkspace(), m_lines->lines(), categoryOptions(), m_contingencyText, m_scopeNotes, currency(),
         QDateTime::currentDateTimeUtc(), [this](const Decimal &a) { return moneyText(a); }};
     try {
         EstimateIngestFlow::insertAndSave(

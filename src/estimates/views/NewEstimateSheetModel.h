@@ -114,6 +114,8 @@ public:
     QString totalText() const;
     QString summarySentence() const;
     QString moneyText(const Decimal &amount) const;
+    /// The workspace's currency, in which the estimate is written.
+    QString currency() const;
 
     const std::optional<QString> &validationMessage() const { return m_validationMessage; }
     /// The validation message, else the last save failure.
@@ -161,5 +163,4 @@ private:
     std::optional<QString> m_validationMessage;
     QString m_saveError;
     bool m_isSaving = false;
-    QString m_currency = QStringLiteral("USD");
 };
