@@ -22,7 +22,7 @@ StackLayout {
         PlainText { text: check.text }
     }
     component Headline: PlainText { font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold }
-    component Tiles: RowLayout {
+    component Tiles: Row {
         id: tiles
         property var values: []
         spacing: 10
@@ -31,8 +31,8 @@ StackLayout {
             delegate: Rectangle {
                 id: tile
                 required property var modelData
-                Layout.preferredWidth: Math.max(0, (tiles.width - 30) / 4)
-                implicitHeight: tileColumn.implicitHeight + 24
+                width: Math.max(0, (tiles.width - 30) / 4)
+                height: tileColumn.implicitHeight + 24
                 radius: 10
                 color: Theme.cardBackground
                 ColumnLayout {
