@@ -60,7 +60,10 @@ ColumnLayout {
             onTextEdited: row.sheetModel.setRate(row.index, text)
         }
         RowLayout {
+            // Its text fills the cell, which must not make the cell take the row's spare width.
+            Layout.fillWidth: false
             Layout.preferredWidth: 110
+            Layout.maximumWidth: 110
             spacing: 6
             Rectangle {
                 implicitWidth: 7
