@@ -8,6 +8,7 @@ import Velto.Sheets
 import Velto.Invoices
 import Velto.Palette
 import Velto.TrackingWorkspace
+import Velto.Estimates
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -59,6 +60,14 @@ ApplicationWindow {
         }
     }
 
+    Component {
+        id: estimatesContent
+
+        EstimatesView {
+            environment: window.app.estimates
+        }
+    }
+
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -68,7 +77,8 @@ ApplicationWindow {
             signInViewModel: window.app.signInViewModel
             sidebarEnvironment: window.app.sidebarEnvironment
             sectionContents: ({
-                "Tracking": trackingContent
+                "Tracking": trackingContent,
+                "Estimates": estimatesContent
             })
             commandPalette: Component {
                 CommandPaletteView {

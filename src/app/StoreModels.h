@@ -11,6 +11,7 @@
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
 #include "models/Project.h"
+#include "models/ProjectEstimate.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TaskSuggestionSignal.h"
@@ -28,6 +29,6 @@
 inline std::vector<const Entity *> storeModelTypes()
 {
     return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate,
-        Invoice, InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings, ActivityCategory,
+        Invoice, InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings, ProjectEstimate, ActivityCategory,
         ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
 }

@@ -19,7 +19,8 @@
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
 #include "calendar/CalendarService.h"
-#include "estimates/EstimateSource.h"
+#include "estimates/StoreEstimateSource.h"
+#include "estimates/views/EstimatesEnvironment.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
@@ -472,10 +473,15 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     workManagement.clock = m_clock;
     workManagement.errorReporting = m_errorReporting;
     m_workManagement = new WorkManagementService(std::move(workManagement), this);
+    QPointer<AuthController> estimatesAuth = m_services->authController();
+    m_estimateSource = std::make_unique<StoreEstimateSource>(container->mainContext(),
+        [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; });
+    m_estimates = new EstimatesEnvironment(
+        {&container->mainContext(), m_services->authController(), shared.client, nullptr, nullptr}, this);
     auto *sheets = new SheetFactory(
         {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
             m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
-            m_services->timeEntrySyncService(), m_workManagement},
+            m_services->timeEntrySyncService(), m_workManagement, m_estimateSource.get()},
         this);
     m_sheets = sheets;
     m_newTaskSheetPresenter
@@ -494,11 +500,9 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             [this](const QString &identifier) { m_scenes->openWindow(identifier); }, shared.client->url(),
             {release.id, release.versionLabel, QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}},
         this);
-    // Estimates are not stored yet: the task sheet offers no stages.
-    static const NoEstimates noEstimates;
     m_editorEnvironment = new EditorEnvironment(
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
-            m_notificationCenter, m_clock, &noEstimates},
+            m_notificationCenter, m_clock, m_estimateSource.get()},
         this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;

@@ -23,6 +23,7 @@ class AppShortcuts;
 class GlobalShortcutRegistrar;
 class SessionHandOvers;
 class FrontmostWindowLayer;
+class StoreEstimateSource;
 class AuthController;
 class BrowserWebAuthenticationSession;
 class SignInViewModel;
@@ -72,6 +73,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
+    Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
@@ -154,6 +156,8 @@ public:
     /// What the client, project and task editors read; hosts present them with it.
     QObject *editorEnvironment() const { return m_editorEnvironment; }
     QObject *sheets() const { return m_sheets; }
+    /// The estimate screens' environment.
+    QObject *estimates() const { return m_estimates; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
@@ -234,6 +238,8 @@ private:
     QObject *m_summaryModel = nullptr;
     QObject *m_editorEnvironment = nullptr;
     QObject *m_sheets = nullptr;
+    QObject *m_estimates = nullptr;
+    std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_newInvoiceSheetPresenter = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;

@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <vector>
 
 /// What one estimate budgets for one category; either may be absent.
 struct CategoryBudget {
@@ -13,8 +14,7 @@ struct CategoryBudget {
     std::optional<Decimal> amount;
 };
 
-/// Where screens read a project's estimate: its most recently updated one. Estimates are not
-/// stored yet, so the program uses NoEstimates; tests give their own source.
+/// Where screens read a project's estimate: its most recently updated one in the current workspace.
 class EstimateSource {
 public:
     virtual ~EstimateSource() = default;
@@ -22,6 +22,8 @@ public:
     virtual bool hasEstimate(const QUuid &projectId) const = 0;
     /// The latest estimate's budget for the category; nothing without an estimate.
     virtual CategoryBudget budget(const QUuid &projectId, EstimateCategory category) const = 0;
+    /// The projects that have an estimate, the one changed most recently first.
+    virtual std::vector<QUuid> projectsWithEstimates() const { return {}; }
 };
 
 class NoEstimates final : public EstimateSource {

@@ -4,6 +4,7 @@ namespace localbackend {
 
 void deleteAccount(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
+void registerDigestEstimate(FunctionRegistry &registry);
 void registerWorkManagementFunction(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
@@ -11,6 +12,7 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
 {
     registry.add(QStringLiteral("delete-account"), deleteAccount);
     registerAIReportFunctions(registry);
+    registerDigestEstimate(registry);
     registerWorkManagementFunction(registry);
 }
 

@@ -62,12 +62,13 @@ bool isBuilt(std::optional<SidebarItem> selection)
     switch (selection.value_or(SidebarItem::Tracking)) {
     case SidebarItem::Tracking:
         return true;
+    case SidebarItem::Estimates:
+        return true;
     case SidebarItem::CategoryReview:
     case SidebarItem::AiReports:
     case SidebarItem::Summary:
     case SidebarItem::ExternalWork:
     case SidebarItem::Clients:
-    case SidebarItem::Estimates:
     case SidebarItem::Invoices:
     case SidebarItem::Team:
         return false;

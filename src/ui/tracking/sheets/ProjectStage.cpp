@@ -1,5 +1,7 @@
 #include "ui/tracking/sheets/ProjectStage.h"
 
+#include "estimates/EstimateSource.h"
+
 namespace ProjectStages {
 
 std::vector<EstimateCategory> options(
@@ -15,6 +17,23 @@ std::vector<EstimateCategory> options(
             result.push_back(category);
     }
     return result;
+}
+
+std::vector<ProjectEstimateBudget> budgets(const EstimateSource &source)
+{
+    std::vector<ProjectEstimateBudget> list;
+    for (const QUuid &projectId : source.projectsWithEstimates()) {
+        ProjectEstimateBudget estimate {projectId, {}, {}, {}};
+        for (const EstimateCategory category : allEstimateCategories) {
+            const CategoryBudget budget = source.budget(projectId, category);
+            if (budget.hours)
+                estimate.budgetedHours.insert(category, *budget.hours);
+            if (budget.amount)
+                estimate.budgetedAmount.insert(category, *budget.amount);
+        }
+        list.push_back(std::move(estimate));
+    }
+    return list;
 }
 
 } // namespace ProjectStages

@@ -21,11 +21,15 @@ struct ProjectEstimateBudget {
     QMap<EstimateCategory, Decimal> budgetedAmount;
 };
 
-/// The store's estimates, newest first. Estimates are not kept yet, so the app's source answers none.
+/// The store's estimates, newest first.
 using ProjectEstimateSource = std::function<std::vector<ProjectEstimateBudget>()>;
+
+class EstimateSource;
 
 namespace ProjectStages {
 /// The categories the project's newest estimate budgets (hours above 0, or any amount), in order.
 std::vector<EstimateCategory> options(
     const std::vector<ProjectEstimateBudget> &newestFirst, const QUuid &projectId);
+/// Each project's latest estimate of the source, as the sheet reads them.
+std::vector<ProjectEstimateBudget> budgets(const EstimateSource &source);
 } // namespace ProjectStages

@@ -30,8 +30,10 @@ NewTaskSheetModel *SheetFactory::newTaskSheet(const NewTaskSheetInputs &inputs, 
     deps.taxonomy = m_deps.taxonomy;
     deps.timer = m_deps.timer;
     deps.notifications = m_deps.notifications;
-    // Project estimates are not kept yet: no stage is offered.
-    deps.estimates = [] { return std::vector<ProjectEstimateBudget> {}; };
+    const EstimateSource *estimates = m_deps.estimates;
+    deps.estimates = [estimates] {
+        return estimates ? ProjectStages::budgets(*estimates) : std::vector<ProjectEstimateBudget> {};
+    };
     deps.workManagement = m_deps.workManagement;
     QPointer<ReleaseFlagService> flags = m_deps.releaseFlags;
     deps.externalPickerEnabled = [flags] { return !flags || flags->isEnabled(u"external_task_picker"_s); };

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class AuthController;
+class EstimateSource;
 class ReleaseFlagService;
 class Settings;
 class TimeEntrySyncService;
@@ -32,6 +33,8 @@ public:
         TimeEntrySyncService *timeEntrySync = nullptr;
         /// Absent: the factory keeps a not-connected service of its own.
         WorkManagementService *workManagement = nullptr;
+        /// The estimates whose stages the new-task sheet offers; none offers no stage.
+        const EstimateSource *estimates = nullptr;
     };
 
     explicit SheetFactory(const Dependencies &dependencies, QObject *parent = nullptr);

@@ -1,0 +1,211 @@
+#include "estimates/EstimateDigest.h"
+
+#include "estimates/EstimateKeywords.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double digestDefaultConfidence = 0.9;
+
+/// Reads members of one object; any member of the wrong type spoils the whole answer.
+struct DigestReader {
+    const QJsonObject &object;
+    bool ok = true;
+
+    bool absent(const QString &key) const
+    {
+        const QJsonValue value = object.value(key);
+        return value.isUndefined() || value.isNull();
+    }
+    std::optional<QString> text(const QString &key)
+    {
+        if (absent(key))
+            return std::nullopt;
+        ok = ok && object.value(key).isString();
+        return object.value(key).toString();
+    }
+    QString requiredText(const QString &key)
+    {
+        ok = ok && object.value(key).isString();
+        return object.value(key).toString();
+    }
+    std::optional<double> number(const QString &key)
+    {
+        if (absent(key))
+            return std::nullopt;
+        ok = ok && object.value(key).isDouble();
+        return object.value(key).toDouble();
+    }
+    QJsonArray requiredArray(const QString &key)
+    {
+        ok = ok && object.value(key).isArray();
+        return object.value(key).toArray();
+    }
+};
+
+std::optional<Decimal> decimalOf(const std::optional<double> &value)
+{
+    if (!value)
+        return std::nullopt;
+    return Decimal::fromJson(QJsonValue(*value));
+}
+
+} // namespace
+
+std::optional<EstimateAIDigest> EstimateAIDigest::fromResponseBody(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue digestValue = document.object().value(u"digest"_s);
+    if (!digestValue.isObject())
+        return std::nullopt;
+    const QJsonObject digestObject = digestValue.toObject();
+    DigestReader read {digestObject};
+    EstimateAIDigest digest;
+    digest.currency = read.text(u"currency"_s);
+    const QJsonArray categories = read.requiredArray(u"categories"_s);
+    const QJsonArray tasks = read.requiredArray(u"tasks"_s);
+    for (const QJsonValue &value : categories) {
+        if (!value.isObject())
+            return std::nullopt;
+        const QJsonObject object = value.toObject();
+        DigestReader category {object};
+        digest.categories.push_back({category.requiredText(u"name"_s), category.number(u"hours"_s),
+            category.number(u"amount"_s), category.number(u"confidence"_s)});
+        if (!category.ok)
+            return std::nullopt;
+    }
+    for (const QJsonValue &value : tasks) {
+        if (!value.isObject())
+            return std::nullopt;
+        const QJsonObject object = value.toObject();
+        DigestReader task {object};
+        Task parsed {task.requiredText(u"name"_s), task.requiredText(u"category"_s),
+            task.number(u"estimated_hours"_s), task.number(u"amount"_s), std::nullopt,
+            task.text(u"match_existing_task_name"_s), task.number(u"confidence"_s)};
+        if (!task.absent(u"keywords"_s)) {
+            const QJsonValue keywords = object.value(u"keywords"_s);
+            if (!keywords.isArray())
+                return std::nullopt;
+            QStringList list;
+            for (const QJsonValue &keyword : keywords.toArray()) {
+                if (!keyword.isString())
+                    return std::nullopt;
+                list.append(keyword.toString());
+            }
+            parsed.keywords = list;
+        }
+        if (!task.ok)
+            return std::nullopt;
+        digest.tasks.push_back(std::move(parsed));
+    }
+    if (!read.ok)
+        return std::nullopt;
+    return digest;
+}
+
+namespace EstimateDigest {
+
+ExtractedEstimateData extractedData(const EstimateAIDigest &digest, const QString &rawText,
+    const std::vector<ProjectEstimateCategoryBudget> &budgets)
+{
+    ExtractedEstimateData data;
+    data.rawText = rawText;
+    for (const EstimateAIDigest::Category &category : digest.categories)
+        data.suggestedCategories.push_back(categorySuggestion(category, budgets));
+    for (const EstimateAIDigest::Task &task : digest.tasks) {
+        const std::optional<EstimateCategory> category = keywordCategory(task.category);
+        if (!category)
+            continue;
+        QStringList matched {task.name};
+        if (task.keywords)
+            matched.append(*task.keywords);
+        data.taskSuggestions.push_back(
+            {task.name, *category, task.estimatedHours, decimalOf(task.amount), matched.join(u", "_s)});
+    }
+    const QString code = digest.currency.value_or(QString()).trimmed().toUpper();
+    if (code.size() == 3)
+        data.currencyCode = code;
+    return data;
+}
+
+ExtractedEstimateData::CategorySuggestion categorySuggestion(
+    const EstimateAIDigest::Category &category, const std::vector<ProjectEstimateCategoryBudget> &budgets)
+{
+    ExtractedEstimateData::CategorySuggestion suggestion;
+    const std::optional<ProjectEstimateCategoryBudget> budget = matchingBudget(category.name, budgets);
+    if (!budget) {
+        suggestion.category = keywordCategory(category.name).value_or(EstimateCategory::Other);
+        suggestion.categoryName = category.name;
+    } else {
+        const std::optional<ActivityWorkType> type
+            = budget->systemKeyRaw ? activityWorkTypeFromRaw(*budget->systemKeyRaw) : std::nullopt;
+        suggestion.category = type ? estimateCategory(*type) : EstimateCategory::Other;
+        suggestion.categoryId = budget->categoryId;
+        suggestion.categoryName = budget->categoryName;
+        suggestion.colorHex = budget->colorHex;
+        suggestion.systemKeyRaw = budget->systemKeyRaw;
+    }
+    suggestion.hours = category.hours;
+    suggestion.amount = decimalOf(category.amount);
+    suggestion.confidence = category.confidence.value_or(digestDefaultConfidence);
+    suggestion.matchedText = u"AI extracted: "_s + category.name;
+    return suggestion;
+}
+
+std::optional<ProjectEstimateCategoryBudget> matchingBudget(
+    const QString &name, const std::vector<ProjectEstimateCategoryBudget> &budgets)
+{
+    for (const ProjectEstimateCategoryBudget &budget : budgets) {
+        if (budget.categoryName.compare(name, Qt::CaseInsensitive) == 0)
+            return budget;
+    }
+    const EstimateCategory wanted = keywordCategory(name).value_or(EstimateCategory::Other);
+    for (const ProjectEstimateCategoryBudget &budget : budgets) {
+        const std::optional<ActivityWorkType> type
+            = budget.systemKeyRaw ? activityWorkTypeFromRaw(*budget.systemKeyRaw) : std::nullopt;
+        if (type && estimateCategory(*type) == wanted)
+            return budget;
+    }
+    const QString lowerName = name.toLower();
+    for (const ProjectEstimateCategoryBudget &budget : budgets) {
+        const QString lowerBudget = budget.categoryName.toLower();
+        if (lowerName.isEmpty() || lowerBudget.isEmpty())
+            continue;
+        if (lowerName.contains(lowerBudget) || lowerBudget.contains(lowerName))
+            return budget;
+    }
+    return std::nullopt;
+}
+
+std::optional<EstimateCategory> keywordCategory(const QString &text)
+{
+    const QString lower = text.toLower();
+    const auto any = [&](std::initializer_list<QString> keywords) {
+        return std::any_of(keywords.begin(), keywords.end(),
+            [&](const QString &keyword) { return EstimateKeywords::contains(lower, keyword); });
+    };
+    if (any({u"develop"_s, u"engineer"_s, u"implementation"_s}))
+        return EstimateCategory::Development;
+    if (any({u"design"_s, u"ui"_s, u"ux"_s}))
+        return EstimateCategory::Design;
+    if (any({u"qa"_s, u"test"_s, u"quality"_s}))
+        return EstimateCategory::Qa;
+    if (lower.contains(u"management"_s) || lower == u"pm"_s
+        || any({u"coordination"_s, u"communication"_s, u"meeting"_s, u"admin"_s, u"productivity"_s}))
+        return EstimateCategory::ProjectManagement;
+    if (any({u"research"_s, u"discovery"_s, u"analysis"_s}))
+        return EstimateCategory::Research;
+    if (any({u"other"_s, u"launch"_s, u"documentation"_s, u"writing"_s}))
+        return EstimateCategory::Other;
+    return std::nullopt;
+}
+
+} // namespace EstimateDigest

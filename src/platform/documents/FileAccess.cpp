@@ -1,0 +1,6 @@
+#include "platform/documents/FileAccess.h"
+
+bool GrantedFileAccess::startAccessing(const QString &)
+{
+    return true;
+}
