@@ -7,6 +7,7 @@ import Velto.TaskList
 import Velto.Sheets
 import Velto.Palette
 import Velto.TrackingWorkspace
+import Velto.Clients
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -21,6 +22,10 @@ ApplicationWindow {
 
     menuBar: AppMenuBar {
         commands: window.app.commands
+        // The shown screen's header action holds its key; the menu item of that key lets it go.
+        heldShortcut: window.app.ready && window.app.mainWindowModel.rootState.rootContent === MainWindowRootState.MainShell
+                      && window.app.mainWindowModel.navigation.headerAction.available === true
+                      ? window.app.mainWindowModel.navigation.headerAction.key : ""
     }
 
     Loader {
@@ -58,6 +63,14 @@ ApplicationWindow {
         }
     }
 
+    Component {
+        id: clientsContent
+
+        ClientsView {
+            environment: window.app.clientsEnvironment
+        }
+    }
+
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -67,7 +80,8 @@ ApplicationWindow {
             signInViewModel: window.app.signInViewModel
             sidebarEnvironment: window.app.sidebarEnvironment
             sectionContents: ({
-                "Tracking": trackingContent
+                "Tracking": trackingContent,
+                "Clients": clientsContent
             })
             commandPalette: Component {
                 CommandPaletteView {

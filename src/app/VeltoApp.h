@@ -70,6 +70,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *taskListModel READ taskListModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *clientsEnvironment READ clientsEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
@@ -151,6 +152,8 @@ public:
     QObject *summaryModel() const { return m_summaryModel; }
     /// What the client, project and task editors read; hosts present them with it.
     QObject *editorEnvironment() const { return m_editorEnvironment; }
+    /// What the Clients section's screen is made from.
+    QObject *clientsEnvironment() const { return m_clientsEnvironment; }
     QObject *sheets() const { return m_sheets; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
@@ -222,6 +225,7 @@ private:
     QObject *m_taskListModel = nullptr;
     QObject *m_summaryModel = nullptr;
     QObject *m_editorEnvironment = nullptr;
+    QObject *m_clientsEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_newTaskSheetPresenter = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;

@@ -61,12 +61,12 @@ bool isBuilt(std::optional<SidebarItem> selection)
     // One line per section, so a screen that lands changes only its own.
     switch (selection.value_or(SidebarItem::Tracking)) {
     case SidebarItem::Tracking:
+    case SidebarItem::Clients:
         return true;
     case SidebarItem::CategoryReview:
     case SidebarItem::AiReports:
     case SidebarItem::Summary:
     case SidebarItem::ExternalWork:
-    case SidebarItem::Clients:
     case SidebarItem::Estimates:
     case SidebarItem::Invoices:
     case SidebarItem::Team:
