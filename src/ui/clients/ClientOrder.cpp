@@ -56,7 +56,8 @@ QString label(ClientSortMode mode)
 
 int compareNames(const QString &a, const QString &b)
 {
-    // As file browsers sort names: runs of digits by value, the rest by the locale ignoring case.
+    // As file browsers sort names: runs of digits by value, the rest ignoring case. No allocation:
+    // the metric refresh sorts every project by name.
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < a.size() && j < b.size()) {
@@ -68,8 +69,7 @@ int compareNames(const QString &a, const QString &b)
         if (aDigits && bDigits)
             order = compareDigitRuns(left, right);
         else
-            order = QString::localeAwareCompare(
-                left.toString().toCaseFolded(), right.toString().toCaseFolded());
+            order = left.compare(right, Qt::CaseInsensitive);
         if (order != 0)
             return order < 0 ? -1 : 1;
     }

@@ -10,10 +10,14 @@
 
 namespace {
 
-void takeLater(QDateTime &latest, const QDateTime &candidate)
+/// The later of two instants as milliseconds since 1970; an invalid date is none.
+void takeLater(std::optional<qint64> &latest, const QDateTime &candidate)
 {
-    if (ClientMetrics::isFresher(candidate, latest))
-        latest = candidate;
+    if (!candidate.isValid())
+        return;
+    const qint64 ms = candidate.toMSecsSinceEpoch();
+    if (!latest || ms > *latest)
+        latest = ms;
 }
 
 } // namespace
@@ -48,7 +52,7 @@ ClientMetricsById compute(const ModelContext &context, const std::optional<QUuid
     for (const Client *client : clients) {
         ClientRowMetrics row;
         ClientDayHours days(ClientRowMetrics::sparklineDays, now, zone);
-        QDateTime latest;
+        std::optional<qint64> latest;
         for (const Project *project : projectsByClient.value(client->id())) {
             row.projectIds.append(project->id());
             takeLater(latest, project->updatedAt());
@@ -63,7 +67,8 @@ ClientMetricsById compute(const ModelContext &context, const std::optional<QUuid
         }
         takeLater(latest, client->updatedAt());
         takeLater(latest, client->createdAt());
-        row.freshnessDate = latest;
+        if (latest)
+            row.freshnessDate = QDateTime::fromMSecsSinceEpoch(*latest, QTimeZone::utc());
         row.activitySparkline = days.days();
         metrics.insert(client->id(), std::move(row));
     }
