@@ -5,6 +5,7 @@ namespace localbackend {
 void deleteAccount(FunctionCall &call, HttpResponder responder);
 void clientInsights(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
+void registerWorkManagementFunction(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
 void registerBuiltinFunctions(FunctionRegistry &registry)
@@ -12,6 +13,7 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
     registry.add(QStringLiteral("delete-account"), deleteAccount);
     registry.add(QStringLiteral("client-insights"), clientInsights);
     registerAIReportFunctions(registry);
+    registerWorkManagementFunction(registry);
 }
 
 } // namespace localbackend
