@@ -6,6 +6,13 @@ MenuBar {
     id: menuBar
 
     required property AppCommands commands
+    // A key a screen's header action holds ("Ctrl+N"): a menu item with that key lets it go, so
+    // one press does one thing instead of taking turns between the two.
+    property string heldShortcut: ""
+
+    function freeShortcut(key) {
+        return heldShortcut === key ? "" : key;
+    }
 
     Menu {
         // Items that show their shortcuts.
@@ -42,7 +49,7 @@ MenuBar {
 
         Action {
             text: qsTr("New Task")
-            shortcut: "Ctrl+N"
+            shortcut: menuBar.freeShortcut("Ctrl+N")
             onTriggered: menuBar.commands.newTask()
         }
     }

@@ -8,6 +8,7 @@ import Velto.Sheets
 import Velto.Invoices
 import Velto.Palette
 import Velto.TrackingWorkspace
+import Velto.Clients
 import Velto.Estimates
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
@@ -23,6 +24,10 @@ ApplicationWindow {
 
     menuBar: AppMenuBar {
         commands: window.app.commands
+        // The shown screen's header action holds its key; the menu item of that key lets it go.
+        heldShortcut: window.app.ready && window.app.mainWindowModel.rootState.rootContent === MainWindowRootState.MainShell
+                      && window.app.mainWindowModel.navigation.headerAction.available === true
+                      ? window.app.mainWindowModel.navigation.headerAction.key : ""
     }
 
     Loader {
@@ -61,6 +66,14 @@ ApplicationWindow {
     }
 
     Component {
+        id: clientsContent
+
+        ClientsView {
+            environment: window.app.clientsEnvironment
+        }
+    }
+
+    Component {
         id: estimatesContent
 
         EstimatesView {
@@ -78,6 +91,7 @@ ApplicationWindow {
             sidebarEnvironment: window.app.sidebarEnvironment
             sectionContents: ({
                 "Tracking": trackingContent,
+                "Clients": clientsContent,
                 "Estimates": estimatesContent
             })
             commandPalette: Component {

@@ -49,6 +49,7 @@
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
+#include "ui/clients/ClientsEnvironment.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/controls/ControlKitStyle.h"
 #include "ui/shell/IdlePromptModel.h"
@@ -181,6 +182,7 @@ VeltoApp::~VeltoApp()
     delete m_sidebarEnvironment;
     delete m_taskListModel;
     delete m_summaryModel;
+    delete m_clientsEnvironment;
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_newInvoiceSheetPresenter;
@@ -503,6 +505,11 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_editorEnvironment = new EditorEnvironment(
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
             m_notificationCenter, m_clock, m_estimateSource.get()},
+        this);
+    m_clientsEnvironment = new ClientsEnvironment(
+        {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
+            m_notificationCenter, m_settings, m_clock, shared.client,
+            static_cast<EditorEnvironment *>(m_editorEnvironment)},
         this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;

@@ -72,6 +72,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *taskListModel READ taskListModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *clientsEnvironment READ clientsEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
@@ -155,6 +156,8 @@ public:
     QObject *summaryModel() const { return m_summaryModel; }
     /// What the client, project and task editors read; hosts present them with it.
     QObject *editorEnvironment() const { return m_editorEnvironment; }
+    /// What the Clients section's screen is made from.
+    QObject *clientsEnvironment() const { return m_clientsEnvironment; }
     QObject *sheets() const { return m_sheets; }
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
@@ -237,6 +240,7 @@ private:
     QObject *m_taskListModel = nullptr;
     QObject *m_summaryModel = nullptr;
     QObject *m_editorEnvironment = nullptr;
+    QObject *m_clientsEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;

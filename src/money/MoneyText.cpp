@@ -43,7 +43,9 @@ QString format(const Decimal &amount, const QString &currencyCode, const QLocale
 
     // The locale's own pattern around a known number tells where the symbol goes. A negative
     // amount takes the plain minus sign in front, not an accounting form such as "($20.00)".
-    const QString pattern = locale.toCurrencyString(1.0, symbolMarker, 2);
+    // The C locale has no pattern of its own: the symbol goes first, as in English.
+    const QString pattern = locale.language() == QLocale::C ? symbolMarker + locale.toString(1.0, 'f', 2)
+                                                            : locale.toCurrencyString(1.0, symbolMarker, 2);
     const QString sample = locale.toString(1.0, 'f', 2);
     const qsizetype at = pattern.indexOf(sample);
     if (at < 0 || !pattern.contains(symbolMarker))

@@ -94,6 +94,7 @@ void MoneyRuleTest::amountText_data()
     QTest::addRow("negative in german") << u"-0.5"_s << u"EUR"_s << de << u"-0,50\u00A0€"_s;
     QTest::addRow("unknown code shows itself") << u"5"_s << u"XYZ"_s << us << u"XYZ5.00"_s;
     QTest::addRow("german pattern and marks") << u"1234.5"_s << u"EUR"_s << de << u"1.234,50\u00A0€"_s;
+    QTest::addRow("C locale puts the symbol first") << u"9.5"_s << u"GBP"_s << QLocale::c() << u"£9.50"_s;
     QTest::addRow("beyond 64-bit integers still grouped")
         << u"123456789012345678901234"_s << u"USD"_s << us << u"$123,456,789,012,345,678,901,234.00"_s;
 }

@@ -90,6 +90,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_requestRandom(seed ^ 0x1E57u)
     , m_reportRandom(seed ^ 0xA1E7u)
     , m_invoiceRandom(seed ^ 0x1A70u)
+    , m_clientsRandom(seed ^ 0xC11Eu)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -180,6 +181,7 @@ void TwoDeviceRun::execute(int steps)
         trackMeetingSometimes();
         reportSometimes();
         invoiceSometimes();
+        clientsScreenSometimes();
     }
     quietPoint();
 }

@@ -97,6 +97,10 @@ private:
     // AI reports generated through the backend, pulled and deleted (ReportWrites.cpp), drawn from
     // a random stream of their own.
     void reportSometimes();
+    // Archive toggles on the Clients screen (ClientsScreenWrites.cpp), drawn from a random stream
+    // of their own.
+    void clientsScreenSometimes();
+    void archiveFromClientsScreen(int d, SyncModel::Kind kind);
     void generateReport(int d);
     void pullReports(int d, const QString &what);
     void deleteReport(int d);
@@ -166,6 +170,7 @@ private:
     std::mt19937 m_calendarRandom;
     std::mt19937 m_requestRandom;
     std::mt19937 m_reportRandom;
+    std::mt19937 m_clientsRandom;
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;

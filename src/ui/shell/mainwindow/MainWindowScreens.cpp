@@ -61,6 +61,7 @@ bool isBuilt(std::optional<SidebarItem> selection)
     // One line per section, so a screen that lands changes only its own.
     switch (selection.value_or(SidebarItem::Tracking)) {
     case SidebarItem::Tracking:
+    case SidebarItem::Clients:
         return true;
     case SidebarItem::Estimates:
         return true;
@@ -68,7 +69,6 @@ bool isBuilt(std::optional<SidebarItem> selection)
     case SidebarItem::AiReports:
     case SidebarItem::Summary:
     case SidebarItem::ExternalWork:
-    case SidebarItem::Clients:
     case SidebarItem::Invoices:
     case SidebarItem::Team:
         return false;

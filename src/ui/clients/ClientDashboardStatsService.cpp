@@ -1,0 +1,68 @@
+#include "ui/clients/ClientDashboardStatsService.h"
+
+#include "models/BillingStatus.h"
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "money/WorkspaceCurrency.h"
+
+#include <cmath>
+
+namespace {
+
+/// Seconds as an exact decimal: whole seconds as integers, a fraction through its shortest text.
+Decimal statsSecondsDecimal(double seconds)
+{
+    if (seconds == std::floor(seconds) && std::abs(seconds) < 1e15)
+        return Decimal(qint64(seconds));
+    return Decimal::fromJson(QJsonValue(seconds)).value_or(Decimal());
+}
+
+} // namespace
+
+ClientDashboardStatsService::ClientDashboardStatsService(
+    const ModelContext &context, const Settings &settings, std::optional<QUuid> workspaceId)
+    : m_context(context)
+    , m_settings(settings)
+    , m_workspaceId(workspaceId)
+{
+}
+
+ClientDashboardStats ClientDashboardStatsService::computeStats(
+    const Client &client, const QDateTime &now, const QTimeZone &zone) const
+{
+    ClientDashboardStats stats;
+    stats.currencyCode = WorkspaceCurrency::code(m_context, m_workspaceId);
+    ClientDayHours days(dayCount, now, zone);
+    Decimal revenueTimesSeconds;
+
+    // The client's entries are those of its active projects' tasks: walked through the
+    // relationships, so the cost follows the client's entries, not the store's.
+    for (const Project *project : client.projects()) {
+        if (project->isArchived())
+            continue;
+        double projectHours = 0;
+        std::optional<double> estimate;
+        for (const TaskItem *task : project->tasks()) {
+            if (task->estimatedHours())
+                estimate = estimate.value_or(0) + *task->estimatedHours();
+            for (const TimeEntry *entry : task->timeEntries()) {
+                const double seconds = entry->effectiveDuration(now);
+                const double hours = seconds / 3600.0;
+                projectHours += hours;
+                days.add(entry->startedAt(), hours);
+                if (!entry->isBillable() || entry->billingStatus() == BillingStatus::NonBillable)
+                    continue;
+                if (const std::optional<Decimal> rate = entry->effectiveHourlyRate(m_settings))
+                    revenueTimesSeconds += *rate * statsSecondsDecimal(seconds);
+            }
+        }
+        stats.totalHours += projectHours;
+        stats.projectProgresses.append(
+            {project->id(), project->name(), project->colorHex(), estimate, projectHours});
+    }
+    stats.billableRevenue = revenueTimesSeconds.isZero() ? Decimal() : revenueTimesSeconds / Decimal(3600);
+    stats.dailyHours = days.days();
+    return stats;
+}

@@ -1,0 +1,26 @@
+#include "ui/clients/ClientDetailModel.h"
+
+#include "ui/charts/BarChartModel.h"
+#include "ui/clients/ClientProjectCardsModel.h"
+
+using namespace Qt::StringLiterals;
+
+ClientDetailModel::ClientDetailModel(QObject *parent)
+    : QObject(parent)
+    , m_hoursChart(new BarChartModel(this))
+    , m_comparison(new BarChartModel(this))
+    , m_projects(new ClientProjectCardsModel(this))
+{
+    m_hoursChart->setMarkSuffix(u"h"_s);
+}
+
+void ClientDetailModel::setContent(ClientDetailContent content)
+{
+    if (m_content == content)
+        return;
+    m_content = std::move(content);
+    m_hoursChart->setBars(m_content.hoursBars);
+    m_comparison->setBars(m_content.comparisonBars, BarChartModel::Scale::LargestValue);
+    m_projects->setCards(m_content.cards);
+    Q_EMIT changed();
+}

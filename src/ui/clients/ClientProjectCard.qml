@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Charts
+import Velto.Clients
+import Velto.Components
+import Velto.Controls
+
+// One project of the client: colour stripe, name, chips, its 21-day sparkline and, for owners
+// and admins, the budget bar (red past the estimate). A double click or the menu edits it; the
+// menu archives it. The project page is not in this version, so a single click opens nothing.
+AbstractButton {
+    id: card
+
+    required property ClientsViewModel screen
+    required property string projectId
+    required property string name
+    required property string colorHex
+    required property bool isArchived
+    required property string taskChip
+    required property string trackedChip
+    required property string estimateChip
+    required property string rateChip
+    required property bool showsBudget
+    required property double budgetFraction
+    required property bool isOverBudget
+    required property BarChartModel sparkline
+    readonly property color projectColor: HexColor.fromHex(colorHex)
+
+    objectName: "projectCard"
+    implicitHeight: column.implicitHeight + 24
+    activeFocusOnTab: true
+    hoverEnabled: true
+    Accessible.name: name
+    ToolTip.visible: hovered
+    ToolTip.delay: 900
+    ToolTip.text: screen.projectPageUnavailableText
+
+    function openMenu() {
+        if (card.screen.canManage)
+            menu.popup(card, 24, card.height / 2);
+    }
+
+    onDoubleClicked: {
+        if (card.screen.canManage)
+            card.screen.editProject(card.projectId);
+    }
+    Keys.onMenuPressed: openMenu()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+            card.openMenu();
+            event.accepted = true;
+        }
+    }
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: card.openMenu()
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.cardBackground
+        border.width: 1
+        border.color: ChartStyle.separator(0.35)
+        FocusRing { visible: card.visualFocus; controlRadius: 12 }
+    }
+
+    contentItem: Item {
+        implicitHeight: column.implicitHeight
+        ColumnLayout {
+            id: column
+            x: 14
+            y: 12
+            width: card.width - 28
+            spacing: 10
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Rectangle {
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 6
+                    implicitHeight: 48
+                    radius: 3
+                    color: card.projectColor
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 5
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        PlainText {
+                            objectName: "projectName"
+                            Layout.fillWidth: true
+                            text: card.name
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: 14
+                            font.weight: Font.DemiBold
+                            color: card.isArchived ? Theme.secondary : Theme.primary
+                        }
+                        ClientChip {
+                            visible: card.isArchived
+                            text: qsTr("Archived")
+                            fontSize: 10
+                        }
+                    }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        ClientChip { objectName: "projectTaskChip"; text: card.taskChip; fontSize: 11 }
+                        ClientChip { objectName: "trackedChip"; text: card.trackedChip; fontSize: 11 }
+                        ClientChip {
+                            objectName: "estimateChip"
+                            visible: card.estimateChip.length > 0
+                            text: card.estimateChip
+                            fontSize: 11
+                        }
+                        ClientChip {
+                            objectName: "rateChip"
+                            visible: card.rateChip.length > 0
+                            text: card.rateChip
+                            fontSize: 11
+                        }
+                    }
+                }
+                VeltoPhIcon {
+                    Layout.alignment: Qt.AlignTop
+                    icon: "caret-right"
+                    weight: VeltoIconWeight.Bold
+                    size: 11
+                    foreground: Theme.tertiary
+                }
+            }
+            SparklineBars {
+                objectName: "projectSparkline"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 22
+                model: card.sparkline
+                color: card.projectColor
+            }
+            HorizontalBar {
+                objectName: "budgetBar"
+                visible: card.showsBudget
+                Layout.fillWidth: true
+                implicitHeight: 7
+                barHeight: 7
+                barOpacity: 0.75
+                fraction: card.budgetFraction
+                color: card.isOverBudget ? ChartStyle.red : card.projectColor
+            }
+        }
+    }
+
+    Menu {
+        id: menu
+        objectName: "projectMenu"
+        MenuItem {
+            text: qsTr("Edit")
+            onTriggered: card.screen.editProject(card.projectId)
+        }
+        MenuItem {
+            objectName: "archiveProjectItem"
+            text: card.isArchived ? qsTr("Unarchive") : qsTr("Archive")
+            onTriggered: card.screen.toggleProjectArchived(card.projectId)
+        }
+    }
+}

@@ -1,0 +1,78 @@
+#include "ui/clients/ClientRowMetrics.h"
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/store/ModelContext.h"
+#include "ui/clients/ClientOrder.h"
+
+#include <algorithm>
+
+namespace {
+
+/// The later of two instants as milliseconds since 1970; an invalid date is none.
+void takeLater(std::optional<qint64> &latest, const QDateTime &candidate)
+{
+    if (!candidate.isValid())
+        return;
+    const qint64 ms = candidate.toMSecsSinceEpoch();
+    if (!latest || ms > *latest)
+        latest = ms;
+}
+
+} // namespace
+
+namespace ClientMetrics {
+
+bool isFresher(const QDateTime &a, const QDateTime &b)
+{
+    if (!a.isValid())
+        return false;
+    return !b.isValid() || a > b;
+}
+
+ClientMetricsById compute(const ModelContext &context, const std::optional<QUuid> &workspaceId,
+    bool showArchivedProjects, const QDateTime &now, const QTimeZone &zone)
+{
+    // The listed projects once, in name order, grouped by their client.
+    QHash<QUuid, QList<const Project *>> projectsByClient;
+    if (workspaceId) {
+        std::vector<Project *> projects = context.fetch<Project>({[&](const Project &project) {
+            return project.client() && project.workspaceId() == workspaceId
+                && (showArchivedProjects || !project.isArchived());
+        }});
+        ClientOrder::sortProjectsByName(projects);
+        for (const Project *project : projects)
+            projectsByClient[project->client()->id()].append(project);
+    }
+
+    ClientMetricsById metrics;
+    const std::vector<Client *> clients = context.fetch<Client>();
+    metrics.reserve(qsizetype(clients.size()));
+    for (const Client *client : clients) {
+        ClientRowMetrics row;
+        ClientDayHours days(ClientRowMetrics::sparklineDays, now, zone);
+        std::optional<qint64> latest;
+        for (const Project *project : projectsByClient.value(client->id())) {
+            row.projectIds.append(project->id());
+            takeLater(latest, project->updatedAt());
+            for (const TaskItem *task : project->tasks()) {
+                if (!task->isArchived())
+                    ++row.taskCount;
+                for (const TimeEntry *entry : task->timeEntries()) {
+                    takeLater(latest, entry->startedAt());
+                    days.add(*entry);
+                }
+            }
+        }
+        takeLater(latest, client->updatedAt());
+        takeLater(latest, client->createdAt());
+        if (latest)
+            row.freshnessDate = QDateTime::fromMSecsSinceEpoch(*latest, QTimeZone::utc());
+        row.activitySparkline = days.days();
+        metrics.insert(client->id(), std::move(row));
+    }
+    return metrics;
+}
+
+} // namespace ClientMetrics

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Charts
+import Velto.Components
+import Velto.Controls
+
+// One figure of the overview grid: icon and label over the value.
+Rectangle {
+    id: tile
+
+    required property var tileData
+    readonly property color toneColor: {
+        switch (tileData.tone) {
+        case "blue": return ChartStyle.blue;
+        case "green": return ChartStyle.green;
+        case "orange": return ChartStyle.orange;
+        case "red": return ChartStyle.red;
+        default: return Theme.secondary;
+        }
+    }
+
+    objectName: "statTile"
+    implicitHeight: column.implicitHeight + 24
+    radius: 8
+    color: Theme.cardBackground
+    border.width: 1
+    border.color: ChartStyle.separator(0.6)
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 6
+        RowLayout {
+            spacing: 6
+            VeltoPhIcon {
+                icon: tile.tileData.icon
+                weight: VeltoIconWeight.Fill
+                size: 12
+                foreground: tile.toneColor
+            }
+            PlainText {
+                text: tile.tileData.label
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: Theme.secondary
+            }
+        }
+        PlainText {
+            objectName: "statValue"
+            Layout.fillWidth: true
+            text: tile.tileData.value
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 17
+            font.weight: Font.Bold
+        }
+    }
+}

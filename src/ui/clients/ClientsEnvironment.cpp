@@ -1,0 +1,20 @@
+#include "ui/clients/ClientsEnvironment.h"
+
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+// The screen's views draw with the chart kit: whatever links the clients module has it too.
+Q_IMPORT_QML_PLUGIN(Velto_ChartsPlugin)
+
+ClientsEnvironment::ClientsEnvironment(ClientsViewModel::Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+{
+}
+
+ClientsViewModel *ClientsEnvironment::makeScreen(QObject *owner)
+{
+    auto *screen = new ClientsViewModel(m_services, owner);
+    QQmlEngine::setObjectOwnership(screen, QQmlEngine::CppOwnership);
+    return screen;
+}

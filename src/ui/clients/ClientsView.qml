@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Clients
+import Velto.Components
+import Velto.Controls
+
+// The Clients section: the client list beside the selected client's detail, the editor
+// inspector at the trailing edge, and the delete confirmation. Its screen model is made with the
+// view and goes with it.
+FocusScope {
+    id: root
+
+    required property ClientsEnvironment environment
+    readonly property ClientsViewModel screen: environment.makeScreen(root)
+
+    objectName: "clientsView"
+
+    Component.onCompleted: screen.screenShown()
+    Component.onDestruction: screen.screenHidden()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // An editor that closed because its client or project went says why.
+        Rectangle {
+            objectName: "inspectorClosedBanner"
+            visible: root.screen.inspector.closedMessage.length > 0
+            Layout.fillWidth: true
+            Layout.margins: 8
+            implicitHeight: bannerRow.implicitHeight + 16
+            radius: 8
+            color: Qt.alpha(Theme.accent, 0.1)
+            RowLayout {
+                id: bannerRow
+                anchors.fill: parent
+                anchors.margins: 8
+                PlainText {
+                    Layout.fillWidth: true
+                    text: root.screen.inspector.closedMessage
+                    wrapMode: Text.Wrap
+                }
+                Button {
+                    text: qsTr("OK")
+                    onClicked: root.screen.inspector.dismissClosedMessage()
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            SplitView {
+                id: split
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                orientation: Qt.Horizontal
+                handle: Rectangle {
+                    implicitWidth: 1
+                    color: Theme.separator
+                    containmentMask: Item { x: -3; width: 7; height: split.height }
+                }
+
+                ClientListColumn {
+                    id: listColumn
+                    SplitView.minimumWidth: 220
+                    SplitView.preferredWidth: 280
+                    SplitView.maximumWidth: 460
+                    screen: root.screen
+                    focus: true
+                }
+
+                Item {
+                    SplitView.minimumWidth: 360
+                    SplitView.fillWidth: true
+                    clip: true
+
+                    ClientDetailView {
+                        anchors.fill: parent
+                        visible: root.screen.detail.hasClient
+                        screen: root.screen
+                    }
+                    ColumnLayout {
+                        objectName: "clientPlaceholder"
+                        visible: !root.screen.detail.hasClient
+                        anchors.centerIn: parent
+                        spacing: 12
+                        VeltoPhIcon {
+                            Layout.alignment: Qt.AlignHCenter
+                            icon: "buildings"
+                            weight: VeltoIconWeight.Regular
+                            size: 36
+                            foreground: Theme.tertiary
+                        }
+                        PlainText {
+                            text: qsTr("Select a client to view its projects.")
+                            font.pixelSize: Theme.calloutSize + 1
+                            color: Theme.secondary
+                        }
+                    }
+                }
+            }
+
+            ClientsInspector {
+                visible: root.screen.inspector.isOpen
+                Layout.fillHeight: true
+                Layout.minimumWidth: 340
+                Layout.preferredWidth: 410
+                Layout.maximumWidth: 520
+                inspector: root.screen.inspector
+                // Back to the list when the editor closes.
+                onVisibleChanged: if (!visible) listColumn.forceActiveFocus()
+            }
+        }
+    }
+
+    Connections {
+        target: root.screen
+        function onDeleteConfirmChanged() {
+            if (root.screen.showDeleteConfirm)
+                deleteDialog.open();
+            else
+                deleteDialog.close();
+        }
+    }
+
+    Dialog {
+        id: deleteDialog
+        objectName: "deleteClientDialog"
+        title: qsTr("Delete Client?")
+        anchors.centerIn: parent
+        width: Math.min(root.width - 80, 440)
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        onRejected: root.screen.cancelDelete()
+        onAccepted: root.screen.confirmDelete()
+        onOpened: cancelDeleteButton.forceActiveFocus()
+
+        PlainText {
+            objectName: "deleteClientMessage"
+            width: parent.width
+            text: root.screen.deleteMessage
+            wrapMode: Text.Wrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "confirmDeleteClientButton"
+                text: qsTr("Delete")
+                destructive: true
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+            Button {
+                id: cancelDeleteButton
+                objectName: "cancelDeleteClientButton"
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+        }
+    }
+}

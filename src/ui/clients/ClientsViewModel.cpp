@@ -1,0 +1,350 @@
+#include "ui/clients/ClientsViewModel.h"
+
+#include "backend/AuthController.h"
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "money/WorkspaceCurrency.h"
+#include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/ClientsProjectNavigationTarget.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Settings.h"
+#include "platform/store/ModelContext.h"
+#include "ui/clients/ClientCardTexts.h"
+#include "ui/clients/ClientDashboardStatsService.h"
+#include "ui/clients/ClientDetailModel.h"
+#include "ui/clients/ClientInsightsService.h"
+#include "ui/clients/ClientListModel.h"
+#include "ui/clients/ClientOrder.h"
+#include "ui/clients/ClientsInspectorModel.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+ClientsViewModel::ClientsViewModel(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_clients(new ClientListModel(this))
+    , m_detail(new ClientDetailModel(this))
+    , m_inspector(new ClientsInspectorModel(m_services.editors, this))
+    , m_insights(new ClientInsightsService(m_services.backend, this))
+{
+    connect(m_services.context, &ModelContext::changed, this, &ClientsViewModel::onStoreChanged);
+    connect(m_services.auth, &AuthController::userRoleChanged, this, [this] {
+        Q_EMIT roleChanged();
+        rebuildList();
+        rebuildDetail();
+    });
+    connect(
+        m_services.auth, &AuthController::workspaceIdChanged, this, &ClientsViewModel::onWorkspaceChanged);
+    connect(m_insights, &ClientInsightsService::insightsStateChanged, this,
+        &ClientsViewModel::insightsVisibilityChanged);
+    m_navigationObservation
+        = m_services.notifications->observe(AppNotificationName::clientsProjectNavigationRequest, this,
+            [this](const AppNotification &notification) { onNavigationRequest(notification); });
+    m_newClientObservation = m_services.notifications->observe(
+        AppNotificationName::requestNewClient, this, [this](const AppNotification &) { newClient(); });
+    refreshClientMetrics();
+}
+
+ClientsViewModel::~ClientsViewModel() = default;
+
+void ClientsViewModel::screenShown()
+{
+    refreshClientMetrics();
+    emptyBreadcrumbs();
+    Q_EMIT focusSearchRequested();
+}
+
+void ClientsViewModel::screenHidden()
+{
+    emptyBreadcrumbs();
+}
+
+void ClientsViewModel::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    Q_EMIT searchTextChanged();
+    rebuildList();
+}
+
+QString ClientsViewModel::sortModeRaw() const
+{
+    return m_services.settings->text(sortModeKey).value_or(u"alphabetical"_s);
+}
+
+void ClientsViewModel::setSortModeRaw(const QString &raw)
+{
+    if (sortModeRaw() == raw)
+        return;
+    m_services.settings->setValue(sortModeKey, raw);
+    Q_EMIT sortModeRawChanged();
+    rebuildList();
+}
+
+QVariantList ClientsViewModel::sortModes()
+{
+    QVariantList modes;
+    for (const ClientSortMode mode : {ClientSortMode::Alphabetical, ClientSortMode::Freshness})
+        modes.append(
+            QVariantMap {{u"raw"_s, ClientOrder::rawValue(mode)}, {u"label"_s, ClientOrder::label(mode)}});
+    return modes;
+}
+
+void ClientsViewModel::setShowArchivedClients(bool show)
+{
+    if (m_showArchivedClients == show)
+        return;
+    m_showArchivedClients = show;
+    Q_EMIT showArchivedClientsChanged();
+    rebuildList();
+}
+
+void ClientsViewModel::setShowArchivedProjects(bool show)
+{
+    if (m_showArchivedProjects == show)
+        return;
+    m_showArchivedProjects = show;
+    Q_EMIT showArchivedProjectsChanged();
+    refreshClientMetrics();
+}
+
+bool ClientsViewModel::canManage() const
+{
+    return m_services.auth->isOwnerOrAdmin();
+}
+
+QString ClientsViewModel::emptyText() const
+{
+    return canManage() ? u"No clients yet.\nTap + to create one."_s
+                       : u"No clients yet.\nAsk an owner or admin to create one."_s;
+}
+
+bool ClientsViewModel::showsInsights() const
+{
+    const Client *client = selectedClient();
+    return client && client->supabaseId()
+        && m_insights->insightsState().kind != ClientInsightsState::Kind::Idle;
+}
+
+QString ClientsViewModel::projectPageUnavailableText()
+{
+    return u"The project page isn't available in this version of Velto."_s;
+}
+
+std::vector<Client *> ClientsViewModel::visibleClients() const
+{
+    return ClientOrder::visibleClients(m_services.context->fetch<Client>(), m_services.auth->workspaceId(),
+        m_showArchivedClients, m_searchText, sortModeRaw(), m_metrics);
+}
+
+void ClientsViewModel::refreshClientMetrics()
+{
+    m_metrics = ClientMetrics::compute(*m_services.context, m_services.auth->workspaceId(),
+        m_showArchivedProjects, m_services.clock->now(), m_services.zone);
+    rebuildList();
+    rebuildDetail();
+}
+
+void ClientsViewModel::onStoreChanged(const ModelChange &change)
+{
+    // A client deleted elsewhere leaves the detail.
+    if (!m_selected.get() && !selectedClientIdText().isEmpty())
+        setSelectedClient(nullptr);
+    if (change.touches<Client>() || change.touches<Project>() || change.touches<TaskItem>())
+        refreshClientMetrics();
+}
+
+void ClientsViewModel::onWorkspaceChanged()
+{
+    // Another workspace's client is not this one's to show.
+    if (const Client *client = selectedClient();
+        client && client->workspaceId() != m_services.auth->workspaceId())
+        setSelectedClient(nullptr);
+    refreshClientMetrics();
+    loadClientDetail();
+}
+
+void ClientsViewModel::rebuildList()
+{
+    const bool manage = canManage();
+    QList<ClientListRow> rows;
+    for (const Client *client : visibleClients()) {
+        const ClientRowMetrics metrics = m_metrics.value(client->id());
+        ClientListRow row;
+        row.clientId = client->id();
+        row.name = client->name();
+        if (client->colorHex())
+            row.colorHex = *client->colorHex();
+        else if (const Project *first = metrics.projectIds.isEmpty()
+                ? nullptr
+                : m_services.context->find<Project>(metrics.projectIds.first()))
+            row.colorHex = first->colorHex();
+        else
+            row.colorHex = u"#007AFF"_s;
+        row.isArchived = client->isArchived();
+        row.isSelected = m_selected.get() == client;
+        row.projectChip = ClientCardTexts::count(metrics.projectIds.size(), u"project"_s);
+        row.taskChip = ClientCardTexts::count(metrics.taskCount, u"task"_s);
+        if (manage && metrics.overdueInvoiceCount > 0) {
+            row.extraChip = u"%1 overdue"_s.arg(metrics.overdueInvoiceCount);
+            row.extraChipWarns = true;
+        } else if (manage && metrics.outstandingBalance > 0) {
+            row.extraChip = u"Open balance"_s;
+        }
+        row.canDelete = manage && !client->supabaseId();
+        for (const DayHours &day : metrics.activitySparkline)
+            row.sparkline.append({day.hours, ClientCardTexts::dayToolTip(day.day, day.hours)});
+        rows.append(std::move(row));
+    }
+    m_clients->setRows(std::move(rows));
+}
+
+void ClientsViewModel::rebuildDetail()
+{
+    const Client *client = selectedClient();
+    const ClientRowMetrics metrics = client ? m_metrics.value(client->id()) : ClientRowMetrics();
+    ClientDetailContents::Inputs inputs;
+    inputs.context = m_services.context;
+    inputs.client = client;
+    inputs.metrics = &metrics;
+    inputs.stats = m_stats ? &*m_stats : nullptr;
+    inputs.statsLoading = m_statsLoading;
+    inputs.canManage = canManage();
+    inputs.currencyCode = WorkspaceCurrency::code(*m_services.context, m_services.auth->workspaceId());
+    inputs.now = m_services.clock->now();
+    inputs.zone = m_services.zone;
+    m_detail->setContent(ClientDetailContents::build(inputs));
+}
+
+QString ClientsViewModel::selectedClientIdText() const
+{
+    return m_detail->content().clientId;
+}
+
+void ClientsViewModel::setSelectedClient(Client *client)
+{
+    const bool same = m_selected.get() == client && (client || selectedClientIdText().isEmpty());
+    m_selected = ModelRef<Client>(client);
+    if (same)
+        return;
+    loadClientDetail();
+    rebuildList();
+    Q_EMIT selectionChanged();
+    Q_EMIT insightsVisibilityChanged();
+}
+
+void ClientsViewModel::loadClientDetail()
+{
+    Client *client = selectedClient();
+    m_stats.reset();
+    m_statsLoading = client != nullptr;
+    const quint64 generation = ++m_statsGeneration;
+    if (client) {
+        // On the next turn, so the detail shows its loading state first. A result for a client
+        // no longer shown (or an older load) is dropped.
+        QTimer::singleShot(0, this, [this, generation, ref = ModelRef<Client>(client)] {
+            Client *shown = ref.get();
+            if (generation != m_statsGeneration || !shown || shown != selectedClient())
+                return;
+            ClientDashboardStatsService service(
+                *m_services.context, *m_services.settings, m_services.auth->workspaceId());
+            m_stats = service.computeStats(*shown, m_services.clock->now(), m_services.zone);
+            m_statsLoading = false;
+            rebuildDetail();
+        });
+    }
+    const std::optional<QUuid> workspaceId = m_services.auth->workspaceId();
+    if (client && client->supabaseId() && workspaceId)
+        m_insights->fetchInsights(*client->supabaseId(), *workspaceId, false);
+    else
+        m_insights->reset();
+    rebuildDetail();
+}
+
+void ClientsViewModel::selectClient(const QString &clientId)
+{
+    if (Client *client = clientById(clientId))
+        setSelectedClient(client);
+    emptyBreadcrumbs();
+}
+
+void ClientsViewModel::moveSelection(int step)
+{
+    const std::vector<Client *> visible = visibleClients();
+    if (visible.empty())
+        return;
+    const auto at = std::find(visible.begin(), visible.end(), selectedClient());
+    Client *next = nullptr;
+    if (at == visible.end()) {
+        next = step < 0 ? visible.back() : visible.front();
+    } else {
+        const qsizetype index
+            = std::clamp<qsizetype>(qsizetype(at - visible.begin()) + step, 0, qsizetype(visible.size()) - 1);
+        next = visible[size_t(index)];
+    }
+    setSelectedClient(next);
+    emptyBreadcrumbs();
+}
+
+bool ClientsViewModel::handleListKey(int key)
+{
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    moveSelection(key == Qt::Key_Up ? -1 : 1);
+    return true;
+}
+
+void ClientsViewModel::onNavigationRequest(const AppNotification &notification)
+{
+    const auto target = notification.objectAs<ClientsProjectNavigationTarget>();
+    if (!target)
+        return;
+    switch (target->kind()) {
+    case ClientsProjectNavigationTarget::Kind::Clients:
+        setSelectedClient(nullptr);
+        setSearchText(QString());
+        Q_EMIT focusSearchRequested();
+        break;
+    case ClientsProjectNavigationTarget::Kind::Client:
+        if (Client *client = m_services.context->find<Client>(target->id())) {
+            setSelectedClient(client);
+            setSearchText(QString());
+        }
+        Q_EMIT focusSearchRequested();
+        break;
+    case ClientsProjectNavigationTarget::Kind::Project:
+        // The project page is not in this version: the project's client is shown instead.
+        if (const Project *project = m_services.context->find<Project>(target->id())) {
+            setSelectedClient(project->client());
+            setSearchText(QString());
+        }
+        break;
+    }
+    emptyBreadcrumbs();
+}
+
+void ClientsViewModel::emptyBreadcrumbs()
+{
+    // The main window shows these; only an open project page writes them.
+    Settings &settings = *m_services.settings;
+    for (const QString &key : {u"clientsBreadcrumbClient"_s, u"clientsBreadcrumbProject"_s}) {
+        if (!settings.text(key).value_or(QString()).isEmpty())
+            settings.setValue(key, QString());
+    }
+}
+
+Client *ClientsViewModel::clientById(const QString &idText) const
+{
+    const QUuid id = QUuid::fromString(idText);
+    return id.isNull() ? nullptr : m_services.context->find<Client>(id);
+}
+
+Project *ClientsViewModel::projectById(const QString &idText) const
+{
+    const QUuid id = QUuid::fromString(idText);
+    return id.isNull() ? nullptr : m_services.context->find<Project>(id);
+}

@@ -1,0 +1,133 @@
+// The running program against the local backend with the demo account, on the Clients section:
+// Northwind Studio's tiles, 30-day chart, the stand-in's insight and its project cards; archiving a
+// project through the screen reaches the backend; Ctrl+N opens the client editor on Clients (three
+// times, Escape between) and the new-task sheet on Tracking, one per press. A process of its own,
+// since the backend client is made once per process.
+#include "AppWindowProbe.h"
+#include "DemoBackendApp.h"
+#include "DemoSignIn.h"
+#include "app/AppScenes.h"
+#include "app/AppServices.h"
+#include "app/VeltoApp.h"
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "platform/foundation/Settings.h"
+#include "platform/store/ModelContext.h"
+#include "timer/TimerEngine.h"
+#include "ui/clients/ClientDetailModel.h"
+#include "ui/clients/ClientInsightsService.h"
+#include "ui/clients/ClientsInspectorModel.h"
+#include "ui/clients/ClientsViewModel.h"
+#include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/mainwindow/MainWindowNavigation.h"
+#include "ui/shell/mainwindow/OnboardingModel.h"
+#include "ui/shell/mainwindow/WhatsNewRelease.h"
+#include "ui/tracking/sheets/NewTaskSheetModel.h"
+#include "ui/tracking/sheets/NewTaskSheetPresenter.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+
+using namespace Qt::StringLiterals;
+using AppWindowProbe::findItem;
+using AppWindowProbe::save;
+
+class TestClientsApp : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void demoClientsAndCtrlN()
+    {
+        DemoBackendApp demo;
+        QVERIFY(demo.start());
+        {
+            Settings stored(demo.environment.settingsFilePath);
+            stored.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
+            stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+        }
+        VeltoApp::configureApplication();
+        VeltoApp app(demo.environment);
+        startAndSignInDemo(app);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        auto *window = qobject_cast<MainWindowModel *>(app.mainWindowModel());
+        auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
+
+        // The first pull replaces the local data and returns the window to Tracking: go on after it.
+        TimerEngine *timer = app.services()->timerEngine();
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->modelContext().fetch<Client>().empty(), 10000);
+        QTest::qWait(1000);
+        window->navigation()->select(u"Clients"_s);
+        const auto currentScreen = [&]() -> ClientsViewModel * {
+            QQuickItem *view = findItem(main->contentItem(), u"clientsView"_s);
+            return view ? view->property("screen").value<ClientsViewModel *>() : nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(currentScreen() && !currentScreen()->visibleClients().empty(), 10000);
+        QPointer<ClientsViewModel> screen = currentScreen();
+        Client *northwind = screen->visibleClients().front();
+        QCOMPARE(northwind->name(), u"Northwind Studio"_s);
+
+        // An hour tracked today: tiles, the chart, the insight and the project cards.
+        Project *project = screen->visibleClients().front()->projects().at(0);
+        TaskItem *task = project->tasks().at(0);
+        timer->start(*task);
+        QTRY_VERIFY(timer->isRunning());
+        screen->selectClient(northwind->id().toString(QUuid::WithoutBraces));
+        QTRY_COMPARE(screen->detail()->statsState(), u"loaded"_s);
+        QVERIFY(screen->detail()->showsHoursChart());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            screen->insights()->insightsState().kind, ClientInsightsState::Kind::Loaded, 10000);
+        QVERIFY(screen->insights()->insightsState().text.contains(u"Northwind Studio"_s));
+        QVERIFY(screen->detail()->content().cards.size() >= 2);
+        save(main, u"app-clients-northwind.png"_s);
+
+        // Archiving a project reaches the backend and hides its card until archived ones show.
+        const qsizetype cards = screen->detail()->content().cards.size();
+        Project *archived
+            = timer->modelContext().find<Project>(screen->detail()->content().cards.last().projectId);
+        screen->toggleProjectArchived(archived->id().toString(QUuid::WithoutBraces));
+        QCOMPARE(screen->detail()->content().cards.size(), cards - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!archived->needsSync(), 10000);
+        const auto rows = demo.backend->database().query(u"SELECT is_archived FROM projects WHERE id = ?"_s,
+            {archived->supabaseId()->toString(QUuid::WithoutBraces)});
+        QCOMPARE(rows.rows.value(0).value(0).toInt(), 1);
+        screen->setShowArchivedProjects(true);
+        QCOMPARE(screen->detail()->content().cards.size(), cards);
+
+        // Ctrl+N on Clients: the client editor every time, never the new-task sheet.
+        for (int press = 0; press < 3; ++press) {
+            QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
+            QTRY_COMPARE(screen->inspector()->requestId(), u"client-create"_s);
+            QTRY_VERIFY(findItem(main->contentItem(), u"clientEditor"_s));
+            QTest::qWait(100);
+            QVERIFY(!presenter->sheet());
+            QTest::keyClick(main, Qt::Key_Escape);
+            QTRY_VERIFY(!screen->inspector()->isOpen());
+        }
+
+        // On Tracking, one sheet per press.
+        window->navigation()->select(u"Tracking"_s);
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
+            QTRY_VERIFY_WITH_TIMEOUT(presenter->sheet(), 5000);
+            presenter->dismiss();
+            QTRY_VERIFY(!presenter->sheet());
+        }
+        timer->stop();
+    }
+};
+
+QTEST_MAIN(TestClientsApp)
+#include "tst_clientsapp.moc"
