@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace localbackend {
 
@@ -105,9 +106,39 @@ void SchemaLoader::load(Database &db, const QStringList &files, SchemaRegistry &
                    .rows.isEmpty();
         if (!exists)
             inTransaction(db, [&] { db.execScript(script); });
+        else
+            inTransaction(db, [&] { upgrade(db, table, script); });
         TableSchema schema = introspect(db, table);
         schema.access = parseAccess(script);
         registry.add(schema);
+    }
+}
+
+void SchemaLoader::upgrade(Database &db, const QString &table, const QString &script)
+{
+    static const QRegularExpression added(
+        u"^--\\s*added:\\s*(\\w+)\\s+(.+)$"_s, QRegularExpression::MultilineOption);
+    QSet<QString> columns;
+    // Table names come from our own schema files, never from a request.
+    for (const QVariantList &row : db.query(u"SELECT name FROM pragma_table_info(?)"_s, {table}).rows)
+        columns.insert(row.at(0).toString());
+    bool upgraded = false;
+    for (auto it = added.globalMatch(script); it.hasNext();) {
+        const auto match = it.next();
+        if (columns.contains(match.captured(1)))
+            continue;
+        db.execScript(
+            u"ALTER TABLE %1 ADD COLUMN %2 %3"_s.arg(table, match.captured(1), match.captured(2).trimmed()));
+        upgraded = true;
+    }
+    if (!upgraded)
+        return;
+    static const QRegularExpression trigger(u"CREATE\\s+TRIGGER\\s+(\\w+)[\\s\\S]*?^END;$"_s,
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    for (auto it = trigger.globalMatch(script); it.hasNext();) {
+        const auto match = it.next();
+        db.execScript(u"DROP TRIGGER IF EXISTS "_s + match.captured(1));
+        db.execScript(match.captured(0));
     }
 }
 

@@ -154,11 +154,14 @@ private Q_SLOTS:
         ownWorkspaceIds.insert(u"p_workspace_id"_s, u"A1A2A3A4-B1B2-C1C2-D1D2-E1E2E3E4E5E6"_s);
         QTest::addRow("the entry's own workspace wins") << ownWorkspace << expected(ownWorkspaceIds);
 
+        // The project follows from the task: a row without the task names none, as every device
+        // reads such a row back without one.
         Parameters withoutTask = taskIds;
         withoutTask.remove(u"p_task_id"_s);
-        QTest::addRow("task unknown to the backend: project id still sent")
+        withoutTask.remove(u"p_project_id"_s);
+        QTest::addRow("task unknown to the backend: neither task nor project sent")
             << Case {baseValues(), TaskSetup::WithoutBackendId} << expected(withoutTask);
-        QTest::addRow("fallback leaves out only the task id")
+        QTest::addRow("fallback leaves out the task and its project")
             << Case {baseValues(), TaskSetup::WithProject, false} << expected(withoutTask);
     }
 

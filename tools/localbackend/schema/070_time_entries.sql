@@ -1,4 +1,5 @@
 -- access: owner=user_id workspace=workspace_id write_roles=owner,admin ids_held_in=deleted_time_entries
+-- added: end_guessed boolean NOT NULL DEFAULT false
 -- Tracked intervals; the program writes them through upsert_time_entry. task_id refers to
 -- tasks (032_tasks.sql); project_id is kept as given.
 CREATE TABLE time_entries (
@@ -22,6 +23,8 @@ CREATE TABLE time_entries (
     category_system_key text,
     category_confidence double precision,
     category_source text,
+    -- The end is one a device guessed for a copy it saw running: a stop the person made wins over it.
+    end_guessed boolean NOT NULL DEFAULT false,
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now())
 );
