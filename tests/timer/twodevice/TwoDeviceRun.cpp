@@ -88,6 +88,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_calendarRandom(seed ^ 0xCA1Eu)
     , m_requestRandom(seed ^ 0x1E57u)
     , m_reportRandom(seed ^ 0xA1E7u)
+    , m_interruptRandom(seed ^ 0x1C07u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -177,6 +178,7 @@ void TwoDeviceRun::execute(int steps)
         writeSometimes();
         trackMeetingSometimes();
         reportSometimes();
+        interruptSometimes();
     }
     quietPoint();
 }
