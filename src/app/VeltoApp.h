@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class AIReportSystemIntegration;
 class AppCommands;
 class AppServices;
 class AppShortcuts;
@@ -160,6 +161,8 @@ public:
     QObject *backupSettings() const;
     /// A staged restore asked for a new start once this process has ended.
     bool restartRequested() const { return m_restartRequested; }
+    /// AI reports on the desktop: the report service, report links, intents and notifications.
+    AIReportSystemIntegration *aiReports() const { return m_aiReports; }
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
     UpdaterService *updaterService();
 
@@ -179,6 +182,8 @@ private:
     /// The palette's services while the store and session services exist.
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
     void makeCommandPaletteLauncher();
+    AIReportSystemIntegration *makeAIReports();
+    void attachAIReports(ModelContext &context);
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
@@ -202,6 +207,7 @@ private:
     AppShortcuts *m_shortcuts;
     std::unique_ptr<FrontmostApplications> m_frontmost;
     std::unique_ptr<TimerDeepLinkRouter> m_timerLinks;
+    AIReportSystemIntegration *m_aiReports;
     std::vector<NotificationObservation> m_observations;
     QPointer<UpdaterService> m_updaterService;
 

@@ -1,5 +1,4 @@
 -- access: owner=user_id owner_read_only
--- added: end_guessed boolean NOT NULL DEFAULT false
 -- The last values of each deleted time entry, read by its owner; written only by the trigger
 -- below. A device that changed an entry before it heard of the delete merges them first.
 CREATE TABLE deleted_time_entries (
