@@ -527,8 +527,16 @@ void TwoDeviceRun::quietPoint()
             violations.append({u"realtime without the session"_s,
                 device(d).name() + u"'s realtime channel carries the anon key, not the user's token"_s});
     }
-    // Twice round, so each device's pull sees what the other uploaded.
-    for (int round = 0; round < 2; ++round) {
+    // Twice round, so each device's pull sees what the other uploaded. With
+    // VELTO_TWO_DEVICE_OWN_TRIGGERS=1 nothing is forced: the devices catch up through the program's
+    // own triggers (the network back, the realtime rejoin), given time on their clocks; the setup
+    // before the first step is forced all the same.
+    const bool ownTriggers = m_step > 0 && qEnvironmentVariableIntValue("VELTO_TWO_DEVICE_OWN_TRIGGERS") == 1;
+    if (ownTriggers) {
+        advance(60);
+        settle(5000);
+    }
+    for (int round = 0; round < (ownTriggers ? 0 : 2); ++round) {
         for (int d = 0; d < SyncModel::devices; ++d) {
             TimerEngine &engine = device(d).engine();
             try {
