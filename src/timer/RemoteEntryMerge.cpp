@@ -150,11 +150,16 @@ private:
         if (localEnded != m_row.endedAt.has_value())
             return localEnded ? FieldWinner::Local : FieldWinner::Remote;
         // Stopped on both sides since it last ran: one side may only have closed a copy it still
-        // saw running, at a newer timer's start. Nothing was tracked past the earlier stop.
+        // saw running, at a newer timer's start. A stop the person made wins over an end a device
+        // guessed, whichever came first; of two alike, nothing was tracked past the earlier.
         if (localEnded && *m_entry.endedAt() != *m_row.endedAt) {
             const std::optional<QJsonValue> agreed = base(field(endedAtField));
-            if (agreed && agreed->isNull())
+            if (agreed && agreed->isNull()) {
+                const bool localGuessed = m_entry.guessedEndedAt() == m_entry.endedAt();
+                if (localGuessed != m_row.endGuessed)
+                    return localGuessed ? FieldWinner::Remote : FieldWinner::Local;
                 return *m_entry.endedAt() < *m_row.endedAt ? FieldWinner::Local : FieldWinner::Remote;
+            }
         }
         return resolve(field(endedAtField));
     }
@@ -206,8 +211,10 @@ void writeRemoteFields(
     const auto take = [&fields](int field) { return fields.contains(field); };
     if (take(startedAtField))
         entry.setStartedAt(row.startedAt);
-    if (take(endedAtField))
+    if (take(endedAtField)) {
         entry.setEndedAt(row.endedAt);
+        entry.setGuessedEndedAt(row.endGuessed ? row.endedAt : std::nullopt);
+    }
     if (take(durationField))
         entry.setDurationSeconds(row.durationSeconds);
     if (take(roundingField))
@@ -513,6 +520,8 @@ TimeEntry *RemoteEntryMerge::create(const RemoteTimeEntryRow &row, TaskItem *tas
     values.userId = row.userId;
     values.workspaceId = workspaceOf(row, task);
     TimeEntry *entry = m_context.insert(TimeEntry::make(values));
+    if (row.endGuessed)
+        entry->setGuessedEndedAt(row.endedAt);
     entry->setLastSyncedAt(row.updatedAt);
     entry->setServerBase(TimeEntryServerForm::datedText(row.updatedAt));
     return entry;

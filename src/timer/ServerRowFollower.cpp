@@ -296,6 +296,8 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     const PullLabels labels {u"pulled time entries"_s, u"Remote time-entry fetch failed: %1"_s};
     const QPointer<ServerRowFollower> self(this);
     QSet<QUuid> agreed = agreedEntries(*userId, workspaceId);
+    // A pull that succeeds sees every delete made before it started.
+    const QDateTime startedAt = service->serverNow();
     // Newest start last, so that of several running rows the newest ends up current.
     std::optional<QList<RemoteTimeEntryRow>> rows
         = co_await applyPull(service->fetchRecentEntries(*userId, workspaceId, limit), *userId, labels, true);
@@ -306,7 +308,13 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     const bool restored = RestoredStoreLookup::isPending(storePath);
     const bool lookedUp
         = co_await dropEntriesDeletedElsewhere(std::move(agreed), std::move(*rows), limit, restored);
-    if (self && restored && lookedUp)
+    if (!self)
+        co_return;
+    // The first pull of the scope is where the catch-up of deletes starts from; a launch that
+    // could not pull (offline) leaves it to the first catch-up.
+    if (!m_deletesCheckedAt)
+        m_deletesCheckedAt = startedAt;
+    if (restored && lookedUp)
         RestoredStoreLookup::finish(storePath);
 }
 

@@ -21,6 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 /// A delete check reaches back this far before the last one: the server clock is an estimate.
 constexpr qint64 deleteCheckOverlapMs = 60 * 1000;
+/// Rows a catch-up pulls when the scope has not pulled yet.
+constexpr int recentPullLimit = 500;
 } // namespace
 
 QSet<QUuid> ServerRowFollower::agreedEntries(
@@ -155,8 +157,14 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
 QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
 {
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
-    if (!service || !m_deletesCheckedAt)
+    if (!service)
         co_return;
+    if (!m_deletesCheckedAt) {
+        // No pull of this scope succeeded yet (launched offline): the recent rows show which held
+        // entries the server no longer has.
+        co_await fetchAndUpsertRecentEntries(userId, m_engine.currentWorkspaceId(), recentPullLimit);
+        co_return;
+    }
     // On the server's clock, a little before the last check: the offset is an estimate.
     const QDateTime since = m_deletesCheckedAt->addMSecs(-deleteCheckOverlapMs);
     const QPointer<ServerRowFollower> self(this);

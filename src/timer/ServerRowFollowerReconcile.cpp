@@ -112,7 +112,10 @@ bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
     if (!entry)
         return false;
     // Never uploaded, or holding changes the server has not seen: the server's silence proves nothing.
-    if (!entry->lastSyncedAt() || TimeEntryServerValues::changedHere(*entry))
+    // The values it agreed on show it was there even without a sync date (an entry rescued from a
+    // broken store while its upload was pending has none).
+    const bool onServer = entry->lastSyncedAt() || !entry->serverBase().isEmpty();
+    if (!onServer || TimeEntryServerValues::changedHere(*entry))
         return false;
     if (m_engine.currentEntry() == entry)
         m_engine.runningTimer().dropCurrentEntry();

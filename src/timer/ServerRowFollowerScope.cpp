@@ -73,9 +73,6 @@ void ServerRowFollower::follow(const std::optional<QUuid> &userId, const std::op
         this, [userId, workspaceId](QPointer<ServerRowFollower> self, CancellationToken) -> QCoro::Task<> {
             if (self)
                 co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
-            // That pull saw every delete made before it; its answers measured the server's clock.
-            if (self && !self->m_deletesCheckedAt && self->m_engine.timeEntrySyncService())
-                self->m_deletesCheckedAt = self->m_engine.timeEntrySyncService()->serverNow();
         });
 
     const QString key = scopeKey(*userId, workspaceId);

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void upsertOverAReadRowWritesOnlyWhileItIsUnchanged();
     void aDeletedEntryComesBackOnlyOverItsLastValues();
     void theServerStampsWritesAndAFirstUploadInsertsOnlyIfAbsent();
+    void aGuessedEndIsMarkedAndKeptWithTheLastValues();
     void totalsCountTheCallersEntriesInTheRange();
     void activityRulesAreWrittenOnlyForTheCaller();
     void createWorkspaceMakesTheCallerItsOwner();
@@ -202,6 +203,37 @@ void HostedProceduresTest::theServerStampsWritesAndAFirstUploadInsertsOnlyIfAbse
     const SqlOutcome stamped = m_db->asSuperuser(
         u"SELECT updated_at > now() - interval '1 minute' FROM public.clients WHERE id = ?"_s, {client});
     QCOMPARE(stamped.rows.first().first().toBool(), true);
+}
+
+// An end a device guessed is marked so a stop the person made wins over it; only an end is ever a
+// guess, a later write without the mark clears it, and the last values of a deleted entry keep it.
+void HostedProceduresTest::aGuessedEndIsMarkedAndKeptWithTheLastValues()
+{
+    const QUuid ana = newUser(u"ana@guessed.test"_s);
+    const QString write = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
+                          u" p_ended_at => ?, p_end_guessed => ?)"_s;
+    const QString start = u"2026-12-01T09:00:00.000Z"_s, end = u"2026-12-01T17:00:00.000Z"_s;
+    const QVariant none(QMetaType(QMetaType::QString));
+    const QString entry = uuidText(QUuid::createUuid());
+    const auto guessed = [&](const QString &table) {
+        const SqlOutcome read
+            = m_db->asSuperuser(u"SELECT end_guessed FROM public.%1 WHERE id = ?"_s.arg(table), {entry});
+        return read.rows.isEmpty() ? QVariant() : read.rows.first().first();
+    };
+    QVERIFY(m_db->as(ana, write, {entry, uuidText(ana), start, none, true}, true).ok);
+    QCOMPARE(guessed(u"time_entries"_s).toBool(), false);
+    QVERIFY(m_db->as(ana, write, {entry, uuidText(ana), start, end, true}, true).ok);
+    QCOMPARE(guessed(u"time_entries"_s).toBool(), true);
+    QVERIFY(m_db->as(ana, write, {entry, uuidText(ana), start, end, false}, true).ok);
+    QCOMPARE(guessed(u"time_entries"_s).toBool(), false);
+    QVERIFY(m_db->as(ana, write, {entry, uuidText(ana), start, end, true}, true).ok);
+    QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);
+    QCOMPARE(guessed(u"deleted_time_entries"_s).toBool(), true);
+    const SqlOutcome last = m_db->asSuperuser(
+        u"SELECT to_char(ended_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), user_id::text"
+        u" FROM public.deleted_time_entries WHERE id = ?"_s,
+        {entry});
+    QCOMPARE(last.rows.first(), (QVariantList {end, uuidText(ana)}));
 }
 
 void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()

@@ -2,7 +2,8 @@
 
 // A TCP relay on 127.0.0.1 in front of a server on loopback, so a test can take one program off
 // the network for real: while offline every connection is cut and new ones are closed at once,
-// and the program's websockets can be dropped on their own.
+// the program's websockets can be dropped on their own, and the answer to a request can be lost
+// after the server acted on it.
 
 #include <QHostAddress>
 #include <QList>
@@ -54,6 +55,13 @@ public:
         cut([](const Link &link) { return link.websocket; });
     }
 
+    /// The answer to the next request whose request line holds `fragment` is lost with its
+    /// connection, as a network that drops after the server wrote; later ones go through.
+    void loseNextAnswerTo(const QByteArray &fragment) { m_loseAnswerTo = fragment; }
+    /// Whether an answer waits to be lost still.
+    bool losesAnAnswer() const { return !m_loseAnswerTo.isEmpty(); }
+    void stopLosingAnswers() { m_loseAnswerTo.clear(); }
+
     /// Counts every relayed read and every connection opened or closed.
     quint64 activity() const { return m_activity; }
 
@@ -64,6 +72,7 @@ private:
         QByteArray waiting; ///< from the program, before the server connection is up
         bool websocket = false;
         bool sniffed = false;
+        bool loseAnswer = false;
     };
 
     void touch() { ++m_activity; }
@@ -96,6 +105,8 @@ private:
             QObject::connect(link->server, &QTcpSocket::readyRead, program, [this, weak] {
                 if (const auto l = weak.lock()) {
                     touch();
+                    if (l->loseAnswer)
+                        return cut([&l](const Link &link) { return &link == l.get(); });
                     l->program->write(l->server->readAll());
                 }
             });
@@ -115,6 +126,11 @@ private:
             link.sniffed = true;
             link.websocket = bytes.startsWith("GET /realtime/");
         }
+        if (!link.websocket && !m_loseAnswerTo.isEmpty()
+            && bytes.left(bytes.indexOf('\n')).contains(m_loseAnswerTo)) {
+            link.loseAnswer = true;
+            m_loseAnswerTo.clear();
+        }
         if (link.server->state() == QAbstractSocket::ConnectedState)
             link.server->write(bytes);
         else
@@ -127,6 +143,8 @@ private:
         const auto link = weak.lock();
         if (!link)
             return;
+        if (link->loseAnswer)
+            return cut([&link](const Link &l) { return &l == link.get(); });
         touch();
         m_links.removeOne(link);
         if (link->server->bytesAvailable() > 0)
@@ -153,6 +171,7 @@ private:
     QTcpServer m_server;
     quint16 m_targetPort;
     bool m_online = true;
+    QByteArray m_loseAnswerTo;
     QList<std::shared_ptr<Link>> m_links;
     quint64 m_activity = 0;
 };

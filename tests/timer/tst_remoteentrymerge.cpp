@@ -299,6 +299,14 @@ private Q_SLOTS:
             << u"stop"_s << u"stop"_s << true << 1800 << 0 << true;
         QTest::newRow("stopped on both, the server earlier, here's stop the later change")
             << u"late stop"_s << u"stop"_s << false << 2400 << 0 << false;
+        // An end a device guessed for a copy it saw running loses to a stop the person made, later
+        // or not, whichever reached the server first.
+        QTest::newRow("guessed here, stopped later on the server by the person")
+            << u"guessed stop"_s << u"stop"_s << true << 2400 << 0 << false;
+        QTest::newRow("stopped later here by the person, guessed on the server before")
+            << u"late stop"_s << u"guessed stop"_s << false << 3000 << 0 << true;
+        QTest::newRow("stopped later here by the person, guessed on the server after")
+            << u"late stop"_s << u"guessed stop"_s << true << 3000 << 0 << true;
         QTest::newRow("idle discarded here, server moves the start earlier later")
             << u"discard"_s << u"earlier"_s << true << -1 << 600 << true;
         QTest::newRow("idle discarded on the server, here moves the start earlier later")
@@ -320,9 +328,11 @@ private Q_SLOTS:
         TimeEntry *entry = agreedEntry(agreed);
         QVERIFY(entry->isRunning());
 
-        if (here == u"stop") {
+        if (here == u"stop" || here == u"guessed stop") {
             entry->setEndedAt(t0().addSecs(1800));
             entry->setDurationSeconds(1800);
+            if (here == u"guessed stop")
+                entry->setGuessedEndedAt(entry->endedAt());
         } else if (here == u"late stop") {
             entry->setEndedAt(t0().addSecs(3000));
             entry->setDurationSeconds(3000);
@@ -337,9 +347,10 @@ private Q_SLOTS:
             editHere(*entry, agreedAt().addSecs(serverLater ? 100 : 200));
         RemoteTimeEntryRow r = agreed;
         r.updatedAt = agreedAt().addSecs(serverLater ? 200 : 100);
-        if (server == u"stop") {
+        if (server == u"stop" || server == u"guessed stop") {
             r.endedAt = t0().addSecs(2400);
             r.durationSeconds = 2400;
+            r.endGuessed = server == u"guessed stop";
         } else if (server == u"discard") {
             r.startedAt = t0().addSecs(600);
         } else if (server == u"earlier") {
@@ -353,6 +364,9 @@ private Q_SLOTS:
         QCOMPARE(entry->endedAt(), expectedEnd < 0 ? std::nullopt : std::optional(t0().addSecs(expectedEnd)));
         QCOMPARE(entry->startedAt(), t0().addSecs(expectedStart));
         QCOMPARE(entry->needsSync(), pending);
+        // The end taken from a row keeps whether it was a guess.
+        if (entry->endedAt() && entry->endedAt() == r.endedAt)
+            QCOMPARE(entry->guessedEndedAt() == entry->endedAt(), r.endGuessed);
     }
 
     void discardedIdleTimeStaysOutOfAStopMadeElsewhere_data()

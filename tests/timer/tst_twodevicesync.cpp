@@ -1,9 +1,10 @@
 // Two devices of one user against the local backend, driven by seeded random steps: after every
 // quiet point both stores and the server hold the same entries, clients, projects and tasks, and
-// the time the person tracked. VELTO_TWO_DEVICE_SEED=n replays one seed, VELTO_TWO_DEVICE_SEEDS=n
-// runs n seeds from VELTO_TWO_DEVICE_FIRST (1 by default), so a long run splits into shards run side
-// by side; VELTO_TWO_DEVICE_STEPS sets the steps per seed, VELTO_TWO_DEVICE_LOG=1 shows the
-// program's log with the steps and each device's state between its lines.
+// the time the person tracked. VELTO_TWO_DEVICE_SEED=n replays one seed, VELTO_TWO_DEVICE_SEED_LIST
+// runs the seeds it lists (comma separated), VELTO_TWO_DEVICE_SEEDS=n runs n seeds from
+// VELTO_TWO_DEVICE_FIRST (1 by default), so a long run splits into shards run side by side;
+// VELTO_TWO_DEVICE_STEPS sets the steps per seed, VELTO_TWO_DEVICE_LOG=1 shows the program's log with
+// the steps and each device's state between its lines.
 #include "twodevice/TwoDeviceRun.h"
 
 #include <QElapsedTimer>
@@ -67,6 +68,11 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("seed");
         if (const int one = environmentNumber("VELTO_TWO_DEVICE_SEED", 0)) {
             QTest::addRow("seed %d", one) << quint32(one);
+            return;
+        }
+        if (const QString list = qEnvironmentVariable("VELTO_TWO_DEVICE_SEED_LIST"); !list.isEmpty()) {
+            for (const QString &text : list.split(u',', Qt::SkipEmptyParts))
+                QTest::addRow("seed %d", text.trimmed().toInt()) << quint32(text.trimmed().toUInt());
             return;
         }
         const int first = environmentNumber("VELTO_TWO_DEVICE_FIRST", 1);

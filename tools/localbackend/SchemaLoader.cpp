@@ -82,11 +82,11 @@ AccessRule parseAccess(const QString &script)
 
 /// A data file made before a column was added to its table's schema file gets the column (added
 /// columns are nullable or have a default, as SQLite's ADD COLUMN needs).
-void addMissingColumns(Database &db, const QString &table, const QString &script)
+bool addMissingColumns(Database &db, const QString &table, const QString &script)
 {
     const int open = script.indexOf(u'(', script.indexOf(u"CREATE TABLE"_s, 0, Qt::CaseInsensitive));
     if (open < 0)
-        return;
+        return false;
     int depth = 0;
     int end = open;
     for (; end < script.size(); ++end) {
@@ -100,6 +100,7 @@ void addMissingColumns(Database &db, const QString &table, const QString &script
         present.append(row.at(0).toString().toLower());
     static const QRegularExpression columnLine(u"^\\s*([a-z_][a-z0-9_]*)\\s+(.*?),?\\s*$"_s);
     static const QStringList keywords {u"constraint"_s, u"primary"_s, u"unique"_s, u"foreign"_s, u"check"_s};
+    bool added = false;
     for (const QString &line : script.mid(open + 1, end - open - 1).split(u'\n')) {
         const auto match = columnLine.match(line);
         const QString name = match.captured(1).toLower();
@@ -108,6 +109,21 @@ void addMissingColumns(Database &db, const QString &table, const QString &script
         // Table and column text come from our own schema files.
         db.execScript(
             u"ALTER TABLE "_s + table + u" ADD COLUMN "_s + match.captured(1) + u' ' + match.captured(2));
+        added = true;
+    }
+    return added;
+}
+
+/// The file's triggers, which hold no data, made again so they know the columns added since. A
+/// trigger's last line is "END;" on its own.
+void remakeTriggers(Database &db, const QString &script)
+{
+    static const QRegularExpression trigger(u"CREATE\\s+TRIGGER\\s+(\\w+)[\\s\\S]*?^END;$"_s,
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    for (auto it = trigger.globalMatch(script); it.hasNext();) {
+        const auto match = it.next();
+        db.execScript(u"DROP TRIGGER IF EXISTS "_s + match.captured(1));
+        db.execScript(match.captured(0));
     }
 }
 
@@ -141,7 +157,10 @@ void SchemaLoader::load(Database &db, const QStringList &files, SchemaRegistry &
         if (!exists)
             inTransaction(db, [&] { db.execScript(script); });
         else
-            inTransaction(db, [&] { addMissingColumns(db, table, script); });
+            inTransaction(db, [&] {
+                if (addMissingColumns(db, table, script))
+                    remakeTriggers(db, script);
+            });
         TableSchema schema = introspect(db, table);
         schema.access = parseAccess(script);
         if (!schema.access.parentTable.isEmpty()) {

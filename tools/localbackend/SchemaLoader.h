@@ -11,6 +11,7 @@ class Database;
 /// Creates the tables of the schema files that the database lacks and reads back
 /// their columns, keys and indexes. One file declares one table; its access rule
 /// sits in a comment line: "-- access: owner=user_id workspace=workspace_id write_roles=owner,admin".
+/// A data folder made before a column was added gets it, and the file's triggers are made again.
 class SchemaLoader {
 public:
     /// The files built into the backend, in name order.

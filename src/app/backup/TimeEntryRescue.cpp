@@ -38,6 +38,7 @@ void writeRescuedValues(TimeEntry &target, const TimeEntry &source)
         taskId = source.task()->supabaseId();
     target.setStartedAt(source.startedAt());
     target.setEndedAt(source.endedAt());
+    target.setGuessedEndedAt(source.guessedEndedAt());
     target.setNote(source.note());
     target.setBillable(source.isBillable());
     target.setBillingStatusRaw(rawValue(status.value_or(BillingStatus::Unbilled)));

@@ -18,6 +18,7 @@ RemoteTimeEntryRow RemoteTimeEntryRow::fromJson(const QJsonObject &json)
     row.taskId = reader.optionalUuid(u"task_id"_s);
     row.startedAt = reader.timestamp(u"started_at"_s);
     row.endedAt = reader.optionalTimestamp(u"ended_at"_s);
+    row.endGuessed = row.endedAt && reader.optionalBoolean(u"end_guessed"_s).value_or(false);
     row.durationSeconds = reader.optionalReal(u"duration_seconds"_s);
     if (const std::optional<qint64> minutes = reader.optionalInteger(u"rounding_minutes"_s)) {
         if (*minutes < std::numeric_limits<int>::min() || *minutes > std::numeric_limits<int>::max())

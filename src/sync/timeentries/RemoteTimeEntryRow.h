@@ -23,6 +23,8 @@ struct RemoteTimeEntryRow {
     QDateTime startedAt;
     /// Absent while the entry runs.
     std::optional<QDateTime> endedAt;
+    /// The end is one a device guessed for a copy it saw running, not a stop the person made.
+    bool endGuessed = false;
     std::optional<double> durationSeconds;
     std::optional<int> roundingMinutes;
     std::optional<QString> note;

@@ -191,6 +191,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             // keeps its task so the next push sends it again.
             TimeEntryUpsertParameters::Map withoutTask = sent;
             withoutTask.remove(u"p_task_id"_s);
+            withoutTask.remove(u"p_project_id"_s);
             answer = co_await callUpsert(withCondition(withoutTask));
             viaFallback = true;
         }

@@ -65,6 +65,9 @@ TimeEntryUpsertParameters::Map TimeEntryUpsertParameters::build(const TimeEntry 
             p.insert(u"p_duration_seconds"_s, realNumberText(*entry.durationSeconds()));
         if (entry.roundingMinutes())
             p.insert(u"p_rounding_minutes"_s, QString::number(*entry.roundingMinutes()));
+        // A stop the person made on any device wins over an end guessed here.
+        if (entry.guessedEndedAt() == endedAt)
+            p.insert(u"p_end_guessed"_s, u"true"_s);
     }
     if (workspaceId)
         p.insert(u"p_workspace_id"_s, UuidText::upper(*workspaceId));
@@ -92,8 +95,11 @@ TimeEntryUpsertParameters::Map TimeEntryUpsertParameters::build(const TimeEntry 
 TimeEntryUpsertParameters::Map TimeEntryUpsertParameters::build(
     const TimeEntry &entry, const QUuid &userId, bool withTask)
 {
-    return build(entry, userId, billingStatusText(entry), workspaceId(entry), projectId(entry),
-        withTask ? taskId(entry) : std::nullopt);
+    // The project goes with the task it follows from: a row without its task (one not on the
+    // server yet) names no project either, as every device reads it back without one.
+    const std::optional<QUuid> task = withTask ? taskId(entry) : std::nullopt;
+    return build(entry, userId, billingStatusText(entry), workspaceId(entry),
+        task ? projectId(entry) : std::nullopt, task);
 }
 
 QJsonObject TimeEntryUpsertParameters::toJson(const Map &parameters)

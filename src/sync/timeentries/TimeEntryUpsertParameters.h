@@ -9,7 +9,7 @@
 
 class TimeEntry;
 
-/// The argument object of the server procedure "upsert_time_entry": up to 19 "p_"-prefixed
+/// The argument object of the server procedure "upsert_time_entry": up to 20 "p_"-prefixed
 /// parameters, every value a text, a parameter without a value left out.
 class TimeEntryUpsertParameters {
 public:

@@ -214,6 +214,75 @@ private Q_SLOTS:
             QVERIFY(tombstone->confirmedAt());
     }
 
+    // Pending only because its row came without the task's project (a device that lacked the task
+    // wrote it), the entry is rescued and deleted elsewhere before its upload: nothing changed here,
+    // so the delete holds and the upload does not bring it back.
+    void aRescuedEntryDeletedElsewhereFollowsTheDelete()
+    {
+        SignedInSync signedIn;
+        QVERIFY(signedIn.firstReport.wait(1000));
+        TimeEntrySyncTestBackend::Account &ann = signedIn.ann;
+        TimeEntrySyncService &sync = signedIn.sync;
+        const QUuid workspace = QUuid::createUuid(), client = QUuid::createUuid(),
+                    project = QUuid::createUuid(), serverTask = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*ann.client, workspace);
+        const QString workspaceText = UuidText::upper(workspace);
+        const auto insert = [&](const QString &table, const QJsonObject &row) {
+            awaitBlocking(ann.client->from(table).insert(row).execute());
+        };
+        insert(u"clients"_s,
+            {{u"id"_s, UuidText::upper(client)}, {u"workspace_id"_s, workspaceText}, {u"name"_s, u"Acme"_s}});
+        insert(u"projects"_s,
+            {{u"id"_s, UuidText::upper(project)}, {u"workspace_id"_s, workspaceText},
+                {u"client_id"_s, UuidText::upper(client)}, {u"name"_s, u"Site"_s},
+                {u"color_hex"_s, u"#336699"_s}});
+        insert(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(serverTask)}, {u"workspace_id"_s, workspaceText},
+                {u"project_id"_s, UuidText::upper(project)}, {u"name"_s, u"Build"_s}});
+        const QUuid id = QUuid::createUuid();
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, ann.userId, at(9), at(10));
+        row.insert(u"p_workspace_id"_s, workspaceText);
+        row.insert(u"p_task_id"_s, UuidText::upper(serverTask));
+        row.insert(u"p_duration_seconds"_s, u"3600"_s);
+        TimeEntrySyncTestBackend::upsertRow(*ann.client, row);
+        const std::optional<RemoteTimeEntryRow> agreed = awaitBlocking(sync.fetchEntry(id));
+        QVERIFY(agreed);
+
+        const QString oldPath = m_f->dir.filePath(u"recovery-backup-20260304-120000.store"_s);
+        {
+            auto old = ModelContainer::open(StoreConfiguration::file(oldPath),
+                modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+            TimeEntry *entry = old->mainContext().insert(TimeEntry::make({.id = id,
+                .startedAt = at(9),
+                .endedAt = at(10),
+                .durationSeconds = 3600,
+                .taskSupabaseId = serverTask,
+                .userId = ann.userId,
+                .workspaceId = workspace}));
+            entry->setServerBase(TimeEntryServerValues::baseTextOf(*agreed));
+            entry->setLastSyncedAt(agreed->updatedAt);
+            entry->setNeedsSync(true);
+            old->mainContext().save(u"fixture"_s);
+        }
+        TimerEngine &engine = launch(sync, ann.userId, workspace);
+        ErrorReporting reporting;
+        TimeEntryRescue rescue(&m_f->settings, &m_f->notifications, &reporting, m_f->container.get());
+        rescue.rescueUnsyncedTimeEntries(oldPath);
+        Project *localProject = m_f->context().insert(
+            Project::make({.supabaseId = project, .workspaceId = workspace, .name = u"Site"_s}));
+        m_f->addTask(u"Build"_s, true, localProject)->setSupabaseId(serverTask);
+        m_f->context().save(u"task pull"_s);
+        m_f->notifications.post(AppNotificationName::taxonomyDidSync);
+        TimerFixture::settle();
+        QVERIFY(local(id) && local(id)->task() && local(id)->needsSync());
+
+        awaitBlocking(sync.deleteRemoteEntry(id));
+        awaitBlocking(engine.pushUnsyncedEntries(10));
+
+        QVERIFY(!local(id));
+        QCOMPARE(awaitBlocking(sync.fetchEntry(id)), std::nullopt);
+    }
+
     void aRescuedConfirmedDeleteMergesARowUploadedAgainWithWhatThisDeviceHad()
     {
         SignedInSync signedIn;

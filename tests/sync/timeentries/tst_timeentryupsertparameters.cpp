@@ -34,7 +34,20 @@ struct Case {
     TimeEntry::Values values;
     TaskSetup task = TaskSetup::None;
     bool withTask = true;
+    /// The end this device guessed for a copy it saw running.
+    std::optional<QDateTime> guessedEnd;
 };
+
+TimeEntry::Values baseValues();
+
+Case noDurationCase(const QDateTime &endedAt, const QDateTime &guessedEnd)
+{
+    Case c {baseValues()};
+    c.values.endedAt = endedAt;
+    c.values.durationSeconds = 90.5;
+    c.guessedEnd = guessedEnd;
+    return c;
+}
 
 TimeEntry::Values baseValues()
 {
@@ -85,6 +98,15 @@ private Q_SLOTS:
             << stopped
             << expected({{u"p_ended_at"_s, endText}, {u"p_duration_seconds"_s, u"3600.0"_s},
                    {u"p_rounding_minutes"_s, u"15"_s}});
+
+        // Only the end the entry has now counts as guessed: a stop the person made since is not.
+        Case guessed = noDurationCase(end, end);
+        QTest::addRow("an end guessed here is marked")
+            << guessed
+            << expected({{u"p_ended_at"_s, endText}, {u"p_duration_seconds"_s, u"90.5"_s},
+                   {u"p_end_guessed"_s, u"true"_s}});
+        QTest::addRow("a stop made after a guessed end is not") << noDurationCase(end,
+            end.addSecs(-60)) << expected({{u"p_ended_at"_s, endText}, {u"p_duration_seconds"_s, u"90.5"_s}});
 
         Case noDuration {baseValues()};
         noDuration.values.endedAt = end;
@@ -154,11 +176,14 @@ private Q_SLOTS:
         ownWorkspaceIds.insert(u"p_workspace_id"_s, u"A1A2A3A4-B1B2-C1C2-D1D2-E1E2E3E4E5E6"_s);
         QTest::addRow("the entry's own workspace wins") << ownWorkspace << expected(ownWorkspaceIds);
 
+        // The project follows from the task: a row without the task names none, as every device
+        // reads such a row back without one.
         Parameters withoutTask = taskIds;
         withoutTask.remove(u"p_task_id"_s);
-        QTest::addRow("task unknown to the backend: project id still sent")
+        withoutTask.remove(u"p_project_id"_s);
+        QTest::addRow("task unknown to the backend: neither task nor project sent")
             << Case {baseValues(), TaskSetup::WithoutBackendId} << expected(withoutTask);
-        QTest::addRow("fallback leaves out only the task id")
+        QTest::addRow("fallback leaves out the task and its project")
             << Case {baseValues(), TaskSetup::WithProject, false} << expected(withoutTask);
     }
 
@@ -182,6 +207,7 @@ private Q_SLOTS:
             values.task = context.insert(TaskItem::make(task));
         }
         TimeEntry *entry = context.insert(TimeEntry::make(values));
+        entry->setGuessedEndedAt(input.guessedEnd);
 
         const Parameters built = TimeEntryUpsertParameters::build(*entry, userId, input.withTask);
         QCOMPARE(built, parameters);

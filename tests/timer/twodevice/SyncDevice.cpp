@@ -5,7 +5,10 @@
 #include "AwaitBlocking.h"
 #include "SupabaseTestBackend.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/store/ModelContainer.h"
 #include "platform/supabase/SupabaseAuth.h"
+
+#include <QFile>
 
 using namespace Qt::StringLiterals;
 
@@ -120,6 +123,38 @@ void SyncDevice::quit()
     m_rescue.reset();
     m_fixture.container.reset();
     QCoreApplication::processEvents();
+}
+
+bool SyncDevice::stopLosingAnswers()
+{
+    const bool lost = !m_proxy.losesAnAnswer();
+    m_proxy.stopLosingAnswers();
+    return lost;
+}
+
+void SyncDevice::imageStore(const QString &imagePath)
+{
+    // The database and its write-ahead log; the shared-memory index is rebuilt on opening.
+    const QStringList from = ModelContainer::filePaths(storePath());
+    const QStringList to = ModelContainer::filePaths(imagePath);
+    for (int i = 0; i < 2; ++i) {
+        QFile::remove(to[i]);
+        if (QFile::exists(from[i]))
+            QFile::copy(from[i], to[i]);
+    }
+}
+
+void SyncDevice::killAndRelaunch(const QString &imagePath, const Scope &scope)
+{
+    quit();
+    const QStringList image = ModelContainer::filePaths(imagePath);
+    const QStringList store = ModelContainer::filePaths(storePath());
+    for (int i = 0; i < 3; ++i) {
+        QFile::remove(store[i]);
+        if (QFile::exists(image[i]))
+            QFile::rename(image[i], store[i]);
+    }
+    launch(scope);
 }
 
 void SyncDevice::setOnline(bool online)

@@ -47,6 +47,14 @@ public:
     bool isOnline() const { return m_proxy.isOnline(); }
     /// Cuts the realtime websocket only; the network stays up.
     void dropRealtime() { m_proxy.dropWebSockets(); }
+    /// The answer to the next request to `fragment` is lost after the server acted on it.
+    void loseNextAnswerTo(const QByteArray &fragment) { m_proxy.loseNextAnswerTo(fragment); }
+    /// Answers whether an answer was lost since the last call to loseNextAnswerTo, and stops.
+    bool stopLosingAnswers();
+    /// Copies the store's files as they are on disk now, which is what a kill -9 leaves.
+    void imageStore(const QString &imagePath);
+    /// Dies without quitting and launches again on the store `imagePath` holds.
+    void killAndRelaunch(const QString &imagePath, const Scope &scope);
     quint64 networkActivity() const { return m_proxy.activity(); }
     /// Whether the engine has asked the server for its running row since launch and finished the
     /// catch-up that starts with realtime: until then the store may still show what it was opened with.

@@ -149,8 +149,12 @@ void SyncModel::write(
 void SyncModel::remove(Record &record, int device, const QJsonObject &seen)
 {
     QJsonObject &other = record.writes[1 - device];
+    const QJsonObject &own = record.writes[device];
     for (const QString &field : other.keys()) {
-        if (seen.value(field) == other.value(field))
+        // The same value set here is no sign the other device's change arrived: both may have
+        // discarded the same idle minute, and the delete then races the other's change.
+        const bool setHereToo = own.contains(field) && own.value(field) == other.value(field);
+        if (seen.value(field) == other.value(field) && !setHereToo)
             record.overtaken.insert(field, other.take(field));
     }
     record.deletedBy[device] = true;

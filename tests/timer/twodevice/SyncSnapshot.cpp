@@ -44,6 +44,27 @@ QJsonValue seconds(const std::optional<double> &value)
     return value ? QJsonValue(double(qRound64(*value * 1000.0)) / 1000.0) : QJsonValue(QJsonValue::Null);
 }
 
+/// The category snapshot an entry carries.
+struct CategoryFacts {
+    std::optional<QUuid> id;
+    std::optional<QString> name;
+    std::optional<QString> colorHex;
+    std::optional<QString> systemKey;
+    std::optional<double> confidence;
+    std::optional<QString> source;
+};
+
+QJsonObject withCategory(QJsonObject facts, const CategoryFacts &category)
+{
+    facts.insert(u"category_id"_s, id(category.id));
+    facts.insert(u"category_name"_s, text(category.name));
+    facts.insert(u"category_color_hex"_s, text(category.colorHex));
+    facts.insert(u"category_system_key"_s, text(category.systemKey));
+    facts.insert(u"category_confidence"_s, seconds(category.confidence));
+    facts.insert(u"category_source"_s, text(category.source));
+    return facts;
+}
+
 /// The values of a time entry as the backend keeps them; the rounding goes with the end.
 QJsonObject entryFacts(const QUuid &userId, const std::optional<QUuid> &workspaceId,
     const std::optional<QUuid> &projectId, const std::optional<QUuid> &taskId, const QDateTime &startedAt,
@@ -131,11 +152,14 @@ SyncSnapshot SyncSnapshot::ofStore(ModelContext &context)
         if (const TaskItem *task = entry->task())
             taskId = task->supabaseId().value_or(task->id());
         snapshot.entries.insert(entry->id(),
-            entryFacts(entry->userId().value_or(QUuid()), TimeEntryUpsertParameters::workspaceId(*entry),
-                TimeEntryUpsertParameters::projectId(*entry), taskId, entry->startedAt(), entry->endedAt(),
-                entry->durationSeconds(), entry->roundingMinutes(), entry->note(),
-                TimeEntryUpsertParameters::isBillableForServer(*entry),
-                TimeEntryUpsertParameters::billingStatusText(*entry), entry->hourlyRate()));
+            withCategory(
+                entryFacts(entry->userId().value_or(QUuid()), TimeEntryUpsertParameters::workspaceId(*entry),
+                    TimeEntryUpsertParameters::projectId(*entry), taskId, entry->startedAt(),
+                    entry->endedAt(), entry->durationSeconds(), entry->roundingMinutes(), entry->note(),
+                    TimeEntryUpsertParameters::isBillableForServer(*entry),
+                    TimeEntryUpsertParameters::billingStatusText(*entry), entry->hourlyRate()),
+                {entry->categoryId(), entry->categoryName(), entry->categoryColorHex(),
+                    entry->categorySystemKeyRaw(), entry->categoryConfidence(), entry->categorySource()}));
         if (entry->needsSync())
             snapshot.pendingEntries.insert(entry->id(), entry->lastSyncError().value_or(QString()));
     }
@@ -164,13 +188,28 @@ SyncSnapshot SyncSnapshot::ofStore(ModelContext &context)
 QCoro::Task<SyncSnapshot> SyncSnapshot::ofServer(SupabaseClient &client, QUuid userId, QUuid workspaceId)
 {
     SyncSnapshot snapshot;
-    const QJsonArray entryRows
-        = co_await client.from(u"time_entries"_s).select(u"*"_s).eq(u"user_id"_s, userId).executeArray();
+    // In pages, as the devices read: a read answers at most the server's row limit.
+    constexpr int page = 1000;
+    QJsonArray entryRows;
+    for (int from = 0;; from += page) {
+        const QJsonArray rows = co_await client.from(u"time_entries"_s)
+                                    .select(u"*"_s)
+                                    .eq(u"user_id"_s, userId)
+                                    .order(u"id"_s)
+                                    .range(from, from + page - 1)
+                                    .executeArray();
+        for (const QJsonValue &row : rows)
+            entryRows.append(row);
+        if (rows.size() < page)
+            break;
+    }
     for (const RemoteTimeEntryRow &row : RemoteTimeEntryRow::listFromJson(entryRows)) {
         snapshot.entries.insert(row.id,
-            entryFacts(row.userId, row.workspaceId, row.projectId, row.taskId, row.startedAt, row.endedAt,
-                row.durationSeconds, row.roundingMinutes, row.note, row.isBillable,
-                row.billingStatus.value_or(QString()), row.hourlyRate));
+            withCategory(entryFacts(row.userId, row.workspaceId, row.projectId, row.taskId, row.startedAt,
+                             row.endedAt, row.durationSeconds, row.roundingMinutes, row.note, row.isBillable,
+                             row.billingStatus.value_or(QString()), row.hourlyRate),
+                {row.categoryId, row.categoryName, row.categoryColorHex, row.categorySystemKey,
+                    row.categoryConfidence, row.categorySource}));
     }
     const auto read = [&](const QString &table) {
         return client.from(table).select(u"*"_s).eq(u"workspace_id"_s, workspaceId).executeArray();

@@ -128,6 +128,13 @@ private:
     /// At a quiet point: both devices push and pull their invoices, then the checks.
     void settleInvoices(QList<SyncViolation> &violations);
     QString invoiceLabel(const QUuid &id);
+    // An answer lost after the server acted on the request, and a device killed between an upload
+    // and the save of its answer (Interruptions.cpp), drawn from a random stream of their own.
+    void interruptSometimes();
+    void loseAnAnswer(int d);
+    void killDuringAnUpload(int d);
+    /// What the person does that uploads at once: an edit, or a stop.
+    void uploadingWrite(int d);
     // What happens to the devices
     void restart(int d);
     void quietPoint();
@@ -171,6 +178,7 @@ private:
     std::mt19937 m_requestRandom;
     std::mt19937 m_reportRandom;
     std::mt19937 m_clientsRandom;
+    std::mt19937 m_interruptRandom;
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;

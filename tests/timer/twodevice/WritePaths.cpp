@@ -141,11 +141,16 @@ void TwoDeviceRun::attachExternalTask(int d)
     deps.client = &device(d).client();
     ImportRecordingService work(deps);
     work.setSessionScope(SessionScope(m_scope.userId, m_scope.workspaceId));
-    awaitBlocking(work.refreshState());
-    if (!work.isConnected(WorkManagementProvider::Linear)
-        && !WorkManagementStandIn::connect(work, WorkManagementProvider::Linear))
-        return log(d, u"cannot connect Linear: %1"_s.arg(work.lastErrorText()));
-    awaitBlocking(work.loadIssues(WorkManagementProvider::Linear, std::nullopt));
+    try {
+        awaitBlocking(work.refreshState());
+        if (!work.isConnected(WorkManagementProvider::Linear)
+            && !WorkManagementStandIn::connect(work, WorkManagementProvider::Linear))
+            return log(d, u"cannot connect Linear: %1"_s.arg(work.lastErrorText()));
+        awaitBlocking(work.loadIssues(WorkManagementProvider::Linear, std::nullopt));
+    } catch (const std::exception &error) {
+        // Offline: the person sees no issues to pick from.
+        return log(d, u"cannot reach Linear: %1"_s.arg(QString::fromUtf8(error.what())));
+    }
     if (work.linearIssues().isEmpty())
         return log(d, u"finds no Linear issue: %1"_s.arg(work.lastErrorText()));
     RunningEntryExternalSuggestion suggestion;

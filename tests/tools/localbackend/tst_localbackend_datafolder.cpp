@@ -1,10 +1,12 @@
 #include "LocalBackendFixture.h"
 
 #include "localbackend/DataFolder.h"
+#include "localbackend/Database.h"
 #include "localbackend/DemoSeeder.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 using namespace localbackend;
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void secondOpenKeepsOrRefuses_data();
     void secondOpenKeepsOrRefuses();
     void demoAccountLastsAndFollowsItsPassword();
+    void anOlderDataFolderGainsTheColumnsAddedSince();
 };
 
 void LocalBackendDataFolderTest::secondOpenKeepsOrRefuses_data()
@@ -94,6 +97,62 @@ void LocalBackendDataFolderTest::demoAccountLastsAndFollowsItsPassword()
     QCOMPARE(f.rowCount(u"workspaces"_s), 1);
     QCOMPARE(f.rowCount(u"projects"_s), 2);
     QCOMPARE(f.rowCount(u"tasks"_s), 4);
+}
+
+// A data folder made before entries told a guessed end apart: the next start adds the column to
+// both tables and makes the delete trigger again, and the rows already there keep their data.
+void LocalBackendDataFolderTest::anOlderDataFolderGainsTheColumnsAddedSince()
+{
+    QTemporaryDir home;
+    LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
+    settings.dataPath = home.filePath(u"backend.sqlite"_s);
+    QJsonObject session;
+    QString workspace;
+    const QString kept = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const auto upsert = [&](LocalBackendFixture &f, const QString &id, bool guessed) {
+        QJsonObject call {{u"p_id"_s, id}, {u"p_user_id"_s, LocalBackendFixture::userId(session)},
+            {u"p_started_at"_s, u"2026-12-01T09:00:00.000Z"_s},
+            {u"p_ended_at"_s, u"2026-12-01T10:00:00.000Z"_s}, {u"p_workspace_id"_s, workspace}};
+        if (guessed)
+            call.insert(u"p_end_guessed"_s, u"true"_s);
+        return f.post(u"/rest/v1/rpc/upsert_time_entry"_s, call, LocalBackendFixture::accessToken(session))
+            .status;
+    };
+    {
+        LocalBackendFixture f(settings);
+        session = f.signUp(u"ann@example.com"_s);
+        workspace = f.createWorkspace(session, u"Studio"_s);
+        QCOMPARE(upsert(f, kept, false), 200);
+        // As the folder was before the column came.
+        Database &db = f.backend().database();
+        db.execScript(u"DROP TRIGGER time_entries_keep_deleted"_s);
+        db.execScript(u"ALTER TABLE time_entries DROP COLUMN end_guessed"_s);
+        db.execScript(u"ALTER TABLE deleted_time_entries DROP COLUMN end_guessed"_s);
+        db.execScript(u"CREATE TRIGGER time_entries_keep_deleted AFTER DELETE ON time_entries BEGIN"
+                      u" INSERT OR REPLACE INTO deleted_time_entries (id, user_id, started_at, is_billable,"
+                      u" billing_status, created_at, updated_at) VALUES (old.id, old.user_id,"
+                      u" old.started_at, old.is_billable, old.billing_status, old.created_at,"
+                      u" old.updated_at); END"_s);
+    }
+    LocalBackendFixture f(settings);
+    const QString guessed = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QCOMPARE(upsert(f, guessed, true), 200);
+    const Reply rows = f.get(u"/rest/v1/time_entries?select=id,end_guessed&order=started_at"_s,
+        LocalBackendFixture::accessToken(session));
+    QCOMPARE(rows.status, 200);
+    QCOMPARE(rows.array().size(), 2);
+    for (const QJsonValue &row : rows.array())
+        QCOMPARE(row[u"end_guessed"_s].toBool(), row[u"id"_s].toString() == guessed);
+    // The trigger made again copies the new column.
+    QCOMPARE(f.send("DELETE", u"/rest/v1/time_entries?id=eq."_s + guessed, {}, {},
+                  LocalBackendFixture::accessToken(session))
+                 .status,
+        204);
+    const Reply last = f.get(u"/rest/v1/deleted_time_entries?select=end_guessed,workspace_id"_s,
+        LocalBackendFixture::accessToken(session));
+    QCOMPARE(last.array().size(), 1);
+    QCOMPARE(last.array().first()[u"end_guessed"_s].toBool(), true);
+    QCOMPARE(last.array().first()[u"workspace_id"_s].toString(), workspace);
 }
 
 QTEST_GUILESS_MAIN(LocalBackendDataFolderTest)

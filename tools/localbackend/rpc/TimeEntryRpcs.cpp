@@ -25,7 +25,7 @@ const QStringList upsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s
     u"p_is_billable"_s, u"p_note"_s, u"p_ended_at"_s, u"p_duration_seconds"_s, u"p_rounding_minutes"_s,
     u"p_workspace_id"_s, u"p_project_id"_s, u"p_task_id"_s, u"p_hourly_rate"_s, u"p_category_id"_s,
     u"p_category_name"_s, u"p_category_color_hex"_s, u"p_category_system_key"_s, u"p_category_confidence"_s,
-    u"p_category_source"_s};
+    u"p_category_source"_s, u"p_end_guessed"_s};
 const QStringList requiredUpsertParameters {u"p_id"_s, u"p_user_id"_s, u"p_started_at"_s};
 // Not columns: the updated_at of the row the caller read, when it writes over that row only; and
 // "true" when the caller writes a row it does not know to be on the server (insert if absent).
@@ -87,6 +87,9 @@ QJsonValue upsertTimeEntry(RpcCall &call)
         row.insert(u"is_billable"_s, true);
     if (!call.params.contains(u"p_billing_status"_s))
         row.insert(u"billing_status"_s, u"unbilled"_s);
+    // Only an end can be guessed.
+    row.insert(u"end_guessed"_s,
+        !row.value(u"ended_at"_s).isNull() && call.params.value(u"p_end_guessed"_s).toString() == u"true"_s);
     row.insert(u"updated_at"_s, ServerClock::now().toString(Qt::ISODateWithMs));
 
     // The function writes as the caller; a row of another user is never taken over, whatever

@@ -6,7 +6,7 @@ namespace localbackend {
 
 struct RpcCall;
 
-/// upsert_time_entry: writes one entry of the signed-in user from its 19 text parameters;
+/// upsert_time_entry: writes one entry of the signed-in user from its 20 text parameters;
 /// an absent optional parameter clears its column. An entry of another user is refused.
 QJsonValue upsertTimeEntry(RpcCall &call);
 /// get_time_totals: one row summing the user's entries of a workspace that start within

@@ -24,6 +24,8 @@ CREATE TABLE time_entries (
     category_confidence double precision,
     category_source text,
     invoice_id uuid REFERENCES invoices(id) ON DELETE SET NULL,
+    -- The end is one a device guessed for a copy it saw running: a stop the person made wins over it.
+    end_guessed boolean NOT NULL DEFAULT false,
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now())
 );
