@@ -31,6 +31,7 @@ class StreamDeckSnapshotService;
 class TimerEngine;
 class TimerIntentHandlerService;
 class UserNotificationCenter;
+class UserPreferencesSyncService;
 
 /// The long-lived services, created and wired once in their fixed order; they live until the
 /// program quits. Services of areas that have not landed yet have no place here.
@@ -52,6 +53,7 @@ public:
     ~AppServices() override;
 
     TimeEntrySyncService *timeEntrySyncService() const { return m_timeEntrySync; }
+    UserPreferencesSyncService *userPreferencesSyncService() const { return m_userPreferencesSync; }
     TimerEngine *timerEngine() const { return m_timerEngine; }
     TaxonomySyncService *taxonomySyncService() const { return m_taxonomySync; }
     AuthController *authController() const { return m_authController; }
@@ -77,6 +79,7 @@ private:
     NotificationService *m_notificationService = nullptr;
 
     TimeEntrySyncService *m_timeEntrySync = nullptr;
+    UserPreferencesSyncService *m_userPreferencesSync = nullptr;
     TimerEngine *m_timerEngine = nullptr;
     ActivitySessionSource *m_activitySessions = nullptr;
     FrontmostWindowLayer *m_frontmost = nullptr;

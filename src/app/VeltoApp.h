@@ -21,6 +21,7 @@ class AppServices;
 class AppShortcuts;
 class GlobalShortcutRegistrar;
 class SessionHandOvers;
+class SettingsEnvironment;
 class FrontmostApplications;
 class AuthController;
 class BrowserWebAuthenticationSession;
@@ -74,6 +75,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
+    Q_PROPERTY(QObject *settingsEnvironment READ settingsEnvironment NOTIFY readyChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
 
@@ -158,6 +160,8 @@ public:
     StoreBackups *storeBackups() const { return m_storeBackups; }
     /// The backup block of the settings; absent until the start-up task has run.
     QObject *backupSettings() const;
+    /// What the settings window's tabs work with; absent until the services exist.
+    QObject *settingsEnvironment() const;
     /// A staged restore asked for a new start once this process has ended.
     bool restartRequested() const { return m_restartRequested; }
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
@@ -179,6 +183,7 @@ private:
     /// The palette's services while the store and session services exist.
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
     void makeCommandPaletteLauncher();
+    SettingsEnvironment *makeSettingsEnvironment();
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
@@ -224,6 +229,7 @@ private:
     QObject *m_editorEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_newTaskSheetPresenter = nullptr;
+    SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

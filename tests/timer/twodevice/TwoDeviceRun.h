@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreferenceStream.h"
 #include "SupabaseTestBackend.h"
 #include "SyncDevice.h"
 #include "SyncModel.h"
@@ -104,6 +105,7 @@ private:
     /// At a quiet point: both devices push and pull their reports, then the checks.
     void settleReports(QList<SyncViolation> &violations);
     QString reportLabel(const QUuid &id);
+    void startPreferences();
     // What happens to the devices
     void restart(int d);
     void quietPoint();
@@ -164,6 +166,8 @@ private:
     SyncDevice::Scope m_scope;
     std::array<std::unique_ptr<SyncDevice>, SyncModel::devices> m_devices;
     std::unique_ptr<SyncModel> m_model;
+    /// The preferences that follow the person (PreferenceStream.cpp), on a random stream of their own.
+    std::unique_ptr<PreferenceStream> m_preferences;
     Outcome m_outcome;
     int m_step = 0;
     int m_names = 0;
