@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Registers Velto with the desktop for the current user: a desktop entry in the user's applications
 # folder that starts the given program for velto:// links, so a browser hands sign-in callbacks back,
-# and offers Start, Stop and Resume Timer in the launcher's menu for Velto.
+# and offers Start, Stop and Resume Timer, the AI report actions and the two actions on selected text
+# in the launcher's menu for Velto.
 # Usage: scripts/install-desktop-entry.sh /absolute/path/to/velto
 set -euo pipefail
 program=$(realpath "${1:?path to the velto program}")
@@ -43,7 +44,7 @@ Exec=$exec_line
 Terminal=false
 Categories=Office;ProjectManagement;
 MimeType=x-scheme-handler/velto;
-Actions=StartTimer;StopTimer;ResumeTimer;
+Actions=StartTimer;StopTimer;ResumeTimer;GenerateAIReport;ViewAIReports;SummarizeSelection;GenerateReportFromSelection;
 
 [Desktop Action StartTimer]
 Name=Start Timer
@@ -56,6 +57,22 @@ Exec=$exec_word --stop-timer
 [Desktop Action ResumeTimer]
 Name=Resume Timer
 Exec=$exec_word --resume-timer
+
+[Desktop Action GenerateAIReport]
+Name=Generate AI Report
+Exec=$exec_word velto://reports/generate
+
+[Desktop Action ViewAIReports]
+Name=View AI Reports
+Exec=$exec_word velto://reports
+
+[Desktop Action SummarizeSelection]
+Name=Summarize Selection
+Exec=$exec_word velto://services/summarize
+
+[Desktop Action GenerateReportFromSelection]
+Name=Generate Report from Selection
+Exec=$exec_word velto://services/generate-report
 ENTRY
 mv "$entry.tmp" "$entry"
 if command -v update-desktop-database >/dev/null; then

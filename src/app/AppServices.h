@@ -63,6 +63,8 @@ public:
     ActivityRuleSyncService *activityRuleSyncService() const { return m_activityRuleSync; }
     ActivitySessionSyncService *activitySessionSyncService() const { return m_activitySessionSync; }
     NotificationService *notificationService() const { return m_notificationService; }
+    /// The desktop's notifications, for every part of the program that shows some.
+    UserNotificationCenter *userNotificationCenter() const { return m_userNotifications; }
     TimerIntentHandlerService *timerIntentHandler() const { return m_timerIntents; }
     StreamDeckSnapshotService *streamDeckSnapshotService() const { return m_streamDeck; }
 

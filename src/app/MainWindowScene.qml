@@ -37,6 +37,27 @@ ApplicationWindow {
         }
     }
 
+    // Each section's content in the main window.
+    Component {
+        id: trackingContent
+
+        TrackingWorkspaceView {
+            ledger: window.app.trackingLedger.ledger
+            workspace: window.app.trackingLedger.workspace
+            sheets: window.app.sheets
+            editorEnvironment: window.app.editorEnvironment
+            searchText: window.app.mainWindowModel.navigation.taskSearchText
+            taskPane: Component {
+                TaskListView {
+                    objectName: "taskList"
+                    model: window.app.taskListModel
+                    editorEnvironment: window.app.editorEnvironment
+                    focus: true
+                }
+            }
+        }
+    }
+
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -45,23 +66,9 @@ ApplicationWindow {
             model: window.app.mainWindowModel
             signInViewModel: window.app.signInViewModel
             sidebarEnvironment: window.app.sidebarEnvironment
-            trackingContent: Component {
-                TrackingWorkspaceView {
-                    ledger: window.app.trackingLedger.ledger
-                    workspace: window.app.trackingLedger.workspace
-                    sheets: window.app.sheets
-                    editorEnvironment: window.app.editorEnvironment
-                    searchText: window.app.mainWindowModel.navigation.taskSearchText
-                    taskPane: Component {
-                        TaskListView {
-                            objectName: "taskList"
-                            model: window.app.taskListModel
-                            editorEnvironment: window.app.editorEnvironment
-                            focus: true
-                        }
-                    }
-                }
-            }
+            sectionContents: ({
+                "Tracking": trackingContent
+            })
             commandPalette: Component {
                 CommandPaletteView {
                     model: window.app.mainWindowPalette.palette

@@ -7,11 +7,15 @@
 #include "models/ActivityRule.h"
 #include "models/ActivitySession.h"
 #include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TaskSuggestionSignal.h"
 #include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
 #include "platform/store/Entity.h"
 
 #include <vector>
@@ -24,5 +28,6 @@
 inline std::vector<const Entity *> storeModelTypes()
 {
     return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate,
-        ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
+        Invoice, InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings, ActivityCategory,
+        ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
 }

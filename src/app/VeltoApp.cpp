@@ -1,5 +1,7 @@
 #include "app/VeltoApp.h"
 
+#include "ai/AIReportService.h"
+#include "ai/AIReportSystemIntegration.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -28,6 +30,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/frontmost/X11FrontmostApplications.h"
+#include "platform/memory/MemoryPressureSource.h"
 #include "platform/shortcuts/X11GlobalShortcutRegistrar.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
@@ -120,6 +123,7 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
     , m_shortcuts(new AppShortcuts(this, m_shortcutRegistrar))
     , m_frontmost(std::make_unique<X11FrontmostApplications>())
     , m_timerLinks(std::make_unique<TimerDeepLinkRouter>(m_notificationCenter, m_frontmost.get()))
+    , m_aiReports(makeAIReports())
     , m_storeBackups(new StoreBackups(
           {m_settings, m_clock, m_notificationCenter, m_errorReporting}, m_environment.storePath, this))
 {
@@ -146,6 +150,20 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
         m_errorReporting->start(config);
     }
     m_appearance->applyStoredAppearance();
+}
+
+AIReportSystemIntegration *VeltoApp::makeAIReports()
+{
+    AIReportSystemIntegration::Dependencies deps;
+    deps.client = sharedBackendClient();
+    deps.clock = m_clock;
+    deps.center = m_notificationCenter;
+    deps.settings = m_settings;
+    deps.showMainWindow = [this] { showMainWindow(); };
+    deps.isInForeground = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; };
+    deps.makeMemoryPressureSource = [](QObject *parent) { return new LowMemoryMonitorSource(parent); };
+    deps.pasteboards = AIReportServicesProvider::desktopPasteboards(m_notificationCenter);
+    return new AIReportSystemIntegration(std::move(deps), this);
 }
 
 VeltoApp::~VeltoApp()
@@ -213,6 +231,7 @@ void VeltoApp::mainContentAppeared()
     m_appearance->applyStoredAppearance();
     m_sessionHandOvers->handOverOnAppearance();
     m_shortcuts->setUp();
+    m_aiReports->startSystemIntegration();
     if (m_launchFollowUpStarted)
         return;
     m_launchFollowUpStarted = true;
@@ -319,6 +338,8 @@ void VeltoApp::openUrl(const QString &urlText)
     veltoLog(lcApp, "VeltoApp") << "Opening URL " << url.scheme() << "://" << url.host();
     Q_EMIT urlReceived(urlText);
     if (m_timerLinks->handleIfTimerLink(urlText))
+        return;
+    if (m_aiReports->handleLink(urlText))
         return;
     // Integration callbacks are claimed here once their service lands; every other URL is a
     // sign-in callback: the browser sign-in waiting for it takes it first.
@@ -490,6 +511,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         Q_EMIT initialSessionRestoreCompletedChanged();
     });
     m_signedIn = m_services->authController()->isSignedIn();
+    attachAIReports(container->mainContext());
     connect(m_services->authController(), &AuthController::authStateChanged, this,
         &VeltoApp::handleSignInStateChange);
     m_modelContainer = std::move(container);
@@ -519,6 +541,22 @@ SettingsEnvironment *VeltoApp::makeSettingsEnvironment()
     services.buildNumber = QStringLiteral(VELTO_BUILD_NUMBER);
     services.backupView = QUrl(u"qrc:/qt/qml/Velto/App/backup/BackupSettingsView.qml"_s);
     return new SettingsEnvironment(std::move(services), this);
+}
+
+void VeltoApp::attachAIReports(ModelContext &context)
+{
+    AuthController *auth = m_services->authController();
+    QPointer<AuthController> guard(auth);
+    m_aiReports->attach(&context, m_services->userNotificationCenter(),
+        [guard]() -> std::optional<QUuid> { return guard ? guard->workspaceId() : std::nullopt; });
+    // Cached and queued reports belong to the person they were made for.
+    const auto followUser = [this, guard] {
+        if (guard)
+            m_aiReports->service()->setSignedInUser(
+                guard->isSignedIn() ? guard->authState().userId() : std::nullopt);
+    };
+    followUser();
+    connect(auth, &AuthController::authStateChanged, m_aiReports, followUser);
 }
 
 std::optional<CommandPaletteServices> VeltoApp::commandPaletteServices(ModelContext &context) const

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class AIReportSystemIntegration;
 class AppCommands;
 class AppServices;
 class AppShortcuts;
@@ -164,6 +165,8 @@ public:
     QObject *settingsEnvironment() const;
     /// A staged restore asked for a new start once this process has ended.
     bool restartRequested() const { return m_restartRequested; }
+    /// AI reports on the desktop: the report service, report links, intents and notifications.
+    AIReportSystemIntegration *aiReports() const { return m_aiReports; }
     /// Created on first use and kept: "Check for Updates…" always talks to the same updater.
     UpdaterService *updaterService();
 
@@ -184,6 +187,8 @@ private:
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment();
+    AIReportSystemIntegration *makeAIReports();
+    void attachAIReports(ModelContext &context);
     QCoro::Task<> runStartup();
     std::unique_ptr<ModelContainer> openFallbackStore(const QString &reason);
     void configureServices(std::unique_ptr<ModelContainer> container);
@@ -207,6 +212,7 @@ private:
     AppShortcuts *m_shortcuts;
     std::unique_ptr<FrontmostApplications> m_frontmost;
     std::unique_ptr<TimerDeepLinkRouter> m_timerLinks;
+    AIReportSystemIntegration *m_aiReports;
     std::vector<NotificationObservation> m_observations;
     QPointer<UpdaterService> m_updaterService;
 

@@ -1,7 +1,10 @@
 #include "sync/RemoteJson.h"
 
+#include "platform/foundation/ExactJson.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
+
+#include <QVariant>
 
 #include <cmath>
 
@@ -59,8 +62,9 @@ QUuid readUuid(const QString &key, const QJsonValue &value)
 
 Decimal readDecimal(const QString &key, const QJsonValue &value)
 {
-    // A quoted number is refused: the coder writes decimals as JSON numbers only.
-    if (!value.isDouble())
+    // A quoted number is refused: the coder writes decimals as JSON numbers only (a number the
+    // reader kept digit for digit counts as one).
+    if (!value.isDouble() && !ExactJson::numberDigits(value))
         wrongType(key, "a number", value);
     const std::optional<Decimal> decimal = Decimal::fromJson(value);
     if (!decimal)
@@ -136,6 +140,8 @@ std::optional<double> RemoteRowReader::optionalDouble(const QString &key) const
     const auto value = optional(key);
     if (!value)
         return std::nullopt;
+    if (const std::optional<QString> digits = ExactJson::numberDigits(*value))
+        return digits->toDouble();
     if (!value->isDouble())
         wrongType(key, "a number", *value);
     return value->toDouble();
@@ -147,6 +153,27 @@ bool RemoteRowReader::boolean(const QString &key) const
     if (!value.isBool())
         wrongType(key, "true or false", value);
     return value.toBool();
+}
+
+qint64 RemoteRowReader::integer(const QString &key) const
+{
+    const QJsonValue value = present(key);
+    if (!value.isDouble())
+        wrongType(key, "an integer", value);
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::abs(number) > 9.0e15)
+        wrongType(key, "an integer", value);
+    return qint64(number);
+}
+
+std::optional<QDateTime> RemoteRowReader::optionalTimestamp(const QString &key) const
+{
+    if (!optional(key))
+        return std::nullopt;
+    return timestamp(key);
 }
 
 QDateTime RemoteRowReader::timestamp(const QString &key) const

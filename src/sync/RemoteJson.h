@@ -38,7 +38,10 @@ public:
     std::optional<Decimal> optionalDecimal(const QString &key) const;
     std::optional<double> optionalDouble(const QString &key) const;
     bool boolean(const QString &key) const;
+    /// A whole JSON number.
+    qint64 integer(const QString &key) const;
     QDateTime timestamp(const QString &key) const;
+    std::optional<QDateTime> optionalTimestamp(const QString &key) const;
 
     /// Reads a response body that must be an array of rows; one bad row fails all.
     template <typename Row> static QList<Row> rows(const QJsonArray &array)

@@ -81,15 +81,27 @@ const SeedRow seedRows[] = {
     {"user_preferences", "member", R"({"id":"{uP}","user_id":"{member}","week_start_day":0})"},
     {"activity_category_summaries", "member",
         R"({"id":"{yM}","user_id":"{member}","workspace_id":"{W}","period_start":"2026-11-30T00:00:00.000Z","period_end":"2026-12-07T00:00:00.000Z","category_key":"design","category_name":"Design","color_hex":"#A855F7","duration_seconds":60,"source":"mac"})"},
+    {"invoices", "owner", R"({"id":"{vW}","workspace_id":"{W}","client_id":"{cW}","total":90})"},
+    {"invoice_line_items", "owner",
+        R"({"id":"{lW}","invoice_id":"{vW}","description":"Work","quantity":1,"rate":90,"amount":90})"},
+    {"invoice_payments", "owner",
+        R"({"id":"{yW}","invoice_id":"{vW}","amount":10,"paid_at":"2026-12-01T09:00:00.000Z"})"},
+    {"workspace_invoice_settings", "owner", R"({"id":"{sW}","workspace_id":"{W}"})"},
 };
+/// The reminder the sending function logged (no user writes the table).
+const char *const reminderRow
+    = "INSERT INTO invoice_reminders (id, invoice_id, workspace_id, recipient_email)"
+      " VALUES (?, ?, ?, 'client@example.com')";
 /// Seeded rows deleted again, leaving their record in deleted_time_entries.
 const char *const deletedEntries[] = {"dM"};
 /// The seeded object of the avatars bucket, and who stored it.
 const char *const logoPath = "workspaces/{W}/logo.png";
 const char *const logoWriter = "admin";
-const char *const dataTables[] = {"user_preferences", "activity_category_summaries", "activity_sessions",
-    "activity_rules", "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients",
-    "workspace_invites", "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
+const char *const dataTables[]
+    = {"user_preferences", "invoice_reminders", "invoice_payments", "invoice_line_items", "invoices",
+        "workspace_invoice_settings", "activity_category_summaries", "activity_sessions", "activity_rules",
+        "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients",
+        "workspace_invites", "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
 
 QString compact(const QJsonObject &values)
 {
@@ -159,7 +171,7 @@ void AccessParityTest::initTestCase()
     m_seed.ids.insert(u"unconfirmed"_s, unconfirmedId);
     m_hosted->addUser(QUuid::fromString(unconfirmedId), u"unconfirmed@parity.test"_s, false);
     for (const char *name : {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW",
-             "eM", "eO", "eX", "dM", "rR", "aM", "aO", "aR", "sM", "yM", "uP"})
+             "eM", "eO", "eX", "dM", "rR", "aM", "aO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW", "uP"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_seed.ids.insert(u"MEMBER"_s, m_seed.ids.value(u"member"_s).toUpper());
     m_seed.ids.insert(u"WUPPER"_s, m_seed.ids.value(u"W"_s).toUpper());
@@ -193,6 +205,11 @@ void AccessParityTest::initTestCase()
     m_hosted->asSuperuser(
         u"INSERT INTO public.release_flag_rules (id, feature_key, enabled) VALUES (?, 'ai_chat', true)"_s,
         {m_seed.ids.value(u"rR"_s)});
+    const SqlOutcome reminded
+        = m_hosted->asSuperuser(QString::fromLatin1(reminderRow)
+                                    .replace(u"INTO invoice_reminders"_s, u"INTO public.invoice_reminders"_s),
+            {m_seed.ids.value(u"nW"_s), m_seed.ids.value(u"vW"_s), m_seed.ids.value(u"W"_s)});
+    QVERIFY2(reminded.ok, qPrintable(reminded.message));
 }
 
 void AccessParityTest::seedLocal()
@@ -244,6 +261,8 @@ void AccessParityTest::seedLocal()
     m_local->backend().database().query(
         u"INSERT INTO release_flag_rules (id, feature_key, enabled, created_at) VALUES (?, 'ai_chat', 1, ?)"_s,
         {m_seed.ids.value(u"rR"_s), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
+    m_local->backend().database().query(QString::fromLatin1(reminderRow),
+        {m_seed.ids.value(u"nW"_s), m_seed.ids.value(u"vW"_s), m_seed.ids.value(u"W"_s)});
 }
 
 QJsonObject AccessParityTest::caseValues(const AccessCase &c, const QString &newId) const

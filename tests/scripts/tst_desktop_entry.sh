@@ -47,6 +47,16 @@ xdg-open "$link" || fail "xdg-open $link failed"
 [ "$(cat "$program_dir/arguments" 2>/dev/null)" = "$link" ] \
     || fail "the program got '$(cat "$program_dir/arguments" 2>/dev/null)' instead of $link"
 
+# The launcher's report actions hand the program their link, as a link would.
+for action in 'GenerateAIReport|Generate AI Report|velto://reports/generate' 'ViewAIReports|View AI Reports|velto://reports' \
+    'SummarizeSelection|Summarize Selection|velto://services/summarize' \
+    'GenerateReportFromSelection|Generate Report from Selection|velto://services/generate-report'; do
+    IFS='|' read -r id name link <<< "$action"
+    section=$(sed -n "/^\[Desktop Action $id\]/,/^\[/p" "$entry")
+    grep -qx "Name=$name" <<< "$section" || fail "action $id is not named $name"
+    grep -qx "Exec=$program_dir/velto $link" <<< "$section" || fail "action $id does not open $link"
+done
+
 # Paths that need quoting: the entry stays valid and a launcher that parses quotes finds the program.
 cases=('with space' 'dollar$sign' 'double"quote' 'back\slash' 'back`tick' "single'quote")
 for i in "${!cases[@]}"; do

@@ -1,5 +1,8 @@
 #include "localbackend/ColumnCodec.h"
 
+#include "platform/foundation/Decimal.h"
+#include "platform/foundation/ExactJson.h"
+
 #include "localbackend/ApiError.h"
 
 #include <QDate>
@@ -71,6 +74,24 @@ double checkedNumeric(const ColumnInfo &column, double value, const QString &tex
                 .arg(scale)
                 .arg(digits - scale));
     return rounded;
+}
+
+/// A numeric value as stored. An unscaled numeric keeps the exact digits it was given, as Postgres
+/// does: as a double when one holds them, else as their text in a blob, which SQLite's numeric
+/// affinity leaves alone (a double would turn 29.999999999999997 into 29.999999999999996).
+QVariant numericValue(const ColumnInfo &column, const QString &text)
+{
+    if (column.type != u"numeric"_s && column.type != u"decimal"_s)
+        return checkedNumeric(column, text.toDouble(), text);
+    const std::optional<Decimal> exact = Decimal::fromString(text);
+    if (!exact)
+        outOfRange(column, text);
+    const double nearest = exact->toDouble();
+    if (!std::isfinite(nearest))
+        outOfRange(column, text);
+    if (Decimal::fromJson(QJsonValue(nearest)) == *exact)
+        return nearest;
+    return exact->toString().toLatin1();
 }
 
 /// A text[] value: a JSON array of strings (or nulls).
@@ -156,8 +177,10 @@ QVariant ColumnCodec::fromJson(const ColumnInfo &column, const QJsonValue &value
         }
         break;
     case ColumnKind::Numeric:
+        if (const std::optional<QString> digits = ExactJson::numberDigits(value))
+            return numericValue(column, *digits);
         if (value.isDouble())
-            return checkedNumeric(column, value.toDouble(), jsonText(value));
+            return numericValue(column, jsonText(value));
         break;
     case ColumnKind::Text:
         if (!value.isString())
@@ -198,7 +221,7 @@ QVariant ColumnCodec::fromText(const ColumnInfo &column, const QString &text)
         static const QRegularExpression number(u"^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"_s);
         if (!number.match(text).hasMatch())
             invalid(column, text);
-        return checkedNumeric(column, text.trimmed().toDouble(), text);
+        return numericValue(column, text.trimmed());
     }
     case ColumnKind::Boolean: {
         const QString t = text.trimmed().toLower();
@@ -248,6 +271,8 @@ QJsonValue ColumnCodec::toJson(const ColumnInfo &column, const QVariant &stored)
     case ColumnKind::Integer:
         return stored.toLongLong();
     case ColumnKind::Numeric:
+        if (stored.typeId() == QMetaType::QByteArray)
+            return ExactJson::number(QString::fromLatin1(stored.toByteArray()));
         return stored.toDouble();
     case ColumnKind::Json:
     case ColumnKind::Array: {

@@ -1,5 +1,7 @@
 #include "localbackend/HttpRequest.h"
 
+#include "platform/foundation/ExactJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,14 +55,8 @@ HttpResponse HttpResponse::empty(int status)
 
 HttpResponse jsonReply(int status, const QJsonValue &value)
 {
-    QByteArray body;
-    if (value.isObject())
-        body = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
-    else if (value.isArray())
-        body = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
-    else
-        body = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
-    return HttpResponse::json(status, body);
+    // A numeric column's exact digits go out as a bare number (ExactJson).
+    return HttpResponse::json(status, ExactJson::serialize(value));
 }
 
 QByteArray reasonPhrase(int status)

@@ -1,5 +1,7 @@
 #include "localbackend/PhoenixFrame.h"
 
+#include "platform/foundation/ExactJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -11,7 +13,9 @@ namespace {
 
 QString compact(const QJsonDocument &doc)
 {
-    return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
+    // Rows carry numeric columns digit for digit, as REST answers do.
+    return QString::fromUtf8(
+        ExactJson::serialize(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object())));
 }
 
 } // namespace

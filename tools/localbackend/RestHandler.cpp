@@ -8,6 +8,7 @@
 #include "localbackend/SqlBuilder.h"
 #include "localbackend/TableReader.h"
 #include "localbackend/TableWriter.h"
+#include "platform/foundation/ExactJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,11 +39,12 @@ Preferences Preferences::parse(const QByteArray &header)
 
 QJsonValue parseJsonBody(const QByteArray &body)
 {
+    // Numbers keep every digit: a numeric column stores what was sent.
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray()))
+    const QJsonValue value = ExactJson::parse(body, &error, false);
+    if (error.error != QJsonParseError::NoError || (!value.isObject() && !value.isArray()))
         throw ApiError::postgrest(400, u"PGRST102"_s, u"Empty or invalid json"_s, error.errorString());
-    return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    return value;
 }
 
 bool wantsSingleObject(const HttpRequest &request)

@@ -28,9 +28,25 @@ SqlFragment RowAccessPolicy::memberOf(const QString &column, const QString &user
     return f;
 }
 
+SqlFragment RowAccessPolicy::throughParent(
+    const AccessRule &rule, const AuthContext &context, bool forWriting)
+{
+    const TableSchema &parent = *rule.parent;
+    const SqlFragment parentRows = forWriting ? writable(parent, context) : readable(parent, context);
+    // Table and column names come from our own schema files.
+    SqlFragment f {quoted(rule.parentColumn) + u" IN (SELECT "_s + quoted(parent.primaryKey.value(0, u"id"_s))
+            + u" FROM "_s + quoted(parent.name) + u" WHERE "_s,
+        {}};
+    f.append(parentRows);
+    f.sql += u')';
+    return f;
+}
+
 SqlFragment RowAccessPolicy::readable(const TableSchema &table, const AuthContext &context)
 {
     const AccessRule &rule = table.access;
+    if (context.isUser() && rule.parent)
+        return throughParent(rule, context, false);
     if (!context.isUser() || (rule.ownerColumn.isEmpty() && rule.workspaceColumn.isEmpty()))
         return {u"0"_s, {}};
     SqlFragment f {u"("_s, {}};
@@ -53,6 +69,8 @@ SqlFragment RowAccessPolicy::writable(const TableSchema &table, const AuthContex
     const bool byOwner = !rule.ownerColumn.isEmpty() && !rule.ownerReadOnly;
     const bool byMembers
         = !rule.workspaceColumn.isEmpty() && rule.workspaceGrantsAccess && !rule.workspaceReadOnly;
+    if (context.isUser() && rule.parent)
+        return throughParent(rule, context, true);
     if (!context.isUser() || (!byOwner && !byMembers))
         return {u"0"_s, {}};
     SqlFragment f {u"("_s, {}};
@@ -153,7 +171,7 @@ bool RowAccessPolicy::holds(
 {
     QString select;
     QVariantList values;
-    for (const QString &name : {rule.ownerColumn, rule.workspaceColumn}) {
+    for (const QString &name : {rule.ownerColumn, rule.workspaceColumn, rule.parentColumn}) {
         if (name.isEmpty() || select.contains(quoted(name)))
             continue;
         select += (select.isEmpty() ? u"? AS "_s : u", ? AS "_s) + quoted(name);

@@ -44,6 +44,8 @@ private:
     static bool holds(
         Database &db, const AccessRule &rule, const SqlFragment &condition, const QVariantMap &row);
     static SqlFragment memberOf(const QString &column, const QString &userId, const QStringList &roles);
+    /// Rows whose parent (the rule's parent column) the caller may read, or write.
+    static SqlFragment throughParent(const AccessRule &rule, const AuthContext &context, bool forWriting);
 };
 
 } // namespace localbackend

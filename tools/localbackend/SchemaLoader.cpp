@@ -70,10 +70,45 @@ AccessRule parseAccess(const QString &script)
             rule.ownerRoleColumn = value;
         else if (key == u"ids_held_in"_s)
             rule.idsHeldIn = value;
-        else
+        else if (key == u"as_parent"_s) {
+            // as_parent=<column>:<table>
+            rule.parentColumn = value.section(u':', 0, 0);
+            rule.parentTable = value.section(u':', 1);
+        } else
             throw SqlException {0, u"unknown access key in schema: "_s + word};
     }
     return rule;
+}
+
+/// A data file made before a column was added to its table's schema file gets the column (added
+/// columns are nullable or have a default, as SQLite's ADD COLUMN needs).
+void addMissingColumns(Database &db, const QString &table, const QString &script)
+{
+    const int open = script.indexOf(u'(', script.indexOf(u"CREATE TABLE"_s, 0, Qt::CaseInsensitive));
+    if (open < 0)
+        return;
+    int depth = 0;
+    int end = open;
+    for (; end < script.size(); ++end) {
+        if (script.at(end) == u'(')
+            ++depth;
+        else if (script.at(end) == u')' && --depth == 0)
+            break;
+    }
+    QStringList present;
+    for (const QVariantList &row : db.query(u"SELECT name FROM pragma_table_info(?)"_s, {table}).rows)
+        present.append(row.at(0).toString().toLower());
+    static const QRegularExpression columnLine(u"^\\s*([a-z_][a-z0-9_]*)\\s+(.*?),?\\s*$"_s);
+    static const QStringList keywords {u"constraint"_s, u"primary"_s, u"unique"_s, u"foreign"_s, u"check"_s};
+    for (const QString &line : script.mid(open + 1, end - open - 1).split(u'\n')) {
+        const auto match = columnLine.match(line);
+        const QString name = match.captured(1).toLower();
+        if (!match.hasMatch() || keywords.contains(name) || present.contains(name))
+            continue;
+        // Table and column text come from our own schema files.
+        db.execScript(
+            u"ALTER TABLE "_s + table + u" ADD COLUMN "_s + match.captured(1) + u' ' + match.captured(2));
+    }
 }
 
 } // namespace
@@ -105,8 +140,16 @@ void SchemaLoader::load(Database &db, const QStringList &files, SchemaRegistry &
                    .rows.isEmpty();
         if (!exists)
             inTransaction(db, [&] { db.execScript(script); });
+        else
+            inTransaction(db, [&] { addMissingColumns(db, table, script); });
         TableSchema schema = introspect(db, table);
         schema.access = parseAccess(script);
+        if (!schema.access.parentTable.isEmpty()) {
+            const TableSchema *parent = registry.table(schema.access.parentTable);
+            if (!parent)
+                throw SqlException {0, u"access parent table not loaded before "_s + table};
+            schema.access.parent = std::make_shared<const TableSchema>(*parent);
+        }
         registry.add(schema);
     }
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace localbackend {
 
 enum class ColumnKind { Text, Uuid, Integer, Numeric, Boolean, Timestamp, Date, Json, Array };
@@ -34,6 +36,8 @@ struct UniqueIndex {
     QString expression; // e.g. "workspace_id, lower(name)"
 };
 
+struct TableSchema;
+
 /// Who may see and change rows: the row's owner, members of the row's workspace.
 struct AccessRule {
     QString ownerColumn; // rows whose column equals the signed-in user
@@ -51,6 +55,11 @@ struct AccessRule {
     // A new row may not take an id that this table holds for another owner (a deleted row's id
     // stays its owner's).
     QString idsHeldIn;
+    // "as its parent": whoever may read (write) the parent row this column names may read (write) the
+    // row. The parent's schema is resolved when the table is loaded (its file comes first).
+    QString parentColumn;
+    QString parentTable;
+    std::shared_ptr<const TableSchema> parent;
 };
 
 struct TableSchema {

@@ -1,5 +1,7 @@
 #include "platform/foundation/Decimal.h"
 
+#include "platform/foundation/ExactJson.h"
+
 #include <QDebug>
 #include <QHashFunctions>
 #include <QVariant>
@@ -221,6 +223,8 @@ std::optional<Decimal> Decimal::fromString(QStringView text)
 
 std::optional<Decimal> Decimal::fromJson(const QJsonValue &value)
 {
+    if (const std::optional<QString> digits = ExactJson::numberDigits(value))
+        return fromString(*digits);
     if (value.isString())
         return fromString(value.toString());
     if (!value.isDouble())
@@ -265,7 +269,11 @@ QJsonValue Decimal::toJsonNumber() const
     constexpr Int exactDoubleLimit = Int(1) << 53;
     if (value.m_scale == 0 && value.m_mantissa < exactDoubleLimit && value.m_mantissa > -exactDoubleLimit)
         return QJsonValue(qint64(value.m_mantissa));
-    return QJsonValue(toDouble());
+    // A double that reads back as this value goes as it is; any other is written digit for digit.
+    const QJsonValue number(toDouble());
+    if (fromJson(number) == value)
+        return number;
+    return ExactJson::number(value.toString());
 }
 
 QJsonValue Decimal::toJsonString() const

@@ -46,7 +46,7 @@ public:
     /// More than maxScale places are rounded half-even; a value beyond 38 digits is rejected.
     static std::optional<Decimal> fromString(QStringView text);
     /// A JSON number (taken from the shortest text that round-trips the double, so 0.1 is
-    /// exactly 0.1) or a JSON string holding a number.
+    /// exactly 0.1; a number ExactJson kept digit for digit exactly) or a JSON string holding a number.
     static std::optional<Decimal> fromJson(const QJsonValue &value);
 
     /// Plain decimal notation, no exponent, trailing fractional zeros dropped: "12", "-0.5".
@@ -55,6 +55,8 @@ public:
     QString toString(int places, RoundingMode mode = RoundingMode::HalfUp) const;
     /// The nearest double; for the wire (JSON numbers) and for display and charts only.
     double toDouble() const;
+    /// A JSON number of exactly this value: a double when one holds it, else ExactJson's number,
+    /// which ExactJson::serialize writes digit for digit.
     QJsonValue toJsonNumber() const;
     QJsonValue toJsonString() const;
 

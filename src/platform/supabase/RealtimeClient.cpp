@@ -1,5 +1,6 @@
 #include "platform/supabase/RealtimeClient.h"
 
+#include "platform/foundation/ExactJson.h"
 #include "platform/supabase/PostgrestSyntax.h"
 #include "platform/supabase/RealtimeChannel.h"
 #include "platform/supabase/SupabaseLogging.h"
@@ -196,7 +197,7 @@ bool RealtimeClient::push(const QJsonObject &message)
 
 void RealtimeClient::onMessage(const QString &text)
 {
-    const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject message = ExactJson::parse(text.toUtf8(), nullptr, false).toObject();
     const QString topic = message.value("topic"_L1).toString();
     if (topic == "phoenix"_L1) {
         if (m_pendingHeartbeat && message.value("ref"_L1).toString() == *m_pendingHeartbeat)

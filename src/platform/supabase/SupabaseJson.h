@@ -7,7 +7,8 @@
 /// with bare numbers and strings).
 namespace SupabaseJson {
 
-/// Undefined for empty text; throws SupabaseError (Decoding) for text that is not JSON.
+/// Undefined for empty text; throws SupabaseError (Decoding) for text that is not JSON. Numbers keep
+/// every digit (ExactJson): Decimal::fromJson reads them exactly.
 QJsonValue parseValue(const QByteArray &text);
 QByteArray serialize(const QJsonValue &value);
 

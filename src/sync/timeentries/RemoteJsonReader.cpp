@@ -1,5 +1,6 @@
 #include "sync/timeentries/RemoteJsonReader.h"
 
+#include "platform/foundation/ExactJson.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/timeentries/RemoteDecodingError.h"
@@ -80,6 +81,8 @@ std::optional<double> RemoteJsonReader::optionalReal(const QString &key) const
     const QJsonValue value = present(key);
     if (value.isUndefined())
         return std::nullopt;
+    if (const std::optional<QString> digits = ExactJson::numberDigits(value))
+        return digits->toDouble();
     if (!value.isDouble())
         wrongType(key, "a number");
     return value.toDouble();

@@ -1,16 +1,17 @@
-// The AI report stream: reports generated through the backend's function, pulled, and deleted on-
+// The AI report stream: reports generated through the report service, pulled, and deleted on-
 // and offline, drawn from a random stream of its own. At every quiet point no report archived on
 // the server remains on a device, every live one is on both, and none is held twice.
 #include "TwoDeviceRun.h"
 
 #include "AwaitBlocking.h"
 #include "DrawingFrom.h"
+#include "ai/AIReportError.h"
+#include "ai/AIReportService.h"
 #include "models/AIReport.h"
 #include "models/SyncTombstone.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseError.h"
-#include "platform/supabase/SupabaseFunctions.h"
 #include "sync/aireports/AIReportSyncService.h"
 
 #include <QSet>
@@ -56,35 +57,28 @@ void TwoDeviceRun::reportSometimes()
 
 void TwoDeviceRun::generateReport(int d)
 {
-    SupabaseClient &client = device(d).client();
-    QString token;
+    // As the program does: through the report service, which stores what it generated.
+    AIReportService service(&device(d).client(), &device(d).clock());
+    const QDate today = device(d).clock().now().toLocalTime().date();
+    AIReportGenerationRequest request;
+    request.workspaceId = m_scope.workspaceId;
+    request.reportType = AIReportType::User;
+    request.dateStart = today.addDays(-7).startOfDay();
+    request.dateEnd = today.addDays(1).startOfDay();
+    request.timezone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    request.privacyMode = chance(50);
+    request.deepAnalysis = chance(50);
+    request.templateVersion = 1 + pick(3);
+    request.timeoutSeconds = 0;
+    AIReport *report = nullptr;
     try {
-        token = awaitBlocking(client.auth().session()).accessToken;
-    } catch (const std::exception &) {
-        return log(d, u"has no session to generate a report"_s);
+        report = awaitBlocking(service.generate(request, device(d).context(), false, true));
+    } catch (const AIReportError &error) {
+        if (error.kind() == AIReportError::Kind::EmptyData)
+            return log(d, u"generates no report: nothing tracked"_s);
+        return log(d, u"cannot generate a report: %1"_s.arg(error.description()));
     }
-    const QDate today = m_now.toUTC().date();
-    FunctionInvokeOptions options;
-    options.body = QJsonObject {{u"workspace_id"_s, UuidText::upper(m_scope.workspaceId)},
-        {u"report_type"_s, u"user"_s}, {u"date_start"_s, today.addDays(-7).toString(Qt::ISODate)},
-        {u"date_end"_s, today.addDays(1).toString(Qt::ISODate)}, {u"timezone"_s, u"UTC"_s},
-        {u"privacy_mode"_s, chance(50)}, {u"deep_analysis"_s, chance(50)}, {u"hide_financials"_s, false},
-        {u"async_mode"_s, false}, {u"template_version"_s, 1 + pick(3)}};
-    options.headers
-        = {{"Authorization", "Bearer " + client.anonKey().toUtf8()}, {"X-Auth-Token", token.toUtf8()}};
-    options.timeout = std::chrono::seconds(10);
-    FunctionResponse response;
-    try {
-        response = awaitBlocking(client.functions().invoke(u"generate-ai-report"_s, options));
-    } catch (const SupabaseError &error) {
-        return log(d, u"cannot generate a report: %1"_s.arg(error.message()));
-    }
-    const QJsonObject report = response.json().toObject().value(u"report"_s).toObject();
-    if (report.isEmpty())
-        return log(d, u"generates no report: nothing tracked"_s);
-    const QString label = reportLabel(QUuid::fromString(report.value(u"id"_s).toString()));
-    // The program keeps what it generated; the pull brings the row in here.
-    pullReports(d, u"generates report %1"_s.arg(label));
+    log(d, u"generates report %1"_s.arg(reportLabel(report->id())));
 }
 
 void TwoDeviceRun::pullReports(int d, const QString &what)

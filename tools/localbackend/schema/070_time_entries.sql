@@ -1,6 +1,7 @@
 -- access: owner=user_id workspace=workspace_id write_roles=owner,admin ids_held_in=deleted_time_entries
 -- Tracked intervals; the program writes them through upsert_time_entry. task_id refers to
--- tasks (032_tasks.sql); project_id is kept as given.
+-- tasks (032_tasks.sql); project_id is kept as given. invoice_id is written only by the invoice
+-- sync's billing update (upsert_time_entry leaves it alone) and cleared when the invoice goes.
 CREATE TABLE time_entries (
     id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
     user_id uuid NOT NULL DEFAULT (auth_uid()) REFERENCES auth_users(id) ON DELETE CASCADE,
@@ -22,6 +23,7 @@ CREATE TABLE time_entries (
     category_system_key text,
     category_confidence double precision,
     category_source text,
+    invoice_id uuid REFERENCES invoices(id) ON DELETE SET NULL,
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now())
 );

@@ -11,7 +11,8 @@ Item {
     required property MainWindowModel model
     required property SidebarEnvironment sidebarEnvironment
     property MainWindowColors colors
-    property Component trackingContent: null
+    // Each section's content by its raw value (see MainWindowDetailArea).
+    property var sectionContents: ({})
 
     objectName: "mainShell"
     implicitWidth: 900
@@ -65,7 +66,7 @@ Item {
             Layout.fillHeight: true
             model: root.model
             colors: root.colors
-            trackingContent: root.trackingContent
+            sectionContents: root.sectionContents
         }
     }
 

@@ -13,8 +13,10 @@ Item {
 
     required property MainWindowModel model
     property MainWindowColors colors
-    // Shown in place of the Tracking section's placeholder.
-    property Component trackingContent: null
+    // Each section's content, by the section's raw value ("Tracking", "Clients", …): made anew
+    // whenever the section is selected. A section without one shows that it is not available.
+    property var sectionContents: ({})
+    readonly property Component currentContent: sectionContents[navigation.selection] || null
     readonly property MainWindowNavigation navigation: model.navigation
     readonly property var headerAction: navigation.headerAction
 
@@ -111,18 +113,18 @@ Item {
                 description: root.navigation.unavailableText
                 icon: root.navigation.sectionIcon
                 colors: root.colors
-                visible: !trackingLoader.active
+                visible: !contentLoader.active
             }
         }
         Loader {
-            id: trackingLoader
-            objectName: "trackingContent"
-            active: root.trackingContent !== null && root.navigation.selection === "Tracking"
+            id: contentLoader
+            objectName: "sectionContent"
+            active: root.currentContent !== null
             x: 12
             y: 4
             width: card.width - 24
             height: card.height - 16
-            sourceComponent: root.trackingContent
+            sourceComponent: root.currentContent
         }
     }
 }

@@ -58,7 +58,21 @@ QString screenDescription(std::optional<SidebarItem> selection)
 
 bool isBuilt(std::optional<SidebarItem> selection)
 {
-    return selection.value_or(SidebarItem::Tracking) == SidebarItem::Tracking;
+    // One line per section, so a screen that lands changes only its own.
+    switch (selection.value_or(SidebarItem::Tracking)) {
+    case SidebarItem::Tracking:
+        return true;
+    case SidebarItem::CategoryReview:
+    case SidebarItem::AiReports:
+    case SidebarItem::Summary:
+    case SidebarItem::ExternalWork:
+    case SidebarItem::Clients:
+    case SidebarItem::Estimates:
+    case SidebarItem::Invoices:
+    case SidebarItem::Team:
+        return false;
+    }
+    return false;
 }
 
 QString unavailableText(std::optional<SidebarItem> selection)

@@ -33,7 +33,8 @@ namespace MainWindowScreens {
 
 QString screenTitle(std::optional<SidebarItem> selection);
 QString screenDescription(std::optional<SidebarItem> selection);
-/// Whether the section's screen is in this version (only Tracking so far).
+/// Whether the section's screen is in this version; the window shows its content component
+/// (MainWindowDetailArea's `sectionContents`) in place of the "not available" slot.
 bool isBuilt(std::optional<SidebarItem> selection);
 /// What a section not built says in place of its screen, and as the reason on its actions.
 QString unavailableText(std::optional<SidebarItem> selection);

@@ -12,8 +12,8 @@ Item {
     required property MainWindowModel model
     required property SignInViewModel signInViewModel
     required property SidebarEnvironment sidebarEnvironment
-    // What the Tracking section shows; its placeholder while none is given.
-    property Component trackingContent: null
+    // Each section's content by its raw value (see MainWindowDetailArea).
+    property var sectionContents: ({})
     property bool dark: palette.window.hslLightness < 0.5
     readonly property int content: model.rootState.rootContent
     // The palette's view, given by the application (it lives in a module above this one).
@@ -121,7 +121,7 @@ Item {
                 model: root.model
                 sidebarEnvironment: root.sidebarEnvironment
                 colors: windowColors
-                trackingContent: root.trackingContent
+                sectionContents: root.sectionContents
             }
         }
     }

@@ -50,6 +50,41 @@ ApplicationWindow {
 }
 )";
 
+// A section with a content component: Summary shows it (and counts how often it is made).
+const char *windowWithSectionQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Velto.MainWindow
+import Velto.SignIn
+import Velto.Sidebar
+
+ApplicationWindow {
+    id: root
+    required property MainWindowModel model
+    required property SignInViewModel signInViewModel
+    required property SidebarEnvironment sidebarEnvironment
+    property int made: 0
+    width: 1000
+    height: 640
+    visible: true
+    MainWindowView {
+        anchors.fill: parent
+        model: root.model
+        signInViewModel: root.signInViewModel
+        sidebarEnvironment: root.sidebarEnvironment
+        sectionContents: ({ "Summary": summaryContent })
+    }
+    Component {
+        id: summaryContent
+        Rectangle {
+            objectName: "summaryStandIn"
+            color: "teal"
+            Component.onCompleted: root.made += 1
+        }
+    }
+}
+)";
+
 /// One window over a real session controller: the model, the sign-in model and the engine.
 struct Window {
     AuthTestHarness &harness;
@@ -59,7 +94,7 @@ struct Window {
     SidebarEnvironment sidebar;
     QQmlApplicationEngine engine;
 
-    explicit Window(AuthTestHarness &h, TimerEngine *timer = nullptr)
+    explicit Window(AuthTestHarness &h, TimerEngine *timer = nullptr, const char *qml = windowQml)
         : harness(h)
         , model({&h.controller(), nullptr, timer, &center, &h.settings(), &h.clock()})
         , signIn({&h.controller(), &h.client(), nullptr, &h.clock(), [] { return std::optional<QString>(); }})
@@ -71,7 +106,7 @@ struct Window {
         engine.setInitialProperties(
             {{u"model"_s, QVariant::fromValue(&model)}, {u"signInViewModel"_s, QVariant::fromValue(&signIn)},
                 {u"sidebarEnvironment"_s, QVariant::fromValue(&sidebar)}});
-        engine.loadData(windowQml);
+        engine.loadData(qml);
         if (engine.rootObjects().isEmpty())
             qFatal("main window did not load");
         if (!QTest::qWaitForWindowExposed(window()))
@@ -193,6 +228,26 @@ private Q_SLOTS:
             QTest::keyClick(w.window(), Qt::Key_2, Qt::ControlModifier);
             QCOMPARE(w.model.navigation()->sidebarSelection(), std::optional(SidebarItem::Summary));
         }
+    }
+
+    void sectionContentStandsInForItsSlotAndStartsAnew()
+    {
+        setAppearance(u"light"_s);
+        AuthTestHarness h;
+        signedIn(h);
+        Window w(h, nullptr, windowWithSectionQml);
+        QTRY_VERIFY(w.shows(u"mainShell"_s));
+        w.model.navigation()->select(u"Summary"_s);
+        QTRY_VERIFY(w.shows(u"summaryStandIn"_s));
+        QVERIFY(!w.find(u"slotTitle"_s)->isVisible());
+        QCOMPARE(w.window()->property("made").toInt(), 1);
+        // Another section without content shows its slot; coming back makes the content anew.
+        w.model.navigation()->select(u"Clients"_s);
+        QTRY_VERIFY(!w.find(u"summaryStandIn"_s));
+        QTRY_COMPARE(w.find(u"slotTitle"_s)->property("text").toString(), u"Clients"_s);
+        w.model.navigation()->select(u"Summary"_s);
+        QTRY_VERIFY(w.shows(u"summaryStandIn"_s));
+        QCOMPARE(w.window()->property("made").toInt(), 2);
     }
 
     void headerActionAndBreadcrumbPostTheirRequests()

@@ -211,8 +211,9 @@ private Q_SLOTS:
         QTest::keyClick(m_view.get(), Qt::Key_6, Qt::ControlModifier);
         QCOMPARE(selection(), u"Rules"_s);
 
-        // Holding Ctrl numbers the rows; letting go hides the numbers.
-        QVERIFY(shown(u"shortcutBadge"_s).isEmpty());
+        // Holding Ctrl numbers the rows; letting go hides the numbers (they fade, so wait out the
+        // Ctrl+digit presses above first).
+        QTRY_VERIFY(shown(u"shortcutBadge"_s).isEmpty());
         QTest::keyPress(m_view.get(), Qt::Key_Control);
         QTRY_COMPARE(shown(u"shortcutBadge"_s).size(), 5);
         QTest::keyRelease(m_view.get(), Qt::Key_Control);

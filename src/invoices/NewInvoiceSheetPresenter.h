@@ -1,0 +1,35 @@
+#pragma once
+
+#include "invoices/NewInvoiceSheetModel.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+/// Shows the new-invoice sheet on "requestNewInvoice" (Add Invoice, Ctrl+N on Invoices): a fresh
+/// sheet each time, for the client the request names (a client id as the object) or none. Closing
+/// the sheet (Cancel, Escape, a finished save) lets it go.
+class NewInvoiceSheetPresenter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application object")
+    Q_PROPERTY(NewInvoiceSheetModel *sheet READ sheet NOTIFY sheetChanged)
+
+public:
+    NewInvoiceSheetPresenter(NotificationCenter &notifications,
+        NewInvoiceSheetModel::Dependencies dependencies, QObject *parent = nullptr);
+
+    NewInvoiceSheetModel *sheet() const { return m_sheet; }
+    /// Opens a sheet for the client with this local id, or none.
+    void present(const std::optional<QUuid> &clientId);
+    Q_INVOKABLE void dismiss();
+
+Q_SIGNALS:
+    void sheetChanged();
+
+private:
+    NewInvoiceSheetModel::Dependencies m_deps;
+    QPointer<NewInvoiceSheetModel> m_sheet;
+    NotificationObservation m_request;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "models/InvoiceStatus.h"
+#include "platform/foundation/Decimal.h"
+#include "platform/store/Entity.h"
+#include "platform/store/ModelObject.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+class InvoiceLineItem;
+class InvoicePayment;
+
+/// One invoice with its lines and payments (deleting it deletes them). Amounts are in `currency` and
+/// stored as their writer computed them; the tax rate is a fraction (0.085 is 8.5 %). Synced like the
+/// taxonomy: the server values last agreed on are its base, local changes keep it pending.
+class Invoice : public Model<Invoice> {
+public:
+    struct Values {
+        QUuid id = QUuid::createUuid();
+        std::optional<QUuid> supabaseId = std::nullopt;
+        /// The workspace it was made in; it is written there whatever workspace is current later.
+        std::optional<QUuid> workspaceId = std::nullopt;
+        QString invoiceNumber = {};
+        QString status = rawValue(InvoiceStatus::Draft);
+        QDateTime issuedAt = {};
+        QDateTime dueAt = {};
+        std::optional<QString> notes = std::nullopt;
+        Decimal subtotal = {};
+        Decimal taxRate = {};
+        Decimal taxAmount = {};
+        Decimal total = {};
+        QString currency = QStringLiteral("USD");
+        QString invoicePrefix = QStringLiteral("INV-");
+        std::optional<QUuid> clientSupabaseId = std::nullopt;
+        std::optional<QDateTime> createdAt = std::nullopt; ///< now when left out
+        std::optional<QDateTime> updatedAt = std::nullopt; ///< now when left out
+        QString serverBase = {};
+        /// Left out: pending exactly when the invoice has no backend row yet.
+        std::optional<bool> needsSync = std::nullopt;
+    };
+
+    static std::shared_ptr<Invoice> make(Values values);
+    static const Entity &entity();
+
+    const std::optional<QUuid> &supabaseId() const { return m_supabaseId; }
+    void setSupabaseId(const std::optional<QUuid> &id) { assign(m_supabaseId, id); }
+    const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
+    void setWorkspaceId(const std::optional<QUuid> &id) { assign(m_workspaceId, id); }
+    /// The number without its prefix; empty (or blank) while the invoice is not numbered.
+    const QString &invoiceNumber() const { return m_invoiceNumber; }
+    void setInvoiceNumber(const QString &number) { assign(m_invoiceNumber, number); }
+    /// Raw text; any text a row brings is kept.
+    const QString &status() const { return m_status; }
+    void setStatus(const QString &status) { assign(m_status, status); }
+    const QDateTime &issuedAt() const { return m_issuedAt; }
+    void setIssuedAt(const QDateTime &at) { assign(m_issuedAt, at); }
+    const QDateTime &dueAt() const { return m_dueAt; }
+    void setDueAt(const QDateTime &at) { assign(m_dueAt, at); }
+    const std::optional<QString> &notes() const { return m_notes; }
+    void setNotes(const std::optional<QString> &notes) { assign(m_notes, notes); }
+    const Decimal &subtotal() const { return m_subtotal; }
+    void setSubtotal(const Decimal &value) { assign(m_subtotal, value); }
+    const Decimal &taxRate() const { return m_taxRate; }
+    void setTaxRate(const Decimal &value) { assign(m_taxRate, value); }
+    const Decimal &taxAmount() const { return m_taxAmount; }
+    void setTaxAmount(const Decimal &value) { assign(m_taxAmount, value); }
+    const Decimal &total() const { return m_total; }
+    void setTotal(const Decimal &value) { assign(m_total, value); }
+    const QString &currency() const { return m_currency; }
+    void setCurrency(const QString &currency) { assign(m_currency, currency); }
+    const QString &invoicePrefix() const { return m_invoicePrefix; }
+    void setInvoicePrefix(const QString &prefix) { assign(m_invoicePrefix, prefix); }
+    const std::optional<QUuid> &clientSupabaseId() const { return m_clientSupabaseId; }
+    void setClientSupabaseId(const std::optional<QUuid> &id) { assign(m_clientSupabaseId, id); }
+    const QDateTime &createdAt() const { return m_createdAt; }
+    void setCreatedAt(const QDateTime &at) { assign(m_createdAt, at); }
+    const QDateTime &updatedAt() const { return m_updatedAt; }
+    void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
+    const QString &serverBase() const { return m_serverBase; }
+    void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    bool needsSync() const { return m_needsSync; }
+    void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
+
+    const ToMany<InvoiceLineItem> &lineItems() const { return m_lineItems; }
+    const ToMany<InvoicePayment> &payments() const { return m_payments; }
+
+    /// `sent` and `paid` as such; every other text reads as a draft.
+    InvoiceStatus invoiceStatus() const;
+    /// Stored status exactly "sent" and due strictly before `now`; payments play no part.
+    bool isOverdue(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+    /// The sum of every payment, not capped at the total.
+    Decimal amountPaid() const;
+
+private:
+    std::optional<QUuid> m_supabaseId;
+    std::optional<QUuid> m_workspaceId;
+    QString m_invoiceNumber;
+    QString m_status;
+    QDateTime m_issuedAt;
+    QDateTime m_dueAt;
+    std::optional<QString> m_notes;
+    Decimal m_subtotal;
+    Decimal m_taxRate;
+    Decimal m_taxAmount;
+    Decimal m_total;
+    QString m_currency;
+    QString m_invoicePrefix;
+    std::optional<QUuid> m_clientSupabaseId;
+    QDateTime m_createdAt;
+    QDateTime m_updatedAt;
+    QString m_serverBase;
+    bool m_needsSync = false;
+    ToMany<InvoiceLineItem> m_lineItems;
+    ToMany<InvoicePayment> m_payments;
+};

@@ -1,0 +1,84 @@
+#include "models/InvoiceLineItem.h"
+
+#include "models/Invoice.h"
+#include "platform/store/EntityBuilder.h"
+
+using namespace Qt::StringLiterals;
+
+const Entity &InvoiceLineItem::entity()
+{
+    static const Entity entity
+        = EntityBuilder<InvoiceLineItem>(u"InvoiceLineItem"_s)
+              .attribute(u"supabaseId"_s, &InvoiceLineItem::m_supabaseId)
+              .attribute(u"invoiceId"_s, &InvoiceLineItem::m_invoiceId)
+              .attribute(u"lineItemDescription"_s, &InvoiceLineItem::m_lineItemDescription)
+              .attribute(u"quantity"_s, &InvoiceLineItem::m_quantity)
+              .attribute(u"rate"_s, &InvoiceLineItem::m_rate)
+              .attribute(u"amount"_s, &InvoiceLineItem::m_amount)
+              .attribute(u"timeEntrySupabaseId"_s, &InvoiceLineItem::m_timeEntrySupabaseId)
+              .attribute(u"projectName"_s, &InvoiceLineItem::m_projectName)
+              .attribute(u"coveredTimeEntryIds"_s, &InvoiceLineItem::m_coveredTimeEntryIds)
+              .attribute(u"updatedAt"_s, &InvoiceLineItem::m_updatedAt)
+              .attribute(u"serverBase"_s, &InvoiceLineItem::m_serverBase)
+              .attribute(u"needsSync"_s, &InvoiceLineItem::m_needsSync, {.defaultValue = false})
+              .toOne(u"invoice"_s, &InvoiceLineItem::m_invoice)
+              .build();
+    return entity;
+}
+
+std::shared_ptr<InvoiceLineItem> InvoiceLineItem::make(Values values)
+{
+    auto line = std::make_shared<InvoiceLineItem>();
+    line->setId(values.id);
+    line->m_supabaseId = values.supabaseId;
+    line->m_invoiceId = values.invoiceId;
+    line->m_lineItemDescription = std::move(values.lineItemDescription);
+    line->m_quantity = values.quantity;
+    line->m_rate = values.rate;
+    line->m_amount = values.amount;
+    line->m_timeEntrySupabaseId = values.timeEntrySupabaseId;
+    line->m_projectName = std::move(values.projectName);
+    line->setCoveredTimeEntryIds(values.coveredTimeEntryIds);
+    line->m_updatedAt = values.updatedAt.value_or(QDateTime::currentDateTimeUtc());
+    line->m_serverBase = std::move(values.serverBase);
+    line->m_needsSync = values.needsSync.value_or(!line->m_supabaseId);
+    line->setInvoice(values.invoice);
+    return line;
+}
+
+QList<QUuid> InvoiceLineItem::coveredTimeEntryIds() const
+{
+    QList<QUuid> ids;
+    for (const QStringView part : QStringView(m_coveredTimeEntryIds).split(u',', Qt::SkipEmptyParts)) {
+        const QUuid id(part);
+        if (!id.isNull())
+            ids.append(id);
+    }
+    return ids;
+}
+
+void InvoiceLineItem::setCoveredTimeEntryIds(const QList<QUuid> &ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (const QUuid &id : ids)
+        parts.append(id.toString(QUuid::WithoutBraces));
+    assign(m_coveredTimeEntryIds, parts.join(u','));
+}
+
+QList<QUuid> InvoiceLineItem::billedTimeEntryIds() const
+{
+    if (m_timeEntrySupabaseId)
+        return {*m_timeEntrySupabaseId};
+    return coveredTimeEntryIds();
+}
+
+Invoice *InvoiceLineItem::invoice() const
+{
+    return m_invoice.get();
+}
+
+void InvoiceLineItem::setInvoice(Invoice *invoice)
+{
+    setToOne(m_invoice, invoice);
+}

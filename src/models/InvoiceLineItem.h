@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/foundation/Decimal.h"
+#include "platform/store/Entity.h"
+#include "platform/store/ModelObject.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+
+class Invoice;
+
+/// One billed line of an invoice: a description, quantity × rate = amount, and the time it bills.
+class InvoiceLineItem : public Model<InvoiceLineItem> {
+public:
+    struct Values {
+        QUuid id = QUuid::createUuid();
+        std::optional<QUuid> supabaseId = std::nullopt;
+        /// The owning invoice's local id until written with it; its backend id after.
+        QUuid invoiceId = {};
+        QString lineItemDescription = {};
+        Decimal quantity = {};
+        Decimal rate = {};
+        Decimal amount = {};
+        /// The one time entry this line bills.
+        std::optional<QUuid> timeEntrySupabaseId = std::nullopt;
+        std::optional<QString> projectName = std::nullopt;
+        /// The entries a combined line bills: kept here only (the backend row names none).
+        QList<QUuid> coveredTimeEntryIds = {};
+        Invoice *invoice = nullptr;
+        std::optional<QDateTime> updatedAt = std::nullopt; ///< now when left out
+        QString serverBase = {};
+        std::optional<bool> needsSync = std::nullopt;
+    };
+
+    static std::shared_ptr<InvoiceLineItem> make(Values values);
+    static const Entity &entity();
+
+    const std::optional<QUuid> &supabaseId() const { return m_supabaseId; }
+    void setSupabaseId(const std::optional<QUuid> &id) { assign(m_supabaseId, id); }
+    const QUuid &invoiceId() const { return m_invoiceId; }
+    void setInvoiceId(const QUuid &id) { assign(m_invoiceId, id); }
+    const QString &lineItemDescription() const { return m_lineItemDescription; }
+    void setLineItemDescription(const QString &text) { assign(m_lineItemDescription, text); }
+    const Decimal &quantity() const { return m_quantity; }
+    void setQuantity(const Decimal &value) { assign(m_quantity, value); }
+    const Decimal &rate() const { return m_rate; }
+    void setRate(const Decimal &value) { assign(m_rate, value); }
+    const Decimal &amount() const { return m_amount; }
+    void setAmount(const Decimal &value) { assign(m_amount, value); }
+    const std::optional<QUuid> &timeEntrySupabaseId() const { return m_timeEntrySupabaseId; }
+    void setTimeEntrySupabaseId(const std::optional<QUuid> &id) { assign(m_timeEntrySupabaseId, id); }
+    const std::optional<QString> &projectName() const { return m_projectName; }
+    void setProjectName(const std::optional<QString> &name) { assign(m_projectName, name); }
+    QList<QUuid> coveredTimeEntryIds() const;
+    void setCoveredTimeEntryIds(const QList<QUuid> &ids);
+    /// The entry it bills, else the entries it covers.
+    QList<QUuid> billedTimeEntryIds() const;
+    const QDateTime &updatedAt() const { return m_updatedAt; }
+    void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
+    const QString &serverBase() const { return m_serverBase; }
+    void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    bool needsSync() const { return m_needsSync; }
+    void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
+
+    Invoice *invoice() const;
+    void setInvoice(Invoice *invoice);
+
+private:
+    std::optional<QUuid> m_supabaseId;
+    QUuid m_invoiceId;
+    QString m_lineItemDescription;
+    Decimal m_quantity;
+    Decimal m_rate;
+    Decimal m_amount;
+    std::optional<QUuid> m_timeEntrySupabaseId;
+    std::optional<QString> m_projectName;
+    QString m_coveredTimeEntryIds;
+    QDateTime m_updatedAt;
+    QString m_serverBase;
+    bool m_needsSync = false;
+    ToOne<Invoice> m_invoice;
+};

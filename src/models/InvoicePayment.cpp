@@ -1,0 +1,51 @@
+#include "models/InvoicePayment.h"
+
+#include "models/Invoice.h"
+#include "platform/store/EntityBuilder.h"
+
+using namespace Qt::StringLiterals;
+
+const Entity &InvoicePayment::entity()
+{
+    static const Entity entity
+        = EntityBuilder<InvoicePayment>(u"InvoicePayment"_s)
+              .attribute(u"supabaseId"_s, &InvoicePayment::m_supabaseId)
+              .attribute(u"invoiceId"_s, &InvoicePayment::m_invoiceId)
+              .attribute(u"amount"_s, &InvoicePayment::m_amount)
+              .attribute(u"paidAt"_s, &InvoicePayment::m_paidAt)
+              .attribute(u"paymentMethod"_s, &InvoicePayment::m_paymentMethod)
+              .attribute(u"notes"_s, &InvoicePayment::m_notes)
+              .attribute(u"updatedAt"_s, &InvoicePayment::m_updatedAt)
+              .attribute(u"serverBase"_s, &InvoicePayment::m_serverBase)
+              .attribute(u"needsSync"_s, &InvoicePayment::m_needsSync, {.defaultValue = false})
+              .toOne(u"invoice"_s, &InvoicePayment::m_invoice)
+              .build();
+    return entity;
+}
+
+std::shared_ptr<InvoicePayment> InvoicePayment::make(Values values)
+{
+    auto payment = std::make_shared<InvoicePayment>();
+    payment->setId(values.id);
+    payment->m_supabaseId = values.supabaseId;
+    payment->m_invoiceId = values.invoiceId;
+    payment->m_amount = values.amount;
+    payment->m_paidAt = values.paidAt;
+    payment->m_paymentMethod = std::move(values.paymentMethod);
+    payment->m_notes = std::move(values.notes);
+    payment->m_updatedAt = values.updatedAt.value_or(QDateTime::currentDateTimeUtc());
+    payment->m_serverBase = std::move(values.serverBase);
+    payment->m_needsSync = values.needsSync.value_or(!payment->m_supabaseId);
+    payment->setInvoice(values.invoice);
+    return payment;
+}
+
+Invoice *InvoicePayment::invoice() const
+{
+    return m_invoice.get();
+}
+
+void InvoicePayment::setInvoice(Invoice *invoice)
+{
+    setToOne(m_invoice, invoice);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/foundation/Decimal.h"
+#include "platform/store/Entity.h"
+#include "platform/store/ModelObject.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+class Invoice;
+
+/// One payment received for an invoice, in the invoice's currency.
+class InvoicePayment : public Model<InvoicePayment> {
+public:
+    struct Values {
+        QUuid id = QUuid::createUuid();
+        std::optional<QUuid> supabaseId = std::nullopt;
+        QUuid invoiceId = {};
+        Decimal amount = {};
+        QDateTime paidAt = {};
+        std::optional<QString> paymentMethod = std::nullopt;
+        std::optional<QString> notes = std::nullopt;
+        Invoice *invoice = nullptr;
+        std::optional<QDateTime> updatedAt = std::nullopt; ///< now when left out
+        QString serverBase = {};
+        std::optional<bool> needsSync = std::nullopt;
+    };
+
+    static std::shared_ptr<InvoicePayment> make(Values values);
+    static const Entity &entity();
+
+    const std::optional<QUuid> &supabaseId() const { return m_supabaseId; }
+    void setSupabaseId(const std::optional<QUuid> &id) { assign(m_supabaseId, id); }
+    const QUuid &invoiceId() const { return m_invoiceId; }
+    void setInvoiceId(const QUuid &id) { assign(m_invoiceId, id); }
+    const Decimal &amount() const { return m_amount; }
+    void setAmount(const Decimal &value) { assign(m_amount, value); }
+    const QDateTime &paidAt() const { return m_paidAt; }
+    void setPaidAt(const QDateTime &at) { assign(m_paidAt, at); }
+    const std::optional<QString> &paymentMethod() const { return m_paymentMethod; }
+    void setPaymentMethod(const std::optional<QString> &method) { assign(m_paymentMethod, method); }
+    const std::optional<QString> &notes() const { return m_notes; }
+    void setNotes(const std::optional<QString> &notes) { assign(m_notes, notes); }
+    const QDateTime &updatedAt() const { return m_updatedAt; }
+    void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
+    const QString &serverBase() const { return m_serverBase; }
+    void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    bool needsSync() const { return m_needsSync; }
+    void setNeedsSync(bool needsSync) { assign(m_needsSync, needsSync); }
+
+    Invoice *invoice() const;
+    void setInvoice(Invoice *invoice);
+
+private:
+    std::optional<QUuid> m_supabaseId;
+    QUuid m_invoiceId;
+    Decimal m_amount;
+    QDateTime m_paidAt;
+    std::optional<QString> m_paymentMethod;
+    std::optional<QString> m_notes;
+    QDateTime m_updatedAt;
+    QString m_serverBase;
+    bool m_needsSync = false;
+    ToOne<Invoice> m_invoice;
+};

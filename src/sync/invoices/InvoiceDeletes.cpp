@@ -1,0 +1,257 @@
+// Deletes of invoices and lines, remembered by tombstones until the backend confirms them, and the
+// pass that retries every write still pending.
+#include "sync/invoices/InvoiceSyncService.h"
+
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/SyncTombstone.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/StoreError.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/invoices/InvoiceBilling.h"
+#include "sync/invoices/InvoiceMerge.h"
+#include "sync/invoices/InvoiceSyncLogging.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString billedText(const QList<QUuid> &ids)
+{
+    QJsonArray array;
+    for (const QUuid &id : ids)
+        array.append(UuidText::lower(id));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject {{u"billed"_s, array}}).toJson(QJsonDocument::Compact));
+}
+
+QList<QUuid> billedOf(const SyncTombstone &tombstone)
+{
+    QList<QUuid> ids;
+    const QJsonObject values
+        = QJsonDocument::fromJson(tombstone.values().value_or(QString()).toUtf8()).object();
+    for (const QJsonValue &id : values.value(u"billed"_s).toArray())
+        ids.append(QUuid(id.toString()));
+    return ids;
+}
+
+QString tableOf(const QString &entityType)
+{
+    if (entityType == InvoiceTombstoneType::invoice)
+        return u"invoices"_s;
+    if (entityType == InvoiceTombstoneType::lineItem)
+        return u"invoice_line_items"_s;
+    return u"invoice_payments"_s;
+}
+
+QString invoiceRecordName(const QString &entityType)
+{
+    return entityType == InvoiceTombstoneType::invoice ? u"invoice"_s : u"line item"_s;
+}
+
+} // namespace
+
+QCoro::Task<> InvoiceSyncService::deleteInvoice(Invoice &invoice)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const QUuid localId = invoice.id();
+    const std::optional<QUuid> rowId = invoice.supabaseId();
+    const std::optional<QUuid> workspaceId = invoice.workspaceId();
+    const QList<QUuid> billed = co_await billedEntries(invoice);
+    Invoice *current = self ? m_context.find<Invoice>(localId) : nullptr;
+    if (!current)
+        co_return;
+    if (!rowId) {
+        m_context.remove(current);
+        InvoiceBilling::markEntries(
+            m_context, billed, BillingStatus::Unbilled, QDateTime::currentDateTimeUtc());
+        m_context.save(u"deleteInvoice"_s);
+        invoiceLog() << "✅ deleteInvoice — invoice deleted locally";
+        co_await uploadEntries();
+        co_return;
+    }
+    // Gone here at once; its time stays billed until the backend has let the invoice go too.
+    m_context.insert(SyncTombstone::make({.recordId = *rowId,
+        .entityType = InvoiceTombstoneType::invoice,
+        .userId = m_scope.userId(),
+        .workspaceId = workspaceId,
+        .values = billedText(billed)}));
+    m_context.remove(current);
+    m_context.save(u"deleteInvoice"_s);
+    invoiceLog() << "✅ deleteInvoice — invoice deleted locally";
+    co_await confirmDelete(*rowId, u"deleteInvoice"_s);
+}
+
+QCoro::Task<> InvoiceSyncService::removeLineItem(InvoiceLineItem &line)
+{
+    const QUuid localId = line.id();
+    const std::optional<QUuid> rowId = line.supabaseId();
+    const QList<QUuid> billed = line.billedTimeEntryIds();
+    const std::optional<QUuid> workspaceId
+        = line.invoice() ? line.invoice()->workspaceId() : m_scope.workspaceId();
+    if (!rowId) {
+        m_context.remove(&line);
+        InvoiceBilling::markEntries(
+            m_context, billed, BillingStatus::Unbilled, QDateTime::currentDateTimeUtc());
+        m_context.save(u"removeLineItem"_s);
+        invoiceLog() << "✅ removeLineItem — line item deleted locally";
+        co_await uploadEntries();
+        co_return;
+    }
+    m_context.insert(SyncTombstone::make({.recordId = *rowId,
+        .entityType = InvoiceTombstoneType::lineItem,
+        .userId = m_scope.userId(),
+        .workspaceId = workspaceId,
+        .values = billedText(billed)}));
+    m_context.remove(&line);
+    m_context.save(u"removeLineItem"_s);
+    invoiceLog() << "✅ removeLineItem — line item deleted locally";
+    Q_UNUSED(localId);
+    co_await confirmDelete(*rowId, u"removeLineItem"_s);
+}
+
+QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString operation)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const SessionScope scope = m_scope;
+    const SyncTombstone *tombstone = m_context.find<SyncTombstone>(tombstoneId);
+    if (!tombstone)
+        co_return;
+    const QString entityType = tombstone->entityType();
+    const QList<QUuid> billed = billedOf(*tombstone);
+    const auto recordFailure = [this, tombstoneId](const QString &text) {
+        if (SyncTombstone *kept = m_context.find<SyncTombstone>(tombstoneId)) {
+            kept->setAttempts(kept->attempts() + 1);
+            kept->setLastError(text);
+            try {
+                m_context.save(u"invoice delete: failed attempt"_s);
+            } catch (const StoreError &) {
+            }
+        }
+    };
+    try {
+        co_await requireSession();
+    } catch (const InvoiceSyncError &error) {
+        if (self)
+            recordFailure(error.message());
+        throw;
+    }
+    std::exception_ptr failure;
+    try {
+        // A row already gone counts as deleted.
+        co_await m_client.from(tableOf(entityType)).remove().eq(u"id"_s, tombstoneId).execute();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        const InvoiceSyncError error = writeFailure(operation, failure);
+        recordFailure(error.message());
+        throw error;
+    }
+    invoiceLog() << "✅ " << operation << " — " << invoiceRecordName(entityType) << " "
+                 << UuidText::upper(tombstoneId)
+                 << (entityType == InvoiceTombstoneType::invoice ? u" deleted from Supabase"_s
+                                                                 : u" removed from Supabase"_s);
+    if (SyncTombstone *done = m_context.find<SyncTombstone>(tombstoneId))
+        m_context.remove(done);
+    // The invoice (or line) is gone on both sides now: its time is unbilled again.
+    InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, QDateTime::currentDateTimeUtc());
+    m_context.save(operation + u": confirmed"_s);
+    if (!keepsScope(scope, operation))
+        co_return;
+    co_await billTime(billed, u"unbilled"_s, std::nullopt);
+}
+
+QCoro::Task<> InvoiceSyncService::pushPending()
+{
+    QPointer<InvoiceSyncService> self(this);
+    const SessionScope scope = m_scope;
+    const std::optional<QUuid> workspaceId = scope.workspaceId();
+    if (!workspaceId || m_isSyncing)
+        co_return;
+    const auto inWorkspace = [&](const std::optional<QUuid> &id) { return !id || id == workspaceId; };
+
+    QList<QUuid> tombstones;
+    const QSet<QUuid> pendingDeletes = InvoiceMerge::pendingDeletes(m_context);
+    for (const QUuid &id : pendingDeletes) {
+        if (const SyncTombstone *t = m_context.find<SyncTombstone>(id); t && inWorkspace(t->workspaceId()))
+            tombstones.append(id);
+    }
+    QList<QUuid> edited;
+    QList<QUuid> unfinished;
+    for (const Invoice *invoice : m_context.fetch<Invoice>()) {
+        if (!invoice->supabaseId() || invoice->workspaceId() != workspaceId)
+            continue;
+        bool linesPending = false;
+        for (const InvoiceLineItem *line : invoice->lineItems())
+            linesPending = linesPending || line->needsSync();
+        if (invoice->needsSync())
+            edited.append(invoice->id());
+        else if (linesPending)
+            unfinished.append(invoice->id());
+    }
+    QList<QUuid> payments;
+    for (const InvoicePayment *payment : m_context.fetch<InvoicePayment>()) {
+        const Invoice *invoice = payment->invoice();
+        if (payment->needsSync() && !payment->supabaseId() && invoice && invoice->supabaseId()
+            && invoice->workspaceId() == workspaceId)
+            payments.append(payment->id());
+    }
+    if (tombstones.isEmpty() && edited.isEmpty() && unfinished.isEmpty() && payments.isEmpty())
+        co_return;
+    invoiceLog() << "⬆️  Writing "
+                 << tombstones.size() + edited.size() + unfinished.size() + payments.size()
+                 << " pending invoice changes";
+
+    // Every failure has been recorded and stays pending; the others still go.
+    for (const QUuid &id : tombstones) {
+        if (!self || !keepsScope(scope, u"pushPending"_s))
+            co_return;
+        try {
+            co_await confirmDelete(id,
+                m_context.find<SyncTombstone>(id)
+                        && m_context.find<SyncTombstone>(id)->entityType() == InvoiceTombstoneType::lineItem
+                    ? u"removeLineItem"_s
+                    : u"deleteInvoice"_s);
+        } catch (...) {
+        }
+    }
+    for (const QUuid &id : edited) {
+        Invoice *invoice
+            = self && keepsScope(scope, u"pushPending"_s) ? m_context.find<Invoice>(id) : nullptr;
+        if (!invoice)
+            continue;
+        try {
+            co_await updateInvoice(*invoice);
+        } catch (...) {
+        }
+    }
+    for (const QUuid &id : unfinished) {
+        Invoice *invoice
+            = self && keepsScope(scope, u"pushPending"_s) ? m_context.find<Invoice>(id) : nullptr;
+        if (!invoice)
+            continue;
+        try {
+            co_await createInvoice(*invoice, *workspaceId);
+        } catch (...) {
+        }
+    }
+    for (const QUuid &id : payments) {
+        InvoicePayment *payment
+            = self && keepsScope(scope, u"pushPending"_s) ? m_context.find<InvoicePayment>(id) : nullptr;
+        if (!payment || !payment->invoice())
+            continue;
+        try {
+            co_await recordPayment(*payment, *payment->invoice());
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,195 @@
+#include "sync/invoices/InvoiceMerge.h"
+
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/SyncTombstone.h"
+#include "platform/store/ModelContext.h"
+#include "sync/TaxonomyRecordMerge.h"
+#include "sync/invoices/InvoiceFields.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename T> QHash<QUuid, T *> invoiceIndex(const ModelContext &context)
+{
+    QHash<QUuid, T *> index;
+    for (T *object : context.fetch<T>()) {
+        if (object->supabaseId())
+            index.insert(*object->supabaseId(), object);
+    }
+    return index;
+}
+
+/// Links a child to the local invoice its row names (none when that invoice is not here).
+template <typename Child> void linkInvoice(Child &child, Invoice *invoice)
+{
+    if (child.invoice() != invoice)
+        child.setInvoice(invoice);
+}
+
+/// Removes synced records no row names any more; records with changes of their own stay.
+template <typename T>
+void removeUnnamed(ModelContext &context, const QList<T *> &candidates, const QSet<QUuid> &named)
+{
+    std::vector<ModelObject *> gone;
+    for (T *record : candidates) {
+        if (record->supabaseId() && !named.contains(*record->supabaseId()) && !record->needsSync())
+            gone.push_back(record);
+    }
+    for (ModelObject *record : gone)
+        context.remove(record);
+}
+
+} // namespace
+
+namespace InvoiceMerge {
+
+QSet<QUuid> pendingDeletes(const ModelContext &context)
+{
+    QSet<QUuid> ids;
+    for (const SyncTombstone *tombstone : context.fetch<SyncTombstone>()) {
+        const QString &type = tombstone->entityType();
+        if (!tombstone->confirmedAt()
+            && (type == InvoiceTombstoneType::invoice || type == InvoiceTombstoneType::lineItem
+                || type == InvoiceTombstoneType::payment))
+            ids.insert(tombstone->recordId());
+    }
+    return ids;
+}
+
+qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
+    const QDateTime &now, qint64 serverOffsetMs)
+{
+    const QSet<QUuid> deleted = pendingDeletes(context);
+    QHash<QUuid, Invoice *> invoices = invoiceIndex<Invoice>(context);
+    const auto &invoiceFields = InvoiceFields::invoices();
+    QSet<QUuid> invoiceRows;
+    qsizetype merged = 0;
+    for (const RemoteInvoice &row : rows.invoices) {
+        invoiceRows.insert(row.id);
+        if (deleted.contains(row.id))
+            continue;
+        ++merged;
+        if (Invoice *invoice = invoices.value(row.id)) {
+            mergeRecord(*invoice, row, invoiceFields, TaxonomyRowSource::Pulled, serverOffsetMs);
+            continue;
+        }
+        invoices.insert(row.id,
+            context.insert(Invoice::make({
+                .supabaseId = row.id,
+                .workspaceId = row.workspaceId,
+                .invoiceNumber = row.invoiceNumber,
+                .status = row.status,
+                .issuedAt = row.issuedAt.value_or(now),
+                .dueAt = row.dueAt.value_or(now.addSecs(30 * 86400)),
+                .notes = row.notes,
+                .subtotal = row.subtotal,
+                .taxRate = row.taxRate,
+                .taxAmount = row.taxAmount,
+                .total = row.total,
+                .currency = row.currency,
+                .invoicePrefix = row.invoicePrefix,
+                .clientSupabaseId = row.clientId,
+                .createdAt = row.createdAt,
+                .updatedAt = row.updatedAt,
+                .serverBase = baseOfRow(row, invoiceFields),
+                .needsSync = false,
+            })));
+    }
+
+    QHash<QUuid, InvoiceLineItem *> lines = invoiceIndex<InvoiceLineItem>(context);
+    const auto &lineFields = InvoiceFields::lineItems();
+    QSet<QUuid> lineRows;
+    for (const RemoteInvoiceLineItem &row : rows.lines) {
+        lineRows.insert(row.id);
+        if (deleted.contains(row.id) || deleted.contains(row.invoiceId))
+            continue;
+        Invoice *invoice = invoices.value(row.invoiceId);
+        if (InvoiceLineItem *line = lines.value(row.id)) {
+            mergeRecord(*line, row, lineFields, TaxonomyRowSource::Pulled, serverOffsetMs);
+            linkInvoice(*line, invoices.value(line->invoiceId()));
+            continue;
+        }
+        context.insert(InvoiceLineItem::make({
+            .supabaseId = row.id,
+            .invoiceId = row.invoiceId,
+            .lineItemDescription = row.description,
+            .quantity = row.quantity,
+            .rate = row.rate,
+            .amount = row.amount,
+            .timeEntrySupabaseId = row.timeEntryId,
+            .projectName = row.projectName,
+            .invoice = invoice,
+            .updatedAt = row.updatedAt,
+            .serverBase = baseOfRow(row, lineFields),
+            .needsSync = false,
+        }));
+    }
+
+    QHash<QUuid, InvoicePayment *> payments = invoiceIndex<InvoicePayment>(context);
+    const auto &paymentFields = InvoiceFields::payments();
+    QSet<QUuid> paymentRows;
+    for (const RemoteInvoicePayment &row : rows.payments) {
+        paymentRows.insert(row.id);
+        if (deleted.contains(row.id) || deleted.contains(row.invoiceId))
+            continue;
+        if (InvoicePayment *payment = payments.value(row.id)) {
+            mergeRecord(*payment, row, paymentFields, TaxonomyRowSource::Pulled, serverOffsetMs);
+            linkInvoice(*payment, invoices.value(payment->invoiceId()));
+            continue;
+        }
+        context.insert(InvoicePayment::make({
+            .supabaseId = row.id,
+            .invoiceId = row.invoiceId,
+            .amount = row.amount,
+            .paidAt = row.paidAt,
+            .paymentMethod = row.paymentMethod,
+            .notes = row.notes,
+            .invoice = invoices.value(row.invoiceId),
+            .updatedAt = row.updatedAt,
+            .serverBase = baseOfRow(row, paymentFields),
+            .needsSync = false,
+        }));
+    }
+
+    // Deleted elsewhere: the invoices of this workspace, and the lines and payments of pulled invoices.
+    QList<Invoice *> workspaceInvoices;
+    QList<InvoiceLineItem *> pulledLines;
+    QList<InvoicePayment *> pulledPayments;
+    for (Invoice *invoice : context.fetch<Invoice>()) {
+        if (invoice->workspaceId() != workspaceId)
+            continue;
+        workspaceInvoices.append(invoice);
+        if (!invoice->supabaseId() || !invoiceRows.contains(*invoice->supabaseId()))
+            continue;
+        for (InvoiceLineItem *line : invoice->lineItems())
+            pulledLines.append(line);
+        for (InvoicePayment *payment : invoice->payments())
+            pulledPayments.append(payment);
+    }
+    removeUnnamed(context, pulledLines, lineRows);
+    removeUnnamed(context, pulledPayments, paymentRows);
+    removeUnnamed(context, workspaceInvoices, invoiceRows);
+    return merged;
+}
+
+void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row)
+{
+    mergeRecord(invoice, row, InvoiceFields::invoices(), TaxonomyRowSource::Acknowledged);
+}
+
+void mergeAcknowledged(InvoiceLineItem &line, const RemoteInvoiceLineItem &row)
+{
+    mergeRecord(line, row, InvoiceFields::lineItems(), TaxonomyRowSource::Acknowledged);
+}
+
+void mergeAcknowledged(InvoicePayment &payment, const RemoteInvoicePayment &row)
+{
+    mergeRecord(payment, row, InvoiceFields::payments(), TaxonomyRowSource::Acknowledged);
+}
+
+} // namespace InvoiceMerge

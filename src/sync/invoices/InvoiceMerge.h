@@ -1,0 +1,45 @@
+#pragma once
+
+#include "sync/invoices/RemoteInvoice.h"
+
+#include <QList>
+#include <QSet>
+
+class Invoice;
+class InvoiceLineItem;
+class InvoicePayment;
+class ModelContext;
+
+/// Every invoice, line and payment row of one workspace.
+struct PulledInvoices {
+    QList<RemoteInvoice> invoices;
+    QList<RemoteInvoiceLineItem> lines;
+    QList<RemoteInvoicePayment> payments;
+};
+
+/// Tombstone entity types of the invoice records.
+namespace InvoiceTombstoneType {
+inline const QString invoice = QStringLiteral("Invoice");
+inline const QString lineItem = QStringLiteral("InvoiceLineItem");
+inline const QString payment = QStringLiteral("InvoicePayment");
+} // namespace InvoiceTombstoneType
+
+/// The merge of pulled invoice rows into the local store, field by field against each record's server
+/// base. Rows of records deleted here and not yet confirmed are ignored. A complete pull is the whole
+/// workspace: a synced invoice (or a line or payment of a pulled invoice) that no row names any more
+/// was deleted elsewhere and goes, unless it has changes of its own here.
+namespace InvoiceMerge {
+
+/// Returns the number of invoice rows merged. Does not save.
+qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
+    const QDateTime &now, qint64 serverOffsetMs = 0);
+
+/// The answer to this device's own write, merged the same way (never stale).
+void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row);
+void mergeAcknowledged(InvoiceLineItem &line, const RemoteInvoiceLineItem &row);
+void mergeAcknowledged(InvoicePayment &payment, const RemoteInvoicePayment &row);
+
+/// Backend ids of records deleted here whose delete the server has not confirmed.
+QSet<QUuid> pendingDeletes(const ModelContext &context);
+
+} // namespace InvoiceMerge

@@ -1,0 +1,115 @@
+// The full pull of a workspace's invoices, lines and payments.
+#include "sync/invoices/InvoiceSyncService.h"
+
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/RemoteJson.h"
+#include "sync/invoices/InvoiceMerge.h"
+#include "sync/invoices/InvoiceSyncLogging.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<std::optional<PulledInvoices>> InvoiceSyncService::readWorkspace(
+    QUuid workspaceId, SessionScope scope)
+{
+    QPointer<InvoiceSyncService> self(this);
+    PulledInvoices pulled;
+    constexpr int pageSize = 1000;
+    // Page by page in id order: one read stops at the backend's row cap.
+    for (int offset = 0;; offset += pageSize) {
+        const QJsonArray page = co_await m_client.from(u"invoices"_s)
+                                    .select(u"*"_s)
+                                    .eq(u"workspace_id"_s, workspaceId)
+                                    .order(u"id"_s)
+                                    .range(offset, offset + pageSize - 1)
+                                    .executeArray();
+        if (!self || !keepsScope(scope, u"fetchInvoices"_s))
+            co_return std::nullopt;
+        pulled.invoices.append(RemoteRowReader::rows<RemoteInvoice>(page));
+        if (page.size() < pageSize)
+            break;
+    }
+    if (pulled.invoices.isEmpty())
+        co_return pulled;
+    QList<QUuid> ids;
+    ids.reserve(pulled.invoices.size());
+    for (const RemoteInvoice &invoice : pulled.invoices)
+        ids.append(invoice.id);
+    const QList<QJsonObject> lines = co_await readPaged(u"invoice_line_items"_s, u"invoice_id"_s, ids);
+    if (!self || !keepsScope(scope, u"fetchInvoices"_s))
+        co_return std::nullopt;
+    for (const QJsonObject &row : lines)
+        pulled.lines.append(RemoteInvoiceLineItem::fromJson(row));
+    const QList<QJsonObject> payments = co_await readPaged(u"invoice_payments"_s, u"invoice_id"_s, ids);
+    if (!self || !keepsScope(scope, u"fetchInvoices"_s))
+        co_return std::nullopt;
+    for (const QJsonObject &row : payments)
+        pulled.payments.append(RemoteInvoicePayment::fromJson(row));
+    co_return pulled;
+}
+
+QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
+{
+    if (m_isSyncing) {
+        invoiceLog() << "⚠️  Sync already in progress — skipping";
+        co_return;
+    }
+    QPointer<InvoiceSyncService> self(this);
+    const SessionScope scope = m_scope;
+    setIsSyncing(true);
+    setLastError(std::nullopt);
+    invoiceLog() << "🔄 Starting invoice fetch for workspace " << UuidText::upper(workspaceId);
+    const auto fail = [&](const InvoiceSyncError &error) {
+        if (self) {
+            setLastError(error);
+            invoiceLog() << "❌ " << error.message();
+            setIsSyncing(false);
+        }
+        return error;
+    };
+
+    try {
+        co_await requireSession();
+    } catch (const InvoiceSyncError &error) {
+        throw fail(error);
+    }
+    if (!self)
+        co_return;
+
+    std::optional<PulledInvoices> pulled;
+    std::exception_ptr fetchFailure;
+    try {
+        pulled = co_await readWorkspace(workspaceId, scope);
+    } catch (...) {
+        fetchFailure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (fetchFailure)
+        throw fail(InvoiceSyncError::fetchFailed(fetchFailure));
+    if (!pulled) {
+        setIsSyncing(false);
+        co_return;
+    }
+    invoiceLog() << "📥 Fetched " << pulled->invoices.size() << " invoices, " << pulled->lines.size()
+                 << " line items, " << pulled->payments.size() << " payments";
+
+    qsizetype merged = 0;
+    try {
+        if (m_context.hasChanges())
+            m_context.save(u"invoice fetch: pending changes"_s);
+        merged = InvoiceMerge::mergePulled(m_context, *pulled, workspaceId, QDateTime::currentDateTimeUtc());
+        m_context.save(u"invoice fetch"_s);
+    } catch (...) {
+        m_context.rollback();
+        throw fail(InvoiceSyncError::persistFailed(std::current_exception()));
+    }
+    m_lastSyncedAt = QDateTime::currentDateTimeUtc();
+    Q_EMIT lastSyncedAtChanged();
+    invoiceLog() << "✅ Fetch complete — upserted " << merged << " invoices";
+    setIsSyncing(false);
+}

@@ -1,0 +1,70 @@
+#include "sync/invoices/InvoiceSyncError.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString invoiceErrorPrefix(InvoiceSyncError::Kind kind, InvoiceSyncError::Subject subject)
+{
+    const bool settings = subject == InvoiceSyncError::Subject::Settings;
+    switch (kind) {
+    case InvoiceSyncError::Kind::FetchFailed:
+        return settings ? u"Failed to fetch invoice settings from Supabase: "_s
+                        : u"Failed to fetch invoices from Supabase: "_s;
+    case InvoiceSyncError::Kind::PersistFailed:
+        return settings ? u"Failed to persist invoice settings to local store: "_s
+                        : u"Failed to persist invoices to local store: "_s;
+    case InvoiceSyncError::Kind::WriteFailed:
+        return settings ? u"Failed to write invoice settings to Supabase: "_s
+                        : u"Failed to write invoice to Supabase: "_s;
+    case InvoiceSyncError::Kind::NotAuthenticated:
+        return settings ? u"Cannot sync invoice settings: no authenticated session."_s
+                        : u"Cannot sync invoices: no authenticated session."_s;
+    case InvoiceSyncError::Kind::MissingSupabaseId:
+        return u"Cannot update invoice: no supabaseId (not yet synced)."_s;
+    case InvoiceSyncError::Kind::MissingWorkspaceId:
+        return settings ? u"Cannot sync invoice settings: no workspace ID available."_s
+                        : u"Cannot sync invoices: no workspace ID available."_s;
+    }
+    return {};
+}
+
+} // namespace
+
+InvoiceSyncError::InvoiceSyncError(Kind kind, Subject subject, std::exception_ptr underlying)
+    : m_kind(kind)
+    , m_carried(underlying ? std::make_shared<const CarriedError>(CarriedError::from(underlying)) : nullptr)
+    , m_message(invoiceErrorPrefix(kind, subject) + (m_carried ? m_carried->description : QString()))
+    , m_what(m_message.toUtf8())
+{
+}
+
+InvoiceSyncError InvoiceSyncError::fetchFailed(std::exception_ptr underlying, Subject subject)
+{
+    return {Kind::FetchFailed, subject, std::move(underlying)};
+}
+
+InvoiceSyncError InvoiceSyncError::persistFailed(std::exception_ptr underlying, Subject subject)
+{
+    return {Kind::PersistFailed, subject, std::move(underlying)};
+}
+
+InvoiceSyncError InvoiceSyncError::writeFailed(std::exception_ptr underlying, Subject subject)
+{
+    return {Kind::WriteFailed, subject, std::move(underlying)};
+}
+
+InvoiceSyncError InvoiceSyncError::notAuthenticated(Subject subject)
+{
+    return {Kind::NotAuthenticated, subject, nullptr};
+}
+
+InvoiceSyncError InvoiceSyncError::missingSupabaseId()
+{
+    return {Kind::MissingSupabaseId, Subject::Invoices, nullptr};
+}
+
+InvoiceSyncError InvoiceSyncError::missingWorkspaceId(Subject subject)
+{
+    return {Kind::MissingWorkspaceId, subject, nullptr};
+}

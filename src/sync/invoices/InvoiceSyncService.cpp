@@ -1,0 +1,194 @@
+#include "sync/invoices/InvoiceSyncService.h"
+
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "platform/supabase/SupabaseError.h"
+#include "sync/invoices/InvoiceSyncLogging.h"
+#include "sync/invoices/RemoteInvoice.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcInvoiceSync, "com.fernlake.Velto.InvoiceSync")
+Q_LOGGING_CATEGORY(lcInvoiceSettingsSync, "com.fernlake.Velto.InvoiceSettingsSync")
+
+namespace {
+
+bool isOwnIdAlreadyStored(const std::exception_ptr &failure, const QString &table)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SupabaseError &error) {
+        return error.code() == u"23505"_s && error.description().contains(table + u"_pkey"_s);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+InvoiceSyncService::InvoiceSyncService(SupabaseClient &client, ModelContext &context, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_context(context)
+{
+}
+
+InvoiceSyncService::~InvoiceSyncService() = default;
+
+void InvoiceSyncService::setSessionScope(SessionScope scope)
+{
+    m_scope = std::move(scope);
+}
+
+void InvoiceSyncService::setTimeEntryLink(InvoiceTimeEntryLink link)
+{
+    m_link = std::move(link);
+}
+
+void InvoiceSyncService::setIsSyncing(bool syncing)
+{
+    if (m_isSyncing == syncing)
+        return;
+    m_isSyncing = syncing;
+    Q_EMIT isSyncingChanged();
+}
+
+void InvoiceSyncService::setLastError(std::optional<InvoiceSyncError> error)
+{
+    m_lastError = std::move(error);
+    Q_EMIT lastErrorChanged();
+}
+
+InvoiceSyncError InvoiceSyncService::writeFailure(const QString &operation, std::exception_ptr failure)
+{
+    const InvoiceSyncError error = InvoiceSyncError::writeFailed(failure);
+    setLastError(error);
+    invoiceLog() << "❌ " << operation << " failed: " << error.underlying();
+    return error;
+}
+
+QCoro::Task<> InvoiceSyncService::requireSession()
+{
+    QPointer<InvoiceSyncService> self(this);
+    bool signedIn = true;
+    try {
+        co_await m_client.auth().session();
+    } catch (...) {
+        signedIn = false;
+    }
+    if (!signedIn) {
+        const InvoiceSyncError error = InvoiceSyncError::notAuthenticated();
+        if (self)
+            setLastError(error);
+        throw error;
+    }
+}
+
+bool InvoiceSyncService::keepsScope(const SessionScope &scope, const QString &work) const
+{
+    if (scope.isCurrent())
+        return true;
+    invoiceLog() << "⚠️  " << work << " — the signed-in user or workspace changed, result dropped";
+    return false;
+}
+
+QCoro::Task<QList<QJsonObject>> InvoiceSyncService::readPaged(QString table, QString column, QList<QUuid> ids)
+{
+    QList<QJsonObject> rows;
+    constexpr int pageSize = 1000;
+    for (qsizetype from = 0; from < ids.size(); from += idChunk) {
+        QList<PostgrestValue> chunk;
+        for (const QUuid &id : ids.mid(from, idChunk))
+            chunk.append(PostgrestValue(id));
+        for (int offset = 0;; offset += pageSize) {
+            const QJsonArray page = co_await m_client.from(table)
+                                        .select(u"*"_s)
+                                        .in(column, chunk)
+                                        .order(u"id"_s)
+                                        .range(offset, offset + pageSize - 1)
+                                        .executeArray();
+            for (const QJsonValue &row : page)
+                rows.append(row.toObject());
+            if (page.size() < pageSize)
+                break;
+        }
+    }
+    co_return rows;
+}
+
+QCoro::Task<QJsonObject> InvoiceSyncService::insertOwnRow(QString table, QJsonObject body, QUuid id)
+{
+    std::exception_ptr failure;
+    try {
+        co_return co_await m_client.from(table).insert(body).select(u"*"_s).single().executeObject();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!isOwnIdAlreadyStored(failure, table))
+        std::rethrow_exception(failure);
+    // Written by an earlier attempt whose answer was lost: that row is this record's.
+    invoiceLog() << "ℹ️  " << table << " row " << UuidText::upper(id) << " is already on the server";
+    co_return co_await m_client.from(table).select(u"*"_s).eq(u"id"_s, id).single().executeObject();
+}
+
+QCoro::Task<> InvoiceSyncService::uploadEntries()
+{
+    if (!m_link.uploadPendingEntries)
+        co_return;
+    try {
+        co_await m_link.uploadPendingEntries();
+    } catch (const std::exception &error) {
+        invoiceLog() << "⚠️  Time entry upload failed: " << error.what();
+    }
+}
+
+QCoro::Task<bool> InvoiceSyncService::updateTimeEntryBillingStatus(
+    QUuid timeEntryId, QString status, std::optional<QUuid> invoiceId)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const RemoteTimeEntryBillingUpdatePayload payload {status, invoiceId};
+    try {
+        // The server stamps updated_at, so an entry upload that read the row before now is refused
+        // and merges this first.
+        const std::optional<QJsonObject> row = co_await m_client.from(u"time_entries"_s)
+                                                   .update(payload.toJson())
+                                                   .eq(u"id"_s, timeEntryId)
+                                                   .select(u"*"_s)
+                                                   .maybeSingle()
+                                                   .executeMaybe();
+        if (!self)
+            co_return false;
+        if (!row) {
+            invoiceLog() << "⚠️  Failed to update time entry billing status: no row "
+                         << UuidText::upper(timeEntryId) << " to update";
+            co_return false;
+        }
+        if (m_link.mergeEntryRow)
+            m_link.mergeEntryRow(*row);
+        invoiceLog() << "✅ Updated time entry " << UuidText::upper(timeEntryId)
+                     << " billing_status=" << status
+                     << ", invoice_id=" << (invoiceId ? UuidText::upper(*invoiceId) : u"nil"_s);
+        co_return true;
+    } catch (...) {
+        invoiceLog() << "⚠️  Failed to update time entry billing status: "
+                     << CarriedError::from(std::current_exception()).description;
+    }
+    co_return false;
+}
+
+QCoro::Task<> InvoiceSyncService::billTime(
+    QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId)
+{
+    QPointer<InvoiceSyncService> self(this);
+    // The marks go up with the entries first, so no other device bills the time meanwhile.
+    co_await uploadEntries();
+    for (const QUuid &id : entryIds) {
+        if (!self)
+            co_return;
+        co_await updateTimeEntryBillingStatus(id, status, invoiceId);
+    }
+}

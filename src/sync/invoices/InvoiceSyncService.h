@@ -1,0 +1,132 @@
+#pragma once
+
+#include "sync/SessionScope.h"
+#include "sync/invoices/InvoiceSyncError.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class Invoice;
+class InvoiceLineItem;
+class InvoicePayment;
+class ModelContext;
+class SupabaseClient;
+class SyncTombstone;
+struct PulledInvoices;
+
+/// What the invoice sync needs of the time-entry sync: billing marks travel with the entries' own
+/// uploads, and a row the billing update returns is merged like any pulled row.
+struct InvoiceTimeEntryLink {
+    /// Uploads the entries still pending, their billing marks among them.
+    std::function<QCoro::Task<>()> uploadPendingEntries;
+    /// Merges one returned `time_entries` row into the local entry (field by field) and saves.
+    std::function<void(const QJsonObject &row)> mergeEntryRow;
+};
+
+/// Keeps the local invoices, their lines and payments in step with the backend's invoice tables. A
+/// fetch reads every row of the workspace page by page and merges field by field against each
+/// record's server base; a synced record missing from a complete fetch goes unless changed here.
+/// Writes send the changed fields; what fails stays pending for pushPending, deletes stay tombstones
+/// until the server confirms them. The billing state of time entries goes through the time-entry
+/// sync; this service only writes their `invoice_id`. Results of a scope no longer current are
+/// dropped. Main thread only.
+class InvoiceSyncService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
+    Q_PROPERTY(QString lastErrorMessage READ lastErrorMessage NOTIFY lastErrorChanged)
+    Q_PROPERTY(QDateTime lastSyncedAt READ lastSyncedAt NOTIFY lastSyncedAtChanged)
+
+public:
+    /// Ids per `in.(…)` filter, so a request line stays short.
+    static constexpr int idChunk = 100;
+
+    InvoiceSyncService(SupabaseClient &client, ModelContext &context, QObject *parent = nullptr);
+    ~InvoiceSyncService() override;
+
+    bool isSyncing() const { return m_isSyncing; }
+    const std::optional<InvoiceSyncError> &lastError() const { return m_lastError; }
+    QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
+    QDateTime lastSyncedAt() const { return m_lastSyncedAt.value_or(QDateTime()); }
+
+    void setSessionScope(SessionScope scope);
+    const SessionScope &sessionScope() const { return m_scope; }
+    void setTimeEntryLink(InvoiceTimeEntryLink link);
+
+    /// Pulls the workspace's invoices, lines and payments; returns at once while a fetch or push runs.
+    /// Throws notAuthenticated, fetchFailed or persistFailed.
+    QCoro::Task<> fetchInvoices(QUuid workspaceId);
+    /// Uploads an invoice that has no backend row yet into its own workspace (the given one, else the
+    /// current one, when it names none). Skips while a fetch or push runs.
+    QCoro::Task<> pushLocalInvoice(Invoice &invoice, std::optional<QUuid> workspaceId = std::nullopt);
+    /// The invoice row, then each line and the invoice ids of the entries it bills; every step is saved,
+    /// so a rerun after a failure skips the rows written. Throws writeFailed.
+    QCoro::Task<> createInvoice(Invoice &invoice, QUuid workspaceId);
+    /// Writes the invoice's changed fields, then its new and changed lines. Throws missingSupabaseId,
+    /// notAuthenticated or writeFailed; the invoice stays pending on failure.
+    QCoro::Task<> updateInvoice(Invoice &invoice);
+    /// Stores the payment and writes it when the invoice has a backend row. Never changes the status.
+    QCoro::Task<> recordPayment(InvoicePayment &payment, Invoice &invoice);
+    /// Marks the invoice's time (the entries of combined lines too) paid here and on the backend.
+    QCoro::Task<> markTimeEntriesPaid(Invoice &invoice);
+    /// Deletes the invoice: at once when it has no backend row, else remembered by a tombstone until the
+    /// backend confirms; its time goes back to unbilled once it is gone. Throws notAuthenticated or
+    /// writeFailed when the backend could not delete it now (the tombstone is retried).
+    QCoro::Task<> deleteInvoice(Invoice &invoice);
+    /// As deleteInvoice, for one line.
+    QCoro::Task<> removeLineItem(InvoiceLineItem &line);
+    /// Writes what earlier writes could not: tombstones, changed invoices, lines and payments of the
+    /// current workspace. Drafts without a backend row stay local.
+    QCoro::Task<> pushPending();
+
+    /// Sets the entry's `invoice_id` (with its status) once the entry itself is uploaded, and merges the
+    /// row returned. True only when a row came back; never throws.
+    QCoro::Task<bool> updateTimeEntryBillingStatus(
+        QUuid timeEntryId, QString status, std::optional<QUuid> invoiceId);
+
+Q_SIGNALS:
+    void isSyncingChanged();
+    void lastErrorChanged();
+    void lastSyncedAtChanged();
+
+private:
+    void setIsSyncing(bool syncing);
+    void setLastError(std::optional<InvoiceSyncError> error);
+    /// Records and logs a failed write; returns the error to throw.
+    InvoiceSyncError writeFailure(const QString &operation, std::exception_ptr failure);
+    /// Throws notAuthenticated (recorded) without a signed-in session.
+    QCoro::Task<> requireSession();
+    bool keepsScope(const SessionScope &scope, const QString &work) const;
+
+    QCoro::Task<std::optional<PulledInvoices>> readWorkspace(QUuid workspaceId, SessionScope scope);
+    QCoro::Task<QList<QJsonObject>> readPaged(QString table, QString column, QList<QUuid> ids);
+    /// Inserts the row under its own id and reads it back; an insert refused because that id is already
+    /// there (an earlier attempt whose answer was lost) reads the row instead.
+    QCoro::Task<QJsonObject> insertOwnRow(QString table, QJsonObject body, QUuid id);
+    /// Inserts the lines without a row and writes the changed ones, each saved as it goes; then sets the
+    /// invoice id of the entries the new lines bill (of every line with `billAll`, for a rerun).
+    QCoro::Task<> writeLines(
+        Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll);
+    QCoro::Task<> billTime(QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId);
+    /// The entries the invoice's lines bill, and on the backend the rows naming it.
+    QCoro::Task<QList<QUuid>> billedEntries(const Invoice &invoice);
+    /// Deletes the tombstoned row; on success its billed time goes back to unbilled and the tombstone goes.
+    QCoro::Task<> confirmDelete(QUuid tombstoneId, QString operation);
+    QCoro::Task<> uploadEntries();
+
+    SupabaseClient &m_client;
+    ModelContext &m_context;
+    SessionScope m_scope;
+    InvoiceTimeEntryLink m_link;
+    bool m_isSyncing = false;
+    std::optional<InvoiceSyncError> m_lastError;
+    std::optional<QDateTime> m_lastSyncedAt;
+};

@@ -1,0 +1,387 @@
+// Uploads of new invoices, their edits and payments, and the billing of their time.
+#include "sync/invoices/InvoiceSyncService.h"
+
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/StoreError.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/ServerBase.h"
+#include "sync/invoices/InvoiceBilling.h"
+#include "sync/invoices/InvoiceFields.h"
+#include "sync/invoices/InvoiceMerge.h"
+#include "sync/invoices/InvoiceSyncLogging.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+RemoteInvoiceLineItemInsertPayload linePayload(const InvoiceLineItem &line, const QUuid &invoiceRowId)
+{
+    return {line.id(), invoiceRowId, line.lineItemDescription(), line.quantity(), line.rate(), line.amount(),
+        line.timeEntrySupabaseId(), line.projectName()};
+}
+
+/// The body without the columns unchanged since the record's server base; never empty, so the
+/// server answers the row.
+template <typename Local, typename Row>
+QJsonObject invoiceChangedOnly(
+    QJsonObject body, const Local &record, const TaxonomyFieldList<Local, Row> &fields, const QString &keep)
+{
+    const ServerBase base = ServerBase::fromText(record.serverBase());
+    if (base.isEmpty())
+        return body;
+    const QJsonValue kept = body.value(keep);
+    for (const auto &field : fields) {
+        if (body.contains(field.column) && field.local(record) == base.value(field.column))
+            body.remove(field.column);
+    }
+    if (body.isEmpty())
+        body.insert(keep, kept);
+    return body;
+}
+
+/// Marks a record about to be written as pending and saves the mark, so a failed write is retried.
+template <typename T>
+void markInvoiceRecordPending(ModelContext &context, T &record, const QString &operation)
+{
+    if (record.needsSync())
+        return;
+    record.setNeedsSync(true);
+    record.setUpdatedAt(QDateTime::currentDateTimeUtc());
+    try {
+        context.save(operation + u": pending"_s);
+    } catch (const StoreError &error) {
+        invoiceLog() << "⚠️  " << operation << " — could not save the pending mark: " << error.message();
+    }
+}
+
+} // namespace
+
+QCoro::Task<> InvoiceSyncService::pushLocalInvoice(Invoice &invoice, std::optional<QUuid> workspaceId)
+{
+    if (m_isSyncing) {
+        invoiceLog() << "⚠️  Sync already in progress — skipping";
+        co_return;
+    }
+    QPointer<InvoiceSyncService> self(this);
+    const QUuid invoiceId = invoice.id();
+    setIsSyncing(true);
+    setLastError(std::nullopt);
+    try {
+        co_await requireSession();
+        Invoice *current = m_context.find<Invoice>(invoiceId);
+        if (!self || !current) {
+            if (self)
+                setIsSyncing(false);
+            co_return;
+        }
+        // The invoice's own workspace wins over whatever is current now.
+        const std::optional<QUuid> target = current->workspaceId() ? current->workspaceId()
+            : workspaceId                                          ? workspaceId
+                                                                   : m_scope.workspaceId();
+        if (!target) {
+            const InvoiceSyncError error = InvoiceSyncError::missingWorkspaceId();
+            setLastError(error);
+            throw error;
+        }
+        co_await createInvoice(*current, *target);
+    } catch (...) {
+        if (self)
+            setIsSyncing(false);
+        throw;
+    }
+    if (self)
+        setIsSyncing(false);
+}
+
+QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspaceId)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const QUuid invoiceId = invoice.id();
+    const SessionScope scope = m_scope;
+    if (!invoice.clientSupabaseId()) {
+        invoiceLog() << "⚠️  createInvoice — no clientSupabaseId, invoice stored locally only";
+        m_context.save(u"createInvoice: stored locally"_s);
+        co_return;
+    }
+    if (!invoice.workspaceId())
+        invoice.setWorkspaceId(workspaceId);
+
+    qsizetype lineCount = 0;
+    std::optional<QUuid> rowId = invoice.supabaseId();
+    std::exception_ptr failure;
+    try {
+        if (!rowId) {
+            // The entries' billing marks reach the backend before the invoice does.
+            co_await uploadEntries();
+            Invoice *current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+            if (!current || !keepsScope(scope, u"createInvoice"_s))
+                co_return;
+            const RemoteInvoiceInsertPayload payload {current->id(),
+                current->workspaceId().value_or(workspaceId), *current->clientSupabaseId(),
+                current->invoiceNumber(), current->status(), current->issuedAt(), current->dueAt(),
+                current->notes(), current->subtotal(), current->taxRate(), current->taxAmount(),
+                current->total(), current->currency(), current->invoicePrefix()};
+            const RemoteInvoice row
+                = RemoteInvoice::fromJson(co_await insertOwnRow(u"invoices"_s, payload.toJson(), invoiceId));
+            current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+            if (!current || !keepsScope(scope, u"createInvoice"_s))
+                co_return;
+            current->setSupabaseId(row.id);
+            current->setCreatedAt(row.createdAt);
+            InvoiceMerge::mergeAcknowledged(*current, row);
+            m_context.save(u"createInvoice: invoice row"_s);
+            rowId = row.id;
+        }
+        Invoice *current = m_context.find<Invoice>(invoiceId);
+        if (!current)
+            co_return;
+        QList<QUuid> lineIds;
+        for (const InvoiceLineItem *line : current->lineItems())
+            lineIds.append(line->id());
+        lineCount = lineIds.size();
+        co_await writeLines(*current, lineIds, *rowId, scope, true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        throw writeFailure(u"createInvoice"_s, failure);
+    invoiceLog() << "✅ createInvoice — invoice " << UuidText::upper(*rowId) << " written with " << lineCount
+                 << " line items";
+}
+
+QCoro::Task<> InvoiceSyncService::writeLines(
+    Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const QUuid invoiceId = invoice.id();
+    QList<QUuid> billed;
+    // Each row is saved as it is written, so a rerun after a failure goes on where this one stopped.
+    for (const QUuid &lineId : lineIds) {
+        InvoiceLineItem *line = m_context.find<InvoiceLineItem>(lineId);
+        if (!line)
+            continue;
+        if (billAll || !line->supabaseId())
+            billed.append(line->billedTimeEntryIds());
+        if (line->supabaseId() && !line->needsSync())
+            continue;
+        if (line->supabaseId()) {
+            const QJsonObject body = invoiceChangedOnly(linePayload(*line, invoiceRowId).toJson(), *line,
+                InvoiceFields::lineItems(), u"description"_s);
+            QJsonObject update = body;
+            update.remove(u"id"_s);
+            update.remove(u"invoice_id"_s);
+            if (update.isEmpty())
+                update.insert(u"description"_s, line->lineItemDescription());
+            const std::optional<QJsonObject> answer = co_await m_client.from(u"invoice_line_items"_s)
+                                                          .update(update)
+                                                          .eq(u"id"_s, *line->supabaseId())
+                                                          .select(u"*"_s)
+                                                          .maybeSingle()
+                                                          .executeMaybe();
+            if (!self || !keepsScope(scope, u"updateInvoice"_s))
+                co_return;
+            line = m_context.find<InvoiceLineItem>(lineId);
+            if (!line)
+                continue;
+            if (!answer) {
+                // Deleted elsewhere meanwhile: the delete stands.
+                m_context.remove(line);
+            } else {
+                InvoiceMerge::mergeAcknowledged(*line, RemoteInvoiceLineItem::fromJson(*answer));
+            }
+            m_context.save(u"updateInvoice: line"_s);
+            continue;
+        }
+        line->setInvoiceId(invoiceRowId);
+        const RemoteInvoiceLineItem row = RemoteInvoiceLineItem::fromJson(co_await insertOwnRow(
+            u"invoice_line_items"_s, linePayload(*line, invoiceRowId).toJson(), lineId));
+        if (!self || !keepsScope(scope, u"createInvoice"_s))
+            co_return;
+        line = m_context.find<InvoiceLineItem>(lineId);
+        if (!line)
+            continue;
+        line->setSupabaseId(row.id);
+        InvoiceMerge::mergeAcknowledged(*line, row);
+        m_context.save(u"createInvoice: line"_s);
+    }
+    if (m_context.find<Invoice>(invoiceId))
+        co_await billTime(billed, u"invoiced"_s, invoiceRowId);
+}
+
+QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
+{
+    if (!invoice.supabaseId()) {
+        const InvoiceSyncError error = InvoiceSyncError::missingSupabaseId();
+        setLastError(error);
+        throw error;
+    }
+    QPointer<InvoiceSyncService> self(this);
+    const QUuid invoiceId = invoice.id();
+    const QUuid rowId = *invoice.supabaseId();
+    const SessionScope scope = m_scope;
+    co_await requireSession();
+    Invoice *current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+    if (!current)
+        co_return;
+    if (!current->clientSupabaseId()) {
+        invoiceLog() << "⚠️  updateInvoice — no clientSupabaseId, update stored locally only";
+        co_return;
+    }
+    markInvoiceRecordPending(m_context, *current, u"updateInvoice"_s);
+
+    std::exception_ptr failure;
+    try {
+        const RemoteInvoiceUpdatePayload payload {*current->clientSupabaseId(), current->invoiceNumber(),
+            current->status(), current->issuedAt(), current->dueAt(), current->notes(), current->subtotal(),
+            current->taxRate(), current->taxAmount(), current->total(), current->currency(),
+            current->invoicePrefix()};
+        const QJsonObject body
+            = invoiceChangedOnly(payload.toJson(), *current, InvoiceFields::invoices(), u"status"_s);
+        const std::optional<QJsonObject> answer = co_await m_client.from(u"invoices"_s)
+                                                      .update(body)
+                                                      .eq(u"id"_s, rowId)
+                                                      .select(u"*"_s)
+                                                      .maybeSingle()
+                                                      .executeMaybe();
+        if (!self || !keepsScope(scope, u"updateInvoice"_s))
+            co_return;
+        current = m_context.find<Invoice>(invoiceId);
+        if (!current)
+            co_return;
+        if (!answer) {
+            // The invoice was deleted elsewhere: that delete stands here too.
+            invoiceLog() << "⚠️  updateInvoice — invoice " << UuidText::upper(rowId)
+                         << " is no longer on the server, removed here";
+            m_context.remove(current);
+            m_context.save(u"updateInvoice: deleted elsewhere"_s);
+            co_return;
+        }
+        InvoiceMerge::mergeAcknowledged(*current, RemoteInvoice::fromJson(*answer));
+        m_context.save(u"updateInvoice"_s);
+        // Lines added or changed since: without them a later fetch would bring the old ones back.
+        QList<QUuid> lineIds;
+        for (const InvoiceLineItem *line : current->lineItems())
+            lineIds.append(line->id());
+        co_await writeLines(*current, lineIds, rowId, scope, false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        throw writeFailure(u"updateInvoice"_s, failure);
+    invoiceLog() << "✅ updateInvoice — invoice " << UuidText::upper(rowId) << " updated remotely";
+}
+
+QCoro::Task<> InvoiceSyncService::recordPayment(InvoicePayment &payment, Invoice &invoice)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const QUuid paymentId = payment.id();
+    const std::optional<QUuid> invoiceRowId = invoice.supabaseId();
+    const SessionScope scope = m_scope;
+    if (!payment.invoice())
+        payment.setInvoice(&invoice);
+    if (!payment.supabaseId())
+        payment.setNeedsSync(true);
+    if (!invoiceRowId) {
+        m_context.save(u"recordPayment: stored locally"_s);
+        invoiceLog() << "⚠️  recordPayment — invoice has no supabaseId, payment stored locally only";
+        co_return;
+    }
+    const auto keepStored = [this] {
+        try {
+            m_context.save(u"recordPayment: pending"_s);
+        } catch (const StoreError &) {
+        }
+    };
+    try {
+        co_await requireSession();
+    } catch (...) {
+        if (self)
+            keepStored();
+        throw;
+    }
+    std::exception_ptr failure;
+    try {
+        InvoicePayment *current = self ? m_context.find<InvoicePayment>(paymentId) : nullptr;
+        if (!current)
+            co_return;
+        const RemoteInvoicePaymentInsertPayload payload {current->id(), *invoiceRowId, current->amount(),
+            current->paidAt(), current->paymentMethod(), current->notes()};
+        const RemoteInvoicePayment row = RemoteInvoicePayment::fromJson(
+            co_await insertOwnRow(u"invoice_payments"_s, payload.toJson(), paymentId));
+        if (!self || !keepsScope(scope, u"recordPayment"_s))
+            co_return;
+        current = m_context.find<InvoicePayment>(paymentId);
+        if (!current)
+            co_return;
+        current->setSupabaseId(row.id);
+        InvoiceMerge::mergeAcknowledged(*current, row);
+        m_context.save(u"recordPayment"_s);
+        invoiceLog() << "✅ recordPayment — payment " << UuidText::upper(row.id) << " recorded for invoice "
+                     << UuidText::upper(*invoiceRowId);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    keepStored();
+    throw writeFailure(u"recordPayment"_s, failure);
+}
+
+QCoro::Task<QList<QUuid>> InvoiceSyncService::billedEntries(const Invoice &invoice)
+{
+    QList<QUuid> ids;
+    bool namesAll = true;
+    for (const InvoiceLineItem *line : invoice.lineItems()) {
+        const QList<QUuid> billed = line->billedTimeEntryIds();
+        namesAll = namesAll && !billed.isEmpty();
+        ids.append(billed);
+    }
+    const std::optional<QUuid> rowId = invoice.supabaseId();
+    if (namesAll || !rowId)
+        co_return ids;
+    // A line made elsewhere may bill time it does not name (a combined line): the backend knows the
+    // entries by their invoice id.
+    try {
+        const QJsonArray rows = co_await m_client.from(u"time_entries"_s)
+                                    .select(u"id"_s)
+                                    .eq(u"invoice_id"_s, *rowId)
+                                    .executeArray();
+        for (const QJsonValue &row : rows) {
+            const QUuid id(row.toObject().value(u"id"_s).toString());
+            if (!id.isNull() && !ids.contains(id))
+                ids.append(id);
+        }
+    } catch (...) {
+        invoiceLog() << "⚠️  Could not read the entries billed on invoice " << UuidText::upper(*rowId)
+                     << ": " << CarriedError::from(std::current_exception()).description;
+    }
+    co_return ids;
+}
+
+QCoro::Task<> InvoiceSyncService::markTimeEntriesPaid(Invoice &invoice)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const std::optional<QUuid> rowId = invoice.supabaseId();
+    const QList<QUuid> ids = co_await billedEntries(invoice);
+    if (!self)
+        co_return;
+    InvoiceBilling::markEntries(m_context, ids, BillingStatus::Paid, QDateTime::currentDateTimeUtc());
+    try {
+        m_context.save(u"markTimeEntriesPaid"_s);
+    } catch (const StoreError &error) {
+        invoiceLog() << "⚠️  markTimeEntriesPaid — could not save: " << error.message();
+    }
+    co_await billTime(ids, u"paid"_s, rowId);
+}

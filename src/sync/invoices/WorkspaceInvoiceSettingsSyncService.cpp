@@ -1,0 +1,320 @@
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
+
+#include "models/WorkspaceInvoiceSettings.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/StoreError.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "platform/supabase/SupabaseError.h"
+#include "sync/RemoteJson.h"
+#include "sync/ServerBase.h"
+#include "sync/TaxonomyRecordMerge.h"
+#include "sync/invoices/InvoiceFields.h"
+#include "sync/invoices/InvoiceSyncLogging.h"
+#include "sync/invoices/RemoteWorkspaceInvoiceSettings.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto settingsSubject = InvoiceSyncError::Subject::Settings;
+
+RemoteWorkspaceInvoiceSettingsPayload settingsPayload(const WorkspaceInvoiceSettings &s)
+{
+    return {*s.workspaceId(), s.companyName(), s.companyAddress(), s.bankDetails(), s.defaultCurrency(),
+        s.defaultPaymentDays(), s.nextInvoiceNumber(), s.invoicePrefix(), s.logoUrl(), s.taxRate(),
+        s.stripeConnectedAccountId()};
+}
+
+/// The columns changed since the agreed values; never empty, so the server answers the row.
+QJsonObject changedSettings(const WorkspaceInvoiceSettings &settings)
+{
+    QJsonObject body = settingsPayload(settings).toJson();
+    body.remove(u"workspace_id"_s);
+    const ServerBase base = ServerBase::fromText(settings.serverBase());
+    for (const auto &field : InvoiceFields::settings()) {
+        if (body.contains(field.column) && field.local(settings) == base.value(field.column))
+            body.remove(field.column);
+    }
+    if (body.isEmpty())
+        body.insert(u"invoice_prefix"_s, settings.invoicePrefix());
+    return body;
+}
+
+bool isDuplicateWorkspaceRow(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SupabaseError &error) {
+        return error.code() == u"23505"_s;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+WorkspaceInvoiceSettingsSyncService::WorkspaceInvoiceSettingsSyncService(
+    SupabaseClient &client, ModelContext &context, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_context(context)
+{
+}
+
+WorkspaceInvoiceSettingsSyncService::~WorkspaceInvoiceSettingsSyncService() = default;
+
+void WorkspaceInvoiceSettingsSyncService::setSessionScope(SessionScope scope)
+{
+    m_scope = std::move(scope);
+}
+
+void WorkspaceInvoiceSettingsSyncService::setIsSyncing(bool syncing)
+{
+    if (m_isSyncing == syncing)
+        return;
+    m_isSyncing = syncing;
+    Q_EMIT isSyncingChanged();
+}
+
+void WorkspaceInvoiceSettingsSyncService::setLastError(std::optional<InvoiceSyncError> error)
+{
+    m_lastError = std::move(error);
+    Q_EMIT lastErrorChanged();
+}
+
+void WorkspaceInvoiceSettingsSyncService::markSynced()
+{
+    m_lastSyncedAt = QDateTime::currentDateTimeUtc();
+    Q_EMIT lastSyncedAtChanged();
+}
+
+QCoro::Task<> WorkspaceInvoiceSettingsSyncService::requireSession()
+{
+    bool signedIn = true;
+    try {
+        co_await m_client.auth().session();
+    } catch (...) {
+        signedIn = false;
+    }
+    if (!signedIn)
+        throw InvoiceSyncError::notAuthenticated(settingsSubject);
+}
+
+WorkspaceInvoiceSettings *WorkspaceInvoiceSettingsSyncService::apply(
+    const RemoteWorkspaceInvoiceSettings &row, bool acknowledged)
+{
+    const auto &fields = InvoiceFields::settings();
+    if (WorkspaceInvoiceSettings *local
+        = WorkspaceInvoiceSettings::forWorkspace(m_context, row.workspaceId)) {
+        mergeRecord(
+            *local, row, fields, acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled);
+        return local;
+    }
+    return m_context.insert(WorkspaceInvoiceSettings::make({
+        .workspaceId = row.workspaceId,
+        .companyName = row.companyName.value_or(QString()),
+        .companyAddress = row.companyAddress.value_or(QString()),
+        .bankDetails = row.bankDetails.value_or(QString()),
+        .defaultCurrency = row.defaultCurrency,
+        .defaultPaymentDays = row.defaultPaymentDays,
+        .nextInvoiceNumber = row.nextInvoiceNumber,
+        .invoicePrefix = row.invoicePrefix,
+        .logoUrl = row.logoUrl,
+        .taxRate = row.taxRate,
+        .stripeConnectedAccountId = row.stripeConnectedAccountId,
+        .updatedAt = row.updatedAt,
+        .serverBase = baseOfRow(row, fields),
+    }));
+}
+
+QCoro::Task<WorkspaceInvoiceSettings *> WorkspaceInvoiceSettingsSyncService::fetchSettings(QUuid workspaceId)
+{
+    if (m_isSyncing) {
+        invoiceSettingsLog() << "⚠️  Sync already in progress — skipping";
+        co_return WorkspaceInvoiceSettings::forWorkspace(m_context, workspaceId);
+    }
+    QPointer<WorkspaceInvoiceSettingsSyncService> self(this);
+    const SessionScope scope = m_scope;
+    setIsSyncing(true);
+    setLastError(std::nullopt);
+    invoiceSettingsLog() << "🔄 Starting settings fetch for workspace " << UuidText::upper(workspaceId);
+    const auto fail = [&](const InvoiceSyncError &error) {
+        if (self) {
+            setLastError(error);
+            invoiceSettingsLog() << "❌ " << error.message();
+            setIsSyncing(false);
+        }
+        return error;
+    };
+
+    std::optional<RemoteWorkspaceInvoiceSettings> row;
+    try {
+        co_await requireSession();
+    } catch (const InvoiceSyncError &error) {
+        throw fail(error);
+    }
+    std::exception_ptr fetchFailure;
+    try {
+        const QJsonArray rows = co_await m_client.from(u"workspace_invoice_settings"_s)
+                                    .select(u"*"_s)
+                                    .eq(u"workspace_id"_s, workspaceId)
+                                    .executeArray();
+        if (!rows.isEmpty())
+            row = RemoteWorkspaceInvoiceSettings::fromJson(rows.first());
+    } catch (...) {
+        fetchFailure = std::current_exception();
+    }
+    if (!self)
+        co_return nullptr;
+    if (fetchFailure)
+        throw fail(InvoiceSyncError::fetchFailed(fetchFailure, settingsSubject));
+    if (!scope.isCurrent()) {
+        setIsSyncing(false);
+        co_return WorkspaceInvoiceSettings::forWorkspace(m_context, workspaceId);
+    }
+
+    WorkspaceInvoiceSettings *settings = nullptr;
+    try {
+        if (row) {
+            settings = apply(*row, false);
+            m_context.save(u"invoice settings fetch"_s);
+            invoiceSettingsLog() << "✅ Settings fetched and upserted";
+        } else if (!(settings = WorkspaceInvoiceSettings::forWorkspace(m_context, workspaceId))) {
+            settings = m_context.insert(WorkspaceInvoiceSettings::make({.workspaceId = workspaceId}));
+            m_context.save(u"invoice settings defaults"_s);
+            invoiceSettingsLog() << "✅ Local defaults created for workspace " << UuidText::upper(workspaceId);
+        }
+    } catch (...) {
+        throw fail(InvoiceSyncError::persistFailed(std::current_exception(), settingsSubject));
+    }
+    markSynced();
+    setIsSyncing(false);
+    const QUuid settingsId = settings->id();
+    co_await writeFollowUp(workspaceId);
+    co_return self ? m_context.find<WorkspaceInvoiceSettings>(settingsId) : nullptr;
+}
+
+QCoro::Task<> WorkspaceInvoiceSettingsSyncService::updateSettings(WorkspaceInvoiceSettings &settings)
+{
+    if (!settings.workspaceId()) {
+        const InvoiceSyncError error = InvoiceSyncError::missingWorkspaceId(settingsSubject);
+        setLastError(error);
+        throw error;
+    }
+    // Pending first: a run in progress writes it when it ends, a failure leaves it for the next one.
+    if (!settings.needsSync()) {
+        settings.setNeedsSync(true);
+        settings.setUpdatedAt(QDateTime::currentDateTimeUtc());
+    }
+    try {
+        m_context.save(u"updateSettings: pending"_s);
+    } catch (const StoreError &error) {
+        invoiceSettingsLog() << "⚠️  updateSettings — could not save the pending mark: "
+                             << error.message();
+    }
+    if (m_isSyncing) {
+        invoiceSettingsLog() << "⚠️  Sync already in progress — written when it ends";
+        co_return;
+    }
+    co_await write(settings.id());
+}
+
+QCoro::Task<> WorkspaceInvoiceSettingsSyncService::writeFollowUp(QUuid workspaceId)
+{
+    WorkspaceInvoiceSettings *pending = WorkspaceInvoiceSettings::forWorkspace(m_context, workspaceId);
+    if (!pending || !pending->needsSync() || m_isSyncing)
+        co_return;
+    try {
+        co_await write(pending->id());
+    } catch (const InvoiceSyncError &) {
+        // Recorded in lastError; the settings stay pending.
+    }
+}
+
+QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
+{
+    QPointer<WorkspaceInvoiceSettingsSyncService> self(this);
+    const SessionScope scope = m_scope;
+    WorkspaceInvoiceSettings *settings = m_context.find<WorkspaceInvoiceSettings>(settingsId);
+    if (!settings)
+        co_return;
+    const QUuid workspaceId = *settings->workspaceId();
+    setIsSyncing(true);
+    setLastError(std::nullopt);
+    invoiceSettingsLog() << "📤 Updating settings for workspace " << UuidText::upper(workspaceId);
+    try {
+        co_await requireSession();
+    } catch (const InvoiceSyncError &error) {
+        if (self) {
+            setLastError(error);
+            setIsSyncing(false);
+        }
+        throw;
+    }
+
+    std::exception_ptr failure;
+    try {
+        settings = self ? m_context.find<WorkspaceInvoiceSettings>(settingsId) : nullptr;
+        if (!settings)
+            co_return;
+        std::optional<QJsonObject> answer;
+        if (settings->serverBase().isEmpty()) {
+            // The first write is an insert only if the workspace has no row yet.
+            std::exception_ptr insertFailure;
+            try {
+                answer = co_await m_client.from(u"workspace_invoice_settings"_s)
+                             .insert(settingsPayload(*settings).toJson())
+                             .select(u"*"_s)
+                             .single()
+                             .executeObject();
+            } catch (...) {
+                insertFailure = std::current_exception();
+            }
+            if (insertFailure && !isDuplicateWorkspaceRow(insertFailure))
+                std::rethrow_exception(insertFailure);
+            if (insertFailure) {
+                // Another device made the row first: merge it, then write what differs here.
+                const QJsonObject existing = co_await m_client.from(u"workspace_invoice_settings"_s)
+                                                 .select(u"*"_s)
+                                                 .eq(u"workspace_id"_s, workspaceId)
+                                                 .single()
+                                                 .executeObject();
+                settings = self ? m_context.find<WorkspaceInvoiceSettings>(settingsId) : nullptr;
+                if (!settings)
+                    co_return;
+                apply(RemoteWorkspaceInvoiceSettings::fromJson(existing), false);
+            }
+        }
+        if (!answer) {
+            answer = co_await m_client.from(u"workspace_invoice_settings"_s)
+                         .update(changedSettings(*m_context.find<WorkspaceInvoiceSettings>(settingsId)))
+                         .eq(u"workspace_id"_s, workspaceId)
+                         .select(u"*"_s)
+                         .single()
+                         .executeObject();
+        }
+        if (!self || !scope.isCurrent())
+            co_return;
+        if (!m_context.find<WorkspaceInvoiceSettings>(settingsId))
+            co_return;
+        apply(RemoteWorkspaceInvoiceSettings::fromJson(*answer), true);
+        m_context.save(u"updateSettings"_s);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setIsSyncing(false);
+    if (failure) {
+        const InvoiceSyncError error = InvoiceSyncError::writeFailed(failure, settingsSubject);
+        setLastError(error);
+        invoiceSettingsLog() << "❌ updateSettings failed: " << error.underlying();
+        throw error;
+    }
+    markSynced();
+    invoiceSettingsLog() << "✅ Settings updated for workspace " << UuidText::upper(workspaceId);
+}

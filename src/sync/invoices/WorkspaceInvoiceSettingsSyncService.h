@@ -1,0 +1,70 @@
+#pragma once
+
+#include "sync/SessionScope.h"
+#include "sync/invoices/InvoiceSyncError.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class ModelContext;
+class SupabaseClient;
+class WorkspaceInvoiceSettings;
+struct RemoteWorkspaceInvoiceSettings;
+
+/// Keeps a workspace's invoice settings in step with its one row of `workspace_invoice_settings`,
+/// field by field against the values last agreed on: a field only the server changed is taken, one
+/// changed here stays and is written. An update made while a run is in progress is kept pending and
+/// written when that run ends. Main thread only.
+class WorkspaceInvoiceSettingsSyncService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
+    Q_PROPERTY(QString lastErrorMessage READ lastErrorMessage NOTIFY lastErrorChanged)
+    Q_PROPERTY(QDateTime lastSyncedAt READ lastSyncedAt NOTIFY lastSyncedAtChanged)
+
+public:
+    WorkspaceInvoiceSettingsSyncService(
+        SupabaseClient &client, ModelContext &context, QObject *parent = nullptr);
+    ~WorkspaceInvoiceSettingsSyncService() override;
+
+    bool isSyncing() const { return m_isSyncing; }
+    const std::optional<InvoiceSyncError> &lastError() const { return m_lastError; }
+    QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
+    QDateTime lastSyncedAt() const { return m_lastSyncedAt.value_or(QDateTime()); }
+    void setSessionScope(SessionScope scope);
+
+    /// Pulls the workspace's row into its local settings (made with the defaults when neither side has
+    /// any) and returns them. While a run is in progress it returns the local settings at once, or none.
+    /// Throws notAuthenticated, fetchFailed or persistFailed.
+    QCoro::Task<WorkspaceInvoiceSettings *> fetchSettings(QUuid workspaceId);
+    /// Writes the settings' changed fields (the whole row the first time, inserted only if absent).
+    /// They are marked pending first, so a failure, or a run already in progress, leaves them for the
+    /// next write. Throws missingWorkspaceId, notAuthenticated or writeFailed.
+    QCoro::Task<> updateSettings(WorkspaceInvoiceSettings &settings);
+
+Q_SIGNALS:
+    void isSyncingChanged();
+    void lastErrorChanged();
+    void lastSyncedAtChanged();
+
+private:
+    void setIsSyncing(bool syncing);
+    void setLastError(std::optional<InvoiceSyncError> error);
+    void markSynced();
+    QCoro::Task<> requireSession();
+    QCoro::Task<> write(QUuid settingsId);
+    /// Writes the workspace's settings when they are still pending after a run.
+    QCoro::Task<> writeFollowUp(QUuid workspaceId);
+    WorkspaceInvoiceSettings *apply(const RemoteWorkspaceInvoiceSettings &row, bool acknowledged);
+
+    SupabaseClient &m_client;
+    ModelContext &m_context;
+    SessionScope m_scope;
+    bool m_isSyncing = false;
+    std::optional<InvoiceSyncError> m_lastError;
+    std::optional<QDateTime> m_lastSyncedAt;
+};

@@ -1,0 +1,436 @@
+// InvoiceSyncService and WorkspaceInvoiceSettingsSyncService against the local backend: exact money,
+// uploads that finish once, pulls that read every row, deletes that wait for the server, and the
+// field-by-field merge.
+#include "AwaitBlocking.h"
+#include "LocalBackendFixture.h"
+#include "LoopbackTcpProxy.h"
+#include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/Project.h"
+#include "models/SyncTombstone.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/invoices/InvoiceReminderLogService.h"
+#include "sync/invoices/InvoiceSyncService.h"
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// One program signed in as someone, with its own store and its own path to the backend.
+struct InvoiceDevice {
+    explicit InvoiceDevice(quint16 backendPort)
+        : proxy(backendPort)
+    {
+    }
+    LoopbackTcpProxy proxy;
+    std::unique_ptr<ModelContainer> store;
+    std::unique_ptr<SupabaseClient> client;
+    std::unique_ptr<InvoiceSyncService> sync;
+    std::unique_ptr<WorkspaceInvoiceSettingsSyncService> settings;
+    QUuid userId;
+
+    ModelContext &context() { return store->mainContext(); }
+    Invoice *bySupabaseId(const QUuid &id)
+    {
+        for (Invoice *invoice : context().fetch<Invoice>()) {
+            if (invoice->supabaseId() == id)
+                return invoice;
+        }
+        return nullptr;
+    }
+};
+
+Decimal dec(const char *text)
+{
+    return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class InvoiceSyncTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LocalBackendFixture> m_backend;
+    QJsonObject m_ann;
+    QJsonObject m_bob;
+    QUuid m_workspace;
+    const QUuid m_client = QUuid::createUuid();
+
+    std::unique_ptr<InvoiceDevice> device(const QJsonObject &person, std::optional<QUuid> workspace = {})
+    {
+        auto made = std::make_unique<InvoiceDevice>(m_backend->backend().port());
+        made->store = ModelContainer::open(StoreConfiguration::memory(),
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
+                InvoicePayment, WorkspaceInvoiceSettings>());
+        made->client = std::make_unique<SupabaseClient>(
+            made->proxy.url(), QString::fromLatin1(LocalBackendFixture::anonKey));
+        const QString email = person.value(u"user"_s).toObject().value(u"email"_s).toString();
+        made->userId = awaitBlocking(made->client->auth().signInWithPassword(email, u"password1"_s)).user.id;
+        made->sync = std::make_unique<InvoiceSyncService>(*made->client, made->context());
+        made->sync->setSessionScope(SessionScope(made->userId, workspace.value_or(m_workspace)));
+        made->settings
+            = std::make_unique<WorkspaceInvoiceSettingsSyncService>(*made->client, made->context());
+        made->settings->setSessionScope(SessionScope(made->userId, workspace.value_or(m_workspace)));
+        return made;
+    }
+
+    /// A draft as the new-invoice sheet leaves it: its lines attached, nothing on the server.
+    Invoice *draft(InvoiceDevice &d, const QList<std::pair<QString, Decimal>> &lines, Decimal taxRate = {})
+    {
+        Decimal subtotal;
+        for (const auto &line : lines)
+            subtotal += line.second;
+        Invoice *invoice = d.context().insert(Invoice::make({.workspaceId = m_workspace,
+            .issuedAt = QDateTime::currentDateTimeUtc(),
+            .dueAt = QDateTime::currentDateTimeUtc().addDays(30),
+            .subtotal = subtotal,
+            .taxRate = taxRate,
+            .taxAmount = subtotal * taxRate,
+            .total = subtotal + subtotal * taxRate,
+            .clientSupabaseId = m_client}));
+        for (const auto &line : lines) {
+            d.context().insert(InvoiceLineItem::make({.invoiceId = invoice->id(),
+                .lineItemDescription = line.first,
+                .quantity = Decimal(1),
+                .rate = line.second,
+                .amount = line.second,
+                .invoice = invoice}));
+        }
+        d.context().save(u"test draft"_s);
+        return invoice;
+    }
+
+    qsizetype serverCount(const QString &table, const QString &where, const QVariantList &params)
+    {
+        return m_backend->backend()
+            .database()
+            .query(u"SELECT count(*) FROM "_s + table + u" WHERE "_s + where, params)
+            .rows.first()
+            .first()
+            .toLongLong();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        localbackend::LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
+        settings.extraSchemaFiles.clear();
+        m_backend = std::make_unique<LocalBackendFixture>(settings);
+        m_ann = m_backend->signUp(u"ann@example.com"_s);
+        m_bob = m_backend->signUp(u"bob@example.com"_s);
+        m_workspace = QUuid::fromString(m_backend->createWorkspace(m_ann, u"Studio"_s));
+        m_backend->join(m_ann, UuidText::lower(m_workspace), m_bob, u"admin"_s);
+    }
+    void cleanup() { m_backend.reset(); }
+
+private Q_SLOTS:
+    void moneyReadsBackEqualOnAnotherDevice()
+    {
+        // Twenty minutes at 90 from a double quotient, with 8.5 % tax: digits a double cannot hold.
+        const Decimal amount = *Decimal::fromJson(QJsonValue(1200 / 3600.0)) * Decimal(90);
+        auto ann = device(m_ann);
+        Invoice *invoice = draft(*ann, {{u"Design"_s, amount}}, dec("0.085"));
+        const Decimal total = invoice->total();
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        QVERIFY(invoice->supabaseId());
+        QVERIFY(!invoice->needsSync());
+
+        auto bob = device(m_bob);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *copy = bob->bySupabaseId(*invoice->supabaseId());
+        QVERIFY(copy);
+        QCOMPARE(copy->subtotal(), amount);
+        QCOMPARE(copy->total(), total);
+        QCOMPARE(copy->lineItems().at(0)->amount(), amount);
+        QCOMPARE(copy->taxRate(), dec("0.085"));
+    }
+
+    void interruptedUploadFinishesOnce()
+    {
+        auto ann = device(m_ann);
+        Invoice *invoice
+            = draft(*ann, {{u"One"_s, Decimal(10)}, {u"Two"_s, Decimal(20)}, {u"Three"_s, Decimal(30)}});
+        const QUuid second = invoice->lineItems().at(1)->id();
+        // A row of someone else's holds the second line's id: its insert fails, as an outage would.
+        const QString elsewhere = m_backend->createWorkspace(m_bob, u"Elsewhere"_s);
+        const QString blocker = UuidText::lower(QUuid::createUuid());
+        auto &db = m_backend->backend().database();
+        db.query(u"INSERT INTO invoices (id, workspace_id, client_id, created_at, updated_at)"
+                 u" VALUES (?, ?, ?, '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')"_s,
+            {blocker, elsewhere, UuidText::lower(m_client)});
+        db.query(
+            u"INSERT INTO invoice_line_items (id, invoice_id, description, quantity, rate, amount, "
+            u"created_at,"
+            u" updated_at) VALUES (?, ?, 'x', 1, 1, 1, '2026-01-01T00:00:00+00:00', '2026-01-01T00:00:00+00:00')"_s,
+            {UuidText::lower(second), blocker});
+
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(ann->sync->pushLocalInvoice(*invoice)));
+        QCOMPARE(ann->sync->lastError()->kind(), InvoiceSyncError::Kind::WriteFailed);
+        QVERIFY(invoice->supabaseId());
+        QVERIFY(invoice->lineItems().at(0)->supabaseId());
+        QVERIFY(!invoice->lineItems().at(1)->supabaseId());
+        const QString invoiceRow = UuidText::lower(*invoice->supabaseId());
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {invoiceRow}), 1);
+
+        db.query(u"DELETE FROM invoices WHERE id = ?"_s, {blocker});
+        awaitBlocking(ann->sync->pushPending());
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ?"_s, {invoiceRow}), 1);
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {invoiceRow}), 3);
+        for (const InvoiceLineItem *line : invoice->lineItems())
+            QVERIFY(line->supabaseId() && !line->needsSync());
+        // Once more changes nothing.
+        awaitBlocking(ann->sync->pushPending());
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {invoiceRow}), 3);
+    }
+
+    void fetchReadsEveryLine()
+    {
+        auto ann = device(m_ann);
+        Invoice *invoice = draft(*ann, {{u"Seed"_s, Decimal(1)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        QJsonArray rows;
+        for (int i = 0; i < 2500; ++i) {
+            rows.append(QJsonObject {{u"invoice_id"_s, UuidText::lower(*invoice->supabaseId())},
+                {u"description"_s, u"Line %1"_s.arg(i)}, {u"quantity"_s, 1}, {u"rate"_s, 2},
+                {u"amount"_s, 2}});
+        }
+        QCOMPARE(
+            m_backend->post(u"/rest/v1/invoice_line_items"_s, rows, LocalBackendFixture::accessToken(m_ann))
+                .status,
+            201);
+        auto bob = device(m_bob);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        QCOMPARE(bob->bySupabaseId(*invoice->supabaseId())->lineItems().size(), 2501);
+        QCOMPARE(bob->context().fetchCount<InvoiceLineItem>(), 2501);
+    }
+
+    void fetchMergesFieldByField()
+    {
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        Invoice *mine = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*mine));
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *theirs = bob->bySupabaseId(*mine->supabaseId());
+
+        // Ann's notes stay local (not pushed); Bob sends the invoice meanwhile.
+        mine->setNotes(u"Thanks!"_s);
+        mine->setNeedsSync(true);
+        mine->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        ann->context().save(u"edit"_s);
+        theirs->setStatus(u"sent"_s);
+        awaitBlocking(bob->sync->updateInvoice(*theirs));
+
+        awaitBlocking(ann->sync->fetchInvoices(m_workspace));
+        QCOMPARE(mine->status(), u"sent"_s);
+        QCOMPARE(mine->notes(), u"Thanks!"_s);
+        QVERIFY(mine->needsSync());
+        awaitBlocking(ann->sync->pushPending());
+        QVERIFY(!mine->needsSync());
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        QCOMPARE(theirs->notes(), u"Thanks!"_s);
+        QCOMPARE(theirs->status(), u"sent"_s);
+    }
+
+    void lineChangesOfAnUploadedInvoiceReachTheBackend()
+    {
+        auto ann = device(m_ann);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        ann->context().insert(InvoiceLineItem::make({.invoiceId = invoice->id(),
+            .lineItemDescription = u"Extra"_s,
+            .quantity = Decimal(2),
+            .rate = Decimal(25),
+            .amount = Decimal(50),
+            .invoice = invoice}));
+        InvoiceLineItem *first = invoice->lineItems().at(0);
+        first->setLineItemDescription(u"Work, revised"_s);
+        first->setNeedsSync(true);
+        invoice->setTotal(Decimal(150));
+        ann->context().save(u"edit"_s);
+        awaitBlocking(ann->sync->updateInvoice(*invoice));
+
+        auto bob = device(m_bob);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *copy = bob->bySupabaseId(*invoice->supabaseId());
+        QCOMPARE(copy->lineItems().size(), 2);
+        QStringList descriptions;
+        for (const InvoiceLineItem *line : copy->lineItems())
+            descriptions.append(line->lineItemDescription());
+        descriptions.sort();
+        QCOMPARE(descriptions, (QStringList {u"Extra"_s, u"Work, revised"_s}));
+        QCOMPARE(copy->total(), Decimal(150));
+    }
+
+    void deleteWaitsForTheServerAndStays()
+    {
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        const QUuid row = *invoice->supabaseId();
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        QVERIFY(bob->bySupabaseId(row));
+
+        // Offline: gone here at once, remembered until the server confirms.
+        ann->proxy.setOnline(false);
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(ann->sync->deleteInvoice(*invoice)));
+        QCOMPARE(ann->context().fetchCount<Invoice>(), 0);
+        QCOMPARE(ann->context().fetchCount<InvoiceLineItem>(), 0);
+        QVERIFY(ann->context().find<SyncTombstone>(row));
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ?"_s, {UuidText::lower(row)}), 1);
+
+        // A pull meanwhile does not bring it back.
+        ann->proxy.setOnline(true);
+        awaitBlocking(ann->sync->fetchInvoices(m_workspace));
+        QCOMPARE(ann->context().fetchCount<Invoice>(), 0);
+
+        awaitBlocking(ann->sync->pushPending());
+        QVERIFY(!ann->context().find<SyncTombstone>(row));
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ?"_s, {UuidText::lower(row)}), 0);
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {UuidText::lower(row)}), 0);
+
+        // The other device drops it on its next complete pull; one with its own changes keeps it.
+        auto carol = device(m_bob);
+        Invoice *kept = draft(*carol, {{u"Local"_s, Decimal(5)}});
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        QVERIFY(!bob->bySupabaseId(row));
+        awaitBlocking(carol->sync->fetchInvoices(m_workspace));
+        QVERIFY(carol->context().find<Invoice>(kept->id()));
+    }
+
+    void invoiceKeepsItsWorkspace()
+    {
+        auto ann = device(m_ann);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        const QUuid other = QUuid::fromString(m_backend->createWorkspace(m_ann, u"Other"_s));
+        ann->sync->setSessionScope(SessionScope(ann->userId, other));
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice, other));
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ? AND workspace_id = ?"_s,
+                     {UuidText::lower(*invoice->supabaseId()), UuidText::lower(m_workspace)}),
+            1);
+    }
+
+    void membersSeeNoInvoices()
+    {
+        auto ann = device(m_ann);
+        awaitBlocking(ann->sync->pushLocalInvoice(*draft(*ann, {{u"Work"_s, Decimal(100)}})));
+        const QJsonObject carol = m_backend->signUp(u"carol@example.com"_s);
+        m_backend->join(m_ann, UuidText::lower(m_workspace), carol);
+        auto member = device(carol);
+        awaitBlocking(member->sync->fetchInvoices(m_workspace));
+        QCOMPARE(member->context().fetchCount<Invoice>(), 0);
+    }
+
+    void settingsSyncFieldByField()
+    {
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        // Neither side has a row: local defaults, nothing written.
+        WorkspaceInvoiceSettings *mine = awaitBlocking(ann->settings->fetchSettings(m_workspace));
+        QVERIFY(mine);
+        QCOMPARE(mine->defaultCurrency(), u"USD"_s);
+        QCOMPARE(serverCount(u"workspace_invoice_settings"_s, u"1"_s, {}), 0);
+
+        mine->setCompanyName(u"Studio Ltd"_s);
+        mine->setDefaultCurrency(u"EUR"_s);
+        awaitBlocking(ann->settings->updateSettings(*mine));
+        QVERIFY(!mine->needsSync());
+
+        WorkspaceInvoiceSettings *theirs = awaitBlocking(bob->settings->fetchSettings(m_workspace));
+        QCOMPARE(theirs->companyName(), u"Studio Ltd"_s);
+        // Bob empties the name; Ann changes the prefix. Both stand.
+        theirs->setCompanyName(QString());
+        awaitBlocking(bob->settings->updateSettings(*theirs));
+        mine->setInvoicePrefix(u"F-"_s);
+        awaitBlocking(ann->settings->updateSettings(*mine));
+        QCOMPARE(mine->companyName(), QString());
+        awaitBlocking(bob->settings->fetchSettings(m_workspace));
+        QCOMPARE(theirs->invoicePrefix(), u"F-"_s);
+        QCOMPARE(theirs->companyName(), QString());
+        QCOMPARE(theirs->defaultCurrency(), u"EUR"_s);
+
+        // Offline: the change stays pending and goes with the next write.
+        mine->setBankDetails(u"IBAN 1"_s);
+        ann->proxy.setOnline(false);
+        QVERIFY_THROWS_EXCEPTION(InvoiceSyncError, awaitBlocking(ann->settings->updateSettings(*mine)));
+        QVERIFY(mine->needsSync());
+        ann->proxy.setOnline(true);
+        awaitBlocking(ann->settings->fetchSettings(m_workspace));
+        QVERIFY(!mine->needsSync());
+        awaitBlocking(bob->settings->fetchSettings(m_workspace));
+        QCOMPARE(theirs->bankDetails(), u"IBAN 1"_s);
+    }
+
+    void reminderLogReadsNewestFirst()
+    {
+        auto ann = device(m_ann);
+        Invoice *first = draft(*ann, {{u"A"_s, Decimal(1)}});
+        Invoice *second = draft(*ann, {{u"B"_s, Decimal(2)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*first));
+        awaitBlocking(ann->sync->pushLocalInvoice(*second));
+        const auto remind = [&](const Invoice *invoice, int day, const QVariant &message) {
+            m_backend->backend().database().query(
+                u"INSERT INTO invoice_reminders (id, invoice_id, workspace_id, client_id, sent_at, "
+                u"recipient_email,"
+                u" message_id, days_past_due, created_at) VALUES (?, ?, ?, ?, ?, 'pay@client.test', ?, ?, ?)"_s,
+                {UuidText::lower(QUuid::createUuid()), UuidText::lower(*invoice->supabaseId()),
+                    UuidText::lower(m_workspace), UuidText::lower(m_client),
+                    u"2026-12-%1T09:00:00+00:00"_s.arg(day, 2, 10, QChar(u'0')), message, day,
+                    u"2026-12-01T09:00:00+00:00"_s});
+        };
+        remind(first, 1, u"m1"_s);
+        remind(first, 3, QVariant());
+        remind(first, 2, u"m2"_s);
+        remind(second, 4, u"m4"_s);
+
+        InvoiceReminderLogService log(*ann->client);
+        const auto both
+            = awaitBlocking(log.fetchRemindersForInvoices({*first->supabaseId(), *second->supabaseId()}, 2));
+        QCOMPARE(both.size(), 2);
+        QCOMPARE(both.at(0).daysPastDue, 4);
+        QCOMPARE(both.at(1).daysPastDue, 3);
+        QVERIFY(!both.at(1).messageId);
+        const auto ofFirst = awaitBlocking(log.fetchRemindersForInvoice(*first->supabaseId(), 25));
+        QCOMPARE(ofFirst.size(), 3);
+        QCOMPARE(ofFirst.at(2).sentAt, QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC));
+        QCOMPARE(awaitBlocking(log.fetchRemindersForClient(m_client, 50)).size(), 4);
+        // No ids, no request: it answers offline too.
+        ann->proxy.setOnline(false);
+        QVERIFY(awaitBlocking(log.fetchRemindersForInvoices({}, 50)).isEmpty());
+    }
+
+    void logoIsReadOnlyFromTheLogoFolder()
+    {
+        QTemporaryDir folder;
+        QFile logo(folder.filePath(u"logo.png"_s));
+        QVERIFY(logo.open(QIODevice::WriteOnly));
+        logo.write("png");
+        logo.close();
+        const QString inside = logo.fileName();
+        QCOMPARE(WorkspaceInvoiceSettings::logoPathWithin(inside, folder.path()),
+            std::optional(QFileInfo(inside).canonicalFilePath()));
+        for (const QString &path : {u"/etc/passwd"_s, folder.path() + u"/../../etc/passwd"_s,
+                 folder.filePath(u"missing.png"_s), QString()})
+            QVERIFY2(!WorkspaceInvoiceSettings::logoPathWithin(path, folder.path()), qPrintable(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(InvoiceSyncTest)
+#include "tst_invoicesync.moc"

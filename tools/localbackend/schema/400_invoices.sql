@@ -1,0 +1,22 @@
+-- access: workspace=workspace_id read_roles=owner,admin write_roles=owner,admin
+-- Invoices of a workspace: its owners and admins read and write them; other members see none.
+-- Money columns are numeric without a scale and keep the digits they are given.
+CREATE TABLE invoices (
+    id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
+    workspace_id uuid NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+    client_id uuid NOT NULL,
+    invoice_number text NOT NULL DEFAULT '',
+    status text NOT NULL DEFAULT 'draft',
+    issued_at timestamptz,
+    due_at timestamptz,
+    notes text,
+    subtotal numeric NOT NULL DEFAULT 0,
+    tax_rate numeric NOT NULL DEFAULT 0,
+    tax_amount numeric NOT NULL DEFAULT 0,
+    total numeric NOT NULL DEFAULT 0,
+    currency text NOT NULL DEFAULT 'USD',
+    invoice_prefix text NOT NULL DEFAULT 'INV-',
+    created_at timestamptz NOT NULL DEFAULT (now()),
+    updated_at timestamptz NOT NULL DEFAULT (now())
+);
+CREATE INDEX idx_invoices_workspace ON invoices (workspace_id);

@@ -1,0 +1,15 @@
+-- access: as_parent=invoice_id:invoices
+-- The lines of an invoice: whoever may read or write the invoice may read or write them.
+CREATE TABLE invoice_line_items (
+    id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
+    invoice_id uuid NOT NULL REFERENCES invoices(id) ON DELETE CASCADE,
+    description text NOT NULL,
+    quantity numeric NOT NULL,
+    rate numeric NOT NULL,
+    amount numeric NOT NULL,
+    time_entry_id uuid,
+    project_name text,
+    created_at timestamptz NOT NULL DEFAULT (now()),
+    updated_at timestamptz NOT NULL DEFAULT (now())
+);
+CREATE INDEX idx_invoice_line_items_invoice ON invoice_line_items (invoice_id);

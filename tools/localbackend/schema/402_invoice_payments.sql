@@ -1,0 +1,13 @@
+-- access: as_parent=invoice_id:invoices
+-- Payments received for an invoice, reached as the invoice is.
+CREATE TABLE invoice_payments (
+    id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
+    invoice_id uuid NOT NULL REFERENCES invoices(id) ON DELETE CASCADE,
+    amount numeric NOT NULL,
+    paid_at timestamptz NOT NULL,
+    payment_method text,
+    notes text,
+    created_at timestamptz NOT NULL DEFAULT (now()),
+    updated_at timestamptz NOT NULL DEFAULT (now())
+);
+CREATE INDEX idx_invoice_payments_invoice ON invoice_payments (invoice_id);

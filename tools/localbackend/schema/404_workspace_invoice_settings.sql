@@ -1,0 +1,19 @@
+-- access: workspace=workspace_id read_roles=owner,admin write_roles=owner,admin
+-- One row of invoice defaults per workspace, kept by its owners and admins.
+CREATE TABLE workspace_invoice_settings (
+    id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
+    workspace_id uuid NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
+    company_name text,
+    company_address text,
+    bank_details text,
+    default_currency text NOT NULL DEFAULT 'USD',
+    default_payment_days integer NOT NULL DEFAULT 30,
+    next_invoice_number integer NOT NULL DEFAULT 1,
+    invoice_prefix text NOT NULL DEFAULT 'INV-',
+    logo_url text,
+    tax_rate numeric NOT NULL DEFAULT 0,
+    stripe_connected_account_id text,
+    created_at timestamptz NOT NULL DEFAULT (now()),
+    updated_at timestamptz NOT NULL DEFAULT (now())
+);
+CREATE UNIQUE INDEX workspace_invoice_settings_workspace_id_key ON workspace_invoice_settings (workspace_id);
