@@ -6,6 +6,7 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/AppShortcuts.h"
+#include "app/ExternalWorkSync.h"
 #include "app/SessionHandOvers.h"
 #include "app/StoreModels.h"
 #include "app/StoreOpener.h"
@@ -35,6 +36,7 @@
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/supabase/KeychainSessionStore.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/updates/UpdateFeed.h"
@@ -341,8 +343,10 @@ void VeltoApp::openUrl(const QString &urlText)
         return;
     if (m_aiReports->handleLink(urlText))
         return;
-    // Integration callbacks are claimed here once their service lands; every other URL is a
-    // sign-in callback: the browser sign-in waiting for it takes it first.
+    // A work-management callback while a connection waits for it; every other URL is a sign-in
+    // callback: the browser sign-in waiting for it takes it first.
+    if (m_workManagement && m_workManagement->handleCallback(url))
+        return;
     if (m_webAuthentication && m_webAuthentication->handleCallback(url))
         return;
     BackgroundTask::start(this, [url](QPointer<VeltoApp> self, CancellationToken) -> QCoro::Task<> {
@@ -458,8 +462,14 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         = new MainWindowModel({m_services->authController(), m_services->releaseFlagService(),
                                   m_services->timerEngine(), m_notificationCenter, m_settings, m_clock},
             this);
-    // One for every screen; not connected until the integrations are built: no issues, and imports fail.
-    m_workManagement = new WorkManagementService(this);
+    // One for every screen; the connection waiting for its callback is kept in the keychain.
+    WorkManagementServiceDependencies workManagement;
+    workManagement.client = shared.client;
+    workManagement.settings = m_settings;
+    workManagement.secretStore = std::make_shared<KeychainSessionStore>();
+    workManagement.clock = m_clock;
+    workManagement.errorReporting = m_errorReporting;
+    m_workManagement = new WorkManagementService(std::move(workManagement), this);
     auto *sheets = new SheetFactory(
         {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
             m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
@@ -506,6 +516,9 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sessionHandOvers->setUserPreferencesSync(m_services->userPreferencesSyncService());
     m_sessionHandOvers->setActivityCapture(m_services->activityContextService(),
         m_services->activityRuleSyncService(), m_services->activitySessionSyncService());
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, [this](const SessionScope &scope) {
+        configureExternalWorkSync(*m_workManagement, m_services->releaseFlagService(), scope);
+    });
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();

@@ -29,9 +29,10 @@ TaskItem *upsertLocalTaskFromImport(const WorkManagementImportedTask &imported,
     row.note = imported.note;
     row.colorHex = imported.colorHex;
     row.isBillable = imported.isBillable;
-    row.isArchived = imported.isArchived;
-    row.createdAt = imported.createdAt;
-    row.updatedAt = imported.updatedAt;
+    row.isArchived = imported.isArchived.value_or(false);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    row.createdAt = imported.createdAt.value_or(now);
+    row.updatedAt = imported.updatedAt.value_or(now);
     // The import answer carries no rate or estimate: the task's own stay as they are.
     if (existing) {
         row.hourlyRate = existing->hourlyRate();

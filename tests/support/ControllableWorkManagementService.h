@@ -10,8 +10,8 @@
 #include <functional>
 
 /// A work-management service whose answers a test sets: provider states, links and issues it
-/// publishes, suggestions per project, and an import handler (unset: imports fail as the
-/// not-connected service's do). With `holdLoads`, loads wait until release() so a test can change
+/// publishes, suggestions per project, and an import handler (unset: imports fail with
+/// WorkManagementError::notAvailable()). With `holdLoads`, loads wait until release() so a test can change
 /// what they were started for before they finish; `holdStateRefreshes` and `holdLinkLoads` do the
 /// same for refreshState and loadProjectLinks. With `keepPublishedStates`, a state refresh leaves
 /// the published states instead of resetting them to not connected. A test lists this header among
@@ -61,8 +61,10 @@ public:
     {
         ++stateRefreshes;
         co_await heldUntilReleased(holdStateRefreshes);
-        if (!keepPublishedStates)
-            co_await WorkManagementService::refreshState();
+        if (!keepPublishedStates) {
+            setState(WorkManagementProvider::Asana, WorkManagementProviderState {});
+            setState(WorkManagementProvider::Linear, WorkManagementProviderState {});
+        }
     }
 
     /// Leaves the published links as they are: a test publishes what a load would bring.
@@ -85,6 +87,9 @@ public:
         clearLastError();
     }
 
+    /// Leaves the published lists: a test publishes what a preload would bring.
+    QCoro::Task<> refreshExternalWorkIfNeeded(std::optional<QUuid>, bool, bool, bool) override { co_return; }
+
     QCoro::Task<QList<WorkManagementAssociationSuggestion>> loadAssociationSuggestions(
         QUuid projectBackendId, bool) override
     {
@@ -100,7 +105,7 @@ public:
     {
         importedIssues.append(issue);
         if (!importHandler)
-            co_return co_await WorkManagementService::importTask(provider, issue, projectBackendId);
+            throw WorkManagementError::notAvailable();
         setImportingTask(true);
         try {
             auto response = co_await importHandler(provider, issue, projectBackendId);

@@ -1,5 +1,5 @@
-// Imported backend tasks reaching the local store, and the service's answers while no tracker is
-// connected.
+// Imported backend tasks reaching the local store, and the service's answers while it reaches no
+// backend.
 #include "../platform/supabase/AwaitBlocking.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -126,19 +126,22 @@ private Q_SLOTS:
         QCOMPARE(task->project(), store.project);
     }
 
-    void theNotConnectedServiceOffersNothingAndImportsFailVisibly()
+    // A service that reaches no backend fails every call as signed out, before any network.
+    void aServiceWithoutBackendFailsAsSignedOut()
     {
         WorkManagementService service;
         awaitBlocking(service.refreshState());
+        QCOMPARE(service.lastError(), WorkManagementError::notAuthenticated().message());
         QVERIFY(!service.isConnected(WorkManagementProvider::Linear));
-        QVERIFY(!service.isConnected(WorkManagementProvider::Asana));
-        QVERIFY(awaitBlocking(service.loadAssociationSuggestions(uid(20), true)).isEmpty());
+        QVERIFY(!service.isRefreshing());
+        QVERIFY_THROWS_EXCEPTION(
+            WorkManagementError, awaitBlocking(service.loadAssociationSuggestions(uid(20), true)));
 
+        service.clearLastError();
         QSignalSpy errors(&service, &WorkManagementService::lastErrorChanged);
         QVERIFY_THROWS_EXCEPTION(WorkManagementError,
             awaitBlocking(service.importTask(WorkManagementProvider::Linear, {}, uid(20))));
-        QCOMPARE(errors.count(), 1);
-        QCOMPARE(service.lastError(), WorkManagementError::notAvailable().message());
+        QCOMPARE(errors.count(), 0);
         QVERIFY(!service.isImportingTask());
     }
 };

@@ -10,11 +10,11 @@ namespace localbackend {
 
 using namespace Qt::StringLiterals;
 
-FunctionRegistry::FunctionRegistry(
-    Database &db, const SchemaRegistry &schema, AuthService &auth, const LocalBackendSettings &settings)
+FunctionRegistry::FunctionRegistry(Database &db, const SchemaRegistry &schema, AuthService &auth,
+    const LocalBackendSettings &settings, std::function<void(const ChangeList &)> publish)
     : m_db(db)
     , m_schema(schema)
-    , m_services {db, schema, auth, settings}
+    , m_services {db, schema, auth, settings, std::move(publish)}
 {
 }
 

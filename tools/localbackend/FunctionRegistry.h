@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/AuthService.h"
+#include "localbackend/ChangeEvent.h"
 #include "localbackend/HttpServer.h"
 #include "localbackend/LocalBackendSettings.h"
 #include "localbackend/TableSchema.h"
@@ -30,6 +31,8 @@ struct FunctionServices {
     const SchemaRegistry &schema;
     AuthService &auth;
     const LocalBackendSettings &settings;
+    /// Hands the changes of a committed write to realtime.
+    std::function<void(const ChangeList &)> publish;
 };
 
 /// /functions/v1/<name>: deterministic stand-ins for the edge functions. A function is one
@@ -39,8 +42,8 @@ class FunctionRegistry {
 public:
     using Handler = std::function<void(FunctionCall &call, HttpResponder responder)>;
 
-    FunctionRegistry(
-        Database &db, const SchemaRegistry &schema, AuthService &auth, const LocalBackendSettings &settings);
+    FunctionRegistry(Database &db, const SchemaRegistry &schema, AuthService &auth,
+        const LocalBackendSettings &settings, std::function<void(const ChangeList &)> publish = {});
 
     void add(const QString &name, Handler handler) { m_handlers.insert(name, std::move(handler)); }
     void handle(const HttpRequest &request, const AuthContext &context, HttpResponder responder);

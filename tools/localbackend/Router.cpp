@@ -10,6 +10,7 @@
 #include "localbackend/StorageHandler.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcLocalBackend, "com.fernlake.Velto.LocalBackend")
 
@@ -26,6 +27,11 @@ bool isOpenRoute(const HttpRequest &request)
     const bool reading = request.method == "GET" || request.method == "HEAD";
     if (request.path == u"/auth/v1/authorize"_s)
         return reading || request.method == "POST";
+    // The work-management stand-in's consent page and its items' read-only pages.
+    static const QRegularExpression workManagementPage(
+        u"^/functions/v1/work-management/(asana|linear)/(authorize|items/[^/]+/[^/]+)$"_s);
+    if (workManagementPage.match(request.path).hasMatch())
+        return reading || (request.method == "POST" && request.path.endsWith(u"/authorize"_s));
     return reading && request.path.startsWith(u"/storage/v1/object/public/"_s);
 }
 

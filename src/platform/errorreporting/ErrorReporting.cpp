@@ -71,6 +71,24 @@ void ErrorReporting::addBreadcrumb(const QString &category, const QString &messa
         m_breadcrumbs.removeFirst();
 }
 
+void ErrorReporting::addBreadcrumb(const QString &category, const QString &message, const QString &type,
+    const QString &level, const QJsonObject &data)
+{
+    if (!isEnabled())
+        return;
+    QMutexLocker lock(&m_breadcrumbsMutex);
+    m_breadcrumbs.append(QJsonObject {{u"timestamp"_s, utcNow()}, {u"category"_s, category},
+        {u"message"_s, message}, {u"type"_s, type}, {u"level"_s, level}, {u"data"_s, data}});
+    while (m_breadcrumbs.size() > maxBreadcrumbs)
+        m_breadcrumbs.removeFirst();
+}
+
+QJsonArray ErrorReporting::breadcrumbs() const
+{
+    QMutexLocker lock(&m_breadcrumbsMutex);
+    return m_breadcrumbs;
+}
+
 FeedbackOutcome ErrorReporting::sendFeedback(FeedbackKind kind, const QString &message, const QString &email)
 {
     if (!isEnabled())

@@ -38,6 +38,12 @@ public:
     void captureFailure(
         const ReportedError &error, const QString &context, const FailureDetails &details = {});
     void addBreadcrumb(const QString &category, const QString &message);
+    /// A breadcrumb with its type ("http"), level ("info", "warning") and data; the last 100 go
+    /// with the next event. Safe from any thread.
+    void addBreadcrumb(const QString &category, const QString &message, const QString &type,
+        const QString &level, const QJsonObject &data);
+    /// The breadcrumbs the next event would carry.
+    QJsonArray breadcrumbs() const;
     FeedbackOutcome sendFeedback(FeedbackKind kind, const QString &message, const QString &email);
 
     static QString feedbackText(
@@ -54,6 +60,6 @@ private:
     QString m_releaseName;
     std::unique_ptr<EventLog> m_eventLog;
     EventUploader *m_uploader = nullptr;
-    QMutex m_breadcrumbsMutex;
+    mutable QMutex m_breadcrumbsMutex;
     QJsonArray m_breadcrumbs;
 };

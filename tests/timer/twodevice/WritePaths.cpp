@@ -6,6 +6,7 @@
 #include "AwaitBlocking.h"
 #include "ControllableWorkManagementService.h"
 #include "DrawingFrom.h"
+#include "WorkManagementStandIn.h"
 #include "backend/ReleaseFlagService.h"
 #include "calendar/CalendarService.h"
 #include "platform/calendar/InMemoryEventStore.h"
@@ -52,21 +53,21 @@ template <typename T> QSet<QUuid> idsOf(const std::vector<T *> &objects)
     return ids;
 }
 
-/// The backend's import: a `tasks` row of the workspace for the issue, noted in `imported`.
-QCoro::Task<WorkManagementImportTaskResponse> importAsTask(SupabaseClient *client, SyncDevice::Scope scope,
-    QString name, QUuid projectId, std::shared_ptr<std::optional<QUuid>> imported)
-{
-    const QJsonObject row {{QStringLiteral("workspace_id"), UuidText::lower(scope.workspaceId)},
-        {QStringLiteral("project_id"), UuidText::lower(projectId)},
-        {QStringLiteral("user_id"), UuidText::lower(scope.userId)}, {QStringLiteral("name"), name},
-        {QStringLiteral("is_billable"), true}};
-    const QJsonArray rows
-        = co_await client->from(QStringLiteral("tasks")).insert(row).select().executeArray();
-    WorkManagementImportTaskResponse response;
-    response.task = WorkManagementImportedTask::fromJson(rows.first());
-    *imported = response.task.id;
-    co_return response;
-}
+/// The real work-management service, keeping the answer of its last import.
+class ImportRecordingService : public WorkManagementService {
+public:
+    using WorkManagementService::WorkManagementService;
+    std::optional<WorkManagementImportTaskResponse> imported;
+
+    QCoro::Task<WorkManagementImportTaskResponse> importTask(
+        WorkManagementProvider provider, WorkManagementExternalIssue issue, QUuid projectBackendId) override
+    {
+        WorkManagementImportTaskResponse response
+            = co_await WorkManagementService::importTask(provider, issue, projectBackendId);
+        imported = response;
+        co_return response;
+    }
+};
 
 } // namespace
 
@@ -135,19 +136,24 @@ void TwoDeviceRun::attachExternalTask(int d)
     const QJsonObject seen = entryFacts(d, entryId);
     const QString what = label(current);
 
-    // The service imports the issue as a `tasks` row of the workspace, as the backend function does.
-    ControllableWorkManagementService work;
-    const auto imported = std::make_shared<std::optional<QUuid>>();
-    SupabaseClient *client = &device(d).client();
-    const SyncDevice::Scope scope = m_scope;
-    const QString name = newName(u"Issue"_s);
-    work.importHandler = [client, scope, imported](WorkManagementProvider, WorkManagementExternalIssue issue,
-                             QUuid projectBackendId) {
-        return importAsTask(client, scope, issue.title, projectBackendId, imported);
-    };
+    // The person's Linear issues through the backend's work-management stand-in; both devices pick
+    // from the same few, so an item is sometimes imported twice: one task, the second reused.
+    // Retries wait in real time: the devices' clocks stand still while a step runs.
+    WorkManagementServiceDependencies deps;
+    deps.client = &device(d).client();
+    ImportRecordingService work(deps);
+    work.setSessionScope(SessionScope(m_scope.userId, m_scope.workspaceId));
+    awaitBlocking(work.refreshState());
+    if (!work.isConnected(WorkManagementProvider::Linear)
+        && !WorkManagementStandIn::connect(work, WorkManagementProvider::Linear))
+        return log(d, u"cannot connect Linear: %1"_s.arg(work.lastErrorText()));
+    awaitBlocking(work.loadIssues(WorkManagementProvider::Linear, std::nullopt));
+    if (work.linearIssues().isEmpty())
+        return log(d, u"finds no Linear issue: %1"_s.arg(work.lastErrorText()));
     RunningEntryExternalSuggestion suggestion;
-    suggestion.issue.id = u"ISS-%1"_s.arg(m_names);
-    suggestion.issue.title = name;
+    suggestion.source.provider = WorkManagementProvider::Linear;
+    suggestion.issue = work.linearIssues().at(pick(std::min<int>(3, int(work.linearIssues().size()))));
+    const QString name = suggestion.issue.title;
     TaskAssociationServices services;
     services.workManagement = &work;
     services.auth = &device(d).auth();
@@ -158,16 +164,21 @@ void TwoDeviceRun::attachExternalTask(int d)
     const RunningEntryTaskAttach::Outcome outcome = awaitBlocking(
         RunningEntryTaskAttach::run(services, ModelRef<TimeEntry>(current), suggestion, projectId));
 
-    // The row is on the server once imported, whatever became of the attach.
+    // The row is on the server once imported, whatever became of the attach; a reused one is known.
     QString task = u"no task"_s;
-    if (*imported) {
+    if (work.imported) {
+        const QUuid backendId = work.imported->task.id;
         const TaskItem *local = nullptr;
         for (const TaskItem *candidate : device(d).context().fetch<TaskItem>()) {
-            if (candidate->supabaseId() == **imported)
+            if (candidate->supabaseId() == backendId)
                 local = candidate;
         }
-        task = m_model->add(Kind::Task, d, local ? local->id() : **imported, **imported,
-            {{u"name"_s, name}, {u"is_billable"_s, true}});
+        const QUuid localId = local ? local->id() : backendId;
+        if (SyncModel::Record *known = m_model->taxonomy(Kind::Task, d, backendId, localId))
+            task = known->label + u" (reused)"_s;
+        else
+            task = m_model->add(Kind::Task, d, localId, backendId,
+                {{u"name"_s, work.imported->task.name}, {u"is_billable"_s, true}});
     }
     if (outcome.kind != RunningEntryTaskAttach::Outcome::Kind::Attached)
         return log(d, u"cannot attach external task %1 to %2: %3"_s.arg(task, what, outcome.error));

@@ -4,12 +4,14 @@ namespace localbackend {
 
 void deleteAccount(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
+void registerWorkManagementFunction(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
 void registerBuiltinFunctions(FunctionRegistry &registry)
 {
     registry.add(QStringLiteral("delete-account"), deleteAccount);
     registerAIReportFunctions(registry);
+    registerWorkManagementFunction(registry);
 }
 
 } // namespace localbackend
