@@ -103,10 +103,10 @@ QCoro::Task<> IntegrationPreviewSettingsModel::refreshProjectLinking(WorkManagem
     co_await work->refreshState();
     if (!work)
         co_return;
-    // The service keeps no linking switch per provider yet: a connected provider's links are loaded.
-    const std::optional<WorkManagementProviderState> &state = work->state(provider);
-    if (state && state->connected)
+    if (work->state(provider) && work->state(provider)->externalProjectLinkingEnabled)
         co_await work->loadProjectLinks(provider);
+    if (work && work->state(provider) && work->state(provider)->connected)
+        co_await work->loadProjects(provider);
 }
 
 QCoro::Task<> IntegrationPreviewSettingsModel::refreshIntegrationState()
