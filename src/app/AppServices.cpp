@@ -22,6 +22,7 @@
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
+#include "sync/preferences/UserPreferencesSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerEnvironment.h"
@@ -39,6 +40,8 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     createPlatformLayers(shared);
 
     m_timeEntrySync = new TimeEntrySyncService(shared.client, m_reachability, this);
+    m_userPreferencesSync
+        = new UserPreferencesSyncService(shared.client, shared.settings, shared.clock, this);
 
     TimerEnvironment timerEnvironment;
     timerEnvironment.settings = shared.settings;
@@ -65,6 +68,10 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomySync);
     m_authController
         = new AuthController(shared.client, shared.settings, shared.clock, m_taxonomyPuller.get(), this);
+    const QPointer<AuthController> auth(m_authController);
+    m_userPreferencesSync->setSignedInUser([auth]() -> std::optional<QUuid> {
+        return auth && auth->isSignedIn() ? auth->authState().userId() : std::nullopt;
+    });
     m_releaseFlags = new ReleaseFlagService(shared.client, shared.clock, this);
     m_authController->setReleaseFlagService(m_releaseFlags);
 

@@ -32,6 +32,7 @@ class TimerEngine;
 class TimerIntentHandlerService;
 class UserNotificationCenter;
 class WorkspaceInvoiceSettingsSyncService;
+class UserPreferencesSyncService;
 
 /// The long-lived services, created and wired once in their fixed order; they live until the
 /// program quits. Services of areas that have not landed yet have no place here.
@@ -54,6 +55,7 @@ public:
     ~AppServices() override;
 
     TimeEntrySyncService *timeEntrySyncService() const { return m_timeEntrySync; }
+    UserPreferencesSyncService *userPreferencesSyncService() const { return m_userPreferencesSync; }
     TimerEngine *timerEngine() const { return m_timerEngine; }
     TaxonomySyncService *taxonomySyncService() const { return m_taxonomySync; }
     InvoiceSyncService *invoiceSyncService() const { return m_invoiceSync; }
@@ -84,6 +86,7 @@ private:
     NotificationService *m_notificationService = nullptr;
 
     TimeEntrySyncService *m_timeEntrySync = nullptr;
+    UserPreferencesSyncService *m_userPreferencesSync = nullptr;
     TimerEngine *m_timerEngine = nullptr;
     ActivitySessionSource *m_activitySessions = nullptr;
     FrontmostWindowLayer *m_frontmost = nullptr;

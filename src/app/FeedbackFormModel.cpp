@@ -8,6 +8,14 @@ FeedbackFormModel::FeedbackFormModel(ErrorReporting *reporting, QObject *parent)
     , m_reporting(reporting)
     , m_kind(feedbackKindRawValue(FeedbackKind::Issue))
 {
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(closeDelayMs);
+    connect(&m_closeTimer, &QTimer::timeout, this, &FeedbackFormModel::closeRequested);
+}
+
+bool FeedbackFormModel::canSend() const
+{
+    return !m_isSubmitting && !m_message.trimmed().isEmpty();
 }
 
 QStringList FeedbackFormModel::kinds() const
@@ -37,10 +45,12 @@ void FeedbackFormModel::setMessage(const QString &message)
         return;
     m_message = message;
     Q_EMIT messageChanged();
+    Q_EMIT canSendChanged();
 }
 
 void FeedbackFormModel::reset()
 {
+    m_closeTimer.stop();
     setKind(feedbackKindRawValue(FeedbackKind::Issue));
     setEmail(QString());
     setMessage(QString());
@@ -53,13 +63,20 @@ void FeedbackFormModel::reset()
 
 void FeedbackFormModel::send()
 {
+    if (m_isSubmitting)
+        return;
+    m_isSubmitting = true;
+    m_errorMessage.clear();
+    Q_EMIT outcomeChanged();
+    Q_EMIT canSendChanged();
+    // The reporter queues the event and answers at once; delivery happens later.
     const FeedbackOutcome outcome = m_reporting->sendFeedback(
         feedbackKindFromRawValue(m_kind).value_or(FeedbackKind::Other), m_message, m_email);
+    m_isSubmitting = false;
     m_sent = outcome.sent;
     m_errorMessage = outcome.errorMessage;
-    if (m_sent) {
-        m_message.clear();
-        Q_EMIT messageChanged();
-    }
     Q_EMIT outcomeChanged();
+    Q_EMIT canSendChanged();
+    if (m_sent)
+        m_closeTimer.start();
 }

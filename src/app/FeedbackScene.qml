@@ -38,6 +38,13 @@ Window {
         anchors.fill: parent
         focus: true
         form: window.form
-        onCancelled: window.close()
+        onCancelled: {
+            window.form.reset();
+            window.close();
+        }
+    }
+    Connections {
+        target: window.form
+        function onCloseRequested() { window.close(); }
     }
 }

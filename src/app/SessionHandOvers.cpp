@@ -7,6 +7,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "sync/activity/ActivityRuleSyncService.h"
 #include "sync/activity/ActivitySessionSyncService.h"
+#include "sync/preferences/UserPreferencesSyncService.h"
 #include "timer/TimerEngine.h"
 
 SessionHandOvers::SessionHandOvers(AuthController *auth, TimerEngine *timer, QObject *parent)
@@ -93,6 +94,9 @@ QCoro::Task<> SessionHandOvers::followUpLaunch()
     co_await m_auth->refreshCurrentUser();
     if (!self)
         co_return;
+    co_await fetchPreferences(signedInUserId());
+    if (!self)
+        co_return;
     co_await m_timer->refreshServerTotals(true, totalsMinimumInterval);
     if (!self)
         co_return;
@@ -102,10 +106,24 @@ QCoro::Task<> SessionHandOvers::followUpLaunch()
 void SessionHandOvers::handleSignedInUserChange(std::optional<QUuid> userId)
 {
     handOver(userId, m_auth->workspaceId());
-    BackgroundTask::start(this, [](QPointer<SessionHandOvers> self, CancellationToken) -> QCoro::Task<> {
-        if (self)
-            co_await self->m_timer->refreshServerTotals(true, totalsMinimumInterval);
-    });
+    BackgroundTask::start(
+        this, [userId](QPointer<SessionHandOvers> self, CancellationToken) -> QCoro::Task<> {
+            if (self)
+                co_await self->fetchPreferences(userId);
+            if (self)
+                co_await self->m_timer->refreshServerTotals(true, totalsMinimumInterval);
+        });
+}
+
+QCoro::Task<> SessionHandOvers::fetchPreferences(std::optional<QUuid> userId)
+{
+    if (!m_preferences)
+        co_return;
+    try {
+        co_await m_preferences->fetchPreferences(userId);
+    } catch (const UserPreferencesSyncError &) {
+        // Signed out, offline or refused: kept in the service's lastError; the next fetch tries again.
+    }
 }
 
 void SessionHandOvers::handleWorkspaceChange(std::optional<QUuid> workspaceId)

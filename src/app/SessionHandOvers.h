@@ -2,6 +2,7 @@
 
 #include "activity/ActivityContextService.h"
 #include "sync/SessionScope.h"
+#include "sync/preferences/UserPreferencesSyncService.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -36,6 +37,9 @@ public:
     /// report sync) take it, and follow scopeHandedOver.
     const SessionScope &scope() const { return m_scope; }
 
+    /// The person's preferences are fetched before the totals, at launch and on a change of user.
+    void setUserPreferencesSync(UserPreferencesSyncService *preferences) { m_preferences = preferences; }
+
     /// Activity capture and its syncs follow every hand-over: the rule sync, then the session upload.
     void setActivityCapture(ActivityContextService *capture, ActivityRuleSyncService *rules,
         ActivitySessionSyncService *sessions);
@@ -52,12 +56,15 @@ private:
     void handleSignedInUserChange(std::optional<QUuid> userId);
     void handleWorkspaceChange(std::optional<QUuid> workspaceId);
     void handOverToActivity();
+    /// Fetches the person's preferences; the outcome stays with the service.
+    QCoro::Task<> fetchPreferences(std::optional<QUuid> userId);
 
     AuthController *m_auth;
     TimerEngine *m_timer;
     std::optional<QUuid> m_userId;
     std::optional<QUuid> m_workspaceId;
     SessionScope m_scope;
+    QPointer<UserPreferencesSyncService> m_preferences;
     QPointer<ActivityContextService> m_activityCapture;
     QPointer<ActivityRuleSyncService> m_activityRules;
     QPointer<ActivitySessionSyncService> m_activitySessions;

@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Velto.App
 import Velto.Controls
+import Velto.Settings
 
-// The settings window; until its tabs arrive it shows the backup block alone.
+// The settings window: 720 × 520, its tabs for a signed-in person, else the signed-out
+// placeholder. Escape closes it.
 Window {
     id: window
 
@@ -11,10 +13,12 @@ Window {
 
     objectName: "settings"
     title: qsTr("Settings")
-    width: 640
-    height: 560
-    minimumWidth: 520
-    minimumHeight: 420
+    width: 720
+    height: 520
+    minimumWidth: 720
+    maximumWidth: 720
+    minimumHeight: 520
+    maximumHeight: 520
     color: Theme.window
 
     Shortcut {
@@ -22,27 +26,12 @@ Window {
         onActivated: window.close()
     }
 
-    Flickable {
-        id: scroller
-
+    Loader {
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: backupBlock.height + 48
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
-
-        Loader {
-            id: backupBlock
-
-            objectName: "backupBlock"
-            x: 24
-            y: 24
-            width: window.width - 48
-            active: window.app.backupSettings !== null
-            sourceComponent: BackupSettingsView {
-                model: window.app.backupSettings
-            }
+        active: window.app.settingsEnvironment !== null
+        sourceComponent: SettingsView {
+            objectName: "settingsView"
+            environment: window.app.settingsEnvironment
         }
     }
 }

@@ -52,6 +52,7 @@
 #include "ui/clients/ClientsEnvironment.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/controls/ControlKitStyle.h"
+#include "ui/settings/SettingsEnvironment.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
@@ -421,6 +422,7 @@ QCoro::Task<> VeltoApp::runStartup()
     m_storeBackups->start(
         m_modelContainer.get(), authController(), outcome.error ? std::nullopt : outcome.result.backupPath);
     Q_EMIT backupSettingsChanged();
+    m_settingsEnvironment->setBackupSettings(backupSettings());
     voiceTrace(u"[App] Velto started; pid=%1"_s.arg(QCoreApplication::applicationPid()));
     m_timerLinks->openToHandler();
     m_startupRunning = false;
@@ -525,7 +527,9 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_services->activitySessionSource(), associations, static_cast<TaskListModel *>(m_taskListModel),
             m_services->releaseFlagService()},
         this);
+    m_settingsEnvironment = makeSettingsEnvironment();
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
+    m_sessionHandOvers->setUserPreferencesSync(m_services->userPreferencesSyncService());
     m_sessionHandOvers->setActivityCapture(m_services->activityContextService(),
         m_services->activityRuleSyncService(), m_services->activitySessionSyncService());
     // The invoice syncs keep the scope each piece of their work started in.
@@ -573,6 +577,31 @@ QObject *VeltoApp::createNewInvoiceSheetPresenter(ModelContext &context)
             });
     };
     return new NewInvoiceSheetPresenter(*m_notificationCenter, deps, this);
+}
+
+QObject *VeltoApp::settingsEnvironment() const
+{
+    return m_settingsEnvironment;
+}
+
+SettingsEnvironment *VeltoApp::makeSettingsEnvironment()
+{
+    SettingsEnvironment::Services services;
+    services.auth = m_services->authController();
+    services.releaseFlags = m_services->releaseFlagService();
+    services.timer = m_services->timerEngine();
+    services.preferences = m_services->userPreferencesSyncService();
+    services.settings = m_settings;
+    services.clock = m_clock;
+    services.shortcuts = m_shortcutRegistrar;
+    services.appearance = m_appearance;
+    services.workManagement = m_workManagement;
+    services.calendarStore = [] { return createDesktopEventStore(); };
+    services.launchAtLogin = LaunchAtLogin::forThisProgram();
+    services.backendUrl = sharedBackendClient()->url();
+    services.buildNumber = QStringLiteral(VELTO_BUILD_NUMBER);
+    services.backupView = QUrl(u"qrc:/qt/qml/Velto/App/backup/BackupSettingsView.qml"_s);
+    return new SettingsEnvironment(std::move(services), this);
 }
 
 void VeltoApp::attachAIReports(ModelContext &context)

@@ -24,6 +24,7 @@ class GlobalShortcutRegistrar;
 class SessionHandOvers;
 class FrontmostWindowLayer;
 class StoreEstimateSource;
+class SettingsEnvironment;
 class AuthController;
 class BrowserWebAuthenticationSession;
 class SignInViewModel;
@@ -79,6 +80,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
+    Q_PROPERTY(QObject *settingsEnvironment READ settingsEnvironment NOTIFY readyChanged)
     Q_PROPERTY(bool initialSessionRestoreCompleted READ initialSessionRestoreCompleted NOTIFY
             initialSessionRestoreCompletedChanged)
 
@@ -168,6 +170,8 @@ public:
     StoreBackups *storeBackups() const { return m_storeBackups; }
     /// The backup block of the settings; absent until the start-up task has run.
     QObject *backupSettings() const;
+    /// What the settings window's tabs work with; absent until the services exist.
+    QObject *settingsEnvironment() const;
     /// A staged restore asked for a new start once this process has ended.
     bool restartRequested() const { return m_restartRequested; }
     /// AI reports on the desktop: the report service, report links, intents and notifications.
@@ -193,6 +197,7 @@ private:
     /// Shows the new-invoice sheet on "requestNewInvoice".
     QObject *createNewInvoiceSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
+    SettingsEnvironment *makeSettingsEnvironment();
     AIReportSystemIntegration *makeAIReports();
     void attachAIReports(ModelContext &context);
     QCoro::Task<> runStartup();
@@ -246,6 +251,7 @@ private:
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_newInvoiceSheetPresenter = nullptr;
+    SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
     bool m_signedIn = false;

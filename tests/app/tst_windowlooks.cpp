@@ -214,11 +214,13 @@ private Q_SLOTS:
         for (const QString &mode : modes) {
             app.appearance()->applyAppearanceMode(mode);
             look(settings, u"settings"_s, mode);
-            // Every row's buttons stand at the card's right edge, inside the window.
+            // Every row's buttons stand at the card's right edge, inside the window's width (the
+            // General tab scrolls them into view).
             for (const QString &name :
                 {u"exportButton"_s, u"importButton"_s, u"retentionStepper"_s, u"removeBackupButton"_s}) {
                 QQuickItem *control = shown(settings, name);
-                QTRY_VERIFY2(insideWindow(control) && sceneRect(control).right() > settings->width() - 60,
+                QTRY_VERIFY2(sceneRect(control).right() <= settings->width() + 0.5
+                        && sceneRect(control).right() > settings->width() - 60,
                     qPrintable(describe(control)));
             }
         }

@@ -78,6 +78,7 @@ const SeedRow seedRows[] = {
         R"({"id":"{aR}","user_id":"{member}","workspace_id":"{W}","match_kind":"domain","pattern":"example.com"})"},
     {"activity_sessions", "member",
         R"({"id":"{sM}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z","app_name":"A","bundle_identifier":"a"})"},
+    {"user_preferences", "member", R"({"id":"{uP}","user_id":"{member}","week_start_day":0})"},
     {"activity_category_summaries", "member",
         R"({"id":"{yM}","user_id":"{member}","workspace_id":"{W}","period_start":"2026-11-30T00:00:00.000Z","period_end":"2026-12-07T00:00:00.000Z","category_key":"design","category_name":"Design","color_hex":"#A855F7","duration_seconds":60,"source":"mac"})"},
     {"invoices", "owner", R"({"id":"{vW}","workspace_id":"{W}","client_id":"{cW}","total":90})"},
@@ -96,10 +97,11 @@ const char *const deletedEntries[] = {"dM"};
 /// The seeded object of the avatars bucket, and who stored it.
 const char *const logoPath = "workspaces/{W}/logo.png";
 const char *const logoWriter = "admin";
-const char *const dataTables[] = {"invoice_reminders", "invoice_payments", "invoice_line_items", "invoices",
-    "workspace_invoice_settings", "activity_category_summaries", "activity_sessions", "activity_rules",
-    "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients", "workspace_invites",
-    "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
+const char *const dataTables[]
+    = {"user_preferences", "invoice_reminders", "invoice_payments", "invoice_line_items", "invoices",
+        "workspace_invoice_settings", "activity_category_summaries", "activity_sessions", "activity_rules",
+        "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients",
+        "workspace_invites", "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
 
 QString compact(const QJsonObject &values)
 {
@@ -169,7 +171,7 @@ void AccessParityTest::initTestCase()
     m_seed.ids.insert(u"unconfirmed"_s, unconfirmedId);
     m_hosted->addUser(QUuid::fromString(unconfirmedId), u"unconfirmed@parity.test"_s, false);
     for (const char *name : {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW",
-             "eM", "eO", "eX", "dM", "rR", "aM", "aO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW"})
+             "eM", "eO", "eX", "dM", "rR", "aM", "aO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW", "uP"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_seed.ids.insert(u"MEMBER"_s, m_seed.ids.value(u"member"_s).toUpper());
     m_seed.ids.insert(u"WUPPER"_s, m_seed.ids.value(u"W"_s).toUpper());

@@ -44,6 +44,12 @@ void GlobalShortcutRegistrar::setShortcut(const QString &name, const std::option
     updateGrab(name);
 }
 
+void GlobalShortcutRegistrar::removeShortcut(const QString &name)
+{
+    m_settings->remove(settingsKey(name));
+    updateGrab(name);
+}
+
 void GlobalShortcutRegistrar::onKeyDown(const QString &name, Handler handler)
 {
     addHandler(name, std::move(handler), false);

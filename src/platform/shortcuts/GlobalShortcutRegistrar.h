@@ -38,6 +38,10 @@ public:
     /// Stores the shortcut (none stores an empty entry, which keeps defaults away) and takes
     /// the new key in place of the old one.
     void setShortcut(const QString &name, const std::optional<QKeyCombination> &shortcut);
+    /// Forgets the name's entry and lets its key go: a default written at launch comes back.
+    void removeShortcut(const QString &name);
+    /// Whether the system refused the name's key.
+    bool isRefused(const QString &name) const { return m_refused.contains(name); }
 
     void onKeyDown(const QString &name, Handler handler);
     void onKeyUp(const QString &name, Handler handler);

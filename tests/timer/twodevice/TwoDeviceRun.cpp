@@ -123,6 +123,7 @@ void TwoDeviceRun::execute(int steps)
         device(d).launch(m_scope);
     }
     m_staleCapSeconds = TimerSettings(&device(0).fixture().settings).staleCapSeconds();
+    startPreferences();
     m_model = std::make_unique<SyncModel>(names, m_staleCapSeconds);
     settle();
 
@@ -184,8 +185,21 @@ void TwoDeviceRun::execute(int steps)
         invoiceSometimes();
         clientsScreenSometimes();
         interruptSometimes();
+        m_preferences->stepSometimes();
     }
     quietPoint();
+}
+
+void TwoDeviceRun::startPreferences()
+{
+    std::array<PreferenceStream::Device, SyncModel::devices> devices;
+    for (int d = 0; d < SyncModel::devices; ++d)
+        devices[d] = {device(d).client().url(), &device(d).clock()};
+    m_preferences = std::make_unique<PreferenceStream>(
+        m_seed, devices, [this](int d, const QString &text) { log(d, text); }, [this] { settle(); });
+    const QString second = u"bob@example.com"_s;
+    m_backend.signUp(second);
+    m_preferences->start(email, second, QString::fromLatin1(SupabaseTestBackend::password));
 }
 
 // What the person does
@@ -570,6 +584,8 @@ void TwoDeviceRun::quietPoint()
     const SyncSnapshot server
         = awaitBlocking(SyncSnapshot::ofServer(*m_observer, m_scope.userId, m_scope.workspaceId));
     violations.append(m_model->checkAgreement(stores, server, m_now));
+    if (m_preferences)
+        violations.append(m_preferences->settle());
     if (!violations.isEmpty())
         fail(violations);
     m_model->agree(server);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PreferenceStream.h"
 #include "SupabaseTestBackend.h"
 #include "SyncDevice.h"
 #include "SyncModel.h"
@@ -135,6 +136,7 @@ private:
     void killDuringAnUpload(int d);
     /// What the person does that uploads at once: an edit, or a stop.
     void uploadingWrite(int d);
+    void startPreferences();
     // What happens to the devices
     void restart(int d);
     void quietPoint();
@@ -203,6 +205,8 @@ private:
     SyncDevice::Scope m_scope;
     std::array<std::unique_ptr<SyncDevice>, SyncModel::devices> m_devices;
     std::unique_ptr<SyncModel> m_model;
+    /// The preferences that follow the person (PreferenceStream.cpp), on a random stream of their own.
+    std::unique_ptr<PreferenceStream> m_preferences;
     Outcome m_outcome;
     int m_step = 0;
     int m_names = 0;

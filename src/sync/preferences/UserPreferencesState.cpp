@@ -1,0 +1,153 @@
+#include "sync/preferences/UserPreferencesState.h"
+
+#include "platform/foundation/Iso8601.h"
+#include "platform/foundation/Settings.h"
+#include "sync/preferences/RemoteUserPreferences.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+int UserPreferenceValues::normalizedRoundingMinutes(qint64 value)
+{
+    const auto found = std::find(allowedRoundingMinutes.begin(), allowedRoundingMinutes.end(), value);
+    return found == allowedRoundingMinutes.end() ? 0 : int(value);
+}
+
+UserPreferenceValues UserPreferenceValues::stored(const Settings &settings)
+{
+    UserPreferenceValues values;
+    values.weekStartDay = normalizedWeekStartDay(settings.integer(weekStartDayKey).value_or(1));
+    values.timeRoundingMinutes
+        = normalizedRoundingMinutes(settings.integer(timeRoundingMinutesKey).value_or(0));
+    return values;
+}
+
+void UserPreferenceValues::store(Settings &settings) const
+{
+    settings.setValue(weekStartDayKey, qint64(weekStartDay));
+    settings.setValue(timeRoundingMinutesKey, qint64(timeRoundingMinutes));
+}
+
+UserPreferenceValues UserPreferenceValues::of(const RemoteUserPreferences &row)
+{
+    return {normalizedWeekStartDay(row.weekStartDay), normalizedRoundingMinutes(row.timeRoundingMinutes)};
+}
+
+void UserPreferenceValues::set(Field field, int value)
+{
+    (field == WeekStartDay ? weekStartDay : timeRoundingMinutes) = value;
+}
+
+QString UserPreferenceValues::columnName(Field field)
+{
+    return field == WeekStartDay ? u"week_start_day"_s : u"time_rounding_minutes"_s;
+}
+
+QString UserPreferencesState::settingsKey(const QUuid &userId)
+{
+    return Settings::userKey(u"userPreferencesSync"_s, userId);
+}
+
+UserPreferencesState UserPreferencesState::load(const Settings &settings, const QUuid &userId)
+{
+    UserPreferencesState state;
+    const QJsonObject stored
+        = QJsonDocument::fromJson(settings.text(settingsKey(userId)).value_or(QString()).toUtf8()).object();
+    const QJsonObject agreed = stored.value(u"agreed"_s).toObject();
+    const std::optional<QDateTime> agreedAt = Iso8601::parse(agreed.value(u"updated_at"_s).toString());
+    if (agreedAt) {
+        UserPreferenceValues values;
+        for (const auto field : UserPreferenceValues::fields)
+            values.set(field, agreed.value(UserPreferenceValues::columnName(field)).toInt());
+        state.m_agreed = values;
+        state.m_agreedUpdatedAtText = agreed.value(u"updated_at"_s).toString();
+        state.m_agreedUpdatedAt = *agreedAt;
+    }
+    const QJsonObject pending = stored.value(u"pending"_s).toObject();
+    for (const auto field : UserPreferenceValues::fields) {
+        const QJsonObject change = pending.value(UserPreferenceValues::columnName(field)).toObject();
+        const std::optional<QDateTime> at = Iso8601::parse(change.value(u"changed_at"_s).toString());
+        if (at && change.value(u"value"_s).isDouble())
+            state.m_pending[field] = Change {change.value(u"value"_s).toInt(), *at};
+    }
+    return state;
+}
+
+void UserPreferencesState::save(Settings &settings, const QUuid &userId) const
+{
+    QJsonObject stored;
+    if (m_agreed) {
+        QJsonObject agreed {{u"updated_at"_s, m_agreedUpdatedAtText}};
+        for (const auto field : UserPreferenceValues::fields)
+            agreed.insert(UserPreferenceValues::columnName(field), m_agreed->value(field));
+        stored.insert(u"agreed"_s, agreed);
+    }
+    QJsonObject pending;
+    for (const auto field : UserPreferenceValues::fields) {
+        if (const std::optional<Change> &change = m_pending[field])
+            pending.insert(UserPreferenceValues::columnName(field),
+                QJsonObject {{u"value"_s, change->value},
+                    {u"changed_at"_s, Iso8601::withMilliseconds(change->changedAt)}});
+    }
+    if (!pending.isEmpty())
+        stored.insert(u"pending"_s, pending);
+    settings.setValue(
+        settingsKey(userId), QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+}
+
+void UserPreferencesState::change(UserPreferenceValues::Field field, int value, const QDateTime &serverTime)
+{
+    if (m_agreed && m_agreed->value(field) == value) {
+        m_pending[field].reset();
+        return;
+    }
+    if (m_pending[field] && m_pending[field]->value == value)
+        return;
+    m_pending[field] = Change {value, serverTime};
+}
+
+UserPreferenceValues UserPreferencesState::effective(const UserPreferenceValues &fallback) const
+{
+    UserPreferenceValues values = m_agreed.value_or(fallback);
+    for (const auto field : UserPreferenceValues::fields) {
+        if (m_pending[field])
+            values.set(field, m_pending[field]->value);
+    }
+    return values;
+}
+
+UserPreferencesState::Merge UserPreferencesState::merge(const RemoteUserPreferences &row)
+{
+    if (m_agreed && row.updatedAt < m_agreedUpdatedAt)
+        return Merge::Stale;
+    const UserPreferenceValues remote = UserPreferenceValues::of(row);
+    for (const auto field : UserPreferenceValues::fields) {
+        std::optional<Change> &pending = m_pending[field];
+        if (!pending)
+            continue;
+        // Without an agreed row, the row itself is the base: the change made here stands.
+        const bool serverChanged = m_agreed && m_agreed->value(field) != remote.value(field);
+        if (pending->value == remote.value(field) || (serverChanged && row.updatedAt > pending->changedAt))
+            pending.reset();
+    }
+    m_agreed = remote;
+    m_agreedUpdatedAtText = row.updatedAtText;
+    m_agreedUpdatedAt = row.updatedAt;
+    return Merge::Taken;
+}
+
+void UserPreferencesState::acknowledge(const RemoteUserPreferences &row)
+{
+    const UserPreferenceValues written = UserPreferenceValues::of(row);
+    for (const auto field : UserPreferenceValues::fields) {
+        if (m_pending[field] && m_pending[field]->value == written.value(field))
+            m_pending[field].reset();
+    }
+    m_agreed = written;
+    m_agreedUpdatedAtText = row.updatedAtText;
+    m_agreedUpdatedAt = row.updatedAt;
+}

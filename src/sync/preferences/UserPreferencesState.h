@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <optional>
+
+class Settings;
+struct RemoteUserPreferences;
+
+/// The two preferences that follow the person, as this computer stores them.
+struct UserPreferenceValues {
+    enum Field { WeekStartDay, TimeRoundingMinutes };
+    static constexpr std::array<Field, 2> fields {WeekStartDay, TimeRoundingMinutes};
+
+    static inline const QString weekStartDayKey = QStringLiteral("weekStartDay");
+    static inline const QString timeRoundingMinutesKey = QStringLiteral("timeRoundingMinutes");
+    static constexpr std::array<int, 5> allowedRoundingMinutes {0, 5, 10, 15, 30};
+
+    int weekStartDay = 1;
+    int timeRoundingMinutes = 0;
+
+    /// 1 (Monday) for 1, else 0 (Sunday).
+    static int normalizedWeekStartDay(qint64 value) { return value == 1 ? 1 : 0; }
+    /// The step when it is an allowed one, else 0.
+    static int normalizedRoundingMinutes(qint64 value);
+    /// The stored values as every reader reads them: an absent week start is Monday, an absent or
+    /// unknown step is none.
+    static UserPreferenceValues stored(const Settings &settings);
+    /// Writes both keys, as integers.
+    void store(Settings &settings) const;
+    static UserPreferenceValues of(const RemoteUserPreferences &row);
+
+    int value(Field field) const { return field == WeekStartDay ? weekStartDay : timeRoundingMinutes; }
+    void set(Field field, int value);
+    static QString columnName(Field field);
+    bool operator==(const UserPreferenceValues &) const = default;
+};
+
+/// What this computer knows of one person's row: the values last agreed with the server (with the
+/// server's stamp of that agreement) and the fields changed here since, each with its value and the
+/// server-clock time of the change. Kept per person in the settings, so a change waits for its push
+/// across restarts and sign-ins of someone else.
+class UserPreferencesState {
+public:
+    struct Change {
+        int value = 0;
+        QDateTime changedAt;
+    };
+
+    static UserPreferencesState load(const Settings &settings, const QUuid &userId);
+    void save(Settings &settings, const QUuid &userId) const;
+    static QString settingsKey(const QUuid &userId);
+
+    const std::optional<UserPreferenceValues> &agreed() const { return m_agreed; }
+    const QString &agreedUpdatedAtText() const { return m_agreedUpdatedAtText; }
+    const std::optional<Change> &pending(UserPreferenceValues::Field field) const { return m_pending[field]; }
+    bool hasPending() const { return m_pending[0] || m_pending[1]; }
+
+    /// A change made here: pending unless it brings the field back to the agreed value.
+    void change(UserPreferenceValues::Field field, int value, const QDateTime &serverTime);
+    /// What this computer holds for the person: its pending changes over the agreed values, over
+    /// `fallback` when nothing is agreed yet.
+    UserPreferenceValues effective(const UserPreferenceValues &fallback) const;
+
+    enum class Merge { Taken, Stale };
+    /// Takes a server row field by field: a field not changed here takes the server's value; one
+    /// changed here stays pending unless the server changed it too, later. A row older than the
+    /// agreed one is stale and changes nothing. The row becomes the agreed one.
+    Merge merge(const RemoteUserPreferences &row);
+    /// The answer to this computer's own write: the row becomes the agreed one, and a change is
+    /// sent once the row holds its value (a change made while the write was out stays pending).
+    void acknowledge(const RemoteUserPreferences &row);
+    /// The agreed row is gone from the server: the next write creates it again.
+    void forgetAgreed() { m_agreed.reset(); }
+
+private:
+    std::optional<UserPreferenceValues> m_agreed;
+    QString m_agreedUpdatedAtText;
+    QDateTime m_agreedUpdatedAt;
+    std::array<std::optional<Change>, 2> m_pending;
+};

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A row of segments, one chosen: `model` holds the segment texts, `currentIndex` the chosen one.
+// A click or the arrow keys choose a segment and emit activated(index); the owner stores the choice.
+FocusScope {
+    id: picker
+
+    property var model: []
+    property int currentIndex: -1
+
+    signal activated(int index)
+
+    implicitWidth: row.implicitWidth + 4
+    implicitHeight: Theme.controlHeight
+    activeFocusOnTab: true
+
+    function choose(index) {
+        if (index < 0 || index >= picker.model.length)
+            return;
+        picker.activated(index);
+    }
+
+    Keys.onLeftPressed: choose(currentIndex - 1)
+    Keys.onRightPressed: choose(currentIndex + 1)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.radius + 1
+        color: Theme.softFill
+        border.width: picker.activeFocus ? 2 : 1
+        border.color: picker.activeFocus ? Theme.focusRing : Theme.border
+    }
+
+    RowLayout {
+        id: row
+
+        anchors.fill: parent
+        anchors.margins: 2
+        spacing: 2
+
+        Repeater {
+            model: picker.model
+
+            delegate: AbstractButton {
+                id: segment
+
+                required property int index
+                required property string modelData
+                readonly property bool chosen: index === picker.currentIndex
+
+                objectName: "segment" + index
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                implicitWidth: label.implicitWidth + 24
+                focusPolicy: Qt.NoFocus
+                text: modelData
+                Accessible.name: modelData
+                onClicked: picker.choose(index)
+
+                background: Rectangle {
+                    radius: Theme.radius - 1
+                    color: segment.chosen ? (Theme.dark ? Qt.lighter(Theme.controlBackground, 1.5)
+                                                        : Theme.controlBackground)
+                                          : "transparent"
+                    border.width: segment.chosen ? 1 : 0
+                    border.color: Theme.border
+                }
+                contentItem: Text {
+                    id: label
+                    text: segment.text
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: Theme.primary
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.calloutSize
+                    font.weight: segment.chosen ? Font.DemiBold : Font.Normal
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// A thin track filled with the accent up to a round handle.
+T.Slider {
+    id: control
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitHandleWidth + leftPadding + rightPadding, 120)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitHandleHeight + topPadding + bottomPadding)
+    padding: 2
+    hoverEnabled: true
+    opacity: enabled ? 1 : Theme.disabledOpacity
+
+    handle: Rectangle {
+        x: control.leftPadding + control.visualPosition * (control.availableWidth - width)
+        y: control.topPadding + (control.availableHeight - height) / 2
+        implicitWidth: 16
+        implicitHeight: 16
+        radius: 8
+        color: Theme.dark ? Qt.lighter(Theme.controlBackground, 1.6) : "#FFFFFF"
+        border.width: control.visualFocus ? 2 : 1
+        border.color: control.visualFocus ? Theme.focusRing : Theme.border
+    }
+
+    background: Rectangle {
+        x: control.leftPadding
+        y: control.topPadding + (control.availableHeight - height) / 2
+        implicitWidth: 120
+        implicitHeight: 4
+        width: control.availableWidth
+        height: 4
+        radius: 2
+        color: Qt.alpha(Theme.primary, Theme.dark ? 0.22 : 0.14)
+
+        Rectangle {
+            width: control.visualPosition * parent.width
+            height: parent.height
+            radius: 2
+            color: Theme.accent
+        }
+    }
+}

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Controls
+
+// One appearance mode as a miniature window in that mode's own colours ("system" in the current
+// ones), its title below; selected while the stored mode is exactly its mode. A click anywhere on
+// it (the gap included) chooses the mode.
+AbstractButton {
+    id: thumbnail
+
+    required property string title
+    required property string mode
+    required property string selectedMode
+    readonly property bool selected: selectedMode === mode
+    readonly property color barColor: mode === "light" ? "#D8D8D8"
+                                      : mode === "dark" ? "#3A3A3C" : Qt.alpha(Theme.separator, 0.6)
+
+    objectName: "appearance_" + mode
+    implicitWidth: 78
+    implicitHeight: column.implicitHeight
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: title
+    Keys.onSpacePressed: clicked()
+
+    contentItem: Item {}
+    background: Item {}
+
+    ColumnLayout {
+        id: column
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 6
+
+        Item {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 78
+            implicitHeight: 58
+
+            Rectangle {
+                id: window
+
+                anchors.centerIn: parent
+                width: 72
+                height: 52
+                radius: 7
+                clip: true
+                color: thumbnail.mode === "light" ? "#FFFFFF"
+                       : thumbnail.mode === "dark" ? "#1C1C1E" : Theme.controlBackground
+
+                Rectangle {
+                    width: parent.width
+                    height: 16
+                    color: thumbnail.mode === "light" ? "#E2E2E2"
+                           : thumbnail.mode === "dark" ? "#2D2D2D" : Theme.window
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 6
+                        spacing: 3
+                        Repeater {
+                            model: ["#FF5F57", "#FFBD2E", "#28C840"]
+                            delegate: Rectangle {
+                                required property string modelData
+                                width: 5
+                                height: 5
+                                radius: 2.5
+                                color: modelData
+                            }
+                        }
+                    }
+                }
+                Column {
+                    x: 6
+                    y: 22
+                    spacing: 4
+                    Repeater {
+                        model: [52, 40, 30]
+                        delegate: Rectangle {
+                            required property int modelData
+                            width: modelData
+                            height: 3
+                            radius: 2
+                            color: thumbnail.barColor
+                        }
+                    }
+                }
+            }
+            // The outline over the window's edge: the accent when selected.
+            Rectangle {
+                anchors.fill: window
+                radius: 7
+                color: "transparent"
+                border.width: thumbnail.selected ? 2 : 1
+                border.color: thumbnail.selected ? Theme.accent : Qt.alpha(Theme.separator, 0.8)
+            }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 78
+                height: 58
+                radius: 8
+                visible: thumbnail.selected || thumbnail.visualFocus
+                color: "transparent"
+                border.width: thumbnail.selected ? 4 : 2
+                border.color: thumbnail.selected ? Qt.alpha(Theme.accent, 0.3) : Theme.focusRing
+            }
+        }
+        PlainText {
+            Layout.alignment: Qt.AlignHCenter
+            text: thumbnail.title
+            font.pixelSize: Theme.captionSize
+            font.weight: thumbnail.selected ? Font.Medium : Font.Normal
+            color: thumbnail.selected ? Theme.primary : Theme.secondary
+        }
+    }
+}

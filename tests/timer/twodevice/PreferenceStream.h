@@ -1,0 +1,63 @@
+#pragma once
+
+#include "SyncModel.h"
+
+#include <QList>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUuid>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <random>
+
+class ManualClock;
+class Settings;
+class SupabaseClient;
+class UserPreferencesSyncService;
+
+/// The preferences that follow the person, on both devices, for two people who take turns on
+/// them: changes of the week start and the rounding step, switches of the signed-in person (also
+/// while a fetch is out), fetches and restarts, through each device's own network path. Each device
+/// keeps the two settings in a file of its own, so the timers of the run keep their own rules. At a
+/// quiet point every device fetches for every person; then devices and rows agree, and a value only
+/// one device changed since the last quiet point is the one that stands.
+class PreferenceStream {
+public:
+    struct Device {
+        QUrl backendUrl;
+        ManualClock *clock = nullptr;
+    };
+
+    PreferenceStream(quint32 seed, const std::array<Device, SyncModel::devices> &devices,
+        std::function<void(int, const QString &)> log, std::function<void()> settle);
+    ~PreferenceStream();
+
+    /// Signs both people in on both devices; the second person is made on the backend by `signUp`.
+    void start(const QString &firstEmail, const QString &secondEmail, const QString &password);
+    /// Sometimes one step on one device.
+    void stepSometimes();
+    /// Every device fetches for every person, twice round; then the checks.
+    QList<SyncViolation> settle();
+
+private:
+    struct Person;
+    struct OnDevice;
+
+    void change(int d, bool weekStart);
+    void switchPerson(int d, bool midFetch);
+    void fetch(int d);
+    void restart(int d);
+    void makeServices(int d);
+    int pick(int count) { return count <= 1 ? 0 : int(m_random() % quint32(count)); }
+
+    std::mt19937 m_random;
+    std::array<Device, SyncModel::devices> m_deviceInfo;
+    std::function<void(int, const QString &)> m_log;
+    std::function<void()> m_settle;
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<Person>> m_people;
+    std::array<std::unique_ptr<OnDevice>, SyncModel::devices> m_devices;
+};
