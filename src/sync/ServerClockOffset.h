@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 
 #include <deque>
 #include <optional>
@@ -51,7 +52,8 @@ private:
     };
     void estimate();
 
-    const Clock *m_clock = nullptr;
+    // Guarded: the client outlives the program objects (and clocks) that asked for its offset.
+    QPointer<const Clock> m_clock;
     std::deque<Sample> m_samples;
     qint64 m_offsetMs = 0;
     qint64 m_loggedOffsetMs = 0;

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -89,7 +90,9 @@ QVariant numericValue(const ColumnInfo &column, const QString &text)
     const double nearest = exact->toDouble();
     if (!std::isfinite(nearest))
         outOfRange(column, text);
-    if (Decimal::fromJson(QJsonValue(nearest)) == *exact)
+    // The double stands for the digits only when its shortest text is those digits, so the answer
+    // and a second write of it keep the same value.
+    if (Decimal::fromString(QString::number(nearest, 'g', QLocale::FloatingPointShortest)) == *exact)
         return nearest;
     return exact->toString().toLatin1();
 }

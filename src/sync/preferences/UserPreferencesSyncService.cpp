@@ -91,12 +91,17 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::fetchPreferences(
             setLastError(UserPreferencesSyncError::notAuthenticated());
         throw UserPreferencesSyncError::notAuthenticated();
     }
-    if (!self || !isCurrent(user))
+    // A service that went with its program has no stored record left to read.
+    if (!self)
+        co_return RemoteUserPreferences {};
+    if (!isCurrent(user))
         co_return storedRecord(user);
 
     try {
         const std::optional<RemoteUserPreferences> row = co_await readRow(user);
-        if (!self || !isCurrent(user))
+        if (!self)
+            co_return row.value_or(RemoteUserPreferences {});
+        if (!isCurrent(user))
             co_return row.value_or(storedRecord(user));
         if (!row)
             co_return co_await push(user);
@@ -111,6 +116,8 @@ QCoro::Task<RemoteUserPreferences> UserPreferencesSyncService::fetchPreferences(
         }
         co_return *row;
     } catch (const PersonChanged &) {
+        if (!self)
+            co_return RemoteUserPreferences {};
         co_return storedRecord(user);
     }
 }
