@@ -107,7 +107,8 @@ class SettingsViewsTest : public QObject {
     {
         QQuickItem *found = nullptr;
         [&] {
-            QTRY_VERIFY2_WITH_TIMEOUT((found = findItem(window(engine)->contentItem(), name)), qPrintable(name), 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                (found = findItem(window(engine)->contentItem(), name)), qPrintable(name), 5000);
         }();
         return found;
     }
@@ -194,7 +195,8 @@ private Q_SLOTS:
 
         Settings &settings = fixture.harness.settings();
         // The step follows the person: set as the Timer tab sets it, through the preferences sync.
-        awaitBlocking(fixture.preferences.updatePreferences(fixture.harness.controller().authState().userId(), 1, 15));
+        awaitBlocking(
+            fixture.preferences.updatePreferences(fixture.harness.controller().authState().userId(), 1, 15));
         settings.setValue(u"notificationsEnabled"_s, true);
         settings.setValue(u"idleThresholdMinutes"_s, qint64(12));
         settings.setValue(u"appAccentColorHex"_s, u"#FF9500"_s);
