@@ -12,7 +12,7 @@
 class ClientDetailModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Part of the clients screen")
+    QML_UNCREATABLE("Made by the clients screen")
     Q_PROPERTY(bool hasClient READ hasClient NOTIFY changed)
     Q_PROPERTY(QString clientId READ clientId NOTIFY changed)
     Q_PROPERTY(QString name READ name NOTIFY changed)

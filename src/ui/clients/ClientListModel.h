@@ -33,7 +33,7 @@ struct ClientListRow {
 class ClientListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Part of the clients screen")
+    QML_UNCREATABLE("Made by the clients screen")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:

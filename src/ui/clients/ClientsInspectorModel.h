@@ -20,7 +20,7 @@ class EditorEnvironment;
 class ClientsInspectorModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Part of the clients screen")
+    QML_UNCREATABLE("Made by the clients screen")
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY requestChanged)
     Q_PROPERTY(QString requestId READ requestId NOTIFY requestChanged)
     Q_PROPERTY(bool showsClientEditor READ showsClientEditor NOTIFY requestChanged)
