@@ -34,6 +34,20 @@ QString reportCsvTextCell(const QString &value)
     return u'"' + cell + u'"';
 }
 
+/// "yyyy-MM-dd" or "yyyy-MM-dd'T'HH:mm:ss" as en_US_POSIX writes them, without a formatter per cell.
+QString reportCsvDay(const QDate &date)
+{
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+}
+
+QString reportCsvMoment(const QDateTime &at)
+{
+    const QDate date = at.date();
+    const QTime time = at.time();
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(), date.day(),
+        time.hour(), time.minute(), time.second());
+}
+
 QString reportCsvBillingStatus(const std::optional<QString> &raw)
 {
     if (raw == u"invoiced"_s)
@@ -63,9 +77,6 @@ namespace ReportExporter {
 QString buildCSV(const std::vector<TimeEntry *> &entries, const Settings &settings, const QDateTime &now,
     const QTimeZone &zone)
 {
-    const QLocale posix = QLocale::c();
-    const QString dayPattern = u"yyyy-MM-dd"_s;
-    const QString timePattern = u"yyyy-MM-dd'T'HH:mm:ss"_s;
     QStringList lines;
     lines.reserve(qsizetype(entries.size()) + 1);
     lines.append(reportCsvHeader);
@@ -77,12 +88,12 @@ QString buildCSV(const std::vector<TimeEntry *> &entries, const Settings &settin
         const double seconds = entry->effectiveDuration(now);
         const std::optional<Decimal> rate = entry->effectiveHourlyRate(settings);
         const QStringList cells {
-            posix.toString(started, dayPattern),
+            reportCsvDay(started.date()),
             reportCsvTextCell(client ? client->name() : QString()),
             reportCsvTextCell(project ? project->name() : QString()),
             reportCsvTextCell(task ? task->name() : QString()),
-            posix.toString(started, timePattern),
-            entry->endedAt() ? posix.toString(entry->endedAt()->toTimeZone(zone), timePattern) : QString(),
+            reportCsvMoment(started),
+            entry->endedAt() ? reportCsvMoment(entry->endedAt()->toTimeZone(zone)) : QString(),
             QString::asprintf("%.2f", seconds / 3600),
             reportCsvTextCell(entry->note()),
             entry->isBillable() ? u"Yes"_s : u"No"_s,
