@@ -6,6 +6,7 @@ import Velto.MainWindow
 import Velto.TaskList
 import Velto.Sheets
 import Velto.Invoices
+import Velto.ReportSheet
 import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
@@ -117,6 +118,15 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewInvoiceSheetHost {
             presenter: window.app.newInvoiceSheetPresenter
+        }
+    }
+
+    Loader {
+        objectName: "reportSheetHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: ReportGenerationSheetHost {
+            presenter: window.app.reportSheetPresenter
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
+#include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -187,6 +188,7 @@ VeltoApp::~VeltoApp()
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_newInvoiceSheetPresenter;
+    delete m_reportSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
     delete m_services;
@@ -491,6 +493,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
     m_newInvoiceSheetPresenter = createNewInvoiceSheetPresenter(container->mainContext());
+    m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
     m_calendar = new CalendarService(
@@ -577,6 +580,27 @@ QObject *VeltoApp::createNewInvoiceSheetPresenter(ModelContext &context)
             });
     };
     return new NewInvoiceSheetPresenter(*m_notificationCenter, deps, this);
+}
+
+QObject *VeltoApp::createReportSheetPresenter(ModelContext &context)
+{
+    AuthController *auth = m_services->authController();
+    ReportGenerationSheetModel::Dependencies deps;
+    deps.context = &context;
+    deps.service = m_aiReports->service();
+    deps.center = m_notificationCenter;
+    deps.settings = m_settings;
+    deps.clock = m_clock;
+    deps.session = [guard = QPointer<AuthController>(auth)]() -> ReportSheetSession {
+        if (!guard)
+            return {};
+        return {guard->isSignedIn(), guard->authState().userId(), guard->userRole(), guard->workspaceId()};
+    };
+    auto *presenter = new ReportGenerationSheetPresenter(*m_notificationCenter, deps, this);
+    for (auto signal : {&AuthController::authStateChanged, &AuthController::userRoleChanged,
+             &AuthController::workspaceIdChanged})
+        connect(auth, signal, presenter, &ReportGenerationSheetPresenter::refreshSession);
+    return presenter;
 }
 
 QObject *VeltoApp::settingsEnvironment() const

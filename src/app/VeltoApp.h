@@ -78,6 +78,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(QObject *settingsEnvironment READ settingsEnvironment NOTIFY readyChanged)
@@ -165,6 +166,7 @@ public:
     QObject *estimates() const { return m_estimates; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
+    QObject *reportSheetPresenter() const { return m_reportSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -196,6 +198,7 @@ private:
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
     /// Shows the new-invoice sheet on "requestNewInvoice".
     QObject *createNewInvoiceSheetPresenter(ModelContext &context);
+    QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment();
     AIReportSystemIntegration *makeAIReports();
@@ -251,6 +254,7 @@ private:
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_newInvoiceSheetPresenter = nullptr;
+    QObject *m_reportSheetPresenter = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
