@@ -11,6 +11,7 @@ import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
+import Velto.Reports
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -75,6 +76,14 @@ ApplicationWindow {
     }
 
     Component {
+        id: summaryContent
+
+        SummaryWorkspaceView {
+            environment: window.app.summaryEnvironment
+        }
+    }
+
+    Component {
         id: estimatesContent
 
         EstimatesView {
@@ -93,6 +102,7 @@ ApplicationWindow {
             sectionContents: ({
                 "Tracking": trackingContent,
                 "Clients": clientsContent,
+                "Summary": summaryContent,
                 "Estimates": estimatesContent
             })
             commandPalette: Component {

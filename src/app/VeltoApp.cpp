@@ -45,6 +45,7 @@
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "reports/summary/SummaryEnvironment.h"
 #include "sync/TaxonomySyncService.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
@@ -185,6 +186,7 @@ VeltoApp::~VeltoApp()
     delete m_taskListModel;
     delete m_summaryModel;
     delete m_clientsEnvironment;
+    delete m_summaryEnvironment;
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_newInvoiceSheetPresenter;
@@ -515,6 +517,9 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
             m_notificationCenter, m_settings, m_clock, shared.client,
             static_cast<EditorEnvironment *>(m_editorEnvironment)},
+        this);
+    m_summaryEnvironment = new SummaryEnvironment(
+        {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
         this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;

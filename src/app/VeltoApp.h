@@ -74,6 +74,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *clientsEnvironment READ clientsEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *summaryEnvironment READ summaryEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
@@ -161,6 +162,7 @@ public:
     QObject *editorEnvironment() const { return m_editorEnvironment; }
     /// What the Clients section's screen is made from.
     QObject *clientsEnvironment() const { return m_clientsEnvironment; }
+    QObject *summaryEnvironment() const { return m_summaryEnvironment; }
     QObject *sheets() const { return m_sheets; }
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
@@ -249,6 +251,7 @@ private:
     QObject *m_summaryModel = nullptr;
     QObject *m_editorEnvironment = nullptr;
     QObject *m_clientsEnvironment = nullptr;
+    QObject *m_summaryEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
