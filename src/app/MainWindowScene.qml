@@ -10,6 +10,7 @@ import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
+import Velto.AIReport
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -74,6 +75,14 @@ ApplicationWindow {
     }
 
     Component {
+        id: reportsContent
+
+        AIReportsInterimView {
+            model: window.app.aiReportsList
+        }
+    }
+
+    Component {
         id: estimatesContent
 
         EstimatesView {
@@ -92,7 +101,8 @@ ApplicationWindow {
             sectionContents: ({
                 "Tracking": trackingContent,
                 "Clients": clientsContent,
-                "Estimates": estimatesContent
+                "Estimates": estimatesContent,
+                "Reports": reportsContent
             })
             commandPalette: Component {
                 CommandPaletteView {

@@ -76,6 +76,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *clientsEnvironment READ clientsEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
+    Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
@@ -163,6 +164,7 @@ public:
     QObject *sheets() const { return m_sheets; }
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
+    QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
@@ -248,6 +250,7 @@ private:
     QObject *m_clientsEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
+    QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_newInvoiceSheetPresenter = nullptr;
