@@ -12,6 +12,7 @@ import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
 import Velto.Reports
+import Velto.AIReport
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -84,6 +85,14 @@ ApplicationWindow {
     }
 
     Component {
+        id: reportsContent
+
+        AIReportsInterimView {
+            model: window.app.aiReportsList
+        }
+    }
+
+    Component {
         id: estimatesContent
 
         EstimatesView {
@@ -103,7 +112,8 @@ ApplicationWindow {
                 "Tracking": trackingContent,
                 "Clients": clientsContent,
                 "Summary": summaryContent,
-                "Estimates": estimatesContent
+                "Estimates": estimatesContent,
+                "Reports": reportsContent
             })
             commandPalette: Component {
                 CommandPaletteView {

@@ -3,6 +3,7 @@
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/sheet/ReportGenerationSheetPresenter.h"
+#include "ai/report/AIReportsListModel.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -486,6 +487,12 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; });
     m_estimates = new EstimatesEnvironment(
         {&container->mainContext(), m_services->authController(), shared.client, nullptr, nullptr}, this);
+    auto *reportsList = new AIReportsListModel(
+        container->mainContext(),
+        [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; }, this);
+    connect(m_services->authController(), &AuthController::workspaceIdChanged, reportsList,
+        &AIReportsListModel::reload);
+    m_aiReportsList = reportsList;
     auto *sheets = new SheetFactory(
         {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
             m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
