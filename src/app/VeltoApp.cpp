@@ -24,6 +24,7 @@
 #include "estimates/StoreEstimateSource.h"
 #include "estimates/views/EstimatesEnvironment.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
+#include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -58,6 +59,7 @@
 #include "ui/settings/SettingsEnvironment.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/mainwindow/NewTaskSheetPrefill.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
@@ -520,11 +522,19 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
             m_notificationCenter, m_clock, m_estimateSource.get()},
         this);
-    m_clientsEnvironment = new ClientsEnvironment(
-        {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
-            m_notificationCenter, m_settings, m_clock, shared.client,
-            static_cast<EditorEnvironment *>(m_editorEnvironment)},
-        this);
+    ClientsViewModel::Services clients {&container->mainContext(), m_services->authController(),
+        m_services->taxonomySyncService(), m_notificationCenter, m_settings, m_clock, shared.client,
+        static_cast<EditorEnvironment *>(m_editorEnvironment)};
+    clients.releaseFlags = m_services->releaseFlagService();
+    clients.workManagement = m_workManagement;
+    clients.estimates = m_estimates;
+    // The project page's "Add Task": the main window's new-task sheet with the project chosen.
+    clients.newTaskForProject = [center = m_notificationCenter](Project &project) {
+        NewTaskSheetPrefill prefill;
+        prefill.project = std::static_pointer_cast<Project>(project.shared_from_this());
+        center->post(AppNotificationName::requestNewTaskWithPrefill, QVariant::fromValue(prefill));
+    };
+    m_clientsEnvironment = new ClientsEnvironment(std::move(clients), this);
     m_summaryEnvironment = new SummaryEnvironment(
         {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
         this);

@@ -6,6 +6,7 @@ void deleteAccount(FunctionCall &call, HttpResponder responder);
 void clientInsights(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
 void registerDigestEstimate(FunctionRegistry &registry);
+void registerProjectInsights(FunctionRegistry &registry);
 void registerWorkManagementFunction(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
@@ -15,6 +16,7 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
     registry.add(QStringLiteral("client-insights"), clientInsights);
     registerAIReportFunctions(registry);
     registerDigestEstimate(registry);
+    registerProjectInsights(registry);
     registerWorkManagementFunction(registry);
 }
 
