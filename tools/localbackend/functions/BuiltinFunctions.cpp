@@ -7,6 +7,8 @@ void clientInsights(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
 void registerDigestEstimate(FunctionRegistry &registry);
 void registerWorkManagementFunction(FunctionRegistry &registry);
+void registerInvoiceMailFunctions(FunctionRegistry &registry);
+void registerStripeOnboarding(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
 void registerBuiltinFunctions(FunctionRegistry &registry)
@@ -16,6 +18,8 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
     registerAIReportFunctions(registry);
     registerDigestEstimate(registry);
     registerWorkManagementFunction(registry);
+    registerInvoiceMailFunctions(registry);
+    registerStripeOnboarding(registry);
 }
 
 } // namespace localbackend
