@@ -20,6 +20,8 @@ struct StackedBar {
     QString totalText;
     QString primaryLabel;
     QString secondaryLabel;
+    /// Shown while the pointer rests on the column; empty for none.
+    QString toolTip;
 
     bool operator==(const StackedBar &) const = default;
 };

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Velto.Charts
 import Velto.Components
 import Velto.Controls
@@ -7,7 +8,8 @@ import Velto.Controls
 // first segment at the base, and under it the column's label: its total in bold over a small
 // first line (upper case) and an optional lighter second line. Marks with grid lines on the
 // leading side; a mark without text draws its line only. Where the columns are too narrow for
-// every label, every n-th one is shown.
+// every label, every n-th one is shown. Segments take their colour from the model, or from
+// `seriesColors` by position when it is set; a column with a tool tip shows it on hover.
 //     StackedBarChart { model: viewModel.chart; implicitHeight: 260 }
 Item {
     id: chart
@@ -16,6 +18,10 @@ Item {
     property real segmentRadius: 4
     /// A column's share of its slot.
     property real barShare: 0.62
+    /// A fixed column width in place of the share (0: use the share).
+    property real barWidth: 0
+    /// Colours by segment position, overriding the model's (empty: the model's).
+    property var seriesColors: []
     property real axisWidth: 30
     property real labelHeight: 38
     /// The width a label needs before its neighbour may show.
@@ -69,8 +75,11 @@ Item {
             required property string totalText
             required property string primaryLabel
             required property string secondaryLabel
+            required property string toolTip
 
-            readonly property real barWidth: Math.max(2, slot.width * chart.barShare)
+            readonly property real columnWidth: chart.barWidth > 0
+                ? Math.min(chart.barWidth, Math.max(1, slot.width - 1))
+                : Math.max(2, slot.width * chart.barShare)
             readonly property bool labelShown: index % chart.labelStride === 0
 
             objectName: "stackedColumn"
@@ -89,14 +98,16 @@ Item {
                 model: slot.segments
                 delegate: Rectangle {
                     required property var modelData
+                    required property int index
                     objectName: "stackedSegment"
                     visible: height > 0.5
-                    x: (slot.width - slot.barWidth) / 2
-                    width: slot.barWidth
+                    x: (slot.width - slot.columnWidth) / 2
+                    width: slot.columnWidth
                     height: modelData.fraction * chart.plotHeight
                     y: chart.plotHeight - (modelData.base + modelData.fraction) * chart.plotHeight
                     radius: Math.min(chart.segmentRadius, width / 2, height / 2)
-                    color: HexColor.fromHex(modelData.colorHex)
+                    color: chart.seriesColors.length > index ? chart.seriesColors[index]
+                                                             : HexColor.fromHex(modelData.colorHex)
                     Behavior on height {
                         enabled: chart.animated
                         NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
@@ -116,6 +127,7 @@ Item {
 
                 PlainText {
                     objectName: "stackedColumnTotal"
+                    visible: text.length > 0
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: slot.totalText
                     font.pixelSize: 13
@@ -141,6 +153,13 @@ Item {
                     }
                 }
             }
+
+            HoverHandler {
+                id: hover
+            }
+            ToolTip.visible: hover.hovered && slot.toolTip.length > 0
+            ToolTip.delay: 300
+            ToolTip.text: slot.toolTip
         }
     }
 }

@@ -46,6 +46,13 @@ void StackedBarChartModel::setMinimumStep(double step)
     Q_EMIT barsChanged();
 }
 
+void StackedBarChartModel::setMarkText(std::function<QString(double)> markText)
+{
+    m_markText = std::move(markText);
+    rescale();
+    Q_EMIT barsChanged();
+}
+
 void StackedBarChartModel::rescale()
 {
     double largest = 0;
@@ -69,7 +76,9 @@ void StackedBarChartModel::rescale()
     m_scaleMax = axis.max;
     m_marks.clear();
     for (double mark : std::as_const(axis.marks)) {
-        const QString text = mark > 0 ? ChartScale::markText(mark, axis.step) + m_markSuffix : QString();
+        QString text;
+        if (mark > 0)
+            text = m_markText ? m_markText(mark) : ChartScale::markText(mark, axis.step) + m_markSuffix;
         m_marks.append(QVariantMap {{u"value"_s, mark}, {u"fraction"_s, fraction(mark)}, {u"text"_s, text}});
     }
 }
@@ -111,6 +120,8 @@ QVariant StackedBarChartModel::data(const QModelIndex &index, int role) const
         return bar.primaryLabel;
     case SecondaryLabelRole:
         return bar.secondaryLabel;
+    case ToolTipRole:
+        return bar.toolTip;
     default:
         return {};
     }
@@ -119,5 +130,5 @@ QVariant StackedBarChartModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> StackedBarChartModel::roleNames() const
 {
     return {{SegmentsRole, "segments"}, {TotalRole, "total"}, {TotalTextRole, "totalText"},
-        {PrimaryLabelRole, "primaryLabel"}, {SecondaryLabelRole, "secondaryLabel"}};
+        {PrimaryLabelRole, "primaryLabel"}, {SecondaryLabelRole, "secondaryLabel"}, {ToolTipRole, "toolTip"}};
 }

@@ -7,6 +7,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 /// The columns of a stacked bar chart and their value axis. A view model owns one and sets its
 /// columns; `StackedBarChart` binds to it. The axis steps by 1, 2 or 5 × 10ⁿ, never below
 /// `minimumStep`, and its 0 mark has no text.
@@ -14,7 +16,7 @@ class StackedBarChartModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by a view model")
-    Q_PROPERTY(int count READ rowCount NOTIFY barsChanged)
+    Q_PROPERTY(int count READ count NOTIFY barsChanged)
     Q_PROPERTY(double scaleMax READ scaleMax NOTIFY barsChanged)
     /// The axis marks, lowest first, each {value, fraction, text}.
     Q_PROPERTY(QVariantList marks READ marks NOTIFY barsChanged)
@@ -26,6 +28,7 @@ public:
         TotalTextRole, ///< text
         PrimaryLabelRole, ///< text
         SecondaryLabelRole, ///< text
+        ToolTipRole, ///< text
     };
 
     explicit StackedBarChartModel(QObject *parent = nullptr);
@@ -37,6 +40,10 @@ public:
     void setMarkSuffix(const QString &suffix);
     /// The smallest step between marks (1: whole units only).
     void setMinimumStep(double step);
+    /// Writes each mark's value in place of the number and suffix (money, for one).
+    void setMarkText(std::function<QString(double)> markText);
+
+    int count() const { return int(m_bars.size()); }
 
     double scaleMax() const { return m_scaleMax; }
     QVariantList marks() const { return m_marks; }
@@ -55,6 +62,7 @@ private:
     QList<StackedBar> m_bars;
     QString m_markSuffix;
     double m_minimumStep = 0;
+    std::function<QString(double)> m_markText;
     double m_scaleMax = 0;
     QVariantList m_marks;
 };
