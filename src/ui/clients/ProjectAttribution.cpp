@@ -2,10 +2,8 @@
 
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
-#include "models/ActivityWorkType.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
-#include "models/TimeEntryCategorySnapshot.h"
 
 #include <algorithm>
 
@@ -21,23 +19,39 @@ std::optional<ActivityWorkType> budgetWorkType(const ProjectEstimateCategoryBudg
     return budget.systemKeyRaw ? activityWorkTypeFromRaw(*budget.systemKeyRaw) : std::nullopt;
 }
 
-const std::vector<const ActivitySession *> &sessionsOf(
-    const ProjectSessionsByEntry &sessions, const QUuid &id)
-{
-    static const std::vector<const ActivitySession *> none;
-    const auto found = sessions.constFind(id);
-    return found == sessions.cend() ? none : *found;
-}
-
-std::optional<QString> stageOf(const TimeEntry &entry)
-{
-    const TaskItem *task = entry.task();
-    return task ? task->stageName() : std::nullopt;
-}
-
 } // namespace
 
 namespace ProjectAttribution {
+
+SessionFacts sessionFacts(const ActivitySession &session, const QDateTime &now)
+{
+    SessionFacts facts;
+    facts.startMs = session.startedAt().toMSecsSinceEpoch();
+    facts.endMs = session.endedAt().value_or(now).toMSecsSinceEpoch();
+    if (const ActivityCategory *category = session.category()) {
+        facts.categoryId = category->id();
+        facts.categoryName = category->name();
+    }
+    facts.workType = session.workType();
+    return facts;
+}
+
+EntryFacts entryFacts(const TimeEntry &entry, const ProjectSessionsByEntry &sessions, const QDateTime &now)
+{
+    EntryFacts facts;
+    facts.durationSeconds = entry.effectiveDuration(now);
+    facts.startMs = entry.startedAt().toMSecsSinceEpoch();
+    facts.endMs = entry.effectiveEndedAt(now).value_or(now).toMSecsSinceEpoch();
+    facts.snapshot = entry.categorySnapshot();
+    if (const TaskItem *task = entry.task())
+        facts.stageName = task->stageName();
+    if (const auto found = sessions.constFind(entry.id()); found != sessions.cend()) {
+        facts.sessions.reserve(found->size());
+        for (const ActivitySession *session : *found)
+            facts.sessions.push_back(sessionFacts(*session, now));
+    }
+    return facts;
+}
 
 bool snapshotMatchesBudget(
     const TimeEntryCategorySnapshot &snapshot, const ProjectEstimateCategoryBudget &budget)
@@ -51,56 +65,59 @@ bool snapshotMatchesBudget(
     return sameTextIgnoringCase(budget.categoryName, snapshot.categoryName);
 }
 
-bool sessionMatchesBudget(const ActivitySession &session, const ProjectEstimateCategoryBudget &budget)
+bool sessionMatchesBudget(const SessionFacts &session, const ProjectEstimateCategoryBudget &budget)
 {
-    const ActivityCategory *category = session.category();
-    if (budget.categoryId && category && category->id() == *budget.categoryId)
+    if (budget.categoryId && session.categoryId == budget.categoryId)
         return true;
     if (const std::optional<ActivityWorkType> type = budgetWorkType(budget);
-        type && session.workType() == *type)
+        type && session.workType == *type)
         return true;
-    if (category)
-        return sameTextIgnoringCase(budget.categoryName, category->name());
-    return sameTextIgnoringCase(budget.categoryName, title(session.workType()));
+    if (session.categoryName)
+        return sameTextIgnoringCase(budget.categoryName, *session.categoryName);
+    return sameTextIgnoringCase(budget.categoryName, title(session.workType));
+}
+
+bool sessionMatchesBudget(const ActivitySession &session, const ProjectEstimateCategoryBudget &budget)
+{
+    return sessionMatchesBudget(sessionFacts(session, session.startedAt()), budget);
+}
+
+double overlapSeconds(const EntryFacts &entry, const SessionFacts &session)
+{
+    const qint64 start = std::max(entry.startMs, session.startMs);
+    const qint64 end = std::min(entry.endMs, session.endMs);
+    return std::max(0.0, double(end - start) / 1000.0);
 }
 
 double overlapSeconds(const TimeEntry &entry, const ActivitySession &session, const QDateTime &now)
 {
-    const QDateTime start = std::max(entry.startedAt(), session.startedAt());
-    const QDateTime end
-        = std::min(entry.effectiveEndedAt(now).value_or(now), session.endedAt().value_or(now));
-    return std::max(0.0, double(start.msecsTo(end)) / 1000.0);
+    return overlapSeconds(entryFacts(entry, {}, now), sessionFacts(session, now));
 }
 
-double stageActualHours(const ProjectEstimateCategoryBudget &budget, const std::vector<TimeEntry *> &entries,
-    const ProjectSessionsByEntry &sessions, const QDateTime &now)
+double stageActualHours(const ProjectEstimateCategoryBudget &budget, const std::vector<EntryFacts> &entries)
 {
     double seconds = 0;
-    for (const TimeEntry *entry : entries) {
-        if (const std::optional<TimeEntryCategorySnapshot> snapshot = entry->categorySnapshot()) {
-            if (snapshotMatchesBudget(*snapshot, budget))
-                seconds += entry->effectiveDuration(now);
+    for (const EntryFacts &entry : entries) {
+        if (entry.snapshot) {
+            if (snapshotMatchesBudget(*entry.snapshot, budget))
+                seconds += entry.durationSeconds;
             continue;
         }
         bool anySession = false;
-        for (const ActivitySession *session : sessionsOf(sessions, entry->id())) {
-            if (!sessionMatchesBudget(*session, budget))
+        for (const SessionFacts &session : entry.sessions) {
+            if (!sessionMatchesBudget(session, budget))
                 continue;
             anySession = true;
-            seconds += overlapSeconds(*entry, *session, now);
+            seconds += overlapSeconds(entry, session);
         }
-        if (anySession)
-            continue;
-        const std::optional<QString> stage = stageOf(*entry);
-        if (stage && sameTextIgnoringCase(*stage, budget.categoryName))
-            seconds += entry->effectiveDuration(now);
+        if (!anySession && entry.stageName && sameTextIgnoringCase(*entry.stageName, budget.categoryName))
+            seconds += entry.durationSeconds;
     }
     return seconds / 3600.0;
 }
 
-std::optional<size_t> resolveEntry(const TimeEntry &entry,
-    const std::vector<ProjectEstimateCategoryBudget> &budgets, const ProjectSessionsByEntry &sessions,
-    const QDateTime &now)
+std::optional<size_t> resolveEntry(
+    const EntryFacts &entry, const std::vector<ProjectEstimateCategoryBudget> &budgets)
 {
     const auto firstMatching = [&budgets](auto &&matches) -> std::optional<size_t> {
         for (size_t index = 0; index < budgets.size(); ++index) {
@@ -109,25 +126,25 @@ std::optional<size_t> resolveEntry(const TimeEntry &entry,
         }
         return std::nullopt;
     };
-    if (const std::optional<TimeEntryCategorySnapshot> snapshot = entry.categorySnapshot())
-        return firstMatching([&](const auto &budget) { return snapshotMatchesBudget(*snapshot, budget); });
-    const std::vector<const ActivitySession *> &linked = sessionsOf(sessions, entry.id());
-    if (!linked.empty()) {
+    if (entry.snapshot)
+        return firstMatching(
+            [&](const auto &budget) { return snapshotMatchesBudget(*entry.snapshot, budget); });
+    if (!entry.sessions.empty()) {
         // The newer session wins a tie: the list is newest first and only a longer overlap replaces.
-        const ActivitySession *dominant = linked.front();
-        double longest = overlapSeconds(entry, *dominant, now);
-        for (const ActivitySession *session : linked) {
-            const double overlap = overlapSeconds(entry, *session, now);
+        const SessionFacts *dominant = &entry.sessions.front();
+        double longest = overlapSeconds(entry, *dominant);
+        for (const SessionFacts &session : entry.sessions) {
+            const double overlap = overlapSeconds(entry, session);
             if (overlap > longest) {
                 longest = overlap;
-                dominant = session;
+                dominant = &session;
             }
         }
         return firstMatching([&](const auto &budget) { return sessionMatchesBudget(*dominant, budget); });
     }
-    if (const std::optional<QString> stage = stageOf(entry))
+    if (entry.stageName)
         return firstMatching(
-            [&](const auto &budget) { return sameTextIgnoringCase(*stage, budget.categoryName); });
+            [&](const auto &budget) { return sameTextIgnoringCase(*entry.stageName, budget.categoryName); });
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "estimates/ProjectEstimateCategoryBudget.h"
+#include "models/ActivityWorkType.h"
+#include "models/TimeEntryCategorySnapshot.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,7 +13,6 @@
 
 class ActivitySession;
 class TimeEntry;
-struct TimeEntryCategorySnapshot;
 
 /// A project's captured sessions by time entry id, newest first in each list.
 using ProjectSessionsByEntry = QHash<QUuid, std::vector<const ActivitySession *>>;
@@ -20,20 +21,42 @@ using ProjectSessionsByEntry = QHash<QUuid, std::vector<const ActivitySession *>
 /// entry's category snapshot, else by its activity sessions, else by its task's stage name.
 namespace ProjectAttribution {
 
+/// What a session shows of its work, read once: the attribution asks it once per budget.
+struct SessionFacts {
+    qint64 startMs = 0;
+    qint64 endMs = 0; ///< now while open
+    std::optional<QUuid> categoryId;
+    std::optional<QString> categoryName;
+    ActivityWorkType workType = ActivityWorkType::Other;
+};
+
+/// What an entry shows of its work, read once.
+struct EntryFacts {
+    double durationSeconds = 0;
+    qint64 startMs = 0;
+    qint64 endMs = 0; ///< the effective end, now while running
+    std::optional<TimeEntryCategorySnapshot> snapshot;
+    std::optional<QString> stageName;
+    std::vector<SessionFacts> sessions; ///< newest first
+};
+
+SessionFacts sessionFacts(const ActivitySession &session, const QDateTime &now);
+EntryFacts entryFacts(const TimeEntry &entry, const ProjectSessionsByEntry &sessions, const QDateTime &now);
+
 /// Same category id, else the same work type by system key, else the name ignoring case.
 bool snapshotMatchesBudget(
     const TimeEntryCategorySnapshot &snapshot, const ProjectEstimateCategoryBudget &budget);
 /// Same category id, else the budget's work type is the session's, else the category's name (or
 /// the work type's title without a category) equals the budget's name ignoring case.
 bool sessionMatchesBudget(const ActivitySession &session, const ProjectEstimateCategoryBudget &budget);
+bool sessionMatchesBudget(const SessionFacts &session, const ProjectEstimateCategoryBudget &budget);
 /// Seconds both run: an entry ends at its effective end, an open one (and an open session) now.
 double overlapSeconds(const TimeEntry &entry, const ActivitySession &session, const QDateTime &now);
+double overlapSeconds(const EntryFacts &entry, const SessionFacts &session);
 /// Hours of the entries attributed to the budget; one entry may count towards several budgets.
-double stageActualHours(const ProjectEstimateCategoryBudget &budget, const std::vector<TimeEntry *> &entries,
-    const ProjectSessionsByEntry &sessions, const QDateTime &now);
+double stageActualHours(const ProjectEstimateCategoryBudget &budget, const std::vector<EntryFacts> &entries);
 /// The index of the first budget the entry resolves to, none when its evidence matches none.
-std::optional<size_t> resolveEntry(const TimeEntry &entry,
-    const std::vector<ProjectEstimateCategoryBudget> &budgets, const ProjectSessionsByEntry &sessions,
-    const QDateTime &now);
+std::optional<size_t> resolveEntry(
+    const EntryFacts &entry, const std::vector<ProjectEstimateCategoryBudget> &budgets);
 
 } // namespace ProjectAttribution

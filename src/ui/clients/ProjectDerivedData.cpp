@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 ProjectDerivedData ProjectDerivedData::build(const Project &project,
     const std::vector<const ActivitySession *> &sessions, const ProjectEstimate *estimate,
     const QDateTime &now)
@@ -31,25 +33,30 @@ ProjectDerivedData ProjectDerivedData::build(const Project &project,
     const std::vector<ProjectEstimateCategoryBudget> budgets = estimate
         ? EstimateBudgets::categoryBudgets(*estimate)
         : std::vector<ProjectEstimateCategoryBudget> {};
+    // Each entry's evidence is read once; every budget then asks the copies.
+    std::vector<ProjectAttribution::EntryFacts> facts;
+    facts.reserve(data.entries.size());
+    for (const TimeEntry *entry : data.entries)
+        facts.push_back(ProjectAttribution::entryFacts(*entry, data.sessionsByEntryId, now));
     for (const ProjectEstimateCategoryBudget &budget : budgets) {
         const double estimated = budget.hours.value_or(0);
         if (estimated <= 0 && !budget.amount)
             continue;
-        data.stageRows.push_back({budget, estimated,
-            ProjectAttribution::stageActualHours(budget, data.entries, data.sessionsByEntryId, now), 0});
+        data.stageRows.push_back({budget, estimated, ProjectAttribution::stageActualHours(budget, facts), 0});
     }
 
+    // Entries are walked task by task, in the order `entries` was built.
+    size_t next = 0;
     for (TaskItem *task : project.tasks()) {
+        const size_t first = next;
+        next += size_t(task->timeEntries().size());
         // Any stage name, even one no budget carries, counts as mapped.
-        if (!task->stageName().value_or(QString()).isEmpty() || task->timeEntries().size() == 0)
+        if (!task->stageName().value_or(QString()).isEmpty() || first == next)
             continue;
-        bool resolved = false;
-        for (const TimeEntry *entry : task->timeEntries()) {
-            if (ProjectAttribution::resolveEntry(*entry, budgets, data.sessionsByEntryId, now)) {
-                resolved = true;
-                break;
-            }
-        }
+        const bool resolved = std::any_of(
+            facts.begin() + qsizetype(first), facts.begin() + qsizetype(next), [&budgets](const auto &entry) {
+                return ProjectAttribution::resolveEntry(entry, budgets).has_value();
+            });
         if (!resolved)
             data.unmappedTrackedTasks.push_back(task);
     }
