@@ -2,6 +2,8 @@
 
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
+#include "ai/sheet/ReportGenerationSheetPresenter.h"
+#include "ai/report/AIReportsListModel.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -45,6 +47,7 @@
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "reports/summary/SummaryEnvironment.h"
 #include "sync/TaxonomySyncService.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
@@ -186,9 +189,11 @@ VeltoApp::~VeltoApp()
     delete m_taskListModel;
     delete m_summaryModel;
     delete m_clientsEnvironment;
+    delete m_summaryEnvironment;
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_newInvoiceSheetPresenter;
+    delete m_reportSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
     delete m_services;
@@ -484,6 +489,12 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; });
     m_estimates = new EstimatesEnvironment(
         {&container->mainContext(), m_services->authController(), shared.client, nullptr, nullptr}, this);
+    auto *reportsList = new AIReportsListModel(
+        container->mainContext(),
+        [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; }, this);
+    connect(m_services->authController(), &AuthController::workspaceIdChanged, reportsList,
+        &AIReportsListModel::reload);
+    m_aiReportsList = reportsList;
     auto *sheets = new SheetFactory(
         {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
             m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
@@ -493,6 +504,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
     m_newInvoiceSheetPresenter = createNewInvoiceSheetPresenter(container->mainContext());
+    m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
     m_calendar = new CalendarService(
@@ -523,6 +535,9 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         center->post(AppNotificationName::requestNewTaskWithPrefill, QVariant::fromValue(prefill));
     };
     m_clientsEnvironment = new ClientsEnvironment(std::move(clients), this);
+    m_summaryEnvironment = new SummaryEnvironment(
+        {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
+        this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;
     associations.releaseFlags = m_services->releaseFlagService();
@@ -587,6 +602,27 @@ QObject *VeltoApp::createNewInvoiceSheetPresenter(ModelContext &context)
             });
     };
     return new NewInvoiceSheetPresenter(*m_notificationCenter, deps, this);
+}
+
+QObject *VeltoApp::createReportSheetPresenter(ModelContext &context)
+{
+    AuthController *auth = m_services->authController();
+    ReportGenerationSheetModel::Dependencies deps;
+    deps.context = &context;
+    deps.service = m_aiReports->service();
+    deps.center = m_notificationCenter;
+    deps.settings = m_settings;
+    deps.clock = m_clock;
+    deps.session = [guard = QPointer<AuthController>(auth)]() -> ReportSheetSession {
+        if (!guard)
+            return {};
+        return {guard->isSignedIn(), guard->authState().userId(), guard->userRole(), guard->workspaceId()};
+    };
+    auto *presenter = new ReportGenerationSheetPresenter(*m_notificationCenter, deps, this);
+    for (auto signal : {&AuthController::authStateChanged, &AuthController::userRoleChanged,
+             &AuthController::workspaceIdChanged})
+        connect(auth, signal, presenter, &ReportGenerationSheetPresenter::refreshSession);
+    return presenter;
 }
 
 QObject *VeltoApp::settingsEnvironment() const

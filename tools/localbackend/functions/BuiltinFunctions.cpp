@@ -8,6 +8,8 @@ void registerAIReportFunctions(FunctionRegistry &registry);
 void registerDigestEstimate(FunctionRegistry &registry);
 void registerProjectInsights(FunctionRegistry &registry);
 void registerWorkManagementFunction(FunctionRegistry &registry);
+void registerInvoiceMailFunctions(FunctionRegistry &registry);
+void registerStripeOnboarding(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
 void registerBuiltinFunctions(FunctionRegistry &registry)
@@ -18,6 +20,8 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
     registerDigestEstimate(registry);
     registerProjectInsights(registry);
     registerWorkManagementFunction(registry);
+    registerInvoiceMailFunctions(registry);
+    registerStripeOnboarding(registry);
 }
 
 } // namespace localbackend
