@@ -20,13 +20,14 @@ ProjectDerivedData ProjectDerivedData::build(const Project &project,
         for (TimeEntry *entry : task->timeEntries())
             data.entries.push_back(entry);
     }
-    QSet<QUuid> entryIds;
-    entryIds.reserve(qsizetype(data.entries.size()));
+    // Looked up by object, not by id: hashing a pointer is cheaper than hashing a UUID.
+    QSet<const TimeEntry *> projectEntries;
+    projectEntries.reserve(qsizetype(data.entries.size()));
     for (const TimeEntry *entry : data.entries)
-        entryIds.insert(entry->id());
+        projectEntries.insert(entry);
     for (const ActivitySession *session : sessions) {
         const TimeEntry *entry = session->timeEntry();
-        if (entry && entryIds.contains(entry->id()))
+        if (entry && projectEntries.contains(entry))
             data.sessionsByEntryId[entry->id()].push_back(session);
     }
 
@@ -34,10 +35,9 @@ ProjectDerivedData ProjectDerivedData::build(const Project &project,
         ? EstimateBudgets::categoryBudgets(*estimate)
         : std::vector<ProjectEstimateCategoryBudget> {};
     // Each entry's evidence is read once; every budget then asks the copies.
-    std::vector<ProjectAttribution::EntryFacts> facts;
-    facts.reserve(data.entries.size());
-    for (const TimeEntry *entry : data.entries)
-        facts.push_back(ProjectAttribution::entryFacts(*entry, data.sessionsByEntryId, now));
+    const ProjectAttribution::Facts facts
+        = ProjectAttribution::facts(data.entries, data.sessionsByEntryId, now);
+    const std::vector<ProjectAttribution::BudgetFacts> budgetFacts(budgets.begin(), budgets.end());
     for (const ProjectEstimateCategoryBudget &budget : budgets) {
         const double estimated = budget.hours.value_or(0);
         if (estimated <= 0 && !budget.amount)
@@ -53,9 +53,9 @@ ProjectDerivedData ProjectDerivedData::build(const Project &project,
         // Any stage name, even one no budget carries, counts as mapped.
         if (!task->stageName().value_or(QString()).isEmpty() || first == next)
             continue;
-        const bool resolved = std::any_of(
-            facts.begin() + qsizetype(first), facts.begin() + qsizetype(next), [&budgets](const auto &entry) {
-                return ProjectAttribution::resolveEntry(entry, budgets).has_value();
+        const bool resolved = std::any_of(facts.entries.begin() + qsizetype(first),
+            facts.entries.begin() + qsizetype(next), [&](const ProjectAttribution::EntryFacts &entry) {
+                return ProjectAttribution::resolveEntry(entry, facts, budgetFacts).has_value();
             });
         if (!resolved)
             data.unmappedTrackedTasks.push_back(task);
