@@ -74,6 +74,14 @@ ApplicationWindow {
     }
 
     Component {
+        id: invoicesContent
+
+        InvoiceListView {
+            environment: window.app.invoiceListEnvironment
+        }
+    }
+
+    Component {
         id: estimatesContent
 
         EstimatesView {
@@ -92,7 +100,8 @@ ApplicationWindow {
             sectionContents: ({
                 "Tracking": trackingContent,
                 "Clients": clientsContent,
-                "Estimates": estimatesContent
+                "Estimates": estimatesContent,
+                "Invoices": invoicesContent
             })
             commandPalette: Component {
                 CommandPaletteView {
@@ -108,15 +117,6 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewTaskSheetHost {
             presenter: window.app.newTaskSheetPresenter
-        }
-    }
-
-    Loader {
-        objectName: "newInvoiceSheetHostLoader"
-        anchors.fill: parent
-        active: window.app.ready
-        sourceComponent: NewInvoiceSheetHost {
-            presenter: window.app.newInvoiceSheetPresenter
         }
     }
 

@@ -77,7 +77,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
-    Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(QObject *settingsEnvironment READ settingsEnvironment NOTIFY readyChanged)
@@ -164,7 +164,7 @@ public:
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
-    QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
+    QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -194,10 +194,10 @@ Q_SIGNALS:
 private:
     /// The palette's services while the store and session services exist.
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
-    /// Shows the new-invoice sheet on "requestNewInvoice".
-    QObject *createNewInvoiceSheetPresenter(ModelContext &context);
+    /// The invoice list's services; its new-invoice sheet opens on "requestNewInvoice".
+    QObject *createInvoiceListEnvironment(ModelContext &context);
     void makeCommandPaletteLauncher();
-    SettingsEnvironment *makeSettingsEnvironment();
+    SettingsEnvironment *makeSettingsEnvironment(ModelContext &context);
     AIReportSystemIntegration *makeAIReports();
     void attachAIReports(ModelContext &context);
     QCoro::Task<> runStartup();
@@ -250,7 +250,7 @@ private:
     QObject *m_estimates = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
-    QObject *m_newInvoiceSheetPresenter = nullptr;
+    QObject *m_invoiceListEnvironment = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;
