@@ -6,10 +6,13 @@ import Velto.MainWindow
 import Velto.TaskList
 import Velto.Sheets
 import Velto.Invoices
+import Velto.ReportSheet
 import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
+import Velto.Reports
+import Velto.AIReport
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -82,6 +85,22 @@ ApplicationWindow {
     }
 
     Component {
+        id: summaryContent
+
+        SummaryWorkspaceView {
+            environment: window.app.summaryEnvironment
+        }
+    }
+
+    Component {
+        id: reportsContent
+
+        AIReportsInterimView {
+            model: window.app.aiReportsList
+        }
+    }
+
+    Component {
         id: estimatesContent
 
         EstimatesView {
@@ -100,8 +119,10 @@ ApplicationWindow {
             sectionContents: ({
                 "Tracking": trackingContent,
                 "Clients": clientsContent,
+                "Summary": summaryContent,
                 "Estimates": estimatesContent,
-                "Invoices": invoicesContent
+                "Invoices": invoicesContent,
+                "Reports": reportsContent
             })
             commandPalette: Component {
                 CommandPaletteView {
@@ -117,6 +138,15 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewTaskSheetHost {
             presenter: window.app.newTaskSheetPresenter
+        }
+    }
+
+    Loader {
+        objectName: "reportSheetHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: ReportGenerationSheetHost {
+            presenter: window.app.reportSheetPresenter
         }
     }
 

@@ -60,7 +60,7 @@ void seedInvoices(Database &db, const QVariant &workspace, const QVariant &clien
                 db.query(u"INSERT INTO invoice_reminders (invoice_id, workspace_id, client_id, sent_at,"
                          u" sent_by_user_id, recipient_email, days_past_due) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
                     {id, workspace, client, daysFromNow(invoice.due + daysPastDue), userId,
-                        u"accounts@northwind.example"_s, daysPastDue});
+                        u"billing@northwind.test"_s, daysPastDue});
             }
         }
     }
@@ -69,9 +69,10 @@ void seedInvoices(Database &db, const QVariant &workspace, const QVariant &clien
 /// Something to track on a first start: a client, two projects and a few tasks, and invoices.
 void seedWork(Database &db, const QVariant &workspace, const QString &userId)
 {
+    // The client's address is the local mailbox's: invoices and reminders to it print in the terminal.
     const QVariant client
         = insertReturningId(db, u"INSERT INTO clients (workspace_id, name, email) VALUES (?, ?, ?)"_s,
-            {workspace, u"Northwind Studio"_s, u"accounts@northwind.example"_s});
+            {workspace, u"Northwind Studio"_s, u"billing@northwind.test"_s});
     const struct {
         QString name;
         QString color;
