@@ -1,4 +1,3 @@
-import QtCore
 import QtQuick
 import QtQuick.Dialogs
 
@@ -13,8 +12,8 @@ Item {
         id: saveDialog
         objectName: "saveDialog"
         title: host.panel.title
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        selectedFile: currentFolder + "/" + host.panel.suggestedName
+        // From the panel rather than QtCore's StandardPaths: Debian ships that QML module apart.
+        currentFolder: host.panel.folder
         nameFilters: host.panel.nameFilters
         fileMode: FileDialog.SaveFile
         onAccepted: host.panel.choose(selectedFile)
@@ -31,7 +30,12 @@ Item {
 
     Connections {
         target: host.panel
-        function onDestinationRequested() { saveDialog.open(); }
+        // The proposed name is set as the panel opens: bound, it would name the bare folder before
+        // any request and the dialog would warn that no such file exists.
+        function onDestinationRequested() {
+            saveDialog.selectedFile = host.panel.folder + "/" + host.panel.suggestedName;
+            saveDialog.open();
+        }
         function onSaveFailed() { failedAlert.open(); }
     }
 }

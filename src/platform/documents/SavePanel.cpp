@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,11 @@ void QmlSavePanel::showSaveFailed(const QString &reason)
 {
     m_failureText = reason;
     Q_EMIT saveFailed();
+}
+
+QUrl QmlSavePanel::folder()
+{
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 void QmlSavePanel::choose(const QUrl &url)

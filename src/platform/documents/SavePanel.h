@@ -38,6 +38,8 @@ class QmlSavePanel final : public SavePanel {
     Q_PROPERTY(QString suggestedName READ suggestedName NOTIFY destinationRequested)
     Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY destinationRequested)
     Q_PROPERTY(QString failureText READ failureText NOTIFY saveFailed)
+    /// Where the panel opens: the Documents folder.
+    Q_PROPERTY(QUrl folder READ folder CONSTANT)
 public:
     using SavePanel::SavePanel;
 
@@ -47,6 +49,7 @@ public:
     QString suggestedName() const { return m_request.suggestedName; }
     QStringList nameFilters() const { return m_request.nameFilters; }
     QString failureText() const { return m_failureText; }
+    static QUrl folder();
 
     Q_INVOKABLE void choose(const QUrl &url);
     Q_INVOKABLE void cancel();
