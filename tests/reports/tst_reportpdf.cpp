@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ReportsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QQuickView view;
         view.engine()->addImportPath(u"qrc:/qt/qml"_s);
         QQmlComponent component(view.engine());
-        component.setData("import QtQuick\nimport Velto.Reports\nItem { width: 640; height: 520;"
+        component.setData("import QtQuick\nimport Velto.Controls\nItem { width: 640; height: 520;"
                           " required property QtObject savePanel;"
                           " SavePanelHost { anchors.fill: parent; panel: savePanel } }",
             QUrl(u"file:///reports/Host.qml"_s));
