@@ -74,6 +74,15 @@ ApplicationWindow {
     }
 
     Component {
+        id: invoicesContent
+
+        InvoicesHomeView {
+            model: window.app.invoices.home
+            dashboard: window.app.invoices.dashboard
+        }
+    }
+
+    Component {
         id: estimatesContent
 
         EstimatesView {
@@ -92,7 +101,8 @@ ApplicationWindow {
             sectionContents: ({
                 "Tracking": trackingContent,
                 "Clients": clientsContent,
-                "Estimates": estimatesContent
+                "Estimates": estimatesContent,
+                "Invoices": invoicesContent
             })
             commandPalette: Component {
                 CommandPaletteView {

@@ -76,6 +76,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *clientsEnvironment READ clientsEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
+    Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
@@ -163,6 +164,7 @@ public:
     QObject *sheets() const { return m_sheets; }
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
+    QObject *invoices() const { return m_invoices; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
@@ -196,6 +198,8 @@ private:
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
     /// Shows the new-invoice sheet on "requestNewInvoice".
     QObject *createNewInvoiceSheetPresenter(ModelContext &context);
+    /// The Invoices screen with its dashboard and payments banner.
+    QObject *createInvoicesEnvironment(ModelContext &context);
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment();
     AIReportSystemIntegration *makeAIReports();
@@ -248,6 +252,7 @@ private:
     QObject *m_clientsEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
+    QObject *m_invoices = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_newInvoiceSheetPresenter = nullptr;
