@@ -74,11 +74,14 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *clientsEnvironment READ clientsEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *summaryEnvironment READ summaryEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
+    Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(QObject *settingsEnvironment READ settingsEnvironment NOTIFY readyChanged)
@@ -161,12 +164,15 @@ public:
     QObject *editorEnvironment() const { return m_editorEnvironment; }
     /// What the Clients section's screen is made from.
     QObject *clientsEnvironment() const { return m_clientsEnvironment; }
+    QObject *summaryEnvironment() const { return m_summaryEnvironment; }
     QObject *sheets() const { return m_sheets; }
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
     QObject *invoices() const { return m_invoices; }
+    QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
+    QObject *reportSheetPresenter() const { return m_reportSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -200,6 +206,7 @@ private:
     QObject *createNewInvoiceSheetPresenter(ModelContext &context);
     /// The Invoices screen with its dashboard and payments banner.
     QObject *createInvoicesEnvironment(ModelContext &context);
+    QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment();
     AIReportSystemIntegration *makeAIReports();
@@ -250,12 +257,15 @@ private:
     QObject *m_summaryModel = nullptr;
     QObject *m_editorEnvironment = nullptr;
     QObject *m_clientsEnvironment = nullptr;
+    QObject *m_summaryEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
     QObject *m_invoices = nullptr;
+    QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_newInvoiceSheetPresenter = nullptr;
+    QObject *m_reportSheetPresenter = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;

@@ -58,6 +58,10 @@ DashboardCard {
             anchors.fill: parent
             model: card.model.pipeline
             barWidth: card.model.pipelineBarWidth
+            axisWidth: 44
+            labelHeight: 20
+            // The model labels only the weeks that get a mark.
+            labelWidth: 0
             seriesColors: card.stages.map(s => Qt.alpha(s.color, s.opacity))
         }
     }

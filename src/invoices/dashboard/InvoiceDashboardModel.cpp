@@ -214,7 +214,7 @@ void InvoiceDashboardModel::showReminderToast(const QString &message, bool isErr
 
 void InvoiceDashboardModel::rebuildPipeline()
 {
-    QList<StackedColumn> columns;
+    QList<StackedBar> columns;
     QList<InvoiceDashboardStats::PipelineWeek> weeks;
     if (m_stats) {
         const std::optional<int> months = dashboardMonthsBack(m_period);
@@ -237,18 +237,23 @@ void InvoiceDashboardModel::rebuildPipeline()
             labelled = marks == Marks::Month || day.month() % 2 == 1;
         previousMonth = day.month();
         const InvoiceDashboardStats &stats = *m_stats;
-        columns.append({{week.unbilledAmount.toDouble(), week.billedAmount.toDouble(),
-                            week.invoicedAmount.toDouble(), week.paidAmount.toDouble()},
-            labelled ? m_deps.locale.toString(day, u"MMM d"_s) : QString(),
-            m_deps.locale.toString(day, u"MMM d"_s) + u": unbilled "_s
-                + stats.formatCurrency(week.unbilledAmount) + u", billed "_s
-                + stats.formatCurrency(week.billedAmount) + u", invoiced "_s
-                + stats.formatCurrency(week.invoicedAmount) + u", paid "_s
-                + stats.formatCurrency(week.paidAmount)});
+        StackedBar column;
+        // The view colours the four stages by position.
+        for (const Decimal &amount :
+            {week.unbilledAmount, week.billedAmount, week.invoicedAmount, week.paidAmount})
+            column.segments.append({amount.toDouble(), QString()});
+        column.primaryLabel = labelled ? m_deps.locale.toString(day, u"MMM d"_s) : QString();
+        column.toolTip = m_deps.locale.toString(day, u"MMM d"_s) + u": unbilled "_s
+            + stats.formatCurrency(week.unbilledAmount) + u", billed "_s
+            + stats.formatCurrency(week.billedAmount) + u", invoiced "_s
+            + stats.formatCurrency(week.invoicedAmount) + u", paid "_s
+            + stats.formatCurrency(week.paidAmount);
+        columns.append(std::move(column));
     }
     m_pipelineWeeks = weeks.size();
     const InvoiceDashboardStats stats = m_stats.value_or(InvoiceDashboardStats());
-    m_pipeline->setColumns(
-        columns, [stats](double value) { return InvoiceDashboardTexts::compactCurrency(value, stats); });
+    m_pipeline->setMarkText(
+        [stats](double value) { return InvoiceDashboardTexts::compactCurrency(value, stats); });
+    m_pipeline->setBars(std::move(columns));
     Q_EMIT periodChanged();
 }

@@ -6,6 +6,7 @@ void deleteAccount(FunctionCall &call, HttpResponder responder);
 void clientInsights(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
 void registerDigestEstimate(FunctionRegistry &registry);
+void registerProjectInsights(FunctionRegistry &registry);
 void registerWorkManagementFunction(FunctionRegistry &registry);
 void registerInvoiceMailFunctions(FunctionRegistry &registry);
 void registerStripeOnboarding(FunctionRegistry &registry);
@@ -17,6 +18,7 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
     registry.add(QStringLiteral("client-insights"), clientInsights);
     registerAIReportFunctions(registry);
     registerDigestEstimate(registry);
+    registerProjectInsights(registry);
     registerWorkManagementFunction(registry);
     registerInvoiceMailFunctions(registry);
     registerStripeOnboarding(registry);
