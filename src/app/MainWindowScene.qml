@@ -11,7 +11,7 @@ import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
-import Velto.Reports
+import Velto.Reports.Summary
 import Velto.AIReport
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
@@ -82,6 +82,11 @@ ApplicationWindow {
         InvoicesHomeView {
             model: window.app.invoices.home
             dashboard: window.app.invoices.dashboard
+            invoiceList: Component {
+                InvoiceListView {
+                    environment: window.app.invoiceListEnvironment
+                }
+            }
         }
     }
 
@@ -122,8 +127,8 @@ ApplicationWindow {
                 "Clients": clientsContent,
                 "Summary": summaryContent,
                 "Estimates": estimatesContent,
-                "Reports": reportsContent,
-                "Invoices": invoicesContent
+                "Invoices": invoicesContent,
+                "Reports": reportsContent
             })
             commandPalette: Component {
                 CommandPaletteView {
@@ -139,15 +144,6 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewTaskSheetHost {
             presenter: window.app.newTaskSheetPresenter
-        }
-    }
-
-    Loader {
-        objectName: "newInvoiceSheetHostLoader"
-        anchors.fill: parent
-        active: window.app.ready
-        sourceComponent: NewInvoiceSheetHost {
-            presenter: window.app.newInvoiceSheetPresenter
         }
     }
 
