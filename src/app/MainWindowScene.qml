@@ -81,6 +81,14 @@ ApplicationWindow {
         }
     }
 
+    Component {
+        id: invoicesContent
+
+        InvoicesSectionView {
+            environment: window.app.invoiceDetailEnvironment
+        }
+    }
+
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -92,7 +100,8 @@ ApplicationWindow {
             sectionContents: ({
                 "Tracking": trackingContent,
                 "Clients": clientsContent,
-                "Estimates": estimatesContent
+                "Estimates": estimatesContent,
+                "Invoices": invoicesContent
             })
             commandPalette: Component {
                 CommandPaletteView {

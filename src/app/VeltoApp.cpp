@@ -22,6 +22,7 @@
 #include "estimates/StoreEstimateSource.h"
 #include "estimates/views/EstimatesEnvironment.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
+#include "invoices/detail/InvoiceDetailEnvironment.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -187,6 +188,7 @@ VeltoApp::~VeltoApp()
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_newInvoiceSheetPresenter;
+    delete m_invoiceDetailEnvironment;
     delete m_sheets;
     delete m_sessionHandOvers;
     delete m_services;
@@ -491,6 +493,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
     m_newInvoiceSheetPresenter = createNewInvoiceSheetPresenter(container->mainContext());
+    m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
     m_calendar = new CalendarService(
@@ -577,6 +580,24 @@ QObject *VeltoApp::createNewInvoiceSheetPresenter(ModelContext &context)
             });
     };
     return new NewInvoiceSheetPresenter(*m_notificationCenter, deps, this);
+}
+
+QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client)
+{
+    InvoiceDetailModel::Dependencies deps;
+    deps.context = &context;
+    deps.sync = m_services->invoiceSyncService();
+    deps.settingsSync = m_services->invoiceSettingsSyncService();
+    deps.clock = m_clock;
+    deps.workspaceId
+        = [auth = QPointer<AuthController>(m_services->authController())]() -> std::optional<QUuid> {
+        return auth ? auth->workspaceId() : std::nullopt;
+    };
+    deps.backendUrl = client.url().toString();
+    deps.fetchReminders = [client = &client](QUuid invoiceId, int limit) {
+        return InvoiceReminderLogService(*client).fetchRemindersForInvoice(invoiceId, limit);
+    };
+    return new InvoiceDetailEnvironment(std::move(deps), this);
 }
 
 QObject *VeltoApp::settingsEnvironment() const

@@ -44,6 +44,7 @@ class Settings;
 class StatusItem;
 class StoreBackups;
 class StoreOpener;
+class SupabaseClient;
 class UpdaterService;
 
 /// The application object: owns the store's container and every service, runs the start-up
@@ -78,6 +79,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *invoiceDetailEnvironment READ invoiceDetailEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(QObject *settingsEnvironment READ settingsEnvironment NOTIFY readyChanged)
@@ -165,6 +167,8 @@ public:
     QObject *estimates() const { return m_estimates; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
+    /// What the Invoices section opens an invoice with.
+    QObject *invoiceDetailEnvironment() const { return m_invoiceDetailEnvironment; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -196,6 +200,7 @@ private:
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
     /// Shows the new-invoice sheet on "requestNewInvoice".
     QObject *createNewInvoiceSheetPresenter(ModelContext &context);
+    QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment();
     AIReportSystemIntegration *makeAIReports();
@@ -251,6 +256,7 @@ private:
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_newInvoiceSheetPresenter = nullptr;
+    QObject *m_invoiceDetailEnvironment = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;

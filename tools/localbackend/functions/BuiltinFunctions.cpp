@@ -4,6 +4,7 @@ namespace localbackend {
 
 void deleteAccount(FunctionCall &call, HttpResponder responder);
 void clientInsights(FunctionCall &call, HttpResponder responder);
+void invoicePay(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
 void registerDigestEstimate(FunctionRegistry &registry);
 void registerWorkManagementFunction(FunctionRegistry &registry);
@@ -12,6 +13,7 @@ void registerWorkManagementFunction(FunctionRegistry &registry);
 void registerBuiltinFunctions(FunctionRegistry &registry)
 {
     registry.add(QStringLiteral("delete-account"), deleteAccount);
+    registry.add(QStringLiteral("invoice-pay"), invoicePay);
     registry.add(QStringLiteral("client-insights"), clientInsights);
     registerAIReportFunctions(registry);
     registerDigestEstimate(registry);

@@ -65,11 +65,12 @@ bool isBuilt(std::optional<SidebarItem> selection)
         return true;
     case SidebarItem::Estimates:
         return true;
+    case SidebarItem::Invoices:
+        return true;
     case SidebarItem::CategoryReview:
     case SidebarItem::AiReports:
     case SidebarItem::Summary:
     case SidebarItem::ExternalWork:
-    case SidebarItem::Invoices:
     case SidebarItem::Team:
         return false;
     }

@@ -1,0 +1,28 @@
+#include "invoices/detail/InvoiceDetailEnvironment.h"
+
+#include "models/Invoice.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+
+InvoiceDetailEnvironment::InvoiceDetailEnvironment(
+    InvoiceDetailModel::Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+{
+}
+
+InvoiceDetailModel *InvoiceDetailEnvironment::makeDetail(const QString &invoiceId, QObject *owner)
+{
+    const std::optional<QUuid> id = UuidText::parse(invoiceId);
+    if (!id || !m_deps.context || !m_deps.context->find<Invoice>(*id))
+        return nullptr;
+    return new InvoiceDetailModel(m_deps, *id, owner ? owner : this);
+}
+
+InterimInvoiceListModel *InvoiceDetailEnvironment::makeInterimList(QObject *owner)
+{
+    if (!m_deps.context)
+        return nullptr;
+    return new InterimInvoiceListModel(
+        *m_deps.context, m_deps.sync, m_deps.workspaceId, owner ? owner : this);
+}
