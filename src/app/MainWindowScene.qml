@@ -6,10 +6,13 @@ import Velto.MainWindow
 import Velto.TaskList
 import Velto.Sheets
 import Velto.Invoices
+import Velto.ReportSheet
 import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
+import Velto.Reports
+import Velto.AIReport
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -74,6 +77,22 @@ ApplicationWindow {
     }
 
     Component {
+        id: summaryContent
+
+        SummaryWorkspaceView {
+            environment: window.app.summaryEnvironment
+        }
+    }
+
+    Component {
+        id: reportsContent
+
+        AIReportsInterimView {
+            model: window.app.aiReportsList
+        }
+    }
+
+    Component {
         id: estimatesContent
 
         EstimatesView {
@@ -100,7 +119,9 @@ ApplicationWindow {
             sectionContents: ({
                 "Tracking": trackingContent,
                 "Clients": clientsContent,
+                "Summary": summaryContent,
                 "Estimates": estimatesContent,
+                "Reports": reportsContent,
                 "Invoices": invoicesContent
             })
             commandPalette: Component {
@@ -126,6 +147,15 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewInvoiceSheetHost {
             presenter: window.app.newInvoiceSheetPresenter
+        }
+    }
+
+    Loader {
+        objectName: "reportSheetHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: ReportGenerationSheetHost {
+            presenter: window.app.reportSheetPresenter
         }
     }
 

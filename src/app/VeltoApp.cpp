@@ -2,6 +2,8 @@
 
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
+#include "ai/report/AIReportsListModel.h"
+#include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -23,6 +25,7 @@
 #include "estimates/views/EstimatesEnvironment.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
 #include "invoices/detail/InvoiceDetailEnvironment.h"
+#include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -45,6 +48,7 @@
 #include "platform/updates/UpdateFeed.h"
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
+#include "reports/summary/SummaryEnvironment.h"
 #include "sync/TaxonomySyncService.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
@@ -56,6 +60,7 @@
 #include "ui/settings/SettingsEnvironment.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/mainwindow/NewTaskSheetPrefill.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
@@ -185,10 +190,12 @@ VeltoApp::~VeltoApp()
     delete m_taskListModel;
     delete m_summaryModel;
     delete m_clientsEnvironment;
+    delete m_summaryEnvironment;
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_newInvoiceSheetPresenter;
     delete m_invoiceDetailEnvironment;
+    delete m_reportSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
     delete m_services;
@@ -484,6 +491,12 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; });
     m_estimates = new EstimatesEnvironment(
         {&container->mainContext(), m_services->authController(), shared.client, nullptr, nullptr}, this);
+    auto *reportsList = new AIReportsListModel(
+        container->mainContext(),
+        [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; }, this);
+    connect(m_services->authController(), &AuthController::workspaceIdChanged, reportsList,
+        &AIReportsListModel::reload);
+    m_aiReportsList = reportsList;
     auto *sheets = new SheetFactory(
         {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
             m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
@@ -494,6 +507,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
     m_newInvoiceSheetPresenter = createNewInvoiceSheetPresenter(container->mainContext());
     m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
+    m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
     m_calendar = new CalendarService(
@@ -511,10 +525,21 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
             m_notificationCenter, m_clock, m_estimateSource.get()},
         this);
-    m_clientsEnvironment = new ClientsEnvironment(
-        {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
-            m_notificationCenter, m_settings, m_clock, shared.client,
-            static_cast<EditorEnvironment *>(m_editorEnvironment)},
+    ClientsViewModel::Services clients {&container->mainContext(), m_services->authController(),
+        m_services->taxonomySyncService(), m_notificationCenter, m_settings, m_clock, shared.client,
+        static_cast<EditorEnvironment *>(m_editorEnvironment)};
+    clients.releaseFlags = m_services->releaseFlagService();
+    clients.workManagement = m_workManagement;
+    clients.estimates = m_estimates;
+    // The project page's "Add Task": the main window's new-task sheet with the project chosen.
+    clients.newTaskForProject = [center = m_notificationCenter](Project &project) {
+        NewTaskSheetPrefill prefill;
+        prefill.project = std::static_pointer_cast<Project>(project.shared_from_this());
+        center->post(AppNotificationName::requestNewTaskWithPrefill, QVariant::fromValue(prefill));
+    };
+    m_clientsEnvironment = new ClientsEnvironment(std::move(clients), this);
+    m_summaryEnvironment = new SummaryEnvironment(
+        {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
         this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;
@@ -598,6 +623,27 @@ QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, Supabas
         return InvoiceReminderLogService(*client).fetchRemindersForInvoice(invoiceId, limit);
     };
     return new InvoiceDetailEnvironment(std::move(deps), this);
+}
+
+QObject *VeltoApp::createReportSheetPresenter(ModelContext &context)
+{
+    AuthController *auth = m_services->authController();
+    ReportGenerationSheetModel::Dependencies deps;
+    deps.context = &context;
+    deps.service = m_aiReports->service();
+    deps.center = m_notificationCenter;
+    deps.settings = m_settings;
+    deps.clock = m_clock;
+    deps.session = [guard = QPointer<AuthController>(auth)]() -> ReportSheetSession {
+        if (!guard)
+            return {};
+        return {guard->isSignedIn(), guard->authState().userId(), guard->userRole(), guard->workspaceId()};
+    };
+    auto *presenter = new ReportGenerationSheetPresenter(*m_notificationCenter, deps, this);
+    for (auto signal : {&AuthController::authStateChanged, &AuthController::userRoleChanged,
+             &AuthController::workspaceIdChanged})
+        connect(auth, signal, presenter, &ReportGenerationSheetPresenter::refreshSession);
+    return presenter;
 }
 
 QObject *VeltoApp::settingsEnvironment() const

@@ -75,11 +75,14 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *summaryModel READ summaryModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *editorEnvironment READ editorEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *clientsEnvironment READ clientsEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *summaryEnvironment READ summaryEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
+    Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceDetailEnvironment READ invoiceDetailEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(QObject *settingsEnvironment READ settingsEnvironment NOTIFY readyChanged)
@@ -162,13 +165,16 @@ public:
     QObject *editorEnvironment() const { return m_editorEnvironment; }
     /// What the Clients section's screen is made from.
     QObject *clientsEnvironment() const { return m_clientsEnvironment; }
+    QObject *summaryEnvironment() const { return m_summaryEnvironment; }
     QObject *sheets() const { return m_sheets; }
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
+    QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
     /// What the Invoices section opens an invoice with.
     QObject *invoiceDetailEnvironment() const { return m_invoiceDetailEnvironment; }
+    QObject *reportSheetPresenter() const { return m_reportSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -201,6 +207,7 @@ private:
     /// Shows the new-invoice sheet on "requestNewInvoice".
     QObject *createNewInvoiceSheetPresenter(ModelContext &context);
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
+    QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment();
     AIReportSystemIntegration *makeAIReports();
@@ -251,12 +258,15 @@ private:
     QObject *m_summaryModel = nullptr;
     QObject *m_editorEnvironment = nullptr;
     QObject *m_clientsEnvironment = nullptr;
+    QObject *m_summaryEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
+    QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_newInvoiceSheetPresenter = nullptr;
     QObject *m_invoiceDetailEnvironment = nullptr;
+    QObject *m_reportSheetPresenter = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;

@@ -200,6 +200,14 @@ std::optional<QDateTime> TimeEntry::effectiveEndedAt(const QDateTime &now) const
 
 std::optional<Decimal> TimeEntry::effectiveHourlyRate(const Settings &settings) const
 {
+    // The setting is read only when no record holds a rate.
+    if (std::optional<Decimal> rate = effectiveHourlyRate(std::optional<Decimal>()))
+        return rate;
+    return defaultHourlyRate(settings);
+}
+
+std::optional<Decimal> TimeEntry::effectiveHourlyRate(const std::optional<Decimal> &defaultRate) const
+{
     if (m_hourlyRate)
         return m_hourlyRate;
     if (const TaskItem *owner = task()) {
@@ -210,6 +218,11 @@ std::optional<Decimal> TimeEntry::effectiveHourlyRate(const Settings &settings) 
                 return client->defaultRate();
         }
     }
+    return defaultRate;
+}
+
+std::optional<Decimal> TimeEntry::defaultHourlyRate(const Settings &settings)
+{
     const double fallback = settings.real(u"defaultHourlyRate"_s).value_or(0.0);
     if (fallback > 0) {
         // Through the shortest text that reads back as the same double, so 85.5 is exactly 85.5.

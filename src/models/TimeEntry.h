@@ -185,6 +185,10 @@ public:
     /// "defaultHourlyRate" setting when above 0, else none. Rates found on the records count whatever their
     /// value.
     std::optional<Decimal> effectiveHourlyRate(const Settings &settings) const;
+    /// The same with the setting's rate read once by the caller: for loops over many entries.
+    std::optional<Decimal> effectiveHourlyRate(const std::optional<Decimal> &defaultRate) const;
+    /// The "defaultHourlyRate" setting as the fallback rate: present only when above 0.
+    static std::optional<Decimal> defaultHourlyRate(const Settings &settings);
     /// Unbilled when the stored text is absent or not one of the raw values.
     BillingStatus billingStatus() const;
     /// Stores the raw text only: neither updatedAt nor needsSync moves.

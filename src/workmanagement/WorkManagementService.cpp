@@ -262,6 +262,17 @@ void WorkManagementService::setImportingTask(bool importing)
     setFlag(m_importingTask, importing);
 }
 
+void WorkManagementService::setDeletingProjectLink(const QString &linkId, bool deleting)
+{
+    if (m_deletingLinkIds.contains(linkId) == deleting)
+        return;
+    if (deleting)
+        m_deletingLinkIds.insert(linkId);
+    else
+        m_deletingLinkIds.remove(linkId);
+    Q_EMIT loadingChanged();
+}
+
 void WorkManagementService::setLastError(std::optional<QString> error)
 {
     if (m_lastError == error)

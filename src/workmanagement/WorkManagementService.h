@@ -116,7 +116,7 @@ public:
     QCoro::Task<bool> completeCallback(QUrl url);
 
     // Projects, issues, cache and refreshes
-    QCoro::Task<> loadProjects(WorkManagementProvider provider);
+    virtual QCoro::Task<> loadProjects(WorkManagementProvider provider);
     /// The provider's issues, of one external project when given; success clears lastError, a
     /// failure is left there.
     virtual QCoro::Task<> loadIssues(
@@ -138,9 +138,11 @@ public:
     // Links, suggestions, imports
     /// The provider's project links; a failure is left in lastError.
     virtual QCoro::Task<> loadProjectLinks(WorkManagementProvider provider);
-    QCoro::Task<> saveProjectLink(
+    /// Saves the link, then reloads the provider's links; a failure is left in lastError.
+    virtual QCoro::Task<> saveProjectLink(
         WorkManagementProvider provider, QUuid projectBackendId, WorkManagementExternalProject project);
-    QCoro::Task<> deleteProjectLink(WorkManagementProvider provider, QString linkId);
+    /// Removes the link from the provider's list once the function confirms it.
+    virtual QCoro::Task<> deleteProjectLink(WorkManagementProvider provider, QString linkId);
     /// Items of the trackers mapped to the local project (its backend id), from a cache younger than
     /// a minute unless `forceRefresh`. Throws; lastError is cleared on success only.
     virtual QCoro::Task<QList<WorkManagementAssociationSuggestion>> loadAssociationSuggestions(
@@ -170,6 +172,8 @@ protected:
     void setLoadingIssues(bool loading);
     void setLoadingProjectLinks(bool loading);
     void setImportingTask(bool importing);
+    void setSavingProjectLink(bool saving) { setFlag(m_savingProjectLink, saving); }
+    void setDeletingProjectLink(const QString &linkId, bool deleting);
 
 private:
     /// The scope a request started in; results of an older one are dropped.

@@ -14,7 +14,8 @@
 /// WorkManagementError::notAvailable()). With `holdLoads`, loads wait until release() so a test can change
 /// what they were started for before they finish; `holdStateRefreshes` and `holdLinkLoads` do the
 /// same for refreshState and loadProjectLinks. With `keepPublishedStates`, a state refresh leaves
-/// the published states instead of resetting them to not connected. A test lists this header among
+/// the published states instead of resetting them to not connected. Link saves and removals change
+/// the published links, held by `holdLinkSaves`. A test lists this header among
 /// its SOURCES so that it is moc'ed.
 class ControllableWorkManagementService : public WorkManagementService {
     Q_OBJECT
@@ -37,6 +38,10 @@ public:
     {
         setIssues(provider, std::move(issues));
     }
+    void publishProjects(WorkManagementProvider provider, QList<WorkManagementExternalProject> projects)
+    {
+        setProjects(provider, std::move(projects));
+    }
     void failWith(const QString &message) { setLastError(message); }
 
     // Answers of the loads
@@ -48,11 +53,14 @@ public:
     bool holdLoads = false;
     bool holdStateRefreshes = false;
     bool holdLinkLoads = false;
+    bool holdLinkSaves = false;
     bool keepPublishedStates = false;
     int suggestionLoads = 0;
     int issueLoads = 0;
     int stateRefreshes = 0;
     int linkLoads = 0;
+    int projectLoads = 0;
+    QStringList savedLinks;
     QList<WorkManagementExternalIssue> importedIssues;
 
     void release() { Q_EMIT released(); }
@@ -85,6 +93,41 @@ public:
         setLoadingIssues(false);
         setIssues(provider, issuesByProject[int(provider)].value(externalProjectId.value_or(QString())));
         clearLastError();
+    }
+
+    /// Leaves the published projects: a test publishes what a load would bring.
+    QCoro::Task<> loadProjects(WorkManagementProvider) override
+    {
+        ++projectLoads;
+        co_return;
+    }
+
+    /// Links the project as the function would (one link per local project), after release()
+    /// when `holdLinkSaves`.
+    QCoro::Task<> saveProjectLink(WorkManagementProvider provider, QUuid projectBackendId,
+        WorkManagementExternalProject project) override
+    {
+        savedLinks.append(project.id);
+        setSavingProjectLink(true);
+        co_await heldUntilReleased(holdLinkSaves);
+        QList<WorkManagementProjectLink> links = projectLinks(provider);
+        links.removeIf(
+            [&](const WorkManagementProjectLink &link) { return link.veltoProjectId == projectBackendId; });
+        const WorkManagementExternalTeam *parent = project.parent();
+        links.append({QStringLiteral("link-") + project.id, projectBackendId, project.id, project.name,
+            parent ? std::optional(parent->name) : std::nullopt, QString()});
+        setProjectLinks(provider, std::move(links));
+        setSavingProjectLink(false);
+    }
+
+    QCoro::Task<> deleteProjectLink(WorkManagementProvider provider, QString linkId) override
+    {
+        setDeletingProjectLink(linkId, true);
+        co_await heldUntilReleased(holdLinkSaves);
+        QList<WorkManagementProjectLink> links = projectLinks(provider);
+        links.removeIf([&](const WorkManagementProjectLink &link) { return link.id == linkId; });
+        setProjectLinks(provider, std::move(links));
+        setDeletingProjectLink(linkId, false);
     }
 
     /// Leaves the published lists: a test publishes what a preload would bring.

@@ -104,6 +104,41 @@ private Q_SLOTS:
         QFAIL(qPrintable(report(outcome)));
     }
 
+    // The model itself, where a seed once failed on what it expected rather than on the program.
+    void aRestoringDevicesNewEntryIsGoneOnlyWhereNoOtherStoreCouldHoldIt_data()
+    {
+        QTest::addColumn<bool>("deletedBeforeTheRestore");
+        QTest::addColumn<bool>("otherMayStillHoldIt");
+        // Uploaded, seen by the laptop, then deleted on the desk while the laptop was offline: the
+        // laptop follows the delete once it hears of it.
+        QTest::newRow("deleted on the restoring device") << true << true;
+        // Never uploaded: only the desk's lost store had it.
+        QTest::newRow("never uploaded") << false << false;
+    }
+
+    void aRestoringDevicesNewEntryIsGoneOnlyWhereNoOtherStoreCouldHoldIt()
+    {
+        QFETCH(bool, deletedBeforeTheRestore);
+        QFETCH(bool, otherMayStillHoldIt);
+        SyncModel model({u"desk"_s, u"laptop"_s}, 3600);
+        const QUuid id = QUuid::createUuid();
+        const QJsonObject facts {
+            {u"started_at"_s, u"2026-12-17T09:00:00.000Z"_s}, {u"ended_at"_s, QJsonValue()}};
+        model.add(SyncModel::Kind::Entry, 0, id, id, facts);
+        if (deletedBeforeTheRestore)
+            model.remove(*model.entry(id), 0, facts);
+        model.giveUp(0, SyncSnapshot {});
+        SyncSnapshot laptop;
+        laptop.entries.insert(id, facts);
+        QCOMPARE(model.checkDevice(1, laptop).isEmpty(), otherMayStillHoldIt);
+        // Wherever it may linger, once the devices agree it is gone from all three.
+        const SyncSnapshot none;
+        const QList<SyncViolation> atAgreement
+            = model.checkAgreement({none, laptop}, none, QDateTime::currentDateTimeUtc());
+        QVERIFY(std::ranges::any_of(
+            atAgreement, [](const SyncViolation &v) { return v.rule == u"deleted entry returns"_s; }));
+    }
+
     void cleanupTestCase()
     {
         qInfo().noquote() << u"%1 seeds in %2 s; %3 failed"_s.arg(m_runs)

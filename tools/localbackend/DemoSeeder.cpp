@@ -17,8 +17,10 @@ QVariant insertReturningId(Database &db, const QString &sql, const QVariantList 
 /// Something to track on a first start: a client, two projects and a few tasks.
 void seedWork(Database &db, const QVariant &workspace, const QString &userId)
 {
-    const QVariant client = insertReturningId(
-        db, u"INSERT INTO clients (workspace_id, name) VALUES (?, ?)"_s, {workspace, u"Northwind Studio"_s});
+    // The client's address is the local mailbox's: invoices and reminders to it print in the terminal.
+    const QVariant client
+        = insertReturningId(db, u"INSERT INTO clients (workspace_id, name, email) VALUES (?, ?, ?)"_s,
+            {workspace, u"Northwind Studio"_s, u"billing@northwind.test"_s});
     const struct {
         QString name;
         QString color;

@@ -16,6 +16,7 @@
 namespace localbackend {
 
 class Database;
+class Mailbox;
 
 struct FunctionCall {
     Database &db;
@@ -33,6 +34,8 @@ struct FunctionServices {
     const LocalBackendSettings &settings;
     /// Hands the changes of a committed write to realtime.
     std::function<void(const ChangeList &)> publish;
+    /// Where the mail functions deliver; set by the backend once it is made.
+    Mailbox *mailbox = nullptr;
 };
 
 /// /functions/v1/<name>: deterministic stand-ins for the edge functions. A function is one
@@ -49,6 +52,7 @@ public:
     void handle(const HttpRequest &request, const AuthContext &context, HttpResponder responder);
 
     const FunctionServices &services() const { return m_services; }
+    void setMailbox(Mailbox *mailbox) { m_services.mailbox = mailbox; }
     /// Keeps a function's own state for as long as the backend lives.
     template <typename T> std::shared_ptr<T> keep(std::shared_ptr<T> state)
     {

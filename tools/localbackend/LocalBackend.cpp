@@ -23,6 +23,7 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
         m_settings.requestTimeoutMs, m_settings.idleTimeoutMs});
     m_http.setHandler(
         [this](const HttpRequest &request, HttpResponder responder) { m_router.route(request, responder); });
+    m_functions.setMailbox(&m_mailbox);
     registerBuiltinRpcs(m_rpc);
     registerBuiltinFunctions(m_functions);
 }

@@ -11,6 +11,9 @@ struct MailMessage {
     QString subject;
     QString body;
     QString code; // the one-time code the message carries
+    QString attachmentName; // the file a message carries, if any
+    QByteArray attachment;
+    QString attachmentPath; // where it was kept on disk; empty for a backend in memory
 };
 
 /// Where the backend "sends" e-mail: kept in memory for tests, printed by the executable.

@@ -108,6 +108,8 @@ int main(int argc, char *argv[])
     QObject::connect(&backend.mailbox(), &Mailbox::delivered, [&err](const MailMessage &message) {
         // This is the local mailbox: the person running the backend reads their codes here.
         err << "mail to " << message.to << ": " << message.subject << " — " << message.body << "\n";
+        if (!message.attachmentPath.isEmpty())
+            err << "  attached: " << message.attachmentPath << "\n";
         err.flush();
     });
     if (!backend.listen(quint16(portNumber))) {

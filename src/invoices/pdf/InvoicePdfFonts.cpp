@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <mutex>
@@ -20,6 +21,9 @@ const InvoiceFontFamily &loadedInvoiceFamily()
     static InvoiceFontFamily family;
     static std::once_flag once;
     std::call_once(once, [] {
+        // The font database needs the GUI application; a tool without one draws in the default face.
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
         // TrueType outlines: the PDF writer embeds them with a correct text layer (CFF faces lose
         // some characters when a viewer extracts or searches the text).
         const QStringList faces {u"OpenSans-Regular.ttf"_s, u"OpenSans-Semibold.ttf"_s,

@@ -57,7 +57,7 @@ PostgrestQuery SupabaseClient::from(const QString &table)
     return PostgrestQuery(this, table);
 }
 
-QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(HttpRequest request)
+QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(HttpRequest request, bool errorStatusThrows)
 {
     QPointer<SupabaseClient> self = this;
     QString bearer = co_await m_auth->bearerToken();
@@ -82,7 +82,7 @@ QCoro::Task<HttpResponse> SupabaseClient::sendAuthorized(HttpRequest request)
         if (self)
             Q_EMIT answered(response.header("Date"), roundTrip.elapsed());
     }
-    if (response.status >= 400)
+    if (errorStatusThrows && response.status >= 400)
         throw SupabaseError::fromHttpResponse(response.status, response.url, response.body);
     co_return response;
 }

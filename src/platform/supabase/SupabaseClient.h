@@ -55,7 +55,8 @@ public:
 
     /// Sends with the API key and the session's bearer token (renewed first when due);
     /// throws SupabaseError for transport failures and statuses of 400 or more.
-    QCoro::Task<HttpResponse> sendAuthorized(HttpRequest request);
+    /// With `errorStatusThrows` false an error status is answered like any other, body and all.
+    QCoro::Task<HttpResponse> sendAuthorized(HttpRequest request, bool errorStatusThrows = true);
 
 Q_SIGNALS:
     /// An answer of sendAuthorized() arrived: its Date header (empty when it had none) and how long

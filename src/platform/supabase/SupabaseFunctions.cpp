@@ -145,7 +145,8 @@ HttpRequest SupabaseFunctions::buildRequest(const QString &name, const FunctionI
 QCoro::Task<FunctionResponse> SupabaseFunctions::invoke(const QString &name, FunctionInvokeOptions options)
 {
     HttpRequest request = buildRequest(name, options);
-    const HttpResponse response = co_await m_client->sendAuthorized(std::move(request));
+    const HttpResponse response
+        = co_await m_client->sendAuthorized(std::move(request), options.errorStatusThrows);
     co_return FunctionResponse {response.status, response.headers, response.body};
 }
 

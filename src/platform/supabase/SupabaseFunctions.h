@@ -25,6 +25,8 @@ struct FunctionInvokeOptions {
     QList<QPair<QByteArray, QByteArray>> headers;
     /// The whole call; for a streamed call, the longest silence between two pieces of body.
     std::chrono::milliseconds timeout {150000};
+    /// False: a status of 400 or more comes back as the response, for callers that map statuses.
+    bool errorStatusThrows = true;
 };
 
 struct FunctionResponse {
@@ -66,7 +68,9 @@ class SupabaseFunctions {
 public:
     explicit SupabaseFunctions(SupabaseClient *client);
 
-    /// Throws SupabaseError for transport failures and statuses of 400 or more.
+    /// Throws SupabaseError for transport failures and, unless told otherwise, statuses of 400 or more.
+    /// The bearer is the session's token, renewed for this request when it has expired; it goes
+    /// in this request's header only.
     QCoro::Task<FunctionResponse> invoke(const QString &name, FunctionInvokeOptions options = {});
     QCoro::Task<std::unique_ptr<FunctionLineStream>> invokeStreamed(
         const QString &name, FunctionInvokeOptions options = {});

@@ -7,8 +7,8 @@ import Velto.Components
 import Velto.Controls
 
 // One project of the client: colour stripe, name, chips, its 21-day sparkline and, for owners
-// and admins, the budget bar (red past the estimate). A double click or the menu edits it; the
-// menu archives it. The project page is not in this version, so a single click opens nothing.
+// and admins, the budget bar (red past the estimate). A click opens the project's page; the menu
+// edits or archives it.
 AbstractButton {
     id: card
 
@@ -32,19 +32,13 @@ AbstractButton {
     activeFocusOnTab: true
     hoverEnabled: true
     Accessible.name: name
-    ToolTip.visible: hovered
-    ToolTip.delay: 900
-    ToolTip.text: screen.projectPageUnavailableText
 
     function openMenu() {
         if (card.screen.canManage)
             menu.popup(card, 24, card.height / 2);
     }
 
-    onDoubleClicked: {
-        if (card.screen.canManage)
-            card.screen.editProject(card.projectId);
-    }
+    onClicked: card.screen.openProject(card.projectId)
     Keys.onMenuPressed: openMenu()
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {

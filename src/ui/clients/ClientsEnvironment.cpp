@@ -5,6 +5,8 @@
 
 // The screen's views draw with the chart kit: whatever links the clients module has it too.
 Q_IMPORT_QML_PLUGIN(Velto_ChartsPlugin)
+// The project page presents the estimate import sheet.
+Q_IMPORT_QML_PLUGIN(Velto_EstimatesPlugin)
 
 ClientsEnvironment::ClientsEnvironment(ClientsViewModel::Services services, QObject *parent)
     : QObject(parent)

@@ -5,8 +5,9 @@ import Velto.Clients
 import Velto.Components
 import Velto.Controls
 
-// The Clients section: the client list beside the selected client's detail, the editor
-// inspector at the trailing edge, and the delete confirmation. Its screen model is made with the
+// The Clients section: the client list beside the selected client's detail (or an opened
+// project's page in place of both), the editor inspector at the trailing edge, and the delete
+// confirmation. Its screen model is made with the
 // view and goes with it.
 FocusScope {
     id: root
@@ -53,8 +54,21 @@ FocusScope {
             Layout.fillHeight: true
             spacing: 0
 
+            Loader {
+                objectName: "projectDetailLoader"
+                active: root.screen.projectDetail !== null
+                visible: active
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: ProjectDetailPane {
+                    screen: root.screen
+                    page: root.screen.projectDetail
+                }
+            }
+
             SplitView {
                 id: split
+                visible: root.screen.projectDetail === null
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 orientation: Qt.Horizontal

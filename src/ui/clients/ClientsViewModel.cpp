@@ -17,6 +17,7 @@
 #include "ui/clients/ClientListModel.h"
 #include "ui/clients/ClientOrder.h"
 #include "ui/clients/ClientsInspectorModel.h"
+#include "ui/clients/ProjectDetailModel.h"
 
 #include <QTimer>
 
@@ -43,6 +44,10 @@ ClientsViewModel::ClientsViewModel(Services services, QObject *parent)
     m_navigationObservation
         = m_services.notifications->observe(AppNotificationName::clientsProjectNavigationRequest, this,
             [this](const AppNotification &notification) { onNavigationRequest(notification); });
+    connect(m_inspector, &ClientsInspectorModel::projectDeleted, this, [this](const QUuid &projectId) {
+        if (m_projectDetail && m_projectDetail->projectIdText() == projectId.toString(QUuid::WithoutBraces))
+            showProject(nullptr);
+    });
     m_newClientObservation = m_services.notifications->observe(
         AppNotificationName::requestNewClient, this, [this](const AppNotification &) { newClient(); });
     refreshClientMetrics();
@@ -130,11 +135,6 @@ bool ClientsViewModel::showsInsights() const
         && m_insights->insightsState().kind != ClientInsightsState::Kind::Idle;
 }
 
-QString ClientsViewModel::projectPageUnavailableText()
-{
-    return u"The project page isn't available in this version of Velto."_s;
-}
-
 std::vector<Client *> ClientsViewModel::visibleClients() const
 {
     return ClientOrder::visibleClients(m_services.context->fetch<Client>(), m_services.auth->workspaceId(),
@@ -154,6 +154,9 @@ void ClientsViewModel::onStoreChanged(const ModelChange &change)
     // A client deleted elsewhere leaves the detail.
     if (!m_selected.get() && !selectedClientIdText().isEmpty())
         setSelectedClient(nullptr);
+    // So does a project deleted while its page was open.
+    if (m_projectDetail && !m_projectDetail->hasProject())
+        showProject(nullptr);
     if (change.touches<Client>() || change.touches<Project>() || change.touches<TaskItem>())
         refreshClientMetrics();
 }
@@ -305,11 +308,13 @@ void ClientsViewModel::onNavigationRequest(const AppNotification &notification)
         return;
     switch (target->kind()) {
     case ClientsProjectNavigationTarget::Kind::Clients:
+        showProject(nullptr);
         setSelectedClient(nullptr);
         setSearchText(QString());
         Q_EMIT focusSearchRequested();
         break;
     case ClientsProjectNavigationTarget::Kind::Client:
+        showProject(nullptr);
         if (Client *client = m_services.context->find<Client>(target->id())) {
             setSelectedClient(client);
             setSearchText(QString());
@@ -317,10 +322,10 @@ void ClientsViewModel::onNavigationRequest(const AppNotification &notification)
         Q_EMIT focusSearchRequested();
         break;
     case ClientsProjectNavigationTarget::Kind::Project:
-        // The project page is not in this version: the project's client is shown instead.
-        if (const Project *project = m_services.context->find<Project>(target->id())) {
+        if (Project *project = m_services.context->find<Project>(target->id())) {
             setSelectedClient(project->client());
             setSearchText(QString());
+            showProject(project);
         }
         break;
     }
@@ -347,4 +352,49 @@ Project *ClientsViewModel::projectById(const QString &idText) const
 {
     const QUuid id = QUuid::fromString(idText);
     return id.isNull() ? nullptr : m_services.context->find<Project>(id);
+}
+
+void ClientsViewModel::openProject(const QString &projectId)
+{
+    Project *project = projectById(projectId);
+    if (!project)
+        return;
+    showProject(project);
+    // Only an opened card names its project in the main window's breadcrumb.
+    const Client *client = project->client();
+    m_services.settings->setValue(u"clientsBreadcrumbClient"_s, client ? client->name() : QString());
+    m_services.settings->setValue(u"clientsBreadcrumbProject"_s, project->name());
+}
+
+void ClientsViewModel::closeProject()
+{
+    showProject(nullptr);
+    emptyBreadcrumbs();
+}
+
+void ClientsViewModel::showProject(Project *project)
+{
+    if (!project && !m_projectDetail)
+        return;
+    // A page per project: nothing of the last project's page carries over.
+    if (m_projectDetail)
+        m_projectDetail->deleteLater();
+    m_projectDetail = nullptr;
+    if (project) {
+        ProjectDetailModel::Services services;
+        services.context = m_services.context;
+        services.auth = m_services.auth;
+        services.flags = m_services.releaseFlags;
+        services.workManagement = m_services.workManagement;
+        services.settings = m_services.settings;
+        services.clock = m_services.clock;
+        services.backend = m_services.backend;
+        services.notifications = m_services.notifications;
+        services.zone = m_services.zone;
+        services.newTask = m_services.newTaskForProject;
+        const QString projectId = project->id().toString(QUuid::WithoutBraces);
+        services.editProject = [this, projectId] { editProject(projectId); };
+        m_projectDetail = new ProjectDetailModel(*project, std::move(services), this);
+    }
+    Q_EMIT projectDetailChanged();
 }

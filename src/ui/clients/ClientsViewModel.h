@@ -9,6 +9,8 @@
 #include "ui/clients/ClientListModel.h"
 #include "ui/clients/ClientRowMetrics.h"
 #include "ui/clients/ClientsInspectorModel.h"
+#include "ui/clients/EditorEnvironment.h"
+#include "ui/clients/ProjectDetailModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,10 +18,13 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class AuthController;
+class ReleaseFlagService;
+class WorkManagementService;
 class Clock;
 class EditorEnvironment;
 class ModelContext;
@@ -58,7 +63,11 @@ class ClientsViewModel : public QObject {
     Q_PROPERTY(bool showsInsights READ showsInsights NOTIFY insightsVisibilityChanged)
     Q_PROPERTY(bool showDeleteConfirm READ showDeleteConfirm NOTIFY deleteConfirmChanged)
     Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY deleteConfirmChanged)
-    Q_PROPERTY(QString projectPageUnavailableText READ projectPageUnavailableText CONSTANT)
+    /// The open project's page; null while the split shows.
+    Q_PROPERTY(ProjectDetailModel *projectDetail READ projectDetail NOTIFY projectDetailChanged)
+    /// Makes the estimate import sheet of a project (the estimates' environment).
+    Q_PROPERTY(QObject *estimates READ estimates CONSTANT)
+    Q_PROPERTY(EditorEnvironment *editors READ editors CONSTANT)
 
 public:
     static inline const QString sortModeKey = QStringLiteral("clientsSortMode");
@@ -73,6 +82,11 @@ public:
         SupabaseClient *backend = nullptr;
         EditorEnvironment *editors = nullptr;
         QTimeZone zone = QTimeZone::systemTimeZone();
+        ReleaseFlagService *releaseFlags = nullptr;
+        WorkManagementService *workManagement = nullptr;
+        QObject *estimates = nullptr;
+        /// Opens the new-task sheet with the project chosen.
+        std::function<void(Project &)> newTaskForProject;
     };
 
     explicit ClientsViewModel(Services services, QObject *parent = nullptr);
@@ -97,7 +111,9 @@ public:
     bool showsInsights() const;
     bool showDeleteConfirm() const { return m_showDeleteConfirm; }
     QString deleteMessage() const;
-    static QString projectPageUnavailableText();
+    ProjectDetailModel *projectDetail() const { return m_projectDetail; }
+    QObject *estimates() const { return m_services.estimates; }
+    EditorEnvironment *editors() const { return m_services.editors; }
 
     Client *selectedClient() const { return m_selected.get(); }
     const ClientMetricsById &metrics() const { return m_metrics; }
@@ -130,6 +146,10 @@ public:
     Q_INVOKABLE void addProject();
     Q_INVOKABLE void editProject(const QString &projectId);
     Q_INVOKABLE void toggleProjectArchived(const QString &projectId);
+    /// A project card's click: the project's page replaces the split, with its breadcrumb.
+    Q_INVOKABLE void openProject(const QString &projectId);
+    /// Back to the split; the client selection stays.
+    Q_INVOKABLE void closeProject();
 
     /// The insight card's retry (only after a failure) and refresh.
     Q_INVOKABLE void retryInsights();
@@ -147,6 +167,7 @@ Q_SIGNALS:
     void deleteConfirmChanged();
     /// The list's search field should take the keyboard (after the view's short delay).
     void focusSearchRequested();
+    void projectDetailChanged();
 
 private:
     void onStoreChanged(const ModelChange &change);
@@ -158,6 +179,7 @@ private:
     /// Statistics (on the next turn), insight and the detail for the client just selected.
     void loadClientDetail();
     void emptyBreadcrumbs();
+    void showProject(Project *project);
     void save(const QString &reason);
     void writeClientThrough(Client &client);
     void writeProjectThrough(Project &project);
@@ -184,4 +206,5 @@ private:
     quint64 m_statsGeneration = 0;
     ModelRef<Client> m_deleting;
     bool m_showDeleteConfirm = false;
+    ProjectDetailModel *m_projectDetail = nullptr;
 };

@@ -4,6 +4,9 @@
 #include "models/TaskItem.h"
 #include "platform/store/ModelContext.h"
 #include "ui/clients/EditTaskModel.h"
+#include "ui/clients/ProjectManagementModel.h"
+
+#include <QQmlEngine>
 
 EditorEnvironment::EditorEnvironment(Services services, QObject *parent)
     : QObject(parent)
@@ -20,4 +23,12 @@ EditTaskModel *EditorEnvironment::makeTaskEditor(const QString &taskId)
 {
     TaskItem *task = m_services.context->find<TaskItem>(QUuid::fromString(taskId));
     return task ? new EditTaskModel(this, task) : nullptr;
+}
+
+ProjectManagementModel *EditorEnvironment::makeProjectList(QObject *owner)
+{
+    auto *model = new ProjectManagementModel(
+        *m_services.context, *m_services.authController, *m_services.clock, this, owner);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    return model;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/clients/ProjectManagementModel.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -45,6 +47,8 @@ public:
     /// A sheet's model for the task of that id text, owned by the caller (QML); null when the
     /// task is not in the store.
     Q_INVOKABLE EditTaskModel *makeTaskEditor(const QString &taskId);
+    /// The project list sheet's model, owned by `owner`.
+    Q_INVOKABLE ProjectManagementModel *makeProjectList(QObject *owner);
 
 private:
     Services m_services;

@@ -15,8 +15,15 @@ TextField {
     readonly property bool readable: !isNaN(DateTimeFieldText.withDateText(value, text).getTime())
     readonly property string errorText: invalid ? qsTr("Enter a date such as 2026-03-14.") : ""
     property date maximumDate: new Date(8640000000000000)
+    /// Days before this one's day are not offered.
+    property date minimumDate: new Date(-8640000000000000)
 
     signal picked(date value)
+
+    function beforeMinimum(day) {
+        const first = new Date(field.minimumDate.getFullYear(), field.minimumDate.getMonth(), field.minimumDate.getDate());
+        return day.getTime() < first.getTime();
+    }
 
     function commit() {
         const next = DateTimeFieldText.withDateText(field.value, field.text);
@@ -131,6 +138,7 @@ TextField {
                                                    && model.month === field.value.getMonth()
                                                    && model.day === field.value.getDate()
                     readonly property bool allowed: model.date.getTime() <= field.maximumDate.getTime()
+                                                    && !field.beforeMinimum(model.date)
                     implicitWidth: 28
                     implicitHeight: 24
                     radius: 5
@@ -144,7 +152,7 @@ TextField {
                     }
                 }
                 onClicked: date => {
-                    if (date.getTime() > field.maximumDate.getTime())
+                    if (date.getTime() > field.maximumDate.getTime() || field.beforeMinimum(date))
                         return;
                     const next = DateTimeFieldText.withDay(field.value, date.getFullYear(), date.getMonth(), date.getDate());
                     calendar.close();

@@ -5,6 +5,9 @@ import QtQuick.Templates as T
 T.Switch {
     id: control
 
+    /// The fill while on.
+    property color tint: Theme.accent
+
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -24,7 +27,7 @@ T.Switch {
                         : control.leftPadding + (control.availableWidth - width) / 2
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: height / 2
-        color: control.checked ? Theme.accent : Qt.alpha(Theme.primary, Theme.dark ? 0.26 : 0.16)
+        color: control.checked ? control.tint : Qt.alpha(Theme.primary, Theme.dark ? 0.26 : 0.16)
         Behavior on color { ColorAnimation { duration: 120 } }
 
         Rectangle {

@@ -559,7 +559,10 @@ void SyncModel::giveUp(int device, const SyncSnapshot &server)
         const QUuid key = record.kind == Kind::Entry ? record.localId : record.backendId.value_or(QUuid());
         const QMap<QUuid, QJsonObject> &table = server.records(record.kind);
         if (!table.contains(key)) {
-            if (record.kind == Kind::Entry && record.creator == device && !record.agreed)
+            // Made here since and never uploaded: no other store can hold it. One a device deleted
+            // reached the server and may still be on the other device, which follows the delete when
+            // it hears of it.
+            if (record.kind == Kind::Entry && record.creator == device && !record.agreed && !record.deleted())
                 record.gone = true;
             continue;
         }

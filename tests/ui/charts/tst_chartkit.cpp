@@ -3,6 +3,7 @@
 #include "KitViewFixture.h"
 #include "ui/charts/BarChartModel.h"
 #include "ui/charts/ChartScale.h"
+#include "ui/charts/StackedBarChartModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void markTexts();
     void fractionsOfTheScale();
     void sameCountChangesRowsInPlace();
+    void stackedAxisMarksWholeSteps_data();
+    void stackedAxisMarksWholeSteps();
     void itemsDraw_data();
     void itemsDraw();
 };
@@ -137,6 +140,44 @@ void ChartKitTest::sameCountChangesRowsInPlace()
     QCOMPARE(bars.size(), 1);
     model.setBars({{.value = 3}});
     QCOMPARE(resets.size(), 1);
+}
+
+void ChartKitTest::stackedAxisMarksWholeSteps_data()
+{
+    QTest::addColumn<QList<double>>("segments");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<QList<double>>("bases");
+    QTest::addRow("3.5 h stacked") << QList<double> {1.5, 2.0}
+                                   << QStringList {u""_s, u"1h"_s, u"2h"_s, u"3h"_s, u"4h"_s}
+                                   << QList<double> {0, 0.375};
+    QTest::addRow("under an hour") << QList<double> {0.25, 0.15} << QStringList {u""_s, u"1h"_s}
+                                   << QList<double> {0, 0.25};
+    QTest::addRow("7.3 h by twos") << QList<double> {7.3}
+                                   << QStringList {u""_s, u"2h"_s, u"4h"_s, u"6h"_s, u"8h"_s}
+                                   << QList<double> {0};
+    QTest::addRow("nothing") << QList<double> {0.0} << QStringList {u""_s, u"1h"_s} << QList<double> {0};
+}
+
+void ChartKitTest::stackedAxisMarksWholeSteps()
+{
+    QFETCH(QList<double>, segments);
+    QFETCH(QStringList, marks);
+    QFETCH(QList<double>, bases);
+    StackedBarChartModel model;
+    model.setMarkSuffix(u"h"_s);
+    model.setMinimumStep(1);
+    StackedBar bar;
+    for (double value : segments)
+        bar.segments.append({value, u"#34C759"_s});
+    model.setBars({bar, StackedBar {}});
+    QStringList texts;
+    for (const QVariant &mark : model.marks())
+        texts.append(mark.toMap().value(u"text"_s).toString());
+    QCOMPARE(texts, marks);
+    const QVariantList drawn = model.data(model.index(0), StackedBarChartModel::SegmentsRole).toList();
+    QCOMPARE(drawn.size(), bases.size());
+    for (qsizetype i = 0; i < drawn.size(); ++i)
+        QCOMPARE(drawn[i].toMap().value(u"base"_s).toDouble(), bases[i]);
 }
 
 void ChartKitTest::itemsDraw_data()

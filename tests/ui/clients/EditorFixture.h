@@ -70,12 +70,13 @@ struct EditorFixture {
     }
 
     /// Replaces the store (and the services over it).
-    void openStore(const StoreConfiguration &configuration)
+    void openStore(const StoreConfiguration &configuration,
+        const std::vector<const Entity *> &types = modelTypes<Client, Project, TaskItem, TimeEntry>())
     {
         environment.reset();
         sync.reset();
         store.reset();
-        store = ModelContainer::open(configuration, modelTypes<Client, Project, TaskItem, TimeEntry>());
+        store = ModelContainer::open(configuration, types);
         sync = std::make_unique<TaxonomySyncService>(auth.client(), context(), notifications, auth.clock());
         sync->setWorkspaceId(auth.controller().workspaceId());
         environment = std::make_unique<EditorEnvironment>(EditorEnvironment::Services {

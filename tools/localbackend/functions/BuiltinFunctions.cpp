@@ -7,7 +7,10 @@ void clientInsights(FunctionCall &call, HttpResponder responder);
 void invoicePay(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
 void registerDigestEstimate(FunctionRegistry &registry);
+void registerProjectInsights(FunctionRegistry &registry);
 void registerWorkManagementFunction(FunctionRegistry &registry);
+void registerInvoiceMailFunctions(FunctionRegistry &registry);
+void registerStripeOnboarding(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
 void registerBuiltinFunctions(FunctionRegistry &registry)
@@ -17,7 +20,10 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
     registry.add(QStringLiteral("client-insights"), clientInsights);
     registerAIReportFunctions(registry);
     registerDigestEstimate(registry);
+    registerProjectInsights(registry);
     registerWorkManagementFunction(registry);
+    registerInvoiceMailFunctions(registry);
+    registerStripeOnboarding(registry);
 }
 
 } // namespace localbackend

@@ -67,9 +67,10 @@ bool isBuilt(std::optional<SidebarItem> selection)
         return true;
     case SidebarItem::Invoices:
         return true;
+    case SidebarItem::Summary:
+        return true;
     case SidebarItem::CategoryReview:
     case SidebarItem::AiReports:
-    case SidebarItem::Summary:
     case SidebarItem::ExternalWork:
     case SidebarItem::Team:
         return false;
@@ -129,7 +130,9 @@ std::optional<WorkspaceHeaderAction> headerAction(
     std::optional<SidebarItem> selection, std::optional<UserRole> role, WorkspaceSection section)
 {
     std::optional<WorkspaceHeaderAction> action = builtHeaderAction(selection, role, section);
-    if (action && !isBuilt(selection))
+    // Generate Report opens its sheet over any screen, so it works before the Reports screen does.
+    const bool worksAlone = selection == SidebarItem::AiReports;
+    if (action && !isBuilt(selection) && !worksAlone)
         action->unavailableReason = unavailableText(selection);
     return action;
 }

@@ -16,6 +16,8 @@ FocusScope {
     required property TaskListModel model
     /// Where the row menu's Edit opens the task sheet; without one Edit is left out.
     property EditorEnvironment editorEnvironment: null
+    /// Shows the project list sheet while true; the sheet's Done sets it back.
+    property bool showProjectManagement: false
     readonly property TaskListTimerCard card: model.card
     readonly property bool hasCard: card.face !== TaskListTimerCard.None
 
@@ -246,6 +248,34 @@ FocusScope {
                 Layout.fillWidth: true
             }
             Item { Layout.fillHeight: true }
+        }
+    }
+
+    onShowProjectManagementChanged: {
+        if (showProjectManagement && editorEnvironment)
+            projectSheet.open();
+        else
+            projectSheet.close();
+    }
+
+    Popup {
+        id: projectSheet
+        objectName: "projectManagementSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        background: Item {}
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
+        onClosed: root.showProjectManagement = false
+        contentItem: Loader {
+            active: root.showProjectManagement && root.editorEnvironment !== null
+            sourceComponent: ProjectManagementView {
+                model: root.editorEnvironment.makeProjectList(this)
+                onDone: root.showProjectManagement = false
+            }
         }
     }
 

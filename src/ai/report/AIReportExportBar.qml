@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.AIReport
+import Velto.Components
+import Velto.Controls
+
+// "Export report": save as PDF or Markdown, copy the text, print. The save buttons share the
+// width the others leave; both wait while a save panel is open.
+Rectangle {
+    id: root
+
+    required property AIReportContentModel model
+    signal saveRequested(int format)
+
+    objectName: "exportBar"
+    implicitHeight: column.implicitHeight + 24
+    color: Theme.window
+
+    Rectangle {
+        // A soft shadow cast up onto the report.
+        anchors.bottom: parent.top
+        width: parent.width
+        height: 6
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.08) }
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        x: 16
+        y: 12
+        width: parent.width - 32
+        spacing: 10
+
+        PlainText {
+            text: "Export report"
+            color: Theme.secondary
+            font.pixelSize: Theme.calloutSize
+            font.weight: Font.DemiBold
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            UnavailableHint {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 32
+                reason: root.model.pdfUnavailableReason
+                Button {
+                    objectName: "savePdfButton"
+                    enabled: false
+                    highlighted: true
+                    text: "Save as PDF"
+                    iconName: "file-arrow-down"
+                    iconWeight: VeltoIconWeight.Fill
+                    Accessible.name: "Save report as PDF"
+                }
+            }
+            Button {
+                objectName: "saveMarkdownButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 32
+                enabled: !root.model.isExporting
+                highlighted: true
+                text: "Save as Markdown"
+                iconName: "file-arrow-down"
+                Accessible.name: "Save report as Markdown"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Save this report as a Markdown file"
+                onClicked: root.saveRequested(AIReportContentModel.Markdown)
+            }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.preferredHeight: 28
+                color: Theme.separator
+            }
+            Button {
+                objectName: "copyButton"
+                Layout.preferredHeight: 32
+                text: root.model.showCopied ? "Copied" : "Copy"
+                iconName: root.model.showCopied ? "check" : "copy"
+                Accessible.name: root.model.showCopied ? "Content copied to clipboard" : "Copy report content"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Copy report text to the clipboard"
+                onClicked: root.model.copy()
+            }
+            UnavailableHint {
+                Layout.preferredHeight: 32
+                reason: root.model.printUnavailableReason
+                Button {
+                    objectName: "printButton"
+                    enabled: false
+                    text: "Print"
+                    iconName: "printer"
+                    Accessible.name: "Print report"
+                }
+            }
+        }
+    }
+}

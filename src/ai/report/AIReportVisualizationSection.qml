@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.AIReport
+import Velto.Components
+import Velto.Controls
+
+// "Time Breakdown": the figure cards, then the chart the report's layout asks for with its
+// companion: hours by client with the allocation table, or the daily trend (with the task
+// breakdown for a client deep dive).
+Column {
+    id: root
+
+    required property ReportVisualizationModel model
+
+    objectName: "visualizationSection"
+    spacing: 20
+    Accessible.role: Accessible.Grouping
+    Accessible.name: "Time breakdown visualizations"
+
+    Column {
+        spacing: 8
+        Row {
+            spacing: 8
+            VeltoPhIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "chart-bar"
+                weight: VeltoIconWeight.Bold
+                size: 13
+                foreground: titleAccent.color
+                AccentTextModifier { id: titleAccent }
+            }
+            PlainText {
+                text: "Time Breakdown"
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                Accessible.role: Accessible.Heading
+            }
+        }
+        Rectangle {
+            width: 48
+            height: 2
+            color: ReportStyle.accentAt(0.55)
+        }
+    }
+
+    GridLayout {
+        width: parent.width
+        columns: 2
+        rowSpacing: 10
+        columnSpacing: 10
+        Repeater {
+            model: root.model.cards
+            delegate: ReportKpiCard {
+                required property var modelData
+                card: modelData
+                Layout.fillWidth: true
+                Layout.minimumWidth: 10
+                Layout.preferredWidth: 10
+            }
+        }
+    }
+
+    Column {
+        visible: root.model.showsClientBreakdown
+        width: parent.width
+        spacing: 10
+        ReportChartHeader {
+            title: root.model.clientBreakdownTitle
+            subtitle: root.model.clientBreakdownSubtitle
+        }
+        PlainText {
+            objectName: "chartEmptyState"
+            visible: root.model.clientBreakdownChart.rows.length === 0
+            width: parent.width
+            height: 80
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: "No client data available"
+            color: Theme.secondary
+            font.pixelSize: 12
+        }
+        ReportHorizontalBreakdownChart {
+            visible: root.model.clientBreakdownChart.rows.length > 0
+            width: parent.width
+            height: implicitHeight
+            chart: root.model.clientBreakdownChart
+        }
+    }
+    ReportAllocationTable {
+        visible: root.model.showsAllocationTable
+        width: parent.width
+        rows: root.model.allocationRows
+        totalHours: root.model.totalHoursText
+        totalBillable: root.model.totalBillableText
+    }
+
+    Column {
+        visible: root.model.showsDailyTrend
+        width: parent.width
+        spacing: 10
+        ReportChartHeader {
+            title: root.model.dailyTrendTitle
+            subtitle: root.model.dailyTrendSubtitle
+        }
+        ReportDailyTrendChart {
+            width: parent.width
+            height: implicitHeight
+            chart: root.model.dailyTrendChart
+        }
+    }
+    Column {
+        objectName: "taskBreakdownBlock"
+        visible: root.model.showsTaskBreakdown
+        width: parent.width
+        spacing: 12
+        Column {
+            width: parent.width
+            spacing: 10
+            ReportChartHeader {
+                title: "Hours by Task"
+                subtitle: root.model.taskBreakdownSubtitle
+            }
+            PlainText {
+                objectName: "chartEmptyState"
+                visible: root.model.taskRows.length === 0
+                width: parent.width
+                height: 80
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: "No task data available"
+                color: Theme.secondary
+                font.pixelSize: 12
+            }
+            ReportHorizontalBreakdownChart {
+                visible: root.model.taskRows.length > 0
+                width: parent.width
+                height: implicitHeight
+                chart: root.model.taskBreakdownChart
+            }
+        }
+        ReportTaskTable {
+            visible: root.model.taskRows.length > 0
+            width: parent.width
+            rows: root.model.taskRows
+        }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Controls
+import Velto.Charts
+import Velto.Invoices
+
+// "Time → Money": the weeks of the chosen period as stacked bars of unbilled, billed, invoiced and
+// paid amounts, with the legend in the header.
+DashboardCard {
+    id: card
+
+    required property InvoiceDashboardModel model
+    readonly property var stages: [
+        { name: "Unbilled", color: ChartStyle.purple, opacity: 0.75 },
+        { name: "Billed", color: ChartStyle.blue, opacity: 0.75 },
+        { name: "Invoiced", color: Theme.accent, opacity: 0.85 },
+        { name: "Paid", color: ChartStyle.green, opacity: 0.9 }
+    ]
+
+    spacing: 14
+    RowLayout {
+        Layout.fillWidth: true
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 120
+            spacing: 2
+            PlainText { Layout.fillWidth: true; text: "Time → Money"; font.pixelSize: 14; font.weight: Font.DemiBold; elide: Text.ElideRight }
+            PlainText { Layout.fillWidth: true; text: "Weekly view of how tracked time becomes revenue"; font.pixelSize: 11; color: Theme.secondary; elide: Text.ElideRight }
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignTop
+            spacing: 14
+            Repeater {
+                model: card.stages
+                delegate: RowLayout {
+                    required property var modelData
+                    spacing: 5
+                    Rectangle { width: 7; height: 7; radius: 3.5; color: modelData.color }
+                    PlainText { text: modelData.name; font.pixelSize: 11; color: Theme.secondary }
+                }
+            }
+        }
+    }
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 220
+        PlainText {
+            objectName: "pipelineEmpty"
+            visible: card.model.pipelineEmpty
+            anchors.centerIn: parent
+            text: "No pipeline data in this period yet"
+            font.pixelSize: 12
+            color: Theme.secondary
+        }
+        StackedBarChart {
+            objectName: "pipelineChart"
+            visible: !card.model.pipelineEmpty
+            anchors.fill: parent
+            model: card.model.pipeline
+            barWidth: card.model.pipelineBarWidth
+            axisWidth: 44
+            labelHeight: 20
+            // The model labels only the weeks that get a mark.
+            labelWidth: 0
+            seriesColors: card.stages.map(s => Qt.alpha(s.color, s.opacity))
+        }
+    }
+}

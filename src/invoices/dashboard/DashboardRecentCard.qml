@@ -1,0 +1,91 @@
+import QtQuick
+import Velto.Invoices
+import QtQuick.Layouts
+import Velto.Controls
+import Velto.Components
+
+// "Recent invoices": the latest six, with their status badge, total, due date and, for overdue
+// ones, the customer notifications sent.
+DashboardCard {
+    id: card
+
+    required property var rows
+
+    spacing: 10
+    PlainText { text: "Recent invoices"; font.pixelSize: 14; font.weight: Font.DemiBold }
+    PlainText {
+        visible: card.rows.length === 0
+        text: "No invoices yet"
+        font.pixelSize: 12
+        color: Theme.secondary
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        spacing: 0
+        Repeater {
+            model: card.rows
+            delegate: ColumnLayout {
+                id: row
+                required property var modelData
+                readonly property color badge: DashboardColors.named(modelData.statusColor)
+                Layout.fillWidth: true
+                spacing: 6
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 7
+                    Layout.bottomMargin: row.modelData.isOverdue ? 0 : 7
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        RowLayout {
+                            spacing: 6
+                            PlainText { text: row.modelData.number; font.pixelSize: 12; font.weight: Font.DemiBold }
+                            Rectangle {
+                                objectName: "statusBadge"
+                                implicitWidth: badgeText.implicitWidth + 12
+                                implicitHeight: badgeText.implicitHeight + 4
+                                radius: height / 2
+                                color: Qt.alpha(row.badge, 0.15)
+                                PlainText {
+                                    id: badgeText
+                                    anchors.centerIn: parent
+                                    text: row.modelData.status
+                                    font.pixelSize: 9
+                                    font.weight: Font.DemiBold
+                                    font.letterSpacing: 0.4
+                                    color: row.badge
+                                }
+                            }
+                        }
+                        PlainText { Layout.fillWidth: true; text: row.modelData.client; font.pixelSize: 11; color: Theme.tertiary; elide: Text.ElideRight }
+                    }
+                    ColumnLayout {
+                        spacing: 2
+                        PlainText { Layout.alignment: Qt.AlignRight; text: row.modelData.total; font.pixelSize: 12; font.weight: Font.DemiBold; font.family: "monospace" }
+                        PlainText {
+                            Layout.alignment: Qt.AlignRight
+                            text: row.modelData.due
+                            font.pixelSize: 10
+                            color: row.modelData.isOverdue ? DashboardColors.named("red") : Theme.secondary
+                        }
+                    }
+                }
+                DashboardReminderHistory {
+                    visible: row.modelData.isOverdue
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 7
+                    reminders: row.modelData.reminders
+                    olderText: row.modelData.olderText
+                }
+                Rectangle {
+                    visible: !row.modelData.isLast
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 4
+                    Layout.rightMargin: 4
+                    height: 1
+                    color: Theme.separator
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import Velto.Invoices
+import QtQuick.Layouts
+import Velto.Controls
+import Velto.Components
+
+// The latest customer notifications of one invoice: a caption, up to two rows (when, to whom, how
+// late), how many older ones there are, or the empty text.
+ColumnLayout {
+    id: history
+
+    property var reminders: []
+    property string olderText
+    property string emptyText: "No customer notifications sent yet."
+    property string label: "Customer notifications"
+
+    spacing: 4
+
+    RowLayout {
+        spacing: 5
+        VeltoPhIcon { icon: "envelope-simple"; weight: VeltoIconWeight.Bold; size: 10; foreground: DashboardColors.named("orange") }
+        PlainText {
+            text: history.label.toUpperCase()
+            font.pixelSize: 10
+            font.weight: Font.DemiBold
+            font.letterSpacing: 0.4
+            color: Theme.secondary
+        }
+    }
+    Repeater {
+        model: history.reminders
+        delegate: RowLayout {
+            required property var modelData
+            Layout.fillWidth: true
+            spacing: 6
+            Rectangle { width: 4; height: 4; radius: 2; color: Qt.alpha(DashboardColors.named("orange"), 0.65) }
+            PlainText { text: modelData.sent; font.pixelSize: 11; color: Theme.secondary }
+            PlainText {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 40
+                text: modelData.recipient
+                font.pixelSize: 11
+                color: Theme.tertiary
+                elide: Text.ElideRight
+            }
+            PlainText { text: modelData.days; font.pixelSize: 10; color: Theme.tertiary }
+        }
+    }
+    PlainText {
+        visible: history.olderText.length > 0
+        text: history.olderText
+        font.pixelSize: 10
+        color: Theme.tertiary
+    }
+    PlainText {
+        objectName: "historyEmpty"
+        visible: history.reminders.length === 0
+        text: history.emptyText
+        font.pixelSize: 11
+        color: Theme.tertiary
+    }
+}

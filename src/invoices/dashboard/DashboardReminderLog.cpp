@@ -1,0 +1,37 @@
+#include "invoices/dashboard/DashboardReminderLog.h"
+
+#include "invoices/dashboard/InvoiceDashboardTexts.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace DashboardReminderLog {
+
+QCoro::Task<QList<Entry>> fetch(SupabaseClient &client, QList<QUuid> invoiceIds)
+{
+    if (invoiceIds.isEmpty())
+        co_return {};
+    InvoiceReminderLogService service(client);
+    const int limit = InvoiceDashboardTexts::reminderLogLimit(invoiceIds.size());
+    QList<Entry> entries = co_await service.fetchRemindersForInvoices(invoiceIds, limit);
+    if (entries.size() < limit)
+        co_return entries;
+    QHash<QUuid, int> perInvoice;
+    for (const Entry &entry : entries)
+        ++perInvoice[entry.invoiceId];
+    for (const QUuid &id : invoiceIds) {
+        if (perInvoice.value(id) >= 5)
+            continue;
+        const QList<Entry> own = co_await service.fetchRemindersForInvoice(id, 5);
+        entries.erase(
+            std::remove_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.invoiceId == id; }),
+            entries.end());
+        entries.append(own);
+    }
+    std::stable_sort(
+        entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.sentAt > b.sentAt; });
+    co_return entries;
+}
+
+} // namespace DashboardReminderLog

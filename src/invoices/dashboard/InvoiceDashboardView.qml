@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Velto.Controls
+import Velto.Components
+import Velto.Invoices
+
+// The Overview of the Invoices screen: the period picker, then while loading a spinner, without
+// figures the empty state, else the KPI cards, pipeline, ageing, overdue clients, top lists and
+// recent invoices in one scrolling column; the reminder toast at the lower edge.
+Item {
+    id: view
+
+    required property InvoiceDashboardModel model
+
+    Component.onCompleted: model.load()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+            spacing: 12
+            PlainText { text: "Invoice Overview"; font.pixelSize: 18; font.weight: Font.Bold }
+            Item { Layout.fillWidth: true }
+            Repeater {
+                model: view.model.periods
+                delegate: AbstractButton {
+                    id: pill
+                    required property string modelData
+                    readonly property bool chosen: view.model.selectedPeriod === modelData
+                    objectName: "period" + modelData
+                    activeFocusOnTab: true
+                    implicitWidth: pillText.implicitWidth + 20
+                    implicitHeight: pillText.implicitHeight + 8
+                    onClicked: view.model.selectedPeriod = modelData
+                    Keys.onReturnPressed: clicked()
+                    Keys.onSpacePressed: clicked()
+                    background: Rectangle {
+                        radius: 6
+                        color: pill.chosen ? Theme.accent : "transparent"
+                        border.width: pill.activeFocus ? 2 : 0
+                        border.color: Theme.focusRing
+                    }
+                    contentItem: PlainText {
+                        id: pillText
+                        text: pill.modelData
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: 12
+                        font.weight: pill.chosen ? Font.DemiBold : Font.Medium
+                        color: pill.chosen ? DashboardColors.onAccent : Theme.secondary
+                    }
+                }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.separator }
+
+        ColumnLayout {
+            objectName: "dashboardLoading"
+            visible: view.model.isLoading
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Item { Layout.fillHeight: true }
+            Spinner { Layout.alignment: Qt.AlignHCenter; size: 20 }
+            PlainText { Layout.alignment: Qt.AlignHCenter; Layout.topMargin: 12; text: "Loading dashboard…"; font.pixelSize: 12; color: Theme.secondary }
+            Item { Layout.fillHeight: true }
+        }
+
+        ColumnLayout {
+            objectName: "dashboardEmpty"
+            visible: !view.model.isLoading && !view.model.hasStats
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 16
+            Item { Layout.fillHeight: true }
+            VeltoPhIcon { Layout.alignment: Qt.AlignHCenter; icon: "chart-bar"; weight: VeltoIconWeight.Regular; size: 40; foreground: Theme.tertiary }
+            PlainText { Layout.alignment: Qt.AlignHCenter; text: "No invoicing data yet"; font.pixelSize: 15; color: Theme.secondary }
+            PlainText { Layout.alignment: Qt.AlignHCenter; text: "Create invoices to see your business insights here."; font.pixelSize: 12; color: Theme.tertiary }
+            Item { Layout.fillHeight: true }
+        }
+
+        ScrollView {
+            id: scroll
+            objectName: "dashboardContent"
+            visible: !view.model.isLoading && view.model.hasStats
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+
+            ColumnLayout {
+                x: 20
+                width: scroll.availableWidth - 40
+                spacing: 24
+                Item { Layout.preferredHeight: -4 }
+                PlainText {
+                    objectName: "leftOutLine"
+                    visible: text.length > 0
+                    Layout.fillWidth: true
+                    text: view.model.leftOutText
+                    font.pixelSize: 11
+                    color: Theme.secondary
+                    wrapMode: Text.WordWrap
+                }
+                GridLayout {
+                    Layout.fillWidth: true
+                    columns: view.width < 640 ? 1 : 3
+                    columnSpacing: 14
+                    rowSpacing: 14
+                    Repeater {
+                        model: view.model.kpiCards
+                        delegate: DashboardKpiCard {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 10
+                            card: modelData
+                        }
+                    }
+                }
+                DashboardPipelineCard { model: view.model }
+                DashboardAgingCard { aging: view.model.aging }
+                DashboardOverdueCard { model: view.model }
+                GridLayout {
+                    Layout.fillWidth: true
+                    columns: view.width < 640 ? 1 : 2
+                    columnSpacing: 16
+                    rowSpacing: 16
+                    DashboardTopCard {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.preferredWidth: 10
+                        title: "Top clients"
+                        emptyText: "No client data yet"
+                        rows: view.model.topClients
+                    }
+                    DashboardTopCard {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.preferredWidth: 10
+                        title: "Top projects"
+                        emptyText: "No project data yet"
+                        rows: view.model.topProjects
+                        showsDots: true
+                    }
+                }
+                DashboardRecentCard { rows: view.model.recentInvoices }
+                Item { Layout.preferredHeight: 4 }
+            }
+        }
+    }
+
+    ScrollFadeModifier { target: scroll; visible: scroll.visible; color: AppColorScheme.window }
+
+    DashboardToast {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 20
+        shown: view.model.toastVisible
+        message: view.model.toastMessage
+        isError: view.model.toastIsError
+    }
+}

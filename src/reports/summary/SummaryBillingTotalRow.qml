@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Charts
+import Velto.Controls
+
+// One billing state of the overview: its dot (an outline for non-billable), label and time.
+RowLayout {
+    id: root
+
+    required property string label
+    required property string colorName
+    required property string valueText
+
+    readonly property color dotColor: colorName === "green" ? ChartStyle.green
+                                      : colorName === "orange" ? ChartStyle.orange
+                                      : colorName === "blue" ? ChartStyle.blue : "transparent"
+
+    objectName: "billingRow"
+    spacing: 8
+
+    Rectangle {
+        Layout.preferredWidth: 6
+        Layout.preferredHeight: 6
+        radius: 3
+        color: root.dotColor
+        border.width: root.colorName.length === 0 ? 1 : 0
+        border.color: Theme.secondary
+    }
+    PlainText {
+        text: root.label
+        font.pixelSize: 12
+        color: Theme.secondary
+    }
+    Item { Layout.fillWidth: true }
+    PlainText {
+        objectName: "billingValue"
+        text: root.valueText
+        font.pixelSize: 12
+        color: Theme.tertiary
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "reports/summary/SummaryWorkspaceModel.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+/// What the Summary screen reads from the application. The application makes one; each time the
+/// Summary section shows, its view asks for a fresh screen model, which the view owns.
+class SummaryEnvironment : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the application")
+
+public:
+    explicit SummaryEnvironment(SummaryWorkspaceModel::Services services, QObject *parent = nullptr);
+
+    /// A new screen model, a child of `owner` (the view), so it goes with the view.
+    Q_INVOKABLE SummaryWorkspaceModel *makeScreen(QObject *owner);
+
+private:
+    SummaryWorkspaceModel::Services m_services;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "reports/summary/PeriodData.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QLocale>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+class Clock;
+class LedgerEntryRowModel;
+
+/// The period's ledger as list rows: a "Now" header with every running entry, then per day a header
+/// (date, revenue, time) and its entries. Entry rows are read-only ledger rows (no command offered);
+/// a running one ticks by itself. Row models are kept by entry id from one load to the next.
+class SummaryLedgerModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the summary workspace")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, ///< "now", "day" or "entry"
+        TitleRole, ///< a header's title
+        RevenueTextRole, ///< a day header's revenue
+        DurationTextRole, ///< a day header's time
+        RowRole, ///< an entry's LedgerEntryRowModel
+        EndsGroupRole, ///< the last row of its group: a divider follows
+    };
+
+    struct Inputs {
+        QString currencyCode;
+        std::optional<Decimal> defaultRate;
+        QDateTime now;
+        QTimeZone zone;
+        QLocale locale;
+    };
+
+    SummaryLedgerModel(const Clock &clock, QObject *parent = nullptr);
+
+    void setLedger(const SummaryLedger &ledger, const Inputs &inputs);
+    LedgerEntryRowModel *rowFor(const QUuid &entryId) const { return m_rowModels.value(entryId); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    struct Row {
+        QString kind;
+        QString title;
+        QString revenueText;
+        QString durationText;
+        LedgerEntryRowModel *row = nullptr;
+        bool endsGroup = false;
+    };
+    LedgerEntryRowModel *rowModelFor(TimeEntry *entry, const QTimeZone &zone);
+
+    const Clock &m_clock;
+    std::vector<Row> m_rows;
+    QHash<QUuid, LedgerEntryRowModel *> m_rowModels;
+};

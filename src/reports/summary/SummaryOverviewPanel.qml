@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Reports
+import Velto.Components
+import Velto.Controls
+
+// The overview column: the time per task (its rows filter the workspace), the time per billing
+// state, and the period's revenue at the foot. Totals describe the whole period, whatever the
+// filter.
+Rectangle {
+    id: root
+
+    required property SummaryWorkspaceModel screen
+    required property color windowColor
+
+    objectName: "summaryOverviewPanel"
+    color: windowColor
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentHeight: blocks.implicitHeight
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            ColumnLayout {
+                id: blocks
+                width: scroller.width
+                spacing: 0
+
+                // The personal dashboard's headline totals go here, under "OVERVIEW".
+                Item {
+                    objectName: "headlineTotalsSlot"
+                    Layout.fillWidth: true
+                }
+
+                SummarySectionHeader { text: qsTr("TASKS") }
+                PlainText {
+                    objectName: "noTaskEntries"
+                    visible: root.screen.taskTotals.count === 0
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 8
+                    bottomPadding: 8
+                    text: qsTr("No entries")
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.tertiary
+                }
+                Repeater {
+                    model: root.screen.taskTotals
+                    delegate: SummaryTaskTotalRow {
+                        Layout.fillWidth: true
+                        onClicked: root.screen.toggleTaskFilter(taskId)
+                    }
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 12
+                    implicitHeight: 1
+                    color: Theme.separator
+                }
+                SummarySectionHeader { text: qsTr("BILLING") }
+                Repeater {
+                    model: root.screen.billingRows
+                    delegate: SummaryBillingTotalRow {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 12
+                        Layout.rightMargin: 12
+                        Layout.topMargin: 4
+                        Layout.bottomMargin: 4
+                        label: modelData.label
+                        colorName: modelData.colorName
+                        valueText: modelData.valueText
+                    }
+                }
+                Item { implicitHeight: 12 }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.separator
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 12
+            spacing: 8
+
+            PlainText {
+                Layout.alignment: Qt.AlignBaseline
+                text: qsTr("TOTAL REVENUE")
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+                font.letterSpacing: 0.8
+                color: Theme.tertiary
+            }
+            Item { Layout.fillWidth: true }
+            PlainText {
+                objectName: "totalRevenue"
+                Layout.alignment: Qt.AlignBaseline
+                text: root.screen.totalRevenueText
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: Theme.primary
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Reports
+import Velto.Components
+import Velto.Controls
+
+// The Summary section: the period header and the scrolling report column beside the overview
+// panel, on the window colour. Its screen model is made with the view and goes with it, so every
+// visit starts from this week with no filter.
+FocusScope {
+    id: root
+
+    required property SummaryEnvironment environment
+    readonly property SummaryWorkspaceModel screen: environment.makeScreen(root)
+    readonly property color windowColor: Theme.dark ? "#1F1F1F" : "#FFFFFF"
+
+    objectName: "summaryWorkspaceView"
+
+    Component.onCompleted: screen.screenShown()
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.windowColor
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The server-total check's banner goes here, above both columns.
+        Item {
+            objectName: "syncDriftBannerSlot"
+            Layout.fillWidth: true
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            ColumnLayout {
+                objectName: "reportColumn"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 0
+
+                SummaryPeriodHeader {
+                    z: 1
+                    Layout.fillWidth: true
+                    screen: root.screen
+                    windowColor: root.windowColor
+                    focus: true
+                }
+                // The pending-sync row of the server-total check goes here.
+                Item {
+                    objectName: "pendingSyncSlot"
+                    Layout.fillWidth: true
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.separator
+                }
+                SummaryMainColumn {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    screen: root.screen
+                    windowColor: root.windowColor
+                }
+            }
+
+            Rectangle {
+                Layout.fillHeight: true
+                implicitWidth: 1
+                color: Theme.separator
+            }
+
+            SummaryOverviewPanel {
+                Layout.preferredWidth: 300
+                Layout.minimumWidth: 300
+                Layout.maximumWidth: 300
+                Layout.fillHeight: true
+                screen: root.screen
+                windowColor: root.windowColor
+            }
+        }
+    }
+}

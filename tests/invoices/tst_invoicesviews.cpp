@@ -1,0 +1,367 @@
+// The Invoices screen as a person meets it, offscreen, light and dark, wide and narrow: the
+// Overview filled and empty, the payments banner's states, and the send sheet as a draft, a
+// re-send, an error and a success. Screenshots land in the build folder for a look by eye; any QML
+// warning fails.
+#include "AwaitBlocking.h"
+#include "KitViewFixture.h"
+#include "backend/AuthTestHarness.h"
+#include "invoices/dashboard/InvoiceDashboardModel.h"
+#include "invoices/home/InvoicesHomeModel.h"
+#include "invoices/sending/SendInvoiceService.h"
+#include "invoices/sending/SendInvoiceSheetModel.h"
+#include "invoices/sending/StripeService.h"
+#include "localbackend/FunctionRegistry.h"
+#include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/Project.h"
+#include "models/SyncTombstone.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
+#include "platform/links/AppActivation.h"
+#include "platform/links/BrowserOpener.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "sync/invoices/InvoiceSyncService.h"
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
+
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_InvoicesPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ChartsPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray dashboardQml = "import Velto.Invoices\n"
+                                "Rectangle { required property var dash; color: AppColorScheme.window\n"
+                                "InvoiceDashboardView { anchors.fill: parent; model: dash } }\n";
+const QByteArray homeQml
+    = "import Velto.Invoices\n"
+      "Rectangle { required property var home; required property var dash; color: AppColorScheme.window\n"
+      "InvoicesHomeView { anchors.fill: parent; model: home; dashboard: dash } }\n";
+const QByteArray sheetQml = "import Velto.Invoices\n"
+                            "Rectangle { required property var sheetModel; color: AppColorScheme.window\n"
+                            "SendInvoiceSheet { objectName: \"sheet\"; anchors.centerIn: parent; model: "
+                            "sheetModel; focus: true } }\n";
+
+class RecordingBrowser final : public BrowserOpener {
+public:
+    QList<QUrl> opened;
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+QByteArray viewsPdf()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, u"Invoice"_s);
+    }
+    return buffer.data();
+}
+
+} // namespace
+
+class InvoicesViewsTest : public QObject {
+    Q_OBJECT
+
+    KitViewFixture kit;
+    std::unique_ptr<AuthTestHarness> auth;
+    std::unique_ptr<ModelContainer> store;
+    QString studioId;
+    QString boId;
+    SessionScope scope;
+    std::unique_ptr<InvoiceDashboardModel> dashboard;
+
+    ModelContext &context() { return store->mainContext(); }
+
+    Client *client(const QString &name, std::optional<QString> email)
+    {
+        const QUuid id = QUuid::createUuid();
+        auth->backend().database().query(
+            u"INSERT INTO clients (id, workspace_id, name, email) VALUES (?, ?, ?, ?)"_s,
+            {id.toString(QUuid::WithoutBraces), studioId, name, email ? QVariant(*email) : QVariant()});
+        return context().insert(Client::make(
+            {.supabaseId = id, .workspaceId = QUuid::fromString(studioId), .name = name, .email = email}));
+    }
+
+    Invoice *invoice(Client *owner, const QString &status, int issuedDaysAgo, int dueInDays, int total,
+        const QString &number)
+    {
+        const QUuid id = QUuid::createUuid();
+        const QDateTime now = auth->clock().now();
+        auth->backend().database().query(
+            u"INSERT INTO invoices (id, workspace_id, client_id, invoice_number, status, total, "
+            u"issued_at, due_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {id.toString(QUuid::WithoutBraces), studioId, owner->supabaseId()->toString(QUuid::WithoutBraces),
+                number, status, total, now.addDays(-issuedDaysAgo).toString(Qt::ISODateWithMs),
+                now.addDays(dueInDays).toString(Qt::ISODateWithMs)});
+        return context().insert(Invoice::make({.supabaseId = id,
+            .invoiceNumber = number,
+            .status = status,
+            .issuedAt = now.addDays(-issuedDaysAgo),
+            .dueAt = now.addDays(dueInDays),
+            .total = total,
+            .clientSupabaseId = owner->supabaseId()}));
+    }
+
+    void fill()
+    {
+        Client *acme = client(u"Acme Corporation"_s, u"ap@acme.test"_s);
+        Client *globex = client(u"Globex"_s, std::nullopt);
+        Client *initech = client(u"Initech"_s, u"pay@initech.test"_s);
+        Project *site = context().insert(Project::make({.workspaceId = QUuid::fromString(studioId),
+            .name = u"Website"_s,
+            .colorHex = u"#FF9500"_s,
+            .defaultRate = 120,
+            .client = acme}));
+        for (int week = 0; week < 30; ++week) {
+            TaskItem *task = context().insert(TaskItem::make(
+                {.workspaceId = QUuid::fromString(studioId), .name = u"Build"_s, .project = site}));
+            const QDateTime start = auth->clock().now().addDays(-7 * week - 1);
+            context().insert(TimeEntry::make({.startedAt = start,
+                .endedAt = start.addSecs(3600 * (2 + week % 5)),
+                .isBillable = true,
+                .billingStatusRaw = week > 3 ? std::optional(u"invoiced"_s) : std::nullopt,
+                .durationSeconds = double(3600 * (2 + week % 5)),
+                .task = task,
+                .workspaceId = QUuid::fromString(studioId)}));
+        }
+        Invoice *late = invoice(acme, u"sent"_s, 70, -40, 2400, u"0007"_s);
+        context().insert(InvoiceLineItem::make(
+            {.invoiceId = late->id(), .amount = 2400, .projectName = u"Website"_s, .invoice = late}));
+        invoice(acme, u"sent"_s, 30, -5, 960, u"0011"_s);
+        invoice(globex, u"sent"_s, 100, -95, 450, u"0003"_s);
+        Invoice *paid = invoice(initech, u"paid"_s, 60, -30, 1800, u"0005"_s);
+        context().insert(InvoicePayment::make({.invoiceId = paid->id(),
+            .amount = 1800,
+            .paidAt = auth->clock().now().addDays(-50),
+            .invoice = paid}));
+        invoice(initech, u"sent"_s, 5, 25, 3200, u"0012"_s);
+        invoice(globex, u"draft"_s, 1, 29, 700, QString());
+        auth->backend().database().query(u"INSERT INTO invoice_reminders (invoice_id, workspace_id, "
+                                         u"recipient_email, sent_at, days_past_due) "
+                                         u"VALUES (?, ?, 'ap@acme.test', ?, 33)"_s,
+            {late->supabaseId()->toString(QUuid::WithoutBraces), studioId,
+                QDateTime::currentDateTimeUtc().addDays(-7).toString(Qt::ISODateWithMs)});
+    }
+
+    void loadDashboard()
+    {
+        QSignalSpy loaded(dashboard.get(), &InvoiceDashboardModel::reminderLogLoaded);
+        dashboard->load();
+        QVERIFY(loaded.size() > 0 || loaded.wait(10000));
+    }
+
+    void shoot(const QByteArray &qml, const QVariantMap &properties, QSize size, const QString &name,
+        const std::function<void(QQuickView &)> &inspect = {})
+    {
+        for (const bool dark : {false, true}) {
+            KitViewFixture::applyScheme(dark);
+            auto view = kit.show(qml, size, properties);
+            QVERIFY(view);
+            if (inspect)
+                inspect(*view);
+            KitViewFixture::save(*view, u"invoices-%1-%2.png"_s.arg(name, dark ? u"dark"_s : u"light"_s));
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(u".*(qml|QML).*"_s));
+        auth = std::make_unique<AuthTestHarness>();
+        store = ModelContainer::open(StoreConfiguration::memory(),
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
+                InvoicePayment, WorkspaceInvoiceSettings>());
+        const QString annId = auth->createUser(u"ann@example.com"_s);
+        boId = auth->createUser(u"bo@example.com"_s);
+        studioId = auth->createWorkspace(annId, u"Studio"_s);
+        auth->addMember(studioId, boId, u"member"_s, u"2026-02-01T00:00:00.000Z"_s);
+        auth->signIn(u"ann@example.com"_s);
+        scope = SessionScope(QUuid::fromString(annId), QUuid::fromString(studioId));
+        InvoiceDashboardModel::Dependencies deps;
+        deps.context = &context();
+        deps.settings = &kit.settings;
+        deps.clock = &auth->clock();
+        deps.client = &auth->client();
+        deps.scope = [this] { return scope; };
+        deps.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        dashboard = std::make_unique<InvoiceDashboardModel>(deps);
+    }
+    void cleanup()
+    {
+        dashboard.reset();
+        store.reset();
+        auth.reset();
+    }
+
+    void overviewFilledAndEmpty()
+    {
+        const QVariantMap props {{u"dash"_s, QVariant::fromValue(dashboard.get())}};
+        // No workspace: the empty state. A workspace without invoices: its zeros.
+        const SessionScope signedIn = scope;
+        scope = SessionScope(signedIn.userId(), std::nullopt);
+        shoot(dashboardQml, props, QSize(1000, 640), u"overview-empty"_s,
+            [](QQuickView &view) { QVERIFY(KitViewFixture::item(view, u"dashboardEmpty"_s)->isVisible()); });
+        scope = signedIn;
+        shoot(dashboardQml, props, QSize(1000, 640), u"overview-zero"_s, [](QQuickView &view) {
+            QTRY_VERIFY(KitViewFixture::item(view, u"dashboardContent"_s)->isVisible());
+        });
+        fill();
+        loadDashboard();
+        shoot(dashboardQml, props, QSize(1000, 640), u"overview"_s, [](QQuickView &view) {
+            QTRY_VERIFY(KitViewFixture::item(view, u"dashboardContent"_s)->isVisible());
+            QVERIFY(KitViewFixture::item(view, u"pipelineChart"_s)->isVisible());
+        });
+        shoot(dashboardQml, props, QSize(600, 640), u"overview-narrow"_s);
+        // Further down: overdue clients, top lists and recent invoices.
+        shoot(dashboardQml, props, QSize(1000, 2000), u"overview-tall"_s, [](QQuickView &view) {
+            QQuickItem *button = KitViewFixture::item(view, u"sendReminderButton"_s);
+            QVERIFY(button);
+            QVERIFY(button->isEnabled());
+        });
+    }
+
+    void bannerStates()
+    {
+        fill();
+        SendInvoiceService sender(auth->client());
+        StripeService stripe(auth->client());
+        InvoiceSyncService invoiceSync(auth->client(), context());
+        WorkspaceInvoiceSettingsSyncService settingsSync(auth->client(), context());
+        RecordingBrowser browser;
+        AppActivation activation;
+        bool manages = true;
+        InvoicesHomeModel home({&context(), &invoiceSync, &settingsSync, &stripe, &browser, &activation,
+            [this] { return scope; }, [&manages] { return manages; }});
+        const QVariantMap props {
+            {u"home"_s, QVariant::fromValue(&home)}, {u"dash"_s, QVariant::fromValue(dashboard.get())}};
+        shoot(homeQml, props, QSize(1000, 640), u"home-not-connected"_s);
+
+        // The connect flow: the page opens in the browser, the return refreshes the settings once.
+        QSignalSpy connected(&home, &InvoicesHomeModel::connectFinished);
+        home.connectStripe();
+        QVERIFY(connected.wait(10000));
+        QCOMPARE(browser.opened.size(), 1);
+        QVERIFY(home.isWatchingForReturn());
+        QNetworkAccessManager network;
+        QNetworkReply *reply = network.get(QNetworkRequest(browser.opened.first()));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(done.wait(10000));
+        QSignalSpy refreshed(&home, &InvoicesHomeModel::settingsRefreshed);
+        activation.notifyActive();
+        QVERIFY(refreshed.wait(10000));
+        QVERIFY(!home.isWatchingForReturn());
+        QVERIFY(home.isStripeConnected());
+        QCOMPARE(home.bannerTitle(), u"Stripe payments connected"_s);
+        shoot(homeQml, props, QSize(1000, 640), u"home-connected"_s);
+
+        // A member's button is disabled and says why; an error shows in the banner.
+        manages = false;
+        Q_EMIT home.bannerChanged();
+        QVERIFY(!home.canConnect());
+        QCOMPARE(
+            home.connectDisabledReason(), u"Only the workspace's owners and admins can set up payments."_s);
+        manages = true;
+        auth->backend().functions().add(
+            u"stripe-connect-onboarding"_s, [](localbackend::FunctionCall &, localbackend::HttpResponder r) {
+                r.send({500, {{"Content-Type", "application/json"}}, R"({"error":"Payments are down"})"});
+            });
+        home.connectStripe();
+        QVERIFY(connected.wait(10000));
+        QCOMPARE(home.connectError(), u"Server error: Payments are down"_s);
+        shoot(homeQml, props, QSize(700, 640), u"home-error"_s);
+        home.setSelectedSection(u"Invoices"_s);
+        shoot(homeQml, props, QSize(1000, 640), u"home-list"_s);
+    }
+
+    void sendSheetStates()
+    {
+        fill();
+        SendInvoiceService sender(auth->client());
+        Invoice *draft = nullptr;
+        for (Invoice *candidate : context().fetch<Invoice>()) {
+            if (candidate->status() == u"draft"_s)
+                draft = candidate;
+        }
+        draft->setInvoiceNumber(u"0013"_s);
+        draft->setCurrency(u"JPY"_s);
+        SendInvoiceSheetModel::Dependencies deps {&context(), &sender, nullptr,
+            [this] { return scope.workspaceId(); }, auth->client().url(),
+            [](const Invoice &, const WorkspaceInvoiceSettings &, const Client *,
+                const std::optional<QUrl> &) { return std::optional(viewsPdf()); }};
+        SendInvoiceSheetModel sheet(deps, draft);
+        QCOMPARE(sheet.amountText(), u"¥700.00"_s);
+        const QVariantMap props {{u"sheetModel"_s, QVariant::fromValue(&sheet)}};
+        // Globex has no address: the field starts empty.
+        sheet.prefillRecipientEmail();
+        QCOMPARE(sheet.recipientEmail(), QString());
+        shoot(sheetQml, props, QSize(560, 560), u"send-draft"_s, [&sheet](QQuickView &view) {
+            sheet.setRecipientEmail(QString());
+            KitViewFixture::item(view, u"recipientField"_s)->forceActiveFocus();
+            KitViewFixture::type(view, u"bills@"_s);
+            QCOMPARE(sheet.emailValidationError(), u"Please enter a valid email address."_s);
+            QVERIFY(!KitViewFixture::item(view, u"sendButton"_s)->isEnabled());
+        });
+        sheet.setRecipientEmail(u"bills@globex.test"_s);
+        auth->backend().functions().add(
+            u"send-invoice"_s, [](localbackend::FunctionCall &, localbackend::HttpResponder r) {
+                r.send(
+                    {503, {{"Content-Type", "application/json"}}, R"({"error":"Mail service unavailable"})"});
+            });
+        QSignalSpy finished(&sheet, &SendInvoiceSheetModel::sendFinished);
+        sheet.handleSendTapped();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(sheet.errorAction(), u"Retry"_s);
+        shoot(sheetQml, props, QSize(560, 560), u"send-error"_s,
+            [](QQuickView &view) { QVERIFY(KitViewFixture::item(view, u"retryButton"_s)->isVisible()); });
+
+        // An already sent invoice asks first; the success view follows.
+        Invoice *sent = nullptr;
+        for (Invoice *candidate : context().fetch<Invoice>()) {
+            if (candidate->invoiceNumber() == u"0011"_s)
+                sent = candidate;
+        }
+        SendInvoiceSheetModel resend(deps, sent);
+        const QVariantMap resendProps {{u"sheetModel"_s, QVariant::fromValue(&resend)}};
+        shoot(sheetQml, resendProps, QSize(560, 560), u"send-resend"_s, [&resend](QQuickView &) {
+            QCOMPARE(resend.recipientEmail(), u"ap@acme.test"_s);
+            QCOMPARE(resend.title(), u"Re-send Invoice"_s);
+        });
+        auth->backend().functions().add(
+            u"send-invoice"_s, [](localbackend::FunctionCall &, localbackend::HttpResponder r) {
+                r.send({200, {{"Content-Type", "application/json"}},
+                    R"({"success":true,"message_id":"local-9"})"});
+            });
+        QSignalSpy resent(&resend, &SendInvoiceSheetModel::sendFinished);
+        resend.handleSendTapped();
+        QVERIFY(resend.showResendConfirmation());
+        resend.confirmResend();
+        QVERIFY(resent.wait(10000));
+        QVERIFY(resend.showSuccessMessage());
+        shoot(sheetQml, resendProps, QSize(560, 560), u"send-success"_s,
+            [](QQuickView &view) { QVERIFY(KitViewFixture::item(view, u"successView"_s)->isVisible()); });
+    }
+};
+
+QTEST_MAIN(InvoicesViewsTest)
+#include "tst_invoicesviews.moc"
