@@ -13,8 +13,9 @@ InvoiceDetailEnvironment::InvoiceDetailEnvironment(
 
 InvoiceDetailModel *InvoiceDetailEnvironment::makeDetail(const QString &invoiceId, QObject *owner)
 {
+    // An invoice gone meanwhile still gets a screen: it shows the deleted placeholder.
     const std::optional<QUuid> id = UuidText::parse(invoiceId);
-    if (!id || !m_deps.context || !m_deps.context->find<Invoice>(*id))
+    if (!id || !m_deps.context)
         return nullptr;
     return new InvoiceDetailModel(m_deps, *id, owner ? owner : this);
 }

@@ -18,7 +18,7 @@ public:
 
     const InvoiceDetailModel::Dependencies &dependencies() const { return m_deps; }
     /// A detail model for the invoice with this local id, a child of `owner` (the view showing it);
-    /// null when there is no such invoice.
+    /// null only for text that is no id.
     Q_INVOKABLE InvoiceDetailModel *makeDetail(const QString &invoiceId, QObject *owner);
     /// The plain list the Invoices section shows until the full invoice list replaces it.
     Q_INVOKABLE InterimInvoiceListModel *makeInterimList(QObject *owner);
