@@ -11,7 +11,7 @@ import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
-import Velto.Reports
+import Velto.Reports.Summary
 import Velto.AIReport
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
@@ -77,6 +77,19 @@ ApplicationWindow {
     }
 
     Component {
+        id: invoicesContent
+
+        InvoiceListView {
+            environment: window.app.invoiceListEnvironment
+            detail: Component {
+                InvoiceDetailHost {
+                    environment: window.app.invoiceDetailEnvironment
+                }
+            }
+        }
+    }
+
+    Component {
         id: summaryContent
 
         SummaryWorkspaceView {
@@ -100,14 +113,6 @@ ApplicationWindow {
         }
     }
 
-    Component {
-        id: invoicesContent
-
-        InvoicesSectionView {
-            environment: window.app.invoiceDetailEnvironment
-        }
-    }
-
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -121,8 +126,8 @@ ApplicationWindow {
                 "Clients": clientsContent,
                 "Summary": summaryContent,
                 "Estimates": estimatesContent,
-                "Reports": reportsContent,
-                "Invoices": invoicesContent
+                "Invoices": invoicesContent,
+                "Reports": reportsContent
             })
             commandPalette: Component {
                 CommandPaletteView {
@@ -138,15 +143,6 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewTaskSheetHost {
             presenter: window.app.newTaskSheetPresenter
-        }
-    }
-
-    Loader {
-        objectName: "newInvoiceSheetHostLoader"
-        anchors.fill: parent
-        active: window.app.ready
-        sourceComponent: NewInvoiceSheetHost {
-            presenter: window.app.newInvoiceSheetPresenter
         }
     }
 

@@ -80,7 +80,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
-    Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceDetailEnvironment READ invoiceDetailEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
@@ -171,8 +171,8 @@ public:
     QObject *estimates() const { return m_estimates; }
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
-    QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
-    /// What the Invoices section opens an invoice with.
+    QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
+    /// What the invoice list opens an invoice with.
     QObject *invoiceDetailEnvironment() const { return m_invoiceDetailEnvironment; }
     QObject *reportSheetPresenter() const { return m_reportSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
@@ -204,12 +204,12 @@ Q_SIGNALS:
 private:
     /// The palette's services while the store and session services exist.
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
-    /// Shows the new-invoice sheet on "requestNewInvoice".
-    QObject *createNewInvoiceSheetPresenter(ModelContext &context);
+    /// The invoice list's services; its new-invoice sheet opens on "requestNewInvoice".
+    QObject *createInvoiceListEnvironment(ModelContext &context);
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
-    SettingsEnvironment *makeSettingsEnvironment();
+    SettingsEnvironment *makeSettingsEnvironment(ModelContext &context);
     AIReportSystemIntegration *makeAIReports();
     void attachAIReports(ModelContext &context);
     QCoro::Task<> runStartup();
@@ -264,7 +264,7 @@ private:
     QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
-    QObject *m_newInvoiceSheetPresenter = nullptr;
+    QObject *m_invoiceListEnvironment = nullptr;
     QObject *m_invoiceDetailEnvironment = nullptr;
     QObject *m_reportSheetPresenter = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;

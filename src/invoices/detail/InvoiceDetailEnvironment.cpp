@@ -19,11 +19,3 @@ InvoiceDetailModel *InvoiceDetailEnvironment::makeDetail(const QString &invoiceI
         return nullptr;
     return new InvoiceDetailModel(m_deps, *id, owner ? owner : this);
 }
-
-InterimInvoiceListModel *InvoiceDetailEnvironment::makeInterimList(QObject *owner)
-{
-    if (!m_deps.context)
-        return nullptr;
-    return new InterimInvoiceListModel(
-        *m_deps.context, m_deps.sync, m_deps.workspaceId, owner ? owner : this);
-}

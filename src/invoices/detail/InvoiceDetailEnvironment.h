@@ -1,6 +1,5 @@
 #pragma once
 
-#include "invoices/detail/InterimInvoiceListModel.h"
 #include "invoices/detail/InvoiceDetailModel.h"
 
 #include <QObject>
@@ -20,8 +19,6 @@ public:
     /// A detail model for the invoice with this local id, a child of `owner` (the view showing it);
     /// null only for text that is no id.
     Q_INVOKABLE InvoiceDetailModel *makeDetail(const QString &invoiceId, QObject *owner);
-    /// The plain list the Invoices section shows until the full invoice list replaces it.
-    Q_INVOKABLE InterimInvoiceListModel *makeInterimList(QObject *owner);
 
 private:
     InvoiceDetailModel::Dependencies m_deps;

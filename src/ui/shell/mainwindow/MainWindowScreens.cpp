@@ -65,9 +65,9 @@ bool isBuilt(std::optional<SidebarItem> selection)
         return true;
     case SidebarItem::Estimates:
         return true;
-    case SidebarItem::Invoices:
-        return true;
     case SidebarItem::Summary:
+        return true;
+    case SidebarItem::Invoices:
         return true;
     case SidebarItem::CategoryReview:
     case SidebarItem::AiReports:
