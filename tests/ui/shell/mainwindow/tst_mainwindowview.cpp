@@ -9,6 +9,7 @@
 #include "platform/foundation/ClientsProjectNavigationTarget.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/mainwindow/MainWindowScreens.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 
 #include <QQmlApplicationEngine>
@@ -277,15 +278,15 @@ private Q_SLOTS:
         QCOMPARE(posted, QStringList({u"requestNewTask"_s, u"requestNewTask"_s}));
         // A screen not built yet: its action shows, disabled, and says why; neither a click nor
         // its key combination does anything, and the body says the screen is not available.
-        w.click(u"sectionRow_"_s + SidebarItems::rawValue(SidebarItem::AiReports));
+        w.click(u"sectionRow_"_s + SidebarItems::rawValue(SidebarItem::Team));
         QTRY_VERIFY(w.find(u"headerActionButton"_s));
         QVERIFY(!w.find(u"headerActionButton"_s)->isEnabled());
         QCOMPARE(w.find(u"headerActionButton"_s)->parentItem()->property("reason").toString(),
-            u"Reports isn't available in this version of Velto."_s);
+            MainWindowScreens::unavailableText(SidebarItem::Team));
         QCOMPARE(w.find(u"slotDescription"_s)->property("text").toString(),
-            u"Reports isn't available in this version of Velto."_s);
+            MainWindowScreens::unavailableText(SidebarItem::Team));
         w.click(u"headerActionButton"_s);
-        QTest::keyClick(w.window(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(w.window(), Qt::Key_I, Qt::ControlModifier);
         w.model.navigation()->runHeaderAction();
         QCOMPARE(posted, QStringList({u"requestNewTask"_s, u"requestNewTask"_s}));
 
