@@ -11,7 +11,7 @@ import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
-import Velto.Reports
+import Velto.Reports.Summary
 import Velto.AIReport
 
 // The main window "main": a splash while the start-up task runs, then the main window view.

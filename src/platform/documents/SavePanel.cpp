@@ -1,7 +1,9 @@
 #include "platform/documents/SavePanel.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +13,19 @@ void QmlSavePanel::chooseDestination(const SavePanelRequest &request, Answer ans
     m_request = request;
     m_answer = std::move(answer);
     Q_EMIT destinationRequested();
+}
+
+QUrl QmlSavePanel::suggestedFolder() const
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QDir(documents).exists() ? documents : QDir::homePath());
+}
+
+QUrl QmlSavePanel::suggestedFile() const
+{
+    if (m_request.suggestedName.isEmpty())
+        return {};
+    return QUrl::fromLocalFile(QDir(suggestedFolder().toLocalFile()).filePath(m_request.suggestedName));
 }
 
 void QmlSavePanel::showSaveFailed(const QString &reason)

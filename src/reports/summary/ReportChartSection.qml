@@ -1,5 +1,5 @@
 import QtQuick
-import Velto.Reports
+import Velto.Reports.Summary
 import Velto.Charts
 
 // The period's stacked hours chart: a column per bucket, a segment per task (a year's months in

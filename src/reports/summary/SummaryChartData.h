@@ -1,8 +1,8 @@
 #pragma once
 
+#include "reports/ReportExportRecords.h"
 #include "reports/summary/ReportPeriod.h"
 #include "reports/summary/SummaryPeriods.h"
-#include "reports/summary/SummaryReportTypes.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/summary/SummaryReportTypes.h"
+#include "reports/ReportExportRecords.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Reports
+import Velto.Reports.Summary
 import Velto.Components
 import Velto.Controls
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Reports
+import Velto.Reports.Summary
 import Velto.Components
 import Velto.Controls
 
@@ -84,26 +84,24 @@ Rectangle {
                 text: qsTr("Export CSV")
                 iconName: "table"
                 font.pixelSize: Theme.calloutSize
-                enabled: root.screen.hasFilteredEntries && root.screen.exportUnavailableReason.length === 0
+                enabled: root.screen.hasFilteredEntries
                 Layout.rightMargin: 4
                 onClicked: root.screen.exportCSV()
                 Keys.onReturnPressed: clicked()
                 ToolTip.visible: hovered
-                ToolTip.text: root.screen.exportUnavailableReason.length > 0
-                              ? root.screen.exportUnavailableReason : qsTr("Export report as CSV")
+                ToolTip.text: qsTr("Export report as CSV")
             }
             Button {
                 objectName: "exportPdfButton"
                 text: qsTr("Export PDF ↗")
                 iconName: "file-arrow-down"
                 font.pixelSize: Theme.calloutSize
-                enabled: root.screen.hasFilteredEntries && root.screen.exportUnavailableReason.length === 0
+                enabled: root.screen.hasFilteredEntries
                 Layout.rightMargin: 12
                 onClicked: root.screen.exportPDF()
                 Keys.onReturnPressed: clicked()
                 ToolTip.visible: hovered
-                ToolTip.text: root.screen.exportUnavailableReason.length > 0
-                              ? root.screen.exportUnavailableReason : qsTr("Export report as PDF")
+                ToolTip.text: qsTr("Export report as PDF")
             }
         }
 
@@ -209,6 +207,7 @@ Rectangle {
                 id: endField
                 objectName: "customEndField"
                 value: root.screen.customEnd
+                minimumDate: root.screen.customStart
                 onPicked: value => {
                     if (!root.screen.setCustomEnd(value))
                         endField.text = Qt.binding(() => DateTimeFieldText.dateText(endField.value));

@@ -5,9 +5,11 @@
 #include "models/TimeEntry.h"
 #include "money/MoneyText.h"
 #include "money/WorkspaceCurrency.h"
+#include "platform/documents/SavePanel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
+#include "reports/ReportExporter.h"
 #include "reports/summary/SummaryBilling.h"
 #include "reports/summary/SummaryLedgerModel.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
@@ -26,6 +28,12 @@ SummaryWorkspaceModel::SummaryWorkspaceModel(Services services, QObject *parent)
     const QDateTime current = now();
     m_selection.customStart = SummaryPeriods::sevenDaysBefore(current, m_services.zone);
     m_selection.customEnd = current;
+    if (!m_services.savePanel) {
+        m_savePanel = new QmlSavePanel(this);
+        m_ownsSavePanel = true;
+    } else {
+        m_savePanel = m_services.savePanel;
+    }
     m_chart->setMarkSuffix(u"h"_s);
     m_chart->setMinimumStep(1);
     observe();
@@ -209,9 +217,9 @@ QString SummaryWorkspaceModel::totalRevenueText() const
     return MoneyText::format(m_periodData.totalRevenue, currencyCode(), m_services.locale);
 }
 
-QString SummaryWorkspaceModel::exportUnavailableReason() const
+QObject *SummaryWorkspaceModel::savePanelObject() const
 {
-    return u"Report export isn't available in this version of Velto."_s;
+    return m_ownsSavePanel ? m_savePanel : nullptr;
 }
 
 std::vector<BillingBreakdownRow> SummaryWorkspaceModel::billingBreakdownRows() const
@@ -220,6 +228,36 @@ std::vector<BillingBreakdownRow> SummaryWorkspaceModel::billingBreakdownRows() c
         m_periodData.filteredEntries, TimeEntry::defaultHourlyRate(*m_services.settings), now());
 }
 
-void SummaryWorkspaceModel::exportCSV() { }
+void SummaryWorkspaceModel::exportCSV()
+{
+    if (m_periodData.filteredEntries.empty())
+        return;
+    ReportExporter::saveCSVReport(
+        m_periodData.filteredEntries, exportPeriodName(), *m_services.settings, *m_savePanel);
+}
 
-void SummaryWorkspaceModel::exportPDF() { }
+PdfTimeReport SummaryWorkspaceModel::pdfReport() const
+{
+    const PeriodInterval interval = periodInterval();
+    PdfTimeReport report;
+    report.chartPoints = m_chartData;
+    report.breakdownRows = billingBreakdownRows();
+    report.periodLabel = periodLabel();
+    report.fileStem = u"Velto-Report-"_s + exportPeriodName();
+    // The hours of the rows drawn, not the whole period's: with a filter, or entries without a
+    // task, the cards and the totals row would otherwise describe other time than the tables.
+    report.totalHours = SummaryBilling::hoursOfRows(report.breakdownRows);
+    report.periodStart = interval.start;
+    report.periodEnd = interval.end;
+    report.currencyCode = currencyCode();
+    report.zone = m_services.zone;
+    report.locale = m_services.locale;
+    return report;
+}
+
+void SummaryWorkspaceModel::exportPDF()
+{
+    if (m_periodData.filteredEntries.empty())
+        return;
+    ReportExporter::savePDFReport(pdfReport(), *m_savePanel);
+}

@@ -21,6 +21,7 @@
 class AuthController;
 class Clock;
 class ModelContext;
+class SavePanel;
 class Settings;
 struct ModelChange;
 
@@ -52,8 +53,8 @@ class SummaryWorkspaceModel : public QObject {
     /// The four billing rows, each {label, colorName, seconds, valueText}; colorName "" is the outline.
     Q_PROPERTY(QVariantList billingRows READ billingRows NOTIFY periodDataChanged)
     Q_PROPERTY(QString totalRevenueText READ totalRevenueText NOTIFY periodDataChanged)
-    /// Why the export buttons are off although entries are listed; empty when they work.
-    Q_PROPERTY(QString exportUnavailableReason READ exportUnavailableReason CONSTANT)
+    /// The save panel the view shows (a QmlSavePanel); null when the screen was given its own.
+    Q_PROPERTY(QObject *savePanel READ savePanelObject CONSTANT)
 
 public:
     struct Services {
@@ -64,6 +65,8 @@ public:
         NotificationCenter *notifications = nullptr;
         QTimeZone zone = QTimeZone::systemTimeZone();
         QLocale locale;
+        /// Where exports ask for their file; left out, the screen makes a panel its view shows.
+        SavePanel *savePanel = nullptr;
     };
 
     explicit SummaryWorkspaceModel(Services services, QObject *parent = nullptr);
@@ -113,13 +116,15 @@ public:
     SummaryLedgerModel *ledger() const { return m_ledger; }
     QVariantList billingRows() const;
     QString totalRevenueText() const;
-    QString exportUnavailableReason() const;
+    QObject *savePanelObject() const;
     /// One row per task of the filtered entries, for the PDF.
     std::vector<BillingBreakdownRow> billingBreakdownRows() const;
     /// The filtered entries through the report exporter, as CSV.
     Q_INVOKABLE void exportCSV();
     /// The period's PDF summary through the report exporter; its totals are those of its rows.
     Q_INVOKABLE void exportPDF();
+    /// What exportPDF hands the exporter.
+    PdfTimeReport pdfReport() const;
     /// The workspace's currency, by which every amount here shows.
     QString currencyCode() const;
 
@@ -177,4 +182,6 @@ private:
     SummaryTaskTotalsModel *m_taskTotals = nullptr;
     SummaryLedgerModel *m_ledger = nullptr;
     NotificationObservation m_entriesNotice;
+    SavePanel *m_savePanel = nullptr;
+    bool m_ownsSavePanel = false;
 };

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Reports
+import Velto.Reports.Summary
 import Velto.Components
 import Velto.Controls
 
@@ -83,6 +84,14 @@ FocusScope {
                 screen: root.screen
                 windowColor: root.windowColor
             }
+        }
+    }
+
+    // The exports' save panel and their "Save Failed" alert.
+    Loader {
+        active: root.screen.savePanel !== null
+        sourceComponent: SavePanelHost {
+            panel: root.screen.savePanel
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "platform/documents/SavePanel.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelContainer.h"
@@ -30,6 +31,8 @@ struct SummaryWorkspaceFixture {
     std::unique_ptr<ModelContainer> store = ModelContainer::open(StoreConfiguration::memory(),
         modelTypes<Client, Project, TaskItem, TimeEntry, WorkspaceInvoiceSettings>());
     NotificationCenter notifications;
+    /// Given to the screens when set: the exports' save panel.
+    SavePanel *savePanel = nullptr;
     QUuid annId;
     QUuid boId;
     QUuid studioId;
@@ -49,7 +52,7 @@ struct SummaryWorkspaceFixture {
     SummaryWorkspaceModel::Services services()
     {
         return {&context(), &auth.controller(), &auth.settings(), &clock, &notifications, QTimeZone::utc(),
-            QLocale(QLocale::English, QLocale::UnitedStates)};
+            QLocale(QLocale::English, QLocale::UnitedStates), savePanel};
     }
     std::unique_ptr<SummaryEnvironment> environment = std::make_unique<SummaryEnvironment>(services());
 

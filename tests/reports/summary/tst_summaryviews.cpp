@@ -10,13 +10,13 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_ReportsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Reports_SummaryPlugin)
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray screenQml = "import Velto.Reports\n"
+const QByteArray screenQml = "import Velto.Reports.Summary\n"
                              "SummaryWorkspaceView { focus: true }\n";
 
 QString scheme(bool dark)
@@ -171,7 +171,7 @@ private Q_SLOTS:
         KitViewFixture::applyScheme(dark);
         // A screen model that has not loaded yet: the placeholder and the skeleton stand in.
         auto screen = std::make_unique<SummaryWorkspaceModel>(f->services());
-        auto view = kit.show("import Velto.Reports\n"
+        auto view = kit.show("import Velto.Reports.Summary\n"
                              "SummaryMainColumn { windowColor: Theme.dark ? '#1F1F1F' : 'white' }\n",
             QSize(780, 640), {{u"screen"_s, QVariant::fromValue(screen.get())}});
         QVERIFY(view);

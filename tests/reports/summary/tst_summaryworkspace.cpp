@@ -2,7 +2,10 @@
 // loading look only before the first, the chart cache (a return builds nothing; an entry, a task's
 // colour, a workspace, user or role change empties it; period and filter changes do not), the
 // controls, a deleted task that takes its filter along, and a running timer that ticks its row
-// without loading.
+// without loading; the exports through a scripted save panel: file names per period, a filtered
+// CSV, and a PDF whose totals are those of its rows.
+#include "PdfProbe.h"
+#include "ScriptedSavePanel.h"
 #include "SummaryWorkspaceFixture.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "reports/summary/SummaryLedgerModel.h"
@@ -10,6 +13,7 @@
 #include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -284,6 +288,86 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(row->durationText() != before, 3000);
         QCOMPARE(screen->loadCount(), loads);
         QCOMPARE(screen->chartBuildCount(), builds);
+    }
+
+    void exportFileNamesFollowThePeriod_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("pdf");
+        QTest::addRow("week") << u"Week"_s << 0 << u"Velto-Report-Week-2026-03-02.csv"_s
+                              << u"Velto-Report-Week-2026-03-02.pdf"_s;
+        QTest::addRow("day") << u"Day"_s << 0 << u"Velto-Report-2026-03-04.csv"_s
+                             << u"Velto-Report-2026-03-04.pdf"_s;
+        QTest::addRow("last month") << u"Month"_s << -1 << u"Velto-Report-2026-02.csv"_s
+                                    << u"Velto-Report-2026-02.pdf"_s;
+        QTest::addRow("year") << u"Year"_s << 0 << u"Velto-Report-2026.csv"_s << u"Velto-Report-2026.pdf"_s;
+        QTest::addRow("custom") << u"Custom"_s << 0 << u"Velto-Report-2026-02-25_to_2026-03-04.csv"_s
+                                << u"Velto-Report-2026-02-25_to_2026-03-04.pdf"_s;
+    }
+
+    void exportFileNamesFollowThePeriod()
+    {
+        QFETCH(QString, period);
+        QFETCH(int, offset);
+        QFETCH(QString, csv);
+        QFETCH(QString, pdf);
+        ScriptedSavePanel panel; // answers with a cancel: nothing is written
+        f->savePanel = &panel;
+        TaskItem *task = f->task(u"Build"_s, f->project(u"Site"_s, u"#34C759"_s));
+        f->track(task, f->day(0, 8), 1);
+        f->track(task, f->day(28, 8), 1);
+        auto screen = f->shownScreen();
+        QVERIFY(screen);
+        screen->selectPeriod(period);
+        if (offset)
+            screen->shiftPeriod(offset);
+        QTRY_VERIFY(screen->hasFilteredEntries());
+        screen->exportCSV();
+        screen->exportPDF();
+        QCOMPARE(panel.requests.size(), 2);
+        QCOMPARE(panel.requests[0].suggestedName, csv);
+        QCOMPARE(panel.requests[1].suggestedName, pdf);
+        QVERIFY(panel.failures.isEmpty());
+    }
+
+    void filteredExportsDescribeTheFilteredTime()
+    {
+        QTemporaryDir folder;
+        ScriptedSavePanel panel;
+        f->savePanel = &panel;
+        TaskItem *build = f->task(u"Build"_s, f->project(u"Site"_s, u"#34C759"_s, Decimal(100), u"Acme"_s));
+        TaskItem *plan = f->task(u"Plan"_s, f->project(u"Ops"_s, u"#FF9500"_s));
+        f->track(build, f->day(0, 8), 2);
+        f->track(plan, f->day(0, 11), 1);
+        f->track(nullptr, f->day(1, 11), 4);
+        auto screen = f->shownScreen();
+        QVERIFY(screen);
+        // Without a filter the PDF's rows leave out the entry without a task, and so do its totals.
+        QCOMPARE(screen->periodData().totalHours, 7.0);
+        QCOMPARE(*screen->pdfReport().totalHours, 3.0);
+
+        screen->toggleTaskFilter(build->id().toString(QUuid::WithoutBraces));
+        QTRY_COMPARE(screen->periodData().filteredEntries.size(), size_t(1));
+        panel.answer = QUrl::fromLocalFile(folder.filePath(u"summary.csv"_s));
+        screen->exportCSV();
+        QFile csv(folder.filePath(u"summary.csv"_s));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[1].contains(u"Build"_s));
+
+        panel.answer = QUrl::fromLocalFile(folder.filePath(u"summary.pdf"_s));
+        screen->exportPDF();
+        QVERIFY(panel.failures.isEmpty());
+        PdfProbe pdf(folder.filePath(u"summary.pdf"_s));
+        QVERIFY(pdf.pageCount() >= 1);
+        const QString text = pdf.text(0);
+        QVERIFY2(text.contains(u"2.0h"_s), qPrintable(text));
+        QVERIFY(!text.contains(u"7.0h"_s));
+        QVERIFY(!text.contains(u"Plan"_s));
+        QVERIFY(text.contains(u"$200.00"_s));
     }
 };
 

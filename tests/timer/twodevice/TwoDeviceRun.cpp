@@ -560,8 +560,12 @@ void TwoDeviceRun::quietPoint()
     // before the first step is forced all the same.
     const bool ownTriggers = m_step > 0 && qEnvironmentVariableIntValue("VELTO_TWO_DEVICE_OWN_TRIGGERS") == 1;
     if (ownTriggers) {
-        advance(60);
-        settle(5000);
+        // Each device pulls clients, projects and tasks at least once a period; twice round, so a
+        // device whose pull came first sees what the other wrote at its own.
+        for (int round = 0; round < 2; ++round) {
+            advance(double(std::chrono::seconds(TaxonomyCatchUp::period).count()) + 5);
+            settle(5000);
+        }
     }
     for (int round = 0; round < (ownTriggers ? 0 : 2); ++round) {
         for (int d = 0; d < SyncModel::devices; ++d) {

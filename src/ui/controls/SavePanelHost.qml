@@ -1,6 +1,6 @@
-import QtCore
 import QtQuick
 import QtQuick.Dialogs
+import QtQuick.Window
 
 // The save panel and the "Save Failed" alert behind a QmlSavePanel: the panel opens on each
 // request and answers once; the alert shows each failed write with its reason.
@@ -12,9 +12,9 @@ Item {
     FileDialog {
         id: saveDialog
         objectName: "saveDialog"
+        parentWindow: host.Window.window
         title: host.panel.title
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        selectedFile: currentFolder + "/" + host.panel.suggestedName
+        currentFolder: host.panel.suggestedFolder
         nameFilters: host.panel.nameFilters
         fileMode: FileDialog.SaveFile
         onAccepted: host.panel.choose(selectedFile)
@@ -24,6 +24,7 @@ Item {
     MessageDialog {
         id: failedAlert
         objectName: "saveFailedAlert"
+        parentWindow: host.Window.window
         text: qsTr("Save Failed")
         informativeText: host.panel.failureText
         buttons: MessageDialog.Ok
@@ -31,7 +32,10 @@ Item {
 
     Connections {
         target: host.panel
-        function onDestinationRequested() { saveDialog.open(); }
+        function onDestinationRequested() {
+            saveDialog.selectedFile = host.panel.suggestedFile;
+            saveDialog.open();
+        }
         function onSaveFailed() { failedAlert.open(); }
     }
 }
