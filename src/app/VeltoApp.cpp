@@ -23,6 +23,8 @@
 #include "calendar/CalendarService.h"
 #include "estimates/StoreEstimateSource.h"
 #include "estimates/views/EstimatesEnvironment.h"
+#include "invoices/home/InvoicesEnvironment.h"
+#include "invoices/home/InvoicesHomeModel.h"
 #include "invoices/list/InvoiceListEnvironment.h"
 #include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
@@ -504,6 +506,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
+    m_invoices = createInvoicesEnvironment(container->mainContext());
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
@@ -564,6 +567,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     };
     handInvoiceScope(m_sessionHandOvers->scope());
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, handInvoiceScope);
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver,
+        static_cast<InvoicesEnvironment *>(m_invoices)->home(), &InvoicesHomeModel::workspaceChanged);
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, [this](const SessionScope &scope) {
         configureExternalWorkSync(*m_workManagement, m_services->releaseFlagService(), scope);
     });
@@ -610,6 +615,24 @@ QObject *VeltoApp::createInvoiceListEnvironment(ModelContext &context)
     list.notifications = m_notificationCenter;
     list.sheet = std::move(deps);
     return new InvoiceListEnvironment(std::move(list), this);
+}
+
+QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)
+{
+    const QPointer<AuthController> auth = m_services->authController();
+    InvoicesEnvironment::Services services;
+    services.context = &context;
+    services.settings = m_settings;
+    services.clock = m_clock;
+    services.client = sharedBackendClient();
+    services.invoiceSync = m_services->invoiceSyncService();
+    services.settingsSync = m_services->invoiceSettingsSyncService();
+    services.stripe = m_services->stripeService();
+    services.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
+    services.managesWorkspace = [auth] { return auth && auth->isOwnerOrAdmin(); };
+    auto *environment = new InvoicesEnvironment(std::move(services), this);
+    connect(auth, &AuthController::userRoleChanged, environment->home(), &InvoicesHomeModel::bannerChanged);
+    return environment;
 }
 
 QObject *VeltoApp::createReportSheetPresenter(ModelContext &context)

@@ -77,6 +77,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *summaryEnvironment READ summaryEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
+    Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
@@ -167,6 +168,7 @@ public:
     QObject *sheets() const { return m_sheets; }
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
+    QObject *invoices() const { return m_invoices; }
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
@@ -202,6 +204,8 @@ private:
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
     /// The invoice list's services; its new-invoice sheet opens on "requestNewInvoice".
     QObject *createInvoiceListEnvironment(ModelContext &context);
+    /// The Invoices screen with its dashboard and payments banner.
+    QObject *createInvoicesEnvironment(ModelContext &context);
     QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment(ModelContext &context);
@@ -256,6 +260,7 @@ private:
     QObject *m_summaryEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
+    QObject *m_invoices = nullptr;
     QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;

@@ -9,7 +9,6 @@
 #include "platform/foundation/ClientsProjectNavigationTarget.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowScreens.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 
 #include <QQmlApplicationEngine>
@@ -282,9 +281,9 @@ private Q_SLOTS:
         QTRY_VERIFY(w.find(u"headerActionButton"_s));
         QVERIFY(!w.find(u"headerActionButton"_s)->isEnabled());
         QCOMPARE(w.find(u"headerActionButton"_s)->parentItem()->property("reason").toString(),
-            MainWindowScreens::unavailableText(SidebarItem::Team));
+            u"Workspace isn't available in this version of Velto."_s);
         QCOMPARE(w.find(u"slotDescription"_s)->property("text").toString(),
-            MainWindowScreens::unavailableText(SidebarItem::Team));
+            u"Workspace isn't available in this version of Velto."_s);
         w.click(u"headerActionButton"_s);
         QTest::keyClick(w.window(), Qt::Key_I, Qt::ControlModifier);
         w.model.navigation()->runHeaderAction();
