@@ -85,6 +85,11 @@ ApplicationWindow {
             invoiceList: Component {
                 InvoiceListView {
                     environment: window.app.invoiceListEnvironment
+                    detail: Component {
+                        InvoiceDetailHost {
+                            environment: window.app.invoiceDetailEnvironment
+                        }
+                    }
                 }
             }
         }

@@ -25,6 +25,7 @@
 #include "estimates/views/EstimatesEnvironment.h"
 #include "invoices/home/InvoicesEnvironment.h"
 #include "invoices/home/InvoicesHomeModel.h"
+#include "invoices/detail/InvoiceDetailEnvironment.h"
 #include "invoices/list/InvoiceListEnvironment.h"
 #include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
@@ -195,6 +196,7 @@ VeltoApp::~VeltoApp()
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_invoiceListEnvironment;
+    delete m_invoiceDetailEnvironment;
     delete m_reportSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
@@ -507,6 +509,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
     m_invoices = createInvoicesEnvironment(container->mainContext());
+    m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
@@ -633,6 +636,24 @@ QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)
     auto *environment = new InvoicesEnvironment(std::move(services), this);
     connect(auth, &AuthController::userRoleChanged, environment->home(), &InvoicesHomeModel::bannerChanged);
     return environment;
+}
+
+QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client)
+{
+    InvoiceDetailModel::Dependencies deps;
+    deps.context = &context;
+    deps.sync = m_services->invoiceSyncService();
+    deps.settingsSync = m_services->invoiceSettingsSyncService();
+    deps.clock = m_clock;
+    deps.workspaceId
+        = [auth = QPointer<AuthController>(m_services->authController())]() -> std::optional<QUuid> {
+        return auth ? auth->workspaceId() : std::nullopt;
+    };
+    deps.backendUrl = client.url().toString();
+    deps.fetchReminders = [client = &client](QUuid invoiceId, int limit) {
+        return InvoiceReminderLogService(*client).fetchRemindersForInvoice(invoiceId, limit);
+    };
+    return new InvoiceDetailEnvironment(std::move(deps), this);
 }
 
 QObject *VeltoApp::createReportSheetPresenter(ModelContext &context)

@@ -44,6 +44,7 @@ class Settings;
 class StatusItem;
 class StoreBackups;
 class StoreOpener;
+class SupabaseClient;
 class UpdaterService;
 
 /// The application object: owns the store's container and every service, runs the start-up
@@ -81,6 +82,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
+    Q_PROPERTY(QObject *invoiceDetailEnvironment READ invoiceDetailEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
@@ -172,6 +174,8 @@ public:
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
+    /// What the invoice list opens an invoice with.
+    QObject *invoiceDetailEnvironment() const { return m_invoiceDetailEnvironment; }
     QObject *reportSheetPresenter() const { return m_reportSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
@@ -206,6 +210,7 @@ private:
     QObject *createInvoiceListEnvironment(ModelContext &context);
     /// The Invoices screen with its dashboard and payments banner.
     QObject *createInvoicesEnvironment(ModelContext &context);
+    QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment(ModelContext &context);
@@ -265,6 +270,7 @@ private:
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_invoiceListEnvironment = nullptr;
+    QObject *m_invoiceDetailEnvironment = nullptr;
     QObject *m_reportSheetPresenter = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
