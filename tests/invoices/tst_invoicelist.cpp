@@ -391,6 +391,23 @@ private Q_SLOTS:
         QVERIFY(reminderCount(*list, *busy) >= InvoiceListRules::remindersPerInvoice);
         const auto &quietLog = list->derivedData().reminderLogByInvoiceId.value(*quiet->supabaseId());
         QVERIFY(quietLog.at(0).sentAt > quietLog.at(1).sentAt);
+        // Under each row: the latest three, newest first, and how many older ones there are.
+        const InvoiceListRows &rows = *list->rows();
+        for (int row = 0; row < rows.count(); ++row) {
+            const QModelIndex index = rows.index(row);
+            const QString id = rows.data(index, InvoiceListRows::InvoiceIdRole).toString();
+            const QVariantList shown = rows.data(index, InvoiceListRows::RemindersRole).toList();
+            const QString older = rows.data(index, InvoiceListRows::OlderRemindersRole).toString();
+            if (id == quiet->id().toString(QUuid::WithoutBraces)) {
+                QCOMPARE(shown.size(), 2);
+                QCOMPARE(shown.at(0).toMap().value(u"days"_s).toString(), u"· 0d past due"_s);
+                QCOMPARE(older, QString());
+            } else if (id == busy->id().toString(QUuid::WithoutBraces)) {
+                QCOMPARE(shown.size(), 3);
+                QCOMPARE(shown.at(0).toMap().value(u"recipient"_s).toString(), u"→ pay@example.com"_s);
+                QCOMPARE(older, u"+ %1 older notifications"_s.arg(reminderCount(*list, *busy) - 3));
+            }
+        }
     }
 
     void newInvoiceRequestOpensTheSheetOverTheDetail()

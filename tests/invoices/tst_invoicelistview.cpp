@@ -191,8 +191,8 @@ private Q_SLOTS:
         QVERIFY(view);
         InvoiceListModel *list = listOf(*view);
         QTRY_VERIFY_WITH_TIMEOUT(!list->isSyncing(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!list->reminderKey().isEmpty(), 5000);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->derivedData().reminderLogByInvoiceId.isEmpty(), 10000);
+        QTRY_VERIFY(KitViewFixture::item(*view, u"reminderHistory"_s));
         shoot(*view, u"groups-"_s + suffix);
         list->selectFilter(int(InvoiceQuickFilter::Paid));
         shoot(*view, u"paid-"_s + suffix);

@@ -12,9 +12,6 @@ ListView {
     id: lines
 
     required property InvoiceListModel list
-    // The block under an overdue invoice showing its latest customer notifications; given the
-    // reminders (a list of {id, sentAt, recipientEmail, daysPastDue}).
-    property Component reminderHistory: null
     // Without a detail view to open, a row says so instead of opening.
     property bool canOpen: true
 
@@ -47,6 +44,7 @@ ListView {
         required property string dueText
         required property bool isOverdue
         required property var reminders
+        required property string olderReminders
         required property bool isFirst
         required property bool isLast
 
@@ -215,13 +213,16 @@ ListView {
                             color: line.isOverdue ? Theme.error : Theme.secondary
                         }
                     }
-                    Loader {
+                    // The latest customer notifications, under the client's name.
+                    DashboardReminderHistory {
+                        objectName: "reminderHistory"
                         Layout.fillWidth: true
                         Layout.leftMargin: lines.numberWidth + lines.rowSpacing
-                        active: line.isOverdue && lines.reminderHistory !== null
-                        visible: active
-                        sourceComponent: lines.reminderHistory
-                        onLoaded: item.reminders = Qt.binding(() => line.reminders)
+                        visible: line.isOverdue
+                        reminders: line.reminders
+                        olderText: line.olderReminders
+                        emptyText: "No customer notifications sent yet."
+                        label: "Customer notifications"
                     }
                 }
             }

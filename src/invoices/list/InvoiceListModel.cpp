@@ -62,6 +62,7 @@ InvoiceListModel::InvoiceListModel(Services services, QObject *parent)
     , m_sheets(new NewInvoiceSheetPresenter(m_services.sheet, this))
     , m_data(std::make_shared<InvoiceListDerivedData>())
 {
+    m_rows->setLocale(m_services.locale);
     if (m_services.notifications) {
         m_newInvoiceRequest = m_services.notifications->observe(
             AppNotificationName::requestNewInvoice, this, [this](const AppNotification &) {

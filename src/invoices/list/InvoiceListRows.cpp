@@ -68,16 +68,37 @@ int InvoiceListRows::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : count();
 }
 
+namespace {
+
+/// Notifications shown under an overdue invoice; older ones are counted.
+constexpr int remindersShown = 3;
+
+} // namespace
+
 QVariant InvoiceListRows::reminders(const InvoiceListItem &item) const
 {
     QVariantList entries;
     if (!item.supabaseId)
         return entries;
-    for (const auto &entry : m_data->reminderLogByInvoiceId.value(*item.supabaseId)) {
-        entries.append(QVariantMap {{u"id"_s, UuidText::lower(entry.id)}, {u"sentAt"_s, entry.sentAt},
-            {u"recipientEmail"_s, entry.recipientEmail}, {u"daysPastDue"_s, entry.daysPastDue}});
+    const auto log = m_data->reminderLogByInvoiceId.value(*item.supabaseId);
+    for (qsizetype i = 0; i < log.size() && i < remindersShown; ++i) {
+        const auto &entry = log.at(i);
+        entries.append(QVariantMap {{u"id"_s, UuidText::lower(entry.id)},
+            {u"sent"_s, m_locale.toString(entry.sentAt.toLocalTime(), u"MMM d, yyyy h:mm AP"_s)},
+            {u"recipient"_s, u"→ "_s + entry.recipientEmail},
+            {u"days"_s, u"· "_s + QString::number(entry.daysPastDue) + u"d past due"_s}});
     }
     return entries;
+}
+
+QString InvoiceListRows::olderReminders(const InvoiceListItem &item) const
+{
+    const qsizetype older = item.supabaseId
+        ? m_data->reminderLogByInvoiceId.value(*item.supabaseId).size() - remindersShown
+        : 0;
+    if (older <= 0)
+        return {};
+    return u"+ %1 older notification%2"_s.arg(older).arg(older == 1 ? u""_s : u"s"_s);
 }
 
 QVariant InvoiceListRows::data(const QModelIndex &index, int role) const
@@ -123,6 +144,8 @@ QVariant InvoiceListRows::data(const QModelIndex &index, int role) const
         return InvoiceListRules::isOverdue(item.status, item.dueAt, m_now);
     case RemindersRole:
         return reminders(item);
+    case OlderRemindersRole:
+        return olderReminders(item);
     default:
         return {};
     }
@@ -134,5 +157,6 @@ QHash<int, QByteArray> InvoiceListRows::roleNames() const
         {TotalTextRole, "totalText"}, {LeftOutTextRole, "leftOutText"}, {InvoiceIdRole, "invoiceId"},
         {NumberTextRole, "numberText"}, {IsUnnumberedRole, "isUnnumbered"}, {ClientNameRole, "clientName"},
         {AmountTextRole, "amountText"}, {DueTextRole, "dueText"}, {IsOverdueRole, "isOverdue"},
-        {RemindersRole, "reminders"}, {IsFirstRole, "isFirst"}, {IsLastRole, "isLast"}};
+        {RemindersRole, "reminders"}, {OlderRemindersRole, "olderReminders"}, {IsFirstRole, "isFirst"},
+        {IsLastRole, "isLast"}};
 }

@@ -4,6 +4,7 @@
 #include "invoices/list/InvoiceListRules.h"
 
 #include <QAbstractListModel>
+#include <QLocale>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -48,12 +49,16 @@ public:
         AmountTextRole,
         DueTextRole,
         IsOverdueRole,
-        RemindersRole,
+        RemindersRole, ///< the latest three: {id, sent, recipient, days}
+        OlderRemindersRole, ///< "+ 2 older notifications", or empty
         IsFirstRole,
         IsLastRole,
     };
 
     explicit InvoiceListRows(QObject *parent = nullptr);
+
+    /// The locale the notifications' times are written in.
+    void setLocale(const QLocale &locale) { m_locale = locale; }
 
     void setLines(std::shared_ptr<const InvoiceListDerivedData> data, QList<InvoiceListLine> lines,
         const QDateTime &now);
@@ -69,8 +74,10 @@ Q_SIGNALS:
 
 private:
     QVariant reminders(const InvoiceListItem &item) const;
+    QString olderReminders(const InvoiceListItem &item) const;
 
     std::shared_ptr<const InvoiceListDerivedData> m_data;
     QList<InvoiceListLine> m_lines;
     QDateTime m_now;
+    QLocale m_locale;
 };

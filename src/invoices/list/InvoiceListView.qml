@@ -15,8 +15,6 @@ Item {
     required property InvoiceListEnvironment environment
     // The detail of one invoice: made with `invoiceId`; its `back()` signal closes it.
     property Component detail: null
-    // The latest customer notifications under an overdue row (see InvoiceListLines).
-    property Component reminderHistory: null
     readonly property InvoiceListModel list: environment.makeList(root)
 
     objectName: "invoiceListView"
@@ -94,7 +92,6 @@ Item {
                 Layout.fillHeight: true
                 visible: root.list.state === "list"
                 list: root.list
-                reminderHistory: root.reminderHistory
                 canOpen: root.detail !== null
             }
         }
