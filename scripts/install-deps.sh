@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build ccache g++ lld pkg-config git curl
   qt6-base-dev qt6-declarative-dev qt6-websockets-dev qt6-svg-dev qt6-pdf-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev libqt6sql6-sqlite libgl-dev
-  fonts-liberation2 fonts-dejavu-core poppler-utils
+  fonts-liberation2 fonts-dejavu-core poppler-utils qml6-module-qt-labs-folderlistmodel
   qt6-qpa-plugins qml6-module-qtquick qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtquick-dialogs

@@ -108,7 +108,8 @@ int main(int argc, char *argv[])
         }
     }
     QList<TimeEntry *> entries;
-    const QDateTime yearStart(QDate(2025, 1, 1), QTime(8, 0));
+    // In UTC, as the store reads them back.
+    const QDateTime yearStart(QDate(2025, 1, 1), QTime(8, 0), QTimeZone::utc());
     for (int i = 0; i < entryCount; ++i) {
         const QDateTime start = yearStart.addSecs(qint64(i) * 630);
         const int seconds = 600 + (i * 37) % 5400;
@@ -145,16 +146,28 @@ int main(int argc, char *argv[])
     withinBudget &= build < 50;
 
     // That report with those entries to its first frame.
+    AIReport *small = context.insert(AIReport::make({.workspaceId = workspace,
+        .title = u"Small"_s,
+        .content = u"## One\nText"_s,
+        .dateStart = yearStart,
+        .dateEnd = yearStart.addDays(364)}));
     QTemporaryDir settingsDir;
     Settings settings(settingsDir.filePath(u"settings.ini"_s));
-    std::vector<double> frameMs;
-    for (int round = 0; round < 3; ++round) {
+    std::vector<double> frameMs, modelMs, createMs;
+    for (int round = 0; round < (qEnvironmentVariableIsSet("VELTO_BENCH_SPLIT") ? 4 : 5); ++round) {
         QElapsedTimer timer;
         timer.start();
-        AIReportContentModel model(report, entries);
+        const bool split = qEnvironmentVariableIsSet("VELTO_BENCH_SPLIT");
+        // With VELTO_BENCH_SPLIT: a short report without and with the entries, then the long one
+        // without them, then both.
+        AIReportContentModel model(
+            split && round < 2 ? small : report, split && round % 2 == 0 ? QList<TimeEntry *>() : entries);
+        modelMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         QQuickView view;
         view.engine()->addImportPath(u"qrc:/qt/qml"_s);
         AppAccentSetting::attach(view.engine(), &settings);
+        // As in the application, whose window hands its engine this controller.
+        view.engine()->setIncubationController(view.incubationController());
         QQmlComponent component(view.engine());
         component.setData(
             "import Velto.AIReport\nAIReportContentView { }\n", QUrl(u"file:///bench/View.qml"_s));
@@ -164,6 +177,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
             return 1;
         }
+        createMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setContent(QUrl(), nullptr, root);
         view.resize(1000, 760);
@@ -173,10 +187,15 @@ int main(int argc, char *argv[])
         while (!swapped)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (qEnvironmentVariableIsSet("VELTO_BENCH_SPLIT"))
+            std::printf("round %d: %.0f ms\n", round, frameMs.back());
     }
     const double frame = median(frameMs);
     printTableRow(
         "1 MB report and 50 000 entries to the first frame", figure(frame, 0, "ms"), "", "", "500 ms");
+    std::printf(
+        "of which the view model (parse, text, time breakdown): %.0f ms; with the view made: %.0f ms\n",
+        median(modelMs), median(createMs));
     withinBudget &= frame < 500;
     std::printf("(%lld, %.0f)\n", qlonglong(sink), total);
     return withinBudget ? 0 : 1;

@@ -1,7 +1,12 @@
-// The two costly paths of invoicing: the new-invoice sheet's unbilled list over 50 000 entries of a
-// year (budget 50 ms, as a year's summary by day) and the merge of a workspace's full invoice fetch,
-// 1 000 invoices with 10 000 lines and 2 000 payments, saved (budget 500 ms, as a full pull).
+// The costly paths of invoicing: the new-invoice sheet's unbilled list over 50 000 entries of a
+// year (budget 50 ms, as a year's summary by day); the merge of a workspace's full invoice fetch,
+// 1 000 invoices with 10 000 lines and 2 000 payments, saved (budget 500 ms, as a full pull); and the
+// invoice list over 5 000 invoices of 300 clients: one keystroke of the search, filtered, grouped and
+// applied to the list model (budget 8 ms, as a search per keystroke), and the derived data rebuilt
+// after a fetch (budget 50 ms).
 #include "invoices/NewInvoiceSheetModel.h"
+#include "invoices/list/InvoiceListModel.h"
+#include "invoices/list/InvoiceListRows.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
@@ -110,8 +115,82 @@ void mergeOfAFullFetch(benchmark::State &state)
     }
 }
 
+/// 5 000 invoices of 300 clients in every state, some in a second currency.
+std::unique_ptr<ModelContainer> invoiceListStore(const QUuid &workspace)
+{
+    auto store = ModelContainer::open(StoreConfiguration::memory(), invoiceBenchTypes());
+    ModelContext &context = store->mainContext();
+    std::vector<QUuid> clients;
+    for (int c = 0; c < 300; ++c) {
+        clients.push_back(QUuid::createUuid());
+        context.insert(Client::make(
+            {.supabaseId = clients.back(), .workspaceId = workspace, .name = u"Client %1"_s.arg(c)}));
+    }
+    const QStringList statuses {u"draft"_s, u"sent"_s, u"paid"_s};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 5000; ++i) {
+        context.insert(Invoice::make({.supabaseId = QUuid::createUuid(),
+            .workspaceId = workspace,
+            .invoiceNumber = i % 7 == 0 ? QString() : QString::number(i),
+            .status = statuses[i % 3],
+            .issuedAt = now.addDays(-60 + i % 90),
+            .dueAt = now.addDays(-30 + i % 90),
+            .total = Decimal(100 + i),
+            .currency = i % 11 == 0 ? u"EUR"_s : u"USD"_s,
+            .clientSupabaseId = clients[size_t(i) % clients.size()]}));
+    }
+    context.save(u"bench"_s);
+    return store;
+}
+
+InvoiceListModel::Services invoiceListServices(ModelContext &context, const QUuid &workspace)
+{
+    InvoiceListModel::Services services;
+    services.context = &context;
+    services.fixedWorkspace = workspace;
+    services.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return services;
+}
+
+void invoiceListSearchKeystroke(benchmark::State &state)
+{
+    const QUuid workspace = QUuid::createUuid();
+    auto store = invoiceListStore(workspace);
+    InvoiceListModel list(invoiceListServices(store->mainContext(), workspace));
+    list.setShown(true);
+    list.selectFilter(int(InvoiceQuickFilter::Unpaid));
+    const QStringList typing {u"c"_s, u"cl"_s, u"client 1"_s, u"client 12"_s, u"client 1"_s, u""_s, u"4"_s};
+    qsizetype step = 0;
+    for (auto _ : state) {
+        list.setSearchText(typing[step++ % typing.size()]);
+        benchmark::DoNotOptimize(list.rows()->count());
+    }
+    state.counters["invoices"] = double(list.derivedData().invoices.size());
+}
+
+void invoiceListRebuildAfterAFetch(benchmark::State &state)
+{
+    const QUuid workspace = QUuid::createUuid();
+    auto store = invoiceListStore(workspace);
+    ModelContext &context = store->mainContext();
+    InvoiceListModel list(invoiceListServices(context, workspace));
+    list.setShown(true);
+    Invoice *touched = context.fetch<Invoice>().front();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        touched->setTotal(Decimal(++round));
+        state.ResumeTiming();
+        // The save's change signal rebuilds the derived data and regroups the list.
+        context.save(u"bench fetch"_s);
+        benchmark::DoNotOptimize(list.rows()->count());
+    }
+}
+
 } // namespace
 
+BENCHMARK(invoiceListSearchKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(invoiceListRebuildAfterAFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(unbilledListOverAYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(mergeOfAFullFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -103,7 +103,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Settings settings(dir.filePath(u"settings.ini"_s));
     settings.setValue(u"activityRetentionDays"_s, qint64(180));
-    const QDateTime now(QDate(2026, 6, 30), QTime(18, 0), QTimeZone::utc());
+    // Qt::UTC, as the store hands out every time it loads: a zone object would cost every conversion.
+    const QDateTime now(QDate(2026, 6, 30), QTime(18, 0), Qt::UTC);
     ManualClock clock(now);
     SupabaseClient backend(QUrl(u"http://127.0.0.1:9"_s), u"anon"_s);
     AuthController auth(&backend, &settings, &clock);

@@ -3,6 +3,7 @@
 #include "activity/ActivityContextService.h"
 #include "activity/StoreActivitySessionSource.h"
 #include "app/SessionTaxonomyPuller.h"
+#include "app/TaxonomyCatchUp.h"
 #include "backend/AuthController.h"
 #include "backend/ReleaseFlagService.h"
 #include "notifications/NotificationService.h"
@@ -63,6 +64,8 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
             reporting->captureFailure({error.type, error.description}, u"taxonomy_task_write_failed"_s, tags);
         });
 
+    m_taxonomyCatchUp
+        = new TaxonomyCatchUp(*m_taxonomySync, *m_timeEntrySync, *m_timerEngine, *shared.clock, this);
     createInvoiceSyncs(context, shared);
 
     m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomySync);

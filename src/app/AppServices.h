@@ -25,6 +25,7 @@ class ReleaseFlagService;
 class SessionTaxonomyPuller;
 class Settings;
 class SupabaseClient;
+class TaxonomyCatchUp;
 class TaxonomySyncService;
 class TimeEntrySyncService;
 class StreamDeckSnapshotService;
@@ -95,6 +96,7 @@ private:
     ActivitySessionSyncService *m_activitySessionSync = nullptr;
     TaxonomySyncService *m_taxonomySync = nullptr;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
+    TaxonomyCatchUp *m_taxonomyCatchUp = nullptr;
     InvoiceSyncService *m_invoiceSync = nullptr;
     WorkspaceInvoiceSettingsSyncService *m_invoiceSettingsSync = nullptr;
     AuthController *m_authController = nullptr;

@@ -77,6 +77,14 @@ ApplicationWindow {
     }
 
     Component {
+        id: invoicesContent
+
+        InvoiceListView {
+            environment: window.app.invoiceListEnvironment
+        }
+    }
+
+    Component {
         id: summaryContent
 
         SummaryWorkspaceView {
@@ -113,6 +121,7 @@ ApplicationWindow {
                 "Clients": clientsContent,
                 "Summary": summaryContent,
                 "Estimates": estimatesContent,
+                "Invoices": invoicesContent,
                 "Reports": reportsContent
             })
             commandPalette: Component {
@@ -129,15 +138,6 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewTaskSheetHost {
             presenter: window.app.newTaskSheetPresenter
-        }
-    }
-
-    Loader {
-        objectName: "newInvoiceSheetHostLoader"
-        anchors.fill: parent
-        active: window.app.ready
-        sourceComponent: NewInvoiceSheetHost {
-            presenter: window.app.newInvoiceSheetPresenter
         }
     }
 

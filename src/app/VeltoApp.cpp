@@ -2,8 +2,8 @@
 
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
-#include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "ai/report/AIReportsListModel.h"
+#include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -23,7 +23,7 @@
 #include "calendar/CalendarService.h"
 #include "estimates/StoreEstimateSource.h"
 #include "estimates/views/EstimatesEnvironment.h"
-#include "invoices/NewInvoiceSheetPresenter.h"
+#include "invoices/list/InvoiceListEnvironment.h"
 #include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
@@ -192,7 +192,7 @@ VeltoApp::~VeltoApp()
     delete m_summaryEnvironment;
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
-    delete m_newInvoiceSheetPresenter;
+    delete m_invoiceListEnvironment;
     delete m_reportSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
@@ -503,7 +503,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sheets = sheets;
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
-    m_newInvoiceSheetPresenter = createNewInvoiceSheetPresenter(container->mainContext());
+    m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
@@ -552,7 +552,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_services->activitySessionSource(), associations, static_cast<TaskListModel *>(m_taskListModel),
             m_services->releaseFlagService()},
         this);
-    m_settingsEnvironment = makeSettingsEnvironment();
+    m_settingsEnvironment = makeSettingsEnvironment(container->mainContext());
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     m_sessionHandOvers->setUserPreferencesSync(m_services->userPreferencesSyncService());
     m_sessionHandOvers->setActivityCapture(m_services->activityContextService(),
@@ -579,7 +579,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     Q_EMIT readyChanged();
 }
 
-QObject *VeltoApp::createNewInvoiceSheetPresenter(ModelContext &context)
+QObject *VeltoApp::createInvoiceListEnvironment(ModelContext &context)
 {
     NewInvoiceSheetModel::Dependencies deps;
     deps.context = &context;
@@ -601,7 +601,15 @@ QObject *VeltoApp::createNewInvoiceSheetPresenter(ModelContext &context)
                     co_await timer->pushUnsyncedEntries(500);
             });
     };
-    return new NewInvoiceSheetPresenter(*m_notificationCenter, deps, this);
+    InvoiceListModel::Services list;
+    list.context = &context;
+    list.auth = m_services->authController();
+    list.invoiceSync = m_services->invoiceSyncService();
+    list.client = sharedBackendClient();
+    list.clock = m_clock;
+    list.notifications = m_notificationCenter;
+    list.sheet = std::move(deps);
+    return new InvoiceListEnvironment(std::move(list), this);
 }
 
 QObject *VeltoApp::createReportSheetPresenter(ModelContext &context)
@@ -630,9 +638,11 @@ QObject *VeltoApp::settingsEnvironment() const
     return m_settingsEnvironment;
 }
 
-SettingsEnvironment *VeltoApp::makeSettingsEnvironment()
+SettingsEnvironment *VeltoApp::makeSettingsEnvironment(ModelContext &context)
 {
     SettingsEnvironment::Services services;
+    services.context = &context;
+    services.invoiceSettingsSync = m_services->invoiceSettingsSyncService();
     services.auth = m_services->authController();
     services.releaseFlags = m_services->releaseFlagService();
     services.timer = m_services->timerEngine();

@@ -79,7 +79,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
-    Q_PROPERTY(QObject *newInvoiceSheetPresenter READ newInvoiceSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
@@ -169,7 +169,7 @@ public:
     QObject *estimates() const { return m_estimates; }
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
-    QObject *newInvoiceSheetPresenter() const { return m_newInvoiceSheetPresenter; }
+    QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
     QObject *reportSheetPresenter() const { return m_reportSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
@@ -200,11 +200,11 @@ Q_SIGNALS:
 private:
     /// The palette's services while the store and session services exist.
     std::optional<CommandPaletteServices> commandPaletteServices(ModelContext &context) const;
-    /// Shows the new-invoice sheet on "requestNewInvoice".
-    QObject *createNewInvoiceSheetPresenter(ModelContext &context);
+    /// The invoice list's services; its new-invoice sheet opens on "requestNewInvoice".
+    QObject *createInvoiceListEnvironment(ModelContext &context);
     QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
-    SettingsEnvironment *makeSettingsEnvironment();
+    SettingsEnvironment *makeSettingsEnvironment(ModelContext &context);
     AIReportSystemIntegration *makeAIReports();
     void attachAIReports(ModelContext &context);
     QCoro::Task<> runStartup();
@@ -259,7 +259,7 @@ private:
     QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
-    QObject *m_newInvoiceSheetPresenter = nullptr;
+    QObject *m_invoiceListEnvironment = nullptr;
     QObject *m_reportSheetPresenter = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;

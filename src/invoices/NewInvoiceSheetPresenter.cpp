@@ -14,6 +14,13 @@ NewInvoiceSheetPresenter::NewInvoiceSheetPresenter(
 {
 }
 
+NewInvoiceSheetPresenter::NewInvoiceSheetPresenter(
+    NewInvoiceSheetModel::Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+{
+}
+
 void NewInvoiceSheetPresenter::present(const std::optional<QUuid> &clientId)
 {
     if (m_sheet)

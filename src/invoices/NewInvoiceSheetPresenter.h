@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-/// Shows the new-invoice sheet on "requestNewInvoice" (Add Invoice, Ctrl+N on Invoices): a fresh
-/// sheet each time, for the client the request names (a client id as the object) or none. Closing
-/// the sheet (Cancel, Escape, a finished save) lets it go.
+/// Shows the new-invoice sheet: a fresh sheet each time, for a client or none; made with a notification
+/// centre, on "requestNewInvoice" (the request's object may name a client id). Closing the sheet
+/// (Cancel, Escape, a finished save) lets it go.
 class NewInvoiceSheetPresenter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -18,6 +18,9 @@ class NewInvoiceSheetPresenter : public QObject {
 
 public:
     NewInvoiceSheetPresenter(NotificationCenter &notifications,
+        NewInvoiceSheetModel::Dependencies dependencies, QObject *parent = nullptr);
+    /// Opens sheets only when its owner calls present().
+    explicit NewInvoiceSheetPresenter(
         NewInvoiceSheetModel::Dependencies dependencies, QObject *parent = nullptr);
 
     NewInvoiceSheetModel *sheet() const { return m_sheet; }

@@ -188,6 +188,14 @@ std::optional<QDateTime> datePrefixOf(QStringView text)
     return Iso8601::parse(text.mid(updatedAtPrefix.size(), stampSize));
 }
 
+QString redated(QStringView text, const QDateTime &agreedAt)
+{
+    Q_ASSERT(datePrefixOf(text));
+    QString out = text.toString();
+    out.replace(updatedAtPrefix.size(), stampSize, Iso8601::withMilliseconds(agreedAt));
+    return out;
+}
+
 bool isOnlyDated(QStringView text)
 {
     return text.size() == updatedAtPrefix.size() + stampSize + 2 && text.endsWith(u"\"}")

@@ -59,6 +59,8 @@ QString baseText(const TimeEntry &entry, const QDateTime &agreedAt, bool withTas
 QString datedText(const QDateTime &agreedAt);
 /// The date a base text starts with; nothing for a text written otherwise.
 std::optional<QDateTime> datePrefixOf(QStringView text);
+/// A base text written by baseText, dated `agreedAt` instead.
+QString redated(QStringView text, const QDateTime &agreedAt);
 /// Whether the text holds the date and nothing else.
 bool isOnlyDated(QStringView text);
 

@@ -1,13 +1,21 @@
 // The PDF time report read back with QtPdf (texts and where they sit) and drawn by pdftoppm (the
-// band, the bars): cards, daily chart, both tables, page turns, the footer, and saving it.
+// band, the bars): cards, daily chart, both tables, page turns, the footer, and saving it; and the
+// save panel's dialogs as a window shows them.
 #include "PdfProbe.h"
 #include "ScriptedSavePanel.h"
 #include "reports/ReportExporter.h"
 
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -335,6 +343,53 @@ private Q_SLOTS:
         failing.answer = QUrl::fromLocalFile(dir.filePath(u"week.pdf/inside.pdf"_s));
         ReportExporter::savePDFReport(report, failing);
         QCOMPARE(failing.failures.size(), 1);
+    }
+
+    void savePanelHostAsksOnceAndAlerts()
+    {
+        QTest::failOnWarning(QRegularExpression(u".*(qml|QML).*"_s));
+        QmlSavePanel panel;
+        QQuickView view;
+        view.engine()->addImportPath(u"qrc:/qt/qml"_s);
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Velto.Controls\nItem { width: 640; height: 520;"
+                          " required property QtObject savePanel;"
+                          " SavePanelHost { anchors.fill: parent; panel: savePanel } }",
+            QUrl(u"file:///reports/Host.qml"_s));
+        // QtQuick.Dialogs may load in the background.
+        QTRY_VERIFY(component.status() != QQmlComponent::Loading);
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{u"savePanel"_s, QVariant::fromValue<QObject *>(&panel)}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        view.setContent(QUrl(), &component, root);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        int answers = 0;
+        std::optional<QUrl> answered;
+        panel.chooseDestination(
+            {u"Export CSV Report"_s, u"Velto-Report-Week-12.csv"_s, {u"CSV files (*.csv)"_s}},
+            [&](const std::optional<QUrl> &url) {
+                ++answers;
+                answered = url;
+            });
+        QObject *dialog = root->findChild<QObject *>(u"saveDialog"_s);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        QCOMPARE(dialog->property("title").toString(), u"Export CSV Report"_s);
+        QCOMPARE(dialog->property("currentFolder").toUrl(), panel.suggestedFolder());
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_COMPARE(answers, 1);
+        QVERIFY(!answered);
+
+        panel.showSaveFailed(u"The file “x.csv” couldn’t be saved: No space left"_s);
+        QObject *alert = root->findChild<QObject *>(u"saveFailedAlert"_s);
+        QVERIFY(alert);
+        QTRY_VERIFY(alert->property("visible").toBool());
+        QCOMPARE(alert->property("text").toString(), u"Save Failed"_s);
+        QCOMPARE(alert->property("informativeText").toString(),
+            u"The file “x.csv” couldn’t be saved: No space left"_s);
     }
 };
 

@@ -1,14 +1,25 @@
 // Changes made on another device while this one's realtime connection was down arrive once the
-// channel joins again, without waiting for a network change to be reported.
+// channel joins again, without waiting for a network change to be reported; clients, projects and
+// tasks, which have no channel, catch up when the network returns, realtime rejoins or a while passed.
 #include "ProxiedDevice.h"
 
+#include "app/TaxonomyCatchUp.h"
+#include "models/Client.h"
+#include "models/Project.h"
 #include "platform/foundation/Logging.h"
+#include "platform/foundation/UuidText.h"
+#include "sync/TaxonomySyncService.h"
 
 using namespace Qt::StringLiterals;
 
 class TimerRejoinTest : public QObject {
     Q_OBJECT
 
+public:
+    enum class Trigger { NetworkBack, Rejoin, FiveMinutes, FiveMinutesOffline };
+    Q_ENUM(Trigger)
+
+private:
     std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
     TimeEntrySyncTestBackend::Account m_laptop;
     /// This device reaches the backend through the proxy, so its connection can go down alone.
@@ -79,6 +90,108 @@ private Q_SLOTS:
             QVERIFY(m_desk->stored(running)->endedAt());
             QCOMPARE(log.messages().filter(u"pulling the time entries changed since the start"_s).size(), 0);
         }
+    }
+
+    void taxonomyCatchesUpOnItsTriggers_data()
+    {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<bool>("caughtUp");
+        QTest::newRow("network back") << Trigger::NetworkBack << true;
+        QTest::newRow("realtime rejoined") << Trigger::Rejoin << true;
+        QTest::newRow("five minutes online") << Trigger::FiveMinutes << true;
+        QTest::newRow("five minutes offline") << Trigger::FiveMinutesOffline << false;
+    }
+
+    void taxonomyCatchesUpOnItsTriggers()
+    {
+        QFETCH(Trigger, trigger);
+        QFETCH(bool, caughtUp);
+        const QUuid workspace = QUuid::createUuid(), clientId = QUuid::createUuid(),
+                    projectId = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_laptop.client, workspace);
+        const auto write = [&](const QString &table, QJsonObject row, bool update = false) {
+            row.insert(u"workspace_id"_s, UuidText::upper(workspace));
+            if (update)
+                awaitBlocking(m_laptop.client->from(table).update(row).eq(u"id"_s, clientId).execute());
+            else
+                awaitBlocking(m_laptop.client->from(table).insert(row).execute());
+        };
+        write(u"clients"_s, {{u"id"_s, UuidText::upper(clientId)}, {u"name"_s, u"Acme"_s}});
+        write(u"projects"_s,
+            {{u"id"_s, UuidText::upper(projectId)}, {u"client_id"_s, UuidText::upper(clientId)},
+                {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#336699"_s}});
+        TimerFixture &f = m_desk->f;
+        TaxonomySyncService taxonomy(*m_desk->client, f.context(), f.notifications, f.clock);
+        taxonomy.setWorkspaceId(workspace);
+        taxonomy.setSessionScope(SessionScope(m_user, workspace));
+        engine().setCurrentUserId(m_user);
+        engine().setCurrentWorkspaceId(workspace);
+        engine().startRealtimeSync(m_user, workspace);
+        awaitBlocking(taxonomy.sync());
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        TaxonomyCatchUp catchUp(taxonomy, *m_desk->sync, engine(), f.clock);
+        const auto localClient = [&] { return f.context().fetch<Client>().front(); };
+        QCOMPARE(localClient()->name(), u"Acme"_s);
+
+        // Offline, the desk starts a timer on a task made there; the laptop renames the client.
+        const bool offline = trigger == Trigger::NetworkBack || trigger == Trigger::FiveMinutesOffline;
+        if (offline) {
+            m_desk->proxy.pause();
+            m_desk->network.report(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_desk->sync->isOnline(), 5000);
+        }
+        TaskItem *task = f.addTask(u"Offline task"_s, true, f.context().fetch<Project>().front());
+        task->setSupabaseId(std::nullopt);
+        task->setNeedsSync(true);
+        f.context().save(u"offline task"_s);
+        const QUuid entryId = QUuid::createUuid();
+        TimeEntry *entry = f.context().insert(TimeEntry::make({.id = entryId,
+            .startedAt = f.clock.now().addSecs(-3600),
+            .endedAt = f.clock.now().addSecs(-600),
+            .durationSeconds = 3000,
+            .task = task,
+            .userId = m_user,
+            .workspaceId = workspace}));
+        entry->setNeedsSync(true);
+        f.context().save(u"offline entry"_s);
+        write(u"clients"_s, {{u"name"_s, u"Acme Corp"_s}}, true);
+
+        switch (trigger) {
+        case Trigger::NetworkBack:
+            m_desk->proxy.resume();
+            m_desk->network.report(true);
+            QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isOnline(), 5000);
+            f.advance(double(std::chrono::seconds(TaxonomyCatchUp::debounce).count()) + 1);
+            break;
+        case Trigger::Rejoin: {
+            QSignalSpy rejoined(m_desk->sync.get(), &TimeEntrySyncService::realtimeRejoined);
+            m_desk->proxy.pause();
+            m_desk->proxy.resume();
+            QVERIFY(rejoined.wait(10000));
+            f.advance(double(std::chrono::seconds(TaxonomyCatchUp::debounce).count()) + 1);
+            break;
+        }
+        case Trigger::FiveMinutes:
+        case Trigger::FiveMinutesOffline:
+            // Not before the period is over.
+            f.advance(double(std::chrono::seconds(TaxonomyCatchUp::period).count()) - 30);
+            QTest::qWait(300);
+            QCOMPARE(localClient()->name(), u"Acme"_s);
+            f.advance(31);
+            break;
+        }
+
+        if (!caughtUp) {
+            QTest::qWait(500);
+            QCOMPARE(localClient()->name(), u"Acme"_s);
+            QVERIFY(task->needsSync());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(localClient()->name(), u"Acme Corp"_s, 5000);
+        // The task made offline is written, and the entry waiting for it follows with it.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.context().find<TimeEntry>(entryId)->needsSync(), 5000);
+        QCOMPARE(task->supabaseId(), std::optional(task->id()));
+        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(entryId))->taskId, task->supabaseId());
     }
 };
 

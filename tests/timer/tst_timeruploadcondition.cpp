@@ -3,6 +3,7 @@
 // deleted meanwhile is written again only for a change made here.
 #include "ProxiedDevice.h"
 
+#include "models/Project.h"
 #include "platform/foundation/UuidText.h"
 
 using namespace Qt::StringLiterals;
@@ -126,6 +127,60 @@ private Q_SLOTS:
 
         QVERIFY(!awaitBlocking(m_desk->sync->fetchEntry(id)));
         QVERIFY(!m_desk->stored(id));
+    }
+
+    void aTaskWrittenDuringTheUploadGoesUpWithTheNextPass()
+    {
+        // A client, project and task on the server; the task was made here offline and is written
+        // while the entry's upload, sent without it, waits at the proxy.
+        const QString workspace = UuidText::upper(m_workspace);
+        const QUuid clientId = QUuid::createUuid(), projectId = QUuid::createUuid();
+        const auto insert = [&](const QString &table, QJsonObject row) {
+            row.insert(u"workspace_id"_s, workspace);
+            awaitBlocking(m_laptop.client->from(table).insert(row).execute());
+        };
+        insert(u"clients"_s, {{u"id"_s, UuidText::upper(clientId)}, {u"name"_s, u"Acme"_s}});
+        insert(u"projects"_s,
+            {{u"id"_s, UuidText::upper(projectId)}, {u"client_id"_s, UuidText::upper(clientId)},
+                {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#336699"_s}});
+        ModelContext &context = m_desk->f.context();
+        Project *project = context.insert(
+            Project::make({.supabaseId = projectId, .workspaceId = m_workspace, .name = u"Site"_s}));
+        TaskItem *task = m_desk->f.addTask(u"Build"_s, true, project);
+        task->setSupabaseId(std::nullopt);
+        task->setNeedsSync(true);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        TimeEntry *entry = context.insert(TimeEntry::make({.id = id,
+            .startedAt = now.addSecs(-3600),
+            .endedAt = now.addSecs(-600),
+            .durationSeconds = 3000,
+            .task = task,
+            .userId = m_user,
+            .workspaceId = m_workspace}));
+        entry->setNeedsSync(true);
+        context.save(u"offline work"_s);
+
+        bool done = false;
+        QCoro::Task<> upload = uploadHeldAtTheProxy(done);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
+        insert(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(task->id())}, {u"project_id"_s, UuidText::upper(projectId)},
+                {u"name"_s, u"Build"_s}});
+        task->setSupabaseId(task->id());
+        task->setNeedsSync(false);
+        context.save(u"createTask"_s);
+        m_desk->proxy.release();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id))->taskId, std::nullopt);
+
+        // The row went up without the task: the next pass sends it, and nothing takes it away here.
+        m_desk->proxy.stopHolding();
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id))->taskId, std::optional(task->id()));
+        entry = m_desk->stored(id);
+        QCOMPARE(entry->task(), task);
+        QVERIFY(!entry->needsSync());
     }
 
     void onlyAChangeMadeHereOutweighsTheDelete_data()

@@ -3,6 +3,8 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/PasswordHasher.h"
 
+#include <QDateTime>
+
 namespace localbackend {
 
 using namespace Qt::StringLiterals;
@@ -14,7 +16,57 @@ QVariant insertReturningId(Database &db, const QString &sql, const QVariantList 
     return db.query(sql + u" RETURNING id"_s, params).rows.first().first();
 }
 
-/// Something to track on a first start: a client, two projects and a few tasks.
+QString daysFromNow(int days)
+{
+    return QDateTime::currentDateTimeUtc().addDays(days).toString(Qt::ISODateWithMs);
+}
+
+/// Invoicing to look at: the workspace's invoice settings and three invoices of the client, a
+/// draft, a sent one past due with two reminders, and a paid one with its payment.
+void seedInvoices(Database &db, const QVariant &workspace, const QVariant &client, const QString &userId)
+{
+    db.query(u"INSERT INTO workspace_invoice_settings (workspace_id, company_name, company_address,"
+             u" bank_details, next_invoice_number) VALUES (?, ?, ?, ?, 3)"_s,
+        {workspace, u"Demo Design Co."_s, u"1 Harbour Street\nPortsmouth"_s,
+            u"IBAN GB00 DEMO 0000 0000 00"_s});
+    const struct {
+        QString number;
+        QString status;
+        int issued;
+        int due;
+        QString total;
+        QString line;
+    } invoices[] {
+        {QString(), u"draft"_s, -2, 28, u"450"_s, u"Design review"_s},
+        {u"1"_s, u"sent"_s, -45, -15, u"1200"_s, u"Homepage layout"_s},
+        {u"2"_s, u"paid"_s, -60, -30, u"800"_s, u"Logo concepts"_s},
+    };
+    for (const auto &invoice : invoices) {
+        const QVariant id = insertReturningId(db,
+            u"INSERT INTO invoices (workspace_id, client_id, invoice_number, status, issued_at, due_at,"
+            u" subtotal, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {workspace, client, invoice.number, invoice.status, daysFromNow(invoice.issued),
+                daysFromNow(invoice.due), invoice.total, invoice.total});
+        db.query(u"INSERT INTO invoice_line_items (invoice_id, description, quantity, rate, amount)"
+                 u" VALUES (?, ?, 1, ?, ?)"_s,
+            {id, invoice.line, invoice.total, invoice.total});
+        if (invoice.status == u"paid"_s) {
+            db.query(u"INSERT INTO invoice_payments (invoice_id, amount, paid_at, payment_method)"
+                     u" VALUES (?, ?, ?, 'bank_transfer')"_s,
+                {id, invoice.total, daysFromNow(-35)});
+        }
+        if (invoice.status == u"sent"_s) {
+            for (const int daysPastDue : {5, 12}) {
+                db.query(u"INSERT INTO invoice_reminders (invoice_id, workspace_id, client_id, sent_at,"
+                         u" sent_by_user_id, recipient_email, days_past_due) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                    {id, workspace, client, daysFromNow(invoice.due + daysPastDue), userId,
+                        u"billing@northwind.test"_s, daysPastDue});
+            }
+        }
+    }
+}
+
+/// Something to track on a first start: a client, two projects and a few tasks, and invoices.
 void seedWork(Database &db, const QVariant &workspace, const QString &userId)
 {
     // The client's address is the local mailbox's: invoices and reminders to it print in the terminal.
@@ -39,6 +91,7 @@ void seedWork(Database &db, const QVariant &workspace, const QString &userId)
                 {workspace, projectId, userId, task});
         }
     }
+    seedInvoices(db, workspace, client, userId);
 }
 
 } // namespace

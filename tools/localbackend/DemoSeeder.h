@@ -10,7 +10,8 @@ class LocalBackend;
 namespace DemoSeeder {
 
 /// Creates the account (confirmed, with this password) and, the first time, its workspace with a
-/// client, two projects and a few tasks. Returns the user id.
+/// client, two projects, a few tasks, invoice settings and three invoices (a draft, an overdue one
+/// with two reminders, a paid one). Returns the user id.
 QString seed(LocalBackend &backend, const QString &email, const QString &password);
 
 } // namespace DemoSeeder

@@ -45,6 +45,8 @@ class AIReportContentModel : public QObject {
     Q_PROPERTY(ReportVisualizationModel *visualization READ visualization CONSTANT)
     Q_PROPERTY(QVariantList preface READ preface CONSTANT)
     Q_PROPERTY(QVariantList cards READ cards CONSTANT)
+    Q_PROPERTY(int cardCount READ cardCount CONSTANT)
+    Q_PROPERTY(bool hasPreface READ hasPreface CONSTANT)
     Q_PROPERTY(bool hasSections READ hasSections CONSTANT)
     Q_PROPERTY(ReportSectionIndexModel *index READ index CONSTANT)
     Q_PROPERTY(ReportScrollTracker *tracker READ tracker CONSTANT)
@@ -87,6 +89,8 @@ public:
     ReportVisualizationModel *visualization() const { return m_visualization; }
     QVariantList preface() const { return m_preface; }
     QVariantList cards() const { return m_cards; }
+    int cardCount() const { return int(m_cards.size()); }
+    bool hasPreface() const { return !m_preface.isEmpty(); }
     bool hasSections() const { return m_hasSections; }
     ReportSectionIndexModel *index() const { return m_index; }
     ReportScrollTracker *tracker() const { return m_tracker; }

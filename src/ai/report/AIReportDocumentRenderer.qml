@@ -1,8 +1,8 @@
 import QtQuick
 import Velto.AIReport
 
-// The report's document: the preface blocks, then one card per top-level section. Not lazy:
-// every title is laid out and reports its place, also while scrolled out of sight.
+// The report's document: the preface blocks, then one card per top-level section. Every title
+// is laid out and reports its place, also while scrolled out of sight.
 Column {
     id: root
 
@@ -15,6 +15,10 @@ Column {
     readonly property ReportScrollTracker tracker: contentModel.tracker
     /// Moves on when the layout has settled after a change of height, so titles report again.
     property int layoutRevision: 0
+    property int cardsAtOnce: 2
+    property int loadedCards: 0
+    /// Every card is made and every title has reported its place.
+    readonly property bool complete: loadedCards >= contentModel.cardCount && layoutRevision > 0 && !settle.running
 
     objectName: "documentRenderer"
     spacing: 20
@@ -24,12 +28,12 @@ Column {
 
     Timer {
         id: settle
-        interval: 1
+        interval: 16
         onTriggered: root.layoutRevision += 1
     }
 
     Column {
-        visible: root.contentModel.preface.length > 0
+        visible: root.contentModel.hasPreface
         width: parent.width
         spacing: 12
         Repeater {
@@ -41,13 +45,25 @@ Column {
             }
         }
     }
+    // The first cards come with the first frame; the others are made in the background right
+    // after, so a long report shows at once and its titles report their places as they come.
     Repeater {
         model: root.contentModel.cards
-        delegate: ReportSectionCard {
+        delegate: Loader {
             required property var modelData
+            required property int index
             width: root.width
-            card: modelData
-            renderer: root
+            asynchronous: index >= root.cardsAtOnce
+            onLoaded: {
+                root.loadedCards += 1;
+                settle.restart();
+            }
+            sourceComponent: Component {
+                ReportSectionCard {
+                    card: modelData
+                    renderer: root
+                }
+            }
         }
     }
 }

@@ -72,6 +72,7 @@ Rectangle {
                 ToolTip.delay: 600
                 ToolTip.text: "Save this report as a Markdown file"
                 onClicked: root.saveRequested(AIReportContentModel.Markdown)
+                Keys.onReturnPressed: clicked()
             }
             Rectangle {
                 Layout.preferredWidth: 1
@@ -88,6 +89,7 @@ Rectangle {
                 ToolTip.delay: 600
                 ToolTip.text: "Copy report text to the clipboard"
                 onClicked: root.model.copy()
+                Keys.onReturnPressed: clicked()
             }
             UnavailableHint {
                 Layout.preferredHeight: 32

@@ -1,5 +1,7 @@
 #include "ai/report/AIReportVisualization.h"
 
+#include "ai/report/ReportEntryFacts.h"
+
 #include "models/AIReport.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -27,11 +29,6 @@ namespace AIReportVisualizationBuilder {
 
 namespace {
 
-double entryHours(const TimeEntry &entry, const Context &context)
-{
-    return entry.effectiveDuration(context.now) / 3600.0;
-}
-
 Project *projectOf(const TimeEntry &entry)
 {
     TaskItem *task = entry.task();
@@ -44,6 +41,127 @@ struct ProjectTally {
     double billable = 0;
     std::optional<QString> colorHex;
 };
+
+QList<AIReportDailyTrendPoint> trendOf(const AIReport &report, const QList<ReportEntryFacts> &facts,
+    const QString &colorHex, const QTimeZone &zone)
+{
+    QMap<QDate, double> days;
+    ReportLocalDays local(zone);
+    const QDate first = local.dayOf(report.dateStart());
+    const QDate last = local.dayOf(report.dateEnd());
+    if (first.isValid() && last.isValid()) {
+        for (QDate day = first; day <= last; day = day.addDays(1))
+            days.insert(day, 0);
+    }
+    // Entries come mostly in order: a run on one day adds up before it touches the map.
+    QDate runDay;
+    double runHours = 0;
+    for (const ReportEntryFacts &fact : facts) {
+        if (fact.day != runDay) {
+            if (&fact != &facts.constFirst())
+                days[runDay] += runHours;
+            runDay = fact.day;
+            runHours = 0;
+        }
+        runHours += fact.hours;
+    }
+    if (!facts.isEmpty())
+        days[runDay] += runHours;
+    QList<AIReportDailyTrendPoint> points;
+    points.reserve(days.size());
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        points.append({it.key(), it.value(), colorHex});
+    return points;
+}
+
+QList<AIReportClientAllocationGroup> allocationOf(const QList<ReportEntryFacts> &facts)
+{
+    QList<std::pair<QString, QList<ProjectTally>>> groups;
+    QHash<QString, qsizetype> groupAt;
+    // A project always lands in the same group and row: find them by name once per project.
+    QHash<const Project *, std::pair<qsizetype, qsizetype>> placeOfProject;
+    for (const ReportEntryFacts &fact : facts) {
+        const double billable = fact.billable ? fact.hours : 0;
+        const auto placed = placeOfProject.constFind(fact.project);
+        if (placed != placeOfProject.cend()) {
+            ProjectTally &tally = groups[placed->first].second[placed->second];
+            tally.hours += fact.hours;
+            tally.billable += billable;
+            continue;
+        }
+        const Project *project = fact.project;
+        const Client *client = project ? project->client() : nullptr;
+        const QString clientName = client ? client->name() : u"No Client"_s;
+        const QString projectName = project ? project->name() : u"No Project"_s;
+        auto found = groupAt.constFind(clientName);
+        if (found == groupAt.cend()) {
+            found = groupAt.insert(clientName, groups.size());
+            groups.append({clientName, QList<ProjectTally>()});
+        }
+        QList<ProjectTally> &tallies = groups[*found].second;
+        auto tally = std::find_if(tallies.begin(), tallies.end(),
+            [&projectName](const ProjectTally &t) { return t.projectName == projectName; });
+        if (tally == tallies.end()) {
+            ProjectTally added {projectName, 0, 0, std::nullopt};
+            if (project)
+                added.colorHex = project->colorHex();
+            tallies.append(added);
+            tally = tallies.end() - 1;
+        }
+        tally->hours += fact.hours;
+        tally->billable += billable;
+        placeOfProject.insert(project, {*found, tally - tallies.begin()});
+    }
+    QList<AIReportClientAllocationGroup> result;
+    result.reserve(groups.size());
+    for (const auto &[clientName, tallies] : groups) {
+        AIReportClientAllocationGroup group {clientName, clientName, 0, 0, {}};
+        for (const ProjectTally &tally : tallies) {
+            group.totalHours += tally.hours;
+            group.totalBillable += tally.billable;
+            group.projects.append({clientName + u"::"_s + tally.projectName, tally.projectName, tally.hours,
+                tally.billable, tally.colorHex});
+        }
+        result.append(group);
+    }
+    return result;
+}
+
+QList<AIReportTaskBreakdownRow> tasksOf(const QList<ReportEntryFacts> &facts, const QString &fallbackColorHex)
+{
+    QList<AIReportTaskBreakdownRow> rows;
+    QHash<QString, qsizetype> rowAt;
+    // A task always lands in the same row: find it by name once per task.
+    QHash<const TaskItem *, qsizetype> rowOfTask;
+    for (const ReportEntryFacts &fact : facts) {
+        const double billable = fact.billable ? fact.hours : 0;
+        auto known = rowOfTask.constFind(fact.task);
+        if (known == rowOfTask.cend()) {
+            const QString taskName = fact.task ? fact.task->name() : u"Untitled Task"_s;
+            const QString projectName = fact.project ? fact.project->name() : u"No Project"_s;
+            const QString key = projectName + u"::"_s + taskName;
+            auto found = rowAt.constFind(key);
+            if (found == rowAt.cend()) {
+                found = rowAt.insert(key, rows.size());
+                rows.append({key, taskName, projectName, 0, 0, 0,
+                    fact.project ? fact.project->colorHex() : fallbackColorHex});
+            }
+            known = rowOfTask.insert(fact.task, *found);
+        }
+        AIReportTaskBreakdownRow &row = rows[*known];
+        row.hours += fact.hours;
+        row.billableHours += billable;
+        ++row.entries;
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(rows.begin(), rows.end(), [&collator](const auto &a, const auto &b) {
+        if (a.hours != b.hours)
+            return a.hours > b.hours;
+        return collator.compare(a.task, b.task) < 0;
+    });
+    return rows;
+}
 
 } // namespace
 
@@ -87,16 +205,20 @@ QString accentColorHex(const AIReport &report, const QList<TimeEntry *> &entries
                 return projectOf(*entry)->colorHex();
         }
     }
-    QHash<QString, int> counts;
+    // Counted per project first: far fewer projects than entries.
+    QHash<const Project *, int> perProject;
+    for (const TimeEntry *entry : entries) {
+        if (const Project *project = projectOf(*entry))
+            ++perProject[project];
+    }
+    QHash<QString, int> perColor;
     QString best;
     int bestCount = 0;
-    for (const TimeEntry *entry : entries) {
-        if (const Project *project = projectOf(*entry)) {
-            const int count = ++counts[project->colorHex()];
-            if (count > bestCount) {
-                bestCount = count;
-                best = project->colorHex();
-            }
+    for (auto it = perProject.cbegin(); it != perProject.cend(); ++it) {
+        const int count = perColor[it.key()->colorHex()] += it.value();
+        if (count > bestCount) {
+            bestCount = count;
+            best = it.key()->colorHex();
         }
     }
     return bestCount > 0 ? best : fallback;
@@ -105,20 +227,7 @@ QString accentColorHex(const AIReport &report, const QList<TimeEntry *> &entries
 QList<AIReportDailyTrendPoint> dailyTrend(const AIReport &report, const QList<TimeEntry *> &entries,
     const QString &colorHex, const Context &context)
 {
-    QMap<QDate, double> days;
-    const QDate first = report.dateStart().toTimeZone(context.zone).date();
-    const QDate last = report.dateEnd().toTimeZone(context.zone).date();
-    if (first.isValid() && last.isValid()) {
-        for (QDate day = first; day <= last; day = day.addDays(1))
-            days.insert(day, 0);
-    }
-    for (const TimeEntry *entry : entries)
-        days[entry->startedAt().toTimeZone(context.zone).date()] += entryHours(*entry, context);
-    QList<AIReportDailyTrendPoint> points;
-    points.reserve(days.size());
-    for (auto it = days.cbegin(); it != days.cend(); ++it)
-        points.append({it.key(), it.value(), colorHex});
-    return points;
+    return trendOf(report, ReportEntryFacts::of(entries, context.now, context.zone), colorHex, context.zone);
 }
 
 QString dailyTrendTitle(const AIReport &report, AIReportLayoutProfile profile)
@@ -140,94 +249,26 @@ QString dailyTrendTitle(const AIReport &report, AIReportLayoutProfile profile)
 QList<AIReportClientAllocationGroup> allocationGroups(
     const QList<TimeEntry *> &entries, const Context &context)
 {
-    QList<std::pair<QString, QList<ProjectTally>>> groups;
-    QHash<QString, qsizetype> groupAt;
-    for (const TimeEntry *entry : entries) {
-        const Project *project = projectOf(*entry);
-        const Client *client = project ? project->client() : nullptr;
-        const QString clientName = client ? client->name() : u"No Client"_s;
-        const QString projectName = project ? project->name() : u"No Project"_s;
-        const double hours = entryHours(*entry, context);
-        const double billable = entry->isBillable() ? hours : 0;
-        auto found = groupAt.constFind(clientName);
-        if (found == groupAt.cend()) {
-            found = groupAt.insert(clientName, groups.size());
-            groups.append({clientName, QList<ProjectTally>()});
-        }
-        QList<ProjectTally> &tallies = groups[*found].second;
-        auto tally = std::find_if(tallies.begin(), tallies.end(),
-            [&projectName](const ProjectTally &t) { return t.projectName == projectName; });
-        if (tally != tallies.end()) {
-            tally->hours += hours;
-            tally->billable += billable;
-        } else {
-            ProjectTally added {projectName, hours, billable, std::nullopt};
-            if (project)
-                added.colorHex = project->colorHex();
-            tallies.append(added);
-        }
-    }
-    QList<AIReportClientAllocationGroup> result;
-    result.reserve(groups.size());
-    for (const auto &[clientName, tallies] : groups) {
-        AIReportClientAllocationGroup group {clientName, clientName, 0, 0, {}};
-        for (const ProjectTally &tally : tallies) {
-            group.totalHours += tally.hours;
-            group.totalBillable += tally.billable;
-            group.projects.append({clientName + u"::"_s + tally.projectName, tally.projectName, tally.hours,
-                tally.billable, tally.colorHex});
-        }
-        result.append(group);
-    }
-    return result;
+    return allocationOf(ReportEntryFacts::of(entries, context.now, context.zone));
 }
 
 QList<AIReportTaskBreakdownRow> taskBreakdown(
     const QList<TimeEntry *> &entries, const QString &fallbackColorHex, const Context &context)
 {
-    QList<AIReportTaskBreakdownRow> rows;
-    QHash<QString, qsizetype> rowAt;
-    for (const TimeEntry *entry : entries) {
-        const TaskItem *task = entry->task();
-        const Project *project = task ? task->project() : nullptr;
-        const QString taskName = task ? task->name() : u"Untitled Task"_s;
-        const QString projectName = project ? project->name() : u"No Project"_s;
-        const QString key = projectName + u"::"_s + taskName;
-        const double hours = entryHours(*entry, context);
-        const double billable = entry->isBillable() ? hours : 0;
-        const auto found = rowAt.constFind(key);
-        if (found == rowAt.cend()) {
-            rowAt.insert(key, rows.size());
-            rows.append({key, taskName, projectName, hours, billable, 1,
-                project ? project->colorHex() : fallbackColorHex});
-            continue;
-        }
-        AIReportTaskBreakdownRow &row = rows[*found];
-        row.hours += hours;
-        row.billableHours += billable;
-        ++row.entries;
-    }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(rows.begin(), rows.end(), [&collator](const auto &a, const auto &b) {
-        if (a.hours != b.hours)
-            return a.hours > b.hours;
-        return collator.compare(a.task, b.task) < 0;
-    });
-    return rows;
+    return tasksOf(ReportEntryFacts::of(entries, context.now, context.zone), fallbackColorHex);
 }
 
 AIReportVisualizationData build(
     const AIReport &report, const QList<TimeEntry *> &entries, const Context &context)
 {
     const AIReportLayoutProfile profile = sectionLayout(report).profile;
+    const QList<ReportEntryFacts> facts = ReportEntryFacts::of(entries, context.now, context.zone);
     double total = 0;
     double billable = 0;
-    for (const TimeEntry *entry : entries) {
-        const double hours = entryHours(*entry, context);
-        total += hours;
-        if (entry->isBillable())
-            billable += hours;
+    for (const ReportEntryFacts &fact : facts) {
+        total += fact.hours;
+        if (fact.billable)
+            billable += fact.hours;
     }
     const qint64 count = entries.size();
     const qint64 averageMinutes
@@ -242,10 +283,10 @@ AIReportVisualizationData build(
         {u"session"_s, u"Avg Session"_s, QString::number(averageMinutes) + u'm', u"timer"_s},
     };
     const QString accent = accentColorHex(report, entries, defaultColorHex);
-    data.dailyTrend = dailyTrend(report, entries, accent, context);
+    data.dailyTrend = trendOf(report, facts, accent, context.zone);
     data.dailyTrendTitle = dailyTrendTitle(report, profile);
     data.dailyTrendSubtitle = formatNumber("%.1fh total", total);
-    data.allocationGroups = allocationGroups(entries, context);
+    data.allocationGroups = allocationOf(facts);
     for (const AIReportClientAllocationGroup &group : std::as_const(data.allocationGroups)) {
         const AIReportProjectAllocationRow *largest = nullptr;
         for (const AIReportProjectAllocationRow &row : group.projects) {
@@ -258,7 +299,7 @@ AIReportVisualizationData build(
     data.clientBreakdownTitle = u"Hours by Client"_s;
     data.clientBreakdownSubtitle = formatNumber("%.1fh total", total) + u" \u00b7 "_s
         + formatNumber("%.0f", total > 0 ? billable / total * 100 : 0) + u"% billable"_s;
-    data.taskBreakdown = taskBreakdown(entries, accent, context);
+    data.taskBreakdown = tasksOf(facts, accent);
     data.totalHours = total;
     data.totalBillableHours = billable;
     return data;

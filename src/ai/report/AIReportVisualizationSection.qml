@@ -11,6 +11,10 @@ Column {
     id: root
 
     required property ReportVisualizationModel model
+    // Read once: each read of a list property makes it anew.
+    readonly property var clientChart: model.showsClientBreakdown ? model.clientBreakdownChart : ({ rows: [] })
+    readonly property var taskChart: model.showsTaskBreakdown ? model.taskBreakdownChart : ({ rows: [] })
+    readonly property var taskRows: model.showsTaskBreakdown ? model.taskRows : []
 
     objectName: "visualizationSection"
     spacing: 20
@@ -60,88 +64,100 @@ Column {
         }
     }
 
-    Column {
-        visible: root.model.showsClientBreakdown
+    // Only the blocks the layout asks for are made: a year of entries has hundreds of days and tasks.
+    Loader {
+        active: root.model.showsClientBreakdown
+        visible: active
         width: parent.width
-        spacing: 10
-        ReportChartHeader {
-            title: root.model.clientBreakdownTitle
-            subtitle: root.model.clientBreakdownSubtitle
-        }
-        PlainText {
-            objectName: "chartEmptyState"
-            visible: root.model.clientBreakdownChart.rows.length === 0
-            width: parent.width
-            height: 80
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            text: "No client data available"
-            color: Theme.secondary
-            font.pixelSize: 12
-        }
-        ReportHorizontalBreakdownChart {
-            visible: root.model.clientBreakdownChart.rows.length > 0
-            width: parent.width
-            height: implicitHeight
-            chart: root.model.clientBreakdownChart
-        }
-    }
-    ReportAllocationTable {
-        visible: root.model.showsAllocationTable
-        width: parent.width
-        rows: root.model.allocationRows
-        totalHours: root.model.totalHoursText
-        totalBillable: root.model.totalBillableText
-    }
-
-    Column {
-        visible: root.model.showsDailyTrend
-        width: parent.width
-        spacing: 10
-        ReportChartHeader {
-            title: root.model.dailyTrendTitle
-            subtitle: root.model.dailyTrendSubtitle
-        }
-        ReportDailyTrendChart {
-            width: parent.width
-            height: implicitHeight
-            chart: root.model.dailyTrendChart
-        }
-    }
-    Column {
-        objectName: "taskBreakdownBlock"
-        visible: root.model.showsTaskBreakdown
-        width: parent.width
-        spacing: 12
-        Column {
-            width: parent.width
+        sourceComponent: Column {
             spacing: 10
             ReportChartHeader {
-                title: "Hours by Task"
-                subtitle: root.model.taskBreakdownSubtitle
+                title: root.model.clientBreakdownTitle
+                subtitle: root.model.clientBreakdownSubtitle
             }
             PlainText {
                 objectName: "chartEmptyState"
-                visible: root.model.taskRows.length === 0
+                visible: root.clientChart.rows.length === 0
                 width: parent.width
                 height: 80
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                text: "No task data available"
+                text: "No client data available"
                 color: Theme.secondary
                 font.pixelSize: 12
             }
             ReportHorizontalBreakdownChart {
-                visible: root.model.taskRows.length > 0
+                visible: root.clientChart.rows.length > 0
                 width: parent.width
                 height: implicitHeight
-                chart: root.model.taskBreakdownChart
+                chart: root.clientChart
             }
         }
-        ReportTaskTable {
-            visible: root.model.taskRows.length > 0
-            width: parent.width
-            rows: root.model.taskRows
+    }
+    Loader {
+        active: root.model.showsAllocationTable
+        visible: active
+        width: parent.width
+        sourceComponent: ReportAllocationTable {
+            rows: root.model.allocationRows
+            totalHours: root.model.totalHoursText
+            totalBillable: root.model.totalBillableText
+        }
+    }
+    Loader {
+        active: root.model.showsDailyTrend
+        visible: active
+        width: parent.width
+        sourceComponent: Column {
+            spacing: 10
+            ReportChartHeader {
+                title: root.model.dailyTrendTitle
+                subtitle: root.model.dailyTrendSubtitle
+            }
+            ReportDailyTrendChart {
+                width: parent.width
+                height: implicitHeight
+                chart: root.model.dailyTrendChart
+            }
+        }
+    }
+    Loader {
+        active: root.model.showsTaskBreakdown
+        visible: active
+        width: parent.width
+        sourceComponent: Column {
+            objectName: "taskBreakdownBlock"
+            spacing: 12
+            Column {
+                width: parent.width
+                spacing: 10
+                ReportChartHeader {
+                    title: "Hours by Task"
+                    subtitle: root.model.taskBreakdownSubtitle
+                }
+                PlainText {
+                    objectName: "chartEmptyState"
+                    visible: root.taskRows.length === 0
+                    width: parent.width
+                    height: 80
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: "No task data available"
+                    color: Theme.secondary
+                    font.pixelSize: 12
+                }
+                ReportHorizontalBreakdownChart {
+                    visible: root.taskRows.length > 0
+                    width: parent.width
+                    height: implicitHeight
+                    chart: root.taskChart
+                }
+            }
+            ReportTaskTable {
+                visible: root.taskRows.length > 0
+                width: parent.width
+                rows: root.taskRows
+            }
         }
     }
 }

@@ -10,8 +10,12 @@ Item {
     id: root
 
     required property var chart
-    readonly property bool hasData: chart.bars.length > 0
-    readonly property int dayCount: chart.days.length
+    // Read once: each read of `chart` makes its lists anew.
+    readonly property var bars: chart.bars
+    readonly property var days: chart.days
+    readonly property var marks: chart.marks
+    readonly property bool hasData: bars.length > 0
+    readonly property int dayCount: days.length
     readonly property real axisWidth: 30
     readonly property real labelHeight: 18
     readonly property real plotWidth: Math.max(0, width - axisWidth)
@@ -38,7 +42,7 @@ Item {
     }
 
     Repeater {
-        model: root.hasData ? root.chart.marks : []
+        model: root.hasData ? root.marks : []
         delegate: Item {
             required property var modelData
             y: root.plotHeight * (1 - modelData.fraction)
@@ -59,34 +63,33 @@ Item {
             }
         }
     }
+    // A grid line for every day; labels only as many as fit.
     Repeater {
-        model: root.hasData ? root.chart.days : []
-        delegate: Item {
-            required property string modelData
+        model: root.hasData ? root.dayCount : 0
+        delegate: Rectangle {
             required property int index
-            x: index * root.slotWidth
-            width: root.slotWidth
-            height: root.height
-            Rectangle {
-                x: parent.width / 2
-                width: 0.5
-                height: root.plotHeight + 3
-                color: ReportStyle.separator(0.35)
-            }
-            PlainText {
-                objectName: "trendDay"
-                visible: index % root.labelStride === 0
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: root.plotHeight + 4
-                text: modelData
-                color: Theme.secondary
-                font.pixelSize: 10
-                font.weight: Font.Medium
-            }
+            x: (index + 0.5) * root.slotWidth
+            width: 0.5
+            height: root.plotHeight + 3
+            color: ReportStyle.separator(0.35)
         }
     }
     Repeater {
-        model: root.hasData ? root.chart.bars : []
+        model: root.hasData ? Math.ceil(root.dayCount / root.labelStride) : 0
+        delegate: PlainText {
+            required property int index
+            readonly property int day: index * root.labelStride
+            objectName: "trendDay"
+            x: (day + 0.5) * root.slotWidth - width / 2
+            y: root.plotHeight + 4
+            text: root.days[day]
+            color: Theme.secondary
+            font.pixelSize: 10
+            font.weight: Font.Medium
+        }
+    }
+    Repeater {
+        model: root.hasData ? root.bars : []
         delegate: Rectangle {
             required property var modelData
             objectName: "trendBar"

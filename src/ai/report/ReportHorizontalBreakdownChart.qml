@@ -8,7 +8,9 @@ Item {
     id: root
 
     required property var chart
-    readonly property int count: chart.rows.length
+    readonly property var rows: chart.rows
+    readonly property var marks: chart.marks
+    readonly property int count: rows.length
     readonly property real markHeight: 16
     readonly property real labelWidth: Math.min(width * 0.34, 150)
     readonly property real valueWidth: 40
@@ -22,7 +24,7 @@ Item {
     Accessible.name: "Horizontal breakdown chart"
 
     Repeater {
-        model: root.chart.marks
+        model: root.marks
         delegate: Item {
             required property var modelData
             x: root.plotX + root.plotWidth * modelData.fraction
@@ -43,7 +45,7 @@ Item {
         }
     }
     Repeater {
-        model: root.chart.rows
+        model: root.rows
         delegate: Item {
             required property var modelData
             required property int index

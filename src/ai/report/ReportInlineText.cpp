@@ -117,7 +117,9 @@ QString richText(const QString &line)
     if (!needsMarkdownReader(body)) {
         rich += escaped(body);
     } else {
-        InlineTextDocument document;
+        // One document per thread, read into again for every line: making one costs more than
+        // reading a line.
+        static thread_local InlineTextDocument document;
         document.setMarkdown(
             withLeadingMarkerEscaped(body), QTextDocument::MarkdownFeatures(QFlag(inlineFeatureFlags)));
         bool firstBlock = true;

@@ -17,5 +17,4 @@ QtObject {
             tracker.setTitleY(anchorId, item.mapToItem(contentRoot, 0, 0).y);
     }
     onLayoutRevisionChanged: report()
-    Component.onCompleted: report()
 }

@@ -28,6 +28,12 @@ ReportVisualizationModel::ReportVisualizationModel(
     : QObject(parent)
     , m_data(data)
     , m_layout(layout)
+    , m_cards(makeCards())
+    , m_dailyTrendChart(trendChart(m_data.dailyTrend))
+    , m_clientBreakdownChart(horizontalChart(m_data.clientBreakdown))
+    , m_taskBreakdownChart(makeTaskBreakdownChart())
+    , m_taskRows(makeTaskRows())
+    , m_allocationRows(makeAllocationRows())
 {
 }
 
@@ -88,7 +94,7 @@ QVariantMap ReportVisualizationModel::trendChart(const QList<AIReportDailyTrendP
     return {{u"bars"_s, bars}, {u"days"_s, days}, {u"marks"_s, hoursMarks(axis)}};
 }
 
-QVariantList ReportVisualizationModel::cards() const
+QVariantList ReportVisualizationModel::makeCards() const
 {
     QVariantList cards;
     for (const AIReportKPICard &card : m_data.kpiCards) {
@@ -108,7 +114,7 @@ QString ReportVisualizationModel::taskBreakdownSubtitle() const
         + u" tasks"_s;
 }
 
-QVariantMap ReportVisualizationModel::taskBreakdownChart() const
+QVariantMap ReportVisualizationModel::makeTaskBreakdownChart() const
 {
     QList<AIReportBreakdownRow> rows;
     for (const AIReportTaskBreakdownRow &row : m_data.taskBreakdown)
@@ -116,7 +122,7 @@ QVariantMap ReportVisualizationModel::taskBreakdownChart() const
     return horizontalChart(rows);
 }
 
-QVariantList ReportVisualizationModel::taskRows() const
+QVariantList ReportVisualizationModel::makeTaskRows() const
 {
     QVariantList rows;
     for (const AIReportTaskBreakdownRow &row : m_data.taskBreakdown) {
@@ -128,7 +134,7 @@ QVariantList ReportVisualizationModel::taskRows() const
     return rows;
 }
 
-QVariantList ReportVisualizationModel::allocationRows() const
+QVariantList ReportVisualizationModel::makeAllocationRows() const
 {
     QVariantList rows;
     for (const AIReportClientAllocationGroup &group : m_data.allocationGroups) {

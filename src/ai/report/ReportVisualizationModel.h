@@ -47,7 +47,7 @@ public:
     /// "%.0fh" above 0, nothing at 0.
     static QString hoursMarkText(double value);
 
-    QVariantList cards() const;
+    QVariantList cards() const { return m_cards; }
     bool showsClientBreakdown() const
     {
         return m_layout.breakdownChartMode == AIReportBreakdownChartMode::ClientAllocation;
@@ -60,19 +60,31 @@ public:
     }
     QString dailyTrendTitle() const { return m_data.dailyTrendTitle; }
     QString dailyTrendSubtitle() const { return m_data.dailyTrendSubtitle; }
-    QVariantMap dailyTrendChart() const { return trendChart(m_data.dailyTrend); }
+    QVariantMap dailyTrendChart() const { return m_dailyTrendChart; }
     QString clientBreakdownTitle() const { return m_data.clientBreakdownTitle; }
     QString clientBreakdownSubtitle() const { return m_data.clientBreakdownSubtitle; }
-    QVariantMap clientBreakdownChart() const { return horizontalChart(m_data.clientBreakdown); }
+    QVariantMap clientBreakdownChart() const { return m_clientBreakdownChart; }
     QString taskBreakdownSubtitle() const;
-    QVariantMap taskBreakdownChart() const;
-    QVariantList taskRows() const;
-    QVariantList allocationRows() const;
+    QVariantMap taskBreakdownChart() const { return m_taskBreakdownChart; }
+    QVariantList taskRows() const { return m_taskRows; }
+    QVariantList allocationRows() const { return m_allocationRows; }
     QString totalHoursText() const;
     QString totalBillableText() const;
     const AIReportVisualizationData &data() const { return m_data; }
 
 private:
+    QVariantList makeCards() const;
+    QVariantMap makeTaskBreakdownChart() const;
+    QVariantList makeTaskRows() const;
+    QVariantList makeAllocationRows() const;
+
     AIReportVisualizationData m_data;
     AIReportSectionLayout m_layout;
+    // Made once: QML reads them many times over.
+    QVariantList m_cards;
+    QVariantMap m_dailyTrendChart;
+    QVariantMap m_clientBreakdownChart;
+    QVariantMap m_taskBreakdownChart;
+    QVariantList m_taskRows;
+    QVariantList m_allocationRows;
 };

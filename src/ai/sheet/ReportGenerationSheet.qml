@@ -62,6 +62,8 @@ FocusScope {
                 objectName: "cancelButton"
                 text: "Cancel"
                 flat: true
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: root.model.cancel()
             }
         }

@@ -1,5 +1,6 @@
 #include "platform/documents/SavePanel.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -14,15 +15,23 @@ void QmlSavePanel::chooseDestination(const SavePanelRequest &request, Answer ans
     Q_EMIT destinationRequested();
 }
 
+QUrl QmlSavePanel::suggestedFolder() const
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QDir(documents).exists() ? documents : QDir::homePath());
+}
+
+QUrl QmlSavePanel::suggestedFile() const
+{
+    if (m_request.suggestedName.isEmpty())
+        return {};
+    return QUrl::fromLocalFile(QDir(suggestedFolder().toLocalFile()).filePath(m_request.suggestedName));
+}
+
 void QmlSavePanel::showSaveFailed(const QString &reason)
 {
     m_failureText = reason;
     Q_EMIT saveFailed();
-}
-
-QUrl QmlSavePanel::folder()
-{
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 void QmlSavePanel::choose(const QUrl &url)

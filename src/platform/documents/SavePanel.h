@@ -37,9 +37,11 @@ class QmlSavePanel final : public SavePanel {
     Q_PROPERTY(QString title READ title NOTIFY destinationRequested)
     Q_PROPERTY(QString suggestedName READ suggestedName NOTIFY destinationRequested)
     Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY destinationRequested)
+    /// The person's documents folder, where the panel opens.
+    Q_PROPERTY(QUrl suggestedFolder READ suggestedFolder NOTIFY destinationRequested)
+    /// The suggested name in that folder.
+    Q_PROPERTY(QUrl suggestedFile READ suggestedFile NOTIFY destinationRequested)
     Q_PROPERTY(QString failureText READ failureText NOTIFY saveFailed)
-    /// Where the panel opens: the Documents folder.
-    Q_PROPERTY(QUrl folder READ folder CONSTANT)
 public:
     using SavePanel::SavePanel;
 
@@ -48,8 +50,9 @@ public:
     QString title() const { return m_request.title; }
     QString suggestedName() const { return m_request.suggestedName; }
     QStringList nameFilters() const { return m_request.nameFilters; }
+    QUrl suggestedFolder() const;
+    QUrl suggestedFile() const;
     QString failureText() const { return m_failureText; }
-    static QUrl folder();
 
     Q_INVOKABLE void choose(const QUrl &url);
     Q_INVOKABLE void cancel();

@@ -3,6 +3,7 @@
 
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
@@ -173,7 +174,11 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         const QDateTime sentUpdatedAt = entry->updatedAt();
         const std::optional<QUuid> taskId = TimeEntryUpsertParameters::taskId(*entry);
         const bool running = !entry->endedAt().has_value();
+        // What goes up, as a base: once answered, the values the server agreed on are these, not
+        // the entry's then, which may have changed meanwhile (a task written during the call).
         const QString sentEntryBase = TimeEntryServerValues::acknowledgedText(*entry, unagreedDate());
+        const QString sentWithoutTaskBase
+            = TimeEntryServerValues::acknowledgedText(*entry, unagreedDate(), false);
 
         const auto withCondition
             = [&readUpdatedAt, ifAbsent](const TimeEntryUpsertParameters::Map &parameters) {
@@ -213,7 +218,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             // whatever this device's clock says. A server that does not answer it gets the estimate.
             const QDateTime agreedAt = answer.updatedAt.value_or(serverNow());
             if (entry)
-                entry->setServerBase(TimeEntryServerValues::acknowledgedText(*entry, agreedAt, !viaFallback));
+                entry->setServerBase(TimeEntryServerForm::redated(
+                    viaFallback ? sentWithoutTaskBase : sentEntryBase, agreedAt));
             if (entry && entry->task() && entry->task()->needsSync() && !sent.contains(u"p_task_id"_s)) {
                 // A task made offline is not on the server yet: the row went up without it, and
                 // the entry stays queued so the task follows once it is written.

@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 ProjectDerivedData ProjectDerivedData::build(const Project &project,
     const std::vector<const ActivitySession *> &sessions, const ProjectEstimate *estimate,
     const QDateTime &now)
@@ -18,38 +20,43 @@ ProjectDerivedData ProjectDerivedData::build(const Project &project,
         for (TimeEntry *entry : task->timeEntries())
             data.entries.push_back(entry);
     }
-    QSet<QUuid> entryIds;
-    entryIds.reserve(qsizetype(data.entries.size()));
+    // Looked up by object, not by id: hashing a pointer is cheaper than hashing a UUID.
+    QSet<const TimeEntry *> projectEntries;
+    projectEntries.reserve(qsizetype(data.entries.size()));
     for (const TimeEntry *entry : data.entries)
-        entryIds.insert(entry->id());
+        projectEntries.insert(entry);
     for (const ActivitySession *session : sessions) {
         const TimeEntry *entry = session->timeEntry();
-        if (entry && entryIds.contains(entry->id()))
+        if (entry && projectEntries.contains(entry))
             data.sessionsByEntryId[entry->id()].push_back(session);
     }
 
     const std::vector<ProjectEstimateCategoryBudget> budgets = estimate
         ? EstimateBudgets::categoryBudgets(*estimate)
         : std::vector<ProjectEstimateCategoryBudget> {};
+    // Each entry's evidence is read once; every budget then asks the copies.
+    const ProjectAttribution::Facts facts
+        = ProjectAttribution::facts(data.entries, data.sessionsByEntryId, now);
+    const std::vector<ProjectAttribution::BudgetFacts> budgetFacts(budgets.begin(), budgets.end());
     for (const ProjectEstimateCategoryBudget &budget : budgets) {
         const double estimated = budget.hours.value_or(0);
         if (estimated <= 0 && !budget.amount)
             continue;
-        data.stageRows.push_back({budget, estimated,
-            ProjectAttribution::stageActualHours(budget, data.entries, data.sessionsByEntryId, now), 0});
+        data.stageRows.push_back({budget, estimated, ProjectAttribution::stageActualHours(budget, facts), 0});
     }
 
+    // Entries are walked task by task, in the order `entries` was built.
+    size_t next = 0;
     for (TaskItem *task : project.tasks()) {
+        const size_t first = next;
+        next += size_t(task->timeEntries().size());
         // Any stage name, even one no budget carries, counts as mapped.
-        if (!task->stageName().value_or(QString()).isEmpty() || task->timeEntries().size() == 0)
+        if (!task->stageName().value_or(QString()).isEmpty() || first == next)
             continue;
-        bool resolved = false;
-        for (const TimeEntry *entry : task->timeEntries()) {
-            if (ProjectAttribution::resolveEntry(*entry, budgets, data.sessionsByEntryId, now)) {
-                resolved = true;
-                break;
-            }
-        }
+        const bool resolved = std::any_of(facts.entries.begin() + qsizetype(first),
+            facts.entries.begin() + qsizetype(next), [&](const ProjectAttribution::EntryFacts &entry) {
+                return ProjectAttribution::resolveEntry(entry, facts, budgetFacts).has_value();
+            });
         if (!resolved)
             data.unmappedTrackedTasks.push_back(task);
     }

@@ -108,13 +108,21 @@ void ProjectDetailModel::onStoreChanged(const ModelChange &change)
 
 std::vector<const ActivitySession *> ProjectDetailModel::retainedSessions() const
 {
-    FetchDescriptor<ActivitySession> descriptor;
-    const QDateTime cutoff = m_retentionCutoff;
-    descriptor.predicate = [cutoff](const ActivitySession &session) { return session.startedAt() >= cutoff; };
-    std::vector<ActivitySession *> found = m_services.context->fetch(descriptor);
-    std::stable_sort(found.begin(), found.end(),
-        [](const ActivitySession *a, const ActivitySession *b) { return a->startedAt() > b->startedAt(); });
-    return {found.begin(), found.end()};
+    // Sorted on plain numbers: comparing date-times costs more than the attribution itself.
+    const qint64 cutoff = m_retentionCutoff.toMSecsSinceEpoch();
+    std::vector<std::pair<qint64, const ActivitySession *>> kept;
+    for (const ActivitySession *session : m_services.context->fetch<ActivitySession>()) {
+        const qint64 start = session->startedAt().toMSecsSinceEpoch();
+        if (start >= cutoff)
+            kept.emplace_back(start, session);
+    }
+    std::stable_sort(
+        kept.begin(), kept.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<const ActivitySession *> sessions;
+    sessions.reserve(kept.size());
+    for (const auto &[start, session] : kept)
+        sessions.push_back(session);
+    return sessions;
 }
 
 void ProjectDetailModel::refreshProjectData()
@@ -123,8 +131,13 @@ void ProjectDetailModel::refreshProjectData()
     m_data = project ? ProjectDerivedData::build(*project, retainedSessions(), latestEstimate(), now())
                      : ProjectDerivedData {};
     m_entriesByDay.clear();
-    for (const TimeEntry *entry : m_data.entries)
-        m_entriesByDay[entry->startedAt().toTimeZone(m_services.zone).date()].push_back(entry);
+    m_hoursByDay.clear();
+    const QDateTime at = now();
+    for (const TimeEntry *entry : m_data.entries) {
+        const QDate day = entry->startedAt().toTimeZone(m_services.zone).date();
+        m_entriesByDay[day].push_back(entry);
+        m_hoursByDay[day] += entry->effectiveDuration(at) / 3600.0;
+    }
     rebuildPulse();
     Q_EMIT changed();
     Q_EMIT insightChanged();
@@ -153,12 +166,12 @@ double ProjectDetailModel::actualHours() const
 
 std::vector<ProjectPulseDay> ProjectDetailModel::recentDailyHours() const
 {
-    return ProjectFigures::recentDailyHours(m_data.entries, now(), m_services.zone);
+    return ProjectFigures::recentDailyHours(m_hoursByDay, today());
 }
 
 std::vector<ProjectPulseDay> ProjectDetailModel::pulseDays() const
 {
-    return ProjectFigures::pulseDays(m_data.entries, now(), m_services.zone, firstDayOfWeek());
+    return ProjectFigures::pulseDays(m_hoursByDay, today(), firstDayOfWeek());
 }
 
 std::vector<ProjectContributor> ProjectDetailModel::topContributors() const

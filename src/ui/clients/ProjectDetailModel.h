@@ -180,6 +180,7 @@ private:
 
     ProjectDerivedData m_data;
     QHash<QDate, std::vector<const TimeEntry *>> m_entriesByDay;
+    QHash<QDate, double> m_hoursByDay;
     std::vector<ProjectPulseDay> m_pulseDays;
     QVariantList m_pulseColumns;
     QStringList m_weekdayLabels;

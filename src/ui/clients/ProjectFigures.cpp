@@ -15,15 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QHash<QDate, double> hoursByStartDay(
-    const std::vector<TimeEntry *> &entries, const QDateTime &now, const QTimeZone &zone)
-{
-    QHash<QDate, double> hours;
-    for (const TimeEntry *entry : entries)
-        hours[entry->startedAt().toTimeZone(zone).date()] += entry->effectiveDuration(now) / 3600.0;
-    return hours;
-}
-
 QDate startOfWeek(const QDate &day, Qt::DayOfWeek firstDayOfWeek)
 {
     return day.addDays(-((day.dayOfWeek() - int(firstDayOfWeek) + 7) % 7));
@@ -80,11 +71,29 @@ VarianceTone varianceTone(double estimated, double actual)
     return VarianceTone::Within;
 }
 
+QHash<QDate, double> hoursByDay(
+    const std::vector<TimeEntry *> &entries, const QDateTime &now, const QTimeZone &zone)
+{
+    QHash<QDate, double> hours;
+    for (const TimeEntry *entry : entries)
+        hours[entry->startedAt().toTimeZone(zone).date()] += entry->effectiveDuration(now) / 3600.0;
+    return hours;
+}
+
 std::vector<ProjectPulseDay> recentDailyHours(
     const std::vector<TimeEntry *> &entries, const QDateTime &now, const QTimeZone &zone)
 {
-    const QHash<QDate, double> hours = hoursByStartDay(entries, now, zone);
-    const QDate today = now.toTimeZone(zone).date();
+    return recentDailyHours(hoursByDay(entries, now, zone), now.toTimeZone(zone).date());
+}
+
+std::vector<ProjectPulseDay> pulseDays(const std::vector<TimeEntry *> &entries, const QDateTime &now,
+    const QTimeZone &zone, Qt::DayOfWeek firstDayOfWeek)
+{
+    return pulseDays(hoursByDay(entries, now, zone), now.toTimeZone(zone).date(), firstDayOfWeek);
+}
+
+std::vector<ProjectPulseDay> recentDailyHours(const QHash<QDate, double> &hours, const QDate &today)
+{
     std::vector<ProjectPulseDay> days;
     for (int offset = -6; offset <= 0; ++offset) {
         const QDate day = today.addDays(offset);
@@ -93,11 +102,9 @@ std::vector<ProjectPulseDay> recentDailyHours(
     return days;
 }
 
-std::vector<ProjectPulseDay> pulseDays(const std::vector<TimeEntry *> &entries, const QDateTime &now,
-    const QTimeZone &zone, Qt::DayOfWeek firstDayOfWeek)
+std::vector<ProjectPulseDay> pulseDays(
+    const QHash<QDate, double> &hours, const QDate &today, Qt::DayOfWeek firstDayOfWeek)
 {
-    const QHash<QDate, double> hours = hoursByStartDay(entries, now, zone);
-    const QDate today = now.toTimeZone(zone).date();
     const QDate first = startOfWeek(today.addDays(-364), firstDayOfWeek);
     const QDate last = startOfWeek(today, firstDayOfWeek).addDays(6);
     std::vector<ProjectPulseDay> days;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QTimeZone>
 #include <QUuid>
@@ -44,6 +45,12 @@ QString varianceText(double estimated, double actual);
 /// Over above the estimate, watch above 85 % of it, both strict.
 VarianceTone varianceTone(double estimated, double actual);
 
+/// Hours per local day an entry started on; the whole entry counts on that day.
+QHash<QDate, double> hoursByDay(
+    const std::vector<TimeEntry *> &entries, const QDateTime &now, const QTimeZone &zone);
+std::vector<ProjectPulseDay> recentDailyHours(const QHash<QDate, double> &hours, const QDate &today);
+std::vector<ProjectPulseDay> pulseDays(
+    const QHash<QDate, double> &hours, const QDate &today, Qt::DayOfWeek firstDayOfWeek);
 /// Seven days ending today, oldest first; an entry counts wholly on the day it started.
 std::vector<ProjectPulseDay> recentDailyHours(
     const std::vector<TimeEntry *> &entries, const QDateTime &now, const QTimeZone &zone);

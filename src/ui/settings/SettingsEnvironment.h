@@ -15,12 +15,14 @@ class AppearanceController;
 class AuthController;
 class Clock;
 class GlobalShortcutRegistrar;
+class ModelContext;
 class ReleaseFlagService;
 class Settings;
 class SettingsTabs;
 class TimerEngine;
 class UserPreferencesSyncService;
 class WorkManagementService;
+class WorkspaceInvoiceSettingsSyncService;
 
 /// What the settings window's tabs work with: the services, made once by the application, and the
 /// tab list. Every tab's root takes it as its one required property `environment`; its view model
@@ -47,6 +49,9 @@ public:
         GlobalShortcutRegistrar *shortcuts = nullptr;
         AppearanceController *appearance = nullptr;
         WorkManagementService *workManagement = nullptr;
+        /// The Invoice tab's store and settings sync.
+        ModelContext *context = nullptr;
+        WorkspaceInvoiceSettingsSyncService *invoiceSettingsSync = nullptr;
         /// The Calendar tab makes its own calendar service over a store from here.
         CalendarStore::EventStoreFactory calendarStore;
         LaunchAtLogin launchAtLogin {QString(), QString()};

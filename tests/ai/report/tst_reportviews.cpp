@@ -65,8 +65,7 @@ class ReportViewsTest : public QObject {
         auto view = kit.show(contentQml, size, {{u"model"_s, QVariant::fromValue(model.get())}});
         // Every title has reported its place once the layout settled.
         if (view && !QTest::qWaitFor([&view] {
-                return KitViewFixture::item(*view, u"documentRenderer"_s)->property("layoutRevision").toInt()
-                    > 0;
+                return KitViewFixture::item(*view, u"documentRenderer"_s)->property("complete").toBool();
             }))
             return nullptr;
         return view;

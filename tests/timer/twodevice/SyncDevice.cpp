@@ -75,6 +75,8 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
     awaitBlocking(m_auth->restoreSession());
     m_engine = &m_fixture.makeEngine();
     m_engine->setTimeEntrySyncService(m_entrySync.get());
+    m_taxonomyCatchUp
+        = std::make_unique<TaxonomyCatchUp>(*m_taxonomy, *m_entrySync, *m_engine, m_fixture.clock);
     // The invoice sync as the program wires it: billing marks go up with the entries' uploads.
     m_invoices = std::make_unique<InvoiceSyncService>(*m_client, m_fixture.context());
     m_invoices->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
@@ -110,6 +112,7 @@ void SyncDevice::quit()
 {
     if (!m_engine)
         return;
+    m_taxonomyCatchUp.reset();
     m_engine = nullptr;
     m_fixture.engine.reset();
     m_auth.reset();

@@ -3,6 +3,7 @@
 #include "../TimerFixture.h"
 #include "LoopbackTcpProxy.h"
 #include "app/SessionTaxonomyPuller.h"
+#include "app/TaxonomyCatchUp.h"
 #include "app/backup/TimeEntryRescue.h"
 #include "backend/AuthController.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -90,6 +91,7 @@ private:
     std::unique_ptr<AIReportSyncService> m_reports;
     std::unique_ptr<InvoiceSyncService> m_invoices;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
+    std::unique_ptr<TaxonomyCatchUp> m_taxonomyCatchUp;
     std::unique_ptr<AuthController> m_auth;
     ErrorReporting m_reporting;
     std::unique_ptr<TimeEntryRescue> m_rescue;

@@ -92,6 +92,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_clientsRandom(seed ^ 0xC11Eu)
     , m_interruptRandom(seed ^ 0x1C07u)
     , m_invoiceRandom(seed ^ 0x1A70u)
+    , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -183,6 +184,7 @@ void TwoDeviceRun::execute(int steps)
         trackMeetingSometimes();
         reportSometimes();
         invoiceSometimes();
+        invoiceSettingsSometimes();
         clientsScreenSometimes();
         interruptSometimes();
         m_preferences->stepSometimes();
@@ -551,14 +553,19 @@ void TwoDeviceRun::quietPoint()
     // Invoices first: a delete confirmed here changes the billing of entries, which the pulls below
     // then carry to the other device.
     settleInvoices(violations);
+    settleInvoiceSettings(violations);
     // Twice round, so each device's pull sees what the other uploaded. With
     // VELTO_TWO_DEVICE_OWN_TRIGGERS=1 nothing is forced: the devices catch up through the program's
     // own triggers (the network back, the realtime rejoin), given time on their clocks; the setup
     // before the first step is forced all the same.
     const bool ownTriggers = m_step > 0 && qEnvironmentVariableIntValue("VELTO_TWO_DEVICE_OWN_TRIGGERS") == 1;
     if (ownTriggers) {
-        advance(60);
-        settle(5000);
+        // Each device pulls clients, projects and tasks at least once a period; twice round, so a
+        // device whose pull came first sees what the other wrote at its own.
+        for (int round = 0; round < 2; ++round) {
+            advance(double(std::chrono::seconds(TaxonomyCatchUp::period).count()) + 5);
+            settle(5000);
+        }
     }
     for (int round = 0; round < (ownTriggers ? 0 : 2); ++round) {
         for (int d = 0; d < SyncModel::devices; ++d) {

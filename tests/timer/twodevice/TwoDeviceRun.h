@@ -129,6 +129,12 @@ private:
     /// At a quiet point: both devices push and pull their invoices, then the checks.
     void settleInvoices(QList<SyncViolation> &violations);
     QString invoiceLabel(const QUuid &id);
+    // The workspace's invoice settings saved from the settings window's Invoice tab
+    // (InvoiceSettingsWrites.cpp), drawn from a random stream of their own.
+    void invoiceSettingsSometimes();
+    void saveInvoiceSettings(int d);
+    /// At a quiet point: every device fetches the settings twice round, then the checks.
+    void settleInvoiceSettings(QList<SyncViolation> &violations);
     // An answer lost after the server acted on the request, and a device killed between an upload
     // and the save of its answer (Interruptions.cpp), drawn from a random stream of their own.
     void interruptSometimes();
@@ -185,6 +191,7 @@ private:
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;
     std::mt19937 m_invoiceRandom;
+    std::mt19937 m_invoiceSettingsRandom;
     QHash<QUuid, QString> m_invoiceLabels;
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;

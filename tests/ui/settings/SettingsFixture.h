@@ -48,6 +48,8 @@ struct SettingsFixture {
             services.backendUrl = harness.backend().url();
             services.buildNumber = QStringLiteral("42");
             services.labsGate = labsGate;
+            services.context = context;
+            services.invoiceSettingsSync = invoiceSettingsSync;
             m_environment = std::make_unique<SettingsEnvironment>(std::move(services));
         }
         return *m_environment;
@@ -65,6 +67,9 @@ struct SettingsFixture {
     QTemporaryDir config;
     QString program = QStringLiteral("/opt/Velto Apps/velto");
     std::function<bool()> labsGate;
+    /// The Invoice tab's store and settings sync; none leaves the tab without them.
+    ModelContext *context = nullptr;
+    WorkspaceInvoiceSettingsSyncService *invoiceSettingsSync = nullptr;
 
 private:
     std::unique_ptr<SettingsEnvironment> m_environment;

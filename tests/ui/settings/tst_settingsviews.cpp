@@ -7,19 +7,27 @@
 #include "SettingsFixture.h"
 #include "app/AppShortcuts.h"
 #include "app/FeedbackFormModel.h"
+#include "models/WorkspaceInvoiceSettings.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/foundation/GlobalShortcutName.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "ui/settings/CalendarSettingsModel.h"
 #include "ui/settings/GeneralSettingsModel.h"
+#include "ui/settings/InvoiceSettingsTabModel.h"
 #include "ui/settings/SettingsTabs.h"
 #include "ui/shell/components/AppAccentSetting.h"
 
 #include <QFile>
+#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -178,7 +186,8 @@ private Q_SLOTS:
         auto engine = show(settingsWindow, {{u"environment"_s, QVariant::fromValue(&fixture.environment())}});
         QVERIFY(engine);
         QCOMPARE(fixture.environment().tabs()->titles(),
-            QStringList({u"General"_s, u"Timer"_s, u"Calendar"_s, u"Shortcuts"_s}));
+            QStringList(
+                {u"General"_s, u"Timer"_s, u"Calendar"_s, u"Shortcuts"_s, u"Billing"_s, u"Invoice"_s}));
 
         // The arrow keys move along the strip.
         QQuickItem *strip = item(*engine, u"tabStrip"_s);
@@ -279,6 +288,49 @@ private Q_SLOTS:
         QCOMPARE(fixture.environment().tabs()->titles().last(), u"Labs"_s);
         lookAtTab(fixture, *engine, u"Labs"_s, u"labs"_s);
         QVERIFY(item(*engine, u"refreshFlagsButton"_s)->isEnabled());
+    }
+
+    void invoiceAndBillingTabs()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        SettingsFixture fixture;
+        m_accentSettings = &fixture.harness.settings();
+        auto store
+            = ModelContainer::open(StoreConfiguration::memory(), modelTypes<WorkspaceInvoiceSettings>());
+        WorkspaceInvoiceSettingsSyncService sync(fixture.harness.client(), store->mainContext());
+        fixture.context = &store->mainContext();
+        fixture.invoiceSettingsSync = &sync;
+        fixture.harness.createUser(u"ann@example.com"_s);
+        fixture.harness.signIn(u"ann@example.com"_s);
+        AuthController &auth = fixture.harness.controller();
+        sync.setSessionScope(SessionScope(auth.authState().userId(), auth.workspaceId()));
+        fixture.harness.settings().setValue(u"defaultHourlyRate"_s, 1280.5);
+        auto engine = show(settingsWindow, {{u"environment"_s, QVariant::fromValue(&fixture.environment())}});
+        QVERIFY(engine);
+        lookAtTab(fixture, *engine, u"Billing"_s, u"billing"_s);
+        QCOMPARE(item(*engine, u"rateField"_s)->property("text").toString(), u"1,280.50"_s);
+
+        lookAtTab(fixture, *engine, u"Invoice"_s, u"invoice-fresh"_s);
+        auto *invoice = window(*engine)->findChild<InvoiceSettingsTabModel *>(u"invoiceModel"_s);
+        QVERIFY(invoice);
+        QTRY_VERIFY(!sync.isSyncing());
+        QTemporaryDir pictures;
+        QImage logo(64, 32, QImage::Format_ARGB32);
+        logo.fill(QColor(u"#2F6FED"_s));
+        QVERIFY(logo.save(pictures.filePath(u"logo.png"_s)));
+        invoice->setCompanyName(u"Harbour Light Design"_s);
+        invoice->setCompanyAddress(u"1 Quay Street\nPortsmouth PO1 2AB"_s);
+        invoice->setBankDetails(u"IBAN GB00 HARB 0000 1111 22"_s);
+        invoice->setTaxRateText(u"20"_s);
+        invoice->chooseLogo(QUrl::fromLocalFile(pictures.filePath(u"logo.png"_s)));
+        invoice->chooseLogo(QUrl::fromLocalFile(pictures.filePath(u"notes.txt"_s)));
+        QTRY_VERIFY(item(*engine, u"logoPreview"_s)->isVisible());
+        QVERIFY(item(*engine, u"removeLogoButton"_s)->isVisible());
+        lookAtTab(fixture, *engine, u"Invoice"_s, u"invoice-logo"_s);
+        QQuickItem *page = item(*engine, u"tabPage"_s);
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        lookAtTab(fixture, *engine, u"Invoice"_s, u"invoice-error-line"_s);
+        QVERIFY(item(*engine, u"saveErrorText"_s)->isVisible());
     }
 
     void clearedPaletteShortcutComesBackAtTheNextLaunch()

@@ -67,10 +67,11 @@ bool isBuilt(std::optional<SidebarItem> selection)
         return true;
     case SidebarItem::Summary:
         return true;
+    case SidebarItem::Invoices:
+        return true;
     case SidebarItem::CategoryReview:
     case SidebarItem::AiReports:
     case SidebarItem::ExternalWork:
-    case SidebarItem::Invoices:
     case SidebarItem::Team:
         return false;
     }

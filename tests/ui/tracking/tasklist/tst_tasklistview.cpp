@@ -263,6 +263,27 @@ private Q_SLOTS:
 
     // Edit opens the sheet for the row's own task; Escape closes it without a write, and a task
     // deleted under the open sheet closes it with a notice in the list.
+    void projectListFromItsFlag()
+    {
+        Scene s(false);
+        s.addTasks();
+        NotificationCenter notifications;
+        TaxonomySyncService sync(s.f.auth.client(), s.f.timer.context(), notifications, s.f.timer.clock);
+        NoEstimates estimates;
+        EditorEnvironment environment({&s.f.timer.context(), &s.f.auth.controller(), &sync, &notifications,
+            &s.f.timer.clock, &estimates});
+        QVERIFY(s.show(440, &environment));
+        QQuickItem *list = s.item(u"taskList"_s);
+        list->setProperty("showProjectManagement", true);
+        QTRY_VERIFY(s.item(u"projectManagementView"_s) && s.item(u"projectManagementView"_s)->isVisible());
+        QVERIFY(s.item(u"projectListRow"_s));
+        KitViewFixture::click(*s.view, s.item(u"projectListDone"_s));
+        QTRY_VERIFY(!list->property("showProjectManagement").toBool());
+        // The flag opens it again.
+        list->setProperty("showProjectManagement", true);
+        QTRY_VERIFY(s.item(u"projectManagementView"_s) && s.item(u"projectManagementView"_s)->isVisible());
+    }
+
     void editFromTheRowMenu()
     {
         Scene s(false);

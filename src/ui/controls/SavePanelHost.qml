@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs
+import QtQuick.Window
 
 // The save panel and the "Save Failed" alert behind a QmlSavePanel: the panel opens on each
 // request and answers once; the alert shows each failed write with its reason.
@@ -11,9 +12,9 @@ Item {
     FileDialog {
         id: saveDialog
         objectName: "saveDialog"
+        parentWindow: host.Window.window
         title: host.panel.title
-        // From the panel rather than QtCore's StandardPaths: Debian ships that QML module apart.
-        currentFolder: host.panel.folder
+        currentFolder: host.panel.suggestedFolder
         nameFilters: host.panel.nameFilters
         fileMode: FileDialog.SaveFile
         onAccepted: host.panel.choose(selectedFile)
@@ -23,6 +24,7 @@ Item {
     MessageDialog {
         id: failedAlert
         objectName: "saveFailedAlert"
+        parentWindow: host.Window.window
         text: qsTr("Save Failed")
         informativeText: host.panel.failureText
         buttons: MessageDialog.Ok
@@ -30,10 +32,8 @@ Item {
 
     Connections {
         target: host.panel
-        // The proposed name is set as the panel opens: bound, it would name the bare folder before
-        // any request and the dialog would warn that no such file exists.
         function onDestinationRequested() {
-            saveDialog.selectedFile = host.panel.folder + "/" + host.panel.suggestedName;
+            saveDialog.selectedFile = host.panel.suggestedFile;
             saveDialog.open();
         }
         function onSaveFailed() { failedAlert.open(); }

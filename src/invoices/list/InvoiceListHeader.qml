@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Controls
+import Velto.Invoices
+
+// The row above the list: the search box, then the chosen filter's title and, while invoices are
+// fetched, a spinner.
+RowLayout {
+    id: header
+
+    required property InvoiceListModel list
+
+    spacing: 8
+
+    SearchField {
+        id: search
+        objectName: "invoiceSearch"
+        Layout.preferredWidth: Math.min(280, header.width * 0.55)
+        implicitHeight: 30
+        radius: 6
+        color: Theme.controlBackground
+        border.color: Qt.alpha(Theme.primary, Theme.separator.a * 0.5)
+        iconSize: 12
+        placeholderText: qsTr("Search invoices or clients")
+        font.pixelSize: 13
+        text: header.list.searchText
+        field.onTextEdited: header.list.searchText = search.text
+        onCleared: header.list.clearSearch()
+    }
+    Item { Layout.fillWidth: true }
+    PlainText {
+        objectName: "selectedFilterTitle"
+        text: header.list.selectedFilterTitle
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: Theme.secondary
+    }
+    Spinner {
+        visible: header.list.isSyncing
+        size: 12
+    }
+}

@@ -1,0 +1,138 @@
+#include "invoices/list/InvoiceListRules.h"
+
+#include "platform/foundation/UuidText.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace InvoiceListRules {
+
+QString filterKey(InvoiceQuickFilter filter)
+{
+    switch (filter) {
+    case InvoiceQuickFilter::All:
+        return u"all"_s;
+    case InvoiceQuickFilter::Due:
+        return u"due"_s;
+    case InvoiceQuickFilter::Unpaid:
+        return u"unpaid"_s;
+    case InvoiceQuickFilter::Paid:
+        return u"paid"_s;
+    case InvoiceQuickFilter::Drafts:
+        return u"drafts"_s;
+    }
+    return {};
+}
+
+QString filterTitle(InvoiceQuickFilter filter)
+{
+    switch (filter) {
+    case InvoiceQuickFilter::All:
+        return u"All invoices"_s;
+    case InvoiceQuickFilter::Due:
+        return u"Due"_s;
+    case InvoiceQuickFilter::Unpaid:
+        return u"Unpaid"_s;
+    case InvoiceQuickFilter::Paid:
+        return u"Paid"_s;
+    case InvoiceQuickFilter::Drafts:
+        return u"Drafts"_s;
+    }
+    return {};
+}
+
+QString filterIcon(InvoiceQuickFilter filter)
+{
+    switch (filter) {
+    case InvoiceQuickFilter::All:
+        return u"tray"_s;
+    case InvoiceQuickFilter::Due:
+        return u"calendar-dots"_s;
+    case InvoiceQuickFilter::Unpaid:
+        return u"hourglass"_s;
+    case InvoiceQuickFilter::Paid:
+        return u"check-circle"_s;
+    case InvoiceQuickFilter::Drafts:
+        return u"note-pencil"_s;
+    }
+    return {};
+}
+
+QString groupTitle(InvoiceStatusGroup group)
+{
+    switch (group) {
+    case InvoiceStatusGroup::Draft:
+        return u"Draft"_s;
+    case InvoiceStatusGroup::Sent:
+        return u"Sent"_s;
+    case InvoiceStatusGroup::Overdue:
+        return u"Overdue"_s;
+    case InvoiceStatusGroup::Paid:
+        return u"Paid"_s;
+    }
+    return {};
+}
+
+int sortOrder(InvoiceStatusGroup group)
+{
+    switch (group) {
+    case InvoiceStatusGroup::Overdue:
+        return 0;
+    case InvoiceStatusGroup::Sent:
+        return 1;
+    case InvoiceStatusGroup::Draft:
+        return 2;
+    case InvoiceStatusGroup::Paid:
+        return 3;
+    }
+    return 4;
+}
+
+bool isOverdue(const QString &status, const QDateTime &dueAt, const QDateTime &now)
+{
+    return status == u"sent"_s && dueAt.isValid() && dueAt < now;
+}
+
+bool matches(InvoiceQuickFilter filter, const QString &status, const QDateTime &dueAt, const QDateTime &now)
+{
+    switch (filter) {
+    case InvoiceQuickFilter::All:
+        return true;
+    case InvoiceQuickFilter::Due:
+        return status != u"paid"_s && dueAt.isValid() && dueAt <= now;
+    case InvoiceQuickFilter::Unpaid:
+        return status != u"paid"_s;
+    case InvoiceQuickFilter::Paid:
+        return status == u"paid"_s;
+    case InvoiceQuickFilter::Drafts:
+        return status != u"sent"_s && status != u"paid"_s;
+    }
+    return false;
+}
+
+InvoiceStatusGroup group(const QString &status, const QDateTime &dueAt, const QDateTime &now)
+{
+    if (status == u"sent"_s)
+        return isOverdue(status, dueAt, now) ? InvoiceStatusGroup::Overdue : InvoiceStatusGroup::Sent;
+    if (status == u"paid"_s)
+        return InvoiceStatusGroup::Paid;
+    return InvoiceStatusGroup::Draft;
+}
+
+QString reminderKey(const QList<QUuid> &overdueIds)
+{
+    QStringList texts;
+    texts.reserve(overdueIds.size());
+    for (const QUuid &id : overdueIds)
+        texts.append(UuidText::upper(id));
+    std::sort(texts.begin(), texts.end());
+    return texts.join(u',');
+}
+
+int reminderLimit(qsizetype invoiceCount)
+{
+    return int(std::max<qsizetype>(50, invoiceCount * remindersPerInvoice));
+}
+
+} // namespace InvoiceListRules
