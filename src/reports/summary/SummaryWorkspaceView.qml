@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Reports
 import Velto.Reports.Summary
 import Velto.Components
 import Velto.Controls
