@@ -15,6 +15,7 @@ packages=(
   libx11-dev libxss-dev dbus xvfb
   libical-dev libecal2.0-dev evolution-data-server dbus-daemon
   xdg-utils desktop-file-utils
+  fonts-open-sans
   python3-yaml
 )
 

@@ -6,6 +6,8 @@
 #include "app/TaxonomyCatchUp.h"
 #include "backend/AuthController.h"
 #include "backend/ReleaseFlagService.h"
+#include "invoices/sending/SendInvoiceService.h"
+#include "invoices/sending/StripeService.h"
 #include "notifications/NotificationService.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/frontmost/X11FrontmostLayer.h"
@@ -77,6 +79,10 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     });
     m_releaseFlags = new ReleaseFlagService(shared.client, shared.clock, this);
     m_authController->setReleaseFlagService(m_releaseFlags);
+    m_sendInvoice = new SendInvoiceService(
+        *shared.client, [auth] { return auth && auth->isSignedIn(); }, this);
+    // The account that receives the workspace's invoice payments.
+    m_stripe = new StripeService(*shared.client, this);
 
     m_timerIntents = new TimerIntentHandlerService(
         {&context, m_timerEngine, shared.notifications, signInReaderOf(m_authController), m_frontmost,

@@ -16,6 +16,8 @@ class Clock;
 class ErrorReporting;
 class IdleTimeSource;
 class InvoiceSyncService;
+class SendInvoiceService;
+class StripeService;
 class ModelContext;
 class NetworkReachability;
 class NotificationCenter;
@@ -72,6 +74,8 @@ public:
     UserNotificationCenter *userNotificationCenter() const { return m_userNotifications; }
     TimerIntentHandlerService *timerIntentHandler() const { return m_timerIntents; }
     StreamDeckSnapshotService *streamDeckSnapshotService() const { return m_streamDeck; }
+    SendInvoiceService *sendInvoiceService() const { return m_sendInvoice; }
+    StripeService *stripeService() const { return m_stripe; }
 
 private:
     void createPlatformLayers(const Shared &shared);
@@ -103,4 +107,6 @@ private:
     ReleaseFlagService *m_releaseFlags = nullptr;
     TimerIntentHandlerService *m_timerIntents = nullptr;
     StreamDeckSnapshotService *m_streamDeck = nullptr;
+    SendInvoiceService *m_sendInvoice = nullptr;
+    StripeService *m_stripe = nullptr;
 };

@@ -79,8 +79,19 @@ ApplicationWindow {
     Component {
         id: invoicesContent
 
-        InvoiceListView {
-            environment: window.app.invoiceListEnvironment
+        InvoicesHomeView {
+            model: window.app.invoices.home
+            dashboard: window.app.invoices.dashboard
+            invoiceList: Component {
+                InvoiceListView {
+                    environment: window.app.invoiceListEnvironment
+                    detail: Component {
+                        InvoiceDetailHost {
+                            environment: window.app.invoiceDetailEnvironment
+                        }
+                    }
+                }
+            }
         }
     }
 

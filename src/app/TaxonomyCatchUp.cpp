@@ -1,5 +1,9 @@
 #include "app/TaxonomyCatchUp.h"
 
+#include "models/TaskItem.h"
+#include "platform/store/FetchDescriptor.h"
+#include "platform/store/ModelContext.h"
+
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
 #include "sync/TaxonomySyncLogging.h"
@@ -66,6 +70,11 @@ QCoro::Task<> TaxonomyCatchUp::pull(const char *reason)
         || !m_taxonomy->sessionScope().userId())
         co_return;
     taxonomyLog() << "🔄 Catching up on clients, projects and tasks: " << reason;
+    // Only a task written now can hold entries back; otherwise the engine's own passes send them, and
+    // a pass of ours beside theirs is not wanted.
+    FetchDescriptor<TaskItem> pendingTasks;
+    pendingTasks.predicate = [](const TaskItem &task) { return task.needsSync(); };
+    const bool tasksPending = m_engine && m_engine->modelContext().fetchCount(pendingTasks) > 0;
     try {
         co_await m_taxonomy->sync();
     } catch (const TaxonomySyncError &) {
@@ -73,6 +82,6 @@ QCoro::Task<> TaxonomyCatchUp::pull(const char *reason)
         co_return;
     }
     // Entries made for a task written just now wait for it on the server.
-    if (self && m_engine)
+    if (self && m_engine && tasksPending)
         co_await m_engine->pushUnsyncedEntries(waitingEntriesUploadLimit);
 }

@@ -23,6 +23,9 @@
 #include "calendar/CalendarService.h"
 #include "estimates/StoreEstimateSource.h"
 #include "estimates/views/EstimatesEnvironment.h"
+#include "invoices/home/InvoicesEnvironment.h"
+#include "invoices/home/InvoicesHomeModel.h"
+#include "invoices/detail/InvoiceDetailEnvironment.h"
 #include "invoices/list/InvoiceListEnvironment.h"
 #include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
@@ -193,6 +196,7 @@ VeltoApp::~VeltoApp()
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_invoiceListEnvironment;
+    delete m_invoiceDetailEnvironment;
     delete m_reportSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
@@ -504,6 +508,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
+    m_invoices = createInvoicesEnvironment(container->mainContext());
+    m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
     // is made when a screen first reads calendars, not at start-up.
@@ -564,6 +570,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     };
     handInvoiceScope(m_sessionHandOvers->scope());
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, handInvoiceScope);
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver,
+        static_cast<InvoicesEnvironment *>(m_invoices)->home(), &InvoicesHomeModel::workspaceChanged);
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, [this](const SessionScope &scope) {
         configureExternalWorkSync(*m_workManagement, m_services->releaseFlagService(), scope);
     });
@@ -610,6 +618,42 @@ QObject *VeltoApp::createInvoiceListEnvironment(ModelContext &context)
     list.notifications = m_notificationCenter;
     list.sheet = std::move(deps);
     return new InvoiceListEnvironment(std::move(list), this);
+}
+
+QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)
+{
+    const QPointer<AuthController> auth = m_services->authController();
+    InvoicesEnvironment::Services services;
+    services.context = &context;
+    services.settings = m_settings;
+    services.clock = m_clock;
+    services.client = sharedBackendClient();
+    services.invoiceSync = m_services->invoiceSyncService();
+    services.settingsSync = m_services->invoiceSettingsSyncService();
+    services.stripe = m_services->stripeService();
+    services.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
+    services.managesWorkspace = [auth] { return auth && auth->isOwnerOrAdmin(); };
+    auto *environment = new InvoicesEnvironment(std::move(services), this);
+    connect(auth, &AuthController::userRoleChanged, environment->home(), &InvoicesHomeModel::bannerChanged);
+    return environment;
+}
+
+QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client)
+{
+    InvoiceDetailModel::Dependencies deps;
+    deps.context = &context;
+    deps.sync = m_services->invoiceSyncService();
+    deps.settingsSync = m_services->invoiceSettingsSyncService();
+    deps.clock = m_clock;
+    deps.workspaceId
+        = [auth = QPointer<AuthController>(m_services->authController())]() -> std::optional<QUuid> {
+        return auth ? auth->workspaceId() : std::nullopt;
+    };
+    deps.backendUrl = client.url().toString();
+    deps.fetchReminders = [client = &client](QUuid invoiceId, int limit) {
+        return InvoiceReminderLogService(*client).fetchRemindersForInvoice(invoiceId, limit);
+    };
+    return new InvoiceDetailEnvironment(std::move(deps), this);
 }
 
 QObject *VeltoApp::createReportSheetPresenter(ModelContext &context)

@@ -98,6 +98,8 @@ private:
     /// After an outage: asks the server which entries it deleted since the last check and removes
     /// those held here that nothing changed since (the delete rule). Saves and notifies.
     QCoro::Task<> catchUpDeletes(QUuid userId);
+    /// The rows changed since the last one seen (the recent rows when none was), then the deletes.
+    QCoro::Task<> catchUpAfterOutage(QUuid userId, std::optional<QUuid> workspaceId);
     /// Applies one change through `merge`, which may serve a whole pull; answers whether the store
     /// changed.
     bool apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);

@@ -128,16 +128,23 @@ void ServerRowFollower::catchUpAfterRejoin()
     qCInfo(lcTimerEngine).noquote() << u"Realtime rejoined: pulling the time entries changed since %1"_s.arg(
         since ? since->toString(Qt::ISODateWithMs) : u"the start"_s);
     BackgroundTask::start(this,
-        [userId = *userId, workspaceId = m_engine.currentWorkspaceId(), since](
+        [userId = *userId, workspaceId = m_engine.currentWorkspaceId()](
             QPointer<ServerRowFollower> self, CancellationToken) -> QCoro::Task<> {
-            if (self && since)
-                co_await self->pullChangedSince(userId, *since);
-            else if (self)
-                co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
-            // Changed rows do not show deletes.
             if (self)
-                co_await self->catchUpDeletes(userId);
+                co_await self->catchUpAfterOutage(userId, workspaceId);
         });
+}
+
+QCoro::Task<> ServerRowFollower::catchUpAfterOutage(QUuid userId, std::optional<QUuid> workspaceId)
+{
+    const QPointer<ServerRowFollower> self(this);
+    if (m_lastSeenChangeAt)
+        co_await pullChangedSince(userId, *m_lastSeenChangeAt);
+    else
+        co_await fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
+    // Changed rows do not show deletes.
+    if (self)
+        co_await catchUpDeletes(userId);
 }
 
 void ServerRowFollower::scheduleReachabilityRestore()
@@ -173,9 +180,11 @@ QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
     if (const TimeEntry *entry = m_engine.currentEntry())
         runningId = entry->id();
     co_await syncRemoteRunningEntry(runningId);
+    // Realtime resubscribed after the outage rather than rejoined reports no rejoin: the changes of
+    // the outage are pulled here as well.
     if (self) {
         if (const std::optional<QUuid> userId = m_engine.currentUserId())
-            co_await catchUpDeletes(*userId);
+            co_await catchUpAfterOutage(*userId, m_engine.currentWorkspaceId());
     }
     if (self)
         co_await self->m_engine.pushUnsyncedEntries(reachabilityUploadLimit);

@@ -1,10 +1,7 @@
 #include "TimerFixture.h"
 
-#include "models/AIReport.h"
-#include "models/Invoice.h"
-#include "models/InvoiceLineItem.h"
-#include "models/InvoicePayment.h"
-#include "models/WorkspaceInvoiceSettings.h"
+// The program's own store: every table it opens with.
+#include "app/StoreModels.h"
 
 QDateTime TimerFixture::startTime()
 {
@@ -16,8 +13,7 @@ void TimerFixture::openStore(bool onDisk)
     container
         = ModelContainer::open(onDisk ? StoreConfiguration::file(dir.filePath(QStringLiteral("store.sqlite")))
                                       : StoreConfiguration::memory(),
-            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, Invoice,
-                InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings>());
+            storeModelTypes());
 }
 
 TimerEnvironment TimerFixture::environment()

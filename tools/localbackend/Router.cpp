@@ -32,6 +32,9 @@ bool isOpenRoute(const HttpRequest &request)
         u"^/functions/v1/work-management/(asana|linear)/(authorize|items/[^/]+/[^/]+)$"_s);
     if (workManagementPage.match(request.path).hasMatch())
         return reading || (request.method == "POST" && request.path.endsWith(u"/authorize"_s));
+    // The page an invoice's pay button opens, from a PDF in the client's viewer.
+    if (request.path.startsWith(u"/functions/v1/invoice-pay/"_s))
+        return reading;
     // The payments stand-in's one-time onboarding page.
     if (request.path == u"/functions/v1/stripe-connect-onboarding/return"_s)
         return reading;

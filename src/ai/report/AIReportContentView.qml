@@ -15,6 +15,8 @@ Item {
     required property AIReportContentModel model
 
     objectName: "reportContentView"
+    // Below this width the index would leave the report too narrow to read: it steps aside.
+    readonly property bool roomForIndex: width >= 600
     implicitWidth: 900
     implicitHeight: 640
 
@@ -167,13 +169,13 @@ Item {
             }
 
             Rectangle {
-                visible: root.model.hasSections
+                visible: root.model.hasSections && root.roomForIndex
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 color: Theme.separator
             }
             AIReportSectionIndexView {
-                visible: root.model.hasSections
+                visible: root.model.hasSections && root.roomForIndex
                 Layout.fillHeight: true
                 Layout.preferredWidth: 220
                 index: root.model.index

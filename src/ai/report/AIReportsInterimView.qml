@@ -21,7 +21,7 @@ Item {
             id: list
             objectName: "reportsList"
             Layout.fillHeight: true
-            Layout.preferredWidth: 280
+            Layout.preferredWidth: 220
             clip: true
             spacing: 6
             topMargin: 8

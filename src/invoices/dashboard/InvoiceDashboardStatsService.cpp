@@ -101,18 +101,26 @@ void statsAddAging(InvoiceDashboardStats::ReceivablesAging &aging, qint64 days, 
 
 /// Line items name their project by text: the first project of the invoice's client with that
 /// trimmed name receives the line's amount.
-void statsAddProjectRevenue(
-    StatsAccumulators &acc, const Invoice &invoice, const std::vector<Project *> &projects)
+using StatsProjectsByName = QHash<QString, const Project *>;
+
+/// Each client's projects by trimmed name, once per computation; the first of a name wins.
+QHash<QUuid, StatsProjectsByName> statsProjectsByClient(const std::vector<Project *> &projects)
 {
-    QHash<QString, const Project *> byName;
+    QHash<QUuid, StatsProjectsByName> byClient;
     for (const Project *project : projects) {
         const Client *client = project->client();
-        if (!client || !client->supabaseId() || client->supabaseId() != invoice.clientSupabaseId())
-            continue;
         const QString key = project->name().trimmed();
-        if (!key.isEmpty() && !byName.contains(key))
-            byName.insert(key, project);
+        if (!client || !client->supabaseId() || key.isEmpty())
+            continue;
+        StatsProjectsByName &names = byClient[*client->supabaseId()];
+        if (!names.contains(key))
+            names.insert(key, project);
     }
+    return byClient;
+}
+
+void statsAddProjectRevenue(StatsAccumulators &acc, const Invoice &invoice, const StatsProjectsByName &byName)
+{
     for (const InvoiceLineItem *line : invoice.lineItems()) {
         if (!line->projectName())
             continue;
@@ -181,6 +189,7 @@ InvoiceDashboardStats InvoiceDashboardStatsService::computeStats(
     }
 
     StatsAccumulators acc;
+    const QHash<QUuid, StatsProjectsByName> projectsByClient = statsProjectsByClient(projects);
     QList<QString> monthOrder;
     QList<QUuid> clientOrder;
     for (const Invoice *invoice : invoices) {
@@ -235,7 +244,7 @@ InvoiceDashboardStats InvoiceDashboardStatsService::computeStats(
         }
         revenue->totalRevenue += invoice->total();
         ++revenue->invoiceCount;
-        statsAddProjectRevenue(acc, *invoice, projects);
+        statsAddProjectRevenue(acc, *invoice, projectsByClient.value(cid));
     }
 
     const Settings &settings = m_settings;

@@ -22,20 +22,6 @@ const QString pdfFailure
     = u"Could not generate the PDF invoice attachment. Please preview or export the invoice "
       u"PDF, then try sending again."_s;
 
-QString sheetErrorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const StoreError &e) {
-        return e.message();
-    } catch (const InvoiceSyncError &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
-
 } // namespace
 
 SendInvoiceSheetModel::SendInvoiceSheetModel(Dependencies dependencies, Invoice *invoice, QObject *parent)
@@ -170,7 +156,7 @@ void SendInvoiceSheetModel::retry()
     m_errorAction.clear();
     Q_EMIT changed();
     if (saveOnly)
-        start([](SendInvoiceSheetModel *sheet) { return sheet->saveAndPush(); });
+        start([](SendInvoiceSheetModel *sheet) { return sheet->saveAgain(); });
     else
         start([](SendInvoiceSheetModel *sheet) { return sheet->performSend(); });
 }
@@ -260,55 +246,57 @@ QCoro::Task<> SendInvoiceSheetModel::performSend()
         fail(pdfFailure, {});
         co_return;
     }
-    SendInvoiceService *service = m_deps.sendService;
+    // What the rest of the flow needs, held here: closing the sheet does not stop an accepted send.
+    const Persistence persistence {m_deps.context, m_deps.syncService, m_invoice};
     try {
-        co_await service->sendInvoice(*current, recipient, attachment);
+        co_await m_deps.sendService->sendInvoice(*current, recipient, attachment);
     } catch (const SendInvoiceError &error) {
         if (self)
-            fail(error.message(), error.offersRetry() ? u"Retry"_s : QString());
+            self->fail(error.message(), error.offersRetry() ? u"Retry"_s : QString());
         co_return;
     }
-    if (!self)
-        co_return;
     // Accepted: the invoice is "sent" from here on, whatever happens to the save or the push.
-    m_sentTo = recipient;
-    if (Invoice *accepted = invoice()) {
+    if (Invoice *accepted = persistence.invoice.get()) {
         accepted->setStatus(u"sent"_s);
         accepted->setNeedsSync(true);
         accepted->setUpdatedAt(QDateTime::currentDateTimeUtc());
     }
-    co_await saveAndPush();
+    if (self)
+        self->m_sentTo = recipient;
+    co_await saveAndPush(self, persistence);
 }
 
-QCoro::Task<> SendInvoiceSheetModel::saveAndPush()
+QCoro::Task<> SendInvoiceSheetModel::saveAgain()
 {
-    QPointer<SendInvoiceSheetModel> self = this;
-    ModelContext *context = m_deps.context;
-    InvoiceSyncService *sync = m_deps.syncService;
-    ModelRef<Invoice> ref = m_invoice;
     m_isSending = true;
     Q_EMIT changed();
+    co_await saveAndPush(QPointer(this), {m_deps.context, m_deps.syncService, m_invoice});
+}
+
+QCoro::Task<> SendInvoiceSheetModel::saveAndPush(
+    QPointer<SendInvoiceSheetModel> sheet, Persistence persistence)
+{
     try {
-        context->save(u"send invoice"_s);
+        persistence.context->save(u"send invoice"_s);
     } catch (const StoreError &error) {
-        fail(u"The invoice was emailed but could not be saved: "_s + error.message(), u"Save"_s);
+        if (sheet)
+            sheet->fail(u"The invoice was emailed but could not be saved: "_s + error.message(), u"Save"_s);
         co_return;
     }
     QString note;
-    if (Invoice *saved = ref.get(); saved && sync) {
+    if (Invoice *saved = persistence.invoice.get(); saved && persistence.sync) {
         try {
-            co_await sync->updateInvoice(*saved);
+            co_await persistence.sync->updateInvoice(*saved);
         } catch (...) {
             // Stays pending: the next sync pass writes it.
             note = u"The invoice is saved as sent and will sync when the connection returns."_s;
-            Q_UNUSED(sheetErrorText(std::current_exception()));
         }
     }
-    if (!self)
+    if (!sheet)
         co_return;
-    m_isSending = false;
-    m_showSuccess = true;
-    m_successNote = note;
-    Q_EMIT changed();
-    Q_EMIT sendFinished();
+    sheet->m_isSending = false;
+    sheet->m_showSuccess = true;
+    sheet->m_successNote = note;
+    Q_EMIT sheet->changed();
+    Q_EMIT sheet->sendFinished();
 }

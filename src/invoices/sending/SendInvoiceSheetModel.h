@@ -3,6 +3,7 @@
 #include "platform/store/ModelRef.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -115,7 +116,14 @@ private:
     Invoice *invoice() const;
     const Client *client() const;
     std::optional<InvoiceAttachment> buildPDFAttachment() const;
-    QCoro::Task<> saveAndPush();
+    /// What an accepted send still has to do, held apart from the sheet.
+    struct Persistence {
+        ModelContext *context = nullptr;
+        InvoiceSyncService *sync = nullptr;
+        ModelRef<Invoice> invoice;
+    };
+    static QCoro::Task<> saveAndPush(QPointer<SendInvoiceSheetModel> sheet, Persistence persistence);
+    QCoro::Task<> saveAgain();
     void start(std::function<QCoro::Task<>(SendInvoiceSheetModel *)> flow);
     void fail(const QString &message, const QString &action);
 

@@ -187,7 +187,15 @@ QCoro::Task<> InvoiceSyncService::pushPending()
     }
     QList<QUuid> edited;
     QList<QUuid> unfinished;
+    QList<QUuid> firstUploads;
     for (const Invoice *invoice : m_context.fetch<Invoice>()) {
+        if (!invoice->supabaseId() && invoice->workspaceId() == workspaceId
+            && (invoice->invoiceStatus() != InvoiceStatus::Draft
+                || !invoice->invoiceNumber().trimmed().isEmpty())) {
+            // Numbered or sent while its upload was skipped: it goes up now.
+            firstUploads.append(invoice->id());
+            continue;
+        }
         if (!invoice->supabaseId() || invoice->workspaceId() != workspaceId)
             continue;
         bool linesPending = false;
@@ -205,6 +213,7 @@ QCoro::Task<> InvoiceSyncService::pushPending()
             && invoice->workspaceId() == workspaceId)
             payments.append(payment->id());
     }
+    unfinished.append(firstUploads);
     if (tombstones.isEmpty() && edited.isEmpty() && unfinished.isEmpty() && payments.isEmpty())
         co_return;
     invoiceLog() << "⬆️  Writing "

@@ -84,7 +84,8 @@ public:
     /// As deleteInvoice, for one line.
     QCoro::Task<> removeLineItem(InvoiceLineItem &line);
     /// Writes what earlier writes could not: tombstones, changed invoices, lines and payments of the
-    /// current workspace. Drafts without a backend row stay local.
+    /// current workspace. Drafts without a backend row stay local; a local invoice numbered or sent
+    /// (its first upload skipped) goes up.
     QCoro::Task<> pushPending();
 
     /// Sets the entry's `invoice_id` (with its status) once the entry itself is uploaded, on the row only

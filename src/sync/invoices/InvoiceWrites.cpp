@@ -130,8 +130,17 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
                 current->total(), current->currency(), current->invoicePrefix()};
             const RemoteInvoice row
                 = RemoteInvoice::fromJson(co_await insertOwnRow(u"invoices"_s, payload.toJson(), invoiceId));
-            current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
-            if (!current || !keepsScope(scope, u"createInvoice"_s))
+            if (!self)
+                co_return;
+            current = m_context.find<Invoice>(invoiceId);
+            if (!current) {
+                // Deleted here while its row was being written: the row goes too, or a later fetch
+                // would bring the invoice back.
+                invoiceLog() << "⚠️  createInvoice — invoice deleted meanwhile, removing its new row";
+                co_await m_client.from(u"invoices"_s).remove().eq(u"id"_s, row.id).execute();
+                co_return;
+            }
+            if (!keepsScope(scope, u"createInvoice"_s))
                 co_return;
             current->setSupabaseId(row.id);
             current->setCreatedAt(row.createdAt);

@@ -54,15 +54,15 @@ FocusScope {
             Layout.fillHeight: true
             spacing: 0
 
-            Loader {
-                objectName: "projectDetailLoader"
-                active: root.screen.projectDetail !== null
-                visible: active
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                sourceComponent: ProjectDetailPane {
+            // A fresh page for each project: its sections start their loads for it.
+            Repeater {
+                model: root.screen.projectDetail ? [root.screen.projectDetail] : []
+                delegate: ProjectDetailPane {
+                    required property ProjectDetailModel modelData
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
                     screen: root.screen
-                    page: root.screen.projectDetail
+                    page: modelData
                 }
             }
 

@@ -151,11 +151,12 @@ void InvoiceSendingTest::sendThroughTheStandIn()
     SendingFixture f;
     f.auth.signIn(SendingFixture::annEmail);
     SendInvoiceService service(f.auth.client(), [&f] { return f.auth.controller().isSignedIn(); });
-    QCOMPARE(sendOnce(service, *f.invoice, u"billing@acme.test"_s, pdfAttachment()).result, u"local-1"_s);
+    const std::optional<InvoiceAttachment> attachment = pdfAttachment();
+    QCOMPARE(sendOnce(service, *f.invoice, u"billing@acme.test"_s, attachment).result, u"local-1"_s);
     const auto mail = f.auth.backend().mailbox().messagesTo(u"billing@acme.test"_s);
     QCOMPARE(mail.size(), 1);
     QCOMPARE(mail.first().attachmentName, u"Invoice-0042.pdf"_s);
-    QCOMPARE(mail.first().attachment, samplePdf());
+    QCOMPARE(mail.first().attachment, QByteArray::fromBase64(attachment->contentBase64.toLatin1()));
     QVERIFY2(mail.first().subject.contains(u"INV-0042"_s), qPrintable(mail.first().subject));
 
     // Checked here before anything is sent.
@@ -204,13 +205,21 @@ void InvoiceSendingTest::concurrentSends()
     QVERIFY(!service.isSending());
     QCOMPARE(sending.size(), 2);
 
-    // Two devices at once: the stand-in refuses the second while the first is handed over.
+    // Two devices at once: the stand-in refuses whichever comes second while the first is handed over.
     SendInvoiceService other(f.auth.client());
     auto mine = service.sendInvoice(*f.invoice, u"a@acme.test"_s);
     const SendOutcome theirs = sendOnce(other, *f.invoice, u"a@acme.test"_s);
-    QCOMPARE(theirs.error->kind(), SendInvoiceError::Kind::ConcurrencyConflict);
-    QCOMPARE(theirs.error->message(), u"An email is already being sent for this invoice."_s);
-    QCOMPARE(awaitBlocking(std::move(mine)), u"local-2"_s);
+    SendOutcome own;
+    try {
+        own.result = awaitBlocking(std::move(mine));
+    } catch (const SendInvoiceError &error) {
+        own.error = error;
+    }
+    QCOMPARE(int(own.error.has_value()) + int(theirs.error.has_value()), 1);
+    const SendInvoiceError refused = own.error ? *own.error : *theirs.error;
+    QCOMPARE(refused.kind(), SendInvoiceError::Kind::ConcurrencyConflict);
+    QCOMPARE(refused.message(), u"An email is already being sent for this invoice."_s);
+    QCOMPARE(own.error ? theirs.result : own.result, u"local-2"_s);
     QCOMPARE(f.auth.backend().mailbox().messages().size(), 2);
 }
 

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void addressCheck();
     void sendsThePdfAndMarksSent();
     void resendAsksFirst();
+    void closingTheSheetLetsTheSendFinish();
     void failuresBeforeTheEmail();
     void acceptedThenThePushFails();
     void acceptedThenTheSaveFails();
@@ -191,6 +192,25 @@ void SendInvoiceSheetTest::resendAsksFirst()
     QCOMPARE(f.auth.backend().mailbox().messages().size(), 0);
     QVERIFY(runSend(*sheet, [&] { sheet->confirmResend(); }));
     QVERIFY(sheet->showSuccessMessage());
+    QCOMPARE(f.auth.backend().mailbox().messages().size(), 1);
+}
+
+void SendInvoiceSheetTest::closingTheSheetLetsTheSendFinish()
+{
+    SheetFixture f;
+    f.auth.signIn(SendingFixture::annEmail);
+    Invoice *draft = f.addInvoice(u"draft"_s, u"0055"_s);
+    f.context().save(u"fixture"_s);
+    auto sheet = f.sheet(draft);
+    sheet->setRecipientEmail(u"ap@acme.test"_s);
+    sheet->handleSendTapped();
+    QVERIFY(sheet->isSending());
+    sheet.reset();
+    QTRY_COMPARE(f.auth.count(u"SELECT COUNT(*) FROM invoices WHERE id = ? AND status = 'sent'"_s,
+                     {draft->supabaseId()->toString(QUuid::WithoutBraces)}),
+        1);
+    QCOMPARE(draft->status(), u"sent"_s);
+    QVERIFY(!f.context().hasChanges());
     QCOMPARE(f.auth.backend().mailbox().messages().size(), 1);
 }
 

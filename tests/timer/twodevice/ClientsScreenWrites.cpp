@@ -1,6 +1,6 @@
 // The clients-screen stream: clients and projects archived and restored through the Clients
-// screen's model while the device is online (written through at once, the other device and the
-// server following), drawn from a random stream of its own.
+// screen's model, on- and offline (written through at once, or pending for the next pass; the other
+// device and the server following), drawn from a random stream of its own.
 #include "TwoDeviceRun.h"
 
 #include "DrawingFrom.h"
@@ -33,10 +33,6 @@ void TwoDeviceRun::clientsScreenSometimes()
         return;
     advance(1 + pick(3));
     const int d = pick(SyncModel::devices);
-    // Offline toggles are left to the screen's own test for now: with them a seed aborts on a
-    // closed connection that is still being traced.
-    if (!device(d).isOnline())
-        return;
     archiveFromClientsScreen(d, chance(50) ? Kind::Client : Kind::Project);
     settle();
     checkDevices();

@@ -4,6 +4,7 @@
 
 #include "AwaitBlocking.h"
 #include "app/StoreLocation.h"
+#include "app/StoreModels.h"
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreCopy.h"
 #include "models/Client.h"
@@ -68,6 +69,8 @@ void TwoDeviceRun::breakStore(int d)
     giveUpReportDeletes(d);
     giveUpInvoiceDeletes(d);
     device(d).quit();
+    // Activity rules are not rescued: what the server does not hold went with the store.
+    m_activityRules->giveUp(d, *m_observer);
     const QString storePath = device(d).storePath();
     const QString copy = device(d).fixture().dir.filePath(
         u"recovery-backup-%1.store"_s.arg(m_now.toString(u"yyyyMMdd-HHmmss"_s)));
@@ -104,9 +107,9 @@ void TwoDeviceRun::restore()
     // What the device changed since and the server never got is what the person gives up.
     m_model->giveUp(
         d, awaitBlocking(SyncSnapshot::ofServer(*m_observer, m_scope.userId, m_scope.workspaceId)));
+    m_activityRules->giveUp(d, *m_observer);
     const QString storePath = device(d).storePath();
-    PendingRestore::stage(
-        m_backup->path, storePath, modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone>());
+    PendingRestore::stage(m_backup->path, storePath, storeModelTypes());
     if (!PendingRestore::apply(storePath))
         fail({{u"restore not applied"_s, device(d).name() + u": the staged backup was not put in place"_s}});
     device(d).launch(m_scope);

@@ -19,6 +19,8 @@ SyncDevice::SyncDevice(
 {
     m_fixture.clock.setNow(now);
     m_fixture.idle.setSecondsSinceLastInput(0);
+    // Activity rules go up only when the person lets more than the computer keep them.
+    m_fixture.settings.setValue(QStringLiteral("activityLocalOnlyMode"), false);
     // The first launch goes on with the client that signed in, as after a sign-in in the program.
     m_client = makeClient();
     m_userId = awaitBlocking(m_client->auth().signInWithPassword(email, password)).user.id;
@@ -87,6 +89,9 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
         co_await engine->applyRemoteChange(RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(row)));
     };
     m_invoices->setTimeEntryLink(std::move(link));
+    m_rules = std::make_unique<ActivityRuleSyncService>(
+        *m_client, m_fixture.context(), m_fixture.clock, &m_fixture.settings);
+    m_rules->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
     // The session hand-over: the engine follows the scope, the taxonomy pull starts beside it.
     m_engine->startRealtimeSync(scope.userId, scope.workspaceId);
     BackgroundTask::start(
@@ -120,6 +125,7 @@ void SyncDevice::quit()
     m_taxonomy.reset();
     m_reports.reset();
     m_invoices.reset();
+    m_rules.reset();
     m_entrySync.reset();
     m_network.reset();
     m_client.reset();

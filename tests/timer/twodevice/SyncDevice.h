@@ -11,6 +11,7 @@
 #include "platform/supabase/SessionStore.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/TaxonomySyncService.h"
+#include "sync/activity/ActivityRuleSyncService.h"
 #include "sync/aireports/AIReportSyncService.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
@@ -69,6 +70,7 @@ public:
     TaxonomySyncService &taxonomy() { return *m_taxonomy; }
     AIReportSyncService &reports() { return *m_reports; }
     InvoiceSyncService &invoices() { return *m_invoices; }
+    ActivityRuleSyncService &rules() { return *m_rules; }
     /// The session as the editors, sheets and panes read it: restored from the stored session at launch.
     AuthController &auth() { return *m_auth; }
     SupabaseClient &client() { return *m_client; }
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<TaxonomySyncService> m_taxonomy;
     std::unique_ptr<AIReportSyncService> m_reports;
     std::unique_ptr<InvoiceSyncService> m_invoices;
+    std::unique_ptr<ActivityRuleSyncService> m_rules;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
     std::unique_ptr<TaxonomyCatchUp> m_taxonomyCatchUp;
     std::unique_ptr<AuthController> m_auth;

@@ -125,6 +125,9 @@ void TwoDeviceRun::execute(int steps)
     }
     m_staleCapSeconds = TimerSettings(&device(0).fixture().settings).staleCapSeconds();
     startPreferences();
+    m_activityRules = std::make_unique<ActivityRuleStream>(
+        m_seed, [this](int d) -> SyncDevice & { return device(d); }, m_scope.userId, m_scope.workspaceId,
+        [this](int d, const QString &text) { log(d, text); });
     m_model = std::make_unique<SyncModel>(names, m_staleCapSeconds);
     settle();
 
@@ -188,6 +191,7 @@ void TwoDeviceRun::execute(int steps)
         clientsScreenSometimes();
         interruptSometimes();
         m_preferences->stepSometimes();
+        m_activityRules->stepSometimes();
     }
     quietPoint();
 }
@@ -586,6 +590,8 @@ void TwoDeviceRun::quietPoint()
     }
     resolveClientIds();
     settleReports(violations);
+    if (m_activityRules)
+        violations.append(m_activityRules->settle(*m_observer));
     const std::array<SyncSnapshot, SyncModel::devices> stores {
         SyncSnapshot::ofStore(device(0).context()), SyncSnapshot::ofStore(device(1).context())};
     const SyncSnapshot server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivityRuleStream.h"
 #include "PreferenceStream.h"
 #include "SupabaseTestBackend.h"
 #include "SyncDevice.h"
@@ -214,6 +215,8 @@ private:
     std::unique_ptr<SyncModel> m_model;
     /// The preferences that follow the person (PreferenceStream.cpp), on a random stream of their own.
     std::unique_ptr<PreferenceStream> m_preferences;
+    /// The person's activity rules (ActivityRuleStream.cpp), on a random stream of their own.
+    std::unique_ptr<ActivityRuleStream> m_activityRules;
     Outcome m_outcome;
     int m_step = 0;
     int m_names = 0;

@@ -168,6 +168,24 @@ private Q_SLOTS:
         KitViewFixture::save(*view, u"project-owner-%1.png"_s.arg(scheme(dark)));
     }
 
+    void anotherProjectStartsAfresh()
+    {
+        f->signIn();
+        f->website->setSupabaseId(QUuid::createUuid());
+        Project *brand = f->addProject(u"Brand Refresh"_s, f->acme);
+        brand->setSupabaseId(QUuid::createUuid());
+        f->context().save(u"fixture"_s);
+        auto view = showPage(f->website, QSize(1180, 900));
+        QVERIFY(view);
+        QTRY_VERIFY(f->work.stateRefreshes >= 2);
+        const int refreshes = f->work.stateRefreshes;
+        // Opening another project builds its page anew: its cards load for it.
+        screenOf(*view)->openProject(brand->id().toString(QUuid::WithoutBraces));
+        QTRY_COMPARE(
+            KitViewFixture::item(*view, u"projectTitle"_s)->property("text").toString(), u"Brand Refresh"_s);
+        QTRY_VERIFY(f->work.stateRefreshes >= refreshes + 2);
+    }
+
     void summaryWithoutTasks_data() { schemes_data(); }
     void summaryWithoutTasks()
     {

@@ -4,6 +4,7 @@ namespace localbackend {
 
 void deleteAccount(FunctionCall &call, HttpResponder responder);
 void clientInsights(FunctionCall &call, HttpResponder responder);
+void invoicePay(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
 void registerDigestEstimate(FunctionRegistry &registry);
 void registerProjectInsights(FunctionRegistry &registry);
@@ -15,6 +16,7 @@ void registerStripeOnboarding(FunctionRegistry &registry);
 void registerBuiltinFunctions(FunctionRegistry &registry)
 {
     registry.add(QStringLiteral("delete-account"), deleteAccount);
+    registry.add(QStringLiteral("invoice-pay"), invoicePay);
     registry.add(QStringLiteral("client-insights"), clientInsights);
     registerAIReportFunctions(registry);
     registerDigestEstimate(registry);

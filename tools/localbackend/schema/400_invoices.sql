@@ -20,3 +20,7 @@ CREATE TABLE invoices (
     updated_at timestamptz NOT NULL DEFAULT (now())
 );
 CREATE INDEX idx_invoices_workspace ON invoices (workspace_id);
+-- A number is given once per workspace and prefix: two devices numbering at once cannot both
+-- keep it. Unnumbered drafts (an empty number) are not counted.
+CREATE UNIQUE INDEX invoices_workspace_number_key ON invoices (workspace_id, invoice_prefix, invoice_number)
+    WHERE invoice_number <> '';

@@ -69,8 +69,9 @@ bool isBuilt(std::optional<SidebarItem> selection)
         return true;
     case SidebarItem::Invoices:
         return true;
-    case SidebarItem::CategoryReview:
     case SidebarItem::AiReports:
+        return true;
+    case SidebarItem::CategoryReview:
     case SidebarItem::ExternalWork:
     case SidebarItem::Team:
         return false;

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Controls
+
+// One line of a draft, edited in place: remove, description, quantity and rate (in the person's
+// number format, taken when the field is left or Return is pressed), and the amount.
+RowLayout {
+    id: row
+
+    required property string lineId
+    required property string lineDescription
+    required property string quantityText
+    required property string rateText
+    required property string amountMoney
+    required property var lines
+
+    signal removeRequested(string lineId)
+
+    spacing: 8
+
+    ToolButton {
+        objectName: "removeLineButton"
+        Layout.preferredWidth: 20
+        Layout.preferredHeight: 20
+        padding: 0
+        ToolTip.text: "Remove line item"
+        ToolTip.visible: hovered
+        Accessible.name: "Remove line item"
+        onClicked: row.removeRequested(row.lineId)
+        contentItem: VeltoPhIcon {
+            icon: "trash"
+            weight: VeltoIconWeight.Regular
+            size: 10
+            foreground: Qt.alpha(Theme.error, 0.7)
+        }
+        background: Item {}
+    }
+    TextField {
+        objectName: "lineDescriptionField"
+        Layout.fillWidth: true
+        Layout.minimumWidth: 100
+        placeholderText: "Description"
+        font.pixelSize: 12
+        text: row.lineDescription
+        background: Item {}
+        onTextEdited: row.lines.setDescription(row.lineId, text)
+        Accessible.name: "Description"
+    }
+    TextField {
+        objectName: "lineQuantityField"
+        Layout.preferredWidth: 50
+        placeholderText: "Qty"
+        font.pixelSize: 12
+        font.family: "monospace"
+        horizontalAlignment: TextInput.AlignRight
+        text: row.quantityText
+        onEditingFinished: row.lines.commitQuantity(row.lineId, text)
+        Accessible.name: "Quantity"
+    }
+    TextField {
+        objectName: "lineRateField"
+        Layout.preferredWidth: 60
+        placeholderText: "Rate"
+        font.pixelSize: 12
+        font.family: "monospace"
+        horizontalAlignment: TextInput.AlignRight
+        text: row.rateText
+        onEditingFinished: row.lines.commitRate(row.lineId, text)
+        Accessible.name: "Rate"
+    }
+    PlainText {
+        objectName: "lineAmount"
+        Layout.preferredWidth: 70
+        horizontalAlignment: Text.AlignRight
+        text: row.amountMoney
+        font.pixelSize: 12
+        font.family: "monospace"
+        font.weight: Font.Medium
+    }
+}

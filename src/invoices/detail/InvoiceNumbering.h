@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+class WorkspaceInvoiceSettings;
+
+/// Choosing the number an invoice gets when it leaves the draft stage.
+namespace InvoiceNumbering {
+
+/// The settings' prefix when not blank (as stored), else "INV-".
+QString prefixFor(const WorkspaceInvoiceSettings *settings);
+/// The settings' counter, else 1.
+qint64 firstCandidate(const WorkspaceInvoiceSettings *settings);
+/// From `candidate` upwards, the first number whose text is neither in `taken` bare ("12") nor
+/// after the prefix ("INV-12"). Nothing when the search would reach the largest integer, since the
+/// counter after it could not be stored.
+std::optional<qint64> firstFree(qint64 candidate, const QString &prefix, const QSet<QString> &taken);
+
+} // namespace InvoiceNumbering

@@ -1,0 +1,32 @@
+import QtQuick
+import Velto.Controls
+
+// The status capsule: "Draft", "Sent", "Paid" or "Overdue" (overdue wins), in its colour on the same
+// colour at 12 % opacity.
+Rectangle {
+    id: badge
+
+    required property string label
+    /// "draft", "sent", "paid" or "overdue".
+    required property string tone
+
+    readonly property color toneColor: tone === "overdue" ? Theme.error
+        : tone === "sent" ? (Theme.dark ? "#4DA3FF" : "#0A66D8")
+        : tone === "paid" ? (Theme.dark ? "#4ED47A" : "#1E8E3E")
+        : Theme.secondary
+
+    implicitWidth: text.implicitWidth + 16
+    implicitHeight: text.implicitHeight + 6
+    radius: height / 2
+    color: Qt.alpha(toneColor, 0.12)
+
+    PlainText {
+        id: text
+        objectName: "statusBadgeText"
+        anchors.centerIn: parent
+        text: badge.label
+        color: badge.toneColor
+        font.pixelSize: 11
+        font.weight: Font.DemiBold
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "invoices/pdf/InvoicePdfInput.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+class InvoicePdfCanvas;
+class QPdfWriter;
+
+/// Renders one invoice as an A4 PDF: header, billed-to block, the line table (grouped by project
+/// when any line names one), totals, a pay button when a payment link is given and the invoice is
+/// not paid, and notes; every page closes with the footer. Pure: it reads only its input, so it
+/// runs on any thread.
+class InvoicePDFGenerator {
+public:
+    static constexpr qreal contentLeft = 56;
+    static constexpr qreal contentRight = 539;
+    static constexpr qreal contentWidth = 483;
+    static constexpr qreal firstPageTop = 785.5;
+    static constexpr qreal continuationTop = 761.5;
+    static constexpr qreal lowestContent = 116;
+
+    /// The PDF, or nothing when no PDF could be written.
+    static std::optional<QByteArray> generatePDFData(const InvoicePdfInput &input);
+    /// Snapshot of the models (main thread) rendered at once; for callers already off the screen.
+    static std::optional<QByteArray> generatePDFData(const Invoice &invoice,
+        const WorkspaceInvoiceSettings &settings, const Client *client,
+        const std::optional<QUrl> &paymentLink);
+
+    /// `text` broken into lines no wider than `width` in `font` (72 dpi): an empty text is one empty
+    /// line; "\n" always ends a line; a word wider than the line is broken inside; spaces and tabs
+    /// at the ends of each line are dropped.
+    static QStringList wrapLines(const QString &text, const QFont &font, qreal width);
+    /// Thousands grouped, two places, ties to even: 1234.5 → "1,234.50".
+    static QString formatAmount(const Decimal &value);
+    /// Lines in identifier order (the bytes of the id from the first).
+    static QList<InvoicePdfLine> sortLineItemsById(QList<InvoicePdfLine> lines);
+    /// Lines by trimmed project name, groups in order of their first line; the group without a
+    /// name has no key.
+    static QList<std::pair<std::optional<QString>, QList<InvoicePdfLine>>> groupLineItems(
+        const QList<InvoicePdfLine> &lines);
+    static qreal lineItemRowHeight(const InvoicePdfLine &line, qreal width);
+    static qreal notesHeight(const QString &notes, qreal width);
+
+    // The page frame (InvoicePdfFrame.cpp).
+    static void beginPage(InvoicePdfCanvas &canvas);
+    static void drawFooter(InvoicePdfCanvas &canvas, const InvoicePdfInput &input);
+    static void drawBrandMark(InvoicePdfCanvas &canvas);
+    static qreal drawHeader(InvoicePdfCanvas &canvas, const InvoicePdfInput &input, qreal top);
+    static qreal drawBilledToSection(InvoicePdfCanvas &canvas, const InvoicePdfInput &input, qreal y);
+
+private:
+    static qreal drawTableHeader(InvoicePdfCanvas &canvas, qreal y);
+    static qreal drawLineItemRow(
+        InvoicePdfCanvas &canvas, const InvoicePdfLine &line, const QString &symbol, qreal y);
+    static qreal drawTotals(
+        InvoicePdfCanvas &canvas, const InvoicePdfInput &input, const QString &symbol, qreal y);
+    static qreal drawPaymentButton(InvoicePdfCanvas &canvas, const QUrl &url, qreal y);
+    static void drawNotes(InvoicePdfCanvas &canvas, const QString &notes, qreal y);
+    static void startNewPage(QPdfWriter &writer, InvoicePdfCanvas &canvas, const InvoicePdfInput &input);
+    /// Paragraph by paragraph ("\n"), each wrapped to `width`.
+    static QStringList paragraphLines(const QString &text, const QFont &font, qreal width);
+};

@@ -1,0 +1,308 @@
+// The invoice detail screen as a person meets it, offscreen, light and dark: a draft with a logo
+// and three lines; a sent, overdue invoice with the banner and its notification history; a paid one
+// with two payments; the payment sheet's cap message; both dialogs; the deleted placeholder;
+// "Generating PDF…". Screenshots land in the build folder; any QML warning fails.
+#include "KitViewFixture.h"
+#include "invoices/detail/InvoiceDetailModel.h"
+#include "invoices/detail/RecordPaymentModel.h"
+#include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/Project.h"
+#include "models/SyncTombstone.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
+#include "platform/foundation/ManualClock.h"
+#include "platform/store/ModelContainer.h"
+#include "platform/store/ModelContext.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_InvoicesPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray detailQml
+    = "import Velto.Invoices\n"
+      "Rectangle { required property var detailModel; color: AppColorScheme.window\n"
+      "InvoiceDetailView { objectName: \"detail\"; anchors.fill: parent; model: detailModel;"
+      " showsBack: true } }\n";
+
+Decimal viewDec(const char *text)
+{
+    return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class InvoiceDetailViewTest : public QObject {
+    Q_OBJECT
+
+    KitViewFixture kit;
+    std::unique_ptr<ModelContainer> m_store;
+    std::unique_ptr<ManualClock> m_clock;
+    const QUuid m_workspace = QUuid::createUuid();
+    Client *m_client = nullptr;
+    QTemporaryDir m_exports;
+
+    ModelContext &context() { return m_store->mainContext(); }
+
+    std::unique_ptr<InvoiceDetailModel> detail(Invoice *invoice)
+    {
+        InvoiceDetailModel::Dependencies deps;
+        deps.context = &context();
+        deps.clock = m_clock.get();
+        deps.workspaceId = [this] { return std::optional<QUuid>(m_workspace); };
+        deps.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        deps.fetchReminders
+            = [this](QUuid, int limit) -> QCoro::Task<QList<InvoiceReminderLogService::ReminderEntry>> {
+            QList<InvoiceReminderLogService::ReminderEntry> entries;
+            for (int i = 0; i < 2; ++i) {
+                InvoiceReminderLogService::ReminderEntry entry;
+                entry.id = QUuid::createUuid();
+                entry.sentAt = m_clock->now().addDays(-1 - 7 * i);
+                entry.recipientEmail = u"billing@acme.test"_s;
+                entry.daysPastDue = 12 - 7 * i;
+                entries.append(entry);
+            }
+            co_return entries.mid(0, limit);
+        };
+        deps.openPreview = [](const QString &) {};
+        deps.exportFolder = [this] { return std::optional<QString>(m_exports.path()); };
+        return std::make_unique<InvoiceDetailModel>(deps, invoice->id());
+    }
+
+    Invoice *invoice(const QString &status, int lines, const QString &number = {})
+    {
+        Invoice *made = context().insert(Invoice::make({.workspaceId = m_workspace,
+            .invoiceNumber = number,
+            .status = status,
+            .issuedAt = m_clock->now().addDays(-40),
+            .dueAt = m_clock->now().addDays(-10),
+            .notes = u"Thank you! Payment within 30 days, please."_s,
+            .taxRate = viewDec("0.08"),
+            .currency = u"USD"_s,
+            .clientSupabaseId = m_client->supabaseId()}));
+        const QStringList texts {u"Brand workshop"_s, u"Homepage design, two rounds of revisions"_s,
+            u"Illustrations <b>set</b>"_s};
+        Decimal subtotal;
+        for (int i = 0; i < lines; ++i) {
+            const Decimal amount = Decimal(450 + 275 * i);
+            context().insert(InvoiceLineItem::make({.invoiceId = made->id(),
+                .lineItemDescription = texts.at(i % 3),
+                .quantity = Decimal(1 + i),
+                .rate = amount,
+                .amount = amount * Decimal(1 + i),
+                .invoice = made}));
+            subtotal += amount * Decimal(1 + i);
+        }
+        made->setSubtotal(subtotal);
+        made->setTaxAmount(subtotal * made->taxRate());
+        made->setTotal(subtotal + made->taxAmount());
+        context().save(u"fixture invoice"_s);
+        return made;
+    }
+
+    std::unique_ptr<QQuickView> show(InvoiceDetailModel &model, bool dark)
+    {
+        KitViewFixture::applyScheme(dark);
+        return kit.show(detailQml, QSize(760, 980), {{u"detailModel"_s, QVariant::fromValue(&model)}});
+    }
+
+    static void scrollToFoot(QQuickView &view)
+    {
+        auto *scroll = KitViewFixture::item(view, u"invoiceDetailScroll"_s);
+        QVERIFY(scroll);
+        QQuickItem *flick = scroll->property("contentItem").value<QQuickItem *>();
+        if (flick) {
+            const qreal overflow = flick->property("contentHeight").toReal() - flick->height();
+            if (overflow > 0)
+                flick->setProperty("contentY", overflow);
+        }
+    }
+
+    /// An item anywhere in the window, popups included.
+    static QQuickItem *anywhere(QQuickView &view, const QString &name)
+    {
+        return KitViewFixture::find(view.contentItem(), name);
+    }
+
+    void shoot(QQuickView &view, const QString &name, bool dark, bool foot = false)
+    {
+        if (foot)
+            scrollToFoot(view);
+        KitViewFixture::save(view, u"invoice-detail-%1-%2.png"_s.arg(name, dark ? u"dark"_s : u"light"_s));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(u".*(qml|QML).*"_s));
+        m_store = ModelContainer::open(StoreConfiguration::memory(),
+            modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
+                InvoicePayment, WorkspaceInvoiceSettings>());
+        m_clock
+            = std::make_unique<ManualClock>(QDateTime(QDate(2026, 12, 17), QTime(10, 0), QTimeZone::utc()));
+        m_client = context().insert(Client::make({.supabaseId = QUuid::createUuid(),
+            .workspaceId = m_workspace,
+            .name = u"Acme <i>Studio</i>"_s}));
+        // A logo in the folder logos are read from.
+        QDir().mkpath(WorkspaceInvoiceSettings::logoFolder());
+        const QString logo = WorkspaceInvoiceSettings::logoFolder() + u"/logo.png"_s;
+        QImage image(120, 120, QImage::Format_ARGB32);
+        image.fill(QColor(u"#635BFF"_s));
+        QPainter painter(&image);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(30, 30, 60, 60);
+        painter.end();
+        QVERIFY(image.save(logo));
+        context().insert(WorkspaceInvoiceSettings::make({.workspaceId = m_workspace,
+            .companyName = u"Fernlake Studio"_s,
+            .companyAddress = u"12 Harbour Road\nBristol BS1 4QA"_s,
+            .bankDetails = u"IBAN GB00 0000 0000 0000"_s,
+            .logoUrl = logo}));
+        context().save(u"fixture"_s);
+    }
+    void cleanup()
+    {
+        KitViewFixture::applyScheme(false);
+        m_store.reset();
+    }
+
+    void schemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addRow("light") << false;
+        QTest::addRow("dark") << true;
+    }
+
+    void draftWithLogoAndLines_data() { schemes_data(); }
+    void draftWithLogoAndLines()
+    {
+        QFETCH(bool, dark);
+        auto model = detail(invoice(u"draft"_s, 3));
+        auto view = show(*model, dark);
+        QVERIFY(view);
+        QCOMPARE(KitViewFixture::item(*view, u"headerTitle"_s)->property("text").toString(),
+            u"Draft — unnumbered"_s);
+        QVERIFY(KitViewFixture::item(*view, u"senderLogo"_s)->isVisible());
+        QVERIFY(KitViewFixture::item(*view, u"emailBanner"_s)->isVisible());
+        QVERIFY(KitViewFixture::item(*view, u"saveChangesButton"_s)->isVisible());
+        QVERIFY(KitViewFixture::item(*view, u"markAsSentButton"_s)->isVisible());
+        QVERIFY(!KitViewFixture::item(*view, u"recordPaymentButton"_s)->isVisible());
+        shoot(*view, u"draft"_s, dark);
+        shoot(*view, u"draft-foot"_s, dark, true);
+    }
+
+    void sentOverdueWithHistory_data() { schemes_data(); }
+    void sentOverdueWithHistory()
+    {
+        QFETCH(bool, dark);
+        Invoice *sent = invoice(u"sent"_s, 2, u"12"_s);
+        sent->setSupabaseId(QUuid::createUuid());
+        context().save(u"uploaded"_s);
+        auto model = detail(sent);
+        QTRY_COMPARE(model->reminders().size(), 2);
+        auto view = show(*model, dark);
+        QVERIFY(view);
+        QCOMPARE(
+            KitViewFixture::item(*view, u"statusBadgeText"_s)->property("text").toString(), u"Overdue"_s);
+        QVERIFY(KitViewFixture::item(*view, u"recordPaymentButton"_s)->isVisible());
+        QVERIFY(!KitViewFixture::item(*view, u"markAsSentButton"_s)->isVisible());
+        QVERIFY(KitViewFixture::item(*view, u"notificationHistoryCard"_s)->isVisible());
+        shoot(*view, u"overdue"_s, dark);
+        shoot(*view, u"overdue-foot"_s, dark, true);
+
+        // The payment sheet refusing more than is owed.
+        model->requestRecordPayment();
+        model->paymentSheet()->setAmountText(u"99999"_s);
+        awaitPayment(*model->paymentSheet());
+        QTRY_VERIFY(
+            anywhere(*view, u"validationError"_s) && anywhere(*view, u"validationError"_s)->isVisible());
+        QVERIFY(model->paymentSheet()->validationError().startsWith(u"Payment amount cannot exceed"_s));
+        shoot(*view, u"payment-sheet-cap"_s, dark);
+        model->closePaymentSheet();
+
+        // "Generating PDF…" while the worker renders.
+        model->exportPdf();
+        QVERIFY(model->isGeneratingPDF());
+        shoot(*view, u"generating-pdf"_s, dark, true);
+        QTRY_VERIFY(!model->isGeneratingPDF());
+    }
+
+    void paidWithPayments_data() { schemes_data(); }
+    void paidWithPayments()
+    {
+        QFETCH(bool, dark);
+        Invoice *paid = invoice(u"paid"_s, 1, u"7"_s);
+        for (const auto &[amount, days, method] : {std::tuple {Decimal(200), 5, u"Bank Transfer"_s},
+                 std::tuple {paid->total() - Decimal(200), 2, QString()}}) {
+            context().insert(InvoicePayment::make({.invoiceId = paid->id(),
+                .amount = amount,
+                .paidAt = m_clock->now().addDays(-days),
+                .paymentMethod = method.isEmpty() ? std::nullopt : std::optional<QString>(method),
+                .invoice = paid}));
+        }
+        context().save(u"payments"_s);
+        auto model = detail(paid);
+        auto view = show(*model, dark);
+        QVERIFY(view);
+        QCOMPARE(model->balanceText(), u"$0.00"_s);
+        QVERIFY(!KitViewFixture::item(*view, u"emailBanner"_s)->isVisible());
+        QVERIFY(!KitViewFixture::item(*view, u"markAsSentButton"_s)->isVisible());
+        QVERIFY(!KitViewFixture::item(*view, u"recordPaymentButton"_s)->isVisible());
+        QVERIFY(!KitViewFixture::item(*view, u"saveChangesButton"_s)->isVisible());
+        shoot(*view, u"paid"_s, dark, true);
+    }
+
+    void dialogsAndDeletedPlaceholder_data() { schemes_data(); }
+    void dialogsAndDeletedPlaceholder()
+    {
+        QFETCH(bool, dark);
+        Invoice *draft = invoice(u"draft"_s, 2);
+        auto model = detail(draft);
+        auto view = show(*model, dark);
+        QVERIFY(view);
+        scrollToFoot(*view);
+        QTest::qWait(50);
+        KitViewFixture::click(*view, KitViewFixture::item(*view, u"deleteButton"_s));
+        QTRY_VERIFY(model->showDeleteConfirmation());
+        shoot(*view, u"delete-dialog"_s, dark);
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!model->showDeleteConfirmation());
+
+        model->requestMarkAsSent();
+        QTRY_VERIFY(anywhere(*view, u"dialogConfirm"_s) && anywhere(*view, u"dialogConfirm"_s)->isVisible());
+        shoot(*view, u"status-dialog"_s, dark);
+        model->cancelStatusChange();
+        QVERIFY(!model->hasPendingStatus());
+
+        // Deleted here (by a fetch, say): only the placeholder.
+        context().remove(draft);
+        context().save(u"deleted elsewhere"_s);
+        QTRY_VERIFY(KitViewFixture::item(*view, u"deletedPlaceholder"_s)->isVisible());
+        shoot(*view, u"deleted"_s, dark);
+    }
+
+private:
+    static void awaitPayment(RecordPaymentModel &sheet)
+    {
+        auto task = sheet.recordTask();
+        QTRY_VERIFY(task.isReady());
+    }
+};
+
+QTEST_MAIN(InvoiceDetailViewTest)
+#include "tst_invoicedetailview.moc"

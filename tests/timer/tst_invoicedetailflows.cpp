@@ -1,0 +1,406 @@
+// The invoice detail screen's operations against the local backend, one fixture per fault they
+// guard against: a local draft marked sent goes up with its lines and billing; edits are saved;
+// payments make it paid once; two devices never keep one number; a removed line unbills its time
+// and fixes the totals; a delete during a status change leaves nothing written; a delete unbills.
+#include "ProxiedDevice.h"
+
+#include "invoices/NewInvoiceSave.h"
+#include "invoices/detail/InvoiceDetailModel.h"
+#include "invoices/detail/RecordPaymentModel.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
+#include "models/WorkspaceInvoiceSettings.h"
+#include "platform/foundation/UuidText.h"
+#include "sync/invoices/InvoiceSyncService.h"
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
+#include "sync/timeentries/RemoteTimeEntryChange.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// One program: a device with the invoice syncs wired as the application wires them.
+struct InvoiceDesk {
+    std::unique_ptr<ProxiedDevice> device;
+    std::unique_ptr<InvoiceSyncService> invoices;
+    std::unique_ptr<WorkspaceInvoiceSettingsSyncService> settings;
+    QUuid workspace;
+
+    ModelContext &context() { return device->f.context(); }
+
+    std::unique_ptr<InvoiceDetailModel> detail(const Invoice &invoice)
+    {
+        InvoiceDetailModel::Dependencies deps;
+        deps.context = &context();
+        deps.sync = invoices.get();
+        deps.settingsSync = settings.get();
+        deps.workspaceId = [w = workspace] { return std::optional<QUuid>(w); };
+        deps.backendUrl = device->proxy.url().toString();
+        deps.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        return std::make_unique<InvoiceDetailModel>(deps, invoice.id());
+    }
+};
+
+} // namespace
+
+class InvoiceDetailFlowsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
+    TimeEntrySyncTestBackend::Account m_account;
+    QUuid m_user;
+    QUuid m_workspace;
+    const QUuid m_client = QUuid::createUuid();
+
+    std::unique_ptr<InvoiceDesk> desk()
+    {
+        auto made = std::make_unique<InvoiceDesk>();
+        made->device = std::make_unique<ProxiedDevice>(*m_backend);
+        made->device->signIn(u"ann@example.com"_s);
+        made->workspace = m_workspace;
+        TimerEngine *engine = &made->device->engine();
+        engine->setCurrentUserId(m_user);
+        engine->setCurrentWorkspaceId(m_workspace);
+        made->invoices = std::make_unique<InvoiceSyncService>(*made->device->client, made->context());
+        made->invoices->setSessionScope(SessionScope(m_user, m_workspace));
+        InvoiceTimeEntryLink link;
+        link.uploadPendingEntries
+            = [engine]() -> QCoro::Task<> { co_await engine->pushUnsyncedEntries(100); };
+        link.mergeEntryRow = [engine](QJsonObject row) -> QCoro::Task<> {
+            co_await engine->applyRemoteChange(
+                RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(row)));
+        };
+        made->invoices->setTimeEntryLink(std::move(link));
+        made->settings
+            = std::make_unique<WorkspaceInvoiceSettingsSyncService>(*made->device->client, made->context());
+        made->settings->setSessionScope(SessionScope(m_user, m_workspace));
+        return made;
+    }
+
+    /// Two half-hour entries at 100 an hour, uploaded: a draft of them totals 100.
+    QList<TimeEntry *> uploadedEntries(InvoiceDesk &d)
+    {
+        QList<TimeEntry *> entries;
+        for (int hour : {1, 3}) {
+            const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1).addSecs(hour * 3600);
+            TimeEntry *entry = d.context().insert(TimeEntry::make({.startedAt = start,
+                .endedAt = start.addSecs(1800),
+                .hourlyRate = Decimal(100),
+                .userId = m_user,
+                .workspaceId = m_workspace}));
+            entry->setNeedsSync(true);
+            entries.append(entry);
+        }
+        d.context().save(u"test entries"_s);
+        awaitBlocking(d.device->engine().pushUnsyncedEntries(10));
+        return entries;
+    }
+
+    Invoice *draftOf(InvoiceDesk &d, const QList<TimeEntry *> &entries)
+    {
+        NewInvoiceDraft draft;
+        draft.workspaceId = m_workspace;
+        draft.clientSupabaseId = m_client;
+        draft.invoicePrefix = u"INV-"_s;
+        draft.issuedAt = QDateTime::currentDateTimeUtc();
+        draft.dueAt = draft.issuedAt.addDays(30);
+        draft.currency = u"USD"_s;
+        for (const TimeEntry *entry : entries)
+            draft.timeEntryIds.append(entry->id());
+        return NewInvoiceSave::save(
+            d.context(), d.device->f.settings, draft, QDateTime::currentDateTimeUtc());
+    }
+
+    QList<QVariantList> serverRows(const QString &sql, const QVariantList &params = {})
+    {
+        return m_backend->server().backend().database().query(sql, params).rows;
+    }
+
+    QString serverEntryStatus(const TimeEntry *entry)
+    {
+        const auto rows = serverRows(
+            u"SELECT billing_status FROM time_entries WHERE lower(id) = ?"_s, {UuidText::lower(entry->id())});
+        return rows.isEmpty() ? QString() : rows.first().first().toString();
+    }
+
+    qsizetype serverCount(const QString &table, const QString &where, const QVariantList &params)
+    {
+        return serverRows(u"SELECT count(*) FROM "_s + table + u" WHERE "_s + where, params)
+            .first()
+            .first()
+            .toLongLong();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_backend = std::make_unique<TimeEntrySyncTestBackend>();
+        m_account = m_backend->signIn(u"ann@example.com"_s);
+        m_user = m_account.userId;
+        m_workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_account.client, m_workspace);
+    }
+    void cleanup()
+    {
+        m_account = {};
+        m_backend.reset();
+    }
+
+    void markAsSentUploadsALocalDraft()
+    {
+        auto d = desk();
+        const QList<TimeEntry *> entries = uploadedEntries(*d);
+        Invoice *invoice = draftOf(*d, entries);
+        d->context().insert(
+            WorkspaceInvoiceSettings::make({.workspaceId = m_workspace, .nextInvoiceNumber = 5}));
+        d->context().save(u"settings"_s);
+        auto screen = d->detail(*invoice);
+        QCOMPARE(screen->displayNumber(), u"Draft — unnumbered"_s);
+
+        screen->requestMarkAsSent();
+        QCOMPARE(screen->statusChangeMessage(), u"Change invoice status from Draft to Sent?"_s);
+        awaitBlocking(screen->changeStatus(InvoiceStatus::Sent));
+        QCOMPARE(screen->updateError(), QString());
+        QVERIFY(invoice->supabaseId());
+        QCOMPARE(screen->displayNumber(), u"INV-5"_s);
+        const QString row = UuidText::lower(*invoice->supabaseId());
+        const auto stored
+            = serverRows(u"SELECT invoice_number, status, total FROM invoices WHERE lower(id) = ?"_s, {row});
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().at(0).toString(), u"5"_s);
+        QCOMPARE(stored.first().at(1).toString(), u"sent"_s);
+        QCOMPARE(*Decimal::fromString(stored.first().at(2).toString()), Decimal(100));
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"lower(invoice_id) = ?"_s, {row}), 2);
+        QCOMPARE(serverCount(u"time_entries"_s, u"lower(invoice_id) = ?"_s, {row}), 2);
+        QCOMPARE(WorkspaceInvoiceSettings::forWorkspace(d->context(), m_workspace)->nextInvoiceNumber(), 6);
+    }
+
+    void editedAndAddedLinesAreSaved()
+    {
+        auto d = desk();
+        Invoice *invoice = draftOf(*d, uploadedEntries(*d));
+        awaitBlocking(d->invoices->pushLocalInvoice(*invoice, m_workspace));
+        QVERIFY(invoice->supabaseId());
+        auto screen = d->detail(*invoice);
+        auto *lines = static_cast<InvoiceLineItemsModel *>(screen->lineItems());
+        const QString firstLine = lines->data(lines->index(0), InvoiceLineItemsModel::LineIdRole).toString();
+        lines->commitQuantity(firstLine, u"1.5"_s);
+        screen->addLineItem();
+        QCOMPARE(lines->rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            const QString id = lines->data(lines->index(row), InvoiceLineItemsModel::LineIdRole).toString();
+            if (lines->line(id)->lineItemDescription().isEmpty()) {
+                lines->setDescription(id, u"Hosting"_s);
+                lines->commitRate(id, u"20"_s);
+            }
+        }
+        awaitBlocking(screen->saveChangesTask());
+        QCOMPARE(screen->updateError(), QString());
+        // 1.5 h × 100 + 50 + 20.
+        QCOMPARE(invoice->total(), Decimal(220));
+        const QString row = UuidText::lower(*invoice->supabaseId());
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"lower(invoice_id) = ?"_s, {row}), 3);
+        QCOMPARE(serverCount(u"invoice_line_items"_s,
+                     u"lower(invoice_id) = ? AND description = 'Hosting' AND amount = 20"_s, {row}),
+            1);
+        QCOMPARE(serverCount(u"invoice_line_items"_s,
+                     u"lower(invoice_id) = ? AND quantity = 1.5 AND amount = 150"_s, {row}),
+            1);
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND total = 220"_s, {row}), 1);
+    }
+
+    void paymentsUntilPaid()
+    {
+        auto d = desk();
+        const QList<TimeEntry *> entries = uploadedEntries(*d);
+        Invoice *invoice = draftOf(*d, entries);
+        auto screen = d->detail(*invoice);
+        awaitBlocking(screen->changeStatus(InvoiceStatus::Sent));
+
+        screen->requestRecordPayment();
+        RecordPaymentModel *sheet = screen->paymentSheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->amountText(), u"100.00"_s);
+        sheet->setAmountText(u"100.01"_s);
+        awaitBlocking(sheet->recordTask());
+        QCOMPARE(
+            sheet->validationError(), u"Payment amount cannot exceed the outstanding balance ($100.00)."_s);
+        sheet->setAmountText(u"40"_s);
+        awaitBlocking(sheet->recordTask());
+        QCOMPARE(invoice->status(), u"sent"_s);
+        screen->closePaymentSheet();
+        QCOMPARE(screen->balanceText(), u"$60.00"_s);
+
+        screen->requestRecordPayment();
+        QCOMPARE(screen->paymentSheet()->amountText(), u"60.00"_s);
+        awaitBlocking(screen->paymentSheet()->recordTask());
+        QCOMPARE(invoice->status(), u"paid"_s);
+        QVERIFY(screen->balanceSettled());
+        QCOMPARE(screen->paymentsText(), u"-$100.00"_s);
+        const QString row = UuidText::lower(*invoice->supabaseId());
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND status = 'paid'"_s, {row}), 1);
+        QCOMPARE(serverCount(u"invoice_payments"_s, u"lower(invoice_id) = ?"_s, {row}), 2);
+        for (const TimeEntry *entry : entries) {
+            QCOMPARE(entry->billingStatusRaw(), u"paid"_s);
+            QCOMPARE(serverEntryStatus(entry), u"paid"_s);
+        }
+    }
+
+    void aRetriedPaymentIsRecordedOnce()
+    {
+        auto d = desk();
+        Invoice *invoice = draftOf(*d, uploadedEntries(*d));
+        auto screen = d->detail(*invoice);
+        awaitBlocking(screen->changeStatus(InvoiceStatus::Sent));
+        const QString row = UuidText::lower(*invoice->supabaseId());
+        screen->requestRecordPayment();
+        RecordPaymentModel *sheet = screen->paymentSheet();
+        sheet->setAmountText(u"30"_s);
+
+        // The server takes the payment but its answer is lost.
+        d->device->proxy.cutAnswers("invoice_payments");
+        awaitBlocking(sheet->recordTask());
+        QVERIFY(!sheet->validationError().isEmpty());
+        QVERIFY(sheet->keptPaymentId());
+        d->device->proxy.stopCutting();
+        QCOMPARE(serverCount(u"invoice_payments"_s, u"lower(invoice_id) = ?"_s, {row}), 1);
+
+        // Offline, then back: each press sends the same payment.
+        d->device->proxy.pause();
+        awaitBlocking(sheet->recordTask());
+        QVERIFY(!sheet->validationError().isEmpty());
+        d->device->proxy.resume();
+        QSignalSpy finished(sheet, &RecordPaymentModel::finished);
+        awaitBlocking(sheet->recordTask());
+        QCOMPARE(sheet->validationError(), QString());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(invoice->payments().size(), 1);
+        QCOMPARE(invoice->amountPaid(), Decimal(30));
+        QCOMPARE(serverCount(u"invoice_payments"_s, u"lower(invoice_id) = ?"_s, {row}), 1);
+    }
+
+    void twoDevicesNeverKeepOneNumber()
+    {
+        auto desk1 = desk();
+        auto desk2 = desk();
+        Invoice *first = draftOf(*desk1, uploadedEntries(*desk1));
+        Invoice *second = draftOf(*desk2, uploadedEntries(*desk2));
+        auto screen1 = desk1->detail(*first);
+        auto screen2 = desk2->detail(*second);
+        // Neither has seen the other's invoice: both pick 1, the backend keeps the first.
+        awaitBlocking(screen1->changeStatus(InvoiceStatus::Sent));
+        awaitBlocking(screen2->changeStatus(InvoiceStatus::Sent));
+        QCOMPARE(screen2->updateError(), QString());
+        QCOMPARE(first->invoiceNumber(), u"1"_s);
+        QCOMPARE(second->invoiceNumber(), u"2"_s);
+        QVERIFY(second->supabaseId());
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(workspace_id) = ? AND invoice_number <> ''"_s,
+                     {UuidText::lower(m_workspace)}),
+            2);
+    }
+
+    void aRemovedLineUnbillsItsTimeAndFixesTheTotals()
+    {
+        auto d = desk();
+        const QList<TimeEntry *> entries = uploadedEntries(*d);
+        Invoice *invoice = draftOf(*d, entries);
+        awaitBlocking(d->invoices->pushLocalInvoice(*invoice, m_workspace));
+        auto screen = d->detail(*invoice);
+        InvoiceLineItem *line = nullptr;
+        for (InvoiceLineItem *candidate : invoice->lineItems()) {
+            if (candidate->timeEntrySupabaseId() == entries.first()->id())
+                line = candidate;
+        }
+        QVERIFY(line);
+        // Offline: the line cannot go, so its time stays billed.
+        d->device->proxy.pause();
+        awaitBlocking(screen->completeLineItemRemoval(line->id()));
+        QVERIFY(screen->updateError().startsWith(u"Failed to remove line item: "_s));
+        QCOMPARE(entries.first()->billingStatusRaw(), u"invoiced"_s);
+        d->device->proxy.resume();
+        awaitBlocking(d->invoices->pushPending());
+
+        const QString row = UuidText::lower(*invoice->supabaseId());
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"lower(invoice_id) = ?"_s, {row}), 1);
+        QCOMPARE(entries.first()->billingStatusRaw(), u"unbilled"_s);
+        QCOMPARE(serverEntryStatus(entries.first()), u"unbilled"_s);
+        QCOMPARE(serverEntryStatus(entries.last()), u"invoiced"_s);
+
+        // Online, the second line: gone on both sides, the backend's totals follow.
+        InvoiceLineItem *other = *invoice->lineItems().begin();
+        awaitBlocking(screen->completeLineItemRemoval(other->id()));
+        QCOMPARE(invoice->total(), Decimal(0));
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND total = 0"_s, {row}), 1);
+        QCOMPARE(serverEntryStatus(entries.last()), u"unbilled"_s);
+    }
+
+    void aDeleteDuringAStatusChangeLeavesNothingWritten()
+    {
+        auto d = desk();
+        const QList<TimeEntry *> entries = uploadedEntries(*d);
+        Invoice *invoice = draftOf(*d, entries);
+        auto screen = d->detail(*invoice);
+        // The first upload of the invoice waits at the proxy.
+        d->device->proxy.hold("/rest/v1/invoices");
+        bool changed = false;
+        auto change = [](InvoiceDetailModel *model, bool *done) -> QCoro::Task<> {
+            co_await model->changeStatus(InvoiceStatus::Sent);
+            *done = true;
+        }(screen.get(), &changed);
+        QTRY_VERIFY(d->device->proxy.heldCount() > 0);
+        QVERIFY(screen->isUpdating());
+        awaitBlocking(screen->performDelete());
+        QVERIFY(screen->deleted());
+        d->device->proxy.release();
+        QTRY_VERIFY(changed);
+        QCOMPARE(screen->updateError(), QString());
+        QCOMPARE(d->context().fetch<Invoice>().size(), size_t(0));
+        QTRY_COMPARE(
+            serverCount(u"invoices"_s, u"lower(workspace_id) = ?"_s, {UuidText::lower(m_workspace)}), 0);
+        for (const TimeEntry *entry : entries)
+            QCOMPARE(entry->billingStatusRaw(), u"unbilled"_s);
+    }
+
+    void deleteRemovesTheRowsAndUnbills()
+    {
+        auto d = desk();
+        const QList<TimeEntry *> entries = uploadedEntries(*d);
+        Invoice *invoice = draftOf(*d, entries);
+        auto screen = d->detail(*invoice);
+        awaitBlocking(screen->changeStatus(InvoiceStatus::Sent));
+        const QString row = UuidText::lower(*invoice->supabaseId());
+        QCOMPARE(screen->deleteMessage(),
+            u"This invoice has already been sent to the client via email. Deleting it will remove it from "
+            "your records. Are you sure you want to delete 1?"_s);
+        awaitBlocking(screen->performDelete());
+        QVERIFY(screen->deleted());
+        QCOMPARE(screen->updateError(), QString());
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ?"_s, {row}), 0);
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"lower(invoice_id) = ?"_s, {row}), 0);
+        for (const TimeEntry *entry : entries) {
+            QCOMPARE(entry->billingStatusRaw(), u"unbilled"_s);
+            QCOMPARE(serverEntryStatus(entry), u"unbilled"_s);
+        }
+    }
+
+    void aSkippedUploadIsNotLost()
+    {
+        auto d = desk();
+        Invoice *invoice = draftOf(*d, uploadedEntries(*d));
+        auto screen = d->detail(*invoice);
+        // A fetch runs, so the sync service skips the first upload.
+        d->device->proxy.hold("/rest/v1/invoices?");
+        auto fetch = d->invoices->fetchInvoices(m_workspace);
+        QTRY_VERIFY(d->invoices->isSyncing());
+        awaitBlocking(screen->changeStatus(InvoiceStatus::Sent));
+        QVERIFY(!invoice->supabaseId());
+        QCOMPARE(screen->notice(), u"Not sent to the server yet: it goes up when the running sync ends."_s);
+        d->device->proxy.release();
+        QTRY_VERIFY(invoice->supabaseId());
+        QTRY_COMPARE(screen->notice(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(InvoiceDetailFlowsTest)
+#include "tst_invoicedetailflows.moc"
