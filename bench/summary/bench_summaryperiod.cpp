@@ -132,7 +132,10 @@ int main(int argc, char **argv)
     SummaryBenchFixture f;
     SummaryWorkspaceModel screen(f.services());
     screen.screenShown();
-    QTest::qWaitFor([&] { return screen.hasLoadedOnce(); });
+    if (!QTest::qWaitFor([&] { return screen.hasLoadedOnce(); })) {
+        std::printf("The summary never loaded\n");
+        return 1;
+    }
 
     const SwitchFigures week = measureSwitch(f, screen, u"Week"_s);
     const SwitchFigures year = measureSwitch(f, screen, u"Year"_s);
@@ -157,7 +160,10 @@ int main(int argc, char **argv)
         .userId = f.auth.controller().authState().userId(),
         .workspaceId = f.auth.controller().workspaceId()}));
     context.save(u"start"_s);
-    QTest::qWaitFor([&] { return screen.ledger()->rowFor(running->id()) != nullptr; });
+    if (!QTest::qWaitFor([&] { return screen.ledger()->rowFor(running->id()) != nullptr; })) {
+        std::printf("The running entry never showed\n");
+        return 1;
+    }
     const int loads = screen.loadCount();
     const int chartBuilds = screen.chartBuildCount();
     LedgerEntryRowModel *row = screen.ledger()->rowFor(running->id());

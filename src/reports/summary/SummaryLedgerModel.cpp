@@ -16,12 +16,21 @@ SummaryLedgerModel::SummaryLedgerModel(const Clock &clock, QObject *parent)
 {
 }
 
-LedgerEntryRowModel *SummaryLedgerModel::rowModelFor(TimeEntry *entry, const QTimeZone &zone)
+LedgerEntryRowModel *SummaryLedgerModel::rowModelFor(TimeEntry *entry) const
 {
     LedgerEntryRowModel *&row = m_rowModels[entry->id()];
     if (!row)
-        row = new LedgerEntryRowModel(entry, m_clock, zone, this);
+        row = new LedgerEntryRowModel(entry, m_clock, m_zone, const_cast<SummaryLedgerModel *>(this));
     return row;
+}
+
+LedgerEntryRowModel *SummaryLedgerModel::rowFor(const QUuid &entryId) const
+{
+    for (const Row &row : m_rows) {
+        if (row.entry && row.entry->id() == entryId)
+            return rowModelFor(row.entry);
+    }
+    return nullptr;
 }
 
 void SummaryLedgerModel::setLedger(const SummaryLedger &ledger, const Inputs &inputs)
@@ -30,7 +39,7 @@ void SummaryLedgerModel::setLedger(const SummaryLedger &ledger, const Inputs &in
     QSet<QUuid> shown;
     const auto addEntries = [&](const std::vector<TimeEntry *> &entries) {
         for (TimeEntry *entry : entries) {
-            rows.push_back({u"entry"_s, {}, {}, {}, rowModelFor(entry, inputs.zone), false});
+            rows.push_back({u"entry"_s, {}, {}, {}, entry, false});
             shown.insert(entry->id());
         }
         rows.back().endsGroup = true;
@@ -56,6 +65,7 @@ void SummaryLedgerModel::setLedger(const SummaryLedger &ledger, const Inputs &in
 
     beginResetModel();
     m_rows = std::move(rows);
+    m_zone = inputs.zone;
     for (auto it = m_rowModels.begin(); it != m_rowModels.end();) {
         if (shown.contains(it.key())) {
             ++it;
@@ -87,7 +97,7 @@ QVariant SummaryLedgerModel::data(const QModelIndex &index, int role) const
     case DurationTextRole:
         return row.durationText;
     case RowRole:
-        return QVariant::fromValue(static_cast<QObject *>(row.row));
+        return QVariant::fromValue(static_cast<QObject *>(row.entry ? rowModelFor(row.entry) : nullptr));
     case EndsGroupRole:
         return row.endsGroup;
     default:

@@ -44,7 +44,8 @@ public:
     SummaryLedgerModel(const Clock &clock, QObject *parent = nullptr);
 
     void setLedger(const SummaryLedger &ledger, const Inputs &inputs);
-    LedgerEntryRowModel *rowFor(const QUuid &entryId) const { return m_rowModels.value(entryId); }
+    /// The row model of a listed entry, made on first use; null when the entry is not listed.
+    LedgerEntryRowModel *rowFor(const QUuid &entryId) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -59,12 +60,14 @@ private:
         QString title;
         QString revenueText;
         QString durationText;
-        LedgerEntryRowModel *row = nullptr;
+        TimeEntry *entry = nullptr;
         bool endsGroup = false;
     };
-    LedgerEntryRowModel *rowModelFor(TimeEntry *entry, const QTimeZone &zone);
+    // Row models are made as rows are drawn: a year's ledger holds tens of thousands of entries.
+    LedgerEntryRowModel *rowModelFor(TimeEntry *entry) const;
 
     const Clock &m_clock;
     std::vector<Row> m_rows;
-    QHash<QUuid, LedgerEntryRowModel *> m_rowModels;
+    QTimeZone m_zone;
+    mutable QHash<QUuid, LedgerEntryRowModel *> m_rowModels;
 };

@@ -19,7 +19,8 @@ ListView {
     objectName: "summaryMainColumn"
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    model: root.screen.isLoadingPeriodContent ? null : root.screen.ledger
+    // Empty until the first load, so the list is never swapped under its header.
+    model: root.screen.ledger
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
     header: Column {

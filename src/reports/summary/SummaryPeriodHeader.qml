@@ -25,11 +25,18 @@ Rectangle {
         anchors.bottomMargin: 12
         spacing: 10
 
-        RowLayout {
+        // The segments and the actions share a row while both fit; in a narrow column the actions
+        // go under the segments.
+        GridLayout {
+            id: topRow
+            readonly property bool fits: width >= segmentsRow.implicitWidth + actionsRow.implicitWidth + 16
             Layout.fillWidth: true
-            spacing: 0
+            columns: fits ? 2 : 1
+            columnSpacing: 0
+            rowSpacing: 8
 
             Row {
+                id: segmentsRow
                 spacing: 2
                 Repeater {
                     model: root.screen.periods
@@ -66,7 +73,15 @@ Rectangle {
                 }
             }
 
-            Item { Layout.fillWidth: true }
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: actionsRow.implicitHeight
+
+                RowLayout {
+                    id: actionsRow
+                    anchors.right: topRow.fits ? parent.right : undefined
+                    anchors.left: topRow.fits ? undefined : parent.left
+                    spacing: 0
 
             Button {
                 objectName: "clearFiltersButton"
@@ -103,6 +118,8 @@ Rectangle {
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("Export report as PDF")
             }
+                }
+            }
         }
 
         RowLayout {
@@ -111,6 +128,9 @@ Rectangle {
 
             PlainText {
                 objectName: "periodLabel"
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+                elide: Text.ElideRight
                 text: root.screen.periodLabel
                 font.pixelSize: 20
                 font.bold: true

@@ -25,7 +25,7 @@ Item {
     property real axisWidth: 30
     property real labelHeight: 38
     /// The width a label needs before its neighbour may show.
-    property real labelWidth: 44
+    property real labelWidth: 46
     /// Height changes animate (0.2 s, ease in and out) while true.
     property bool animated: false
 
