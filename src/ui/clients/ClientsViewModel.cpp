@@ -157,6 +157,10 @@ void ClientsViewModel::onStoreChanged(const ModelChange &change)
     // So does a project deleted while its page was open.
     if (m_projectDetail && !m_projectDetail->hasProject())
         showProject(nullptr);
+    // A rename while the page is open shows in the breadcrumb at once.
+    const Project *shown = m_projectDetail ? m_projectDetail->project() : nullptr;
+    if (shown && (change.touches<Client>() || change.touches<Project>()))
+        nameBreadcrumbs(*shown);
     if (change.touches<Client>() || change.touches<Project>() || change.touches<TaskItem>())
         refreshClientMetrics();
 }
@@ -360,10 +364,19 @@ void ClientsViewModel::openProject(const QString &projectId)
     if (!project)
         return;
     showProject(project);
+    nameBreadcrumbs(*project);
+}
+
+void ClientsViewModel::nameBreadcrumbs(const Project &project)
+{
     // Only an opened card names its project in the main window's breadcrumb.
-    const Client *client = project->client();
-    m_services.settings->setValue(u"clientsBreadcrumbClient"_s, client ? client->name() : QString());
-    m_services.settings->setValue(u"clientsBreadcrumbProject"_s, project->name());
+    const Client *client = project.client();
+    const QString clientName = client ? client->name() : QString();
+    for (const auto &[key, name] : {std::pair {u"clientsBreadcrumbClient"_s, clientName},
+             std::pair {u"clientsBreadcrumbProject"_s, project.name()}}) {
+        if (m_services.settings->text(key).value_or(QString()) != name)
+            m_services.settings->setValue(key, name);
+    }
 }
 
 void ClientsViewModel::closeProject()

@@ -179,6 +179,7 @@ private:
     /// Statistics (on the next turn), insight and the detail for the client just selected.
     void loadClientDetail();
     void emptyBreadcrumbs();
+    void nameBreadcrumbs(const Project &project);
     void showProject(Project *project);
     void save(const QString &reason);
     void writeClientThrough(Client &client);

@@ -241,6 +241,17 @@ void ClientsScreenTest::requestsAndTheInspector()
     QCOMPARE(ownerScreen->selectedClient(), beta);
     QVERIFY(ownerScreen->searchText().isEmpty());
     QCOMPARE(owner.auth.settings().text(u"clientsBreadcrumbProject"_s).value_or(QString()), QString());
+
+    // An open page names its project in the breadcrumb, and a rename shows there at once.
+    ownerScreen->openProject(betaSite->id().toString(QUuid::WithoutBraces));
+    QCOMPARE(owner.auth.settings().text(u"clientsBreadcrumbProject"_s).value_or(QString()), u"Site"_s);
+    betaSite->setName(u"Storefront"_s);
+    beta->setName(u"Beta Labs"_s);
+    owner.context().save(u"rename"_s);
+    QCOMPARE(owner.auth.settings().text(u"clientsBreadcrumbProject"_s).value_or(QString()), u"Storefront"_s);
+    QCOMPARE(owner.auth.settings().text(u"clientsBreadcrumbClient"_s).value_or(QString()), u"Beta Labs"_s);
+    ownerScreen->closeProject();
+    QCOMPARE(owner.auth.settings().text(u"clientsBreadcrumbProject"_s).value_or(QString()), QString());
     Q_UNUSED(site);
 }
 
