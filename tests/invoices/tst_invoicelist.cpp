@@ -33,7 +33,7 @@ namespace {
 const QDateTime testNow(QDate(2026, 12, 10), QTime(12, 0), QTimeZone::utc());
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-struct InvoiceSpec {
+struct InvoiceRow {
     QString status = u"sent"_s;
     qint64 dueInSeconds = 86400;
     QString number = {};
@@ -104,21 +104,21 @@ struct ListFixture {
         context().save(u"test client"_s);
         return made;
     }
-    Invoice *invoice(const Client *of, InvoiceSpec spec)
+    Invoice *invoice(const Client *of, InvoiceRow row)
     {
-        return invoiceFor(of ? of->supabaseId() : std::nullopt, std::move(spec));
+        return invoiceFor(of ? of->supabaseId() : std::nullopt, std::move(row));
     }
-    Invoice *invoiceFor(std::optional<QUuid> clientSupabaseId, InvoiceSpec spec)
+    Invoice *invoiceFor(std::optional<QUuid> clientSupabaseId, InvoiceRow row)
     {
-        Invoice *made = context().insert(Invoice::make({.supabaseId = spec.supabaseId,
+        Invoice *made = context().insert(Invoice::make({.supabaseId = row.supabaseId,
             .workspaceId = workspace,
-            .invoiceNumber = spec.number,
-            .status = spec.status,
+            .invoiceNumber = row.number,
+            .status = row.status,
             .issuedAt = testNow.addDays(-30),
-            .dueAt = testNow.addSecs(spec.dueInSeconds),
-            .total = spec.total,
-            .currency = spec.currency,
-            .invoicePrefix = spec.prefix,
+            .dueAt = testNow.addSecs(row.dueInSeconds),
+            .total = row.total,
+            .currency = row.currency,
+            .invoicePrefix = row.prefix,
             .clientSupabaseId = clientSupabaseId}));
         context().save(u"test invoice"_s);
         return made;

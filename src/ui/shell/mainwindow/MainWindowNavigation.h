@@ -26,7 +26,7 @@ class Settings;
 class MainWindowNavigation : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Part of the main window model")
+    QML_UNCREATABLE("Made by the main window model")
     Q_PROPERTY(int sidebarSelection READ sidebarSelectionValue WRITE setSidebarSelectionValue NOTIFY changed)
     Q_PROPERTY(int workspaceSection READ workspaceSectionValue WRITE setWorkspaceSectionValue NOTIFY changed)
     /// The selected section's raw value ("Tracking", …), "" for none, as the sidebar names it.

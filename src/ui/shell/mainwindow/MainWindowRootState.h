@@ -16,7 +16,7 @@ class Clock;
 class MainWindowRootState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Part of the main window model")
+    QML_UNCREATABLE("Made by the main window model")
     Q_PROPERTY(RootContent rootContent READ rootContent NOTIFY rootContentChanged)
     Q_PROPERTY(bool initialAuthResolved READ initialAuthResolved NOTIFY rootContentChanged)
     Q_PROPERTY(bool revealMain READ revealMain NOTIFY rootContentChanged)
