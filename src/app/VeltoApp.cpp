@@ -27,6 +27,7 @@
 #include "invoices/home/InvoicesEnvironment.h"
 #include "invoices/home/InvoicesHomeModel.h"
 #include "invoices/list/InvoiceListEnvironment.h"
+#include "invoices/sending/SendInvoiceSheetPresenter.h"
 #include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
@@ -197,6 +198,7 @@ VeltoApp::~VeltoApp()
     delete m_newTaskSheetPresenter;
     delete m_invoiceListEnvironment;
     delete m_invoiceDetailEnvironment;
+    delete m_sendInvoiceSheetPresenter;
     delete m_reportSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
@@ -650,6 +652,19 @@ QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, Supabas
         return auth ? auth->workspaceId() : std::nullopt;
     };
     deps.backendUrl = client.url().toString();
+    SendInvoiceSheetModel::Dependencies send;
+    send.context = &context;
+    send.sendService = m_services->sendInvoiceService();
+    send.syncService = m_services->invoiceSyncService();
+    send.workspaceId = deps.workspaceId;
+    send.backendUrl = client.url();
+    // No renderer given: the invoice PDF drawn on its worker thread from a snapshot.
+    auto *presenter = new SendInvoiceSheetPresenter(std::move(send), this);
+    m_sendInvoiceSheetPresenter = presenter;
+    deps.presentSendSheet = [presenter = QPointer(presenter)](QUuid invoiceId) {
+        if (presenter)
+            presenter->present(invoiceId.toString(QUuid::WithoutBraces));
+    };
     deps.fetchReminders = [client = &client](QUuid invoiceId, int limit) {
         return InvoiceReminderLogService(*client).fetchRemindersForInvoice(invoiceId, limit);
     };
