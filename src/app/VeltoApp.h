@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/TimerDeepLinkRouter.h"
+#include "invoices/NewInvoiceSheetModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/tracking/palette/CommandPaletteServices.h"
 
@@ -210,6 +211,7 @@ private:
     QObject *createInvoiceListEnvironment(ModelContext &context);
     /// The Invoices screen with its dashboard and payments banner.
     QObject *createInvoicesEnvironment(ModelContext &context);
+    NewInvoiceSheetModel::Dependencies newInvoiceSheetDependencies(ModelContext &context);
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
