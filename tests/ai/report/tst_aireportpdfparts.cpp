@@ -6,6 +6,7 @@
 #include "ai/report/export/AIReportExportSnapshot.h"
 #include "ai/report/export/AIReportPdfDocument.h"
 #include "ai/report/export/AIReportPdfPage.h"
+#include "ai/report/export/PrintableReportLayout.h"
 #include "ai/report/export/ReportExportFigures.h"
 #include "ai/report/export/ReportPdfDrawing.h"
 #include "ai/report/export/ReportPdfSections.h"
@@ -316,6 +317,140 @@ private Q_SLOTS:
         for (const auto &line : lines)
             shown.append(line.text);
         QCOMPARE(shown.join(u' '), longHeading);
+    }
+
+    void bodyLines()
+    {
+        // "## " after spaces is a heading; "#word" is text; bullets of both kinds sit at x 74; a
+        // rule is only a line of rule characters.
+        RecordedPage body;
+        AIReportExporter::drawReportBodyLines(
+            {u"  ## Word"_s, u"#word"_s, u"\u2022 same"_s, u"- same"_s, u"--- notes ---"_s, u"***"_s}, 600,
+            body.page);
+        QCOMPARE(body.surface.text(u"Word"_s)->rect.x(), 73.0);
+        QCOMPARE(body.surface.text(u"Word"_s)->font, body.style.headingFont2);
+        QCOMPARE(body.surface.text(u"#word"_s)->rect.x(), 60.0);
+        QList<qreal> bulletX;
+        for (const auto &call : body.surface.texts()) {
+            if (call.text == u"\u2022 same"_s)
+                bulletX.append(call.rect.x());
+        }
+        QCOMPARE(bulletX, (QList<qreal> {74, 74}));
+        QVERIFY(body.surface.text(u"--- notes ---"_s));
+        int rules = 0;
+        for (const auto &call : body.surface.of(Kind::Line))
+            rules += call.color == body.style.ruleColor ? 1 : 0;
+        QCOMPARE(rules, 1);
+
+        // Below 100 a paragraph starts the next page at 732; a "### " heading at 727.
+        RecordedPage low;
+        AIReportExporter::drawReportBodyLines({u"Text"_s}, 99, low.page);
+        QCOMPARE(low.surface.text(u"Text"_s)->page, 1);
+        QCOMPARE(low.surface.text(u"Text"_s)->rect.y(), 732.0);
+        RecordedPage lowHeading;
+        AIReportExporter::drawReportBodyLines({u"### Small"_s}, 99, lowHeading.page);
+        QCOMPARE(lowHeading.surface.text(u"Small"_s)->rect.y(), 727.0);
+
+        // A block taller than the page goes on on the next one, line by line.
+        RecordedPage tall;
+        QString words;
+        for (int i = 0; i < 900; ++i)
+            words += u"word "_s;
+        AIReportExporter::drawReportBodyLines({words}, 700, tall.page);
+        QCOMPARE(tall.surface.page, 1);
+        for (const auto &call : tall.surface.texts())
+            QVERIFY(
+                call.rect.y() >= 80 || call.text.startsWith(u"Velto"_s) || call.text.startsWith(u"Page"_s));
+    }
+
+    void titleLinesMoveTheCards()
+    {
+        ReportFixture fixture;
+        AIReport *report
+            = fixture.report({.title = u"A title long enough to need three lines of the page's width, "
+                                       u"since it names every client and project of the quarter and more"_s});
+        RecordingPageSurface surface;
+        AIReportPdfDocument::draw(AIReportExportSnapshot::of(*report, {}), surface);
+        QCOMPARE(
+            surface.text(u"Personal  \u00b7  1 Mar 2025 \u2013 3 Mar 2025  \u00b7  openai/gpt-4o-mini"_s)
+                ->rect.y(),
+            640.0);
+        QCOMPARE(surface.text(u"Entries"_s)->rect.y(), 622.0 - 10);
+        QVERIFY(surface.text(u"Report"_s));
+        QVERIFY(!surface.text(u"Summary"_s));
+        QVERIFY(!surface.text(u"Time Breakdown"_s));
+    }
+
+    void printedLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("four hashes") << u"#### Title"_s << u"#### Title"_s;
+        QTest::addRow("heading keeps its asterisks") << u"## **Bold** title"_s << u"**Bold** title"_s;
+        QTest::addRow("rule") << u"***"_s << u"\u2014"_s;
+        QTest::addRow("bold italic sentence is text") << u"***Important:*** call"_s << u"Important: call"_s;
+        QTest::addRow("dash and a letter") << u"-x"_s << u"-x"_s;
+        QTest::addRow("numbered") << u"12. Step"_s << u"Step"_s;
+        QTest::addRow("number alone") << u"12."_s << u"12."_s;
+        QTest::addRow("number and parenthesis") << u"3) Step"_s << u"3) Step"_s;
+        QTest::addRow("table line") << u"| a | b |"_s << u"| a | b |"_s;
+        QTest::addRow("bullet with strong") << u"- **Risk** ahead"_s << u"Risk ahead"_s;
+        QTest::addRow("blank") << u"  \t"_s << QString();
+    }
+
+    void printedLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        ReportFixture fixture;
+        AIReport *report = fixture.report({.content = line});
+        const PrintableReportLayout layout(AIReportExportSnapshot::of(*report, {}));
+        // Title, facts, divider, then the line, the spacer, a divider and the footer.
+        const QList<PrintableReportLayout::Block> &blocks = layout.blocks();
+        QCOMPARE(blocks.size(), 7);
+        QCOMPARE(blocks[3].text, shown);
+        if (line.trimmed().isEmpty())
+            QCOMPARE(blocks[3].height, 4.0);
+    }
+
+    void printedHeader()
+    {
+        const struct {
+            double score;
+            QString text;
+            QString tone;
+        } scores[] = {{0.853, u"Quality: 85%"_s, u"green"_s}, {0.8, u"Quality: 80%"_s, u"green"_s},
+            {0.6, u"Quality: 60%"_s, u"orange"_s}, {0.5, u"Quality: 50%"_s, u"orange"_s},
+            {0.3, u"Quality: 30%"_s, u"red"_s}, {0, u"Quality: 0%"_s, u"red"_s}};
+        for (const auto &score : scores) {
+            QCOMPARE(PrintableReportLayout::qualityText(score.score), score.text);
+            QCOMPARE(PrintableReportLayout::qualityTone(score.score), score.tone);
+        }
+        ReportFixture fixture;
+        AIReport *team = fixture.report({.reportType = u"workspace"_s,
+            .title = u"T"_s,
+            .summary = u"  "_s,
+            .generationMs = 900,
+            .qualityScore = 0.3,
+            .wasModelFallback = true});
+        const PrintableReportLayout layout(AIReportExportSnapshot::of(*team, {}));
+        QStringList texts;
+        for (const auto &block : layout.blocks())
+            texts.append(block.text);
+        QVERIFY(texts[1].startsWith(u"Team  1 Mar 2025"_s));
+        QVERIFY(texts[1].endsWith(u"900ms"_s));
+        QCOMPARE(texts[2], u"Quality: 30%  Fallback Model"_s);
+        // A summary of spaces is not empty: its section shows.
+        QCOMPARE(texts[4], u"Summary"_s);
+        QVERIFY(texts.last().startsWith(u"Generated by Velto"_s));
+
+        AIReport *personal = fixture.report({.reportType = u"Workspace"_s, .title = u"P"_s});
+        const PrintableReportLayout plain(AIReportExportSnapshot::of(*personal, {}));
+        QVERIFY(plain.blocks()[1].text.startsWith(u"Personal"_s));
+        QCOMPARE(plain.blocks()[1].text.count(u"  "_s), 2);
+        QVERIFY(!plain.blocks()[2].text.startsWith(u"Quality"_s));
+        for (const auto &block : plain.blocks())
+            QVERIFY(block.text != u"Summary"_s);
     }
 
     void styledRuns_data()
