@@ -8,6 +8,7 @@
 #include "ai/report/ReportScrollTracker.h"
 #include "ai/report/ReportSectionIndexModel.h"
 
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -400,6 +401,18 @@ private Q_SLOTS:
         for (const QString &name : {u"indexDisclosure"_s, u"indexTitle"_s, u"savePdfButton"_s,
                  u"saveMarkdownButton"_s, u"copyButton"_s, u"printButton"_s})
             QVERIFY2(reached.contains(name), qPrintable(reached.join(u',')));
+        // Ctrl+P and the Print button open the print dialog.
+        int printDialogs = 0;
+        model->setPrinting(
+            [&printDialogs](QPrinter &, QWindow *) {
+                ++printDialogs;
+                return false;
+            },
+            nullptr);
+        QTest::keyClick(view.get(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printDialogs, 1);
+        KitViewFixture::click(*view, KitViewFixture::item(*view, u"printButton"_s));
+        QCOMPARE(printDialogs, 2);
         // A failed save says so.
         model->finishExport(AIReportContentModel::Markdown, QUrl::fromLocalFile(u"/proc/velto-report.md"_s));
         QTRY_VERIFY(KitViewFixture::find(view->contentItem(), u"saveFailedReason"_s) != nullptr);
