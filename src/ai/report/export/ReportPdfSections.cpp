@@ -49,11 +49,14 @@ qreal drawAllocationTable(const AIReportExportSnapshot &snapshot, qreal y, AIRep
 qreal drawTaskBreakdown(const AIReportExportSnapshot &snapshot, qreal y, AIReportPdfPage &page)
 {
     const AIReportPdfStyle &style = page.style;
-    y -= 10;
-    page.surface.strokeLine(page.leftMargin, page.contentRight(), y, style.ruleColor, 0.5);
-    // Room for the subheading and a chart row, so it never stands alone at the foot of a page.
-    if (y - 14 < page.lowerMargin + 54)
+    // Room for the subheading and a chart row, so it never stands alone at the foot of a page; on
+    // a new page no separator is needed above it.
+    if (y - 10 - 14 < page.lowerMargin + 54) {
         y = AIReportExporter::breakPage(page) + 14;
+    } else {
+        y -= 10;
+        page.surface.strokeLine(page.leftMargin, page.contentRight(), y, style.ruleColor, 0.5);
+    }
     const QFont subheading = style.tableTitleFont;
     const qreal top = y - 14;
     page.surface.drawText(u"Task Breakdown"_s, page.leftMargin, top, subheading, style.textColor);
