@@ -107,4 +107,6 @@ void RunningTimer::discardIdleTime()
         TimerLogText::seconds(idleSeconds), standardDateText(newStart));
     setIdlePromptState(std::nullopt);
     Q_EMIT currentEntryChanged();
+    // Sent now: nothing else may upload it before the other device's copy goes on with the old start.
+    m_engine.syncRunningEntryToRemote(u"idle time discarded"_s);
 }

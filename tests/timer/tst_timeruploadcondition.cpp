@@ -289,6 +289,30 @@ private Q_SLOTS:
         QVERIFY(m_desk->stored(id));
         QVERIFY(!m_desk->stored(id)->needsSync());
     }
+
+    void discardedIdleTimeGoesUpAtOnce()
+    {
+        // The later start is sent without waiting for another upload pass: until the server has it,
+        // the other device's copy keeps the idle time.
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        TaskItem *task = m_desk->f.addTask(u"Layout"_s);
+        m_desk->f.context().save(u"task"_s);
+        engine().start(*task);
+        const QUuid id = engine().currentEntryId();
+        m_desk->f.advance(10);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id)->needsSync(), 5000);
+        const double threshold = engine().settings().idleThresholdSeconds();
+        m_desk->f.idle.setSecondsSinceLastInput(threshold + 60);
+        engine().idleTick(threshold);
+        m_desk->f.advance(1800);
+        m_desk->f.idle.setSecondsSinceLastInput(0);
+        engine().idleTick(threshold);
+        QVERIFY(engine().idlePromptPending());
+        engine().discardIdleTime();
+        const QDateTime start = m_desk->stored(id)->startedAt();
+        QTRY_COMPARE_WITH_TIMEOUT(awaitBlocking(m_desk->sync->fetchEntry(id))->startedAt, start, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id)->needsSync(), 5000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TimerUploadConditionTest)

@@ -77,6 +77,12 @@ void PreferenceStream::start(const QString &firstEmail, const QString &secondEma
     }
 }
 
+void PreferenceStream::signInAgain(const QString &password)
+{
+    for (const auto &device : m_devices)
+        awaitBlocking(device->clients[0]->auth().signInWithPassword(m_people[0]->email, password));
+}
+
 void PreferenceStream::makeServices(int d)
 {
     OnDevice &device = *m_devices[d];

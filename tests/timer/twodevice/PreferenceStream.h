@@ -37,6 +37,8 @@ public:
 
     /// Signs both people in on both devices; the second person is made on the backend by `signUp`.
     void start(const QString &firstEmail, const QString &secondEmail, const QString &password);
+    /// Signs the first person in again on every device, after a sign-out ended their sessions.
+    void signInAgain(const QString &password);
     /// Sometimes one step on one device.
     void stepSometimes();
     /// Every device fetches for every person, twice round; then the checks.

@@ -89,6 +89,11 @@ void TwoDeviceRun::signOutEverywhere(int d)
     advance(5 + pick(120));
     for (int each : {d, 1 - d})
         device(each).signIn(m_scope);
+    // The person's preferences on both devices were signed out with them, and so was the test's own
+    // reader of the server.
+    m_preferences->signInAgain(QString::fromLatin1(SupabaseTestBackend::password));
+    awaitBlocking(m_observer->auth().signInWithPassword(
+        device(d).email(), QString::fromLatin1(SupabaseTestBackend::password)));
     log(d, u"signs in again, and so does %1"_s.arg(device(1 - d).name()));
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +78,8 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
     m_reports->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
     m_auth = std::make_unique<AuthController>(
         m_client.get(), &m_fixture.settings, &m_fixture.clock, m_taxonomyPuller.get());
+    // The client reaches the test's backend, whatever the build was configured with.
+    m_auth->setConfigurationCheck([]() -> std::optional<QString> { return std::nullopt; });
     // Offline, the stored session stands and the workspace is looked up when the check is retried.
     awaitBlocking(m_auth->restoreSession());
     m_engine = &m_fixture.makeEngine();
@@ -198,6 +201,9 @@ void SyncDevice::signOut()
 void SyncDevice::signIn(const Scope &scope)
 {
     awaitBlocking(m_auth->signInWithEmail(m_email, m_password));
+    if (!m_auth->isSignedIn())
+        throw std::runtime_error(
+            (m_name + u" could not sign in again: "_s + m_auth->authState().message()).toStdString());
     handOver(scope);
 }
 

@@ -35,6 +35,7 @@ public:
     ~SyncDevice();
 
     const QString &name() const { return m_name; }
+    const QString &email() const { return m_email; }
     const QUuid &userId() const { return m_userId; }
 
     /// Opens the store from its file and builds the client, services and engine; hands over the scope.
