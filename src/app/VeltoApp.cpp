@@ -542,6 +542,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         prefill.project = std::static_pointer_cast<Project>(project.shared_from_this());
         center->post(AppNotificationName::requestNewTaskWithPrefill, QVariant::fromValue(prefill));
     };
+    clients.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
+    clients.invoiceSheet = newInvoiceSheetDependencies(container->mainContext());
     m_clientsEnvironment = new ClientsEnvironment(std::move(clients), this);
     m_summaryEnvironment = new SummaryEnvironment(
         {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
@@ -591,6 +593,19 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
 
 QObject *VeltoApp::createInvoiceListEnvironment(ModelContext &context)
 {
+    InvoiceListModel::Services list;
+    list.context = &context;
+    list.auth = m_services->authController();
+    list.invoiceSync = m_services->invoiceSyncService();
+    list.client = sharedBackendClient();
+    list.clock = m_clock;
+    list.notifications = m_notificationCenter;
+    list.sheet = newInvoiceSheetDependencies(context);
+    return new InvoiceListEnvironment(std::move(list), this);
+}
+
+NewInvoiceSheetModel::Dependencies VeltoApp::newInvoiceSheetDependencies(ModelContext &context)
+{
     NewInvoiceSheetModel::Dependencies deps;
     deps.context = &context;
     deps.settings = m_settings;
@@ -611,15 +626,7 @@ QObject *VeltoApp::createInvoiceListEnvironment(ModelContext &context)
                     co_await timer->pushUnsyncedEntries(500);
             });
     };
-    InvoiceListModel::Services list;
-    list.context = &context;
-    list.auth = m_services->authController();
-    list.invoiceSync = m_services->invoiceSyncService();
-    list.client = sharedBackendClient();
-    list.clock = m_clock;
-    list.notifications = m_notificationCenter;
-    list.sheet = std::move(deps);
-    return new InvoiceListEnvironment(std::move(list), this);
+    return deps;
 }
 
 QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)

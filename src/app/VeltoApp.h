@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/TimerDeepLinkRouter.h"
+#include "invoices/NewInvoiceSheetModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/tracking/palette/CommandPaletteServices.h"
 
@@ -213,6 +214,7 @@ private:
     QObject *createInvoiceListEnvironment(ModelContext &context);
     /// The Invoices screen with its dashboard and payments banner.
     QObject *createInvoicesEnvironment(ModelContext &context);
+    NewInvoiceSheetModel::Dependencies newInvoiceSheetDependencies(ModelContext &context);
     /// The invoice detail, with the send sheet it opens.
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     QObject *createReportSheetPresenter(ModelContext &context);
