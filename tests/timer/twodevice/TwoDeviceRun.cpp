@@ -95,6 +95,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_sessionRandom(seed ^ 0x5E55u)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
+    , m_invoiceScreenRandom(seed ^ 0x15C7u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -210,6 +211,7 @@ void TwoDeviceRun::execute(int steps)
         trackMeetingSometimes();
         reportSometimes();
         invoiceSometimes();
+        invoiceScreenSometimes();
         invoiceSettingsSometimes();
         clientsScreenSometimes();
         interruptSometimes();
@@ -596,6 +598,7 @@ void TwoDeviceRun::quietPoint()
     // Invoices first: a delete confirmed here changes the billing of entries, which the pulls below
     // then carry to the other device.
     settleInvoices(violations);
+    settleInvoiceScreens(violations);
     settleInvoiceSettings(violations);
     // Twice round, so each device's pull sees what the other uploaded. With
     // VELTO_TWO_DEVICE_OWN_TRIGGERS=1 nothing is forced: the devices catch up through the program's

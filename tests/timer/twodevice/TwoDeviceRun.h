@@ -130,6 +130,18 @@ private:
     /// At a quiet point: both devices push and pull their invoices, then the checks.
     void settleInvoices(QList<SyncViolation> &violations);
     QString invoiceLabel(const QUuid &id);
+    // What a person does on an invoice's detail screen (InvoiceScreenWrites.cpp), drawn from a
+    // random stream of its own.
+    void invoiceScreenSometimes();
+    Invoice *pickInvoice(int d, const std::function<bool(const Invoice &)> &keep);
+    void numberOnBothDevices();
+    /// False when `d` holds no invoice it could do this to.
+    bool sendFromSheet(int d);
+    bool payOnScreen(int d);
+    void markPaidOnScreen(int d);
+    void deleteOnScreen(int d);
+    /// At a quiet point, after settleInvoices: numbers, statuses, totals and payments agree.
+    void settleInvoiceScreens(QList<SyncViolation> &violations);
     // The workspace's invoice settings saved from the settings window's Invoice tab
     // (InvoiceSettingsWrites.cpp), drawn from a random stream of their own.
     void invoiceSettingsSometimes();
@@ -211,6 +223,7 @@ private:
     QSet<QUuid> m_deletedReports;
     std::mt19937 m_invoiceRandom;
     std::mt19937 m_invoiceSettingsRandom;
+    std::mt19937 m_invoiceScreenRandom;
     QHash<QUuid, QString> m_invoiceLabels;
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;
