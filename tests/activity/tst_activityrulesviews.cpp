@@ -238,6 +238,15 @@ private Q_SLOTS:
             {.startedAt = s.f.clock.now().addSecs(-180), .bundleIdentifier = u"org.example.c"_s});
         QQuickItem *card = item(*engine, u"reviewCard"_s);
 
+        // Tab goes from the card to its picker and on to the three choices.
+        card->forceActiveFocus();
+        QTest::keyClick(window(*engine), Qt::Key_Tab);
+        QTRY_VERIFY(item(*engine, u"reviewCategoryPicker"_s)->hasActiveFocus());
+        for (const QString &button : {u"rememberButton"_s, u"applyOnceButton"_s, u"ignoreButton"_s}) {
+            QTest::keyClick(window(*engine), Qt::Key_Tab);
+            QVERIFY2(item(*engine, button)->hasActiveFocus(), qPrintable(button));
+        }
+
         // Focus elsewhere: the keys belong to the field.
         QQuickItem *field = item(*engine, u"newCategoryField"_s);
         field->forceActiveFocus();
