@@ -237,6 +237,10 @@ private Q_SLOTS:
         ActivitySession *third = s.addSession(
             {.startedAt = s.f.clock.now().addSecs(-180), .bundleIdentifier = u"org.example.c"_s});
         QQuickItem *card = item(*engine, u"reviewCard"_s);
+        // A card the person has not turned to takes no keys.
+        QVERIFY(!card->hasActiveFocus());
+        QTest::keyClick(window(*engine), Qt::Key_Escape);
+        QCOMPARE(first->reviewStateRaw(), u"unreviewed"_s);
 
         // Tab goes from the card to its picker and on to the three choices.
         card->forceActiveFocus();

@@ -12,6 +12,7 @@ ColumnLayout {
 
     required property ActivityRulesModel model
     // Changes only when another session heads the queue, so edits of the same one keep its card.
+    property bool focusNextCard: false
     readonly property string shownKey: section.model.card.present ? section.model.card.sessionKey : ""
 
     spacing: 12
@@ -65,10 +66,21 @@ ColumnLayout {
                     objectName: "reviewCard"
                     width: cardHost.width
                     card: section.model.card
-                    focus: true
-                    onAccept: remember => section.model.acceptReview(remember)
-                    onIgnore: section.model.ignoreReview()
-                    Component.onCompleted: enter.start()
+                    // The next card takes the focus only from a card that had it, so Escape never
+                    // ignores an app the person has not turned to.
+                    onAccept: remember => {
+                        section.focusNextCard = reviewRow.activeFocus;
+                        section.model.acceptReview(remember);
+                    }
+                    onIgnore: {
+                        section.focusNextCard = reviewRow.activeFocus;
+                        section.model.ignoreReview();
+                    }
+                    Component.onCompleted: {
+                        enter.start();
+                        if (section.focusNextCard)
+                            forceActiveFocus();
+                    }
                     ParallelAnimation {
                         id: enter
                         NumberAnimation { target: reviewRow; property: "x"; from: 40; to: 0; duration: 280; easing.type: Easing.OutCubic }
