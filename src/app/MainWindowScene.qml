@@ -11,6 +11,7 @@ import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
+import Velto.Rules
 import Velto.Reports.Summary
 import Velto.AIReport
 
@@ -119,6 +120,14 @@ ApplicationWindow {
         }
     }
 
+    Component {
+        id: rulesContent
+
+        ActivityRulesView {
+            model: window.app.activityRules
+        }
+    }
+
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -132,6 +141,7 @@ ApplicationWindow {
                 "Clients": clientsContent,
                 "Summary": summaryContent,
                 "Estimates": estimatesContent,
+                "Rules": rulesContent,
                 "Invoices": invoicesContent,
                 "Reports": reportsContent
             })

@@ -1,5 +1,6 @@
 #include "app/VeltoApp.h"
 
+#include "activity/rules/ActivityRulesModel.h"
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/report/AIReportsListModel.h"
@@ -562,6 +563,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_services->activitySessionSource(), associations, static_cast<TaskListModel *>(m_taskListModel),
             m_services->releaseFlagService()},
         this);
+    m_activityRules = ActivityRulesModel::forAuth(
+        {&container->mainContext(), m_settings, m_clock, m_services->activityContextService(),
+            m_services->activityRuleSyncService()},
+        m_services->authController(), this);
     m_settingsEnvironment = makeSettingsEnvironment(container->mainContext());
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     m_sessionHandOvers->setUserPreferencesSync(m_services->userPreferencesSyncService());
@@ -718,6 +723,7 @@ SettingsEnvironment *VeltoApp::makeSettingsEnvironment(ModelContext &context)
     services.shortcuts = m_shortcutRegistrar;
     services.appearance = m_appearance;
     services.workManagement = m_workManagement;
+    services.frontmost = m_frontmost.get();
     services.calendarStore = [] { return createDesktopEventStore(); };
     services.launchAtLogin = LaunchAtLogin::forThisProgram();
     services.backendUrl = sharedBackendClient()->url();

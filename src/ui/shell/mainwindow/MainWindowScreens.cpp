@@ -72,6 +72,7 @@ bool isBuilt(std::optional<SidebarItem> selection)
     case SidebarItem::AiReports:
         return true;
     case SidebarItem::CategoryReview:
+        return true;
     case SidebarItem::ExternalWork:
     case SidebarItem::Team:
         return false;
