@@ -13,6 +13,7 @@ import Velto.Clients
 import Velto.Estimates
 import Velto.Reports.Summary
 import Velto.AIReport
+import Velto.Workspace
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -96,6 +97,16 @@ ApplicationWindow {
     }
 
     Component {
+        id: teamContent
+
+        TeamView {
+            model: window.app.team.model
+            section: window.app.mainWindowModel.navigation.workspaceSectionName
+            onSectionRequested: key => window.app.mainWindowModel.navigation.selectWorkspaceSection(key)
+        }
+    }
+
+    Component {
         id: summaryContent
 
         SummaryWorkspaceView {
@@ -133,6 +144,7 @@ ApplicationWindow {
                 "Summary": summaryContent,
                 "Estimates": estimatesContent,
                 "Invoices": invoicesContent,
+                "Workspace": teamContent,
                 "Reports": reportsContent
             })
             commandPalette: Component {

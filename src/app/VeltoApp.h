@@ -79,6 +79,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
+    Q_PROPERTY(QObject *team READ team NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
@@ -171,6 +172,7 @@ public:
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
     QObject *invoices() const { return m_invoices; }
+    QObject *team() const { return m_team; }
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
@@ -210,6 +212,7 @@ private:
     QObject *createInvoiceListEnvironment(ModelContext &context);
     /// The Invoices screen with its dashboard and payments banner.
     QObject *createInvoicesEnvironment(ModelContext &context);
+    QObject *createTeamEnvironment();
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
@@ -266,6 +269,7 @@ private:
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
     QObject *m_invoices = nullptr;
+    QObject *m_team = nullptr;
     QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
