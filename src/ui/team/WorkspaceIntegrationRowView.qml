@@ -86,6 +86,8 @@ Item {
                         width: (cells.width - 5 * cells.spacing) / 6
                         spacing: 2
                         PlainText {
+                            width: cell.width
+                            elide: Text.ElideRight
                             text: cell.modelData.label.toUpperCase()
                             color: Theme.tertiary
                             font.pixelSize: 9
