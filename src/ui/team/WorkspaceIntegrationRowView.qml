@@ -74,16 +74,20 @@ Item {
                     }
                 }
             }
-            Row {
+            // Six facts in a line, or two lines of three when the row is narrow.
+            Grid {
                 id: cells
                 Layout.fillWidth: true
-                spacing: 8
+                Layout.preferredWidth: 0
+                columns: width < 430 ? 3 : 6
+                columnSpacing: 8
+                rowSpacing: 8
                 Repeater {
                     model: row.modelData.columns
                     delegate: Column {
                         id: cell
                         required property var modelData
-                        width: (cells.width - 5 * cells.spacing) / 6
+                        width: (cells.width - (cells.columns - 1) * cells.columnSpacing) / cells.columns
                         spacing: 2
                         PlainText {
                             width: cell.width
