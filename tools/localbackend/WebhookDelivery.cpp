@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUuid>
@@ -29,11 +30,49 @@ bool webhookHasValue(const QJsonObject &row, const QString &key)
 
 } // namespace
 
+void WebhookSender::post(
+    const QString &logId, const QUrl &url, const QByteArray &event, const QByteArray &body, int timeoutMs)
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    QNetworkRequest request {url};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("X-Velto-Event", event);
+    request.setRawHeader("X-Velto-Delivery", logId.toUtf8());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply *reply = m_network->post(request, body);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, logId] {
+        reply->deleteLater();
+        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (code.isValid()) {
+            const bool sent = code.toInt() >= 200 && code.toInt() <= 299;
+            Q_EMIT finished(logId, sent ? u"sent"_s : u"failed"_s, code, QVariant());
+            return;
+        }
+        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
+            || reply->error() == QNetworkReply::TimeoutError;
+        Q_EMIT finished(logId, u"failed"_s, QVariant(), timedOut ? u"Timed out"_s : reply->errorString());
+    });
+}
+
 WebhookDelivery::WebhookDelivery(Database &db, QObject *parent)
     : QObject(parent)
     , m_db(db)
+    , m_sender(new WebhookSender)
 {
-    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_sender->moveToThread(&m_networkThread);
+    connect(&m_networkThread, &QThread::finished, m_sender, &QObject::deleteLater);
+    connect(m_sender, &WebhookSender::finished, this, &WebhookDelivery::finish);
+    m_networkThread.start();
+}
+
+WebhookDelivery::~WebhookDelivery()
+{
+    m_networkThread.quit();
+    m_networkThread.wait();
 }
 
 QList<WebhookDelivery::WebhookEvent> WebhookDelivery::eventsOf(const ChangeList &changes)
@@ -74,54 +113,53 @@ void WebhookDelivery::sendAll(const QList<WebhookEvent> &events)
 {
     if (!m_db.isOpen())
         return;
+    struct Attempt {
+        QString logId;
+        QString url;
+        const WebhookEvent *event;
+    };
+    QList<Attempt> attempts;
     try {
+        // Every attempt's row in one transaction: one write to the disk however many hooks listen.
+        m_db.begin();
+        const QString now = webhookTimestamp(ServerClock::now());
         for (const WebhookEvent &event : events) {
             const SqlRows hooks = m_db.query(u"SELECT id, url, events FROM webhook_subscriptions"
                                              u" WHERE workspace_id = ? AND is_active ORDER BY created_at"_s,
                 {event.workspaceId});
             for (const QVariantList &hook : hooks.rows) {
                 const QJsonArray listed = QJsonDocument::fromJson(hook.at(2).toByteArray()).array();
-                if (listed.contains(QJsonValue(event.name)))
-                    send(hook.at(0).toString(), hook.at(1).toString(), event);
+                if (!listed.contains(QJsonValue(event.name)))
+                    continue;
+                const QString logId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                m_db.query(u"INSERT INTO webhook_delivery_logs (id, webhook_subscription_id, workspace_id, "
+                           u"event, status, attempted_at) VALUES (?, ?, ?, ?, 'pending', ?)"_s,
+                    {logId, hook.at(0), event.workspaceId, event.name, now});
+                attempts.append({logId, hook.at(1).toString(), &event});
             }
         }
+        settleStale(m_db, m_timeoutMs);
+        m_db.commit();
     } catch (const SqlException &) {
         // The data closed under us (the backend stopping): nothing to deliver to.
+        if (m_db.isOpen())
+            m_db.rollback();
+        return;
     }
+    for (const Attempt &attempt : std::as_const(attempts))
+        send(attempt.logId, attempt.url, *attempt.event);
 }
 
-void WebhookDelivery::send(const QString &hookId, const QString &url, const WebhookEvent &event)
+void WebhookDelivery::send(const QString &logId, const QString &url, const WebhookEvent &event)
 {
-    const QString logId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString now = webhookTimestamp(ServerClock::now());
-    m_db.query(u"INSERT INTO webhook_delivery_logs (id, webhook_subscription_id, workspace_id, event, status,"
-               u" attempted_at) VALUES (?, ?, ?, ?, 'pending', ?)"_s,
-        {logId, hookId, event.workspaceId, event.name, now});
-
     const QJsonObject body {{u"event"_s, event.name}, {u"workspace_id"_s, event.workspaceId},
-        {u"occurred_at"_s, now}, {u"data"_s, event.row}};
-    QNetworkRequest request {QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("X-Velto-Event", event.name.toUtf8());
-    request.setRawHeader("X-Velto-Delivery", logId.toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply *reply = m_network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, logId] {
-        reply->deleteLater();
-        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (code.isValid() && code.toInt() >= 200 && code.toInt() <= 299) {
-            finish(logId, u"sent"_s, code, {});
-            return;
-        }
-        if (code.isValid()) {
-            finish(logId, u"failed"_s, code, {});
-            return;
-        }
-        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
-            || reply->error() == QNetworkReply::TimeoutError;
-        finish(logId, u"failed"_s, {}, timedOut ? u"Timed out"_s : reply->errorString());
-    });
+        {u"occurred_at"_s, webhookTimestamp(ServerClock::now())}, {u"data"_s, event.row}};
+    QMetaObject::invokeMethod(
+        m_sender,
+        [sender = m_sender, logId, target = QUrl(url), name = event.name.toUtf8(),
+            bytes = QJsonDocument(body).toJson(QJsonDocument::Compact),
+            timeout = m_timeoutMs] { sender->post(logId, target, name, bytes, timeout); },
+        Qt::QueuedConnection);
 }
 
 void WebhookDelivery::finish(
@@ -136,7 +174,6 @@ void WebhookDelivery::finish(
             u" completed_at = ? WHERE id = ? AND status = 'pending'"_s,
             {status, code.isValid() ? code : QVariant(), error.isValid() ? error : QVariant(),
                 webhookTimestamp(ServerClock::now()), logId});
-        settleStale(m_db, m_timeoutMs);
     } catch (const SqlException &) {
         return;
     }

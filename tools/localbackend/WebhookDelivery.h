@@ -3,12 +3,30 @@
 #include "localbackend/ChangeEvent.h"
 
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QObject>
+#include <QThread>
+#include <QUrl>
+#include <QVariant>
+
+class QNetworkAccessManager;
 
 namespace localbackend {
 
 class Database;
+
+/// Posts the attempts on the delivery's network thread and reports each outcome.
+class WebhookSender : public QObject {
+    Q_OBJECT
+public:
+    void post(const QString &logId, const QUrl &url, const QByteArray &event, const QByteArray &body,
+        int timeoutMs);
+
+Q_SIGNALS:
+    void finished(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
+
+private:
+    QNetworkAccessManager *m_network = nullptr;
+};
 
 /// Sends a workspace's events to its active webhooks once the change that made them is committed:
 /// "time_entry.started" when an entry appears without an end, "time_entry.stopped" when its end is
@@ -19,6 +37,7 @@ class WebhookDelivery : public QObject {
     Q_OBJECT
 public:
     explicit WebhookDelivery(Database &db, QObject *parent = nullptr);
+    ~WebhookDelivery() override;
 
     void deliver(const ChangeList &changes);
     /// How long an endpoint may take to answer (tests shorten it).
@@ -43,11 +62,13 @@ private:
     };
     static QList<WebhookEvent> eventsOf(const ChangeList &changes);
     void sendAll(const QList<WebhookEvent> &events);
-    void send(const QString &hookId, const QString &url, const WebhookEvent &event);
+    void send(const QString &logId, const QString &url, const WebhookEvent &event);
     void finish(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
 
     Database &m_db;
-    QNetworkAccessManager m_network;
+    // The requests go out on a thread of their own, so no endpoint slows the backend's answers.
+    QThread m_networkThread;
+    WebhookSender *m_sender = nullptr;
     int m_timeoutMs = defaultTimeoutMs;
 };
 
