@@ -24,6 +24,7 @@ using namespace Qt::StringLiterals;
 Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_WorkspacePlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_SummaryPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_EstimatesPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_RulesPlugin)

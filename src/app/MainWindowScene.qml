@@ -14,6 +14,7 @@ import Velto.Estimates
 import Velto.Rules
 import Velto.Reports.Summary
 import Velto.AIReport
+import Velto.Workspace
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -97,6 +98,16 @@ ApplicationWindow {
     }
 
     Component {
+        id: teamContent
+
+        TeamView {
+            model: window.app.team.model
+            section: window.app.mainWindowModel.navigation.workspaceSectionName
+            onSectionRequested: key => window.app.mainWindowModel.navigation.selectWorkspaceSection(key)
+        }
+    }
+
+    Component {
         id: summaryContent
 
         SummaryWorkspaceView {
@@ -143,6 +154,7 @@ ApplicationWindow {
                 "Estimates": estimatesContent,
                 "Rules": rulesContent,
                 "Invoices": invoicesContent,
+                "Workspace": teamContent,
                 "Reports": reportsContent
             })
             commandPalette: Component {

@@ -67,6 +67,8 @@
 #include "ui/shell/mainwindow/NewTaskSheetPrefill.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/team/TeamEnvironment.h"
+#include "ui/team/TeamModel.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
 #include "ui/tracking/palette/CommandPaletteLauncher.h"
 #include "ui/tracking/palette/CommandPaletteMainWindowHost.h"
@@ -512,6 +514,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
     m_invoices = createInvoicesEnvironment(container->mainContext());
+    m_team = createTeamEnvironment();
     m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
@@ -584,6 +587,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, [this](const SessionScope &scope) {
         configureExternalWorkSync(*m_workManagement, m_services->releaseFlagService(), scope);
     });
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver,
+        static_cast<TeamEnvironment *>(m_team)->model(), &TeamModel::sessionChanged);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();
@@ -650,6 +655,19 @@ QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)
     auto *environment = new InvoicesEnvironment(std::move(services), this);
     connect(auth, &AuthController::userRoleChanged, environment->home(), &InvoicesHomeModel::bannerChanged);
     return environment;
+}
+
+QObject *VeltoApp::createTeamEnvironment()
+{
+    TeamEnvironment::Services services;
+    services.client = sharedBackendClient();
+    services.auth = m_services->authController();
+    services.stripe = m_services->stripeService();
+    services.workManagement = m_workManagement;
+    services.flags = m_services->releaseFlagService();
+    services.notifications = m_notificationCenter;
+    services.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
+    return new TeamEnvironment(std::move(services), this);
 }
 
 QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client)

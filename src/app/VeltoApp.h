@@ -81,6 +81,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *activityRules READ activityRules NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
+    Q_PROPERTY(QObject *team READ team NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
@@ -176,6 +177,7 @@ public:
     /// The Rules section's model.
     QObject *activityRules() const { return m_activityRules; }
     QObject *invoices() const { return m_invoices; }
+    QObject *team() const { return m_team; }
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
@@ -217,6 +219,7 @@ private:
     QObject *createInvoiceListEnvironment(ModelContext &context);
     /// The Invoices screen with its dashboard and payments banner.
     QObject *createInvoicesEnvironment(ModelContext &context);
+    QObject *createTeamEnvironment();
     NewInvoiceSheetModel::Dependencies newInvoiceSheetDependencies(ModelContext &context);
     /// The invoice detail, with the send sheet it opens.
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
@@ -276,6 +279,7 @@ private:
     QObject *m_estimates = nullptr;
     QObject *m_activityRules = nullptr;
     QObject *m_invoices = nullptr;
+    QObject *m_team = nullptr;
     QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;

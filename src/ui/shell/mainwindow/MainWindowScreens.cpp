@@ -71,10 +71,11 @@ bool isBuilt(std::optional<SidebarItem> selection)
         return true;
     case SidebarItem::AiReports:
         return true;
+    case SidebarItem::Team:
+        return true;
     case SidebarItem::CategoryReview:
         return true;
     case SidebarItem::ExternalWork:
-    case SidebarItem::Team:
         return false;
     }
     return false;
