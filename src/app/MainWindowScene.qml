@@ -162,6 +162,15 @@ ApplicationWindow {
     }
 
     Loader {
+        objectName: "sendInvoiceSheetHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: SendInvoiceSheetHost {
+            presenter: window.app.sendInvoiceSheetPresenter
+        }
+    }
+
+    Loader {
         anchors.fill: parent
         active: window.app.ready
         sourceComponent: IdlePromptAlert {

@@ -27,6 +27,7 @@
 #include "invoices/home/InvoicesEnvironment.h"
 #include "invoices/home/InvoicesHomeModel.h"
 #include "invoices/list/InvoiceListEnvironment.h"
+#include "invoices/sending/SendInvoiceSheetPresenter.h"
 #include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
@@ -197,6 +198,7 @@ VeltoApp::~VeltoApp()
     delete m_newTaskSheetPresenter;
     delete m_invoiceListEnvironment;
     delete m_invoiceDetailEnvironment;
+    delete m_sendInvoiceSheetPresenter;
     delete m_reportSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
@@ -540,6 +542,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         prefill.project = std::static_pointer_cast<Project>(project.shared_from_this());
         center->post(AppNotificationName::requestNewTaskWithPrefill, QVariant::fromValue(prefill));
     };
+    clients.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
+    clients.invoiceSheet = newInvoiceSheetDependencies(container->mainContext());
     m_clientsEnvironment = new ClientsEnvironment(std::move(clients), this);
     m_summaryEnvironment = new SummaryEnvironment(
         {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
@@ -589,6 +593,19 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
 
 QObject *VeltoApp::createInvoiceListEnvironment(ModelContext &context)
 {
+    InvoiceListModel::Services list;
+    list.context = &context;
+    list.auth = m_services->authController();
+    list.invoiceSync = m_services->invoiceSyncService();
+    list.client = sharedBackendClient();
+    list.clock = m_clock;
+    list.notifications = m_notificationCenter;
+    list.sheet = newInvoiceSheetDependencies(context);
+    return new InvoiceListEnvironment(std::move(list), this);
+}
+
+NewInvoiceSheetModel::Dependencies VeltoApp::newInvoiceSheetDependencies(ModelContext &context)
+{
     NewInvoiceSheetModel::Dependencies deps;
     deps.context = &context;
     deps.settings = m_settings;
@@ -609,15 +626,7 @@ QObject *VeltoApp::createInvoiceListEnvironment(ModelContext &context)
                     co_await timer->pushUnsyncedEntries(500);
             });
     };
-    InvoiceListModel::Services list;
-    list.context = &context;
-    list.auth = m_services->authController();
-    list.invoiceSync = m_services->invoiceSyncService();
-    list.client = sharedBackendClient();
-    list.clock = m_clock;
-    list.notifications = m_notificationCenter;
-    list.sheet = std::move(deps);
-    return new InvoiceListEnvironment(std::move(list), this);
+    return deps;
 }
 
 QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)
@@ -650,6 +659,19 @@ QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, Supabas
         return auth ? auth->workspaceId() : std::nullopt;
     };
     deps.backendUrl = client.url().toString();
+    SendInvoiceSheetModel::Dependencies send;
+    send.context = &context;
+    send.sendService = m_services->sendInvoiceService();
+    send.syncService = m_services->invoiceSyncService();
+    send.workspaceId = deps.workspaceId;
+    send.backendUrl = client.url();
+    // No renderer given: the invoice PDF drawn on its worker thread from a snapshot.
+    auto *presenter = new SendInvoiceSheetPresenter(std::move(send), this);
+    m_sendInvoiceSheetPresenter = presenter;
+    deps.presentSendSheet = [presenter = QPointer(presenter)](QUuid invoiceId) {
+        if (presenter)
+            presenter->present(invoiceId.toString(QUuid::WithoutBraces));
+    };
     deps.fetchReminders = [client = &client](QUuid invoiceId, int limit) {
         return InvoiceReminderLogService(*client).fetchRemindersForInvoice(invoiceId, limit);
     };

@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/TimerDeepLinkRouter.h"
+#include "invoices/NewInvoiceSheetModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/tracking/palette/CommandPaletteServices.h"
 
@@ -84,6 +85,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceDetailEnvironment READ invoiceDetailEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *sendInvoiceSheetPresenter READ sendInvoiceSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(QObject *settingsEnvironment READ settingsEnvironment NOTIFY readyChanged)
@@ -177,6 +179,8 @@ public:
     /// What the invoice list opens an invoice with.
     QObject *invoiceDetailEnvironment() const { return m_invoiceDetailEnvironment; }
     QObject *reportSheetPresenter() const { return m_reportSheetPresenter; }
+    /// The send sheet the invoice detail opens.
+    QObject *sendInvoiceSheetPresenter() const { return m_sendInvoiceSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -210,6 +214,8 @@ private:
     QObject *createInvoiceListEnvironment(ModelContext &context);
     /// The Invoices screen with its dashboard and payments banner.
     QObject *createInvoicesEnvironment(ModelContext &context);
+    NewInvoiceSheetModel::Dependencies newInvoiceSheetDependencies(ModelContext &context);
+    /// The invoice detail, with the send sheet it opens.
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
@@ -272,6 +278,7 @@ private:
     QObject *m_invoiceListEnvironment = nullptr;
     QObject *m_invoiceDetailEnvironment = nullptr;
     QObject *m_reportSheetPresenter = nullptr;
+    QObject *m_sendInvoiceSheetPresenter = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;

@@ -182,6 +182,30 @@ QCoro::Task<> InvoiceDetailModel::saveChangesTask()
         setUpdateError(u"Failed to save changes: "_s + failureText(failure));
 }
 
+QCoro::Task<> InvoiceDetailModel::prepareSend()
+{
+    QPointer<InvoiceDetailModel> self(this);
+    setUpdating(true);
+    setUpdateError({});
+    std::exception_ptr failure;
+    try {
+        co_await ensureInvoiceNumber();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setUpdating(false);
+    if (!m_invoice)
+        co_return;
+    if (failure) {
+        setUpdateError(u"Failed to number invoice: "_s + failureText(failure));
+        co_return;
+    }
+    if (m_deps.presentSendSheet)
+        m_deps.presentSendSheet(m_invoiceId);
+}
+
 QCoro::Task<> InvoiceDetailModel::ensureInvoiceNumber()
 {
     Invoice *invoice = m_invoice.get();
