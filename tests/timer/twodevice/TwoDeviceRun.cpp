@@ -91,6 +91,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_reportRandom(seed ^ 0xA1E7u)
     , m_clientsRandom(seed ^ 0xC11Eu)
     , m_interruptRandom(seed ^ 0x1C07u)
+    , m_associationRandom(seed ^ 0xA550u)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
@@ -189,6 +190,7 @@ void TwoDeviceRun::execute(int steps)
         invoiceSometimes();
         invoiceSettingsSometimes();
         clientsScreenSometimes();
+        associationSheetSometimes();
         interruptSometimes();
         m_preferences->stepSometimes();
         m_activityRules->stepSometimes();
