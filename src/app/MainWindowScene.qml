@@ -5,6 +5,7 @@ import Velto.Shell
 import Velto.MainWindow
 import Velto.TaskList
 import Velto.Sheets
+import Velto.WorkManagement
 import Velto.Invoices
 import Velto.ReportSheet
 import Velto.Palette
@@ -171,6 +172,15 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewTaskSheetHost {
             presenter: window.app.newTaskSheetPresenter
+        }
+    }
+
+    Loader {
+        objectName: "externalWorkAssociationHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: ExternalWorkAssociationSheetHost {
+            presenter: window.app.externalWorkAssociationPresenter
         }
     }
 

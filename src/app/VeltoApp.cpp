@@ -77,6 +77,7 @@
 #include "ui/tracking/summary/SummaryModel.h"
 #include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/workspace/TrackingLedgerSession.h"
+#include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
 #include "voice/VoiceTrace.h"
 #include "workmanagement/WorkManagementService.h"
 
@@ -199,6 +200,7 @@ VeltoApp::~VeltoApp()
     delete m_summaryEnvironment;
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
+    delete m_externalWorkAssociationPresenter;
     delete m_invoiceListEnvironment;
     delete m_invoiceDetailEnvironment;
     delete m_sendInvoiceSheetPresenter;
@@ -512,6 +514,11 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sheets = sheets;
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
+    m_externalWorkAssociationPresenter
+        = new ExternalWorkAssociationPresenter(static_cast<MainWindowModel *>(m_mainWindowModel),
+            {&container->mainContext(), m_services->authController(), m_workManagement,
+                m_services->timerEngine()},
+            this);
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
     m_invoices = createInvoicesEnvironment(container->mainContext());
     m_team = createTeamEnvironment();

@@ -84,6 +84,8 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *team READ team NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(
+        QObject *externalWorkAssociationPresenter READ externalWorkAssociationPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceDetailEnvironment READ invoiceDetailEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
@@ -180,6 +182,8 @@ public:
     QObject *team() const { return m_team; }
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
+    /// Shows the project association sheet the command palette asks for.
+    QObject *externalWorkAssociationPresenter() const { return m_externalWorkAssociationPresenter; }
     QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
     /// What the invoice list opens an invoice with.
     QObject *invoiceDetailEnvironment() const { return m_invoiceDetailEnvironment; }
@@ -283,6 +287,7 @@ private:
     QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
+    QObject *m_externalWorkAssociationPresenter = nullptr;
     QObject *m_invoiceListEnvironment = nullptr;
     QObject *m_invoiceDetailEnvironment = nullptr;
     QObject *m_reportSheetPresenter = nullptr;

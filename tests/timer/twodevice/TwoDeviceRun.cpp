@@ -93,6 +93,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_clientsRandom(seed ^ 0xC11Eu)
     , m_interruptRandom(seed ^ 0x1C07u)
     , m_sessionRandom(seed ^ 0x5E55u)
+    , m_associationRandom(seed ^ 0xA550u)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     , m_invoiceScreenRandom(seed ^ 0x15C7u)
@@ -214,6 +215,7 @@ void TwoDeviceRun::execute(int steps)
         invoiceScreenSometimes();
         invoiceSettingsSometimes();
         clientsScreenSometimes();
+        associationSheetSometimes();
         interruptSometimes();
         sessionSometimes();
         m_preferences->stepSometimes();

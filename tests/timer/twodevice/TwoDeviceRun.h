@@ -103,6 +103,10 @@ private:
     // of their own.
     void clientsScreenSometimes();
     void archiveFromClientsScreen(int d, SyncModel::Kind kind);
+    // Items imported through the association sheet (AssociationSheetWrites.cpp), drawn from a
+    // random stream of their own.
+    void associationSheetSometimes();
+    void importFromAssociationSheet(int d, bool startTimer);
     void generateReport(int d);
     void pullReports(int d, const QString &what);
     void deleteReport(int d);
@@ -218,6 +222,7 @@ private:
     std::mt19937 m_sessionRandom;
     QUuid m_otherWorkspace;
     bool m_historyWritten = false;
+    std::mt19937 m_associationRandom;
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;
