@@ -93,8 +93,10 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_clientsRandom(seed ^ 0xC11Eu)
     , m_interruptRandom(seed ^ 0x1C07u)
     , m_sessionRandom(seed ^ 0x5E55u)
+    , m_associationRandom(seed ^ 0xA550u)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
+    , m_invoiceScreenRandom(seed ^ 0x15C7u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -210,8 +212,10 @@ void TwoDeviceRun::execute(int steps)
         trackMeetingSometimes();
         reportSometimes();
         invoiceSometimes();
+        invoiceScreenSometimes();
         invoiceSettingsSometimes();
         clientsScreenSometimes();
+        associationSheetSometimes();
         interruptSometimes();
         sessionSometimes();
         m_preferences->stepSometimes();
@@ -596,6 +600,7 @@ void TwoDeviceRun::quietPoint()
     // Invoices first: a delete confirmed here changes the billing of entries, which the pulls below
     // then carry to the other device.
     settleInvoices(violations);
+    settleInvoiceScreens(violations);
     settleInvoiceSettings(violations);
     // Nothing is forced: the devices catch up through the program's own triggers (the network back,
     // the realtime rejoin, the periodic pulls), given time on their clocks; a device that converges

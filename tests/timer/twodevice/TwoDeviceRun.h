@@ -103,6 +103,10 @@ private:
     // of their own.
     void clientsScreenSometimes();
     void archiveFromClientsScreen(int d, SyncModel::Kind kind);
+    // Items imported through the association sheet (AssociationSheetWrites.cpp), drawn from a
+    // random stream of their own.
+    void associationSheetSometimes();
+    void importFromAssociationSheet(int d, bool startTimer);
     void generateReport(int d);
     void pullReports(int d, const QString &what);
     void deleteReport(int d);
@@ -130,6 +134,18 @@ private:
     /// At a quiet point: both devices push and pull their invoices, then the checks.
     void settleInvoices(QList<SyncViolation> &violations);
     QString invoiceLabel(const QUuid &id);
+    // What a person does on an invoice's detail screen (InvoiceScreenWrites.cpp), drawn from a
+    // random stream of its own.
+    void invoiceScreenSometimes();
+    Invoice *pickInvoice(int d, const std::function<bool(const Invoice &)> &keep);
+    void numberOnBothDevices();
+    /// False when `d` holds no invoice it could do this to.
+    bool sendFromSheet(int d);
+    bool payOnScreen(int d);
+    void markPaidOnScreen(int d);
+    void deleteOnScreen(int d);
+    /// At a quiet point, after settleInvoices: numbers, statuses, totals and payments agree.
+    void settleInvoiceScreens(QList<SyncViolation> &violations);
     // The workspace's invoice settings saved from the settings window's Invoice tab
     // (InvoiceSettingsWrites.cpp), drawn from a random stream of their own.
     void invoiceSettingsSometimes();
@@ -206,11 +222,13 @@ private:
     std::mt19937 m_sessionRandom;
     QUuid m_otherWorkspace;
     bool m_historyWritten = false;
+    std::mt19937 m_associationRandom;
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;
     std::mt19937 m_invoiceRandom;
     std::mt19937 m_invoiceSettingsRandom;
+    std::mt19937 m_invoiceScreenRandom;
     QHash<QUuid, QString> m_invoiceLabels;
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;
