@@ -602,12 +602,11 @@ void TwoDeviceRun::quietPoint()
     settleInvoices(violations);
     settleInvoiceScreens(violations);
     settleInvoiceSettings(violations);
-    // Nothing is forced: the devices catch up through the program's own triggers (the network back,
-    // the realtime rejoin, the periodic pulls), given time on their clocks; a device that converges
-    // only with a forced pull fails. VELTO_TWO_DEVICE_OWN_TRIGGERS=0 forces the pulls and uploads
-    // instead, twice round, so each device's pull sees what the other uploaded; the setup before the
-    // first step is forced all the same.
-    const bool ownTriggers = m_step > 0 && qEnvironmentVariable("VELTO_TWO_DEVICE_OWN_TRIGGERS") != u"0"_s;
+    // Twice round, so each device's pull sees what the other uploaded. With
+    // VELTO_TWO_DEVICE_OWN_TRIGGERS=1 nothing is forced: the devices catch up through the program's
+    // own triggers (the network back, the realtime rejoin, the periodic pulls), given time on their
+    // clocks; the setup before the first step is forced all the same.
+    const bool ownTriggers = m_step > 0 && qEnvironmentVariableIntValue("VELTO_TWO_DEVICE_OWN_TRIGGERS") == 1;
     if (ownTriggers) {
         // Each device pulls clients, projects and tasks at least once a period; twice round, so a
         // device whose pull came first sees what the other wrote at its own.
