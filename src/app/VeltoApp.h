@@ -81,6 +81,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
+    Q_PROPERTY(QObject *assistantEnvironment READ assistantEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceDetailEnvironment READ invoiceDetailEnvironment NOTIFY readyChanged)
@@ -174,6 +175,7 @@ public:
     QObject *estimates() const { return m_estimates; }
     QObject *invoices() const { return m_invoices; }
     QObject *aiReportsList() const { return m_aiReportsList; }
+    QObject *assistantEnvironment() const { return m_assistantEnvironment; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
     /// What the invoice list opens an invoice with.
@@ -273,6 +275,7 @@ private:
     QObject *m_estimates = nullptr;
     QObject *m_invoices = nullptr;
     QObject *m_aiReportsList = nullptr;
+    QObject *m_assistantEnvironment = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_invoiceListEnvironment = nullptr;

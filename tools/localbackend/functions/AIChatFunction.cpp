@@ -41,7 +41,7 @@ QByteArray sseEvent(const QJsonObject &object)
 }
 
 /// Pieces of about three words, their spacing and line breaks kept.
-QStringList piecesOf(const QString &text)
+QStringList chatPiecesOf(const QString &text)
 {
     static const QRegularExpression word(u"\\S+\\s*"_s);
     QStringList pieces;
@@ -59,7 +59,7 @@ QStringList piecesOf(const QString &text)
     return pieces;
 }
 
-QJsonObject toolCallEvent(const QString &id, const QJsonObject &arguments)
+QJsonObject chatToolCallEvent(const QString &id, const QJsonObject &arguments)
 {
     return {{u"type"_s, u"tool_call"_s}, {u"id"_s, id}, {u"name"_s, chatReportTool.toString()},
         {u"arguments"_s, arguments}};
@@ -168,7 +168,7 @@ void AIChatFunction::streamComposed(std::shared_ptr<Exchange> exchange)
         exchange->responder.endStream();
         return;
     }
-    writePieces(exchange, piecesOf(exchange->composed.text));
+    writePieces(exchange, chatPiecesOf(exchange->composed.text));
 }
 
 void AIChatFunction::writePieces(std::shared_ptr<Exchange> exchange, QStringList pieces)
@@ -183,7 +183,7 @@ void AIChatFunction::writePieces(std::shared_ptr<Exchange> exchange, QStringList
         return;
     }
     if (exchange->composed.reportArguments)
-        responder.writeChunk(sseEvent(toolCallEvent(
+        responder.writeChunk(sseEvent(chatToolCallEvent(
             u"call_"_s + QUuid::createUuid().toString(QUuid::Id128), *exchange->composed.reportArguments)));
     responder.writeChunk("data: [DONE]\n\n");
     responder.endStream();
@@ -293,7 +293,7 @@ void AIChatFunction::askModel(std::shared_ptr<Exchange> exchange)
             return;
         }
         if (report)
-            exchange->responder.writeChunk(sseEvent(toolCallEvent(callId, *report)));
+            exchange->responder.writeChunk(sseEvent(chatToolCallEvent(callId, *report)));
         exchange->responder.writeChunk("data: [DONE]\n\n");
         exchange->responder.endStream();
     };
