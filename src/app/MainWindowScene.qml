@@ -5,15 +5,18 @@ import Velto.Shell
 import Velto.MainWindow
 import Velto.TaskList
 import Velto.Sheets
+import Velto.WorkManagement
 import Velto.Invoices
 import Velto.ReportSheet
 import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
+import Velto.Rules
 import Velto.Reports.Summary
 import Velto.AIReport
 import Velto.Assistant
+import Velto.Workspace
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -97,6 +100,16 @@ ApplicationWindow {
     }
 
     Component {
+        id: teamContent
+
+        TeamView {
+            model: window.app.team.model
+            section: window.app.mainWindowModel.navigation.workspaceSectionName
+            onSectionRequested: key => window.app.mainWindowModel.navigation.selectWorkspaceSection(key)
+        }
+    }
+
+    Component {
         id: summaryContent
 
         SummaryWorkspaceView {
@@ -120,6 +133,14 @@ ApplicationWindow {
         }
     }
 
+    Component {
+        id: rulesContent
+
+        ActivityRulesView {
+            model: window.app.activityRules
+        }
+    }
+
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -133,7 +154,9 @@ ApplicationWindow {
                 "Clients": clientsContent,
                 "Summary": summaryContent,
                 "Estimates": estimatesContent,
+                "Rules": rulesContent,
                 "Invoices": invoicesContent,
+                "Workspace": teamContent,
                 "Reports": reportsContent
             })
             commandPalette: Component {
@@ -159,6 +182,15 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewTaskSheetHost {
             presenter: window.app.newTaskSheetPresenter
+        }
+    }
+
+    Loader {
+        objectName: "externalWorkAssociationHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: ExternalWorkAssociationSheetHost {
+            presenter: window.app.externalWorkAssociationPresenter
         }
     }
 
