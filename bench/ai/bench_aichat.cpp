@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using namespace localbackend;
@@ -136,11 +137,16 @@ int answer()
         bareMs.push_back(double(bare.nsecsElapsed()) / 1e6);
         QElapsedTimer timer;
         timer.start();
+        // As "ai-chat" does: the names, then the entries of the periods an answer can name.
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        const ChatData data = ChatData::read(db, workspace, user, now.toMSecsSinceEpoch());
         const ChatCalendar calendar(QTimeZone("Europe/Berlin"), QLocale(u"en_GB"_s), now);
+        const ChatData names = ChatData::read(
+            db, workspace, user, now.toMSecsSinceEpoch(), std::numeric_limits<qint64>::max());
         const ChatIntent intent = ChatIntent::classify(
-            u"How much time did I spend this week?"_s, calendar, data.clientNames, data.projectNames);
+            u"How much time did I spend this week?"_s, calendar, names.clientNames, names.projectNames);
+        const qint64 since = std::min(calendar.startMs(calendar.period(ChatCalendar::Unit::Month, -1)),
+            calendar.startMs(calendar.period(ChatCalendar::Unit::Week, -1)));
+        const ChatData data = ChatData::read(db, workspace, user, now.toMSecsSinceEpoch(), since);
         const ChatAnswer composed = ChatAnswers::answer(intent, data, calendar);
         answerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         length = composed.text.size() + sums.rows.size();

@@ -87,6 +87,7 @@ private Q_SLOTS:
         AIChatService *chat = assistant->chatService();
         QTRY_VERIFY_WITH_TIMEOUT(panel->messages()->size() == 2 && !chat->isBusy(), 15000);
         QVERIFY(!mainWindow->pendingAIChatPrompt());
+        AppWindowProbe::save(main, u"assistant-app-answer.png"_s);
         ChatMessagesModel *messages = panel->messages();
         const QVariantMap card = messages->data(messages->index(1), ChatMessagesModel::CardRole).toMap();
         QCOMPARE(card.value(u"kind"_s).toString(), u"report"_s);

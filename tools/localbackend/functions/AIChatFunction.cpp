@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <limits>
+
 Q_LOGGING_CATEGORY(lcAIChatFunction, "com.fernlake.Velto.LocalBackend.Chat")
 
 namespace localbackend {
@@ -143,11 +145,22 @@ void AIChatFunction::handle(FunctionCall &call, HttpResponder responder)
     }
 
     const QDateTime now = ServerClock::now();
-    exchange->data = ChatData::read(m_services.db, workspaceId, caller->userId, now.toMSecsSinceEpoch());
     exchange->calendar.emplace(zone, locale, now);
     exchange->refusal = ChatAnswers::refusal(locale);
+    // The names first: the question may name a client or project.
+    exchange->data = ChatData::read(m_services.db, workspaceId, caller->userId, now.toMSecsSinceEpoch(),
+        std::numeric_limits<qint64>::max());
     const ChatIntent intent = ChatIntent::classify(
         exchange->question, *exchange->calendar, exchange->data.clientNames, exchange->data.projectNames);
+    // Every period the answers name lies within this month and the last; unbilled time and the
+    // model's figures look further back.
+    const bool readAll = intent.kind == ChatIntent::Kind::Unbilled || m_model.isConfigured();
+    const ChatPeriod lastMonth = exchange->calendar->period(ChatCalendar::Unit::Month, -1);
+    const ChatPeriod lastWeek = exchange->calendar->period(ChatCalendar::Unit::Week, -1);
+    const qint64 since
+        = std::min(exchange->calendar->startMs(lastMonth), exchange->calendar->startMs(lastWeek));
+    exchange->data = ChatData::read(m_services.db, workspaceId, caller->userId, now.toMSecsSinceEpoch(),
+        readAll ? std::nullopt : std::optional(since));
     exchange->composed = ChatAnswers::answer(intent, exchange->data, *exchange->calendar);
     if (intent.kind == ChatIntent::Kind::OutOfScope)
         exchange->composed = {exchange->refusal, true, std::nullopt};
