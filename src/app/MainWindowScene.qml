@@ -5,14 +5,17 @@ import Velto.Shell
 import Velto.MainWindow
 import Velto.TaskList
 import Velto.Sheets
+import Velto.WorkManagement
 import Velto.Invoices
 import Velto.ReportSheet
 import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
+import Velto.Rules
 import Velto.Reports.Summary
 import Velto.AIReport
+import Velto.Workspace
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -96,6 +99,16 @@ ApplicationWindow {
     }
 
     Component {
+        id: teamContent
+
+        TeamView {
+            model: window.app.team.model
+            section: window.app.mainWindowModel.navigation.workspaceSectionName
+            onSectionRequested: key => window.app.mainWindowModel.navigation.selectWorkspaceSection(key)
+        }
+    }
+
+    Component {
         id: summaryContent
 
         SummaryWorkspaceView {
@@ -119,6 +132,14 @@ ApplicationWindow {
         }
     }
 
+    Component {
+        id: rulesContent
+
+        ActivityRulesView {
+            model: window.app.activityRules
+        }
+    }
+
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -132,7 +153,9 @@ ApplicationWindow {
                 "Clients": clientsContent,
                 "Summary": summaryContent,
                 "Estimates": estimatesContent,
+                "Rules": rulesContent,
                 "Invoices": invoicesContent,
+                "Workspace": teamContent,
                 "Reports": reportsContent
             })
             commandPalette: Component {
@@ -149,6 +172,15 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: NewTaskSheetHost {
             presenter: window.app.newTaskSheetPresenter
+        }
+    }
+
+    Loader {
+        objectName: "externalWorkAssociationHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: ExternalWorkAssociationSheetHost {
+            presenter: window.app.externalWorkAssociationPresenter
         }
     }
 

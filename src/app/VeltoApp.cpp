@@ -1,5 +1,6 @@
 #include "app/VeltoApp.h"
 
+#include "activity/rules/ActivityRulesModel.h"
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/report/AIReportsListModel.h"
@@ -66,6 +67,8 @@
 #include "ui/shell/mainwindow/NewTaskSheetPrefill.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/team/TeamEnvironment.h"
+#include "ui/team/TeamModel.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
 #include "ui/tracking/palette/CommandPaletteLauncher.h"
 #include "ui/tracking/palette/CommandPaletteMainWindowHost.h"
@@ -74,6 +77,7 @@
 #include "ui/tracking/summary/SummaryModel.h"
 #include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/workspace/TrackingLedgerSession.h"
+#include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
 #include "voice/VoiceTrace.h"
 #include "workmanagement/WorkManagementService.h"
 
@@ -196,6 +200,7 @@ VeltoApp::~VeltoApp()
     delete m_summaryEnvironment;
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
+    delete m_externalWorkAssociationPresenter;
     delete m_invoiceListEnvironment;
     delete m_invoiceDetailEnvironment;
     delete m_sendInvoiceSheetPresenter;
@@ -509,8 +514,14 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sheets = sheets;
     m_newTaskSheetPresenter
         = new NewTaskSheetPresenter(static_cast<MainWindowModel *>(m_mainWindowModel), sheets, this);
+    m_externalWorkAssociationPresenter
+        = new ExternalWorkAssociationPresenter(static_cast<MainWindowModel *>(m_mainWindowModel),
+            {&container->mainContext(), m_services->authController(), m_workManagement,
+                m_services->timerEngine()},
+            this);
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
     m_invoices = createInvoicesEnvironment(container->mainContext());
+    m_team = createTeamEnvironment();
     m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
@@ -562,6 +573,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_services->activitySessionSource(), associations, static_cast<TaskListModel *>(m_taskListModel),
             m_services->releaseFlagService()},
         this);
+    m_activityRules = ActivityRulesModel::forAuth(
+        {&container->mainContext(), m_settings, m_clock, m_services->activityContextService(),
+            m_services->activityRuleSyncService()},
+        m_services->authController(), this);
     m_settingsEnvironment = makeSettingsEnvironment(container->mainContext());
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     m_sessionHandOvers->setUserPreferencesSync(m_services->userPreferencesSyncService());
@@ -579,6 +594,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, [this](const SessionScope &scope) {
         configureExternalWorkSync(*m_workManagement, m_services->releaseFlagService(), scope);
     });
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver,
+        static_cast<TeamEnvironment *>(m_team)->model(), &TeamModel::sessionChanged);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();
@@ -645,6 +662,19 @@ QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)
     auto *environment = new InvoicesEnvironment(std::move(services), this);
     connect(auth, &AuthController::userRoleChanged, environment->home(), &InvoicesHomeModel::bannerChanged);
     return environment;
+}
+
+QObject *VeltoApp::createTeamEnvironment()
+{
+    TeamEnvironment::Services services;
+    services.client = sharedBackendClient();
+    services.auth = m_services->authController();
+    services.stripe = m_services->stripeService();
+    services.workManagement = m_workManagement;
+    services.flags = m_services->releaseFlagService();
+    services.notifications = m_notificationCenter;
+    services.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
+    return new TeamEnvironment(std::move(services), this);
 }
 
 QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client)
@@ -718,6 +748,7 @@ SettingsEnvironment *VeltoApp::makeSettingsEnvironment(ModelContext &context)
     services.shortcuts = m_shortcutRegistrar;
     services.appearance = m_appearance;
     services.workManagement = m_workManagement;
+    services.frontmost = m_frontmost.get();
     services.calendarStore = [] { return createDesktopEventStore(); };
     services.launchAtLogin = LaunchAtLogin::forThisProgram();
     services.backendUrl = sharedBackendClient()->url();

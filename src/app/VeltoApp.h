@@ -79,9 +79,13 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *summaryEnvironment READ summaryEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
+    Q_PROPERTY(QObject *activityRules READ activityRules NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
+    Q_PROPERTY(QObject *team READ team NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(
+        QObject *externalWorkAssociationPresenter READ externalWorkAssociationPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceDetailEnvironment READ invoiceDetailEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
@@ -172,9 +176,14 @@ public:
     QObject *sheets() const { return m_sheets; }
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
+    /// The Rules section's model.
+    QObject *activityRules() const { return m_activityRules; }
     QObject *invoices() const { return m_invoices; }
+    QObject *team() const { return m_team; }
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
+    /// Shows the project association sheet the command palette asks for.
+    QObject *externalWorkAssociationPresenter() const { return m_externalWorkAssociationPresenter; }
     QObject *invoiceListEnvironment() const { return m_invoiceListEnvironment; }
     /// What the invoice list opens an invoice with.
     QObject *invoiceDetailEnvironment() const { return m_invoiceDetailEnvironment; }
@@ -214,6 +223,7 @@ private:
     QObject *createInvoiceListEnvironment(ModelContext &context);
     /// The Invoices screen with its dashboard and payments banner.
     QObject *createInvoicesEnvironment(ModelContext &context);
+    QObject *createTeamEnvironment();
     NewInvoiceSheetModel::Dependencies newInvoiceSheetDependencies(ModelContext &context);
     /// The invoice detail, with the send sheet it opens.
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
@@ -271,10 +281,13 @@ private:
     QObject *m_summaryEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
+    QObject *m_activityRules = nullptr;
     QObject *m_invoices = nullptr;
+    QObject *m_team = nullptr;
     QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
+    QObject *m_externalWorkAssociationPresenter = nullptr;
     QObject *m_invoiceListEnvironment = nullptr;
     QObject *m_invoiceDetailEnvironment = nullptr;
     QObject *m_reportSheetPresenter = nullptr;

@@ -140,6 +140,23 @@ std::optional<WorkManagementService::CallbackWork> WorkManagementService::recogn
 
 bool WorkManagementService::handleCallback(const QUrl &url)
 {
+    if (!m_pendingLoaded
+        && WorkManagementCallback::isCallbackURL(url, WorkManagementCallback::callbackURL())) {
+        // The browser came back before the secret store answered (a launch by the callback): judge
+        // the URL once the kept connection is known. No other URL has this address.
+        BackgroundTask::start(this,
+            [url, started = ticket()](
+                QPointer<WorkManagementService> self, CancellationToken) -> QCoro::Task<> {
+                if (!self)
+                    co_return;
+                co_await self->pendingConnectionRead();
+                if (!self)
+                    co_return;
+                if (const std::optional<CallbackWork> work = self->recogniseCallback(url))
+                    co_await self->runCallback(*work, started);
+            });
+        return true;
+    }
     std::optional<CallbackWork> work = recogniseCallback(url);
     if (!work)
         return false;
@@ -154,6 +171,10 @@ bool WorkManagementService::handleCallback(const QUrl &url)
 
 QCoro::Task<bool> WorkManagementService::completeCallback(QUrl url)
 {
+    QPointer<WorkManagementService> self(this);
+    co_await pendingConnectionRead();
+    if (!self)
+        co_return false;
     std::optional<CallbackWork> work = recogniseCallback(url);
     if (!work)
         co_return false;

@@ -19,3 +19,8 @@ std::optional<WorkManagementProvider> workManagementProviderFromRawValue(const Q
     }
     return std::nullopt;
 }
+
+QString workManagementProviderDisplayName(WorkManagementProvider provider)
+{
+    return provider == WorkManagementProvider::Asana ? QStringLiteral("Asana") : QStringLiteral("Linear");
+}

@@ -15,3 +15,5 @@ inline constexpr std::array allWorkManagementProviders {
 /// "asana" or "linear": the provider's name in paths and stored values.
 QString workManagementProviderRawValue(WorkManagementProvider provider);
 std::optional<WorkManagementProvider> workManagementProviderFromRawValue(const QString &raw);
+/// "Asana" or "Linear": the provider's name in every text a person reads.
+QString workManagementProviderDisplayName(WorkManagementProvider provider);

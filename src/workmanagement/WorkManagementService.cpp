@@ -8,6 +8,8 @@
 #include "workmanagement/WorkManagementPendingConnections.h"
 #include "workmanagement/WorkManagementRequests.h"
 
+#include <QCoro/QCoroSignal>
+
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -37,10 +39,22 @@ void WorkManagementService::loadPendingConnection()
 {
     if (!m_deps.secretStore)
         return;
+    m_pendingLoaded = false;
     BackgroundTask::start(this, [](QPointer<WorkManagementService> self, CancellationToken) -> QCoro::Task<> {
-        if (self)
-            co_await self->m_pending->load();
+        if (!self)
+            co_return;
+        co_await self->m_pending->load();
+        if (!self)
+            co_return;
+        self->m_pendingLoaded = true;
+        Q_EMIT self->pendingConnectionLoaded();
     });
+}
+
+QCoro::Task<> WorkManagementService::pendingConnectionRead()
+{
+    if (!m_pendingLoaded)
+        co_await qCoro(this, &WorkManagementService::pendingConnectionLoaded);
 }
 
 const std::optional<WorkManagementProviderState> &WorkManagementService::state(

@@ -110,7 +110,9 @@ public:
     /// Empties the provider's lists (and their cache); the function keeps the links.
     QCoro::Task<> disconnect(WorkManagementProvider provider);
     /// Whether the URL is a callback of either form while a connection is pending; when it is,
-    /// completes it in the background (callbackHandled() follows).
+    /// completes it in the background (callbackHandled() follows). Until the stored pending
+    /// connection is read at start-up, every URL of the callback's address is taken and judged
+    /// once it is.
     bool handleCallback(const QUrl &url);
     /// handleCallback(), awaited to the end.
     QCoro::Task<bool> completeCallback(QUrl url);
@@ -163,6 +165,8 @@ Q_SIGNALS:
     void syncStatusChanged();
     void cacheChanged();
     void callbackHandled();
+    /// The pending connection kept from an earlier run is read (or there was none).
+    void pendingConnectionLoaded();
 
 protected:
     void setState(WorkManagementProvider provider, std::optional<WorkManagementProviderState> state);
@@ -210,6 +214,8 @@ private:
     void recordCallback(WorkManagementProvider provider, const QString &status,
         const std::optional<QString> &details, const std::optional<QString> &error);
     void loadPendingConnection();
+    /// Waits for the start-up read of the pending connection, when it still runs.
+    QCoro::Task<> pendingConnectionRead();
     void keepSuggestions(
         const QUuid &projectBackendId, const QList<WorkManagementAssociationSuggestion> &suggestions);
 
@@ -241,6 +247,7 @@ private:
     std::optional<QDateTime> m_lastRefreshAt;
     QPointer<BackgroundTask> m_automaticRefresh;
     bool m_refreshingExternalWork = false;
+    bool m_pendingLoaded = true;
 
     bool m_refreshing = false;
     bool m_startingConnection = false;

@@ -7,6 +7,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 using namespace Qt::StringLiterals;
 using Provider = WorkManagementProvider;
@@ -17,6 +21,31 @@ QUrl withQuery(const QString &query)
 {
     return QUrl(u"velto://work-management-callback?"_s + query);
 }
+
+/// A keychain that answers its first read only after a while, as at a launch by a link.
+class SlowToReadSecrets : public SessionStore {
+public:
+    explicit SlowToReadSecrets(std::shared_ptr<InMemorySessionStore> store)
+        : m_store(std::move(store))
+    {
+    }
+    QCoro::Task<std::optional<QByteArray>> load(const QString &key) override
+    {
+        QTimer wait;
+        wait.setSingleShot(true);
+        wait.start(300);
+        co_await qCoro(&wait, &QTimer::timeout);
+        co_return co_await m_store->load(key);
+    }
+    QCoro::Task<> save(const QString &key, const QByteArray &value) override
+    {
+        return m_store->save(key, value);
+    }
+    QCoro::Task<> remove(const QString &key) override { return m_store->remove(key); }
+
+private:
+    std::shared_ptr<InMemorySessionStore> m_store;
+};
 
 } // namespace
 
@@ -84,6 +113,34 @@ private Q_SLOTS:
         QVERIFY(awaitBlocking(service.completeCallback(
             withQuery(u"wm_provider=asana&wm_status=access_denied&wm_details=%3Cb%3EDenied%3C%2Fb%3E"_s))));
         QCOMPARE(service.lastError(), u"<b>Denied</b>"_s);
+    }
+
+    // The program is launched by the callback itself: the URL arrives before the keychain has
+    // given back the connection that waits for it.
+    void aCallbackAtLaunchWaitsForTheKeptConnection()
+    {
+        WorkManagementFixture fx;
+        const QUrl page = awaitBlocking(fx.service->startConnection(Provider::Linear));
+        const QUrl landed = fx.answerConsent(page, u"allow"_s);
+        fx.service.reset();
+
+        WorkManagementServiceDependencies deps;
+        deps.client = fx.client.get();
+        deps.settings = &fx.settings;
+        deps.secretStore = std::make_shared<SlowToReadSecrets>(fx.secrets);
+        deps.clock = &fx.clock;
+        WorkManagementService relaunched(std::move(deps));
+        relaunched.setSessionScope(fx.scope);
+        QSignalSpy handled(&relaunched, &WorkManagementService::callbackHandled);
+        // Another address is never taken, even while the read runs.
+        QVERIFY(!relaunched.handleCallback(QUrl(u"velto://auth-callback?code=abc"_s)));
+        QVERIFY(relaunched.handleCallback(landed));
+        QVERIFY(handled.wait(10000));
+        QVERIFY(relaunched.isConnected(Provider::Linear));
+        QCOMPARE(relaunched.lastCallback()->status, u"connected"_s);
+
+        // Once read, a callback with nothing pending is not taken.
+        QVERIFY(!relaunched.handleCallback(landed));
     }
 
     void loadsRecordTheirStatusAndKeepACachePerPersonAndWorkspace()

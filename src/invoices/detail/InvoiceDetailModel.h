@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -181,7 +182,8 @@ public:
     QCoro::Task<> changeStatus(InvoiceStatus target);
     QCoro::Task<> performDelete();
     /// Numbers an unnumbered invoice from the workspace counter and pushes it; a number the backend
-    /// refuses as taken is skipped and the next tried, a few times.
+    /// refuses as taken is skipped and the next tried, a few times. A numbered one is pushed; when
+    /// its number, kept after a failed upload, was given elsewhere meanwhile, it is numbered anew.
     QCoro::Task<> ensureInvoiceNumber();
     QCoro::Task<> pushInvoice();
     /// Send Invoice after the e-mail check: numbers the invoice, then opens the send sheet.
@@ -232,7 +234,8 @@ private:
     void onStoreChanged();
     /// After a push the sync service skipped: says so and pushes again once the running sync ends.
     void noteSkippedPush();
-    QCoro::Task<> writeFirstNumber();
+    /// Numbers skipping `refused`, which the backend refused as taken.
+    QCoro::Task<> writeFirstNumber(QSet<QString> refused = {});
 
     Dependencies m_deps;
     QUuid m_invoiceId;

@@ -12,6 +12,7 @@ void registerWorkManagementFunction(FunctionRegistry &registry);
 void registerInvoiceMailFunctions(FunctionRegistry &registry);
 void registerStripeOnboarding(FunctionRegistry &registry);
 void registerAIChatFunction(FunctionRegistry &registry);
+void registerTeamInvite(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
 void registerBuiltinFunctions(FunctionRegistry &registry)
@@ -26,6 +27,7 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
     registerInvoiceMailFunctions(registry);
     registerStripeOnboarding(registry);
     registerAIChatFunction(registry);
+    registerTeamInvite(registry);
 }
 
 } // namespace localbackend

@@ -192,8 +192,7 @@ Item {
         }
     }
 
-    // The association sheet comes with the work-management service; until then the request is kept
-    // and nothing shows. A failed import outlives its sheet here.
+    // The association sheet closes on either ending; a failed import outlives it here.
     Dialog {
         objectName: "externalWorkImportErrorAlert"
         parent: Overlay.overlay

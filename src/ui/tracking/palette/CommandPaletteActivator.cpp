@@ -178,7 +178,7 @@ void CommandPaletteActivator::requestProjectAssociation(
     close();
     ExternalWorkProjectAssociationRequest request;
     request.provider = item.provider;
-    request.issue = QVariant::fromValue(item.issue);
+    request.issue = item.issue;
     request.startTimer = startTimer;
     request.mapOnly = mapOnly;
     NotificationCenter *center = m_palette->services().center;

@@ -1,9 +1,11 @@
 // The floating palette in the running program against the local backend: the demo account signs
 // in, the panel opens from the menu command, a typed name and Return start the task's timer whose
-// row reaches the backend, and reopened, Tab and "Stop Timer" stop it. A process of its own, since
-// the backend client is made once per process.
+// row reaches the backend, and reopened, Tab and "Stop Timer" stop it. A Linear item outside any
+// project asks for its project on the association sheet, and its timer starts after it. One process
+// for it all, since the backend client is made once per process.
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "WorkManagementStandIn.h"
 #include "app/AppCommands.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -17,6 +19,11 @@
 #include "timer/TimerEngine.h"
 #include "ui/tracking/palette/CommandPaletteFloatingPanelController.h"
 #include "ui/tracking/palette/CommandPaletteLauncher.h"
+#include "ui/tracking/palette/CommandPaletteMainWindowHost.h"
+#include "ui/tracking/palette/CommandPaletteModel.h"
+#include "ui/workmanagement/ExternalWorkAssociationModel.h"
+#include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
+#include "workmanagement/WorkManagementService.h"
 
 #include "app/AppScenes.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
@@ -115,6 +122,58 @@ private Q_SLOTS:
         QTRY_VERIFY(!windowModel->showCommandPalette());
         // The ledger and both palettes read one calendar store.
         QCOMPARE(app.findChildren<EventStore *>().size(), qsizetype(1));
+
+        // A Linear item outside any project asks for its project first; its timer starts after.
+        auto *work = app.findChild<WorkManagementService *>();
+        QVERIFY(work);
+        QVERIFY(WorkManagementStandIn::connect(*work, WorkManagementProvider::Linear));
+        // The person's items, as the sign-in's refresh loads them.
+        awaitBlocking(work->loadIssues(WorkManagementProvider::Linear, std::nullopt));
+        QCOMPARE(work->linearIssues().size(), 8);
+        windowModel->setShowCommandPalette(true);
+        QTRY_VERIFY((field = findItem(main->contentItem(), u"paletteSearch"_s)));
+        QTRY_VERIFY(findItem(field, u"searchInput"_s)->hasActiveFocus());
+        for (const QChar c : u"update dependencies"_s)
+            QTest::keyClick(main, c.toLatin1());
+        CommandPaletteModel *palette
+            = qobject_cast<CommandPaletteMainWindowHost *>(app.mainWindowPalette())->palette();
+        QTRY_VERIFY_WITH_TIMEOUT(!palette->results().externalWork.isEmpty(), 10000);
+        // The row under "External Work", below "Ask AI".
+        for (int i = 0;
+             i < 8 && !palette->selectedEntryId().value_or(QString()).startsWith(u"external-linear-"_s); ++i)
+            palette->moveSelection(1);
+        QVERIFY2(palette->selectedEntryId().value_or(QString()).startsWith(u"external-linear-"_s),
+            qPrintable(palette->selectedEntryId().value_or(u"none"_s)));
+        palette->activateSelectedEntry();
+        QTRY_VERIFY(palette->selectedEntryId().value_or(QString()).startsWith(u"action-"_s));
+        palette->activateSelectedEntry();
+
+        auto *presenter
+            = qobject_cast<ExternalWorkAssociationPresenter *>(app.externalWorkAssociationPresenter());
+        QTRY_VERIFY(presenter->sheet());
+        ExternalWorkAssociationModel *sheet = presenter->sheet();
+        QCOMPARE(sheet->title(), u"Choose project and start timer"_s);
+        QCOMPARE(sheet->itemLine(), u"ENG-9 · Update dependencies"_s);
+        QCOMPARE(sheet->metaLine(), u"Linear meta: No project"_s);
+        QVERIFY(!sheet->projectId());
+        QQuickItem *primary = nullptr;
+        QTRY_VERIFY((primary = findItem(main->contentItem(), u"primaryButton"_s)) && primary->isVisible());
+        QVERIFY(!primary->isEnabled());
+        sheet->chooseClientAt(int(sheet->clientRows().indexOf(u"Northwind Studio"_s)));
+        sheet->chooseProjectAt(int(sheet->projectRows().indexOf(u"Brand Refresh"_s)));
+        QTRY_VERIFY(primary->isEnabled());
+        QTest::mouseClick(main, Qt::LeftButton, {},
+            primary->mapToScene(QPointF(primary->width() / 2, primary->height() / 2)).toPoint());
+
+        QTRY_VERIFY_WITH_TIMEOUT(timer->isRunning(), 10000);
+        QCOMPARE(timer->currentTaskName(), u"Update dependencies"_s);
+        QTRY_VERIFY(!presenter->sheet());
+        QVERIFY(!windowModel->showExternalWorkAssociation());
+        const auto rows = demo.backend->database()
+                              .query(u"SELECT note FROM tasks WHERE name = 'Update dependencies'"_s)
+                              .rows;
+        QCOMPARE(rows.size(), qsizetype(1));
+        QVERIFY(rows.first().first().toString().startsWith(u"Imported from linear:"_s));
     }
 };
 

@@ -434,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(request->provider, WorkManagementProvider::Asana);
         QVERIFY(request->startTimer);
         QVERIFY(!request->mapOnly);
-        QCOMPARE(request->issue.value<WorkManagementExternalIssue>(), issue);
+        QCOMPARE(request->issue, issue);
     }
 };
 

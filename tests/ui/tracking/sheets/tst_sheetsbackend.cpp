@@ -1,10 +1,13 @@
 // The sheets in the running program against the local backend, signed in with the demo account:
 // Ctrl+N opens the new-task sheet and the keyboard alone creates a task in a demo project, which
 // reaches the backend and runs; a finished entry added by hand for yesterday reaches the backend,
-// and one whose push was not made goes up with the next upload of unsynced entries. A process of
-// its own, since the backend client is made once per process.
+// and one whose push was not made goes up with the next upload of unsynced entries. With Linear
+// connected through the backend's stand-in and Website Redesign mapped to its "Website", the sheet
+// offers Website's issues and makes the picked one a task. A process of its own, since the backend
+// client is made once per process.
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "WorkManagementStandIn.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -18,9 +21,13 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
+#include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/tracking/sheets/ExternalTaskPicker.h"
+#include "ui/tracking/sheets/ExternalTaskSource.h"
 #include "ui/tracking/sheets/NewTaskSheetModel.h"
 #include "ui/tracking/sheets/NewTaskSheetPresenter.h"
 #include "ui/tracking/sheets/SheetFactory.h"
+#include "workmanagement/WorkManagementService.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -146,6 +153,55 @@ private Q_SLOTS:
         QVERIFY(backendEntry(waitingId).isEmpty());
         timer->pushUnsyncedEntries(50);
         QTRY_VERIFY_WITH_TIMEOUT(!backendEntry(waitingId).isEmpty(), 10000);
+
+        // Linear through the stand-in, Website Redesign mapped to its "Website".
+        auto *work = app.findChild<WorkManagementService *>();
+        QVERIFY(WorkManagementStandIn::connect(*work, WorkManagementProvider::Linear));
+        awaitBlocking(work->loadProjects(WorkManagementProvider::Linear));
+        const QList<WorkManagementExternalProject> &linearProjects
+            = work->projects(WorkManagementProvider::Linear);
+        const auto website = std::find_if(linearProjects.begin(), linearProjects.end(),
+            [](const WorkManagementExternalProject &p) { return p.name == u"Website"_s; });
+        QVERIFY(website != linearProjects.end());
+        Project *redesign
+            = context.fetch<Project>({[](const Project &p) { return p.name() == u"Website Redesign"_s; }})
+                  .front();
+        awaitBlocking(
+            work->saveProjectLink(WorkManagementProvider::Linear, *redesign->supabaseId(), *website));
+        QVERIFY(!work->lastError());
+
+        qobject_cast<MainWindowModel *>(app.mainWindowModel())->setShowNewTaskSheet(true);
+        QTRY_VERIFY(presenter->sheet());
+        NewTaskSheetModel *linear = presenter->sheet();
+        linear->selectClient(*redesign->client());
+        linear->selectProject(*redesign);
+        const TaskEntryMode linearMode = ExternalTaskSources::mode(WorkManagementProvider::Linear);
+        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::count(linear->availableEntryModes(), linearMode) == 1, 10000);
+        linear->setTaskEntryMode(linearMode);
+        // Website's open issues, not the person's others.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !linear->isLoadingIssues() && linear->externalIssueRows().size() == 4, 10000);
+        QString contactForm;
+        for (const QVariant &row : linear->externalIssueRows()) {
+            if (row.toMap().value(u"title"_s).toString().contains(u"Contact form validation"_s))
+                contactForm = row.toMap().value(u"id"_s).toString();
+        }
+        QVERIFY(!contactForm.isEmpty());
+        linear->selectExternalIssue(contactForm);
+        QTRY_VERIFY(linear->canCreate());
+        linear->requestCreate();
+        const auto imported = [&] {
+            return demo.backend->database()
+                .query(u"SELECT note, project_id FROM tasks WHERE name = 'Contact form validation'"_s)
+                .rows;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(imported().size() == 1, 10000);
+        QVERIFY(imported().first().first().toString().startsWith(u"Imported from linear: "_s));
+        QCOMPARE(QUuid::fromString(imported().first().at(1).toString()), *redesign->supabaseId());
+        QTRY_VERIFY_WITH_TIMEOUT(context.fetchCount<TaskItem>({[](const TaskItem &t) {
+            return t.name() == u"Contact form validation"_s;
+        }}) == 1,
+            10000);
     }
 };
 

@@ -1,10 +1,13 @@
 // Attaching an external item to the running entry in the running program against the local
-// backend: the import inserts a tasks row as the signed-in user, the entry moves onto it and its
-// server row follows; with the backend gone after the import, the entry stays marked for upload.
-// A process of its own, since the backend client is made once per process.
+// backend: through the program's own service and the backend's Linear stand-in, a mapped project
+// suggests its issues and Attach moves the entry onto the imported task; the import inserts a tasks
+// row as the signed-in user, the entry moves onto it and its server row follows; with the backend
+// gone after the import, the entry stays marked for upload. A process of its own, since the
+// backend client is made once per process.
 #include "ControllableWorkManagementService.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "WorkManagementStandIn.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
@@ -18,6 +21,7 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "timer/TimerEngine.h"
 #include "ui/tracking/ledger/rows/RunningEntryTaskAssociationsModel.h"
+#include "workmanagement/WorkManagementService.h"
 
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -100,10 +104,6 @@ private Q_SLOTS:
                 false, WorkManagementImportedTask::fromJson(inserted)};
         };
 
-        timer->start(*design);
-        TimeEntry *entry = timer->currentEntry();
-        QVERIFY(entry);
-        const QString entryId = entry->id().toString(QUuid::WithoutBraces);
         TaskAssociationServices services;
         services.workManagement = &work;
         services.releaseFlags = app.services()->releaseFlagService();
@@ -112,6 +112,50 @@ private Q_SLOTS:
         services.timeEntrySync = app.services()->timeEntrySyncService();
         services.context = &context;
         services.openUrl = [](const QUrl &) {};
+
+        // The program's own service and the stand-in: the project mapped to Linear's "Website"
+        // suggests Website's open issues; Attach moves the entry onto the imported task.
+        {
+            auto *real = app.findChild<WorkManagementService *>();
+            QVERIFY(WorkManagementStandIn::connect(*real, WorkManagementProvider::Linear));
+            awaitBlocking(real->loadProjects(WorkManagementProvider::Linear));
+            const QList<WorkManagementExternalProject> &projects
+                = real->projects(WorkManagementProvider::Linear);
+            const auto website = std::find_if(projects.begin(), projects.end(),
+                [](const WorkManagementExternalProject &p) { return p.name == u"Website"_s; });
+            QVERIFY(website != projects.end());
+            awaitBlocking(real->saveProjectLink(WorkManagementProvider::Linear, projectId, *website));
+            QVERIFY(!real->lastError());
+            timer->start(*design);
+            TimeEntry *running = timer->currentEntry();
+            TaskAssociationServices standIn = services;
+            standIn.workManagement = real;
+            RunningEntryTaskAssociationsModel associations(running, standIn);
+            QTRY_VERIFY_WITH_TIMEOUT(!associations.isLoading(), 10000);
+            QCOMPARE(associations.suggestionRows().size(), 4);
+            QString homepage;
+            for (const QVariant &row : associations.suggestionRows()) {
+                if (row.toMap().value(u"displayTitle"_s).toString() == u"ENG-1 · Homepage hero redesign"_s)
+                    homepage = row.toMap().value(u"suggestionId"_s).toString();
+            }
+            QVERIFY(!homepage.isEmpty());
+            associations.attach(homepage);
+            QTRY_VERIFY_WITH_TIMEOUT(!associations.attaching(), 10000);
+            QCOMPARE(associations.errorMessage(), std::nullopt);
+            QCOMPARE(running->task()->name(), u"Homepage hero redesign"_s);
+            QCOMPARE(running->task()->project(), design->project());
+            const auto rows = demo.backend->database()
+                                  .query(u"SELECT note FROM tasks WHERE id = ?"_s,
+                                      {running->task()->supabaseId()->toString(QUuid::WithoutBraces)})
+                                  .rows;
+            QCOMPARE(rows.size(), 1);
+            QVERIFY(rows.first().first().toString().startsWith(u"Imported from linear: "_s));
+        }
+
+        timer->start(*design);
+        TimeEntry *entry = timer->currentEntry();
+        QVERIFY(entry);
+        const QString entryId = entry->id().toString(QUuid::WithoutBraces);
 
         // With the feature switched off for the workspace the pane only says so.
         ReleaseFlagService *flags = app.services()->releaseFlagService();

@@ -1,0 +1,24 @@
+import QtQuick
+import Velto.Controls
+
+// The provider's mark of our own: its initial in its colour on a light rounded tile.
+Rectangle {
+    id: mark
+
+    required property bool linear
+
+    implicitWidth: 22 + 16
+    implicitHeight: 22 + 16
+    radius: 10
+    color: Qt.rgba(1, 1, 1, 0.92)
+    border.width: 1
+    border.color: Qt.rgba(0, 0, 0, 0.08)
+
+    PlainText {
+        anchors.centerIn: parent
+        text: mark.linear ? "L" : "A"
+        font.pixelSize: 17
+        font.bold: true
+        color: mark.linear ? "#5E6AD2" : "#E8384F"
+    }
+}
