@@ -1,11 +1,16 @@
-// The clients screen's figures over 300 clients, 1 000 projects, 10 000 tasks and 50 000 entries:
+// The clients screen's figures over 300 clients, 1 000 projects, 10 000 tasks, 50 000 entries and
+// 2 000 invoices:
 // every client's row metrics (the screen's metric refresh) and the busiest client's statistics,
 // each paired in every run with a bare loop summing the same entries by client: the least any
 // per-client figure must do. Budget: 50 ms each.
 #include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -34,6 +39,7 @@ constexpr int clientCount = 300;
 constexpr int projectCount = 1000;
 constexpr int taskCount = 10000;
 constexpr int entryCount = 50000;
+constexpr int invoiceCount = 2000;
 
 struct Store {
     ModelContext *context = nullptr;
@@ -108,8 +114,9 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
     QTemporaryDir dir;
     Settings settings(dir.filePath(u"settings.ini"_s));
-    auto container = ModelContainer::open(
-        StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
+    auto container = ModelContainer::open(StoreConfiguration::memory(),
+        modelTypes<Client, Project, TaskItem, TimeEntry, Invoice, InvoiceLineItem, InvoicePayment,
+            WorkspaceInvoiceSettings>());
     ModelContext &context = container->mainContext();
     Store data {&context, &settings, QUuid::createUuid(),
         QDateTime(QDate(2026, 6, 30), QTime(18, 0), QTimeZone::utc())};
@@ -122,6 +129,7 @@ int main(int argc, char **argv)
         clients.push_back(context.insert(Client::make({.workspaceId = data.workspaceId,
             .name = u"Client %1"_s.arg(i),
             .defaultRate = Decimal(60 + i % 40)})));
+        clients.back()->setSupabaseId(QUuid::createUuid());
     }
     std::geometric_distribution<int> skew(0.02);
     std::vector<Project *> projects;
@@ -152,6 +160,27 @@ int main(int argc, char **argv)
         ++perClient[task->project()->client()];
     }
     data.busiest = std::max_element(perClient.begin(), perClient.end()).key();
+    // Invoices of every state, skewed to the busy clients like the work; a third partly paid.
+    const QString statuses[] {u"draft"_s, u"sent"_s, u"sent"_s, u"paid"_s};
+    std::uniform_int_distribution<int> anyDay(0, 364);
+    for (int i = 0; i < invoiceCount; ++i) {
+        const Client *client = clients[size_t(std::min(clientCount - 1, skew(random)))];
+        const QDateTime issued = data.now.addDays(-anyDay(random));
+        Invoice *invoice = context.insert(Invoice::make({.supabaseId = QUuid::createUuid(),
+            .workspaceId = data.workspaceId,
+            .invoiceNumber = QString::number(i + 1),
+            .status = statuses[i % 4],
+            .issuedAt = issued,
+            .dueAt = issued.addDays(30),
+            .total = Decimal(500 + i % 700),
+            .clientSupabaseId = client->supabaseId()}));
+        if (i % 3 == 0) {
+            context.insert(InvoicePayment::make({.invoiceId = invoice->id(),
+                .amount = Decimal(200),
+                .paidAt = issued.addDays(10),
+                .invoice = invoice}));
+        }
+    }
     context.save(u"bench"_s);
     store = &data;
 
@@ -164,8 +193,9 @@ int main(int argc, char **argv)
         std::printf(
             "%s: %.1f ms (budget 50 ms), %.2f x a bare sum of the entries by client (median of pairs)\n",
             name.c_str(), seconds * 1000, ratios.value(key));
-        printTableRow(metrics ? "row metrics of 300 clients (refreshClientMetrics; 50000 entries)"
-                              : "statistics of the busiest client (computeStats; "
+        printTableRow(metrics
+                ? "row metrics of 300 clients (refreshClientMetrics; 50000 entries, 2000 invoices)"
+                : "statistics of the busiest client (computeStats; "
                     + std::to_string(perClient.value(data.busiest)) + " of 50000 entries)",
             figure(seconds * 1000, 1, "ms"), figure(median(bares[key]), 1, "ms") + " (a bare sum by client)",
             times(ratios.value(key)), "under 50 ms");

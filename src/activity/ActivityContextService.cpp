@@ -182,7 +182,7 @@ void ActivityContextService::closeForQuit()
     saveQuietly(u"close activity session at quit"_s);
 }
 
-void ActivityContextService::ignoreEverywhere(ActivitySession &session)
+std::optional<QString> ActivityContextService::ignoreEverywhere(ActivitySession &session)
 {
     const QDateTime now = m_clock->now();
     const ActivityReview::RuleScope scope {m_context, m_userId, m_workspaceId, now};
@@ -192,17 +192,22 @@ void ActivityContextService::ignoreEverywhere(ActivitySession &session)
     const int marked = ActivityReview::applyGlobalIgnoreRule(scope, session, cutoff);
     session.setReviewStateRaw(rawValue(ActivitySessionReviewState::Ignored));
     session.setUpdatedAt(now);
-    saveQuietly(u"ignore activity everywhere"_s);
+    std::optional<QString> failure = saveQuietly(u"ignore activity everywhere"_s);
     activityLog() << "Ignored everywhere: " << marked << " sessions marked";
-    pushRuleUnlessLocal(rule);
+    if (!failure)
+        pushRuleUnlessLocal(rule);
+    return failure;
 }
 
-void ActivityContextService::applyCategoryCorrection(ActivitySession &session, ActivityCategory *category)
+std::optional<QString> ActivityContextService::applyCategoryCorrection(
+    ActivitySession &session, ActivityCategory *category)
 {
     const ActivityReview::RuleScope scope {m_context, m_userId, m_workspaceId, m_clock->now()};
     ActivityRule *rule = ActivityReview::applyCategoryCorrection(scope, session, category);
-    saveQuietly(u"learn activity rule"_s);
-    pushRuleUnlessLocal(rule);
+    std::optional<QString> failure = saveQuietly(u"learn activity rule"_s);
+    if (!failure)
+        pushRuleUnlessLocal(rule);
+    return failure;
 }
 
 void ActivityContextService::pushRuleUnlessLocal(ActivityRule *rule)
@@ -218,12 +223,14 @@ void ActivityContextService::pushRuleUnlessLocal(ActivityRule *rule)
         });
 }
 
-void ActivityContextService::saveQuietly(const QString &reason)
+std::optional<QString> ActivityContextService::saveQuietly(const QString &reason)
 {
     try {
         m_context.save(reason);
     } catch (const StoreError &error) {
         // The changes stay in the context; the next save writes them.
         activityLog() << "Save failed (" << reason << "): " << error.message();
+        return error.message();
     }
+    return std::nullopt;
 }

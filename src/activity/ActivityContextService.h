@@ -71,9 +71,10 @@ public:
     void closeForQuit();
     void scheduleActivationSample();
 
-    // The review screen's calls; each saves and, unless raw activity stays local, pushes the rule.
-    void ignoreEverywhere(ActivitySession &session);
-    void applyCategoryCorrection(ActivitySession &session, ActivityCategory *category);
+    // The review screen's calls; each saves and, once saved and unless raw activity stays local,
+    // pushes the rule. They return the store's message when the save failed (nothing is pushed).
+    std::optional<QString> ignoreEverywhere(ActivitySession &session);
+    std::optional<QString> applyCategoryCorrection(ActivitySession &session, ActivityCategory *category);
 
     ActivitySession *activeSession() const { return m_activeSession.get(); }
     TimeEntry *trackingEntry() const { return m_trackingEntry.get(); }
@@ -96,7 +97,8 @@ private:
     void setCurrentSuggestion(std::optional<ActivityTaskSuggestion> suggestion);
     void setLastSnapshotDescription(const QString &description);
     void pushRuleUnlessLocal(ActivityRule *rule);
-    void saveQuietly(const QString &reason);
+    /// The store's message when the save failed; the changes stay in the context.
+    std::optional<QString> saveQuietly(const QString &reason);
     void startFrontmostLayer();
     void stopPolling();
 

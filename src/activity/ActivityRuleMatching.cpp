@@ -7,16 +7,31 @@ using namespace Qt::StringLiterals;
 
 namespace ActivityRuleMatching {
 
+namespace {
+
+// A rule names its owner and workspace, or leaves them open; never another's.
+bool ruleAppliesInScope(
+    const ActivityRule &rule, const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId)
+{
+    if (rule.userId() && rule.userId() != userId)
+        return false;
+    return !rule.workspaceId() || rule.workspaceId() == workspaceId;
+}
+
+} // namespace
+
+std::vector<ActivityRule *> rulesInScope(
+    const ModelContext &context, const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId)
+{
+    return context.fetch<ActivityRule>(activityWhere<ActivityRule>(
+        [&](const ActivityRule &rule) { return ruleAppliesInScope(rule, userId, workspaceId); }));
+}
+
 std::vector<ActivityRule *> enabledRulesInScope(
     const ModelContext &context, const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId)
 {
     return context.fetch<ActivityRule>(activityWhere<ActivityRule>([&](const ActivityRule &rule) {
-        if (!rule.isEnabled())
-            return false;
-        // A rule names its owner and workspace, or leaves them open; never another's.
-        if (rule.userId() && rule.userId() != userId)
-            return false;
-        return !rule.workspaceId() || rule.workspaceId() == workspaceId;
+        return rule.isEnabled() && ruleAppliesInScope(rule, userId, workspaceId);
     }));
 }
 

@@ -13,6 +13,11 @@ class ModelContext;
 /// Which rules apply, and whether one matches a sample.
 namespace ActivityRuleMatching {
 
+/// The rules, enabled or not, that may apply for this user and workspace, in store order. A present
+/// id must be the current one; an absent id means any.
+std::vector<ActivityRule *> rulesInScope(
+    const ModelContext &context, const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
+
 /// The enabled rules that may apply for this user and workspace, in store order. A present id
 /// must be the current one; an absent id means any.
 std::vector<ActivityRule *> enabledRulesInScope(

@@ -12,8 +12,10 @@ import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.Clients
 import Velto.Estimates
+import Velto.Rules
 import Velto.Reports.Summary
 import Velto.AIReport
+import Velto.Workspace
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -97,6 +99,16 @@ ApplicationWindow {
     }
 
     Component {
+        id: teamContent
+
+        TeamView {
+            model: window.app.team.model
+            section: window.app.mainWindowModel.navigation.workspaceSectionName
+            onSectionRequested: key => window.app.mainWindowModel.navigation.selectWorkspaceSection(key)
+        }
+    }
+
+    Component {
         id: summaryContent
 
         SummaryWorkspaceView {
@@ -120,6 +132,14 @@ ApplicationWindow {
         }
     }
 
+    Component {
+        id: rulesContent
+
+        ActivityRulesView {
+            model: window.app.activityRules
+        }
+    }
+
     // The splash, the sign-in screen or the shell, as the sign-in state says.
     Component {
         id: readyContent
@@ -133,7 +153,9 @@ ApplicationWindow {
                 "Clients": clientsContent,
                 "Summary": summaryContent,
                 "Estimates": estimatesContent,
+                "Rules": rulesContent,
                 "Invoices": invoicesContent,
+                "Workspace": teamContent,
                 "Reports": reportsContent
             })
             commandPalette: Component {
@@ -168,6 +190,15 @@ ApplicationWindow {
         active: window.app.ready
         sourceComponent: ReportGenerationSheetHost {
             presenter: window.app.reportSheetPresenter
+        }
+    }
+
+    Loader {
+        objectName: "sendInvoiceSheetHostLoader"
+        anchors.fill: parent
+        active: window.app.ready
+        sourceComponent: SendInvoiceSheetHost {
+            presenter: window.app.sendInvoiceSheetPresenter
         }
     }
 

@@ -1,5 +1,6 @@
 #include "app/VeltoApp.h"
 
+#include "activity/rules/ActivityRulesModel.h"
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/report/AIReportsListModel.h"
@@ -27,6 +28,7 @@
 #include "invoices/home/InvoicesEnvironment.h"
 #include "invoices/home/InvoicesHomeModel.h"
 #include "invoices/list/InvoiceListEnvironment.h"
+#include "invoices/sending/SendInvoiceSheetPresenter.h"
 #include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
@@ -65,6 +67,8 @@
 #include "ui/shell/mainwindow/NewTaskSheetPrefill.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
+#include "ui/team/TeamEnvironment.h"
+#include "ui/team/TeamModel.h"
 #include "ui/tracking/ledger/TrackingLedgerViewModel.h"
 #include "ui/tracking/palette/CommandPaletteLauncher.h"
 #include "ui/tracking/palette/CommandPaletteMainWindowHost.h"
@@ -199,6 +203,7 @@ VeltoApp::~VeltoApp()
     delete m_externalWorkAssociationPresenter;
     delete m_invoiceListEnvironment;
     delete m_invoiceDetailEnvironment;
+    delete m_sendInvoiceSheetPresenter;
     delete m_reportSheetPresenter;
     delete m_sheets;
     delete m_sessionHandOvers;
@@ -516,6 +521,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             this);
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
     m_invoices = createInvoicesEnvironment(container->mainContext());
+    m_team = createTeamEnvironment();
     m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
@@ -547,6 +553,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         prefill.project = std::static_pointer_cast<Project>(project.shared_from_this());
         center->post(AppNotificationName::requestNewTaskWithPrefill, QVariant::fromValue(prefill));
     };
+    clients.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
+    clients.invoiceSheet = newInvoiceSheetDependencies(container->mainContext());
     m_clientsEnvironment = new ClientsEnvironment(std::move(clients), this);
     m_summaryEnvironment = new SummaryEnvironment(
         {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
@@ -565,6 +573,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_services->activitySessionSource(), associations, static_cast<TaskListModel *>(m_taskListModel),
             m_services->releaseFlagService()},
         this);
+    m_activityRules = ActivityRulesModel::forAuth(
+        {&container->mainContext(), m_settings, m_clock, m_services->activityContextService(),
+            m_services->activityRuleSyncService()},
+        m_services->authController(), this);
     m_settingsEnvironment = makeSettingsEnvironment(container->mainContext());
     m_sessionHandOvers = new SessionHandOvers(m_services->authController(), m_services->timerEngine(), this);
     m_sessionHandOvers->setUserPreferencesSync(m_services->userPreferencesSyncService());
@@ -582,6 +594,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, [this](const SessionScope &scope) {
         configureExternalWorkSync(*m_workManagement, m_services->releaseFlagService(), scope);
     });
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver,
+        static_cast<TeamEnvironment *>(m_team)->model(), &TeamModel::sessionChanged);
     connect(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, this, [this] {
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();
@@ -595,6 +609,19 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
 }
 
 QObject *VeltoApp::createInvoiceListEnvironment(ModelContext &context)
+{
+    InvoiceListModel::Services list;
+    list.context = &context;
+    list.auth = m_services->authController();
+    list.invoiceSync = m_services->invoiceSyncService();
+    list.client = sharedBackendClient();
+    list.clock = m_clock;
+    list.notifications = m_notificationCenter;
+    list.sheet = newInvoiceSheetDependencies(context);
+    return new InvoiceListEnvironment(std::move(list), this);
+}
+
+NewInvoiceSheetModel::Dependencies VeltoApp::newInvoiceSheetDependencies(ModelContext &context)
 {
     NewInvoiceSheetModel::Dependencies deps;
     deps.context = &context;
@@ -616,15 +643,7 @@ QObject *VeltoApp::createInvoiceListEnvironment(ModelContext &context)
                     co_await timer->pushUnsyncedEntries(500);
             });
     };
-    InvoiceListModel::Services list;
-    list.context = &context;
-    list.auth = m_services->authController();
-    list.invoiceSync = m_services->invoiceSyncService();
-    list.client = sharedBackendClient();
-    list.clock = m_clock;
-    list.notifications = m_notificationCenter;
-    list.sheet = std::move(deps);
-    return new InvoiceListEnvironment(std::move(list), this);
+    return deps;
 }
 
 QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)
@@ -645,6 +664,19 @@ QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)
     return environment;
 }
 
+QObject *VeltoApp::createTeamEnvironment()
+{
+    TeamEnvironment::Services services;
+    services.client = sharedBackendClient();
+    services.auth = m_services->authController();
+    services.stripe = m_services->stripeService();
+    services.workManagement = m_workManagement;
+    services.flags = m_services->releaseFlagService();
+    services.notifications = m_notificationCenter;
+    services.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
+    return new TeamEnvironment(std::move(services), this);
+}
+
 QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client)
 {
     InvoiceDetailModel::Dependencies deps;
@@ -657,6 +689,19 @@ QObject *VeltoApp::createInvoiceDetailEnvironment(ModelContext &context, Supabas
         return auth ? auth->workspaceId() : std::nullopt;
     };
     deps.backendUrl = client.url().toString();
+    SendInvoiceSheetModel::Dependencies send;
+    send.context = &context;
+    send.sendService = m_services->sendInvoiceService();
+    send.syncService = m_services->invoiceSyncService();
+    send.workspaceId = deps.workspaceId;
+    send.backendUrl = client.url();
+    // No renderer given: the invoice PDF drawn on its worker thread from a snapshot.
+    auto *presenter = new SendInvoiceSheetPresenter(std::move(send), this);
+    m_sendInvoiceSheetPresenter = presenter;
+    deps.presentSendSheet = [presenter = QPointer(presenter)](QUuid invoiceId) {
+        if (presenter)
+            presenter->present(invoiceId.toString(QUuid::WithoutBraces));
+    };
     deps.fetchReminders = [client = &client](QUuid invoiceId, int limit) {
         return InvoiceReminderLogService(*client).fetchRemindersForInvoice(invoiceId, limit);
     };
@@ -703,6 +748,7 @@ SettingsEnvironment *VeltoApp::makeSettingsEnvironment(ModelContext &context)
     services.shortcuts = m_shortcutRegistrar;
     services.appearance = m_appearance;
     services.workManagement = m_workManagement;
+    services.frontmost = m_frontmost.get();
     services.calendarStore = [] { return createDesktopEventStore(); };
     services.launchAtLogin = LaunchAtLogin::forThisProgram();
     services.backendUrl = sharedBackendClient()->url();

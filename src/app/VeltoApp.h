@@ -2,6 +2,7 @@
 
 #include "app/AppEnvironment.h"
 #include "app/TimerDeepLinkRouter.h"
+#include "invoices/NewInvoiceSheetModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "ui/tracking/palette/CommandPaletteServices.h"
 
@@ -78,7 +79,9 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *summaryEnvironment READ summaryEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *sheets READ sheets NOTIFY readyChanged)
     Q_PROPERTY(QObject *estimates READ estimates NOTIFY readyChanged)
+    Q_PROPERTY(QObject *activityRules READ activityRules NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
+    Q_PROPERTY(QObject *team READ team NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(
@@ -86,6 +89,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *invoiceListEnvironment READ invoiceListEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoiceDetailEnvironment READ invoiceDetailEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *reportSheetPresenter READ reportSheetPresenter NOTIFY readyChanged)
+    Q_PROPERTY(QObject *sendInvoiceSheetPresenter READ sendInvoiceSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(QObject *trackingLedger READ trackingLedger NOTIFY readyChanged)
     Q_PROPERTY(QObject *backupSettings READ backupSettings NOTIFY backupSettingsChanged)
     Q_PROPERTY(QObject *settingsEnvironment READ settingsEnvironment NOTIFY readyChanged)
@@ -172,7 +176,10 @@ public:
     QObject *sheets() const { return m_sheets; }
     /// The estimate screens' environment.
     QObject *estimates() const { return m_estimates; }
+    /// The Rules section's model.
+    QObject *activityRules() const { return m_activityRules; }
     QObject *invoices() const { return m_invoices; }
+    QObject *team() const { return m_team; }
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     /// Shows the project association sheet the command palette asks for.
@@ -181,6 +188,8 @@ public:
     /// What the invoice list opens an invoice with.
     QObject *invoiceDetailEnvironment() const { return m_invoiceDetailEnvironment; }
     QObject *reportSheetPresenter() const { return m_reportSheetPresenter; }
+    /// The send sheet the invoice detail opens.
+    QObject *sendInvoiceSheetPresenter() const { return m_sendInvoiceSheetPresenter; }
     /// The launch-time session restore has ended; until then the main window shows its splash.
     bool initialSessionRestoreCompleted() const { return m_initialSessionRestoreCompleted; }
     StoreBackups *storeBackups() const { return m_storeBackups; }
@@ -214,6 +223,9 @@ private:
     QObject *createInvoiceListEnvironment(ModelContext &context);
     /// The Invoices screen with its dashboard and payments banner.
     QObject *createInvoicesEnvironment(ModelContext &context);
+    QObject *createTeamEnvironment();
+    NewInvoiceSheetModel::Dependencies newInvoiceSheetDependencies(ModelContext &context);
+    /// The invoice detail, with the send sheet it opens.
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     QObject *createReportSheetPresenter(ModelContext &context);
     void makeCommandPaletteLauncher();
@@ -269,7 +281,9 @@ private:
     QObject *m_summaryEnvironment = nullptr;
     QObject *m_sheets = nullptr;
     QObject *m_estimates = nullptr;
+    QObject *m_activityRules = nullptr;
     QObject *m_invoices = nullptr;
+    QObject *m_team = nullptr;
     QObject *m_aiReportsList = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
@@ -277,6 +291,7 @@ private:
     QObject *m_invoiceListEnvironment = nullptr;
     QObject *m_invoiceDetailEnvironment = nullptr;
     QObject *m_reportSheetPresenter = nullptr;
+    QObject *m_sendInvoiceSheetPresenter = nullptr;
     SettingsEnvironment *m_settingsEnvironment = nullptr;
     SessionHandOvers *m_sessionHandOvers = nullptr;
     bool m_launchFollowUpStarted = false;

@@ -1,22 +1,12 @@
 #include "reports/ReportPdfPages.h"
 
 #include "platform/pdf/PdfCanvas.h"
+#include "platform/pdf/PdfProductMark.h"
 #include "reports/ReportPdfStyle.h"
 
 #include <QSvgRenderer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The stopwatch of the logo in one colour, as the main window's product mark draws it.
-const QByteArray reportProductMarkSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 18 18">
-<rect x="7.92" y="0.36" width="2.52" height="1.8" rx="0.5" fill="#737373"/>
-<circle cx="9" cy="10.08" r="5.76" fill="none" stroke="#737373" stroke-width="1.8"/>
-<rect x="8.1" y="6.08" width="1.8" height="4.26" rx="0.9" fill="#737373"/>
-</svg>)"_ba;
-
-} // namespace
 
 ReportPdfPages::ReportPdfPages(PdfCanvas &canvas, const ReportPdfStyle &style, QString footerLabel)
     : m_canvas(canvas)
@@ -38,7 +28,7 @@ void ReportPdfPages::drawRule(qreal y)
 void ReportPdfPages::drawFooter()
 {
     m_canvas.strokeHorizontalLine(contentLeft, contentRight, 54, m_style.separatorColor, 0.5);
-    QSvgRenderer mark(reportProductMarkSvg);
+    QSvgRenderer mark(PdfProductMark::svg());
     const qreal textX = m_canvas.drawSvg(mark, QRectF(60, 33, 9, 9)) ? 74 : 60;
     m_canvas.drawText(
         u"Velto · "_s + m_footerLabel, textX, 40, m_style.tableHeaderFont, m_style.textSecondaryColor);

@@ -63,6 +63,7 @@ bool ServerClockOffset::addAnswer(
     const std::optional<QDateTime> serverDate = parseHttpDate(dateHeader);
     if (!serverDate || !receivedAt.isValid())
         return false;
+    m_lastServerDate = serverDate;
     roundTripMs = std::max<qint64>(0, roundTripMs);
     const QDateTime middle = receivedAt.addMSecs(-roundTripMs / 2);
     m_samples.push_back({middle.msecsTo(*serverDate) + halfHeaderSecond, roundTripMs});

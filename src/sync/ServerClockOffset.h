@@ -33,6 +33,9 @@ public:
     /// Server time minus device time, in milliseconds; 0 until an answer was measured.
     qint64 offsetMs() const { return m_offsetMs; }
     bool isMeasured() const { return !m_samples.empty(); }
+    /// The server's own time in the last answer's Date header, to the second; nothing before one.
+    /// Unlike an estimate it holds whatever this device's clock does meanwhile.
+    const std::optional<QDateTime> &lastServerDate() const { return m_lastServerDate; }
     /// A time of this device's clock on the server's clock.
     QDateTime toServerTime(const QDateTime &deviceTime) const { return deviceTime.addMSecs(m_offsetMs); }
 
@@ -57,4 +60,5 @@ private:
     std::deque<Sample> m_samples;
     qint64 m_offsetMs = 0;
     qint64 m_loggedOffsetMs = 0;
+    std::optional<QDateTime> m_lastServerDate;
 };

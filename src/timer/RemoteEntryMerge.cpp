@@ -83,13 +83,13 @@ private:
 /// Decides, field by field, which side's value an entry keeps for one row.
 class FieldDecision {
 public:
-    FieldDecision(
-        const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task, qint64 serverOffsetMs)
+    FieldDecision(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task,
+        qint64 serverOffsetMs, const QString &baseText)
         : m_entry(entry)
         , m_row(row)
         , m_task(task)
         , m_localIsAgreed(!entry.needsSync() && !entry.holdsServerValues())
-        , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(entry.serverBase()))
+        , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(baseText))
         , m_remoteIsLater(row.updatedAt > entry.updatedAt().addMSecs(serverOffsetMs))
     {
     }
@@ -406,7 +406,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
 RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task)
 {
-    const FieldDecision decision(entry, row, task, m_serverOffsetMs);
+    const FieldDecision decision(entry, row, task, m_serverOffsetMs, baseTextFor(entry, row, task));
     const RemoteFields fields = decision.remoteFields();
     const QDateTime localStart = entry.startedAt();
     const std::optional<QDateTime> localEnd = entry.endedAt();
@@ -447,6 +447,30 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
     entry.setServerBase(pending ? TimeEntryServerValues::baseTextOf(row, task)
                                 : TimeEntryServerForm::datedText(row.updatedAt));
     return {&entry, Outcome::Merged, pending};
+}
+
+QString RemoteEntryMerge::baseTextFor(
+    const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task) const
+{
+    if (!entry.serverBase().isEmpty() || !m_unansweredUploads)
+        return entry.serverBase();
+    const UnansweredUpload sent = m_unansweredUploads(entry.id());
+    if (sent.isEmpty())
+        return {};
+    // The call on its way when the row is its echo; else the lost one, which reached the server
+    // first and which another device may have changed since.
+    const auto isEcho = [&row, task](const QString &text) {
+        QJsonObject values = ServerBase::fromText(text).values();
+        values.remove(u"updated_at"_s);
+        return !values.isEmpty() && values == TimeEntryServerValues::ofRow(row, task);
+    };
+    QString chosen = !sent.inFlight.isEmpty() && (sent.lost.isEmpty() || isEcho(sent.inFlight))
+        ? sent.inFlight
+        : sent.lost;
+    qCInfo(lcTimerEngine).noquote()
+        << u"[upsertLocalEntry] Row of entry %1 merged against what its unanswered first upload sent"_s.arg(
+               TimerLogText::shortId(entry.id()));
+    return chosen;
 }
 
 bool RemoteEntryMerge::notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row)

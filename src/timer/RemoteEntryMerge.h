@@ -1,10 +1,12 @@
 #pragma once
 
 #include "sync/timeentries/RemoteTimeEntryRow.h"
+#include "sync/timeentries/UnansweredUpload.h"
 
 #include <QHash>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class ModelContext;
@@ -52,6 +54,13 @@ public:
     RemoteEntryMerge(const RemoteEntryMerge &) = delete;
     RemoteEntryMerge &operator=(const RemoteEntryMerge &) = delete;
 
+    /// What this device's first uploads without an answer sent, by entry: the row of an entry without
+    /// a base merges against it, so the echo of such an upload changes nothing made here meanwhile.
+    void setUnansweredUploads(std::function<UnansweredUpload(const QUuid &)> lookup)
+    {
+        m_unansweredUploads = std::move(lookup);
+    }
+
     Result merge(const RemoteTimeEntryRow &row);
     /// The entry that now stands for the row, or null when the row was ignored.
     TimeEntry *upsertLocalEntry(const RemoteTimeEntryRow &row) { return merge(row).entry; }
@@ -63,6 +72,8 @@ public:
 
 private:
     Result mergeInto(TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task);
+    /// The values the row is merged against: the entry's base, or what an unanswered upload sent.
+    QString baseTextFor(const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task) const;
     TimeEntry *create(const RemoteTimeEntryRow &row, TaskItem *task);
     /// Brings back an entry whose delete the server confirmed, as this device last had it, for the
     /// row to merge into; null when the tombstone kept no values. The tombstone goes.
@@ -78,4 +89,5 @@ private:
     qsizetype m_rowsWithoutTask = 0;
     QHash<QUuid, qsizetype> m_missingTasks;
     bool m_projectsBehindTasks = false;
+    std::function<UnansweredUpload(const QUuid &)> m_unansweredUploads;
 };

@@ -1,6 +1,7 @@
 // Server rows reaching the store and the running timer: realtime changes and pulled rows.
 #include "timer/ServerRowFollower.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "models/Project.h"
@@ -113,7 +114,9 @@ void ServerRowFollower::applyRealtimeBatch()
     bool projectsBehindTasks = false;
     ++m_remoteEntryBatchDepth;
     {
-        RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId());
+        RemoteEntryMerge merge(
+            m_engine.modelContext(), m_engine.currentUserId(), m_engine.serverClockOffsetMs());
+        knowUnansweredUploads(merge);
         for (const QueuedChange &queued : batch) {
             if (scopeStillCurrent(queued.scope, u"a realtime change"_s))
                 apply(queued.change, merge);
@@ -137,10 +140,18 @@ void ServerRowFollower::applyRealtimeBatch()
 QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
     RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId(), m_engine.serverClockOffsetMs());
+    knowUnansweredUploads(merge);
     apply(change, merge);
     if (merge.foundProjectsBehindTasks())
         uploadProjectRepairsSoon();
     co_return;
+}
+
+void ServerRowFollower::knowUnansweredUploads(RemoteEntryMerge &merge) const
+{
+    merge.setUnansweredUploads([service = QPointer(m_engine.timeEntrySyncService())](const QUuid &id) {
+        return service ? service->unansweredUpload(id) : UnansweredUpload {};
+    });
 }
 
 bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge)
@@ -296,8 +307,10 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     const PullLabels labels {u"pulled time entries"_s, u"Remote time-entry fetch failed: %1"_s};
     const QPointer<ServerRowFollower> self(this);
     QSet<QUuid> agreed = agreedEntries(*userId, workspaceId);
-    // A pull that succeeds sees every delete made before it started.
-    const QDateTime startedAt = service->serverNow();
+    // A pull that succeeds sees every delete made before it started: on the server's clock, its
+    // answer's time less how long the pull took.
+    QElapsedTimer pulling;
+    pulling.start();
     // Newest start last, so that of several running rows the newest ends up current.
     std::optional<QList<RemoteTimeEntryRow>> rows
         = co_await applyPull(service->fetchRecentEntries(*userId, workspaceId, limit), *userId, labels, true);
@@ -312,8 +325,8 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
         co_return;
     // The first pull of the scope is where the catch-up of deletes starts from; a launch that
     // could not pull (offline) leaves it to the first catch-up.
-    if (!m_deletesCheckedAt)
-        m_deletesCheckedAt = startedAt;
+    if (!m_deletesCheckedAt && service)
+        m_deletesCheckedAt = service->lastAnswerServerTime().addMSecs(-pulling.elapsed());
     if (restored && lookedUp)
         RestoredStoreLookup::finish(storePath);
 }
@@ -360,6 +373,7 @@ bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
     {
         // One merge for the pull: its task index is built once and its missing tasks logged once.
         RemoteEntryMerge merge(m_engine.modelContext(), userId, m_engine.serverClockOffsetMs());
+        knowUnansweredUploads(merge);
         qsizetype applied = 0;
         for (const RemoteTimeEntryRow &row : rows)
             applied += apply(RemoteTimeEntryChange::upsert(row), merge) ? 1 : 0;

@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 class RemoteEntryMerge;
@@ -59,7 +60,9 @@ public:
     BackgroundTask *realtimeStartupSyncTask() const { return m_realtimeStartupSyncTask; }
     const std::optional<QString> &lastRealtimeStartupSyncKey() const { return m_lastRealtimeStartupSyncKey; }
     const QDateTime &lastRealtimeStartupSyncAt() const { return m_lastRealtimeStartupSyncAt; }
-    void scheduleReachabilityRestore();
+    /// The catch-up after the network returned, once `wait` has passed on the device clock (its
+    /// debounce when none is given).
+    void scheduleReachabilityRestore(std::optional<std::chrono::milliseconds> wait = std::nullopt);
     /// After realtime joined again: pulls the rows changed since the last one seen (the recent rows
     /// when none was seen yet), since changes of the outage were not delivered.
     void catchUpAfterRejoin();
@@ -103,6 +106,8 @@ private:
     /// Applies one change through `merge`, which may serve a whole pull; answers whether the store
     /// changed.
     bool apply(const RemoteTimeEntryChange &change, RemoteEntryMerge &merge);
+    /// Lets the merge see what this device's unanswered first uploads sent.
+    void knowUnansweredUploads(RemoteEntryMerge &merge) const;
     /// A line about one row: info for a single change, debug within a pull.
     void logRow(const QString &line) const;
     /// Whether the change is of a row of the signed-in user; another user's is never merged.
@@ -138,5 +143,7 @@ private:
     std::optional<QDateTime> m_deletesCheckedAt;
     QPointer<BackgroundTask> m_reachabilityRestoreTask;
     bool m_isReachabilityRestoreSyncRunning = false;
+    /// The network returned again while the catch-up ran: it runs once more after it.
+    bool m_reachabilityRestoreAgain = false;
     QDateTime m_lastReachabilityRestoreSyncAt;
 };

@@ -2,6 +2,8 @@
 // of the newest rows shows them as rows it should hold and does not.
 #include "timer/ServerRowFollower.h"
 
+#include <QElapsedTimer>
+
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
@@ -170,6 +172,8 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
     const QPointer<ServerRowFollower> self(this);
     const SessionScope scope = m_engine.sessionScope();
     QList<RemoteTimeEntryRow> deleted;
+    QElapsedTimer asking;
+    asking.start();
     try {
         deleted = co_await service->fetchEntriesDeletedSince(userId, since);
     } catch (...) {
@@ -180,9 +184,10 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
     }
     if (!self || !scopeStillCurrent(scope, u"the entries deleted during the outage"_s))
         co_return;
-    // Read after the answer, which measured the server's clock again: the device's may have jumped.
+    // The server's own time of the answer, less the wait: this device's clock may have jumped since
+    // the offset was last estimated, and a mark ahead of the server's time would hide later deletes.
     if (service)
-        m_deletesCheckedAt = service->serverNow();
+        m_deletesCheckedAt = service->lastAnswerServerTime().addMSecs(-asking.elapsed());
     ModelContext &context = m_engine.modelContext();
     int removed = 0;
     for (const RemoteTimeEntryRow &row : std::as_const(deleted)) {

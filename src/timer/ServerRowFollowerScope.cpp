@@ -147,15 +147,14 @@ QCoro::Task<> ServerRowFollower::catchUpAfterOutage(QUuid userId, std::optional<
         co_await catchUpDeletes(userId);
 }
 
-void ServerRowFollower::scheduleReachabilityRestore()
+void ServerRowFollower::scheduleReachabilityRestore(std::optional<std::chrono::milliseconds> wait)
 {
     if (m_reachabilityRestoreTask)
         m_reachabilityRestoreTask->cancel();
+    const std::chrono::milliseconds delay = wait.value_or(reachabilityDebounce);
     m_reachabilityRestoreTask = BackgroundTask::start(
-        this, [](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
-            if (!self
-                || !co_await Waits::sleepFor(self->m_engine.environment().clock, reachabilityDebounce, token)
-                || !self)
+        this, [delay](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
+            if (!self || !co_await Waits::sleepFor(self->m_engine.environment().clock, delay, token) || !self)
                 co_return;
             co_await self->reachabilityRestoreSync();
         });
@@ -163,14 +162,19 @@ void ServerRowFollower::scheduleReachabilityRestore()
 
 QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
 {
+    // A return of the network is never dropped: what changed during its outage is pulled by a run
+    // after the one going on, or once the throttle lets it.
     if (m_isReachabilityRestoreSyncRunning) {
         qCDebug(lcTimerEngine).noquote()
-            << u"reachability restore sync already running; skipping duplicate"_s;
+            << u"reachability restore sync already running; runs again after it"_s;
+        m_reachabilityRestoreAgain = true;
         co_return;
     }
-    if (double(m_lastReachabilityRestoreSyncAt.msecsTo(m_engine.now())) / 1000.0
-        < reachabilityThrottleSeconds) {
-        qCDebug(lcTimerEngine).noquote() << u"reachability restore sync throttled"_s;
+    const qint64 sinceLastMs = m_lastReachabilityRestoreSyncAt.msecsTo(m_engine.now());
+    const qint64 throttleMs = qint64(reachabilityThrottleSeconds * 1000);
+    if (sinceLastMs >= 0 && sinceLastMs < throttleMs) {
+        qCDebug(lcTimerEngine).noquote() << u"reachability restore sync throttled; runs when it ends"_s;
+        scheduleReachabilityRestore(std::chrono::milliseconds(throttleMs - sinceLastMs));
         co_return;
     }
     m_isReachabilityRestoreSyncRunning = true;
@@ -194,6 +198,8 @@ QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
         co_return;
     m_isReachabilityRestoreSyncRunning = false;
     m_lastReachabilityRestoreSyncAt = m_engine.now();
+    if (std::exchange(m_reachabilityRestoreAgain, false))
+        scheduleReachabilityRestore();
 }
 
 // Task links

@@ -7,6 +7,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
+#include "platform/supabase/NextEmission.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
@@ -55,6 +56,46 @@ std::optional<QString> TimerUploader::scopeHoldReason(const TimeEntry &entry) co
 }
 
 QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
+{
+    const QPointer<TimerUploader> self(this);
+    if (m_passRunning) {
+        // Two passes over one entry at once each merge and send it on what they read; one may
+        // undo what the other learned (a delete merged by one, the kept stop sent by the other).
+        // A request during a pass runs once after it, with the largest limit asked for.
+        m_nextPassLimit = std::max(m_nextPassLimit.value_or(0), limit);
+        const quint64 awaited = m_passesStarted + 1;
+        while (self && m_passesEnded < awaited) {
+            if (!co_await NextEmission(this, &TimerUploader::uploadPassEnded))
+                co_return;
+        }
+        co_return;
+    }
+    m_passRunning = true;
+    std::optional<int> next = limit;
+    std::exception_ptr failure;
+    while (next) {
+        m_nextPassLimit.reset();
+        ++m_passesStarted;
+        try {
+            co_await runUploadPass(*next);
+        } catch (...) {
+            // The passes waiting behind this one still run; the failure goes to this caller.
+            if (!failure)
+                failure = std::current_exception();
+        }
+        if (!self)
+            break;
+        ++m_passesEnded;
+        next = m_nextPassLimit;
+        if (!next)
+            m_passRunning = false;
+        Q_EMIT uploadPassEnded();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> TimerUploader::runUploadPass(int limit)
 {
     const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
     if (!service)

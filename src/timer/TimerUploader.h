@@ -37,6 +37,8 @@ public:
     bool isPendingEntryInScope(const TimeEntry &entry) const;
     PendingTimeEntrySyncIssue makeSyncIssue(const TimeEntry &entry) const;
 
+    /// Uploads what waits, one pass at a time: a request made while a pass runs is answered by
+    /// one more pass after it, shared by every request made meanwhile.
     QCoro::Task<> pushUnsyncedEntries(int limit);
     QCoro::Task<bool> removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> entry);
     bool autoCloseStaleRunningEntry(
@@ -74,7 +76,11 @@ public:
     QCoro::Task<std::optional<QString>> deleteRemotely(QUuid entryId);
     void backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId);
 
+Q_SIGNALS:
+    void uploadPassEnded();
+
 private:
+    QCoro::Task<> runUploadPass(int limit);
     /// Whether the running row goes on to its upload (it may have been closed first).
     QCoro::Task<bool> checkRunningRowForUpload(
         ModelRef<TimeEntry> entry, QUuid userId, TimerUploadPass &pass);
@@ -104,4 +110,9 @@ private:
     /// that row only, so a change made elsewhere in between is merged first, never overwritten.
     QHash<QUuid, QDateTime> m_rowsRead;
     std::optional<std::vector<ModelRef<TimeEntry>>> m_pendingSyncEntriesCache;
+    bool m_passRunning = false;
+    /// The limit of the pass asked for while one runs, if any.
+    std::optional<int> m_nextPassLimit;
+    quint64 m_passesStarted = 0;
+    quint64 m_passesEnded = 0;
 };

@@ -104,12 +104,14 @@ private Q_SLOTS:
                         QJsonObject {{u"status"_s, u"completed"_s},
                             {u"report_id"_s, reportId.toString(QUuid::WithoutBraces)}}}})}});
         f->server.script(reportsTable, {{200, "[" + f->json(AIReportFlowFixture::row(reportId)) + "]"}});
+        const int sleepersBefore = f->clock.sleepers();
         const auto first = f->start(AIReportFlowFixture::request(), true);
         QTRY_COMPARE(f->server.requestsTo(jobsFunction).size(), 1);
         const auto second = f->start(AIReportFlowFixture::request(), true);
         QVERIFY(second->done);
         QCOMPARE(second->error, AIReportError::concurrentGeneration());
         QVERIFY(f->service->isGenerationInProgress());
+        QTRY_VERIFY(f->clock.sleepers() > sleepersBefore);
         f->clock.advance(2000);
         QTRY_VERIFY(first->done);
         QVERIFY(first->report);
@@ -133,9 +135,11 @@ private Q_SLOTS:
             {{200,
                 "[" + f->json(AIReportFlowFixture::row(reportId)) + "," + f->json(AIReportFlowFixture::row())
                     + "]"}});
+        const int sleepersBefore = f->clock.sleepers();
         const auto run = f->start(AIReportFlowFixture::request(), false);
         for (int poll = 1; poll <= 3; ++poll) {
             QTRY_COMPARE(f->server.requestsTo(jobsFunction).size(), poll);
+            QTRY_VERIFY(f->clock.sleepers() > sleepersBefore);
             QCOMPARE(f->service->progressStage(),
                 AIReportProgressStage(AIReportProgressStage::Kind::GeneratingInsights));
             f->clock.advance(2000);
@@ -159,8 +163,10 @@ private Q_SLOTS:
     {
         f->server.script(generateFunction, {{202, f->json({{u"job_id"_s, u"job-3"_s}})}});
         f->server.script(jobsFunction, {{200, R"({"status":{"status":"Completed","report_id":null}})"}});
+        const int sleepersBefore = f->clock.sleepers();
         const auto run = f->start(AIReportFlowFixture::request(), false);
         QTRY_COMPARE(f->server.requestsTo(jobsFunction).size(), 1);
+        QTRY_VERIFY(f->clock.sleepers() > sleepersBefore);
         f->clock.advance(2000);
         QTRY_COMPARE(f->server.requestsTo(jobsFunction).size(), 2);
         f->clock.advance(AIReportService::jobDeadlineSeconds * 1000);
@@ -381,8 +387,10 @@ private Q_SLOTS:
     {
         f->server.script(generateFunction, {{202, f->json({{u"job_id"_s, u"job-7"_s}})}});
         f->server.script(jobsFunction, {{200, R"({"status":{"status":"running"}})"}});
+        const int sleepersBefore = f->clock.sleepers();
         const auto running = f->start(AIReportFlowFixture::request(), false);
         QTRY_COMPARE(f->server.requestsTo(jobsFunction).size(), 1);
+        QTRY_VERIFY(f->clock.sleepers() > sleepersBefore);
         AIReportQueueRunner runner(f->service.get(), [this] { return &f->context(); });
         f->service->generationQueue()->enqueue(
             AIReportFlowFixture::request(), f->clock.now(), f->clock.now());

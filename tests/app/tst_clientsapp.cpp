@@ -1,5 +1,7 @@
 // The running program against the local backend with the demo account, on the Clients section:
-// Northwind Studio's tiles, 30-day chart, the stand-in's insight and its project cards; archiving a
+// Northwind Studio's tiles, 30-day chart, the stand-in's insight and its project cards; its seeded
+// invoices ("1 overdue", invoiced and outstanding, the activity with the overdue invoice's two
+// notifications, "Send another" e-mailing a third, "Invoice" opening the sheet for it); archiving a
 // project through the screen reaches the backend; Ctrl+N opens the client editor on Clients (three
 // times, Escape between) and the new-task sheet on Tracking, one per press. A process of its own,
 // since the backend client is made once per process.
@@ -9,7 +11,9 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "invoices/NewInvoiceSheetPresenter.h"
 #include "models/Client.h"
+#include "models/Invoice.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "platform/foundation/Settings.h"
@@ -17,6 +21,8 @@
 #include "timer/TimerEngine.h"
 #include "ui/clients/ClientDetailModel.h"
 #include "ui/clients/ClientInsightsService.h"
+#include "ui/clients/ClientInvoiceActivityModel.h"
+#include "ui/clients/ClientListModel.h"
 #include "ui/clients/ClientsInspectorModel.h"
 #include "ui/clients/ClientsViewModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
@@ -42,6 +48,8 @@ using AppWindowProbe::save;
 
 class TestClientsApp : public QObject {
     Q_OBJECT
+
+    void seededInvoices(localbackend::LocalBackend &backend, ClientsViewModel &screen, ModelContext &context);
 
 private Q_SLOTS:
     void demoClientsAndCtrlN()
@@ -92,6 +100,9 @@ private Q_SLOTS:
         QVERIFY(screen->insights()->insightsState().text.contains(u"Northwind Studio"_s));
         QVERIFY(screen->detail()->content().cards.size() >= 2);
         save(main, u"app-clients-northwind.png"_s);
+        seededInvoices(*demo.backend, *screen, timer->modelContext());
+        if (QTest::currentTestFailed())
+            return;
 
         // Archiving a project reaches the backend and hides its card until archived ones show.
         const qsizetype cards = screen->detail()->content().cards.size();
@@ -128,6 +139,38 @@ private Q_SLOTS:
         timer->stop();
     }
 };
+
+void TestClientsApp::seededInvoices(
+    localbackend::LocalBackend &backend, ClientsViewModel &screen, ModelContext &context)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(context.fetch<Invoice>().size(), size_t(3), 10000);
+    QTRY_COMPARE(screen.clients()->rows().value(0).extraChip, u"1 overdue"_s);
+    QStringList labels;
+    for (const QVariant &tile : screen.detail()->tiles())
+        labels.append(tile.toMap().value(u"label"_s).toString());
+    QVERIFY(labels.contains(u"Amount Invoiced"_s) && labels.contains(u"Outstanding Balance"_s));
+    ClientInvoiceActivityModel *activity = screen.invoiceActivity();
+    QTRY_COMPARE(activity->rows().size(), 3);
+    const auto row = [&](int index) { return activity->rows().value(index).toMap(); };
+    QCOMPARE(row(0).value(u"number"_s).toString(), u"Draft"_s);
+    QCOMPARE(row(1).value(u"number"_s).toString(), u"INV-1"_s);
+    QCOMPARE(row(2).value(u"statusText"_s).toString(), u"Paid"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(row(1).value(u"reminders"_s).toList().size(), 2, 10000);
+    QCOMPARE(row(1).value(u"buttonText"_s).toString(), u"Send another"_s);
+
+    const qsizetype mails = backend.mailbox().messagesTo(u"billing@northwind.test"_s).size();
+    activity->sendReminder(row(1).value(u"invoiceId"_s).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(row(1).value(u"reminders"_s).toList().size(), 3, 10000);
+    QCOMPARE(backend.mailbox().messagesTo(u"billing@northwind.test"_s).size(), mails + 1);
+    QVERIFY(activity->errorText().isEmpty());
+
+    screen.createInvoice();
+    QTRY_VERIFY(screen.invoiceSheets()->sheet());
+    QCOMPARE(screen.invoiceSheets()->sheet()->selectedClientIdText(),
+        screen.selectedClient()->id().toString(QUuid::WithoutBraces));
+    screen.invoiceSheets()->dismiss();
+    QVERIFY(screen.invoicePreselectedClientId().isEmpty());
+}
 
 QTEST_MAIN(TestClientsApp)
 #include "tst_clientsapp.moc"

@@ -88,7 +88,13 @@ const SeedRow seedRows[] = {
     {"invoice_payments", "owner",
         R"({"id":"{yW}","invoice_id":"{vW}","amount":10,"paid_at":"2026-12-01T09:00:00.000Z"})"},
     {"workspace_invoice_settings", "owner", R"({"id":"{sW}","workspace_id":"{W}"})"},
+    {"webhook_subscriptions", "admin",
+        R"({"id":"{hW}","workspace_id":"{W}","url":"https://hooks.example.com/velto","events":["time_entry.stopped"]})"},
 };
+/// An attempt the delivery logged (no user writes the table).
+const char *const deliveryRow
+    = "INSERT INTO webhook_delivery_logs (id, webhook_subscription_id, workspace_id, event, status)"
+      " VALUES (?, ?, ?, 'time_entry.stopped', 'sent')";
 /// The reminder the sending function logged (no user writes the table).
 const char *const reminderRow
     = "INSERT INTO invoice_reminders (id, invoice_id, workspace_id, recipient_email)"
@@ -98,11 +104,11 @@ const char *const deletedEntries[] = {"dM"};
 /// The seeded object of the avatars bucket, and who stored it.
 const char *const logoPath = "workspaces/{W}/logo.png";
 const char *const logoWriter = "admin";
-const char *const dataTables[]
-    = {"user_preferences", "invoice_reminders", "invoice_payments", "invoice_line_items", "invoices",
-        "workspace_invoice_settings", "activity_category_summaries", "activity_sessions", "activity_rules",
-        "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients",
-        "workspace_invites", "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
+const char *const dataTables[] = {"webhook_delivery_logs", "webhook_subscriptions", "user_preferences",
+    "invoice_reminders", "invoice_payments", "invoice_line_items", "invoices", "workspace_invoice_settings",
+    "activity_category_summaries", "activity_sessions", "activity_rules", "ai_reports", "time_entries",
+    "deleted_time_entries", "tasks", "projects", "clients", "workspace_invites", "workspace_members",
+    "release_flag_rules", "workspaces", "storage_objects"};
 
 QString compact(const QJsonObject &values)
 {
@@ -171,8 +177,9 @@ void AccessParityTest::initTestCase()
         LocalBackendFixture::accessToken(m_local->backend().auth().startSession(unconfirmedId)));
     m_seed.ids.insert(u"unconfirmed"_s, unconfirmedId);
     m_hosted->addUser(QUuid::fromString(unconfirmedId), u"unconfirmed@parity.test"_s, false);
-    for (const char *name : {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW",
-             "eM", "eO", "eX", "dM", "rR", "aM", "aO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW", "uP"})
+    for (const char *name :
+        {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW", "eM", "eO", "eX", "dM",
+            "rR", "aM", "aO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW", "uP", "hW", "gW"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_seed.ids.insert(u"MEMBER"_s, m_seed.ids.value(u"member"_s).toUpper());
     m_seed.ids.insert(u"WUPPER"_s, m_seed.ids.value(u"W"_s).toUpper());
@@ -211,6 +218,11 @@ void AccessParityTest::initTestCase()
                                     .replace(u"INTO invoice_reminders"_s, u"INTO public.invoice_reminders"_s),
             {m_seed.ids.value(u"nW"_s), m_seed.ids.value(u"vW"_s), m_seed.ids.value(u"W"_s)});
     QVERIFY2(reminded.ok, qPrintable(reminded.message));
+    const SqlOutcome delivered = m_hosted->asSuperuser(
+        QString::fromLatin1(deliveryRow)
+            .replace(u"INTO webhook_delivery_logs"_s, u"INTO public.webhook_delivery_logs"_s),
+        {m_seed.ids.value(u"gW"_s), m_seed.ids.value(u"hW"_s), m_seed.ids.value(u"W"_s)});
+    QVERIFY2(delivered.ok, qPrintable(delivered.message));
 }
 
 void AccessParityTest::seedLocal()
@@ -264,6 +276,8 @@ void AccessParityTest::seedLocal()
         {m_seed.ids.value(u"rR"_s), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)});
     m_local->backend().database().query(QString::fromLatin1(reminderRow),
         {m_seed.ids.value(u"nW"_s), m_seed.ids.value(u"vW"_s), m_seed.ids.value(u"W"_s)});
+    m_local->backend().database().query(QString::fromLatin1(deliveryRow),
+        {m_seed.ids.value(u"gW"_s), m_seed.ids.value(u"hW"_s), m_seed.ids.value(u"W"_s)});
 }
 
 QJsonObject AccessParityTest::caseValues(const AccessCase &c, const QString &newId) const

@@ -54,6 +54,7 @@ class InvoiceDetailViewTest : public QObject {
     const QUuid m_workspace = QUuid::createUuid();
     Client *m_client = nullptr;
     QTemporaryDir m_exports;
+    QList<QUuid> m_sheetsOpened;
 
     ModelContext &context() { return m_store->mainContext(); }
 
@@ -78,6 +79,7 @@ class InvoiceDetailViewTest : public QObject {
             co_return entries.mid(0, limit);
         };
         deps.openPreview = [](const QString &) {};
+        deps.presentSendSheet = [this](QUuid id) { m_sheetsOpened.append(id); };
         deps.exportFolder = [this] { return std::optional<QString>(m_exports.path()); };
         return std::make_unique<InvoiceDetailModel>(deps, invoice->id());
     }
@@ -135,6 +137,20 @@ class InvoiceDetailViewTest : public QObject {
     static QQuickItem *anywhere(QQuickView &view, const QString &name)
     {
         return KitViewFixture::find(view.contentItem(), name);
+    }
+
+    /// The item of that name that is on screen now, popups included; closed dialogs are skipped.
+    static QQuickItem *shownNamed(QQuickItem *from, const QString &name)
+    {
+        if (!from->isVisible())
+            return nullptr;
+        if (from->objectName() == name)
+            return from;
+        for (QQuickItem *child : from->childItems()) {
+            if (QQuickItem *found = shownNamed(child, name))
+                return found;
+        }
+        return nullptr;
     }
 
     void shoot(QQuickView &view, const QString &name, bool dark, bool foot = false)
@@ -288,6 +304,18 @@ private Q_SLOTS:
         shoot(*view, u"status-dialog"_s, dark);
         model->cancelStatusChange();
         QVERIFY(!model->hasPendingStatus());
+
+        // Send Invoice for a client without e-mail: the alert, closed by Return on its one button.
+        m_client->setEmail(std::nullopt);
+        KitViewFixture::click(*view, KitViewFixture::item(*view, u"sendInvoiceButton"_s));
+        QTRY_VERIFY(model->showNoEmailAlert());
+        QTRY_VERIFY(shownNamed(view->contentItem(), u"dialogCancel"_s));
+        QCOMPARE(shownNamed(view->contentItem(), u"dialogCancel"_s)->property("text").toString(), u"OK"_s);
+        shoot(*view, u"no-email-dialog"_s, dark);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!model->showNoEmailAlert());
+        QVERIFY(draft->invoiceNumber().isEmpty());
+        QVERIFY(m_sheetsOpened.isEmpty());
 
         // Deleted here (by a fetch, say): only the placeholder.
         context().remove(draft);

@@ -7,6 +7,7 @@
 #include "backend/AuthTestHarness.h"
 #include "invoices/dashboard/InvoiceDashboardModel.h"
 #include "invoices/home/InvoicesHomeModel.h"
+#include "invoices/pdf/InvoicePdfInput.h"
 #include "invoices/sending/SendInvoiceService.h"
 #include "invoices/sending/SendInvoiceSheetModel.h"
 #include "invoices/sending/StripeService.h"
@@ -307,8 +308,7 @@ private Q_SLOTS:
         draft->setCurrency(u"JPY"_s);
         SendInvoiceSheetModel::Dependencies deps {&context(), &sender, nullptr,
             [this] { return scope.workspaceId(); }, auth->client().url(),
-            [](const Invoice &, const WorkspaceInvoiceSettings &, const Client *,
-                const std::optional<QUrl> &) { return std::optional(viewsPdf()); }};
+            [](InvoicePdfInput) -> QCoro::Task<std::optional<QByteArray>> { co_return viewsPdf(); }};
         SendInvoiceSheetModel sheet(deps, draft);
         QCOMPARE(sheet.amountText(), u"¥700.00"_s);
         const QVariantMap props {{u"sheetModel"_s, QVariant::fromValue(&sheet)}};

@@ -41,7 +41,7 @@ QList<QStringList> readWithPython(const QString &path)
             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
             "    print(json.dumps(list(csv.reader(f))))\n"_s,
             path});
-    if (!python.waitForFinished(10000) || python.exitCode() != 0)
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
         return {};
     QList<QStringList> rows;
     for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {

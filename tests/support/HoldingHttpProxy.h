@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 class HoldingHttpProxy {
 public:
@@ -70,6 +71,17 @@ public:
 
     /// Requests from now on pass; the waiting ones keep waiting.
     void stopHolding() { m_held.clear(); }
+    /// Sends on the waiting requests whose target contains `fragment`; the others keep waiting, and
+    /// requests from now on are held as before.
+    void release(const QByteArray &fragment)
+    {
+        for (const auto &link : m_links) {
+            if (link->waiting && link->waitingTarget.contains(fragment)) {
+                link->waiting = false;
+                forward(*link, true);
+            }
+        }
+    }
     /// Stops holding and sends every waiting request on.
     void release()
     {
@@ -87,6 +99,7 @@ private:
         QByteArray inbound;
         bool raw = false;
         bool waiting = false;
+        QByteArray waitingTarget;
         bool answerLost = false;
     };
 
@@ -127,7 +140,8 @@ private:
         });
     }
 
-    void forward(Link &link)
+    /// `released`: the first request was held and goes on now.
+    void forward(Link &link, bool released = false)
     {
         while (!link.inbound.isEmpty() && !link.waiting) {
             if (link.raw) {
@@ -152,9 +166,11 @@ private:
             const qsizetype total = headerEnd + 4 + length;
             if (link.inbound.size() < total)
                 return;
+            const bool passes = std::exchange(released, false);
             for (const QByteArray &fragment : std::as_const(m_held)) {
-                if (target.contains(fragment)) {
+                if (!passes && target.contains(fragment)) {
                     link.waiting = true;
+                    link.waitingTarget = target;
                     return;
                 }
             }

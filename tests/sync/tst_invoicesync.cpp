@@ -161,6 +161,38 @@ private Q_SLOTS:
         QCOMPARE(copy->taxRate(), dec("0.085"));
     }
 
+    void childrenMadeOnAPulledInvoiceStayOnIt()
+    {
+        auto ann = device(m_ann);
+        Invoice *invoice = draft(*ann, {{u"Design"_s, Decimal(100)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        auto bob = device(m_bob);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *copy = bob->bySupabaseId(*invoice->supabaseId());
+        QVERIFY(copy && copy->id() != *copy->supabaseId());
+
+        // Made here as the detail screen makes them: naming the invoice by its local id.
+        InvoicePayment *payment = bob->context().insert(InvoicePayment::make({.invoiceId = copy->id(),
+            .amount = dec("33.33"),
+            .paidAt = QDateTime::currentDateTimeUtc(),
+            .invoice = copy}));
+        awaitBlocking(bob->sync->recordPayment(*payment, *copy));
+        bob->context().insert(InvoiceLineItem::make({.invoiceId = copy->id(),
+            .lineItemDescription = u"Hosting"_s,
+            .quantity = Decimal(1),
+            .rate = Decimal(20),
+            .amount = Decimal(20),
+            .invoice = copy}));
+        bob->context().save(u"test line"_s);
+        awaitBlocking(bob->sync->updateInvoice(*copy));
+
+        // Pulled again, both stay on the invoice they were made for.
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        QCOMPARE(copy->payments().size(), 1);
+        QCOMPARE(copy->amountPaid(), dec("33.33"));
+        QCOMPARE(copy->lineItems().size(), 2);
+    }
+
     void interruptedUploadFinishesOnce()
     {
         auto ann = device(m_ann);

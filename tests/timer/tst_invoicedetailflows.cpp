@@ -7,6 +7,7 @@
 #include "invoices/NewInvoiceSave.h"
 #include "invoices/detail/InvoiceDetailModel.h"
 #include "invoices/detail/RecordPaymentModel.h"
+#include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
@@ -29,6 +30,9 @@ struct InvoiceDesk {
 
     ModelContext &context() { return device->f.context(); }
 
+    /// Invoices the screen asked to open the send sheet for.
+    QList<QUuid> sheetsOpened;
+
     std::unique_ptr<InvoiceDetailModel> detail(const Invoice &invoice)
     {
         InvoiceDetailModel::Dependencies deps;
@@ -38,6 +42,7 @@ struct InvoiceDesk {
         deps.workspaceId = [w = workspace] { return std::optional<QUuid>(w); };
         deps.backendUrl = device->proxy.url().toString();
         deps.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        deps.presentSendSheet = [this](QUuid id) { sheetsOpened.append(id); };
         return std::make_unique<InvoiceDetailModel>(deps, invoice.id());
     }
 };
@@ -382,6 +387,79 @@ private Q_SLOTS:
             QCOMPARE(entry->billingStatusRaw(), u"unbilled"_s);
             QCOMPARE(serverEntryStatus(entry), u"unbilled"_s);
         }
+    }
+
+    void aNumberKeptOfflineAndGivenElsewhereIsReplaced()
+    {
+        auto desk1 = desk();
+        auto desk2 = desk();
+        Invoice *first = draftOf(*desk1, uploadedEntries(*desk1));
+        Invoice *second = draftOf(*desk2, uploadedEntries(*desk2));
+        auto screen1 = desk1->detail(*first);
+        auto screen2 = desk2->detail(*second);
+        // Offline, the number stays here with the failed upload.
+        desk1->device->proxy.pause();
+        awaitBlocking(screen1->changeStatus(InvoiceStatus::Sent));
+        QVERIFY(screen1->updateError().startsWith(u"Failed to update status: "_s));
+        QCOMPARE(first->invoiceNumber(), u"1"_s);
+        // Meanwhile the other device gives that number.
+        awaitBlocking(screen2->changeStatus(InvoiceStatus::Sent));
+        QCOMPARE(second->invoiceNumber(), u"1"_s);
+        // Back online, the next try takes the next free number instead of failing for good.
+        desk1->device->proxy.resume();
+        awaitBlocking(screen1->changeStatus(InvoiceStatus::Sent));
+        QCOMPARE(screen1->updateError(), QString());
+        QCOMPARE(first->invoiceNumber(), u"2"_s);
+        QCOMPARE(first->status(), u"sent"_s);
+        QVERIFY(first->supabaseId());
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(workspace_id) = ? AND invoice_number <> ''"_s,
+                     {UuidText::lower(m_workspace)}),
+            2);
+    }
+
+    void sendInvoiceNumbersBeforeTheSheet()
+    {
+        auto d = desk();
+        Invoice *invoice = draftOf(*d, uploadedEntries(*d));
+        Client *client = d->context().insert(Client::make(
+            {.supabaseId = m_client, .workspaceId = m_workspace, .name = u"Acme"_s, .email = u" "_s}));
+        d->context().insert(
+            WorkspaceInvoiceSettings::make({.workspaceId = m_workspace, .nextInvoiceNumber = 5}));
+        d->context().save(u"fixture"_s);
+        auto screen = d->detail(*invoice);
+
+        // A client who cannot receive it: the alert, nothing numbered.
+        screen->sendInvoiceTapped();
+        QVERIFY(screen->showNoEmailAlert());
+        QVERIFY(invoice->invoiceNumber().isEmpty());
+        screen->dismissNoEmailAlert();
+        QVERIFY(!screen->showNoEmailAlert());
+
+        // Offline: the number is kept, the error shown, the sheet stays closed, the counter stays.
+        client->setEmail(u"ap@acme.test"_s);
+        d->device->proxy.pause();
+        screen->sendInvoiceTapped();
+        QTRY_VERIFY(screen->updateError().startsWith(u"Failed to number invoice: "_s));
+        QVERIFY(!screen->isUpdating());
+        QCOMPARE(invoice->invoiceNumber(), u"5"_s);
+        QVERIFY(d->sheetsOpened.isEmpty());
+        QCOMPARE(WorkspaceInvoiceSettings::forWorkspace(d->context(), m_workspace)->nextInvoiceNumber(), 5);
+
+        // Online again: the kept number goes up and the sheet opens for this invoice.
+        d->device->proxy.resume();
+        screen->sendInvoiceTapped();
+        QTRY_COMPARE(d->sheetsOpened, QList<QUuid> {invoice->id()});
+        QCOMPARE(screen->updateError(), QString());
+        QVERIFY(invoice->supabaseId());
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND invoice_number = '5'"_s,
+                     {UuidText::lower(*invoice->supabaseId())}),
+            1);
+
+        // Paid: Send Invoice does nothing (the button is not shown).
+        invoice->setStatus(u"paid"_s);
+        screen->sendInvoiceTapped();
+        QVERIFY(!screen->isUpdating());
+        QCOMPARE(d->sheetsOpened.size(), 1);
     }
 
     void aSkippedUploadIsNotLost()

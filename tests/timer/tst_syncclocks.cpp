@@ -255,20 +255,24 @@ private Q_SLOTS:
 
     // The first upload reached the server and its answer was lost (or the program was killed before
     // it saved the result); the laptop then stopped the entry or edited its note. The retry merges
-    // the server's row before it writes, so neither change is undone.
+    // the server's row before it writes, so neither change is undone; so does a pull that meets the
+    // row first: it merges the row against what the lost upload sent, not as the entry's first base.
     void aFirstUploadWhoseAnswerWasLostDoesNotOverwriteTheServer_data()
     {
         QTest::addColumn<bool>("running");
         QTest::addColumn<bool>("restart");
-        QTest::newRow("a stop made elsewhere") << true << false;
-        QTest::newRow("a note edited elsewhere") << false << false;
-        QTest::newRow("a note edited elsewhere, retried after a restart") << false << true;
+        QTest::addColumn<bool>("pulledFirst");
+        QTest::newRow("a stop made elsewhere") << true << false << false;
+        QTest::newRow("a note edited elsewhere") << false << false << false;
+        QTest::newRow("a note edited elsewhere, retried after a restart") << false << true << false;
+        QTest::newRow("a note edited elsewhere, pulled before the retry") << false << false << true;
     }
 
     void aFirstUploadWhoseAnswerWasLostDoesNotOverwriteTheServer()
     {
         QFETCH(bool, running);
         QFETCH(bool, restart);
+        QFETCH(bool, pulledFirst);
         awaitBlocking(engine().refreshRemoteRunningEntry());
         const QDateTime now = m_desk->f.clock.now();
         const QDateTime start = now.addSecs(-3600);
@@ -302,6 +306,8 @@ private Q_SLOTS:
         }
         if (running)
             awaitBlocking(engine().refreshRemoteRunningEntry());
+        if (pulledFirst)
+            awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         awaitBlocking(engine().pushUnsyncedEntries(10));
 
         const std::optional<RemoteTimeEntryRow> server = serverRow(id);
@@ -319,30 +325,44 @@ private Q_SLOTS:
     }
 
     // A delete the laptop made while the desk's connection was down is seen by the catch-up that
-    // follows the rejoin, not only at the next launch; the entry does not come back.
+    // follows the rejoin, not only at the next launch; the entry does not come back. Each catch-up
+    // marks where the next one starts on the server's clock, even after the desk's clock jumped
+    // (the estimated offset lags behind a jump: a mark an hour ahead hid every later delete).
+    void aDeleteMadeDuringAnOutageIsSeenByTheCatchUp_data()
+    {
+        QTest::addColumn<qint64>("clockJumpMs");
+        QTest::newRow("clock steady") << qint64(0);
+        QTest::newRow("clock jumped an hour ahead") << qint64(3600 * 1000);
+    }
+
     void aDeleteMadeDuringAnOutageIsSeenByTheCatchUp()
     {
+        QFETCH(qint64, clockJumpMs);
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        const QUuid id = QUuid::createUuid();
-        const QUuid kept = QUuid::createUuid();
-        laptopWrites(id, now.addSecs(-7200), now.addSecs(-3600));
+        const QUuid first = QUuid::createUuid(), second = QUuid::createUuid(), kept = QUuid::createUuid();
+        laptopWrites(first, now.addSecs(-7200), now.addSecs(-6600));
+        laptopWrites(second, now.addSecs(-6000), now.addSecs(-5400));
         laptopWrites(kept, now.addSecs(-3000), now.addSecs(-2000));
         engine().startRealtimeSync(m_user, m_workspace);
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(id) && m_desk->stored(kept), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_desk->stored(first) && m_desk->stored(second) && m_desk->stored(kept), 5000);
+        m_desk->f.clock.advance(clockJumpMs);
 
-        m_desk->proxy.pause();
-        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
-        QTest::qWait(300);
-        QSignalSpy rejoined(m_desk->sync.get(), &TimeEntrySyncService::realtimeRejoined);
-        m_desk->proxy.resume();
-        QVERIFY(rejoined.wait(10000));
-
-        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id), 5000);
+        for (const QUuid &id : {first, second}) {
+            m_desk->proxy.pause();
+            awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+            QTest::qWait(300);
+            QSignalSpy rejoined(m_desk->sync.get(), &TimeEntrySyncService::realtimeRejoined);
+            m_desk->proxy.resume();
+            QVERIFY(rejoined.wait(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id), 5000);
+        }
         QVERIFY(m_desk->stored(kept));
         awaitBlocking(engine().pushUnsyncedEntries(10));
-        QVERIFY(!serverRow(id));
+        QVERIFY(!serverRow(first));
+        QVERIFY(!serverRow(second));
     }
 
     // A first pull of many rows logs its count, not lines per row.

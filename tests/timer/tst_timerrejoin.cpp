@@ -92,6 +92,30 @@ private Q_SLOTS:
         }
     }
 
+    // The network returns twice within the catch-up's throttle: the second return's catch-up runs
+    // once the throttle ends instead of being dropped, which left the outage's changes unseen.
+    void aSecondNetworkReturnSoonAfterTheFirstStillCatchesUp()
+    {
+        engine().setCurrentUserId(m_user);
+        const auto networkReturns = [this] {
+            m_desk->network.report(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_desk->sync->isOnline(), 5000);
+            m_desk->network.report(true);
+            QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isOnline(), 5000);
+            // Past the debounce.
+            m_desk->f.advance(3);
+            QTest::qWait(500);
+        };
+        networkReturns();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid added = QUuid::createUuid();
+        laptopWrites(added, now.addSecs(-7200), now.addSecs(-3600));
+        networkReturns();
+        QVERIFY(!m_desk->stored(added));
+        m_desk->f.advance(15);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(added), 5000);
+    }
+
     void taxonomyCatchesUpOnItsTriggers_data()
     {
         QTest::addColumn<Trigger>("trigger");
@@ -188,13 +212,12 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE_WITH_TIMEOUT(localClient()->name(), u"Acme Corp"_s, 5000);
-        // The task made offline is written, and the entry waiting for it follows with it. (When the
-        // network returns, the engine's own upload of the entry runs beside the pull: the echo of a
-        // first upload sent before the task was written can still take the task away, an open fault.)
+        // The task made offline is written, and the entry waiting for it follows with it (when the
+        // network returns, the engine's own upload of the entry runs beside the pull).
         QTRY_VERIFY_WITH_TIMEOUT(!f.context().find<TimeEntry>(entryId)->needsSync(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(task->supabaseId(), std::optional(task->id()), 5000);
-        if (trigger != Trigger::NetworkBack)
-            QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(entryId))->taskId, task->supabaseId());
+        QCOMPARE(f.context().find<TimeEntry>(entryId)->task(), task);
+        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(entryId))->taskId, task->supabaseId());
     }
 };
 

@@ -39,6 +39,57 @@ class TimerUploadConditionTest : public QObject {
         TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, row);
     }
 
+    /// A stopped entry on a task made here offline; the task's project and client are on the server.
+    struct OfflineWork {
+        QUuid entryId;
+        TaskItem *task = nullptr;
+        QUuid projectId;
+    };
+
+    OfflineWork entryOnATaskMadeOffline()
+    {
+        const QUuid clientId = QUuid::createUuid(), projectId = QUuid::createUuid();
+        insert(u"clients"_s, {{u"id"_s, UuidText::upper(clientId)}, {u"name"_s, u"Acme"_s}});
+        insert(u"projects"_s,
+            {{u"id"_s, UuidText::upper(projectId)}, {u"client_id"_s, UuidText::upper(clientId)},
+                {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#336699"_s}});
+        ModelContext &context = m_desk->f.context();
+        Project *project = context.insert(
+            Project::make({.supabaseId = projectId, .workspaceId = m_workspace, .name = u"Site"_s}));
+        TaskItem *task = m_desk->f.addTask(u"Build"_s, true, project);
+        task->setSupabaseId(std::nullopt);
+        task->setNeedsSync(true);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        TimeEntry *entry = context.insert(TimeEntry::make({.id = id,
+            .startedAt = now.addSecs(-3600),
+            .endedAt = now.addSecs(-600),
+            .durationSeconds = 3000,
+            .task = task,
+            .userId = m_user,
+            .workspaceId = m_workspace}));
+        entry->setNeedsSync(true);
+        context.save(u"offline work"_s);
+        return {id, task, projectId};
+    }
+
+    /// The task made offline reaches the server, as the taxonomy's write does.
+    void writeTheTask(const OfflineWork &work)
+    {
+        insert(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(work.task->id())}, {u"project_id"_s, UuidText::upper(work.projectId)},
+                {u"name"_s, u"Build"_s}});
+        work.task->setSupabaseId(work.task->id());
+        work.task->setNeedsSync(false);
+        m_desk->f.context().save(u"createTask"_s);
+    }
+
+    void insert(const QString &table, QJsonObject row)
+    {
+        row.insert(u"workspace_id"_s, UuidText::upper(m_workspace));
+        awaitBlocking(m_laptop.client->from(table).insert(row).execute());
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -131,55 +182,22 @@ private Q_SLOTS:
 
     void aTaskWrittenDuringTheUploadGoesUpWithTheNextPass()
     {
-        // A client, project and task on the server; the task was made here offline and is written
-        // while the entry's upload, sent without it, waits at the proxy.
-        const QString workspace = UuidText::upper(m_workspace);
-        const QUuid clientId = QUuid::createUuid(), projectId = QUuid::createUuid();
-        const auto insert = [&](const QString &table, QJsonObject row) {
-            row.insert(u"workspace_id"_s, workspace);
-            awaitBlocking(m_laptop.client->from(table).insert(row).execute());
-        };
-        insert(u"clients"_s, {{u"id"_s, UuidText::upper(clientId)}, {u"name"_s, u"Acme"_s}});
-        insert(u"projects"_s,
-            {{u"id"_s, UuidText::upper(projectId)}, {u"client_id"_s, UuidText::upper(clientId)},
-                {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#336699"_s}});
-        ModelContext &context = m_desk->f.context();
-        Project *project = context.insert(
-            Project::make({.supabaseId = projectId, .workspaceId = m_workspace, .name = u"Site"_s}));
-        TaskItem *task = m_desk->f.addTask(u"Build"_s, true, project);
-        task->setSupabaseId(std::nullopt);
-        task->setNeedsSync(true);
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const QUuid id = QUuid::createUuid();
-        TimeEntry *entry = context.insert(TimeEntry::make({.id = id,
-            .startedAt = now.addSecs(-3600),
-            .endedAt = now.addSecs(-600),
-            .durationSeconds = 3000,
-            .task = task,
-            .userId = m_user,
-            .workspaceId = m_workspace}));
-        entry->setNeedsSync(true);
-        context.save(u"offline work"_s);
-
+        const OfflineWork work = entryOnATaskMadeOffline();
         bool done = false;
         QCoro::Task<> upload = uploadHeldAtTheProxy(done);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
-        insert(u"tasks"_s,
-            {{u"id"_s, UuidText::upper(task->id())}, {u"project_id"_s, UuidText::upper(projectId)},
-                {u"name"_s, u"Build"_s}});
-        task->setSupabaseId(task->id());
-        task->setNeedsSync(false);
-        context.save(u"createTask"_s);
+        writeTheTask(work);
         m_desk->proxy.release();
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id))->taskId, std::nullopt);
+        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(work.entryId))->taskId, std::nullopt);
 
         // The row went up without the task: the next pass sends it, and nothing takes it away here.
         m_desk->proxy.stopHolding();
         awaitBlocking(engine().pushUnsyncedEntries(10));
-        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id))->taskId, std::optional(task->id()));
-        entry = m_desk->stored(id);
-        QCOMPARE(entry->task(), task);
+        QCOMPARE(
+            awaitBlocking(m_desk->sync->fetchEntry(work.entryId))->taskId, std::optional(work.task->id()));
+        TimeEntry *entry = m_desk->stored(work.entryId);
+        QCOMPARE(entry->task(), work.task);
         QVERIFY(!entry->needsSync());
     }
 
@@ -224,6 +242,48 @@ private Q_SLOTS:
             QCOMPARE(server, std::nullopt);
             return;
         }
+        QVERIFY(server);
+        QCOMPARE(server->hourlyRate, std::optional(Decimal(95)));
+        QVERIFY(m_desk->stored(id));
+        QVERIFY(!m_desk->stored(id)->needsSync());
+    }
+
+    void aPassAskedForDuringAnotherRunsAfterIt()
+    {
+        // Edited here after the laptop deleted it: the edit brings it back. A second pass asked for
+        // while the first one's upload is on its way must not read the delete before that upload and
+        // merge it after, as if nothing had changed here: that removed the entry here only.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        QJsonObject row
+            = TimeEntrySyncTestBackend::rowParameters(id, m_user, now.addSecs(-3600), now.addSecs(-600));
+        row.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, row);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        awaitBlocking(m_desk->sync->deleteRemoteEntry(id));
+        TimeEntry *entry = m_desk->stored(id);
+        QVERIFY(entry);
+        entry->setHourlyRate(Decimal(95));
+        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        entry->setNeedsSync(true);
+        m_desk->f.context().save(u"edit"_s);
+
+        bool firstDone = false, secondDone = false;
+        QCoro::Task<> first = uploadHeldAtTheProxy(firstDone);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
+        m_desk->proxy.hold("deleted_time_entries");
+        QCoro::Task<> second = [](TimerEngine &engine, bool &done) -> QCoro::Task<> {
+            co_await engine.pushUnsyncedEntries(10);
+            done = true;
+        }(engine(), secondDone);
+        QTest::qWait(300);
+        QCOMPARE(m_desk->proxy.heldCount(), 1);
+        m_desk->proxy.release("upsert_time_entry");
+        QTRY_VERIFY_WITH_TIMEOUT(firstDone, 10000);
+        m_desk->proxy.release();
+        QTRY_VERIFY_WITH_TIMEOUT(secondDone, 10000);
+
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk->sync->fetchEntry(id));
         QVERIFY(server);
         QCOMPARE(server->hourlyRate, std::optional(Decimal(95)));
         QVERIFY(m_desk->stored(id));

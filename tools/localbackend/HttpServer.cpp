@@ -55,6 +55,12 @@ void HttpResponder::endStream()
         m_connection->endStream();
 }
 
+void HttpResponder::abortStream()
+{
+    if (m_connection)
+        m_connection->abortStream();
+}
+
 HttpServer::HttpServer(QWebSocketServer *webSockets, QObject *parent)
     : QObject(parent)
     , m_webSockets(webSockets)
@@ -335,6 +341,16 @@ void HttpConnection::endStream()
         return;
     m_socket->write("0\r\n\r\n");
     finishResponse();
+}
+
+void HttpConnection::abortStream()
+{
+    if (!m_socket)
+        return;
+    // No closing chunk: what was written arrives, then the connection ends mid-body.
+    m_busy = false;
+    m_deadline.stop();
+    m_socket->disconnectFromHost();
 }
 
 void HttpConnection::finishResponse()

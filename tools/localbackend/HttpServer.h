@@ -25,6 +25,8 @@ public:
     void beginStream(int status, const QList<QPair<QByteArray, QByteArray>> &headers);
     void writeChunk(const QByteArray &data);
     void endStream();
+    /// Closes the connection mid-stream, so the client sees the answer broken off.
+    void abortStream();
     bool isConnected() const { return !m_connection.isNull(); }
 
 private:
@@ -83,6 +85,7 @@ public:
     void beginStream(int status, const QList<QPair<QByteArray, QByteArray>> &headers);
     void writeChunk(const QByteArray &data);
     void endStream();
+    void abortStream();
 
 private:
     void readIncoming();

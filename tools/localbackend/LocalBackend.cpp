@@ -11,10 +11,10 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
     , m_settings(std::move(settings))
     , m_auth(m_db, m_settings, m_mailbox)
     , m_realtime(m_db, m_schema, m_auth, m_settings)
-    , m_rest(m_db, m_schema, m_settings, [this](const ChangeList &changes) { m_realtime.publish(changes); })
-    , m_rpc(m_db, m_schema, [this](const ChangeList &changes) { m_realtime.publish(changes); })
-    , m_functions(m_db, m_schema, m_auth, m_settings,
-          [this](const ChangeList &changes) { m_realtime.publish(changes); })
+    , m_rest(m_db, m_schema, m_settings, [this](const ChangeList &changes) { committed(changes); })
+    , m_rpc(m_db, m_schema, [this](const ChangeList &changes) { committed(changes); })
+    , m_functions(
+          m_db, m_schema, m_auth, m_settings, [this](const ChangeList &changes) { committed(changes); })
     , m_storage(m_db, m_schema, m_settings)
     , m_router(m_settings, {m_db, m_auth, m_rest, m_rpc, m_functions, m_storage})
     , m_http(m_realtime.server())
@@ -26,6 +26,12 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
     m_functions.setMailbox(&m_mailbox);
     registerBuiltinRpcs(m_rpc);
     registerBuiltinFunctions(m_functions);
+}
+
+void LocalBackend::committed(const ChangeList &changes)
+{
+    m_realtime.publish(changes);
+    m_webhooks.deliver(changes);
 }
 
 LocalBackend::~LocalBackend()

@@ -12,6 +12,7 @@
 #include "localbackend/RpcRegistry.h"
 #include "localbackend/StorageHandler.h"
 #include "localbackend/TableSchema.h"
+#include "localbackend/WebhookDelivery.h"
 
 #include <QObject>
 #include <QUrl>
@@ -41,12 +42,17 @@ public:
     const SchemaRegistry &schema() const { return m_schema; }
     RpcRegistry &rpcs() { return m_rpc; }
     FunctionRegistry &functions() { return m_functions; }
+    WebhookDelivery &webhooks() { return m_webhooks; }
 
 private:
+    /// A write was committed: realtime and the workspace's webhooks hear of it.
+    void committed(const ChangeList &changes);
+
     LocalBackendSettings m_settings;
     Database m_db;
     SchemaRegistry m_schema;
     Mailbox m_mailbox;
+    WebhookDelivery m_webhooks {m_db};
     AuthService m_auth;
     RealtimeHub m_realtime;
     RestHandler m_rest;

@@ -54,6 +54,7 @@ struct LocalBackendSettings {
     double llmInputPricePerMillion = 0; // cost per million prompt tokens
     double llmOutputPricePerMillion = 0; // cost per million completion tokens
     int llmTimeoutMs = 60000; // silence after which the stand-in composes the prose itself
+    int chatPieceDelayMs = 20; // between the pieces of an "ai-chat" answer (tests: 0)
     int invoiceMailDelayMs = 100; // how long "send-invoice" takes to hand a message over (409 meanwhile)
     int reportGenerationsPerWindow = 5; // report generations per user …
     int reportWindowSeconds = 600; // … within this many seconds

@@ -108,6 +108,8 @@ bool RowAccessPolicy::ownerRuleRefuses(Database &db, const TableSchema &table, c
     const QVariantMap &before, const QVariantMap &after)
 {
     const AccessRule &rule = table.access;
+    if (rule.guardsRosterHeads && headOfRosterTouched(db, rule, context, before, after))
+        return true;
     bool needsOwner = after.isEmpty() && rule.ownerOnlyDelete;
     if (!before.isEmpty() && !after.isEmpty()) {
         for (const QString &column : rule.ownerOnlyColumns)
@@ -131,6 +133,23 @@ bool RowAccessPolicy::ownerRuleRefuses(Database &db, const TableSchema &table, c
             return true;
     }
     return false;
+}
+
+bool RowAccessPolicy::headOfRosterTouched(Database &db, const AccessRule &rule, const AuthContext &context,
+    const QVariantMap &before, const QVariantMap &after)
+{
+    if (before.isEmpty())
+        return false;
+    const bool removedOrRoleChanged = after.isEmpty()
+        || before.value(rule.ownerRoleColumn).toString() != after.value(rule.ownerRoleColumn).toString();
+    if (!removedOrRoleChanged)
+        return false;
+    const QString userId = before.value(u"user_id"_s).toString();
+    if (userId == context.userId)
+        return true;
+    return !db.query(u"SELECT 1 FROM workspaces WHERE id = ? AND owner_id = ?"_s,
+                  {before.value(rule.workspaceColumn), userId})
+                .rows.isEmpty();
 }
 
 bool RowAccessPolicy::idHeldByAnother(Database &db, const TableSchema &table, const QVariantMap &row)

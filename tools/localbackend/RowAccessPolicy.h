@@ -40,6 +40,9 @@ public:
         Database &db, const TableSchema &table, const QJsonObject &row, const QString &userId);
 
 private:
+    /// Whether a roster change removes, or changes the role of, the caller or the owner of record.
+    static bool headOfRosterTouched(Database &db, const AccessRule &rule, const AuthContext &context,
+        const QVariantMap &before, const QVariantMap &after);
     /// Whether `condition`, on the access columns of a row given by its values, holds.
     static bool holds(
         Database &db, const AccessRule &rule, const SqlFragment &condition, const QVariantMap &row);

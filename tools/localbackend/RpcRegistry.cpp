@@ -54,7 +54,7 @@ HttpResponse RpcRegistry::handle(const HttpRequest &request, const AuthContext &
         throw ApiError::postgrest(
             405, u"PGRST101"_s, u"Only GET or POST requests are allowed for functions"_s);
     }
-    for (const QString &key : userParameters) {
+    for (const QString &key : m_namingOthers.contains(name) ? QStringList() : userParameters) {
         // Compared as uuids, as Postgres does: clients send ids in upper case.
         const QUuid named = QUuid::fromString(params.value(key).toString());
         if (params.contains(key)

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
 
 #include <functional>
 
@@ -39,6 +40,8 @@ public:
     RpcRegistry(Database &db, const SchemaRegistry &schema, ChangeSink onCommit);
 
     void add(const QString &name, Handler handler) { m_handlers.insert(name, std::move(handler)); }
+    /// A procedure whose p_user_id names someone other than the caller (it checks the caller itself).
+    void allowNamingOthers(const QString &name) { m_namingOthers.insert(name); }
     bool contains(const QString &name) const { return m_handlers.contains(name); }
 
     HttpResponse handle(const HttpRequest &request, const AuthContext &context);
@@ -48,6 +51,7 @@ private:
     const SchemaRegistry &m_schema;
     ChangeSink m_onCommit;
     QHash<QString, Handler> m_handlers;
+    QSet<QString> m_namingOthers;
 };
 
 /// Registers the procedures the program calls; each lives in its own file under rpc/.

@@ -68,6 +68,8 @@ AccessRule parseAccess(const QString &script)
             rule.ownerOnlyDelete = true;
         else if (key == u"owner_role"_s)
             rule.ownerRoleColumn = value;
+        else if (key == u"guards_roster_heads"_s)
+            rule.guardsRosterHeads = true;
         else if (key == u"ids_held_in"_s)
             rule.idsHeldIn = value;
         else if (key == u"as_parent"_s) {

@@ -52,6 +52,9 @@ struct AccessRule {
     QStringList ownerOnlyColumns;
     bool ownerOnlyDelete = false;
     QString ownerRoleColumn;
+    // Nobody changes the role of, or deletes, their own row or the row of the workspace's owner of
+    // record (the user column "user_id"): a member cannot raise themselves, nor anyone unseat the owner.
+    bool guardsRosterHeads = false;
     // A new row may not take an id that this table holds for another owner (a deleted row's id
     // stays its owner's).
     QString idsHeldIn;

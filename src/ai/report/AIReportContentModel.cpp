@@ -8,7 +8,10 @@
 #include "ai/report/ReportScrollTracker.h"
 #include "ai/report/ReportSectionIndexModel.h"
 #include "ai/report/ReportVisualizationModel.h"
+#include "ai/report/export/AIReportExportSnapshot.h"
+#include "ai/report/export/AIReportPrinting.h"
 #include "models/AIReport.h"
+#include "models/TimeEntry.h"
 #include "platform/links/WebLink.h"
 
 #include <QClipboard>
@@ -42,6 +45,10 @@ AIReportContentModel::AIReportContentModel(
     , m_opener(&WebLink::open)
 {
     Q_ASSERT(report);
+    m_entries.reserve(entries.size());
+    for (TimeEntry *entry : entries)
+        m_entries.append(ModelRef<TimeEntry>(entry));
+    m_printDialog = &AIReportPrinting::runPrintDialog;
     m_isTeam = report->reportType() == u"workspace"_s;
     m_facts.append(reportFact(report->formattedDateRange(), u"calendar-blank"_s));
     m_facts.append(reportFact(report->modelUsed(), u"cpu"_s));
@@ -116,16 +123,6 @@ QString AIReportContentModel::qualityIcon() const
     return tier == u"medium"_s ? u"warning-circle"_s : u"x-circle"_s;
 }
 
-QString AIReportContentModel::pdfUnavailableReason() const
-{
-    return u"Saving a report as PDF isn't available in this version of Velto."_s;
-}
-
-QString AIReportContentModel::printUnavailableReason() const
-{
-    return u"Printing a report isn't available in this version of Velto."_s;
-}
-
 QString AIReportContentModel::suggestedFileName(int format) const
 {
     const AIReport *report = m_report.get();
@@ -154,16 +151,28 @@ void AIReportContentModel::finishExport(int format, const QUrl &location)
     const AIReport *report = m_report.get();
     if (location.isEmpty() || !location.isLocalFile() || !report)
         return;
-    if (AIReportExportPreference(format) != AIReportExportPreference::Markdown)
-        return;
-    if (const std::optional<QString> failure
-        = AIReportExporter::writeMarkdown(*report, location.toLocalFile())) {
+    const bool pdf = AIReportExportPreference(format) == AIReportExportPreference::Pdf;
+    std::optional<QString> failure;
+    if (pdf) {
+        QList<TimeEntry *> entries;
+        entries.reserve(m_entries.size());
+        for (const ModelRef<TimeEntry> &entry : std::as_const(m_entries)) {
+            if (TimeEntry *alive = entry.get())
+                entries.append(alive);
+        }
+        QString reason;
+        // The exporter logs a failure itself.
+        if (!AIReportExporter::exportPDF(*report, entries, location.toLocalFile(), &reason))
+            failure = reason;
+    } else if ((failure = AIReportExporter::writeMarkdown(*report, location.toLocalFile()))) {
         qCWarning(lcReportContent) << "Markdown export failed:" << *failure;
+    }
+    if (failure) {
         m_saveFailedReason = *failure;
         Q_EMIT saveFailedReasonChanged();
         return;
     }
-    m_exportFormatName = u"Markdown"_s;
+    m_exportFormatName = pdf ? u"PDF"_s : u"Markdown"_s;
     m_showExportSuccess = true;
     Q_EMIT showExportSuccessChanged();
     // Never cancelled: a newer export's toast goes with the first one's timer.
@@ -179,6 +188,23 @@ void AIReportContentModel::dismissSaveFailed()
         return;
     m_saveFailedReason.clear();
     Q_EMIT saveFailedReasonChanged();
+}
+
+void AIReportContentModel::setPrinting(PrintDialogRunner dialog, QPrinter *printer)
+{
+    m_printDialog = std::move(dialog);
+    m_printer = printer;
+}
+
+int AIReportContentModel::print()
+{
+    const AIReport *report = m_report.get();
+    if (!report)
+        return 0;
+    // Printing reads the report only; its entries are the PDF's.
+    const AIReportExportSnapshot snapshot = AIReportExportSnapshot::of(*report, {});
+    QPrinter &printer = m_printer ? *m_printer : AIReportPrinting::sharedPrinter();
+    return AIReportPrinting::printReport(snapshot, printer, m_printDialog, presentationWindow());
 }
 
 void AIReportContentModel::copy()

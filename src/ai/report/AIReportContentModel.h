@@ -11,6 +11,7 @@
 #include <functional>
 
 class AIReport;
+class QPrinter;
 class QWindow;
 class ReportScrollTracker;
 class ReportSectionIndexModel;
@@ -56,8 +57,6 @@ class AIReportContentModel : public QObject {
     Q_PROPERTY(bool showCopied READ showCopied NOTIFY showCopiedChanged)
     /// The reason of the last failed save; empty when the alert is not shown.
     Q_PROPERTY(QString saveFailedReason READ saveFailedReason NOTIFY saveFailedReasonChanged)
-    Q_PROPERTY(QString pdfUnavailableReason READ pdfUnavailableReason CONSTANT)
-    Q_PROPERTY(QString printUnavailableReason READ printUnavailableReason CONSTANT)
 
 public:
     enum ExportFormat {
@@ -67,6 +66,8 @@ public:
     Q_ENUM(ExportFormat)
 
     using LinkOpener = std::function<bool(const QUrl &)>;
+    /// Shows the print dialog for `printer`; true when the person chose to print.
+    using PrintDialogRunner = std::function<bool(QPrinter &printer, QWindow *parent)>;
 
     /// `entries` are those of the report's period, read once here.
     AIReportContentModel(AIReport *report, const QList<TimeEntry *> &entries, QObject *parent = nullptr);
@@ -74,6 +75,9 @@ public:
 
     /// How an http(s) link leaves the program; the browser when not set.
     void setLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
+    /// The print dialog and the printer it sets up; the system's dialog and the program's shared
+    /// printer when not set.
+    void setPrinting(PrintDialogRunner dialog, QPrinter *printer);
 
     QString badgeText() const { return m_isTeam ? QStringLiteral("Team") : QStringLiteral("Personal"); }
     QString badgeIcon() const { return m_isTeam ? QStringLiteral("buildings") : QStringLiteral("user"); }
@@ -99,8 +103,6 @@ public:
     QString exportFormatName() const { return m_exportFormatName; }
     bool showCopied() const { return m_showCopied; }
     QString saveFailedReason() const { return m_saveFailedReason; }
-    QString pdfUnavailableReason() const;
-    QString printUnavailableReason() const;
 
     /// The suggested name of the save panel.
     Q_INVOKABLE QString suggestedFileName(int format) const;
@@ -113,6 +115,8 @@ public:
     /// The end of the save panel: an empty location means it was cancelled.
     Q_INVOKABLE void finishExport(int format, const QUrl &location);
     Q_INVOKABLE void dismissSaveFailed();
+    /// The print dialog, then the report on paper. The number of pages printed.
+    Q_INVOKABLE int print();
     /// Puts the display content on the clipboard as plain text.
     Q_INVOKABLE void copy();
     /// Opens a clicked link when it is an http(s) address; anything else stays text.
@@ -132,6 +136,10 @@ private:
     void setCopied(bool copied);
 
     ModelRef<AIReport> m_report;
+    /// What the PDF counts: the entries the view was made with, while they exist.
+    QList<ModelRef<TimeEntry>> m_entries;
+    PrintDialogRunner m_printDialog;
+    QPrinter *m_printer = nullptr;
     bool m_isTeam = false;
     QVariantList m_facts;
     QString m_factsAccessibleName;

@@ -194,6 +194,7 @@ Item {
                 savePanel.selectedFile = root.model.suggestedFileUrl(format);
                 savePanel.open();
             }
+            onPrintRequested: root.model.print()
         }
     }
 
@@ -233,14 +234,22 @@ Item {
         }
     }
 
+    Shortcut {
+        sequence: StandardKey.Print
+        context: Qt.WindowShortcut
+        enabled: root.visible
+        onActivated: root.model.print()
+    }
+
     FileDialog {
         id: savePanel
         property int format: AIReportContentModel.Markdown
         fileMode: FileDialog.SaveFile
         title: "Choose where to save the exported report."
         acceptLabel: "Export"
-        defaultSuffix: "md"
-        nameFilters: ["Markdown files (*.md)", "Plain text files (*.txt)"]
+        defaultSuffix: format === AIReportContentModel.Pdf ? "pdf" : "md"
+        nameFilters: format === AIReportContentModel.Pdf ? ["PDF documents (*.pdf)"]
+                                                         : ["Markdown files (*.md)", "Plain text files (*.txt)"]
         onAccepted: root.model.finishExport(format, selectedFile)
         onRejected: root.model.finishExport(format, "")
     }

@@ -12,6 +12,7 @@ Rectangle {
 
     required property AIReportContentModel model
     signal saveRequested(int format)
+    signal printRequested()
 
     objectName: "exportBar"
     implicitHeight: column.implicitHeight + 24
@@ -45,23 +46,28 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
 
-            UnavailableHint {
+            Button {
+                objectName: "savePdfButton"
                 Layout.fillWidth: true
+                // The two save buttons share the room equally, whatever their texts.
+                Layout.preferredWidth: 100
                 Layout.preferredHeight: 32
-                reason: root.model.pdfUnavailableReason
-                Button {
-                    objectName: "savePdfButton"
-                    enabled: false
-                    highlighted: true
-                    text: "Save as PDF"
-                    iconName: "file-arrow-down"
-                    iconWeight: VeltoIconWeight.Fill
-                    Accessible.name: "Save report as PDF"
-                }
+                enabled: !root.model.isExporting
+                highlighted: true
+                text: "Save as PDF"
+                iconName: "file-arrow-down"
+                iconWeight: VeltoIconWeight.Fill
+                Accessible.name: "Save report as PDF"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Save this report as a PDF file"
+                onClicked: root.saveRequested(AIReportContentModel.Pdf)
+                Keys.onReturnPressed: clicked()
             }
             Button {
                 objectName: "saveMarkdownButton"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 100
                 Layout.preferredHeight: 32
                 enabled: !root.model.isExporting
                 highlighted: true
@@ -91,16 +97,17 @@ Rectangle {
                 onClicked: root.model.copy()
                 Keys.onReturnPressed: clicked()
             }
-            UnavailableHint {
+            Button {
+                objectName: "printButton"
                 Layout.preferredHeight: 32
-                reason: root.model.printUnavailableReason
-                Button {
-                    objectName: "printButton"
-                    enabled: false
-                    text: "Print"
-                    iconName: "printer"
-                    Accessible.name: "Print report"
-                }
+                text: "Print"
+                iconName: "printer"
+                Accessible.name: "Print report"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Print this report"
+                onClicked: root.printRequested()
+                Keys.onReturnPressed: clicked()
             }
         }
     }

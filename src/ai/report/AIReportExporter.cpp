@@ -1,14 +1,19 @@
 #include "ai/report/AIReportExporter.h"
 
+#include "ai/report/export/AIReportExportSnapshot.h"
+#include "ai/report/export/AIReportPdfDocument.h"
 #include "models/AIReport.h"
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcAIReportExporter, "com.fernlake.Velto.AIReportExporter")
 
 namespace AIReportExporter {
 
@@ -116,6 +121,19 @@ std::optional<QString> writeMarkdown(const AIReport &report, const QString &path
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
+}
+
+bool exportPDF(
+    const AIReport &report, const QList<TimeEntry *> &entries, const QString &path, QString *failure)
+{
+    const AIReportExportSnapshot snapshot = AIReportExportSnapshot::of(report, entries);
+    const std::optional<QString> reason = AIReportPdfDocument::write(snapshot, path);
+    if (!reason)
+        return true;
+    qCWarning(lcAIReportExporter).noquote() << u"[AIReportExporter] PDF export failed: "_s + *reason;
+    if (failure)
+        *failure = *reason;
+    return false;
 }
 
 QWindow *presentationWindow()

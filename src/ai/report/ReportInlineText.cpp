@@ -137,6 +137,46 @@ QString richText(const QString &line)
     return u"<span style=\"white-space: pre-wrap\">"_s + rich + u"</span>"_s;
 }
 
+QList<Span> spans(const QString &line)
+{
+    if (!needsMarkdownReader(line))
+        return {{line}};
+    qsizetype indent = 0;
+    while (indent < line.size() && (line[indent] == u' ' || line[indent] == u'\t'))
+        ++indent;
+    QList<Span> pieces;
+    if (indent > 0)
+        pieces.append({line.left(indent)});
+    static thread_local InlineTextDocument document;
+    document.setMarkdown(withLeadingMarkerEscaped(line.mid(indent)),
+        QTextDocument::MarkdownFeatures(QFlag(inlineFeatureFlags)));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin())
+            pieces.append({u" "_s});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            Span span;
+            span.text = format.isImageFormat() ? format.property(QTextFormat::ImageAltText).toString()
+                                               : fragment.text();
+            span.bold = format.fontWeight() >= QFont::DemiBold;
+            span.italic = format.fontItalic();
+            span.code = format.fontFixedPitch();
+            span.strikeOut = format.fontStrikeOut();
+            if (format.isAnchor()) {
+                const QUrl url(format.anchorHref(), QUrl::StrictMode);
+                if (WebLink::openable(url))
+                    span.link = url.toString();
+            }
+            if (!span.text.isEmpty())
+                pieces.append(span);
+        }
+    }
+    return pieces;
+}
+
 QString richTextOfLines(const QString &text)
 {
     QStringList lines;

@@ -5,7 +5,8 @@ import Velto.Components
 import Velto.Controls
 import Velto.Invoices
 
-// The foot of the invoice: the error line, the PDF buttons, and Delete with the status actions.
+// The foot of the invoice: the error line, the PDF buttons, Send Invoice, and Delete with the status
+// actions.
 SettingsCardModifier {
     id: bar
 
@@ -66,6 +67,24 @@ SettingsCardModifier {
                 font.pixelSize: 12
             }
             Item { Layout.fillWidth: true; implicitHeight: 28 }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            visible: !bar.model.isPaid
+            spacing: 8
+            UnavailableHint {
+                reason: bar.model.isUpdating ? "" : "Sending is not available in this window."
+                ActionButton {
+                    objectName: "sendInvoiceButton"
+                    enabled: bar.model.canOpenSendSheet && !bar.model.isUpdating
+                    highlighted: true
+                    text: "Send Invoice"
+                    iconName: "paper-plane-tilt"
+                    iconWeight: VeltoIconWeight.Fill
+                    onClicked: bar.model.sendInvoiceTapped()
+                }
+            }
+            Item { Layout.fillWidth: true }
         }
         RowLayout {
             Layout.fillWidth: true

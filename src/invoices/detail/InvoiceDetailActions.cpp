@@ -145,6 +145,28 @@ QCoro::Task<> InvoiceDetailModel::changeStatus(InvoiceStatus target)
     Q_EMIT changed();
 }
 
+void InvoiceDetailModel::sendInvoiceTapped()
+{
+    if (!m_invoice || isPaid() || m_isUpdating || !m_deps.presentSendSheet)
+        return;
+    if (!clientHasEmail()) {
+        // Nothing is numbered for a client who cannot receive it.
+        m_showNoEmailAlert = true;
+        Q_EMIT changed();
+        return;
+    }
+    startOperation([](QPointer<InvoiceDetailModel> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->prepareSend();
+    });
+}
+
+void InvoiceDetailModel::dismissNoEmailAlert()
+{
+    m_showNoEmailAlert = false;
+    Q_EMIT changed();
+}
+
 void InvoiceDetailModel::addLineItem()
 {
     Invoice *invoice = m_invoice.get();

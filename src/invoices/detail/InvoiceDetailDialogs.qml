@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Velto.Controls
 import Velto.Invoices
 
-// The screen's questions: delete, change of status, and the record-payment sheet. Escape cancels,
+// The screen's questions: delete, change of status, a client without e-mail, and the record-payment
+// sheet. Escape cancels,
 // Return takes the default button.
 Item {
     id: host
@@ -15,6 +16,7 @@ Item {
         id: question
         property string message
         property string actionText
+        property string cancelText: "Cancel"
         property bool destructive: false
         /// Follows the model; a binding on `visible` would break when the dialog closes itself.
         property bool shown: false
@@ -46,7 +48,7 @@ Item {
         footer: DialogButtonBox {
             Button {
                 objectName: "dialogCancel"
-                text: "Cancel"
+                text: question.cancelText
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
@@ -80,6 +82,15 @@ Item {
         actionText: host.model.statusChangeTitle
         onConfirmed: host.model.confirmStatusChange()
         onDismissed: host.model.cancelStatusChange()
+    }
+
+    Question {
+        objectName: "noEmailDialog"
+        title: "No Email Address"
+        shown: host.model.showNoEmailAlert
+        message: "Please add an email address to this client before sending the invoice."
+        cancelText: "OK"
+        onDismissed: host.model.dismissNoEmailAlert()
     }
 
     Popup {

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -84,6 +85,8 @@ class InvoiceDetailModel : public QObject {
     Q_PROPERTY(bool hasPendingStatus READ hasPendingStatus NOTIFY changed)
     Q_PROPERTY(QString statusChangeTitle READ statusChangeTitle NOTIFY changed)
     Q_PROPERTY(QString statusChangeMessage READ statusChangeMessage NOTIFY changed)
+    Q_PROPERTY(bool showNoEmailAlert READ showNoEmailAlert NOTIFY changed)
+    Q_PROPERTY(bool canOpenSendSheet READ canOpenSendSheet CONSTANT)
     Q_PROPERTY(RecordPaymentModel *paymentSheet READ paymentSheet NOTIFY paymentSheetChanged)
 
 public:
@@ -103,6 +106,8 @@ public:
         std::function<void(const QString &path)> openPreview;
         /// The folder exports go to, or nothing (then the person chooses one); absent: Downloads.
         std::function<std::optional<QString>()> exportFolder;
+        /// Opens the send sheet for the invoice of this local id; absent: Send Invoice is disabled.
+        std::function<void(QUuid)> presentSendSheet;
         QLocale locale = QLocale();
     };
     enum class PdfAction { Export, Preview };
@@ -161,6 +166,8 @@ public:
     QString statusChangeTitle() const;
     QString statusChangeMessage() const;
     RecordPaymentModel *paymentSheet() const { return m_paymentSheet; }
+    bool showNoEmailAlert() const { return m_showNoEmailAlert; }
+    bool canOpenSendSheet() const { return bool(m_deps.presentSendSheet); }
     /// The file the last export wrote.
     const QString &lastExportPath() const { return m_lastExportPath; }
 
@@ -175,9 +182,12 @@ public:
     QCoro::Task<> changeStatus(InvoiceStatus target);
     QCoro::Task<> performDelete();
     /// Numbers an unnumbered invoice from the workspace counter and pushes it; a number the backend
-    /// refuses as taken is skipped and the next tried, a few times.
+    /// refuses as taken is skipped and the next tried, a few times. A numbered one is pushed; when
+    /// its number, kept after a failed upload, was given elsewhere meanwhile, it is numbered anew.
     QCoro::Task<> ensureInvoiceNumber();
     QCoro::Task<> pushInvoice();
+    /// Send Invoice after the e-mail check: numbers the invoice, then opens the send sheet.
+    QCoro::Task<> prepareSend();
     QCoro::Task<> completeLineItemRemoval(QUuid lineId);
     QCoro::Task<> loadReminderLog();
     /// Renders off the main thread from a snapshot, then writes the export (into `chosenPath` when
@@ -195,6 +205,9 @@ public:
     Q_INVOKABLE void cancelStatusChange();
     Q_INVOKABLE void confirmStatusChange();
     Q_INVOKABLE void requestRecordPayment();
+    /// Send Invoice: the "No Email Address" alert when the client has none, else numbering and the sheet.
+    Q_INVOKABLE void sendInvoiceTapped();
+    Q_INVOKABLE void dismissNoEmailAlert();
     Q_INVOKABLE void closePaymentSheet();
     Q_INVOKABLE void exportPdf();
     Q_INVOKABLE void previewPdf();
@@ -221,7 +234,8 @@ private:
     void onStoreChanged();
     /// After a push the sync service skipped: says so and pushes again once the running sync ends.
     void noteSkippedPush();
-    QCoro::Task<> writeFirstNumber();
+    /// Numbers skipping `refused`, which the backend refused as taken.
+    QCoro::Task<> writeFirstNumber(QSet<QString> refused = {});
 
     Dependencies m_deps;
     QUuid m_invoiceId;
@@ -234,6 +248,7 @@ private:
     bool m_isGeneratingPDF = false;
     bool m_showDeleteConfirmation = false;
     bool m_showStatusChangeConfirmation = false;
+    bool m_showNoEmailAlert = false;
     std::optional<InvoiceStatus> m_pendingStatus;
     QList<InvoiceReminderLogService::ReminderEntry> m_reminderLog;
     bool m_isLoadingReminders = false;

@@ -182,26 +182,65 @@ QCoro::Task<> InvoiceDetailModel::saveChangesTask()
         setUpdateError(u"Failed to save changes: "_s + failureText(failure));
 }
 
+QCoro::Task<> InvoiceDetailModel::prepareSend()
+{
+    QPointer<InvoiceDetailModel> self(this);
+    setUpdating(true);
+    setUpdateError({});
+    std::exception_ptr failure;
+    try {
+        co_await ensureInvoiceNumber();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setUpdating(false);
+    if (!m_invoice)
+        co_return;
+    if (failure) {
+        setUpdateError(u"Failed to number invoice: "_s + failureText(failure));
+        co_return;
+    }
+    if (m_deps.presentSendSheet)
+        m_deps.presentSendSheet(m_invoiceId);
+}
+
 QCoro::Task<> InvoiceDetailModel::ensureInvoiceNumber()
 {
+    QPointer<InvoiceDetailModel> self(this);
     Invoice *invoice = m_invoice.get();
     if (!invoice)
         co_return;
+    QSet<QString> refused;
     if (!invoice->invoiceNumber().trimmed().isEmpty()) {
-        co_await pushInvoice();
-        co_return;
+        try {
+            co_await pushInvoice();
+            co_return;
+        } catch (const InvoiceSyncError &error) {
+            // A number kept here after a failed upload, given to another invoice meanwhile: the
+            // backend never held it for this one, so it takes the next free number instead.
+            if (!self || !isNumberTaken(error))
+                throw;
+        }
+        invoice = m_invoice.get();
+        if (!invoice)
+            co_return;
+        qCInfo(lcInvoiceDetail) << "[InvoiceDetailView] kept number" << invoice->invoiceNumber()
+                                << "is taken on the server, numbering again";
+        refused.insert(invoice->invoiceNumber());
+        invoice->setInvoiceNumber(QString());
     }
-    co_await writeFirstNumber();
+    co_await writeFirstNumber(std::move(refused));
 }
 
-QCoro::Task<> InvoiceDetailModel::writeFirstNumber()
+QCoro::Task<> InvoiceDetailModel::writeFirstNumber(QSet<QString> refused)
 {
     QPointer<InvoiceDetailModel> self(this);
     WorkspaceInvoiceSettings *settings = currentSettings();
     const std::optional<QUuid> settingsId = settings ? std::optional<QUuid>(settings->id()) : std::nullopt;
     const QString prefix = InvoiceNumbering::prefixFor(settings);
     const qint64 candidate = InvoiceNumbering::firstCandidate(settings);
-    QSet<QString> refused;
     qint64 number = 0;
     for (int attempt = 1;; ++attempt) {
         Invoice *invoice = m_invoice.get();

@@ -5,9 +5,9 @@
 #include "invoices/pdf/InvoicePDFGenerator.h"
 #include "invoices/pdf/InvoicePdfFiles.h"
 #include "invoices/pdf/InvoicePdfInput.h"
+#include "invoices/pdf/InvoicePdfWorker.h"
 
 #include <QDesktopServices>
-#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -18,19 +18,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString pdfFailureText = u"Failed to generate PDF. Please check that the invoice has line items."_s;
-
-/// One worker thread for every invoice PDF: renders run one at a time and keep their fonts loaded
-/// between them.
-QThreadPool &invoicePdfPool()
-{
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setExpiryTimeout(-1);
-        return made;
-    }();
-    return *pool;
-}
 
 } // namespace
 
@@ -92,7 +79,7 @@ QCoro::Task<> InvoiceDetailModel::runPdfAction(PdfAction action, std::optional<Q
     // Only values cross to the worker: no model object is read off the main thread. The future is
     // made in a statement of its own: a lambda temporary inside the co_await expression is
     // destroyed twice by this compiler.
-    QFuture<std::optional<QString>> rendering = QtConcurrent::run(&invoicePdfPool(),
+    QFuture<std::optional<QString>> rendering = QtConcurrent::run(&InvoicePdfWorker::pool(),
         [input = std::move(*input), action, folder, chosenPath]() -> std::optional<QString> {
             const std::optional<QByteArray> data = InvoicePDFGenerator::generatePDFData(input);
             if (!data)

@@ -3,60 +3,50 @@
 #include "platform/foundation/UuidText.h"
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+/// What the panel shows of each quick filter, in the enum's order.
+struct InvoiceQuickFilterTexts {
+    QStringView key;
+    QStringView title;
+    QStringView icon;
+};
+
+constexpr InvoiceQuickFilterTexts invoiceQuickFilterTexts[] = {
+    {u"all", u"All invoices", u"tray"},
+    {u"due", u"Due", u"calendar-dots"},
+    {u"unpaid", u"Unpaid", u"hourglass"},
+    {u"paid", u"Paid", u"check-circle"},
+    {u"drafts", u"Drafts", u"note-pencil"},
+};
+static_assert(std::size(invoiceQuickFilterTexts) == std::size(InvoiceListRules::quickFilters));
+
+const InvoiceQuickFilterTexts &quickFilterTextsOf(InvoiceQuickFilter filter)
+{
+    return invoiceQuickFilterTexts[static_cast<size_t>(filter)];
+}
+
+} // namespace
 
 namespace InvoiceListRules {
 
 QString filterKey(InvoiceQuickFilter filter)
 {
-    switch (filter) {
-    case InvoiceQuickFilter::All:
-        return u"all"_s;
-    case InvoiceQuickFilter::Due:
-        return u"due"_s;
-    case InvoiceQuickFilter::Unpaid:
-        return u"unpaid"_s;
-    case InvoiceQuickFilter::Paid:
-        return u"paid"_s;
-    case InvoiceQuickFilter::Drafts:
-        return u"drafts"_s;
-    }
-    return {};
+    return quickFilterTextsOf(filter).key.toString();
 }
 
 QString filterTitle(InvoiceQuickFilter filter)
 {
-    switch (filter) {
-    case InvoiceQuickFilter::All:
-        return u"All invoices"_s;
-    case InvoiceQuickFilter::Due:
-        return u"Due"_s;
-    case InvoiceQuickFilter::Unpaid:
-        return u"Unpaid"_s;
-    case InvoiceQuickFilter::Paid:
-        return u"Paid"_s;
-    case InvoiceQuickFilter::Drafts:
-        return u"Drafts"_s;
-    }
-    return {};
+    return quickFilterTextsOf(filter).title.toString();
 }
 
 QString filterIcon(InvoiceQuickFilter filter)
 {
-    switch (filter) {
-    case InvoiceQuickFilter::All:
-        return u"tray"_s;
-    case InvoiceQuickFilter::Due:
-        return u"calendar-dots"_s;
-    case InvoiceQuickFilter::Unpaid:
-        return u"hourglass"_s;
-    case InvoiceQuickFilter::Paid:
-        return u"check-circle"_s;
-    case InvoiceQuickFilter::Drafts:
-        return u"note-pencil"_s;
-    }
-    return {};
+    return quickFilterTextsOf(filter).icon.toString();
 }
 
 QString groupTitle(InvoiceStatusGroup group)

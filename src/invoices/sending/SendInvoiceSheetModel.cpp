@@ -1,5 +1,7 @@
 #include "invoices/sending/SendInvoiceSheetModel.h"
 
+#include "invoices/pdf/InvoicePdfInput.h"
+#include "invoices/pdf/InvoicePdfWorker.h"
 #include "invoices/sending/SendInvoiceService.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
@@ -212,18 +214,21 @@ QString SendInvoiceSheetModel::attachmentFileName(const QString &invoiceNumber)
     return u"Invoice-"_s + number + u".pdf"_s;
 }
 
-std::optional<InvoiceAttachment> SendInvoiceSheetModel::buildPDFAttachment() const
+QCoro::Task<std::optional<InvoiceAttachment>> SendInvoiceSheetModel::buildPDFAttachment() const
 {
     const Invoice *current = invoice();
-    if (!current || !m_deps.renderPdf)
-        return std::nullopt;
+    if (!current)
+        co_return std::nullopt;
+    // Only values go on: the drawing runs on the PDF worker, and the sheet may close meanwhile.
     const std::shared_ptr<const WorkspaceInvoiceSettings> settings = settingsInForce();
-    const std::optional<QByteArray> pdf = m_deps.renderPdf(
+    InvoicePdfInput input = InvoicePdfInput::take(
         *current, *settings, client(), payLink(m_deps.backendUrl, *settings, current->supabaseId()));
+    const QString fileName = attachmentFileName(current->invoiceNumber());
+    const PdfRenderer render = m_deps.renderPdf ? m_deps.renderPdf : PdfRenderer(&InvoicePdfWorker::render);
+    const std::optional<QByteArray> pdf = co_await render(std::move(input));
     if (!pdf || pdf->isEmpty())
-        return std::nullopt;
-    return InvoiceAttachment {
-        attachmentFileName(current->invoiceNumber()), QString::fromLatin1(pdf->toBase64())};
+        co_return std::nullopt;
+    co_return InvoiceAttachment {fileName, QString::fromLatin1(pdf->toBase64())};
 }
 
 QCoro::Task<> SendInvoiceSheetModel::performSend()
@@ -240,16 +245,18 @@ QCoro::Task<> SendInvoiceSheetModel::performSend()
     }
     m_isSending = true;
     Q_EMIT changed();
-    const std::optional<InvoiceAttachment> attachment = buildPDFAttachment();
-    Invoice *current = invoice();
-    if (!attachment || !current) {
-        fail(pdfFailure, {});
+    // What the rest of the flow needs, held here: closing the sheet does not stop a running send.
+    const Persistence persistence {m_deps.context, m_deps.syncService, m_invoice};
+    const QPointer<SendInvoiceService> sender = m_deps.sendService;
+    const std::optional<InvoiceAttachment> attachment = co_await buildPDFAttachment();
+    Invoice *current = persistence.invoice.get();
+    if (!attachment || !current || !sender) {
+        if (self)
+            self->fail(pdfFailure, {});
         co_return;
     }
-    // What the rest of the flow needs, held here: closing the sheet does not stop an accepted send.
-    const Persistence persistence {m_deps.context, m_deps.syncService, m_invoice};
     try {
-        co_await m_deps.sendService->sendInvoice(*current, recipient, attachment);
+        co_await sender->sendInvoice(*current, recipient, attachment);
     } catch (const SendInvoiceError &error) {
         if (self)
             self->fail(error.message(), error.offersRetry() ? u"Retry"_s : QString());

@@ -20,6 +20,7 @@ class ModelContext;
 class SendInvoiceService;
 class WorkspaceInvoiceSettings;
 struct InvoiceAttachment;
+struct InvoicePdfInput;
 
 /// The send sheet: e-mails one invoice with its PDF to one recipient. It prefills the client's
 /// address, checks the address as it is typed, renders the PDF (with the pay link when the
@@ -50,9 +51,9 @@ class SendInvoiceSheetModel : public QObject {
             changed)
 
 public:
-    /// Renders the invoice's PDF with its settings, client (may be absent) and pay link; none when it cannot.
-    using PdfRenderer = std::function<std::optional<QByteArray>(
-        const Invoice &, const WorkspaceInvoiceSettings &, const Client *, const std::optional<QUrl> &)>;
+    /// Renders the PDF of a snapshot of the invoice, its settings, client and pay link; none when it
+    /// cannot.
+    using PdfRenderer = std::function<QCoro::Task<std::optional<QByteArray>>(InvoicePdfInput)>;
 
     struct Dependencies {
         ModelContext *context = nullptr;
@@ -61,6 +62,7 @@ public:
         InvoiceSyncService *syncService = nullptr;
         std::function<std::optional<QUuid>()> workspaceId;
         QUrl backendUrl;
+        /// Absent: the invoice PDF drawn on its worker thread.
         PdfRenderer renderPdf;
     };
 
@@ -115,7 +117,8 @@ Q_SIGNALS:
 private:
     Invoice *invoice() const;
     const Client *client() const;
-    std::optional<InvoiceAttachment> buildPDFAttachment() const;
+    /// The snapshot is taken at once; the rest may outlive the sheet.
+    QCoro::Task<std::optional<InvoiceAttachment>> buildPDFAttachment() const;
     /// What an accepted send still has to do, held apart from the sheet.
     struct Persistence {
         ModelContext *context = nullptr;

@@ -18,3 +18,8 @@ void ManualClock::advance(qint64 milliseconds)
     m_monotonicMs += milliseconds;
     Q_EMIT moved();
 }
+
+int ManualClock::sleepers() const
+{
+    return receivers(SIGNAL(moved()));
+}

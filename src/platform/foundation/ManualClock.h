@@ -16,6 +16,9 @@ public:
     void setNow(const QDateTime &instant);
     /// Moves wall and monotonic time forward together, as time passing awake does.
     void advance(qint64 milliseconds);
+    /// How many waits are asleep on this clock; a test moves the clock only once the wait it
+    /// means to end has begun, or the move lands before the wait and is lost.
+    int sleepers() const;
 
 private:
     QDateTime m_now;

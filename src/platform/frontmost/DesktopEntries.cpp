@@ -106,6 +106,8 @@ void Directory::load()
                 const QString value = line.mid(equals + 1).trimmed().toString();
                 if (key == u"Name")
                     entry.name = value;
+                else if (key == u"Icon")
+                    entry.icon = value;
                 else if (key == u"StartupWMClass")
                     entry.wmClass = value;
                 else if (key.startsWith(u"Name["_s) && key.endsWith(u']'))
@@ -155,6 +157,14 @@ std::optional<QString> Directory::localizedName(const QString &desktopId)
     if (!entry || entry->name.isEmpty())
         return std::nullopt;
     return entry->name;
+}
+
+std::optional<Directory::Application> Directory::application(const QString &desktopId)
+{
+    const Entry *entry = find(desktopId);
+    if (!entry)
+        return std::nullopt;
+    return Application {entry->id, entry->name, entry->icon};
 }
 
 } // namespace DesktopEntries

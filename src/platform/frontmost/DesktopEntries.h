@@ -30,11 +30,24 @@ public:
     /// The entry's Name in the user's language, else its plain Name.
     std::optional<QString> localizedName(const QString &desktopId);
 
+    /// An installed application as its entry describes it.
+    struct Application {
+        /// The entry's file name without ".desktop".
+        QString id;
+        /// The Name in the user's language, else the plain Name; empty when the entry has none.
+        QString name;
+        /// The Icon value: a theme icon name or an absolute path; empty when the entry has none.
+        QString icon;
+    };
+    /// None when no entry has the id (compared ignoring case).
+    std::optional<Application> application(const QString &desktopId);
+
 private:
     struct Entry {
         QString id;
         QString wmClass;
         QString name;
+        QString icon;
         QHash<QString, QString> localizedNames;
     };
     void load();

@@ -67,6 +67,30 @@ void PdfCanvas::fillRoundedRect(const QRectF &rect, qreal radius, const QColor &
     m_painter->fillPath(path, color);
 }
 
+void PdfCanvas::strokeRoundedRect(const QRectF &rect, qreal radius, const QColor &color, qreal width)
+{
+    if (!m_painter)
+        return;
+    QPainterPath path;
+    path.addRoundedRect(flipped(rect), radius, radius);
+    m_painter->strokePath(path, QPen(color, width));
+}
+
+void PdfCanvas::clipToRoundedRect(const QRectF &rect, qreal radius)
+{
+    if (!m_painter)
+        return;
+    QPainterPath path;
+    path.addRoundedRect(flipped(rect), radius, radius);
+    m_painter->setClipPath(path);
+}
+
+void PdfCanvas::resetClip()
+{
+    if (m_painter)
+        m_painter->setClipping(false);
+}
+
 void PdfCanvas::fillEllipse(const QRectF &rect, const QColor &color)
 {
     if (!m_painter)

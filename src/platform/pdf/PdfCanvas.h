@@ -35,6 +35,10 @@ public:
     /// A rectangle whose lower-left corner is (x, y).
     void fillRect(const QRectF &rect, const QColor &color);
     void fillRoundedRect(const QRectF &rect, qreal radius, const QColor &color);
+    void strokeRoundedRect(const QRectF &rect, qreal radius, const QColor &color, qreal width);
+    /// Later drawing stays inside the rounded rectangle until resetClip().
+    void clipToRoundedRect(const QRectF &rect, qreal radius);
+    void resetClip();
     void fillEllipse(const QRectF &rect, const QColor &color);
     void strokeHorizontalLine(qreal x1, qreal x2, qreal y, const QColor &color, qreal width);
     /// Draws an SVG picture into `rect`; false when the picture cannot be drawn.

@@ -32,8 +32,9 @@ LoadedPdfFace loadPdfFace(PdfFonts::Face face)
 const LoadedPdfFace &pdfFace(PdfFonts::Face face)
 {
     // Loaded once per process on first use; fonts stay registered for its life.
-    static const std::array<LoadedPdfFace, 3> faces {loadPdfFace(PdfFonts::Face::Sans),
-        loadPdfFace(PdfFonts::Face::SansBold), loadPdfFace(PdfFonts::Face::Mono)};
+    static const std::array<LoadedPdfFace, 4> faces {loadPdfFace(PdfFonts::Face::Sans),
+        loadPdfFace(PdfFonts::Face::SansBold), loadPdfFace(PdfFonts::Face::Mono),
+        loadPdfFace(PdfFonts::Face::SansItalic)};
     return faces[size_t(face)];
 }
 
@@ -50,6 +51,8 @@ QString fontFilePath(Face face)
         return u"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"_s;
     case Face::Mono:
         return u"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"_s;
+    case Face::SansItalic:
+        return u"/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"_s;
     }
     return {};
 }
@@ -62,6 +65,7 @@ QFont font(Face face, qreal points)
         font.setStyleHint(QFont::Monospace);
     font.setPointSizeF(points);
     font.setBold(face == Face::SansBold);
+    font.setItalic(face == Face::SansItalic);
     // Kerning and hinting would move glyphs by device; the page keeps the font's own advances.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -8,7 +8,7 @@
 /// Helvetica) and DejaVu Sans Mono for figures in columns.
 namespace PdfFonts {
 
-enum class Face { Sans, SansBold, Mono };
+enum class Face { Sans, SansBold, Mono, SansItalic };
 
 /// The face at `points` (1 point is one unit of a PdfCanvas). A font file that is missing
 /// falls back to the system's font of the same kind and logs once.

@@ -51,6 +51,7 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
     // The cheap period test first: most of the store lies outside the period. Only the period's
     // entries are then put in start order (stable, so equal starts keep the store's order).
     std::vector<std::pair<qint64, TimeEntry *>> inPeriod;
+    inPeriod.reserve(entries.size());
     for (TimeEntry *entry : entries) {
         const qint64 started = entry->startedAt().toMSecsSinceEpoch();
         if (started >= start && started < end)
@@ -61,10 +62,14 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
 
     QHash<const TaskItem *, double> hoursByTask;
     RevenueSum revenue;
+    std::vector<SummaryEntryFacts> filteredFacts;
+    data.periodEntries.reserve(inPeriod.size());
+    data.periodFacts.reserve(inPeriod.size());
+    if (!inputs.filterTaskId)
+        data.filteredEntries.reserve(inPeriod.size());
     for (const auto &[started, entry] : inPeriod) {
         if (!summaryEntryInScope(*entry, inputs.scope))
             continue;
-        data.periodEntries.push_back(entry);
         const double seconds = entry->effectiveDuration(inputs.now);
         const double hours = seconds / 3600;
         if (entry->isBillable())
@@ -74,8 +79,14 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
             hoursByTask[task] += hours;
         summaryAddBilling(data.billingTotals, *entry, seconds);
         data.totalHours += hours;
-        if (!inputs.filterTaskId || (task && task->id() == *inputs.filterTaskId))
+        data.periodEntries.push_back(entry);
+        data.periodFacts.push_back({entry, task, started, seconds});
+        if (!inputs.filterTaskId) {
             data.filteredEntries.push_back(entry);
+        } else if (task && task->id() == *inputs.filterTaskId) {
+            data.filteredEntries.push_back(entry);
+            filteredFacts.push_back(data.periodFacts.back());
+        }
     }
     data.totalRevenue = revenue.total();
     if (!hoursByTask.isEmpty()) {
@@ -86,7 +97,9 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
         }
         SummaryOrderings::sortTaskTotals(data.taskTotals);
     }
-    data.ledger = buildLedger(data.filteredEntries, inputs.zone);
+    // Without a filter the ledger lists every period entry.
+    data.ledger
+        = buildLedgerInStartOrder(inputs.filterTaskId ? filteredFacts : data.periodFacts, inputs.zone);
     return data;
 }
 
@@ -102,6 +115,38 @@ SummaryLedger buildLedger(const std::vector<TimeEntry *> &entries, const QTimeZo
             finished.push_back(entry);
     }
     ledger.groups = LedgerGrouping::groupByDay(finished, zone);
+    return ledger;
+}
+
+SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &facts, const QTimeZone &zone)
+{
+    SummaryLedger ledger;
+    qint64 dayStart = 0;
+    // Newest first: walk back through runs of equal starts, each run kept in list order, so the
+    // days and their entries come as grouping by day would give them, without sorting again.
+    qsizetype end = qsizetype(facts.size());
+    while (end > 0) {
+        qsizetype begin = end - 1;
+        while (begin > 0 && facts[size_t(begin - 1)].startedMsecs == facts[size_t(end - 1)].startedMsecs)
+            --begin;
+        for (qsizetype i = begin; i < end; ++i) {
+            const SummaryEntryFacts &fact = facts[size_t(i)];
+            if (fact.entry->isRunning())
+                continue;
+            if (ledger.groups.empty() || fact.startedMsecs < dayStart) {
+                const QDate date = QDateTime::fromMSecsSinceEpoch(fact.startedMsecs, zone).date();
+                const QDateTime start = date.startOfDay(zone);
+                dayStart = start.toMSecsSinceEpoch();
+                ledger.groups.push_back({start, {}});
+            }
+            ledger.groups.back().entries.push_back(fact.entry);
+        }
+        end = begin;
+    }
+    for (const SummaryEntryFacts &fact : facts) {
+        if (fact.entry->isRunning())
+            ledger.running.push_back(fact.entry);
+    }
     return ledger;
 }
 

@@ -30,10 +30,20 @@ struct SummaryLedger {
     std::vector<LedgerGrouping::DayGroup<TimeEntry *>> groups;
 };
 
+/// What the chart and the ledger read of a period entry, read once per load.
+struct SummaryEntryFacts {
+    TimeEntry *entry = nullptr;
+    const TaskItem *task = nullptr;
+    qint64 startedMsecs = 0;
+    double seconds = 0;
+};
+
 /// Everything the summary shows of one period but its chart; replaced whole on every load.
 struct PeriodData {
     /// Every entry the viewer may see that started in the period, in start order.
     std::vector<TimeEntry *> periodEntries;
+    /// The same entries' facts, in the same order.
+    std::vector<SummaryEntryFacts> periodFacts;
     /// `periodEntries` narrowed by the task filter.
     std::vector<TimeEntry *> filteredEntries;
     /// Hours per task over all period entries, most first.
@@ -77,5 +87,7 @@ PeriodData load(const std::vector<TimeEntry *> &entries, const std::vector<TaskI
     const PeriodDataInputs &inputs);
 /// The running entries in list order, and the finished ones grouped by day of `zone`.
 SummaryLedger buildLedger(const std::vector<TimeEntry *> &entries, const QTimeZone &zone);
+/// The same from facts already in start order (equal starts in list order), in one pass.
+SummaryLedger buildLedgerInStartOrder(const std::vector<SummaryEntryFacts> &facts, const QTimeZone &zone);
 
 } // namespace SummaryPeriodData

@@ -4,6 +4,7 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "reports/summary/PeriodData.h"
 #include "reports/summary/SummaryOrderings.h"
 #include "timer/TotalsCalendar.h"
 
@@ -86,6 +87,18 @@ std::vector<QDateTime> chartBucketStarts(
 std::vector<ChartDataPoint> buildChartData(
     const std::vector<TimeEntry *> &periodEntries, const SummaryChartInputs &inputs)
 {
+    std::vector<SummaryEntryFacts> facts;
+    facts.reserve(periodEntries.size());
+    for (TimeEntry *entry : periodEntries) {
+        facts.push_back({entry, entry->task(), entry->startedAt().toMSecsSinceEpoch(),
+            entry->effectiveDuration(inputs.now)});
+    }
+    return buildChartData(facts, inputs);
+}
+
+std::vector<ChartDataPoint> buildChartData(
+    const std::vector<SummaryEntryFacts> &periodFacts, const SummaryChartInputs &inputs)
+{
     const TotalsCalendar calendar = SummaryPeriods::calendar(inputs.weekStartDay, inputs.zone);
     const std::vector<QDateTime> buckets = chartBucketStarts(inputs.interval, inputs.granularity, calendar);
     // Every period entry starts inside one of the buckets: find it by its start, with no zone work.
@@ -99,13 +112,13 @@ std::vector<ChartDataPoint> buildChartData(
     std::vector<bool> bucketHasPoint(buckets.size(), false);
     QHash<std::pair<const TaskItem *, qsizetype>, qsizetype> pointIndex;
     const bool yearView = inputs.period == ReportPeriod::Year;
-    for (const TimeEntry *entry : periodEntries) {
-        const TaskItem *task = entry->task();
+    for (const SummaryEntryFacts &fact : periodFacts) {
+        const TaskItem *task = fact.task;
         if (inputs.filterTaskId && (!task || task->id() != *inputs.filterTaskId))
             continue;
         if (!yearView && !task)
             continue;
-        const qint64 started = entry->startedAt().toMSecsSinceEpoch();
+        const qint64 started = fact.startedMsecs;
         const auto after = std::upper_bound(bucketMsecs.begin(), bucketMsecs.end(), started);
         if (after == bucketMsecs.begin())
             continue;
@@ -122,7 +135,7 @@ std::vector<ChartDataPoint> buildChartData(
             found = pointIndex.insert(key, qsizetype(points.size()) - 1);
             bucketHasPoint[size_t(bucket)] = true;
         }
-        points[size_t(found.value())].hours += entry->effectiveDuration(inputs.now) / 3600.0;
+        points[size_t(found.value())].hours += fact.seconds / 3600.0;
     }
     for (size_t i = 0; i < buckets.size(); ++i) {
         if (!bucketHasPoint[i]) {

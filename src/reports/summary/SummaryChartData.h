@@ -14,6 +14,7 @@
 
 class TimeEntry;
 class TotalsCalendar;
+struct SummaryEntryFacts;
 
 /// A built chart: its points in drawing order and the hours of every bucket, oldest first.
 struct SummaryChart {
@@ -51,6 +52,9 @@ std::vector<QDateTime> chartBucketStarts(
 /// but of a year's bars.
 std::vector<ChartDataPoint> buildChartData(
     const std::vector<TimeEntry *> &periodEntries, const SummaryChartInputs &inputs);
+/// The same from the facts a load read.
+std::vector<ChartDataPoint> buildChartData(
+    const std::vector<SummaryEntryFacts> &periodFacts, const SummaryChartInputs &inputs);
 /// The points with each bucket's hours.
 SummaryChart withTotals(std::vector<ChartDataPoint> points);
 

@@ -36,16 +36,25 @@ LedgerEntryRowModel *SummaryLedgerModel::rowFor(const QUuid &entryId) const
 void SummaryLedgerModel::setLedger(const SummaryLedger &ledger, const Inputs &inputs)
 {
     std::vector<Row> rows;
-    QSet<QUuid> shown;
+    std::vector<Header> headers;
+    size_t entryCount = ledger.running.size();
+    for (const LedgerGrouping::DayGroup<TimeEntry *> &group : ledger.groups)
+        entryCount += group.entries.size();
+    rows.reserve(entryCount + ledger.groups.size() + 1);
+    headers.reserve(ledger.groups.size() + 1);
+    // Only the row models already made need a check that their entry is still listed.
+    QSet<QUuid> kept;
     const auto addEntries = [&](const std::vector<TimeEntry *> &entries) {
         for (TimeEntry *entry : entries) {
-            rows.push_back({u"entry"_s, {}, {}, {}, entry, false});
-            shown.insert(entry->id());
+            rows.push_back({entry, -1, RowKind::Entry, false});
+            if (!m_rowModels.isEmpty() && m_rowModels.contains(entry->id()))
+                kept.insert(entry->id());
         }
         rows.back().endsGroup = true;
     };
     if (!ledger.running.empty()) {
-        rows.push_back({u"now"_s, u"Now"_s, {}, {}, nullptr, false});
+        headers.push_back({u"Now"_s, {}, {}});
+        rows.push_back({nullptr, int(headers.size() - 1), RowKind::Now, false});
         addEntries(ledger.running);
     }
     for (const LedgerGrouping::DayGroup<TimeEntry *> &group : ledger.groups) {
@@ -57,17 +66,19 @@ void SummaryLedgerModel::setLedger(const SummaryLedger &ledger, const Inputs &in
             if (entry->isBillable())
                 revenue.add(entry->effectiveHourlyRate(inputs.defaultRate), duration);
         }
-        rows.push_back({u"day"_s, SummaryTexts::dayHeaderTitle(group.day, inputs.zone, inputs.locale),
+        headers.push_back({SummaryTexts::dayHeaderTitle(group.day, inputs.zone, inputs.locale),
             MoneyText::format(revenue.total(), inputs.currencyCode, inputs.locale),
-            SummaryTexts::secondsHoursMinutes(seconds), nullptr, false});
+            SummaryTexts::secondsHoursMinutes(seconds)});
+        rows.push_back({nullptr, int(headers.size() - 1), RowKind::Day, false});
         addEntries(group.entries);
     }
 
     beginResetModel();
     m_rows = std::move(rows);
+    m_headers = std::move(headers);
     m_zone = inputs.zone;
     for (auto it = m_rowModels.begin(); it != m_rowModels.end();) {
-        if (shown.contains(it.key())) {
+        if (kept.contains(it.key())) {
             ++it;
             continue;
         }
@@ -87,15 +98,24 @@ QVariant SummaryLedgerModel::data(const QModelIndex &index, int role) const
 {
     Q_ASSERT(checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid));
     const Row &row = m_rows.at(size_t(index.row()));
+    const Header *header = row.header >= 0 ? &m_headers[size_t(row.header)] : nullptr;
     switch (role) {
     case KindRole:
-        return row.kind;
+        switch (row.kind) {
+        case RowKind::Now:
+            return u"now"_s;
+        case RowKind::Day:
+            return u"day"_s;
+        case RowKind::Entry:
+            return u"entry"_s;
+        }
+        return {};
     case TitleRole:
-        return row.title;
+        return header ? header->title : QString();
     case RevenueTextRole:
-        return row.revenueText;
+        return header ? header->revenueText : QString();
     case DurationTextRole:
-        return row.durationText;
+        return header ? header->durationText : QString();
     case RowRole:
         return QVariant::fromValue(static_cast<QObject *>(row.entry ? rowModelFor(row.entry) : nullptr));
     case EndsGroupRole:

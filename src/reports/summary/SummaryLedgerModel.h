@@ -55,12 +55,18 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    struct Row {
-        QString kind;
+    enum class RowKind : quint8 { Now, Day, Entry };
+    /// A header's texts, kept apart so an entry's row stays small: a year lists tens of thousands.
+    struct Header {
         QString title;
         QString revenueText;
         QString durationText;
+    };
+    struct Row {
         TimeEntry *entry = nullptr;
+        /// The row's header in m_headers; -1 for an entry.
+        int header = -1;
+        RowKind kind = RowKind::Entry;
         bool endsGroup = false;
     };
     // Row models are made as rows are drawn: a year's ledger holds tens of thousands of entries.
@@ -68,6 +74,7 @@ private:
 
     const Clock &m_clock;
     std::vector<Row> m_rows;
+    std::vector<Header> m_headers;
     QTimeZone m_zone;
     mutable QHash<QUuid, LedgerEntryRowModel *> m_rowModels;
 };

@@ -17,6 +17,15 @@ ListView {
     required property color windowColor
 
     objectName: "summaryMainColumn"
+    // A header that grows after the list placed itself (the chart coming in, the header above
+    // wrapping in a narrow window) would leave the list scrolled into the chart's top: until the
+    // person scrolls, the list stays at its beginning.
+    property bool scrolledByPerson: false
+    onMovementStarted: scrolledByPerson = true
+    onOriginYChanged: {
+        if (!scrolledByPerson)
+            contentY = originY;
+    }
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     // Empty until the first load, so the list is never swapped under its header.

@@ -131,8 +131,7 @@ void SummaryWorkspaceModel::refreshChartData()
             SummaryPeriods::chartGranularity(current, at, m_services.zone), m_filterId, current.weekStartDay,
             at, m_services.zone};
         cached = m_chartCache.insert(key,
-            SummaryChartData::withTotals(
-                SummaryChartData::buildChartData(m_periodData.periodEntries, inputs)));
+            SummaryChartData::withTotals(SummaryChartData::buildChartData(m_periodData.periodFacts, inputs)));
     }
     m_chartData = cached->points;
     m_chartTotals = cached->totalsByBucket;

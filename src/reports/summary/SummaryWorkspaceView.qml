@@ -45,6 +45,7 @@ FocusScope {
                 spacing: 0
 
                 SummaryPeriodHeader {
+                    objectName: "summaryPeriodHeader"
                     z: 1
                     Layout.fillWidth: true
                     screen: root.screen

@@ -97,9 +97,20 @@ QCoro::Task<> ActivityRuleSyncService::pushPending()
 
 QCoro::Task<> ActivityRuleSyncService::deleteRule(QUuid ruleId)
 {
+    if (!m_context.find<ActivityRule>(ruleId))
+        co_return;
+    if (const std::optional<QString> failure = removeLocally(ruleId)) {
+        setLastError(*failure);
+        co_return;
+    }
+    co_await pushDeletes();
+}
+
+std::optional<QString> ActivityRuleSyncService::removeLocally(QUuid ruleId)
+{
     ActivityRule *rule = m_context.find<ActivityRule>(ruleId);
     if (!rule)
-        co_return;
+        return std::nullopt;
     // A rule the server never had leaves no tombstone behind.
     if (!rule->serverBase().isEmpty()) {
         m_context.insert(SyncTombstone::make({.recordId = ruleId,
@@ -112,9 +123,15 @@ QCoro::Task<> ActivityRuleSyncService::deleteRule(QUuid ruleId)
     try {
         m_context.save(u"delete activity rule"_s);
     } catch (...) {
-        fail(u"delete"_s, std::current_exception());
-        co_return;
+        const QString text = ruleSyncErrorText(std::current_exception());
+        ruleSyncLog() << "delete failed: " << text;
+        return text;
     }
+    return std::nullopt;
+}
+
+QCoro::Task<> ActivityRuleSyncService::pushDeletes()
+{
     const SessionScope scope = m_scope;
     if (!scope.userId() || !scope.workspaceId() || ActivityCaptureSettings(m_settings).localOnly())
         co_return;

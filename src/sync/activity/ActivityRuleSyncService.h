@@ -49,6 +49,11 @@ public:
     QCoro::Task<> pushPending();
     /// Deletes the rule here and, through its tombstone, on the server.
     QCoro::Task<> deleteRule(QUuid ruleId);
+    /// Deletes the rule here, leaving a tombstone when the server holds it; the store's message when
+    /// the save failed (the deletion then stays in the context, unsaved).
+    std::optional<QString> removeLocally(QUuid ruleId);
+    /// Sends the deletes still waiting, unless raw activity stays local.
+    QCoro::Task<> pushDeletes();
 
 Q_SIGNALS:
     void isSyncingChanged();

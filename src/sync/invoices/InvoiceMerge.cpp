@@ -111,7 +111,9 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
         Invoice *invoice = invoices.value(row.invoiceId);
         if (InvoiceLineItem *line = lines.value(row.id)) {
             mergeRecord(*line, row, lineFields, TaxonomyRowSource::Pulled, serverOffsetMs);
-            linkInvoice(*line, invoices.value(line->invoiceId()));
+            // By the row's invoice: a line made here names its invoice by the local id, which is
+            // not the backend's on a device that pulled the invoice.
+            linkInvoice(*line, invoice);
             continue;
         }
         context.insert(InvoiceLineItem::make({
@@ -139,7 +141,7 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
             continue;
         if (InvoicePayment *payment = payments.value(row.id)) {
             mergeRecord(*payment, row, paymentFields, TaxonomyRowSource::Pulled, serverOffsetMs);
-            linkInvoice(*payment, invoices.value(payment->invoiceId()));
+            linkInvoice(*payment, invoices.value(row.invoiceId));
             continue;
         }
         context.insert(InvoicePayment::make({

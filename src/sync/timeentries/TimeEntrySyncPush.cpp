@@ -100,6 +100,15 @@ QDateTime TimeEntrySyncService::serverNow() const
     return m_client ? ServerClockOffset::of(*m_client, m_clock).toServerTime(device) : device;
 }
 
+QDateTime TimeEntrySyncService::lastAnswerServerTime() const
+{
+    if (m_client) {
+        if (const std::optional<QDateTime> &date = ServerClockOffset::of(*m_client, m_clock).lastServerDate())
+            return *date;
+    }
+    return serverNow();
+}
+
 void TimeEntrySyncService::recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile)
 {
     setLastPushedAt(now);
@@ -123,7 +132,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
 {
     setLastError(std::nullopt);
     const EntryGuard guard(entryRef);
-    const QString entryText = UuidText::upper(entryRef.id());
+    const QUuid entryId = entryRef.id();
+    const QString entryText = UuidText::upper(entryId);
 
     if (!entryRef.userId()) {
         setLastError(TimeEntrySyncError::missingUserId());
@@ -189,6 +199,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
                       json.insert(u"p_if_absent"_s, u"true"_s);
                   return json;
               };
+        if (ifAbsent)
+            m_firstUploadsInFlight.insert(entryId, sentEntryBase);
         UpsertAnswer answer = co_await callUpsert(withCondition(sent));
         bool viaFallback = false;
         if (answer.failure && taskId && isTaskForeignKeyViolation(*answer.failure)) {
@@ -197,18 +209,24 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             TimeEntryUpsertParameters::Map withoutTask = sent;
             withoutTask.remove(u"p_task_id"_s);
             withoutTask.remove(u"p_project_id"_s);
+            if (self && ifAbsent)
+                m_firstUploadsInFlight.insert(entryId, sentWithoutTaskBase);
             answer = co_await callUpsert(withCondition(withoutTask));
             viaFallback = true;
         }
         const std::optional<UnderlyingError> &failure = answer.failure;
         if (!self)
             co_return;
+        // What the call that may have reached the server sent.
+        const QString sentBase = viaFallback ? sentWithoutTaskBase : sentEntryBase;
+        if (ifAbsent)
+            m_firstUploadsInFlight.remove(entryId);
         entry = guard.get();
         if (!scope.isCurrent())
             continue; // dropped at the top of the loop
 
         if (!failure) {
-            m_unansweredFirstUploads.remove(entryRef.id());
+            m_unansweredFirstUploads.remove(entryId);
             const bool changedMeanwhile = entry
                 && (TimeEntryUpsertParameters::build(*entry, userId) != sent
                     || entry->updatedAt() != sentUpdatedAt);
@@ -246,9 +264,11 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             if (entry && ifAbsent) {
                 // An earlier upload reached the server: what it sent is what the server agreed on, so
                 // the row's differences are changes made elsewhere. Without the memory of it (a
-                // restart), the entry as it was saved is what went up.
-                const QString unanswered = m_unansweredFirstUploads.take(entryRef.id());
-                entry->setServerBase(unanswered.isEmpty() ? sentEntryBase : unanswered);
+                // restart), the entry as it was saved is what went up. A base agreed meanwhile (that
+                // upload's answer arrived during this call) stands: it is what the server holds.
+                const QString unanswered = m_unansweredFirstUploads.take(entryId);
+                if (entry->serverBase().isEmpty())
+                    entry->setServerBase(unanswered.isEmpty() ? sentEntryBase : unanswered);
                 veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
                     << "↩️ Entry " << entryText << " is already on the server; merging its row first";
             }
@@ -258,8 +278,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         }
         lastFailure = *failure;
         // The answer may be lost after the server wrote: this is what it would have agreed on.
-        if (ifAbsent && !m_unansweredFirstUploads.contains(entryRef.id()))
-            m_unansweredFirstUploads.insert(entryRef.id(), sentEntryBase);
+        if (ifAbsent && !m_unansweredFirstUploads.contains(entryId))
+            m_unansweredFirstUploads.insert(entryId, sentBase);
         if (entry) {
             entry->setSyncAttempts(entry->syncAttempts() + 1);
             entry->setLastSyncError(failure->localizedDescription);

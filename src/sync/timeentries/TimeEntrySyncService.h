@@ -10,6 +10,7 @@
 #include "sync/timeentries/RemoteTimeEntryRow.h"
 #include "sync/timeentries/TimeEntrySyncError.h"
 #include "sync/timeentries/TimeTotals.h"
+#include "sync/timeentries/UnansweredUpload.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -49,6 +50,10 @@ public:
     void setClock(const Clock *clock) { m_clock = clock; }
     /// This device's time on the backend's clock, by the offset measured from its answers.
     QDateTime serverNow() const;
+    /// The backend's own time when it sent its last answer (whole seconds), or the estimate before
+    /// any answer. A mark kept for later reads on the server's clock takes this: the estimate lags
+    /// behind a jump of this device's clock.
+    QDateTime lastAnswerServerTime() const;
 
     const std::optional<TimeEntrySyncError> &lastError() const { return m_lastError; }
     QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
@@ -79,6 +84,11 @@ public:
     QCoro::Task<> push(TimeEntry &entry, std::optional<QDateTime> readUpdatedAt = std::nullopt);
     /// Throws TimeEntrySyncError deleteFailed.
     QCoro::Task<> deleteRemoteEntry(const QUuid &entryId);
+    /// What a first upload of the entry sent that has no answer yet: on its way, or lost.
+    UnansweredUpload unansweredUpload(const QUuid &entryId) const
+    {
+        return {m_firstUploadsInFlight.value(entryId), m_unansweredFirstUploads.value(entryId)};
+    }
     /// Whether an upload error is the server refusing the entry's task reference.
     static bool isTaskForeignKeyViolation(const UnderlyingError &error);
     /// Whether an upload error is the server refusing to write over a row changed since it was read.
@@ -189,4 +199,6 @@ private:
     const Clock *m_clock = nullptr;
     /// What a first upload sent whose answer never came, by entry: the base its row is merged against.
     QHash<QUuid, QString> m_unansweredFirstUploads;
+    /// What a first upload on its way sent, by entry: its echo may arrive before its answer.
+    QHash<QUuid, QString> m_firstUploadsInFlight;
 };

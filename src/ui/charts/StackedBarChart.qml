@@ -8,7 +8,7 @@ import Velto.Controls
 // first segment at the base, and under it the column's label: its total in bold over a small
 // first line (upper case) and an optional lighter second line. Marks with grid lines on the
 // leading side; a mark without text draws its line only. Where the columns are too narrow for
-// every label, every n-th one is shown. Segments take their colour from the model, or from
+// every label, every n-th one is shown, and a second line only where it leaves a gap. Segments take their colour from the model, or from
 // `seriesColors` by position when it is set; a column with a tool tip shows it on hover.
 //     StackedBarChart { model: viewModel.chart; implicitHeight: 260 }
 Item {
@@ -36,6 +36,18 @@ Item {
     readonly property real plotHeight: Math.max(0, height - labelHeight)
     readonly property real slotWidth: model.count > 0 ? plotWidth / model.count : 0
     readonly property int labelStride: slotWidth > 0 ? Math.max(1, Math.ceil(labelWidth / slotWidth)) : 1
+    // Second lines show on every column or on none, and only where the widest label leaves a gap
+    // to its neighbour.
+    readonly property real widestLabel: {
+        let widest = 0;
+        for (let i = 0; i < columns.count; ++i) {
+            const column = columns.itemAt(i);
+            if (column)
+                widest = Math.max(widest, column.labelWidthNeeded);
+        }
+        return widest;
+    }
+    readonly property bool secondLinesFit: widestLabel <= labelStride * slotWidth - 8
 
     Repeater {
         model: chart.model.marks
@@ -66,6 +78,7 @@ Item {
     }
 
     Repeater {
+        id: columns
         model: chart.model
         delegate: Item {
             id: slot
@@ -81,6 +94,8 @@ Item {
                 ? Math.min(chart.barWidth, Math.max(1, slot.width - 1))
                 : Math.max(2, slot.width * chart.barShare)
             readonly property bool labelShown: index % chart.labelStride === 0
+            readonly property real labelWidthNeeded: firstLabel.implicitWidth
+                + (secondLabel.text.length > 0 ? 3 + secondLabel.implicitWidth : 0)
 
             objectName: "stackedColumn"
             x: chart.plotX + index * chart.slotWidth
@@ -138,6 +153,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 3
                     PlainText {
+                        id: firstLabel
                         objectName: "stackedColumnLabel"
                         text: slot.primaryLabel.toUpperCase()
                         font.pixelSize: 9
@@ -145,8 +161,9 @@ Item {
                         color: Theme.secondary
                     }
                     PlainText {
+                        id: secondLabel
                         objectName: "stackedColumnSecondLabel"
-                        visible: text.length > 0
+                        visible: text.length > 0 && chart.secondLinesFit
                         text: slot.secondaryLabel
                         font.pixelSize: 9
                         color: Theme.tertiary

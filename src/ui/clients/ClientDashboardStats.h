@@ -31,6 +31,8 @@ struct ClientDashboardStats {
     /// May be negative (overpaid).
     Decimal outstandingBalance;
     QString currencyCode = QStringLiteral("USD");
+    /// The client's invoices in another currency, left out of invoiced and outstanding.
+    int otherCurrencyInvoiceCount = 0;
     QList<ProjectProgress> projectProgresses;
     /// 30 days, oldest first, today last.
     QList<DayHours> dailyHours;

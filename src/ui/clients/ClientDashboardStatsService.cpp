@@ -2,10 +2,13 @@
 
 #include "models/BillingStatus.h"
 #include "models/Client.h"
+#include "models/Invoice.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "money/MoneySum.h"
 #include "money/WorkspaceCurrency.h"
+#include "platform/store/ModelContext.h"
 
 #include <cmath>
 
@@ -33,7 +36,9 @@ ClientDashboardStats ClientDashboardStatsService::computeStats(
     const Client &client, const QDateTime &now, const QTimeZone &zone) const
 {
     ClientDashboardStats stats;
-    stats.currencyCode = WorkspaceCurrency::code(m_context, m_workspaceId);
+    // The client's own workspace decides the currency, whichever workspace is current.
+    stats.currencyCode
+        = WorkspaceCurrency::code(m_context, client.workspaceId() ? client.workspaceId() : m_workspaceId);
     ClientDayHours days(dayCount, now, zone);
     Decimal revenueTimesSeconds;
 
@@ -64,5 +69,31 @@ ClientDashboardStats ClientDashboardStatsService::computeStats(
     }
     stats.billableRevenue = revenueTimesSeconds.isZero() ? Decimal() : revenueTimesSeconds / Decimal(3600);
     stats.dailyHours = days.days();
+    addInvoiceFigures(stats, client);
     return stats;
+}
+
+void ClientDashboardStatsService::addInvoiceFigures(ClientDashboardStats &stats, const Client &client) const
+{
+    if (!client.supabaseId())
+        return;
+    // Sums never mix currencies: invoices in another currency are counted apart.
+    MoneySum invoiced(stats.currencyCode);
+    MoneySum outstanding(stats.currencyCode);
+    const std::vector<Invoice *> invoices = m_context.fetch<Invoice>(
+        {[&](const Invoice &invoice) { return invoice.clientSupabaseId() == client.supabaseId(); }});
+    for (const Invoice *invoice : invoices) {
+        if (invoice->currency() != stats.currencyCode) {
+            ++stats.otherCurrencyInvoiceCount;
+            continue;
+        }
+        const InvoiceStatus status = invoice->invoiceStatus();
+        if (invoice->status() == rawValue(InvoiceStatus::Sent)
+            || invoice->status() == rawValue(InvoiceStatus::Paid))
+            invoiced.add(invoice->total(), invoice->currency());
+        if (status != InvoiceStatus::Paid)
+            outstanding.add(invoice->total() - invoice->amountPaid(), invoice->currency());
+    }
+    stats.amountInvoiced = invoiced.total();
+    stats.outstandingBalance = outstanding.total();
 }

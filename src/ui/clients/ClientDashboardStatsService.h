@@ -19,7 +19,8 @@ class ClientDashboardStatsService {
 public:
     static constexpr int dayCount = 30;
 
-    /// `workspaceId` names the workspace whose currency the money figures are in.
+    /// The money figures are in the currency of the client's workspace (`workspaceId` for a client
+    /// without one).
     ClientDashboardStatsService(
         const ModelContext &context, const Settings &settings, std::optional<QUuid> workspaceId);
 
@@ -27,6 +28,9 @@ public:
         const QTimeZone &zone = QTimeZone::systemTimeZone()) const;
 
 private:
+    /// Invoiced and outstanding over the client's invoices in the statistics' currency.
+    void addInvoiceFigures(ClientDashboardStats &stats, const Client &client) const;
+
     const ModelContext &m_context;
     const Settings &m_settings;
     std::optional<QUuid> m_workspaceId;

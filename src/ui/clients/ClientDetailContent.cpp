@@ -55,6 +55,14 @@ QVariantList statTiles(const ClientDashboardStats &stats, bool canManage, const 
     return tiles;
 }
 
+QString otherCurrencyText(int count)
+{
+    if (count <= 0)
+        return QString();
+    return count == 1 ? u"1 invoice in another currency not counted"_s
+                      : u"%1 invoices in other currencies not counted"_s.arg(count);
+}
+
 QList<ChartBar> hoursBars(const QList<DayHours> &days, const QLocale &locale)
 {
     QList<ChartBar> bars;
@@ -144,6 +152,8 @@ ClientDetailContent build(const Inputs &inputs)
     content.statsState = inputs.statsLoading ? u"loading"_s : stats ? u"loaded"_s : u"failed"_s;
     if (stats) {
         content.tiles = statTiles(*stats, inputs.canManage, inputs.locale);
+        if (inputs.canManage)
+            content.otherCurrencyText = otherCurrencyText(stats->otherCurrencyInvoiceCount);
         const bool anyHours = std::any_of(stats->dailyHours.cbegin(), stats->dailyHours.cend(),
             [](const DayHours &day) { return day.hours > 0; });
         content.showsHoursChart = anyHours;

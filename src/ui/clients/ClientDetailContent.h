@@ -30,6 +30,8 @@ struct ClientDetailContent {
     QString statsState;
     /// Each {label, icon, tone, value}; tone is "blue", "green", "orange", "red" or "secondary".
     QVariantList tiles;
+    /// Under the tiles: how many invoices in other currencies the money tiles leave out.
+    QString otherCurrencyText;
     bool showsHoursChart = false;
     QString hoursTotalText;
     QString hoursBarColorHex;
@@ -61,6 +63,8 @@ struct Inputs {
 ClientDetailContent build(const Inputs &inputs);
 
 QVariantList statTiles(const ClientDashboardStats &stats, bool canManage, const QLocale &locale);
+/// "" for none, "1 invoice in another currency not counted", "N invoices in other currencies not counted".
+QString otherCurrencyText(int count);
 /// One bar per day; every seventh day, from the first, carries its axis label.
 QList<ChartBar> hoursBars(const QList<DayHours> &days, const QLocale &locale);
 QList<ChartBar> comparisonBars(const ClientDashboardStats &stats, const QLocale &locale);

@@ -20,6 +20,7 @@ class ClientDetailModel : public QObject {
     Q_PROPERTY(bool hasBackendId READ hasBackendId NOTIFY changed)
     Q_PROPERTY(QString statsState READ statsState NOTIFY changed)
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+    Q_PROPERTY(QString otherCurrencyText READ otherCurrencyText NOTIFY changed)
     Q_PROPERTY(bool showsHoursChart READ showsHoursChart NOTIFY changed)
     Q_PROPERTY(QString hoursTotalText READ hoursTotalText NOTIFY changed)
     Q_PROPERTY(QString hoursBarColorHex READ hoursBarColorHex NOTIFY changed)
@@ -41,6 +42,7 @@ public:
     bool hasBackendId() const { return m_content.hasBackendId; }
     QString statsState() const { return m_content.statsState; }
     QVariantList tiles() const { return m_content.tiles; }
+    QString otherCurrencyText() const { return m_content.otherCurrencyText; }
     bool showsHoursChart() const { return m_content.showsHoursChart; }
     QString hoursTotalText() const { return m_content.hoursTotalText; }
     QString hoursBarColorHex() const { return m_content.hoursBarColorHex; }

@@ -6,7 +6,7 @@ import Velto.Components
 import Velto.Controls
 
 // The selected client: name and project count with Edit (owners and admins) and Invoice, then in
-// one scroll view its statistics and its projects, or their empty state.
+// one scroll view its statistics, its projects (or their empty state) and its invoice activity.
 FocusScope {
     id: view
 
@@ -59,9 +59,13 @@ FocusScope {
                 reason: qsTr("Invoices aren't available in this version of Velto.")
                 Button {
                     objectName: "invoiceButton"
-                    enabled: false
+                    enabled: view.screen.invoiceSheets !== null
                     text: qsTr("Invoice")
                     iconName: "file-text"
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: qsTr("Create Invoice")
+                    onClicked: view.screen.createInvoice()
                 }
             }
         }
@@ -175,6 +179,14 @@ FocusScope {
                         font.pixelSize: Theme.captionSize
                         color: Theme.secondary
                     }
+                }
+                ClientInvoiceActivityCard {
+                    visible: view.screen.invoiceActivity.hasInvoices
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.topMargin: 24
+                    activity: view.screen.invoiceActivity
                 }
                 Item { implicitHeight: 20 }
             }

@@ -1,8 +1,11 @@
 #include "ui/clients/ClientRowMetrics.h"
 #include "models/Client.h"
+#include "models/Invoice.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "money/MoneySum.h"
+#include "money/WorkspaceCurrency.h"
 #include "platform/store/ModelContext.h"
 #include "ui/clients/ClientOrder.h"
 
@@ -18,6 +21,25 @@ void takeLater(std::optional<qint64> &latest, const QDateTime &candidate)
     const qint64 ms = candidate.toMSecsSinceEpoch();
     if (!latest || ms > *latest)
         latest = ms;
+}
+
+/// Overdue count and what is still owed, summed only in `currency`.
+void addInvoiceFigures(ClientRowMetrics &row, const QList<const Invoice *> &invoices, const QString &currency,
+    const QDateTime &now)
+{
+    MoneySum owed(currency);
+    for (const Invoice *invoice : invoices) {
+        row.invoiceIds.append(invoice->id());
+        if (invoice->isOverdue(now))
+            ++row.overdueInvoiceCount;
+        if (invoice->invoiceStatus() == InvoiceStatus::Paid)
+            continue;
+        const Decimal due = invoice->total() - invoice->amountPaid();
+        owed.add(due, invoice->currency());
+        if (invoice->currency() != currency && due > 0)
+            row.owesInOtherCurrencies = true;
+    }
+    row.outstandingBalance = owed.total();
 }
 
 } // namespace
@@ -46,6 +68,16 @@ ClientMetricsById compute(const ModelContext &context, const std::optional<QUuid
             projectsByClient[project->client()->id()].append(project);
     }
 
+    // Every invoice once, by due date, grouped by its client's backend id.
+    QHash<QUuid, QList<const Invoice *>> invoicesByClient;
+    std::vector<Invoice *> invoices = context.fetch<Invoice>(
+        {[](const Invoice &invoice) { return invoice.clientSupabaseId().has_value(); }});
+    std::stable_sort(invoices.begin(), invoices.end(),
+        [](const Invoice *a, const Invoice *b) { return a->dueAt() < b->dueAt(); });
+    for (const Invoice *invoice : invoices)
+        invoicesByClient[*invoice->clientSupabaseId()].append(invoice);
+    QHash<QUuid, QString> currencies; // by workspace id; a null id for none
+
     ClientMetricsById metrics;
     const std::vector<Client *> clients = context.fetch<Client>();
     metrics.reserve(qsizetype(clients.size()));
@@ -64,6 +96,14 @@ ClientMetricsById compute(const ModelContext &context, const std::optional<QUuid
                     days.add(*entry);
                 }
             }
+        }
+        if (client->supabaseId()) {
+            const QUuid workspace = client->workspaceId().value_or(QUuid());
+            auto currency = currencies.find(workspace);
+            if (currency == currencies.end())
+                currency
+                    = currencies.insert(workspace, WorkspaceCurrency::code(context, client->workspaceId()));
+            addInvoiceFigures(row, invoicesByClient.value(*client->supabaseId()), *currency, now);
         }
         takeLater(latest, client->updatedAt());
         takeLater(latest, client->createdAt());

@@ -20,10 +20,16 @@ struct ClientRowMetrics {
     /// The client's projects as the screen lists them (current workspace; archived ones only while
     /// shown), in name order.
     QList<QUuid> projectIds;
+    /// Every invoice of the client's backend id, by due date (earliest first); none without one.
+    QList<QUuid> invoiceIds;
     /// Tasks of those projects that are not archived.
     int taskCount = 0;
+    /// Invoices exactly "sent" and due before now.
     int overdueInvoiceCount = 0;
+    /// Total less payments over the invoices not paid, in the client's workspace currency.
     Decimal outstandingBalance;
+    /// Invoices in another currency are owed something too (they are not added to the balance).
+    bool owesInOtherCurrencies = false;
     /// 18 days, oldest first, today last; empty in the empty metrics.
     QList<DayHours> activitySparkline;
     /// The latest entry start, project update, client update or creation; invalid for none (the

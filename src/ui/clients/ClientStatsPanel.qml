@@ -83,6 +83,15 @@ ColumnLayout {
         }
     }
 
+    PlainText {
+        objectName: "otherCurrencyNote"
+        visible: panel.detail.statsState === "loaded" && text.length > 0
+        Layout.topMargin: -8
+        text: panel.detail.otherCurrencyText
+        font.pixelSize: Theme.captionSize
+        color: Theme.secondary
+    }
+
     ChartCard {
         objectName: "hoursChartCard"
         visible: panel.detail.statsState === "loaded" && panel.detail.showsHoursChart

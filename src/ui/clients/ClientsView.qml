@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Velto.Clients
 import Velto.Components
 import Velto.Controls
+import Velto.Invoices
 
 // The Clients section: the client list beside the selected client's detail (or an opened
 // project's page in place of both), the editor inspector at the trailing edge, and the delete
@@ -128,6 +129,14 @@ FocusScope {
                 // Back to the list when the editor closes.
                 onVisibleChanged: if (!visible) listColumn.forceActiveFocus()
             }
+        }
+    }
+
+    // The detail's "Invoice": a new invoice for the shown client.
+    Loader {
+        active: root.screen.invoiceSheets !== null
+        sourceComponent: NewInvoiceSheetHost {
+            presenter: root.screen.invoiceSheets
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include "backend/AuthController.h"
 #include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "money/WorkspaceCurrency.h"
@@ -30,7 +32,11 @@ ClientsViewModel::ClientsViewModel(Services services, QObject *parent)
     , m_detail(new ClientDetailModel(this))
     , m_inspector(new ClientsInspectorModel(m_services.editors, this))
     , m_insights(new ClientInsightsService(m_services.backend, this))
+    , m_activity(new ClientInvoiceActivityModel(
+          {m_services.context, m_services.backend, m_services.clock, m_services.scope, m_services.zone},
+          this))
 {
+    makeInvoiceSheets();
     connect(m_services.context, &ModelContext::changed, this, &ClientsViewModel::onStoreChanged);
     connect(m_services.auth, &AuthController::userRoleChanged, this, [this] {
         Q_EMIT roleChanged();
@@ -161,7 +167,8 @@ void ClientsViewModel::onStoreChanged(const ModelChange &change)
     const Project *shown = m_projectDetail ? m_projectDetail->project() : nullptr;
     if (shown && (change.touches<Client>() || change.touches<Project>()))
         nameBreadcrumbs(*shown);
-    if (change.touches<Client>() || change.touches<Project>() || change.touches<TaskItem>())
+    if (change.touches<Client>() || change.touches<Project>() || change.touches<TaskItem>()
+        || change.touches<Invoice>() || change.touches<InvoicePayment>())
         refreshClientMetrics();
 }
 
@@ -199,7 +206,7 @@ void ClientsViewModel::rebuildList()
         if (manage && metrics.overdueInvoiceCount > 0) {
             row.extraChip = u"%1 overdue"_s.arg(metrics.overdueInvoiceCount);
             row.extraChipWarns = true;
-        } else if (manage && metrics.outstandingBalance > 0) {
+        } else if (manage && (metrics.outstandingBalance > 0 || metrics.owesInOtherCurrencies)) {
             row.extraChip = u"Open balance"_s;
         }
         row.canDelete = manage && !client->supabaseId();
@@ -225,6 +232,7 @@ void ClientsViewModel::rebuildDetail()
     inputs.now = m_services.clock->now();
     inputs.zone = m_services.zone;
     m_detail->setContent(ClientDetailContents::build(inputs));
+    m_activity->show(m_selected.get(), metrics.invoiceIds);
 }
 
 QString ClientsViewModel::selectedClientIdText() const
@@ -270,6 +278,7 @@ void ClientsViewModel::loadClientDetail()
     else
         m_insights->reset();
     rebuildDetail();
+    m_activity->loadReminderLog();
 }
 
 void ClientsViewModel::selectClient(const QString &clientId)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "invoices/NewInvoiceSheetModel.h"
 #include "models/Client.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelRef.h"
+#include "sync/SessionScope.h"
 #include "ui/clients/ClientDashboardStats.h"
 #include "ui/clients/ClientDetailModel.h"
 #include "ui/clients/ClientInsightsService.h"
+#include "ui/clients/ClientInvoiceActivityModel.h"
 #include "ui/clients/ClientListModel.h"
 #include "ui/clients/ClientRowMetrics.h"
 #include "ui/clients/ClientsInspectorModel.h"
@@ -26,6 +29,7 @@ class AuthController;
 class ReleaseFlagService;
 class WorkManagementService;
 class Clock;
+class NewInvoiceSheetPresenter;
 class EditorEnvironment;
 class ModelContext;
 class Project;
@@ -46,6 +50,13 @@ class ClientsViewModel : public QObject {
     Q_PROPERTY(ClientDetailModel *detail READ detail CONSTANT)
     Q_PROPERTY(ClientsInspectorModel *inspector READ inspector CONSTANT)
     Q_PROPERTY(ClientInsightsService *insights READ insights CONSTANT)
+    Q_PROPERTY(ClientInvoiceActivityModel *invoiceActivity READ invoiceActivity CONSTANT)
+    Q_MOC_INCLUDE("invoices/NewInvoiceSheetPresenter.h")
+    /// Shows the new-invoice sheet; null where the program offers none.
+    Q_PROPERTY(NewInvoiceSheetPresenter *invoiceSheets READ invoiceSheets CONSTANT)
+    /// The client the open new-invoice sheet was opened for; empty once it closed.
+    Q_PROPERTY(QString invoicePreselectedClientId READ invoicePreselectedClientId NOTIFY
+            invoicePreselectedClientChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     /// "alphabetical" or "freshness" (stored as "clientsSortMode").
     Q_PROPERTY(QString sortModeRaw READ sortModeRaw WRITE setSortModeRaw NOTIFY sortModeRawChanged)
@@ -87,6 +98,10 @@ public:
         QObject *estimates = nullptr;
         /// Opens the new-task sheet with the project chosen.
         std::function<void(Project &)> newTaskForProject;
+        /// The current session: late reminder-log answers of another one are dropped.
+        std::function<SessionScope()> scope;
+        /// What the client detail's new-invoice sheet is made with; none offers no sheet.
+        std::optional<NewInvoiceSheetModel::Dependencies> invoiceSheet;
     };
 
     explicit ClientsViewModel(Services services, QObject *parent = nullptr);
@@ -96,6 +111,9 @@ public:
     ClientDetailModel *detail() const { return m_detail; }
     ClientsInspectorModel *inspector() const { return m_inspector; }
     ClientInsightsService *insights() const { return m_insights; }
+    ClientInvoiceActivityModel *invoiceActivity() const { return m_activity; }
+    NewInvoiceSheetPresenter *invoiceSheets() const { return m_invoiceSheets; }
+    QString invoicePreselectedClientId() const;
 
     const QString &searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -155,6 +173,8 @@ public:
     Q_INVOKABLE void retryInsights();
     Q_INVOKABLE void refreshInsights();
     Q_INVOKABLE void copyToClipboard(const QString &text);
+    /// The detail's "Invoice": the new-invoice sheet with the shown client chosen.
+    Q_INVOKABLE void createInvoice();
 
 Q_SIGNALS:
     void searchTextChanged();
@@ -168,6 +188,7 @@ Q_SIGNALS:
     /// The list's search field should take the keyboard (after the view's short delay).
     void focusSearchRequested();
     void projectDetailChanged();
+    void invoicePreselectedClientChanged();
 
 private:
     void onStoreChanged(const ModelChange &change);
@@ -188,12 +209,16 @@ private:
     Client *clientById(const QString &idText) const;
     Project *projectById(const QString &idText) const;
     QString selectedClientIdText() const;
+    void makeInvoiceSheets();
 
     Services m_services;
     ClientListModel *m_clients;
     ClientDetailModel *m_detail;
     ClientsInspectorModel *m_inspector;
     ClientInsightsService *m_insights;
+    ClientInvoiceActivityModel *m_activity;
+    NewInvoiceSheetPresenter *m_invoiceSheets = nullptr;
+    ModelRef<Client> m_invoicePreselected;
     NotificationObservation m_navigationObservation;
     NotificationObservation m_newClientObservation;
 

@@ -38,6 +38,7 @@ void SettingsEnvironment::addOwnTabs()
     m_tabs->add({4, u"Shortcuts"_s, u"keyboard"_s, tabComponent(u"ShortcutsSettingsTab"_s), {}});
     m_tabs->add({5, u"Billing"_s, u"currency-dollar"_s, tabComponent(u"BillingSettingsTab"_s), {}});
     m_tabs->add({6, u"Invoice"_s, u"receipt"_s, tabComponent(u"InvoiceSettingsTab"_s), {}});
+    m_tabs->add({8, u"Activity"_s, u"pulse"_s, tabComponent(u"PrivacyAutomationSettingsTab"_s), {}});
     m_tabs->add({9, u"Labs"_s, u"flask"_s, tabComponent(u"IntegrationPreviewSettingsTab"_s),
         [this] { return labsGatePasses(); }});
 }

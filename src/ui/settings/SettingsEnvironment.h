@@ -13,6 +13,7 @@
 
 class AppearanceController;
 class AuthController;
+class FrontmostWindowLayer;
 class Clock;
 class GlobalShortcutRegistrar;
 class ModelContext;
@@ -62,6 +63,8 @@ public:
         /// The backup block shown on the General tab: its view (a QML file of the application) and
         /// its model; none shows no block.
         QUrl backupView;
+        /// The Activity tab says why capture cannot run on this desktop; none says nothing.
+        const FrontmostWindowLayer *frontmost = nullptr;
         /// Replaces the Labs gate (tests show the tab with it).
         std::function<bool()> labsGate;
     };

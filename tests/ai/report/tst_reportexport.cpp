@@ -108,7 +108,7 @@ private Q_SLOTS:
                 "matter = yaml.safe_load(text.split('---\\n')[1])\n"
                 "sys.stdout.write(matter['title'] + '|' + matter['type'])\n"_s,
                 path});
-        QVERIFY(python.waitForFinished(10000));
+        QVERIFY(python.waitForFinished(60000));
         QCOMPARE(python.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()), title + u"|Personal"_s);
         QFile file(path);

@@ -8,6 +8,7 @@
 #include "ai/report/ReportScrollTracker.h"
 #include "ai/report/ReportSectionIndexModel.h"
 
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -384,6 +385,9 @@ private Q_SLOTS:
         KitViewFixture::save(*view, u"report-toast-copied-%1.png"_s.arg(scheme(dark)));
         QTRY_VERIFY_WITH_TIMEOUT(!KitViewFixture::item(*view, u"exportToast"_s)->isVisible(), 4000);
         QCOMPARE(copy->property("text").toString(), u"Copy"_s);
+        model->finishExport(AIReportContentModel::Pdf, QUrl::fromLocalFile(dir.filePath(u"r.pdf"_s)));
+        QTRY_COMPARE(KitViewFixture::item(*view, u"exportToastText"_s)->property("text").toString(),
+            u"PDF exported successfully"_s);
 
         // Tab reaches the index's buttons and the export buttons.
         QStringList reached;
@@ -394,9 +398,21 @@ private Q_SLOTS:
                 break;
             reached.append(item->objectName());
         }
-        for (const QString &name :
-            {u"indexDisclosure"_s, u"indexTitle"_s, u"saveMarkdownButton"_s, u"copyButton"_s})
+        for (const QString &name : {u"indexDisclosure"_s, u"indexTitle"_s, u"savePdfButton"_s,
+                 u"saveMarkdownButton"_s, u"copyButton"_s, u"printButton"_s})
             QVERIFY2(reached.contains(name), qPrintable(reached.join(u',')));
+        // Ctrl+P and the Print button open the print dialog.
+        int printDialogs = 0;
+        model->setPrinting(
+            [&printDialogs](QPrinter &, QWindow *) {
+                ++printDialogs;
+                return false;
+            },
+            nullptr);
+        QTest::keyClick(view.get(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printDialogs, 1);
+        KitViewFixture::click(*view, KitViewFixture::item(*view, u"printButton"_s));
+        QCOMPARE(printDialogs, 2);
         // A failed save says so.
         model->finishExport(AIReportContentModel::Markdown, QUrl::fromLocalFile(u"/proc/velto-report.md"_s));
         QTRY_VERIFY(KitViewFixture::find(view->contentItem(), u"saveFailedReason"_s) != nullptr);

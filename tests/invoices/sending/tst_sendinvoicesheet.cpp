@@ -3,14 +3,14 @@
 // "sent" here and on the backend, the re-send question, and the failures: the e-mail service's
 // (Retry), the PDF's, and those after the e-mail was accepted (never "failed", never a second e-mail).
 #include "SendingFixture.h"
+#include "invoices/pdf/InvoicePdfInput.h"
+#include "invoices/pdf/InvoicePdfWorker.h"
 #include "invoices/sending/SendInvoiceService.h"
 #include "invoices/sending/SendInvoiceSheetModel.h"
 #include "sync/invoices/InvoiceSyncService.h"
 
 #include <QBuffer>
-#include <QPainter>
 #include <QPdfDocument>
-#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -19,36 +19,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// A PDF of the invoice's number and total, as a renderer makes one.
-std::optional<QByteArray> sheetPdf(const Invoice &invoice, const WorkspaceInvoiceSettings &, const Client *,
-    const std::optional<QUrl> &payLink)
+/// The renderer that cannot write a PDF.
+QCoro::Task<std::optional<QByteArray>> noPdf(InvoicePdfInput)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        QPainter painter(&writer);
-        painter.drawText(200, 200, u"Invoice "_s + invoice.invoicePrefix() + invoice.invoiceNumber());
-        painter.drawText(200, 600, u"Total "_s + invoice.total().toString(2));
-        if (payLink)
-            painter.drawText(200, 1000, u"Pay with stripe"_s);
-    }
-    return buffer.data();
+    co_return std::nullopt;
 }
 
 struct SheetFixture : SendingFixture {
     SendInvoiceService sender {auth.client()};
     std::unique_ptr<InvoiceSyncService> sync = std::make_unique<InvoiceSyncService>(auth.client(), context());
     std::optional<QUuid> workspace = QUuid::fromString(studioId);
-    SendInvoiceSheetModel::PdfRenderer renderer = sheetPdf;
+    /// Empty: the program's own renderer.
+    SendInvoiceSheetModel::PdfRenderer renderer;
 
     std::unique_ptr<SendInvoiceSheetModel> sheet(Invoice *target)
     {
         return std::make_unique<SendInvoiceSheetModel>(
             SendInvoiceSheetModel::Dependencies {&context(), &sender, sync.get(),
                 [this] { return workspace; }, auth.client().url(),
-                [this](const auto &i, const auto &s, const auto *c, const auto &l) {
-                    return renderer(i, s, c, l);
+                [this](InvoicePdfInput input) {
+                    return renderer ? renderer(std::move(input)) : InvoicePdfWorker::render(std::move(input));
                 }},
             target);
     }
@@ -177,7 +167,7 @@ void SendInvoiceSheetTest::sendsThePdfAndMarksSent()
     document.load(&pdf);
     QCOMPARE(document.status(), QPdfDocument::Status::Ready);
     const QString text = document.getAllText(0).text();
-    QVERIFY2(text.contains(u"INV-0050"_s) && text.contains(u"1234.00"_s), qPrintable(text));
+    QVERIFY2(text.contains(u"INV-0050"_s) && text.contains(u"$1,234.00"_s), qPrintable(text));
 }
 
 void SendInvoiceSheetTest::resendAsksFirst()
@@ -223,12 +213,11 @@ void SendInvoiceSheetTest::failuresBeforeTheEmail()
     sheet->setRecipientEmail(u"ap@acme.test"_s);
 
     // No PDF: nothing is sent and nothing offered.
-    f.renderer
-        = [](const auto &, const auto &, const auto *, const auto &) { return std::optional<QByteArray>(); };
+    f.renderer = noPdf;
     QVERIFY(runSend(*sheet, [&] { sheet->handleSendTapped(); }));
     QVERIFY(sheet->errorMessage().startsWith(u"Could not generate the PDF invoice attachment."_s));
     QCOMPARE(sheet->errorAction(), QString());
-    f.renderer = sheetPdf;
+    f.renderer = {};
 
     // The service fails: Retry sends again; the invoice stays a draft meanwhile.
     QList<localbackend::HttpRequest> asked;

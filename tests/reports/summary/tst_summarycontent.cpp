@@ -191,6 +191,36 @@ private Q_SLOTS:
         QCOMPARE(ledger.groups[1].entries, (std::vector<TimeEntry *> {mondayLate, mondayEarly}));
     }
 
+    void loadsLedgerAsGroupingByDayWould()
+    {
+        // Equal starts, entries across the night of the clock change, a running entry and a filter:
+        // the load's one-pass ledger is the grouping of its filtered entries by day.
+        TaskItem *design = f->task(u"Design"_s);
+        TaskItem *build = f->task(u"Build"_s);
+        const char *starts[]
+            = {"2025-03-29 23:30", "2025-03-30 01:30", "2025-03-30 03:30", "2025-03-30 03:30",
+                "2025-03-30 00:00", "2025-03-31 09:00", "2025-03-30 03:30", "2025-03-29 08:00"};
+        int i = 0;
+        for (const char *start : starts)
+            f->entry(i++ % 3 == 0 ? build : design, at(start), 0.5);
+        f->entry(design, at("2025-03-31 11:00"), -1);
+        for (const std::optional<QUuid> &filter : {std::optional<QUuid>(), std::optional(design->id())}) {
+            PeriodDataInputs in {{f->workspaceId, f->annId, true},
+                {at("2025-03-29 00:00"), at("2025-04-01 00:00")}, filter, std::nullopt,
+                at("2025-03-31 12:00"), berlin};
+            const PeriodData data = load(in);
+            const SummaryLedger expected = SummaryPeriodData::buildLedger(data.filteredEntries, berlin);
+            QCOMPARE(data.ledger.running, expected.running);
+            QCOMPARE(data.ledger.groups.size(), expected.groups.size());
+            for (size_t g = 0; g < expected.groups.size(); ++g) {
+                QCOMPARE(data.ledger.groups[g].day, expected.groups[g].day);
+                QCOMPARE(data.ledger.groups[g].entries, expected.groups[g].entries);
+            }
+            QCOMPARE(data.ledger.running.size(), size_t(1));
+            QCOMPARE(data.ledger.groups.size(), size_t(3));
+        }
+    }
+
     void equalTaskHoursKeepNameOrder()
     {
         TaskItem *zeta = f->task(u"Zeta"_s);

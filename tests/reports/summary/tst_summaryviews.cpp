@@ -52,6 +52,16 @@ class SummaryViewsTest : public QObject {
         return item ? item->property("text").toString() : QString();
     }
 
+    static QList<QQuickItem *> named(QQuickItem *from, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        if (from->objectName() == name)
+            found.append(from);
+        for (QQuickItem *child : from->childItems())
+            found += named(child, name);
+        return found;
+    }
+
     static bool shown(QQuickView &view, const QString &name)
     {
         QQuickItem *item = KitViewFixture::item(view, name);
@@ -118,6 +128,42 @@ private Q_SLOTS:
         QVERIFY(!KitViewFixture::item(*view, u"nextPeriodButton"_s)->isEnabled());
         QVERIFY(!KitViewFixture::item(*view, u"customRangeRow"_s)->isVisible());
         KitViewFixture::save(*view, u"summary-week-%1.png"_s.arg(scheme(dark)));
+    }
+
+    void narrowColumn_data() { schemes_data(); }
+    void narrowColumn()
+    {
+        // The main window at its smallest: the report column beside the overview is about 400 wide.
+        QFETCH(bool, dark);
+        KitViewFixture::applyScheme(dark);
+        auto [homepage, planning] = tasks();
+        f->track(homepage, weekDay(0, 9), 2.5);
+        f->track(planning, weekDay(1, 13), 1.25);
+        f->track(homepage, weekDay(2, 10), 1.75);
+        auto view = show(QSize(701, 640));
+        QVERIFY(view);
+        QQuickItem *header = KitViewFixture::item(*view, u"summaryPeriodHeader"_s);
+        QQuickItem *chart = KitViewFixture::item(*view, u"reportChartSection"_s);
+        QQuickItem *export_ = KitViewFixture::item(*view, u"exportPdfButton"_s);
+        KitViewFixture::save(*view, u"summary-narrow-%1.png"_s.arg(scheme(dark)));
+        const qreal headerBottom = header->mapToScene(QPointF(0, header->height())).y();
+        // The wrapped actions stay inside the header, and the chart starts below it.
+        QVERIFY2(export_->mapToScene(QPointF(0, export_->height())).y() <= headerBottom,
+            qPrintable(QString::number(headerBottom)));
+        QVERIFY2(chart->mapToScene(QPointF(0, 0)).y() >= headerBottom,
+            qPrintable(u"%1 %2"_s.arg(chart->mapToScene(QPointF(0, 0)).y()).arg(headerBottom)));
+        // Column labels keep a gap between them.
+        QList<QRectF> labels;
+        for (QQuickItem *label : named(view->rootObject(), u"stackedColumnLabel"_s)) {
+            QQuickItem *line = label->parentItem();
+            if (line->isVisible() && line->parentItem()->isVisible())
+                labels.append(line->mapRectToScene(QRectF(0, 0, line->implicitWidth(), line->height())));
+        }
+        std::sort(
+            labels.begin(), labels.end(), [](const QRectF &a, const QRectF &b) { return a.x() < b.x(); });
+        QCOMPARE(labels.size(), 7);
+        for (qsizetype i = 1; i < labels.size(); ++i)
+            QVERIFY2(labels[i].left() - labels[i - 1].right() >= 4, qPrintable(QString::number(i)));
     }
 
     void otherPeriods_data()

@@ -52,7 +52,9 @@ void ActivityRuleStream::stepSometimes()
         return;
     const int d = pick(SyncModel::devices);
     const int op = pick(100);
-    if (op < 30 || held(d).isEmpty())
+    if (op < 30 && pick(2) == 0)
+        screenWrite(d);
+    else if (op < 30 || held(d).isEmpty())
         learn(d);
     else if (op < 70)
         change(d);

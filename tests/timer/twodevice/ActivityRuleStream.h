@@ -52,6 +52,11 @@ private:
     void change(int d);
     void remove(int d);
     void sync(int d);
+    /// A write of the Rules screen, through its editor: a switch, a delete, a new rule, Remember
+    /// or Ignore on a review card (ActivityRuleScreenWrites.cpp).
+    void screenWrite(int d);
+    /// Records a rule the device just made, with the facts it holds.
+    void recordMade(int d, const QUuid &id, const QString &how);
     /// Pushes the pending rules as the program does after a change; offline they stay pending.
     void pushSoon(int d);
     /// The rules `d` holds, in the order they were made.

@@ -69,13 +69,15 @@ void TwoDeviceRun::trackMeetingSometimes()
     checkDevices();
 }
 
-std::optional<TwoDeviceRun::Meeting> TwoDeviceRun::newMeeting(bool now)
+std::optional<TwoDeviceRun::Meeting> TwoDeviceRun::newMeeting(int d, bool now)
 {
+    // Today as the tracking device's clock has it.
+    const QDateTime clockNow = deviceNow(d);
     const int minutes = 15 * (1 + pick(4));
     // Whole minutes as calendars keep them. One going on began a few minutes ago, so the timer
     // started on it counts as tracking it; one over began within the last hours of today.
-    const QDateTime midnight = m_now.date().startOfDay(QTimeZone::utc());
-    const int sinceMidnight = int(midnight.secsTo(m_now) / 60);
+    const QDateTime midnight = clockNow.date().startOfDay(QTimeZone::utc());
+    const int sinceMidnight = int(midnight.secsTo(clockNow) / 60);
     const int latest = now ? sinceMidnight : sinceMidnight - minutes;
     if (latest < 0)
         return std::nullopt;
@@ -118,7 +120,7 @@ void TwoDeviceRun::trackMeeting(int d)
     // A meeting going on is started on a task made from it; one that is over gets its entry.
     const bool starting = !again && chance(20);
     if (!again) {
-        std::optional<Meeting> made = newMeeting(starting);
+        std::optional<Meeting> made = newMeeting(d, starting);
         if (!made)
             return log(d, u"has no meeting earlier today"_s);
         m_meetings.push_back(std::move(*made));

@@ -97,8 +97,8 @@ void TwoDeviceRun::draftInvoice(int d)
     draft.workspaceId = m_scope.workspaceId;
     draft.clientSupabaseId = QUuid::createUuid();
     draft.invoicePrefix = u"INV-"_s;
-    draft.issuedAt = m_now;
-    draft.dueAt = m_now.addDays(30);
+    draft.issuedAt = deviceNow(d);
+    draft.dueAt = deviceNow(d).addDays(30);
     draft.currency = u"USD"_s;
     draft.combine = chance(30);
     const int count = 1 + pick(std::min(3, int(unbilled.size())));
@@ -134,7 +134,7 @@ void TwoDeviceRun::draftInvoice(int d)
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     Invoice *invoice = nullptr;
     try {
-        invoice = NewInvoiceSave::save(context, device(d).fixture().settings, draft, m_now);
+        invoice = NewInvoiceSave::save(context, device(d).fixture().settings, draft, deviceNow(d));
     } catch (const std::exception &error) {
         return log(d, u"cannot save an invoice: %1"_s.arg(QString::fromUtf8(error.what())));
     }
@@ -181,7 +181,7 @@ void TwoDeviceRun::payInvoice(int d)
         return log(d, u"has no invoice to pay"_s);
     const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
     InvoicePayment *payment = device(d).context().insert(InvoicePayment::make(
-        {.invoiceId = invoice->id(), .amount = Decimal(10), .paidAt = m_now, .invoice = invoice}));
+        {.invoiceId = invoice->id(), .amount = Decimal(10), .paidAt = deviceNow(d), .invoice = invoice}));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
     try {
         awaitBlocking(device(d).invoices().recordPayment(*payment, *invoice));
@@ -203,7 +203,7 @@ void TwoDeviceRun::editInvoice(int d)
     const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
     invoice->setNotes(u"n%1"_s.arg(m_step));
     invoice->setNeedsSync(true);
-    invoice->setUpdatedAt(m_now);
+    invoice->setUpdatedAt(deviceNow(d));
     device(d).context().save(u"edit invoice"_s);
     try {
         awaitBlocking(device(d).invoices().updateInvoice(*invoice));

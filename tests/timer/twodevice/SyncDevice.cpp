@@ -10,11 +10,15 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 SyncDevice::SyncDevice(
     QString name, quint16 backendPort, const QString &email, const QString &password, const QDateTime &now)
     : m_name(std::move(name))
+    , m_email(email)
+    , m_password(password)
     , m_proxy(backendPort)
 {
     m_fixture.clock.setNow(now);
@@ -173,4 +177,36 @@ void SyncDevice::setOnline(bool online)
     m_proxy.setOnline(online);
     if (m_network)
         m_network->report(online);
+}
+
+void SyncDevice::handOver(const std::optional<Scope> &scope)
+{
+    const SessionScope session = scope ? SessionScope(scope->userId, scope->workspaceId) : SessionScope();
+    m_taxonomy->setSessionScope(session);
+    m_reports->setSessionScope(session);
+    m_invoices->setSessionScope(session);
+    m_rules->setSessionScope(session);
+    m_engine->startRealtimeSync(session.userId(), session.workspaceId());
+}
+
+void SyncDevice::signOut()
+{
+    awaitBlocking(m_auth->signOut());
+    handOver(std::nullopt);
+}
+
+void SyncDevice::signIn(const Scope &scope)
+{
+    awaitBlocking(m_auth->signInWithEmail(m_email, m_password));
+    handOver(scope);
+}
+
+void SyncDevice::switchWorkspace(const Scope &scope)
+{
+    const QList<WorkspaceOption> &options = m_auth->workspaceOptions();
+    const auto option = std::find_if(options.cbegin(), options.cend(),
+        [&scope](const WorkspaceOption &each) { return each.id == scope.workspaceId; });
+    if (option != options.cend())
+        awaitBlocking(m_auth->switchWorkspace(*option));
+    handOver(scope);
 }

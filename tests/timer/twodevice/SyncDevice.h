@@ -58,6 +58,14 @@ public:
     /// Dies without quitting and launches again on the store `imagePath` holds.
     void killAndRelaunch(const QString &imagePath, const Scope &scope);
     quint64 networkActivity() const { return m_proxy.activity(); }
+    /// Signs out as the account menu does (the session ends on every device) and hands the services
+    /// no scope, as the program's hand-over does.
+    void signOut();
+    /// Signs in again with the account it was made for, as the sign-in window does, and hands the
+    /// services the scope.
+    void signIn(const Scope &scope);
+    /// Switches to the scope's workspace as the workspace menu does, and hands it over.
+    void switchWorkspace(const Scope &scope);
     /// Whether the engine has asked the server for its running row since launch and finished the
     /// catch-up that starts with realtime: until then the store may still show what it was opened with.
     bool caughtUpSinceLaunch() const;
@@ -80,8 +88,13 @@ public:
 
 private:
     std::unique_ptr<SupabaseClient> makeClient();
+    /// What the program's session hand-over does for a new user and workspace: a new scope for the
+    /// services that follow it, and the engine's.
+    void handOver(const std::optional<Scope> &scope);
 
     QString m_name;
+    QString m_email;
+    QString m_password;
     TimerFixture m_fixture;
     LoopbackTcpProxy m_proxy;
     std::shared_ptr<InMemorySessionStore> m_sessionStore = std::make_shared<InMemorySessionStore>();

@@ -259,6 +259,28 @@ QList<QJsonValue> SyncModel::closingEnds(const Record &record, const QJsonObject
     return ends;
 }
 
+bool SyncModel::closedBeforeANewerStart(
+    const Record &record, const QJsonObject &facts, const QJsonValue &end) const
+{
+    // A little beyond the clocks' spread: the close runs a few steps of the loop after its now.
+    constexpr qint64 slackMs = 60 * 1000;
+    const std::optional<QDateTime> start = instant(facts.value(u"started_at"_s));
+    const std::optional<QDateTime> closed = instant(end);
+    if (m_clockSpreadMs == 0 || !start || !closed || *closed <= *start)
+        return false;
+    for (const Record &other : m_records) {
+        if (other.kind != Kind::Entry || &other == &record || other.agreed)
+            continue;
+        for (const QJsonValue &value : other.starts) {
+            const std::optional<QDateTime> otherStart = instant(value);
+            if (otherStart && *otherStart > *closed
+                && closed->msecsTo(*otherStart) <= m_clockSpreadMs + slackMs)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool SyncModel::mayBeDuplicate(const Record &record) const
 {
     const QList<QJsonValue> ends = allowed(record, u"ended_at"_s);
@@ -390,7 +412,8 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
                 out.append({u"stopped entry runs again"_s,
                     u"%1 was stopped at %2 but runs"_s.arg(record.label, shownList(expected))});
             } else if (field == u"ended_at"_s && expected.contains(QJsonValue(QJsonValue::Null))
-                && closingEnds(record, facts).contains(actual)) {
+                && (closingEnds(record, facts).contains(actual)
+                    || closedBeforeANewerStart(record, facts, actual))) {
                 // Closed by the engine for a newer timer, or at the stale cap.
             } else {
                 out.append({u"edit lost"_s,

@@ -60,6 +60,9 @@ public:
     };
 
     explicit SyncModel(QStringList deviceNames, double staleCapSeconds);
+    /// How far the devices' clocks lie apart: a device closes a timer overtaken by a newer one whose
+    /// start lies ahead on its clock at its own now, up to this much before that start.
+    void setClockSpreadMs(qint64 spreadMs) { m_clockSpreadMs = spreadMs; }
 
     /// Adds a record made on `device`; answers its label ("E1", "C2", …).
     QString add(Kind kind, int device, const QUuid &localId, const std::optional<QUuid> &backendId,
@@ -100,6 +103,9 @@ private:
     QList<QJsonValue> allowed(const Record &record, const QString &field) const;
     /// Ends the engine may give a timer nobody stopped: a newer timer's start, or its stale cap.
     QList<QJsonValue> closingEnds(const Record &record, const QJsonObject &facts) const;
+    /// Whether `end` closes the timer before a newer timer's start that lay ahead on the closing
+    /// device's clock, by no more than the clocks lie apart.
+    bool closedBeforeANewerStart(const Record &record, const QJsonObject &facts, const QJsonValue &end) const;
     /// Whether the person gave every entry of `ids` its start: on one device, or as finished rows.
     bool setApartByThePerson(const QList<QUuid> &ids) const;
     /// A running entry the engine may drop for a newer running one of the same task nearby.
@@ -108,6 +114,7 @@ private:
 
     QStringList m_deviceNames;
     double m_staleCapSeconds;
+    qint64 m_clockSpreadMs = 0;
     std::vector<Record> m_records;
     std::array<int, 4> m_counters {};
 };

@@ -5,6 +5,7 @@
 #include "models/BillingStatus.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Iso8601.h"
+#include "platform/foundation/UuidText.h"
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "timer/RunningTimer.h"
@@ -91,9 +92,11 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_reportRandom(seed ^ 0xA1E7u)
     , m_clientsRandom(seed ^ 0xC11Eu)
     , m_interruptRandom(seed ^ 0x1C07u)
+    , m_sessionRandom(seed ^ 0x5E55u)
     , m_associationRandom(seed ^ 0xA550u)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
+    , m_invoiceScreenRandom(seed ^ 0x15C7u)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
@@ -102,6 +105,12 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
           [](localbackend::LocalBackendSettings &settings) { settings.reportGenerationsPerWindow = 100000; })
 {
     m_outcome.seed = seed;
+    // Each device's clock apart from the others' by up to a quarter of an hour; in some runs all agree.
+    std::mt19937 clocks(seed ^ 0xC10Cu);
+    if (clocks() % 4 != 0) {
+        for (qint64 &offset : m_clockOffsetMs)
+            offset = (qint64(clocks() % 1801) - 900) * 1000;
+    }
 }
 
 void TwoDeviceRun::execute(int steps)
@@ -112,25 +121,40 @@ void TwoDeviceRun::execute(int steps)
         m_observer->auth().signInWithPassword(email, QString::fromLatin1(SupabaseTestBackend::password)))
                          .user.id;
     m_scope.workspaceId = QUuid::createUuid();
-    TimeEntrySyncTestBackend::createWorkspace(*m_observer, m_scope.workspaceId);
-    // The person's membership, as the program's session looks the workspace up by it.
-    m_backend.backend().database().query(u"INSERT INTO workspace_members (id, workspace_id, user_id, role, "
-                                         u"created_at, joined_at) VALUES (gen_random_uuid(), ?, ?, "
-                                         u"'owner', now(), now())"_s,
-        {m_scope.workspaceId.toString(QUuid::WithoutBraces), m_scope.userId.toString(QUuid::WithoutBraces)});
+    // A second workspace the person belongs to, to switch to and back.
+    m_otherWorkspace = QUuid::createUuid();
+    for (const QUuid &workspace : {m_scope.workspaceId, m_otherWorkspace}) {
+        TimeEntrySyncTestBackend::createWorkspace(*m_observer, workspace);
+        // The person's membership, as the program's session looks the workspace up by it.
+        m_backend.backend().database().query(
+            u"INSERT INTO workspace_members (id, workspace_id, user_id, role, "
+            u"created_at, joined_at) VALUES (gen_random_uuid(), ?, ?, "
+            u"'owner', now(), now())"_s,
+            {workspace.toString(QUuid::WithoutBraces), m_scope.userId.toString(QUuid::WithoutBraces)});
+    }
+    writeHistory();
     const QStringList names {u"desk"_s, u"laptop"_s};
     for (int d = 0; d < SyncModel::devices; ++d) {
         m_devices[d] = std::make_unique<SyncDevice>(names[d], m_backend.backend().port(), email,
-            QString::fromLatin1(SupabaseTestBackend::password), m_now);
+            QString::fromLatin1(SupabaseTestBackend::password), m_now.addMSecs(m_clockOffsetMs[d]));
+        // The first workspace is the one each device opens with.
+        device(d).fixture().settings.setValue(
+            AuthController::selectedWorkspaceDefaultsKey, UuidText::upper(m_scope.workspaceId));
         device(d).launch(m_scope);
     }
+    m_outcome.steps.append(u"clocks: %1 %2 s, %3 %4 s from the world's"_s.arg(names[0])
+                               .arg(m_clockOffsetMs[0] / 1000)
+                               .arg(names[1])
+                               .arg(m_clockOffsetMs[1] / 1000));
     m_staleCapSeconds = TimerSettings(&device(0).fixture().settings).staleCapSeconds();
     startPreferences();
     m_activityRules = std::make_unique<ActivityRuleStream>(
         m_seed, [this](int d) -> SyncDevice & { return device(d); }, m_scope.userId, m_scope.workspaceId,
         [this](int d, const QString &text) { log(d, text); });
     m_model = std::make_unique<SyncModel>(names, m_staleCapSeconds);
+    m_model->setClockSpreadMs(std::abs(m_clockOffsetMs[0] - m_clockOffsetMs[1]));
     settle();
+    learnHistory();
 
     // What the person had set up before: a client with a project and two tasks, on both devices.
     createTaxonomy(0, Kind::Client);
@@ -188,10 +212,12 @@ void TwoDeviceRun::execute(int steps)
         trackMeetingSometimes();
         reportSometimes();
         invoiceSometimes();
+        invoiceScreenSometimes();
         invoiceSettingsSometimes();
         clientsScreenSometimes();
         associationSheetSometimes();
         interruptSometimes();
+        sessionSometimes();
         m_preferences->stepSometimes();
         m_activityRules->stepSometimes();
     }
@@ -234,7 +260,7 @@ TwoDeviceRun::Takeover TwoDeviceRun::takeover(int d)
     TimeEntry *current = engine.currentEntry() && engine.isRunning() ? engine.currentEntry() : nullptr;
     if (!current)
         return {};
-    return {current->id(), double(current->startedAt().msecsTo(m_now)) / 1000.0,
+    return {current->id(), double(current->startedAt().msecsTo(deviceNow(d))) / 1000.0,
         engine.runningTimer().startedHere(*current), entryFacts(d, current->id())};
 }
 
@@ -252,12 +278,12 @@ QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note
             m_model->write(*record, d, u"ended_at"_s,
                 iso(startedAt.addMSecs(qint64(m_staleCapSeconds * 1000.0))), before.seen);
         else
-            m_model->write(*record, d, u"ended_at"_s, iso(m_now), before.seen);
+            m_model->write(*record, d, u"ended_at"_s, stopEnd(d, before.replaced), before.seen);
     }
     TimeEntry *made = engine.currentEntry();
     TaskItem *task = made->task();
     QJsonObject writes = madeEntryFacts(d, made->id());
-    writes.insert(u"started_at"_s, iso(m_now));
+    writes.insert(u"started_at"_s, iso(deviceNow(d)));
     writes.insert(u"ended_at"_s, QJsonValue::Null);
     const QString made_label = m_model->add(Kind::Entry, d, made->id(), made->id(), writes);
     return u"%1 on %2%3%4"_s.arg(made_label,
@@ -271,7 +297,7 @@ void TwoDeviceRun::stop(int d)
     TimeEntry *current = engine.currentEntry();
     if (!current || !current->isRunning())
         return start(d, false);
-    const double ran = double(current->startedAt().msecsTo(m_now)) / 1000.0;
+    const double ran = double(current->startedAt().msecsTo(deviceNow(d))) / 1000.0;
     SyncModel::Record *record = m_model->entry(current->id());
     const QJsonObject seen = entryFacts(d, current->id());
     const QString what = label(current);
@@ -281,10 +307,25 @@ void TwoDeviceRun::stop(int d)
     if (record && discarded)
         m_model->remove(*record, d, seen);
     else if (record)
-        m_model->write(*record, d, u"ended_at"_s, iso(m_now), seen);
+        m_model->write(*record, d, u"ended_at"_s, stopEnd(d, record->localId), seen);
     log(d,
         u"stops %1 after %2%3%4"_s.arg(
             what, hms(ran), discarded ? u" (too short: discarded)"_s : QString(), road));
+}
+
+QJsonValue TwoDeviceRun::stopEnd(int d, const QUuid &id)
+{
+    const QJsonObject after = entryFacts(d, id);
+    const std::optional<QDateTime> end = Iso8601::parse(after.value(u"ended_at"_s).toString());
+    const std::optional<QDateTime> start = Iso8601::parse(after.value(u"started_at"_s).toString());
+    // The start may lie ahead on this clock when another device began it: the end is not before it.
+    const QDateTime earliest = start ? std::max(deviceNow(d), *start) : deviceNow(d);
+    if (!end || *end < earliest)
+        fail({{u"stop ignored"_s,
+            u"%1 stopped %2 at %3; it holds the end %4"_s.arg(device(d).name(),
+                label(device(d).context().find<TimeEntry>(id)), earliest.toString(Qt::ISODateWithMs),
+                after.value(u"ended_at"_s).toVariant().toString())}});
+    return after.value(u"ended_at"_s);
 }
 
 void TwoDeviceRun::editEntry(int d)
@@ -337,7 +378,7 @@ void TwoDeviceRun::editEntry(int d)
         text = u"rate %1"_s.arg(entry->hourlyRate()->toString(2));
         break;
     }
-    entry->setUpdatedAt(m_now);
+    entry->setUpdatedAt(deviceNow(d));
     entry->setNeedsSync(true);
     const QUuid id = entry->id();
     device(d).context().save(u"edit time entry"_s);
@@ -378,7 +419,7 @@ void TwoDeviceRun::discardIdleTime(int d)
     }
     SyncModel::Record *record = m_model->entry(id);
     const QJsonObject seen = entryFacts(d, id);
-    const QDateTime start = std::min(current->startedAt().addMSecs(qint64(away * 1000)), m_now);
+    const QDateTime start = std::min(current->startedAt().addMSecs(qint64(away * 1000)), deviceNow(d));
     engine.discardIdleTime();
     if (record)
         m_model->write(*record, d, u"started_at"_s, iso(start), seen);
@@ -444,8 +485,8 @@ void TwoDeviceRun::createTaxonomy(int d, Kind kind)
                 .userId = m_scope.userId,
                 .name = newName(u"Task"_s),
                 .isBillable = chance(80),
-                .createdAt = m_now,
-                .updatedAt = m_now,
+                .createdAt = deviceNow(d),
+                .updatedAt = deviceNow(d),
                 .project = project}));
             id = task->id();
             context.save(u"create task"_s);
@@ -502,7 +543,7 @@ template <typename T> void TwoDeviceRun::editTaxonomyOf(int d, bool rename)
         object->setDefaultRate(randomRate());
         field = u"default_rate"_s;
     }
-    object->setUpdatedAt(m_now);
+    object->setUpdatedAt(deviceNow(d));
     ModelContext &context = device(d).context();
     context.save(u"edit "_s + SyncModel::kindName(kind));
     TaxonomySyncService &sync = device(d).taxonomy();
@@ -559,6 +600,7 @@ void TwoDeviceRun::quietPoint()
     // Invoices first: a delete confirmed here changes the billing of entries, which the pulls below
     // then carry to the other device.
     settleInvoices(violations);
+    settleInvoiceScreens(violations);
     settleInvoiceSettings(violations);
     // Twice round, so each device's pull sees what the other uploaded. With
     // VELTO_TWO_DEVICE_OWN_TRIGGERS=1 nothing is forced: the devices catch up through the program's

@@ -73,8 +73,8 @@ private:
         QString note;
         std::vector<QUuid> entries;
     };
-    /// A new meeting of today, going on `now` or over; none this early in the day.
-    std::optional<Meeting> newMeeting(bool now);
+    /// A new meeting of today on `d`'s clock, going on `now` or over; none this early in the day.
+    std::optional<Meeting> newMeeting(int d, bool now);
     /// The model's side of a task the tracker made from a meeting; answers its label.
     QString madeFromMeeting(int d, const TaskItem &task);
     /// A timer about to be started on `d`: what the model learns of the one it replaces, once it did.
@@ -134,6 +134,18 @@ private:
     /// At a quiet point: both devices push and pull their invoices, then the checks.
     void settleInvoices(QList<SyncViolation> &violations);
     QString invoiceLabel(const QUuid &id);
+    // What a person does on an invoice's detail screen (InvoiceScreenWrites.cpp), drawn from a
+    // random stream of its own.
+    void invoiceScreenSometimes();
+    Invoice *pickInvoice(int d, const std::function<bool(const Invoice &)> &keep);
+    void numberOnBothDevices();
+    /// False when `d` holds no invoice it could do this to.
+    bool sendFromSheet(int d);
+    bool payOnScreen(int d);
+    void markPaidOnScreen(int d);
+    void deleteOnScreen(int d);
+    /// At a quiet point, after settleInvoices: numbers, statuses, totals and payments agree.
+    void settleInvoiceScreens(QList<SyncViolation> &violations);
     // The workspace's invoice settings saved from the settings window's Invoice tab
     // (InvoiceSettingsWrites.cpp), drawn from a random stream of their own.
     void invoiceSettingsSometimes();
@@ -148,6 +160,16 @@ private:
     /// What the person does that uploads at once: an edit, or a stop.
     void uploadingWrite(int d);
     void startPreferences();
+    // What happens to the person's session (SessionSteps.cpp), drawn from a random stream of their
+    // own; and the long history some runs start with.
+    void sessionSometimes();
+    void signOutEverywhere(int d);
+    void switchWorkspaceAndBack(int d);
+    void renewToken(int d);
+    /// Before the devices launch, in some runs: more entries than one read answers.
+    void writeHistory();
+    /// The model learns the history as records agreed from the start.
+    void learnHistory();
     // What happens to the devices
     void restart(int d);
     void quietPoint();
@@ -182,6 +204,11 @@ private:
     Decimal randomRate();
     QString pickedColor();
     SyncDevice &device(int d) { return *m_devices[d]; }
+    /// What device `d`'s clock shows now: the world's time and the device's offset.
+    QDateTime deviceNow(int d) { return device(d).clock().now(); }
+    /// Where a stop made just now on `d` ended the entry, checked: never before now or the start on
+    /// that clock.
+    QJsonValue stopEnd(int d, const QUuid &id);
 
     quint32 m_seed;
     std::mt19937 m_random;
@@ -192,12 +219,16 @@ private:
     std::mt19937 m_reportRandom;
     std::mt19937 m_clientsRandom;
     std::mt19937 m_interruptRandom;
+    std::mt19937 m_sessionRandom;
+    QUuid m_otherWorkspace;
+    bool m_historyWritten = false;
     std::mt19937 m_associationRandom;
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;
     std::mt19937 m_invoiceRandom;
     std::mt19937 m_invoiceSettingsRandom;
+    std::mt19937 m_invoiceScreenRandom;
     QHash<QUuid, QString> m_invoiceLabels;
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;
@@ -212,7 +243,9 @@ private:
         QString path;
     };
     std::optional<Backup> m_backup;
+    /// The world's time; each device's clock runs apart from it by its offset, the server keeping its own.
     QDateTime m_now;
+    std::array<qint64, SyncModel::devices> m_clockOffsetMs {};
     SupabaseTestBackend m_backend;
     std::unique_ptr<SupabaseClient> m_observer;
     SyncDevice::Scope m_scope;

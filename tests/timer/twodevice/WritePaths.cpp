@@ -202,7 +202,7 @@ void TwoDeviceRun::addEntryByHand(int d)
     if (tasks.empty())
         return log(d, u"has no task to add an entry for"_s);
     TaskItem *task = tasks[pick(int(tasks.size()))];
-    const QDateTime end = m_now.addSecs(-60 * pick(240));
+    const QDateTime end = deviceNow(d).addSecs(-60 * pick(240));
     const QDateTime start = end.addSecs(-60 * (1 + pick(120)) - pick(60));
     const QString note = chance(50) ? QString() : u"h%1"_s.arg(m_step);
     const bool billable = chance(80);
@@ -231,7 +231,8 @@ void TwoDeviceRun::editDay(int d)
 {
     TimerEngine &engine = device(d).engine();
     BulkTimeEntryEditorModel editor({&engine, [this] { return session(); }, QTimeZone::utc()});
-    const QDate today = m_now.toUTC().date();
+    const QDateTime now = deviceNow(d);
+    const QDate today = now.toUTC().date();
     std::vector<TimeEntry *> entries = ordered<TimeEntry>(d);
     std::erase_if(
         entries, [&](const TimeEntry *entry) { return entry->startedAt().toUTC().date() != today; });
@@ -240,7 +241,7 @@ void TwoDeviceRun::editDay(int d)
     std::map<QUuid, QJsonObject> seen;
     for (const TimeEntry *entry : entries)
         seen[entry->id()] = entryFacts(d, entry->id());
-    editor.setDay(m_now, entries);
+    editor.setDay(now, entries);
     editor.setCatalogueSources(ordered<TaskItem>(d), ordered<Client>(d), ordered<Project>(d));
     std::vector<TaskItem *> tasks;
     for (const ModelRef<TaskItem> &ref : editor.catalogue().tasks) {
@@ -278,11 +279,10 @@ void TwoDeviceRun::editDay(int d)
             editor.setTask(added.id, task->id());
             editor.setNote(added.id, u"a%1"_s.arg(m_step));
             // The person types when it was, so two added rows seldom start in the same minute.
-            const QDateTime start
-                = m_now.addSecs(-60 * (1 + pick(m_now.time().msecsSinceStartOfDay() / 60000)));
+            const QDateTime start = now.addSecs(-60 * (1 + pick(now.time().msecsSinceStartOfDay() / 60000)));
             editor.commitTime(added.id, BulkTimeEntryEditorModel::TimeField::Start, editor.timeText(start));
             editor.commitTime(added.id, BulkTimeEntryEditorModel::TimeField::End,
-                editor.timeText(std::min(start.addSecs(60 * (5 + pick(90))), m_now)));
+                editor.timeText(std::min(start.addSecs(60 * (5 + pick(90))), now)));
             did.append(u"a row at %1 on %2"_s.arg(editor.timeText(editor.rows().back().start),
                 labelOf(d, Kind::Task, task->id(), task->supabaseId())));
         } else if (what == 4 && !row.isRunning) {

@@ -3,13 +3,19 @@
 // A store in memory with clients, projects, tasks and entries made in one line each, for the
 // clients screen's figures: statistics, row metrics, order and cards.
 #include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 
+#include <QMetaType>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -17,8 +23,9 @@
 struct ClientsFigureFixture {
     QTemporaryDir dir;
     Settings settings {dir.filePath(QStringLiteral("settings.ini"))};
-    std::unique_ptr<ModelContainer> store = ModelContainer::open(
-        StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
+    std::unique_ptr<ModelContainer> store = ModelContainer::open(StoreConfiguration::memory(),
+        modelTypes<Client, Project, TaskItem, TimeEntry, Invoice, InvoiceLineItem, InvoicePayment,
+            WorkspaceInvoiceSettings>());
     QUuid workspaceId = QUuid::createUuid();
 
     ModelContext &context() { return store->mainContext(); }
@@ -63,6 +70,43 @@ struct ClientsFigureFixture {
             .task = task}));
     }
 };
+
+struct InvoiceSpec {
+    QString status = QStringLiteral("sent");
+    QString total = QStringLiteral("100");
+    QDateTime issuedAt;
+    QDateTime dueAt;
+    QString currency = QStringLiteral("USD");
+    QString number = QStringLiteral("1");
+    /// Payments, each an amount paid on `paidAt`.
+    QStringList payments = {};
+    QDateTime paidAt = {};
+    bool onServer = true;
+};
+
+Q_DECLARE_METATYPE(InvoiceSpec)
+
+/// An invoice of `client` (matched by its backend id) with its payments.
+inline Invoice *addInvoice(ModelContext &context, const Client &client, const InvoiceSpec &spec)
+{
+    Invoice *invoice = context.insert(
+        Invoice::make({.supabaseId = spec.onServer ? std::optional(QUuid::createUuid()) : std::nullopt,
+            .workspaceId = client.workspaceId(),
+            .invoiceNumber = spec.number,
+            .status = spec.status,
+            .issuedAt = spec.issuedAt,
+            .dueAt = spec.dueAt,
+            .total = *Decimal::fromString(spec.total),
+            .currency = spec.currency,
+            .clientSupabaseId = client.supabaseId()}));
+    for (const QString &amount : spec.payments) {
+        context.insert(InvoicePayment::make({.invoiceId = invoice->id(),
+            .amount = *Decimal::fromString(amount),
+            .paidAt = spec.paidAt,
+            .invoice = invoice}));
+    }
+    return invoice;
+}
 
 inline Decimal money(const char *text)
 {

@@ -9,9 +9,23 @@
 struct ClientsScreenFixture : EditorFixture {
     ClientsViewModel::Services services()
     {
-        return {&context(), &auth.controller(), sync.get(), &notifications, &auth.settings(), &auth.clock(),
-            &auth.client(), environment.get(), QTimeZone::utc()};
+        ClientsViewModel::Services services {&context(), &auth.controller(), sync.get(), &notifications,
+            &auth.settings(), &auth.clock(), &auth.client(), environment.get(), QTimeZone::utc()};
+        services.scope = [this] { return scope; };
+        // The detail's "Invoice" opens the new-invoice sheet, as in the program.
+        NewInvoiceSheetModel::Dependencies sheet;
+        sheet.context = &context();
+        sheet.settings = &auth.settings();
+        sheet.clock = &auth.clock();
+        sheet.session = [this] {
+            return InvoiceSheetSession {
+                auth.controller().workspaceId(), auth.controller().authState().userId()};
+        };
+        services.invoiceSheet = sheet;
+        return services;
     }
+    /// The session the screen's late answers are checked against; retire it to hand over.
+    SessionScope scope;
     std::unique_ptr<ClientsEnvironment> clientsEnvironment = std::make_unique<ClientsEnvironment>(services());
 
     std::unique_ptr<ClientsViewModel> screen()

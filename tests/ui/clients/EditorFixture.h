@@ -7,9 +7,13 @@
 #include "backend/AuthTestHarness.h"
 #include "estimates/EstimateSource.h"
 #include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
+#include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -71,7 +75,8 @@ struct EditorFixture {
 
     /// Replaces the store (and the services over it).
     void openStore(const StoreConfiguration &configuration,
-        const std::vector<const Entity *> &types = modelTypes<Client, Project, TaskItem, TimeEntry>())
+        const std::vector<const Entity *> &types = modelTypes<Client, Project, TaskItem, TimeEntry, Invoice,
+            InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings>())
     {
         environment.reset();
         sync.reset();

@@ -331,13 +331,13 @@ private Q_SLOTS:
         SettingsTabs &tabs = *fixture.environment().tabs();
         const QStringList own {
             u"General"_s, u"Timer"_s, u"Calendar"_s, u"Shortcuts"_s, u"Billing"_s, u"Invoice"_s};
-        QCOMPARE(tabs.titles(), own);
+        QCOMPARE(tabs.titles(), own + QStringList {u"Activity"_s});
         tabs.add({7, u"Reports"_s, u"chart-bar"_s, QUrl(u"qrc:/test/Reports.qml"_s), {}});
-        QCOMPARE(tabs.titles(), own + QStringList {u"Reports"_s});
+        QCOMPARE(tabs.titles(), own + QStringList({u"Reports"_s, u"Activity"_s}));
         open = true;
         tabs.refresh();
         QCOMPARE(tabs.titles().last(), u"Labs"_s);
-        QCOMPARE(tabs.count(), 8);
+        QCOMPARE(tabs.count(), 9);
         tabs.add({2, u"Second Two"_s, u"gear"_s, QUrl(u"qrc:/test/Two.qml"_s), {}});
         QCOMPARE(tabs.titles().mid(1, 2), QStringList({u"Timer"_s, u"Second Two"_s}));
         open = false;

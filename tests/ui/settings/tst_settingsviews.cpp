@@ -186,8 +186,8 @@ private Q_SLOTS:
         auto engine = show(settingsWindow, {{u"environment"_s, QVariant::fromValue(&fixture.environment())}});
         QVERIFY(engine);
         QCOMPARE(fixture.environment().tabs()->titles(),
-            QStringList(
-                {u"General"_s, u"Timer"_s, u"Calendar"_s, u"Shortcuts"_s, u"Billing"_s, u"Invoice"_s}));
+            QStringList({u"General"_s, u"Timer"_s, u"Calendar"_s, u"Shortcuts"_s, u"Billing"_s, u"Invoice"_s,
+                u"Activity"_s}));
 
         // The arrow keys move along the strip.
         QQuickItem *strip = item(*engine, u"tabStrip"_s);

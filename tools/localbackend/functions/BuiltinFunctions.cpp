@@ -11,6 +11,8 @@ void registerProjectInsights(FunctionRegistry &registry);
 void registerWorkManagementFunction(FunctionRegistry &registry);
 void registerInvoiceMailFunctions(FunctionRegistry &registry);
 void registerStripeOnboarding(FunctionRegistry &registry);
+void registerAIChatFunction(FunctionRegistry &registry);
+void registerTeamInvite(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
 void registerBuiltinFunctions(FunctionRegistry &registry)
@@ -24,6 +26,8 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
     registerWorkManagementFunction(registry);
     registerInvoiceMailFunctions(registry);
     registerStripeOnboarding(registry);
+    registerAIChatFunction(registry);
+    registerTeamInvite(registry);
 }
 
 } // namespace localbackend

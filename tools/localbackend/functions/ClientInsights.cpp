@@ -2,6 +2,7 @@
 #include "localbackend/FunctionRegistry.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/RowAccessPolicy.h"
+#include "localbackend/functions/ClientInsightsInvoices.h"
 #include "localbackend/functions/ReportData.h"
 
 #include <QHash>
@@ -134,8 +135,10 @@ void clientInsights(FunctionCall &call, HttpResponder responder)
         responder.send(insightsError(404, u"Client not found"_s));
         return;
     }
-    const QString text
-        = composeInsight(call.db, *workspaceId, *clientId, client.rows.first().first().toString());
+    QString text = composeInsight(call.db, *workspaceId, *clientId, client.rows.first().first().toString());
+    // Money is for those who may see it: owners and admins.
+    if (insightsReaderManages(call.db, *workspaceId, call.context.userId))
+        text += clientInvoiceInsight(call.db, *workspaceId, *clientId, QDateTime::currentDateTimeUtc());
     responder.send(jsonReply(200, QJsonObject {{u"insights"_s, text}}));
 }
 

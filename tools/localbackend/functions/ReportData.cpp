@@ -114,6 +114,11 @@ qint64 msecsOf(const QVariant &stored)
 
 } // namespace
 
+qint64 ReportData::storedMsecs(const QVariant &stored)
+{
+    return msecsOf(stored);
+}
+
 ReportData ReportData::read(Database &db, const ReportOptions &options)
 {
     // The workspace's names once, by id: a year of entries names the same few hundred tasks.

@@ -59,6 +59,8 @@ struct ReportData {
     static ReportData read(Database &db, const ReportOptions &options);
     /// A stored timestamp as an instant; fractions past milliseconds are cut.
     static QDateTime instant(const QVariant &stored);
+    /// Milliseconds since 1970 of a stored timestamp, read fast in the database's own form.
+    static qint64 storedMsecs(const QVariant &stored);
 };
 
 } // namespace localbackend

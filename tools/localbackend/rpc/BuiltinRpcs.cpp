@@ -11,6 +11,10 @@ QJsonValue getEnabledFeaturesForContext(RpcCall &call);
 QJsonValue createWorkspace(RpcCall &call);
 QJsonValue acceptPendingInvitesForCurrentUser(RpcCall &call);
 QJsonValue upsertActivityRules(RpcCall &call);
+QJsonValue teamGetWorkspaceRoster(RpcCall &call);
+QJsonValue teamRemoveWorkspaceMember(RpcCall &call);
+QJsonValue teamCancelWorkspaceInvite(RpcCall &call);
+QJsonValue refreshWebhookDeliveryLogs(RpcCall &call);
 
 // Each procedure the program calls gets a file under rpc/ and one line here.
 void registerBuiltinRpcs(RpcRegistry &registry)
@@ -22,6 +26,11 @@ void registerBuiltinRpcs(RpcRegistry &registry)
     registry.add(QStringLiteral("upsert_time_entry"), upsertTimeEntry);
     registry.add(QStringLiteral("get_time_totals"), getTimeTotals);
     registry.add(QStringLiteral("upsert_activity_rules"), upsertActivityRules);
+    registry.add(u"team_get_workspace_roster"_s, teamGetWorkspaceRoster);
+    registry.add(u"team_remove_workspace_member"_s, teamRemoveWorkspaceMember);
+    registry.allowNamingOthers(u"team_remove_workspace_member"_s);
+    registry.add(u"team_cancel_workspace_invite"_s, teamCancelWorkspaceInvite);
+    registry.add(u"refresh_webhook_delivery_logs"_s, refreshWebhookDeliveryLogs);
 }
 
 } // namespace localbackend

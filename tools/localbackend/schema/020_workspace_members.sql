@@ -1,5 +1,5 @@
 -- Members read their workspace's roster; owners and admins change it.
--- access: owner=user_id owner_read_only workspace=workspace_id write_roles=owner,admin owner_role=role
+-- access: owner=user_id owner_read_only workspace=workspace_id write_roles=owner,admin owner_role=role guards_roster_heads
 CREATE TABLE workspace_members (
     id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
     workspace_id uuid NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,

@@ -71,9 +71,11 @@ bool isBuilt(std::optional<SidebarItem> selection)
         return true;
     case SidebarItem::AiReports:
         return true;
-    case SidebarItem::CategoryReview:
-    case SidebarItem::ExternalWork:
     case SidebarItem::Team:
+        return true;
+    case SidebarItem::CategoryReview:
+        return true;
+    case SidebarItem::ExternalWork:
         return false;
     }
     return false;

@@ -275,26 +275,18 @@ private Q_SLOTS:
         w.click(u"headerActionButton"_s);
         QTest::keyClick(w.window(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(posted, QStringList({u"requestNewTask"_s, u"requestNewTask"_s}));
-        // A screen not built yet: its action shows, disabled, and says why; neither a click nor
-        // its key combination does anything, and the body says the screen is not available.
-        w.click(u"sectionRow_"_s + SidebarItems::rawValue(SidebarItem::Team));
-        QTRY_VERIFY(w.find(u"headerActionButton"_s));
-        QVERIFY(!w.find(u"headerActionButton"_s)->isEnabled());
-        QCOMPARE(w.find(u"headerActionButton"_s)->parentItem()->property("reason").toString(),
-            u"Workspace isn't available in this version of Velto."_s);
-        QCOMPARE(w.find(u"slotDescription"_s)->property("text").toString(),
-            u"Workspace isn't available in this version of Velto."_s);
-        w.click(u"headerActionButton"_s);
-        QTest::keyClick(w.window(), Qt::Key_I, Qt::ControlModifier);
-        w.model.navigation()->runHeaderAction();
-        QCOMPARE(posted, QStringList({u"requestNewTask"_s, u"requestNewTask"_s}));
+        // A screen not built yet: the body says the screen is not available.
+        w.model.navigation()->select(SidebarItems::rawValue(SidebarItem::ExternalWork));
+        QTRY_COMPARE(w.find(u"slotDescription"_s)->property("text").toString(),
+            u"External Work isn't available in this version of Velto."_s);
 
-        // The workspace path follows its section; Invite only on Members.
+        // The workspace path follows its section; Invite only on Members, by button or key.
         w.click(u"sectionRow_"_s + SidebarItems::rawValue(SidebarItem::Team));
         QTRY_COMPARE(w.find(u"workspaceSectionTitle"_s)->property("text").toString(), u"Members"_s);
-        QVERIFY(!w.find(u"headerActionButton"_s)->isEnabled());
+        QTRY_VERIFY(w.find(u"headerActionButton"_s));
+        QVERIFY(w.find(u"headerActionButton"_s)->isEnabled());
         QTest::keyClick(w.window(), Qt::Key_I, Qt::ControlModifier);
-        QCOMPARE(posted.size(), 2);
+        QCOMPARE(posted, QStringList({u"requestNewTask"_s, u"requestNewTask"_s, u"requestTeamInvite"_s}));
         w.model.navigation()->setWorkspaceSection(WorkspaceSection::Integrations);
         QTRY_COMPARE(w.find(u"workspaceSectionTitle"_s)->property("text").toString(), u"Integrations"_s);
         QTRY_VERIFY(!w.find(u"headerActionButton"_s));

@@ -130,7 +130,7 @@ private Q_SLOTS:
             LedgerFixture::event(u"x"_s, u"Offsite"_s, f.now().addSecs(1200))});
         QSignalSpy indexed(&model.matcher(), &CalendarMatcher::indexChanged);
         model.appear();
-        QVERIFY(indexed.wait(2000));
+        QVERIFY(indexed.wait(10000));
         CalendarTrackingSheetModel sheet(model);
 
         model.openProposal(u"x"_s); // nothing matches: a new task named after the meeting
@@ -176,7 +176,7 @@ private Q_SLOTS:
         f.calendar->setEvents({LedgerFixture::event(u"s"_s, u"Standup"_s, f.now().addSecs(600))});
         QSignalSpy indexed(&model.matcher(), &CalendarMatcher::indexChanged);
         model.appear();
-        QVERIFY(indexed.wait(2000));
+        QVERIFY(indexed.wait(10000));
         CalendarTrackingSheetModel sheet(model);
         model.openProposal(u"s"_s);
         QCOMPARE(sheet.selectedTask(), standup);

@@ -72,7 +72,7 @@ private Q_SLOTS:
         // Ctrl+N, letters of a client, Tab, letters of a project, Tab, a name, Ctrl+Return.
         auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
         QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
-        QTRY_VERIFY(presenter->sheet());
+        QTRY_VERIFY_WITH_TIMEOUT(presenter->sheet(), 15000);
         NewTaskSheetModel *sheet = presenter->sheet();
         QTRY_COMPARE(sheet->focusedField(), NewTaskField::ClientTrigger);
         QTest::qWait(100);

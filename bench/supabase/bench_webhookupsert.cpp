@@ -1,0 +1,132 @@
+// Starting a timer (upsert_time_entry of an entry without an end) with 20 active hooks listening
+// for "time_entry.started", against the same call with none. Delivery follows the answer, so the
+// call with hooks should cost at most 1.2 x the call without.
+#include "localbackend/Database.h"
+#include "localbackend/DemoSeeder.h"
+#include "localbackend/LocalBackend.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "support/RatioReporter.h"
+#include "support/TableRow.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename T> T awaitValue(QCoro::Task<T> &&task)
+{
+    QEventLoop loop;
+    std::optional<T> result;
+    auto runner = [&]() -> QCoro::Task<> {
+        result = co_await std::move(task);
+        loop.quit();
+    };
+    auto running = runner();
+    if (!result)
+        loop.exec();
+    return std::move(*result);
+}
+
+struct UpsertBench {
+    QTemporaryDir dir;
+    std::unique_ptr<localbackend::LocalBackend> backend;
+    std::unique_ptr<SupabaseClient> client;
+    QString userId;
+    QString workspaceWithHooks;
+    QString workspaceWithout;
+    QTcpServer sink;
+
+    UpsertBench()
+    {
+        localbackend::LocalBackendSettings settings;
+        settings.dataPath = dir.filePath(u"bench.sqlite"_s);
+        settings.anonKey = "bench-anon-key";
+        settings.jwtSecret = "bench-secret-that-is-long-enough-for-hs256";
+        settings.passwordIterations = 1000;
+        backend = std::make_unique<localbackend::LocalBackend>(settings);
+        if (!backend->listen(0))
+            qFatal("local backend did not start");
+        userId = localbackend::DemoSeeder::seed(*backend, u"demo@velto.local"_s, u"demo-password"_s);
+        localbackend::Database &db = backend->database();
+        workspaceWithHooks = db.query(u"SELECT id FROM workspaces WHERE owner_id = ?"_s, {userId})
+                                 .rows.value(0)
+                                 .value(0)
+                                 .toString();
+        workspaceWithout = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        db.query(u"INSERT INTO workspaces (id, name, owner_id) VALUES (?, 'Quiet', ?)"_s,
+            {workspaceWithout, userId});
+        db.query(u"INSERT INTO workspace_members (workspace_id, user_id, role) VALUES (?, ?, 'owner')"_s,
+            {workspaceWithout, userId});
+        // The hooks' endpoint takes the connection and answers nothing within the run.
+        sink.listen(QHostAddress::LocalHost, 0);
+        for (int i = 0; i < 20; ++i)
+            db.query(u"INSERT INTO webhook_subscriptions (workspace_id, url, events) VALUES (?, ?, ?)"_s,
+                {workspaceWithHooks, u"http://127.0.0.1:%1/hook/%2"_s.arg(sink.serverPort()).arg(i),
+                    u"[\"time_entry.started\"]"_s});
+        client = std::make_unique<SupabaseClient>(backend->url(), u"bench-anon-key"_s);
+        awaitValue(client->auth().signInWithPassword(u"demo@velto.local"_s, u"demo-password"_s));
+    }
+
+    void start(const QString &workspace)
+    {
+        const QJsonObject params {{u"p_id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
+            {u"p_user_id"_s, userId}, {u"p_workspace_id"_s, workspace},
+            {u"p_started_at"_s, Iso8601::withMilliseconds(QDateTime::currentDateTimeUtc())}};
+        awaitValue(client->rpc(u"upsert_time_entry"_s, params));
+    }
+};
+
+UpsertBench *bench = nullptr;
+
+void BM_StartWithoutHooks(benchmark::State &state)
+{
+    for (auto _ : state)
+        bench->start(bench->workspaceWithout);
+}
+
+void BM_StartWithTwentyHooks(benchmark::State &state)
+{
+    for (auto _ : state)
+        bench->start(bench->workspaceWithHooks);
+}
+
+BENCHMARK(BM_StartWithoutHooks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StartWithTwentyHooks)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false\nlocalbackend.*=false"_s);
+    UpsertBench state;
+    bench = &state;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double without = reporter.seconds["BM_StartWithoutHooks"];
+    const double with = reporter.seconds["BM_StartWithTwentyHooks"];
+    if (without > 0 && with > 0) {
+        std::printf("upsert_time_entry starting a timer, 20 active hooks / none: %.2f x (budget 1.2 x)\n",
+            with / without);
+        printTableRow("start a timer with 20 active webhooks (upsert_time_entry)",
+            figure(with * 1000, 2, "ms"), figure(without * 1000, 2, "ms"), times(with / without), "1.2 x");
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Controls
+import Velto.Workspace
+
+// One delivery attempt: outcome icon, event, the answer or error, and when.
+Rectangle {
+    id: row
+
+    required property var modelData
+
+    objectName: "deliveryLog-" + modelData.logId
+    implicitHeight: layout.implicitHeight + 14
+    radius: 6
+    color: Theme.window
+
+    RowLayout {
+        id: layout
+        anchors.fill: parent
+        anchors.margins: 7
+        spacing: 8
+        VeltoPhIcon {
+            icon: row.modelData.statusKind === "sent" ? "check-circle" : row.modelData.statusKind === "failed" ? "warning" : "clock"
+            weight: VeltoIconWeight.Fill
+            size: 14
+            foreground: row.modelData.statusKind === "sent" ? TeamColors.green
+                      : row.modelData.statusKind === "failed" ? TeamColors.red : Theme.secondary
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+            PlainText {
+                Layout.fillWidth: true
+                text: row.modelData.title
+                elide: Text.ElideRight
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+            }
+            PlainText {
+                objectName: "logDetail"
+                Layout.fillWidth: true
+                text: row.modelData.detail
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: Theme.secondary
+                font.pixelSize: 10
+            }
+        }
+        PlainText {
+            text: row.modelData.attemptedText
+            color: Theme.secondary
+            font.pixelSize: 10
+        }
+    }
+}

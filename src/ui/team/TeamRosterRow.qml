@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Controls
+import Velto.Workspace
+
+// One person of the roster: initial, address, "Pending invitation", the action and the role badge.
+Item {
+    id: row
+
+    required property var modelData
+    required property bool canManage
+    signal actionRequested(string rowId)
+
+    objectName: "rosterRow-" + modelData.email
+    implicitHeight: layout.implicitHeight + 22
+
+    RowLayout {
+        id: layout
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: 11
+        anchors.bottomMargin: 11
+        spacing: 12
+
+        Rectangle {
+            implicitWidth: 36
+            implicitHeight: 36
+            radius: 18
+            color: row.modelData.isInvite ? Qt.alpha(TeamColors.orange, 0.2) : Qt.alpha(Theme.accent, 0.15)
+            PlainText {
+                anchors.centerIn: parent
+                text: row.modelData.initial
+                color: row.modelData.isInvite ? TeamColors.orange : Theme.primary
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+            PlainText {
+                Layout.fillWidth: true
+                text: row.modelData.email
+                elide: Text.ElideMiddle
+                font.pixelSize: 13
+                font.weight: Font.Medium
+            }
+            PlainText {
+                visible: row.modelData.isInvite
+                text: "Pending invitation"
+                color: TeamColors.orange
+                font.pixelSize: 11
+            }
+        }
+        Button {
+            objectName: "rosterAction"
+            visible: row.canManage && row.modelData.action.length > 0
+            flat: true
+            text: row.modelData.action === "cancel" ? "Cancel" : "Remove"
+            enabled: row.modelData.actionEnabled
+            destructive: true
+            font.pixelSize: 11
+            onClicked: row.actionRequested(row.modelData.rowId)
+        }
+        Rectangle {
+            readonly property color roleColor: row.modelData.roleKind === "owner" ? TeamColors.purple
+                                             : row.modelData.roleKind === "admin" ? TeamColors.blue : Theme.secondary
+            implicitWidth: roleText.implicitWidth + 16
+            implicitHeight: roleText.implicitHeight + 6
+            radius: 4
+            color: Qt.alpha(roleColor, 0.12)
+            PlainText {
+                id: roleText
+                anchors.centerIn: parent
+                text: row.modelData.roleTitle
+                color: parent.roleColor
+                font.pixelSize: 11
+                font.weight: Font.Medium
+            }
+        }
+    }
+    Rectangle {
+        visible: !row.modelData.isLast
+        anchors.left: parent.left
+        anchors.leftMargin: 60
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.separator
+    }
+}

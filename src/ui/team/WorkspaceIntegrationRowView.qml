@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Controls
+import Velto.Workspace
+
+// One integration: logo tile, title and sentence, status badge, six facts and "Manage".
+Item {
+    id: row
+
+    required property var modelData
+    signal actionRequested(string action)
+
+    objectName: "integrationRow-" + modelData.title
+    implicitHeight: layout.implicitHeight + 28
+
+    RowLayout {
+        id: layout
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 14
+
+        Rectangle {
+            Layout.alignment: Qt.AlignTop
+            implicitWidth: 48
+            implicitHeight: 48
+            radius: 12
+            color: Qt.rgba(1, 1, 1, 0.9)
+            border.width: 1
+            border.color: Qt.alpha(Theme.primary, 0.08)
+            IntegrationLogo {
+                anchors.centerIn: parent
+                kind: row.modelData.logo
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    PlainText {
+                        text: row.modelData.title
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: row.modelData.subtitle
+                        wrapMode: Text.WordWrap
+                        color: Theme.secondary
+                        font.pixelSize: 12
+                    }
+                }
+                Rectangle {
+                    objectName: "statusBadge"
+                    Layout.alignment: Qt.AlignTop
+                    Layout.leftMargin: 10
+                    readonly property color tone: TeamColors.named(row.modelData.statusColor)
+                    implicitWidth: badgeText.implicitWidth + 16
+                    implicitHeight: badgeText.implicitHeight + 8
+                    radius: height / 2
+                    color: Qt.alpha(tone, 0.1)
+                    PlainText {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        text: row.modelData.statusText
+                        color: parent.tone
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+            // Six facts in a line, or two lines of three when the row is narrow.
+            Grid {
+                id: cells
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                columns: width < 430 ? 3 : 6
+                columnSpacing: 8
+                rowSpacing: 8
+                Repeater {
+                    model: row.modelData.columns
+                    delegate: Column {
+                        id: cell
+                        required property var modelData
+                        width: (cells.width - (cells.columns - 1) * cells.columnSpacing) / cells.columns
+                        spacing: 2
+                        PlainText {
+                            width: cell.width
+                            elide: Text.ElideRight
+                            text: cell.modelData.label.toUpperCase()
+                            color: Theme.tertiary
+                            font.pixelSize: 9
+                            font.weight: Font.Bold
+                        }
+                        PlainText {
+                            width: cell.width
+                            text: cell.modelData.value
+                            elide: Text.ElideMiddle
+                            color: Theme.secondary
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                        }
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Item { Layout.fillWidth: true }
+                UnavailableHint {
+                    reason: row.modelData.disabledReason
+                    Button {
+                        objectName: "manageButton"
+                        implicitWidth: 84
+                        text: row.modelData.isLoading ? "" : row.modelData.actionTitle
+                        enabled: !row.modelData.isDisabled
+                        onClicked: row.actionRequested(row.modelData.action)
+                        Spinner {
+                            anchors.centerIn: parent
+                            visible: row.modelData.isLoading
+                            size: 12
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "localbackend/ChangeEvent.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QThread>
+#include <QUrl>
+#include <QVariant>
+
+class QNetworkAccessManager;
+
+namespace localbackend {
+
+class Database;
+
+/// Posts the attempts on the delivery's network thread and reports each outcome.
+class WebhookSender : public QObject {
+    Q_OBJECT
+public:
+    void post(const QString &logId, const QUrl &url, const QByteArray &event, const QByteArray &body,
+        int timeoutMs);
+
+Q_SIGNALS:
+    void finished(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
+
+private:
+    QNetworkAccessManager *m_network = nullptr;
+};
+
+/// Sends a workspace's events to its active webhooks once the change that made them is committed:
+/// "time_entry.started" when an entry appears without an end, "time_entry.stopped" when its end is
+/// set (or it arrives ended), "invoice.paid" when an invoice's status becomes "paid". Each attempt
+/// is a row of webhook_delivery_logs: "pending", then "sent" on a 2xx answer or "failed" with the
+/// status code or the error. Any http(s) host is a target here, loopback too.
+class WebhookDelivery : public QObject {
+    Q_OBJECT
+public:
+    explicit WebhookDelivery(Database &db, QObject *parent = nullptr);
+    ~WebhookDelivery() override;
+
+    void deliver(const ChangeList &changes);
+    /// How long an endpoint may take to answer (tests shorten it).
+    void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
+
+    /// Attempts still pending after the time limit become failed with "Timed out"; attempts older
+    /// than the retention go.
+    static void settleStale(Database &db, int timeoutMs = defaultTimeoutMs);
+
+    static constexpr int defaultTimeoutMs = 10000;
+    static constexpr int retentionDays = 30;
+
+Q_SIGNALS:
+    /// An attempt got its outcome (tests wait on it).
+    void attemptFinished(const QString &logId);
+
+private:
+    struct WebhookEvent {
+        QString name;
+        QString workspaceId;
+        QJsonObject row;
+    };
+    static QList<WebhookEvent> eventsOf(const ChangeList &changes);
+    void sendAll(const QList<WebhookEvent> &events);
+    void send(const QString &logId, const QString &url, const WebhookEvent &event);
+    void finish(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
+
+    Database &m_db;
+    // The requests go out on a thread of their own, so no endpoint slows the backend's answers.
+    QThread m_networkThread;
+    WebhookSender *m_sender = nullptr;
+    int m_timeoutMs = defaultTimeoutMs;
+};
+
+} // namespace localbackend

@@ -1,0 +1,335 @@
+#include "localbackend/functions/ChatAnswers.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace localbackend {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Kind = ChatIntent::Kind;
+
+struct Share {
+    QString name;
+    qint64 seconds = 0;
+};
+
+/// Seconds per name over the entries the filter keeps, largest first, then by name.
+template <typename Key, typename Keep>
+std::vector<Share> sharesBy(const std::vector<ChatEntry> &entries, Key key, Keep keep)
+{
+    QHash<QString, qint64> totals;
+    for (const ChatEntry &entry : entries) {
+        if (keep(entry))
+            totals[key(entry)] += entry.seconds;
+    }
+    std::vector<Share> shares;
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+        shares.push_back({it.key(), it.value()});
+    std::sort(shares.begin(), shares.end(), [](const Share &a, const Share &b) {
+        return a.seconds != b.seconds ? a.seconds > b.seconds : a.name < b.name;
+    });
+    return shares;
+}
+
+QString taskKey(const ChatEntry &entry)
+{
+    if (!entry.taskName.isEmpty())
+        return entry.taskName;
+    return entry.projectName.isEmpty() ? u"No task"_s : entry.projectName;
+}
+
+QString projectKey(const ChatEntry &entry)
+{
+    return entry.projectName.isEmpty() ? u"No project"_s : entry.projectName;
+}
+
+QString clientKey(const ChatEntry &entry)
+{
+    return entry.clientName.isEmpty() ? u"No client"_s : entry.clientName;
+}
+
+QString lines(const std::vector<Share> &shares, size_t count)
+{
+    QStringList out;
+    for (size_t i = 0; i < std::min(count, shares.size()); ++i)
+        out.append(ChatAnswers::bold(shares[i].name) + u" · "_s + chatDuration(shares[i].seconds));
+    return out.join(u'\n');
+}
+
+class Composer {
+public:
+    Composer(const ChatData &data, const ChatCalendar &calendar)
+        : m_data(data)
+        , m_calendar(calendar)
+    {
+    }
+
+    auto in(const ChatPeriod &period) const
+    {
+        return [from = m_calendar.startMs(period), to = m_calendar.endMs(period)](
+                   const ChatEntry &e) { return e.startMs >= from && e.startMs < to; };
+    }
+
+    qint64 total(const ChatPeriod &period) const
+    {
+        qint64 seconds = 0;
+        const auto keep = in(period);
+        for (const ChatEntry &entry : m_data.entries)
+            seconds += keep(entry) ? entry.seconds : 0;
+        return seconds;
+    }
+
+    QString timeTotal(const ChatPeriod &period) const
+    {
+        const qint64 seconds = total(period);
+        if (seconds == 0)
+            return u"You have no time tracked %1."_s.arg(period.label);
+        QString text = u"You tracked **%1** %2."_s.arg(chatDuration(seconds), period.label);
+        const auto tasks = sharesBy(m_data.entries, taskKey, in(period));
+        return text + u"\n\nTop tasks:\n"_s + lines(tasks, 3);
+    }
+
+    QString mostActiveProject(const ChatPeriod &period) const
+    {
+        const auto projects = sharesBy(m_data.entries, projectKey, in(period));
+        if (projects.empty())
+            return u"You have no time tracked %1, so no project stands out yet."_s.arg(period.label);
+        const qint64 all = total(period);
+        QString text = u"Your most active project %1 is %2 · %3 (%4% of your time)."_s
+                           .arg(period.label, ChatAnswers::bold(projects.front().name),
+                               chatDuration(projects.front().seconds))
+                           .arg(all > 0 ? qRound(100.0 * double(projects.front().seconds) / double(all)) : 0);
+        if (projects.size() > 1)
+            text += u"\n\nNext:\n"_s + lines({projects.begin() + 1, projects.end()}, 2);
+        return text;
+    }
+
+    QString billable(const ChatPeriod &period) const
+    {
+        const auto keep = in(period);
+        qint64 billableSeconds = 0;
+        for (const ChatEntry &entry : m_data.entries)
+            billableSeconds += keep(entry) && entry.billable ? entry.seconds : 0;
+        const qint64 all = total(period);
+        if (all == 0)
+            return u"You have no time tracked %1, billable or not."_s.arg(period.label);
+        return u"You tracked **%1** of billable time %2, %3% of your %4."_s.arg(chatDuration(billableSeconds),
+            period.label, QString::number(qRound(100.0 * double(billableSeconds) / double(all))),
+            chatDuration(all));
+    }
+
+    QString byClient(const ChatPeriod &period) const
+    {
+        const auto clients = sharesBy(m_data.entries, clientKey, in(period));
+        if (clients.empty())
+            return u"You have no time tracked %1."_s.arg(period.label);
+        return u"Your time by client %1 (**%2** in all):\n"_s.arg(period.label, chatDuration(total(period)))
+            + lines(clients, clients.size());
+    }
+
+    QString running() const
+    {
+        for (const ChatEntry &entry : m_data.entries) {
+            if (!entry.running)
+                continue;
+            const QString since
+                = QDateTime::fromMSecsSinceEpoch(entry.startMs, m_calendar.zone()).toString(u"HH:mm"_s);
+            QString text = u"Your timer is running on %1"_s.arg(ChatAnswers::bold(taskKey(entry)));
+            if (!entry.projectName.isEmpty() && !entry.taskName.isEmpty())
+                text += u" (%1)"_s.arg(entry.projectName);
+            return text + u": %1 so far, since %2."_s.arg(chatDuration(entry.seconds), since);
+        }
+        return u"No timer is running right now."_s;
+    }
+
+    QString unbilled() const
+    {
+        const auto clients
+            = sharesBy(m_data.entries, clientKey, [](const ChatEntry &e) { return e.unbilled; });
+        if (clients.empty())
+            return u"You have no unbilled billable time: everything billable is on an invoice."_s;
+        qint64 all = 0;
+        for (const Share &share : clients)
+            all += share.seconds;
+        return u"You have **%1** of billable time not yet invoiced:\n"_s.arg(chatDuration(all))
+            + lines(clients, clients.size());
+    }
+
+    QString topTasks(const ChatPeriod &period) const
+    {
+        const auto tasks = sharesBy(m_data.entries, taskKey, in(period));
+        if (tasks.empty())
+            return u"You have no time tracked %1."_s.arg(period.label);
+        return u"Your top tasks %1:\n"_s.arg(period.label) + lines(tasks, 5);
+    }
+
+    ChatAnswer report(const ChatIntent &intent) const
+    {
+        const ChatPeriod period = intent.period.value_or(m_calendar.period(ChatCalendar::Unit::Month, 0));
+        QJsonObject arguments {{u"start_date"_s, period.start.toString(u"yyyy-MM-dd"_s)},
+            {u"end_date"_s, period.end.toString(u"yyyy-MM-dd"_s)}};
+        QString subject;
+        if (intent.clientName) {
+            arguments.insert(u"client_name"_s, *intent.clientName);
+            subject = ChatAnswers::bold(*intent.clientName);
+        }
+        if (intent.projectName) {
+            arguments.insert(u"project_name"_s, *intent.projectName);
+            subject += (subject.isEmpty() ? QString() : u", "_s) + ChatAnswers::bold(*intent.projectName);
+        }
+        const QString text = subject.isEmpty()
+            ? u"Here is a report of all your time %1. Press Generate report to open it in the report form."_s
+                  .arg(period.label)
+            : u"Here is a report for %1, %2. Press Generate report to open it in the report form."_s.arg(
+                subject, period.label);
+        return {text, false, arguments};
+    }
+
+private:
+    const ChatData &m_data;
+    const ChatCalendar &m_calendar;
+};
+
+QString help(Kind kind)
+{
+    switch (kind) {
+    case Kind::InvoicesHelp:
+        return u"Invoices are on the Invoices screen: build one from a client's unbilled time, send it by "
+               u"e-mail with its PDF, record payments and see what is overdue."_s;
+    case Kind::IntegrationsHelp:
+        return u"You connect Asana and Linear in Workspace → Integrations: choose the service, sign in "
+               u"there and pick what to link."_s;
+    case Kind::ExternalWorkHelp:
+        return u"External Work lists the Asana and Linear items assigned to you: filter them, import one "
+               u"as a task, or import it and start its timer at once."_s;
+    case Kind::ReportsHelp:
+        return u"Reports is where AI reports of your time are made and kept: pick a period and, if you "
+               u"like, a client or a project. You can also ask me to generate one."_s;
+    case Kind::SettingsHelp:
+        return u"Settings hold your preferences: appearance, timer rules, calendars, shortcuts and AI "
+               u"options. Open them from the Velto menu or with Ctrl+,."_s;
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+namespace ChatAnswers {
+
+QString bold(const QString &name)
+{
+    QString escaped;
+    for (const QChar c : name) {
+        if (c == u'*' || c == u'_' || c == u'`' || c == u'[' || c == u']' || c == u'\\' || c == u'~'
+            || c == u'<' || c == u'!')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u"**"_s + escaped + u"**"_s;
+}
+
+ChatAnswer answer(const ChatIntent &intent, const ChatData &data, const ChatCalendar &calendar)
+{
+    const Composer composer(data, calendar);
+    const ChatPeriod period = intent.period.value_or(calendar.period(ChatCalendar::Unit::Week, 0));
+    switch (intent.kind) {
+    case Kind::TimeTotal:
+        return {composer.timeTotal(period)};
+    case Kind::MostActiveProject:
+        return {composer.mostActiveProject(period)};
+    case Kind::Billable:
+        return {composer.billable(period)};
+    case Kind::ByClient:
+        return {composer.byClient(period)};
+    case Kind::Running:
+        return {composer.running()};
+    case Kind::Unbilled:
+        return {composer.unbilled()};
+    case Kind::TopTasks:
+        return {composer.topTasks(period)};
+    case Kind::Report:
+        return composer.report(intent);
+    case Kind::InvoicesHelp:
+    case Kind::IntegrationsHelp:
+    case Kind::ExternalWorkHelp:
+    case Kind::ReportsHelp:
+    case Kind::SettingsHelp:
+        return {help(intent.kind)};
+    case Kind::OutOfScope:
+        break;
+    }
+    return {};
+}
+
+QString refusal(const QLocale &locale)
+{
+    switch (locale.language()) {
+    case QLocale::Portuguese:
+        return locale.territory() == QLocale::Brazil
+            ? u"Só posso ajudar com dados, recursos, configurações e fluxos do Velto — tente perguntar sobre "
+              u"seu tempo, projetos, tarefas, clientes, faturas ou configurações do app."_s
+            : u"Só posso ajudar com dados, funcionalidades, definições e fluxos do Velto — experimente "
+              u"perguntar sobre o seu tempo, projetos, tarefas, clientes, faturas ou definições da app."_s;
+    case QLocale::Spanish:
+        return u"Solo puedo ayudarte con datos, funciones, ajustes y flujos de Velto — intenta preguntar "
+               u"sobre "
+               u"tu tiempo, proyectos, tareas, clientes, facturas o ajustes de la app."_s;
+    case QLocale::French:
+        return u"Je ne peux vous aider qu'avec les données, fonctionnalités, réglages et workflows de Velto "
+               u"— "
+               u"posez une question sur votre temps, vos projets, vos tâches, vos clients, vos factures ou "
+               u"les réglages de l'app."_s;
+    case QLocale::German:
+        return u"Ich kann nur bei Velto-Daten, Funktionen, Einstellungen und Arbeitsabläufen helfen — frag "
+               u"nach deiner Zeit, Projekten, Aufgaben, Kunden, Rechnungen oder App-Einstellungen."_s;
+    default:
+        return u"I can only help with Velto data, features, settings, and workflows — try asking about your "
+               u"time, projects, tasks, clients, invoices, or app settings."_s;
+    }
+}
+
+QJsonObject figures(const ChatData &data, const ChatCalendar &calendar)
+{
+    const Composer composer(data, calendar);
+    using Unit = ChatCalendar::Unit;
+    const auto shareArray = [](const std::vector<Share> &shares, size_t count) {
+        QJsonArray out;
+        for (size_t i = 0; i < std::min(count, shares.size()); ++i)
+            out.append(
+                QJsonObject {{u"name"_s, shares[i].name}, {u"time"_s, chatDuration(shares[i].seconds)}});
+        return out;
+    };
+    QJsonObject periods;
+    for (const ChatPeriod &period : {calendar.period(Unit::Day, 0), calendar.period(Unit::Day, -1),
+             calendar.period(Unit::Week, 0), calendar.period(Unit::Week, -1), calendar.period(Unit::Month, 0),
+             calendar.period(Unit::Month, -1)}) {
+        qint64 billable = 0;
+        const auto keep = composer.in(period);
+        for (const ChatEntry &entry : data.entries)
+            billable += keep(entry) && entry.billable ? entry.seconds : 0;
+        periods.insert(period.label,
+            QJsonObject {{u"first_day"_s, period.start.toString(Qt::ISODate)},
+                {u"last_day"_s, period.end.toString(Qt::ISODate)},
+                {u"total"_s, chatDuration(composer.total(period))}, {u"billable"_s, chatDuration(billable)},
+                {u"projects"_s, shareArray(sharesBy(data.entries, projectKey, keep), 5)},
+                {u"clients"_s, shareArray(sharesBy(data.entries, clientKey, keep), 5)},
+                {u"tasks"_s, shareArray(sharesBy(data.entries, taskKey, keep), 5)}});
+    }
+    const auto unbilled = sharesBy(data.entries, clientKey, [](const ChatEntry &e) { return e.unbilled; });
+    return QJsonObject {{u"today"_s, calendar.today().toString(Qt::ISODate)},
+        {u"time_zone"_s, QString::fromUtf8(calendar.zone().id())}, {u"periods"_s, periods},
+        {u"unbilled_by_client"_s, shareArray(unbilled, unbilled.size())},
+        {u"running_timer"_s, composer.running()},
+        {u"clients"_s, QJsonArray::fromStringList(data.clientNames)},
+        {u"projects"_s, QJsonArray::fromStringList(data.projectNames)}};
+}
+
+} // namespace ChatAnswers
+
+} // namespace localbackend
