@@ -9,6 +9,7 @@
 #include "platform/store/ModelContext.h"
 #include "workmanagement/LocalTaskImport.h"
 #include "workmanagement/WorkManagementBodies.h"
+#include "workmanagement/WorkManagementCacheWriter.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -47,7 +48,7 @@ void decodeAndCache(benchmark::State &state)
         cache.workspaceId = QUuid::createUuid();
         cache.cachedAt = QDateTime::currentDateTimeUtc();
         cache.linearIssues = reply.issues;
-        benchmark::DoNotOptimize(QJsonDocument(cache.toJson()).toJson(QJsonDocument::Compact));
+        benchmark::DoNotOptimize(WorkManagementCacheWriter::compactJson(cache));
     }
 }
 

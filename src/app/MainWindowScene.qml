@@ -15,6 +15,7 @@ import Velto.Estimates
 import Velto.Rules
 import Velto.Reports.Summary
 import Velto.AIReport
+import Velto.Assistant
 import Velto.Workspace
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
@@ -161,6 +162,15 @@ ApplicationWindow {
             commandPalette: Component {
                 CommandPaletteView {
                     model: window.app.mainWindowPalette.palette
+                }
+            }
+            assistantPanel: Component {
+                ChatPanel {
+                    environment: window.app.assistantEnvironment
+                    pendingPrompt: window.app.mainWindowModel.pendingAIChatPrompt
+                    uiContext: window.app.mainWindowModel.navigation.assistantContext
+                    onCloseRequested: window.app.mainWindowModel.showAIChat = false
+                    onPendingPromptTaken: window.app.mainWindowModel.clearPendingAIChatPrompt()
                 }
             }
         }

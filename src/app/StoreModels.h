@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/AIChatMessage.h"
 #include "models/AIReport.h"
 #include "models/AIReportTemplate.h"
 #include "models/ActivityCategory.h"
@@ -29,6 +30,6 @@
 inline std::vector<const Entity *> storeModelTypes()
 {
     return modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, AIReport, AIReportTemplate,
-        Invoice, InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings, ProjectEstimate, ActivityCategory,
-        ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
+        Invoice, InvoiceLineItem, InvoicePayment, WorkspaceInvoiceSettings, ProjectEstimate, AIChatMessage,
+        ActivityCategory, ActivityCategorySummary, ActivitySession, ActivityRule, TaskSuggestionSignal>();
 }

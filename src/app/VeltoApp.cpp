@@ -3,8 +3,10 @@
 #include "activity/rules/ActivityRulesModel.h"
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
+#include "ai/chat/AssistantEnvironment.h"
 #include "ai/report/AIReportsListModel.h"
 #include "ai/sheet/ReportGenerationSheetPresenter.h"
+#include "app/AppAssistant.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -205,6 +207,7 @@ VeltoApp::~VeltoApp()
     delete m_invoiceDetailEnvironment;
     delete m_sendInvoiceSheetPresenter;
     delete m_reportSheetPresenter;
+    delete m_assistantEnvironment;
     delete m_sheets;
     delete m_sessionHandOvers;
     delete m_services;
@@ -602,6 +605,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     });
     m_signedIn = m_services->authController()->isSignedIn();
     attachAIReports(container->mainContext());
+    m_assistantEnvironment = createAppAssistant(
+        {&container->mainContext(), shared.client, m_services->authController(), m_aiReports->service(),
+            m_notificationCenter, m_clock, [this] { m_commands->openSettings(); }},
+        this);
     connect(m_services->authController(), &AuthController::authStateChanged, this,
         &VeltoApp::handleSignInStateChange);
     m_modelContainer = std::move(container);

@@ -83,6 +83,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
     Q_PROPERTY(QObject *team READ team NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
+    Q_PROPERTY(QObject *assistantEnvironment READ assistantEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
     Q_PROPERTY(
         QObject *externalWorkAssociationPresenter READ externalWorkAssociationPresenter NOTIFY readyChanged)
@@ -181,6 +182,7 @@ public:
     QObject *invoices() const { return m_invoices; }
     QObject *team() const { return m_team; }
     QObject *aiReportsList() const { return m_aiReportsList; }
+    QObject *assistantEnvironment() const { return m_assistantEnvironment; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
     /// Shows the project association sheet the command palette asks for.
     QObject *externalWorkAssociationPresenter() const { return m_externalWorkAssociationPresenter; }
@@ -285,6 +287,7 @@ private:
     QObject *m_invoices = nullptr;
     QObject *m_team = nullptr;
     QObject *m_aiReportsList = nullptr;
+    QObject *m_assistantEnvironment = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;
     QObject *m_newTaskSheetPresenter = nullptr;
     QObject *m_externalWorkAssociationPresenter = nullptr;

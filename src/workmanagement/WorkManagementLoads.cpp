@@ -6,6 +6,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/Waits.h"
 #include "workmanagement/WorkManagementBodies.h"
+#include "workmanagement/WorkManagementCacheWriter.h"
 #include "workmanagement/WorkManagementError.h"
 #include "workmanagement/WorkManagementRequests.h"
 
@@ -194,7 +195,7 @@ void WorkManagementService::saveIssueCache(QUuid workspaceId)
         return;
     const WorkManagementCachedIssues payload {workspaceId, cachedAt, m_linearIssues, m_asanaIssues,
         m_linearProjects, m_asanaProjects, m_linearLinks, m_asanaLinks};
-    m_deps.settings->setValue(*key, QJsonDocument(payload.toJson()).toJson(QJsonDocument::Compact));
+    m_deps.settings->setValue(*key, WorkManagementCacheWriter::compactJson(payload));
 }
 
 void WorkManagementService::restoreIssueCache(QUuid workspaceId)

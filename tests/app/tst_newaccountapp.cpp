@@ -1,9 +1,9 @@
 // The running program against the local backend with an address it has never seen: signed in with
 // the e-mailed code into the new account's own workspace, the empty Clients screen, Ctrl+N there
-// making the first client (a new account once could not), a project added from the client's
-// detail, Ctrl+N on Tracking making a task of them whose timer runs, and the stopped entry, with its
-// client, project and task, on the backend. A process of its own, since the backend client is made
-// once per process.
+// (three times, Escape between: the client editor each time) making the first client (a new
+// account once could not), a project added from the client's detail, Ctrl+N on Tracking making a
+// task of them whose timer runs, and the stopped entry, with its client, project and task, on the
+// backend. A process of its own, since the backend client is made once per process.
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
 #include "app/AppScenes.h"
@@ -111,9 +111,19 @@ private Q_SLOTS:
         QPointer<ClientsViewModel> screen = view->property("screen").value<ClientsViewModel *>();
         QVERIFY(screen->visibleClients().empty());
         QCOMPARE(screen->emptyText(), u"No clients yet.\nTap + to create one."_s);
-        QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
-        QTRY_COMPARE(screen->inspector()->requestId(), u"client-create"_s);
-        QTRY_VERIFY(screen->inspector()->clientEditor());
+        auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
+        // Three times, Escape between: the client editor each time, never the new-task sheet.
+        for (int press = 0; press < 3; ++press) {
+            if (press > 0) {
+                QTest::keyClick(main, Qt::Key_Escape);
+                QTRY_VERIFY(!screen->inspector()->isOpen());
+            }
+            QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
+            QTRY_COMPARE(screen->inspector()->requestId(), u"client-create"_s);
+            QTRY_VERIFY(findItem(main->contentItem(), u"clientEditor"_s));
+            QVERIFY(!presenter->sheet());
+        }
+        QVERIFY(screen->inspector()->clientEditor());
         screen->inspector()->clientEditor()->setName(u"Acme"_s);
         screen->inspector()->clientEditor()->save();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->inspector()->isOpen(), 10000);
@@ -138,7 +148,6 @@ private Q_SLOTS:
 
         // Tracking, Ctrl+N: Acme, Website, "Homepage", Create: its timer runs.
         window->navigation()->select(u"Tracking"_s);
-        auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
         QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(presenter->sheet(), 5000);
         NewTaskSheetModel *sheet = presenter->sheet();

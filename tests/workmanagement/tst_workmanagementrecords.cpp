@@ -1,6 +1,7 @@
 // The work-management records as the function sends them and as they are stored, the callback
 // URL's two forms, PKCE, and the texts a failed call shows.
 #include "workmanagement/WorkManagementBodies.h"
+#include "workmanagement/WorkManagementCacheWriter.h"
 #include "workmanagement/WorkManagementCallback.h"
 #include "workmanagement/WorkManagementJson.h"
 #include "workmanagement/WorkManagementRequests.h"
@@ -161,6 +162,48 @@ private Q_SLOTS:
         QCOMPARE(written.keys().size(), 8);
         QCOMPARE(written.value(u"cachedAt"_s).toDouble(), 90.5);
         QCOMPARE(WorkManagementCachedIssues::fromJson(written).linearProjectLinks.first(), link);
+    }
+
+    // The cache's own writer says what the JSON objects say, texts of every kind included.
+    void theCacheWriterMatchesTheRecordsJson()
+    {
+        const QString awkward = u"Quote \" back\\slash \n\t\r\b\f \u0001\u001f é 日本 😀 </script>"_s;
+        WorkManagementExternalIssue full;
+        full.id = u"i-1"_s;
+        full.identifier = u"ENG-1"_s;
+        full.title = awkward;
+        full.url = u"https://tracker.example/i?a=1&b=2"_s;
+        full.updatedAt = u"2026-12-17T09:00:00Z"_s;
+        full.dueDate = u"2026-12-18"_s;
+        full.state = WorkManagementExternalIssueState {u"In Progress"_s};
+        full.project = WorkManagementExternalIssueProject {u"p-1"_s, awkward};
+        WorkManagementExternalIssue bare;
+        bare.id = u"i-2"_s;
+        bare.title = QString();
+        bare.state = WorkManagementExternalIssueState {};
+        bare.project = WorkManagementExternalIssueProject {};
+        WorkManagementExternalProject withTeams {u"p-1"_s, u"Web"_s, u"started"_s,
+            WorkManagementExternalTeamList {{{u"t-1"_s, awkward, u"ENG"_s}, {u"t-2"_s, u"Design"_s, {}}}}};
+        WorkManagementExternalProject noTeams {u"p-2"_s, awkward, {}, WorkManagementExternalTeamList {}};
+        WorkManagementProjectLink link {u"l-1"_s, QUuid::createUuid(), u"p-1"_s, awkward, {}, u"x"_s};
+        WorkManagementProjectLink plain {u"l-2"_s, QUuid::createUuid(), u"p-2"_s, {}, u"Team"_s, u"y"_s};
+        const QList<WorkManagementCachedIssues> caches {
+            {QUuid::createUuid(), QDateTime(QDate(2026, 12, 17), QTime(9, 0, 0, 123), Qt::UTC), {full, bare},
+                {bare}, {withTeams}, {noTeams, withTeams}, {link, plain}, {plain}},
+            {QUuid::createUuid(), QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC), {}, {}, {}, {}, {}, {}},
+        };
+        for (const WorkManagementCachedIssues &cache : caches) {
+            QJsonParseError error;
+            const QJsonDocument written
+                = QJsonDocument::fromJson(WorkManagementCacheWriter::compactJson(cache), &error);
+            QCOMPARE(error.error, QJsonParseError::NoError);
+            QCOMPARE(written.object(), cache.toJson());
+            const WorkManagementCachedIssues read = WorkManagementCachedIssues::fromJson(written.object());
+            QCOMPARE(read.linearIssues, cache.linearIssues);
+            QCOMPARE(read.asanaProjects, cache.asanaProjects);
+            QCOMPARE(read.linearProjectLinks, cache.linearProjectLinks);
+            QCOMPARE(read.cachedAt, cache.cachedAt);
+        }
     }
 
     void callbackForms_data()

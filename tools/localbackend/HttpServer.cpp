@@ -347,7 +347,9 @@ void HttpConnection::abortStream()
 {
     if (!m_socket)
         return;
-    // No closing chunk: what was written arrives, then the connection ends mid-body.
+    // What was written arrives, then a chunk that never comes: the client sees the body broken
+    // off, not ended.
+    m_socket->write("1000\r\n");
     m_busy = false;
     m_deadline.stop();
     m_socket->disconnectFromHost();

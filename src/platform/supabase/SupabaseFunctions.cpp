@@ -57,7 +57,7 @@ QByteArray FunctionLineStream::header(const QByteArray &name) const
     return m_reply ? m_reply->rawHeader(name) : QByteArray();
 }
 
-QCoro::Task<> FunctionLineStream::waitForHead()
+QCoro::Task<> FunctionLineStream::waitForHead(bool errorStatusThrows)
 {
     while (
         m_reply && !m_finished && !m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
@@ -73,7 +73,7 @@ QCoro::Task<> FunctionLineStream::waitForHead()
         throw SupabaseError(SupabaseError::Kind::Network,
             u"Network error: "_s + (m_reply ? m_reply->errorString() : QString()));
     const int code = status();
-    if (code >= 400) {
+    if (code >= 400 && errorStatusThrows) {
         while (!m_finished) {
             if (!(co_await NextEmission(this, &FunctionLineStream::changed, m_idleTimeout)))
                 break;
@@ -113,6 +113,27 @@ QCoro::Task<std::optional<QString>> FunctionLineStream::nextLine()
                 SupabaseError::Kind::Timeout, u"The function stream stayed silent too long"_s, url);
         }
     }
+}
+
+QCoro::Task<QByteArray> FunctionLineStream::readRest()
+{
+    while (m_reply && !m_finished) {
+        if (!(co_await NextEmission(this, &FunctionLineStream::changed, m_idleTimeout))) {
+            m_timedOut = true;
+            const QUrl url = m_reply->url();
+            m_reply->abort();
+            throw SupabaseError(
+                SupabaseError::Kind::Timeout, u"The function stream stayed silent too long"_s, url);
+        }
+    }
+    if (m_reply && m_reply->error() != QNetworkReply::NoError
+        && m_reply->error() < QNetworkReply::ContentAccessDenied)
+        throw SupabaseError(
+            SupabaseError::Kind::Network, u"Network error: "_s + m_reply->errorString(), m_reply->url());
+    QByteArray rest = std::exchange(m_buffer, QByteArray());
+    if (m_reply)
+        rest += m_reply->readAll();
+    co_return rest;
 }
 
 SupabaseFunctions::SupabaseFunctions(SupabaseClient *client)
@@ -160,7 +181,10 @@ QCoro::Task<std::unique_ptr<FunctionLineStream>> SupabaseFunctions::invokeStream
         throw SupabaseError::clientClosed();
     request.setHeader("apikey", m_client->anonKey().toUtf8());
     request.setHeader("Authorization", "Bearer " + bearer.toUtf8());
+    // The caller's own headers win, as for invoke().
+    for (const auto &[header, value] : options.headers)
+        request.setHeader(header, value);
     auto stream = std::make_unique<FunctionLineStream>(m_client->transport().start(request), options.timeout);
-    co_await stream->waitForHead();
+    co_await stream->waitForHead(options.errorStatusThrows);
     co_return stream;
 }

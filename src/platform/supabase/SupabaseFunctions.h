@@ -49,8 +49,11 @@ public:
     /// The next line without its line break; none at the end of the body. Throws
     /// SupabaseError (Network, Timeout) when the connection fails or stays silent too long.
     QCoro::Task<std::optional<QString>> nextLine();
-    /// Waits for the response head; throws for transport failures and error statuses.
-    QCoro::Task<> waitForHead();
+    /// Waits for the response head; throws for transport failures and, unless told otherwise,
+    /// error statuses.
+    QCoro::Task<> waitForHead(bool errorStatusThrows = true);
+    /// The rest of the body as it came, bytes unread; throws as nextLine() does.
+    QCoro::Task<QByteArray> readRest();
 
 Q_SIGNALS:
     void changed();

@@ -62,7 +62,7 @@ QCoro::Task<> ClientInvoiceActivityModel::readLog(
                       .fetchRemindersForClient(backendId, logLimit);
     } catch (const std::exception &error) {
         if (self)
-            veltoWarning(lcClientInvoiceActivity, "ClientsView")
+            veltoLog(lcClientInvoiceActivity, "ClientsView")
                 << "Failed to load reminder log: " << QString::fromUtf8(error.what());
     }
     if (!self)

@@ -39,9 +39,9 @@ QString readFixture(const QString &name)
 /// The appendix: `count` rows whose dates run backwards, so the PDF must sort them.
 QString appendixOf(int count)
 {
-    QString text
-        = u"## Individual Time Entries\n\n| Date | Client > Project > Task | Hours | Billable | Notes |\n"
-          u"|---|---|---|---|---|\n"_s;
+    QString text = u"## Individual Time Entries\nEvery entry of the period.\n\n| Date | Client > Project > "
+                   u"Task | Hours | Billable | Notes |\n"
+                   u"|---|---|---|---|---|\n"_s;
     const QDate first(2025, 1, 1);
     for (int i = count - 1; i >= 0; --i) {
         text += u"| %1 | Acme > Site > Design | 1.5 | Yes | row %2 |\n"_s
@@ -139,6 +139,7 @@ private Q_SLOTS:
         QVERIFY(texts[0].contains(u"Important:"_s));
         QVERIFY(texts[0].contains(u"text after the marker"_s));
         QVERIFY(texts[0].contains(u"Velto \u00b7 Team \u00b7 "_s));
+        QVERIFY(texts.join(u'\n').contains(u"Every entry of the period."_s));
         for (int page = 0; page < pages; ++page)
             QVERIFY(texts[page].contains(u"Page %1"_s.arg(page + 1)));
 

@@ -105,6 +105,9 @@ private Q_SLOTS:
         QCOMPARE(appendix.appendixHeading.value_or(QString()), heading);
         QCOMPARE(datesOf(appendix.entryRows), dates);
         QCOMPARE(appendix.trailingLines, trailing);
+        // Prose between the heading and the table is kept too.
+        QCOMPARE(appendix.introLines.contains(u"Below are the rows."_s),
+            markdown.contains(u"Below are the rows."_s));
     }
 
     void appendixCells()

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 class FakeModelServer {
@@ -120,7 +121,15 @@ private:
             if (m_mode == Mode::CutAfterFirst) {
                 socket->write(out);
                 socket->flush();
-                socket->disconnectFromHost();
+                // A moment later a chunk is announced and never sent: the body breaks off.
+                QPointer<QTcpSocket> open(socket);
+                QTimer::singleShot(150, socket, [open] {
+                    if (!open)
+                        return;
+                    open->write("1000\r\n");
+                    open->flush();
+                    open->disconnectFromHost();
+                });
                 return;
             }
             out += chunk("data: [DONE]\n\n") + "0\r\n\r\n";

@@ -1,16 +1,19 @@
-// A client's invoices on the clients screen against the local backend: a reminder sent from the
-// invoice activity card (the mailbox message, the logged row, the log read again, "Send another"),
-// a failed send's message, reminder logs answered too late (another client chosen, another session)
-// changing nothing, the "Invoice" sheet opened for the client and forgetting it when closed, and
-// "client-insights" telling owners, not members, what the client owes.
+// A client's invoices on the clients screen against the local backend: the row's chip following
+// invoice and payment changes, a reminder sent from the invoice activity card (the mailbox message,
+// the logged row, the log read again, "Send another"), a failed send's message, reminder logs
+// answered too late (another client chosen, another session) changing nothing, the "Invoice" sheet
+// opened for the client and forgetting it when closed, and "client-insights" telling owners, not
+// members, what the client owes.
 #include "AwaitBlocking.h"
 #include "ClientsScreenFixture.h"
 #include "HoldingHttpProxy.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
 #include "localbackend/ColumnCodec.h"
 #include "models/Invoice.h"
+#include "models/InvoicePayment.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "ui/clients/ClientInvoiceActivityModel.h"
+#include "ui/clients/ClientListModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -111,6 +114,26 @@ private Q_SLOTS:
         QCOMPARE(activity->rows().first().toMap().value(u"reminders"_s).toList().size(), 1);
         QVERIFY(!activity->rows().first().toMap().value(u"isSending"_s).toBool());
         QVERIFY(activity->errorText().isEmpty());
+    }
+
+    void rowFollowsInvoiceChanges()
+    {
+        Client *acme = syncedClient(u"Acme"_s);
+        auto screen = f->screen();
+        const auto chip = [&] { return screen->clients()->rows().value(0).extraChip; };
+        QVERIFY(chip().isEmpty());
+        Invoice *invoice = sentInvoice(*acme, u"9"_s, 2);
+        QCOMPARE(chip(), u"1 overdue"_s);
+        invoice->setDueAt(f->auth.clock().now().addDays(3));
+        f->context().save(u"not due yet"_s);
+        QCOMPARE(chip(), u"Open balance"_s);
+        // A payment alone (the invoice untouched) settles the balance.
+        f->context().insert(InvoicePayment::make({.invoiceId = invoice->id(),
+            .amount = Decimal(100),
+            .paidAt = f->auth.clock().now(),
+            .invoice = invoice}));
+        f->context().save(u"paid in full"_s);
+        QVERIFY(chip().isEmpty());
     }
 
     void aFailedSendSaysWhyUntilTheNextOne()

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <limits>
+
 Q_LOGGING_CATEGORY(lcAIChatFunction, "com.fernlake.Velto.LocalBackend.Chat")
 
 namespace localbackend {
@@ -41,7 +43,7 @@ QByteArray sseEvent(const QJsonObject &object)
 }
 
 /// Pieces of about three words, their spacing and line breaks kept.
-QStringList piecesOf(const QString &text)
+QStringList chatPiecesOf(const QString &text)
 {
     static const QRegularExpression word(u"\\S+\\s*"_s);
     QStringList pieces;
@@ -59,7 +61,7 @@ QStringList piecesOf(const QString &text)
     return pieces;
 }
 
-QJsonObject toolCallEvent(const QString &id, const QJsonObject &arguments)
+QJsonObject chatToolCallEvent(const QString &id, const QJsonObject &arguments)
 {
     return {{u"type"_s, u"tool_call"_s}, {u"id"_s, id}, {u"name"_s, chatReportTool.toString()},
         {u"arguments"_s, arguments}};
@@ -143,11 +145,22 @@ void AIChatFunction::handle(FunctionCall &call, HttpResponder responder)
     }
 
     const QDateTime now = ServerClock::now();
-    exchange->data = ChatData::read(m_services.db, workspaceId, caller->userId, now.toMSecsSinceEpoch());
     exchange->calendar.emplace(zone, locale, now);
     exchange->refusal = ChatAnswers::refusal(locale);
+    // The names first: the question may name a client or project.
+    exchange->data = ChatData::read(m_services.db, workspaceId, caller->userId, now.toMSecsSinceEpoch(),
+        std::numeric_limits<qint64>::max());
     const ChatIntent intent = ChatIntent::classify(
         exchange->question, *exchange->calendar, exchange->data.clientNames, exchange->data.projectNames);
+    // Every period the answers name lies within this month and the last; unbilled time and the
+    // model's figures look further back.
+    const bool readAll = intent.kind == ChatIntent::Kind::Unbilled || m_model.isConfigured();
+    const ChatPeriod lastMonth = exchange->calendar->period(ChatCalendar::Unit::Month, -1);
+    const ChatPeriod lastWeek = exchange->calendar->period(ChatCalendar::Unit::Week, -1);
+    const qint64 since
+        = std::min(exchange->calendar->startMs(lastMonth), exchange->calendar->startMs(lastWeek));
+    exchange->data = ChatData::read(m_services.db, workspaceId, caller->userId, now.toMSecsSinceEpoch(),
+        readAll ? std::nullopt : std::optional(since));
     exchange->composed = ChatAnswers::answer(intent, exchange->data, *exchange->calendar);
     if (intent.kind == ChatIntent::Kind::OutOfScope)
         exchange->composed = {exchange->refusal, true, std::nullopt};
@@ -168,7 +181,7 @@ void AIChatFunction::streamComposed(std::shared_ptr<Exchange> exchange)
         exchange->responder.endStream();
         return;
     }
-    writePieces(exchange, piecesOf(exchange->composed.text));
+    writePieces(exchange, chatPiecesOf(exchange->composed.text));
 }
 
 void AIChatFunction::writePieces(std::shared_ptr<Exchange> exchange, QStringList pieces)
@@ -183,7 +196,7 @@ void AIChatFunction::writePieces(std::shared_ptr<Exchange> exchange, QStringList
         return;
     }
     if (exchange->composed.reportArguments)
-        responder.writeChunk(sseEvent(toolCallEvent(
+        responder.writeChunk(sseEvent(chatToolCallEvent(
             u"call_"_s + QUuid::createUuid().toString(QUuid::Id128), *exchange->composed.reportArguments)));
     responder.writeChunk("data: [DONE]\n\n");
     responder.endStream();
@@ -293,7 +306,7 @@ void AIChatFunction::askModel(std::shared_ptr<Exchange> exchange)
             return;
         }
         if (report)
-            exchange->responder.writeChunk(sseEvent(toolCallEvent(callId, *report)));
+            exchange->responder.writeChunk(sseEvent(chatToolCallEvent(callId, *report)));
         exchange->responder.writeChunk("data: [DONE]\n\n");
         exchange->responder.endStream();
     };

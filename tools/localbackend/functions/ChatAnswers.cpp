@@ -13,47 +13,47 @@ namespace {
 
 using Kind = ChatIntent::Kind;
 
-struct Share {
+struct ChatShare {
     QString name;
     qint64 seconds = 0;
 };
 
 /// Seconds per name over the entries the filter keeps, largest first, then by name.
 template <typename Key, typename Keep>
-std::vector<Share> sharesBy(const std::vector<ChatEntry> &entries, Key key, Keep keep)
+std::vector<ChatShare> chatSharesBy(const std::vector<ChatEntry> &entries, Key key, Keep keep)
 {
     QHash<QString, qint64> totals;
     for (const ChatEntry &entry : entries) {
         if (keep(entry))
             totals[key(entry)] += entry.seconds;
     }
-    std::vector<Share> shares;
+    std::vector<ChatShare> shares;
     for (auto it = totals.cbegin(); it != totals.cend(); ++it)
         shares.push_back({it.key(), it.value()});
-    std::sort(shares.begin(), shares.end(), [](const Share &a, const Share &b) {
+    std::sort(shares.begin(), shares.end(), [](const ChatShare &a, const ChatShare &b) {
         return a.seconds != b.seconds ? a.seconds > b.seconds : a.name < b.name;
     });
     return shares;
 }
 
-QString taskKey(const ChatEntry &entry)
+QString chatTaskKey(const ChatEntry &entry)
 {
     if (!entry.taskName.isEmpty())
         return entry.taskName;
     return entry.projectName.isEmpty() ? u"No task"_s : entry.projectName;
 }
 
-QString projectKey(const ChatEntry &entry)
+QString chatProjectKey(const ChatEntry &entry)
 {
     return entry.projectName.isEmpty() ? u"No project"_s : entry.projectName;
 }
 
-QString clientKey(const ChatEntry &entry)
+QString chatClientKey(const ChatEntry &entry)
 {
     return entry.clientName.isEmpty() ? u"No client"_s : entry.clientName;
 }
 
-QString lines(const std::vector<Share> &shares, size_t count)
+QString shareLines(const std::vector<ChatShare> &shares, size_t count)
 {
     QStringList out;
     for (size_t i = 0; i < std::min(count, shares.size()); ++i)
@@ -61,9 +61,9 @@ QString lines(const std::vector<Share> &shares, size_t count)
     return out.join(u'\n');
 }
 
-class Composer {
+class ChatComposer {
 public:
-    Composer(const ChatData &data, const ChatCalendar &calendar)
+    ChatComposer(const ChatData &data, const ChatCalendar &calendar)
         : m_data(data)
         , m_calendar(calendar)
     {
@@ -90,13 +90,13 @@ public:
         if (seconds == 0)
             return u"You have no time tracked %1."_s.arg(period.label);
         QString text = u"You tracked **%1** %2."_s.arg(chatDuration(seconds), period.label);
-        const auto tasks = sharesBy(m_data.entries, taskKey, in(period));
-        return text + u"\n\nTop tasks:\n"_s + lines(tasks, 3);
+        const auto tasks = chatSharesBy(m_data.entries, chatTaskKey, in(period));
+        return text + u"\n\nTop tasks:\n"_s + shareLines(tasks, 3);
     }
 
     QString mostActiveProject(const ChatPeriod &period) const
     {
-        const auto projects = sharesBy(m_data.entries, projectKey, in(period));
+        const auto projects = chatSharesBy(m_data.entries, chatProjectKey, in(period));
         if (projects.empty())
             return u"You have no time tracked %1, so no project stands out yet."_s.arg(period.label);
         const qint64 all = total(period);
@@ -105,7 +105,7 @@ public:
                                chatDuration(projects.front().seconds))
                            .arg(all > 0 ? qRound(100.0 * double(projects.front().seconds) / double(all)) : 0);
         if (projects.size() > 1)
-            text += u"\n\nNext:\n"_s + lines({projects.begin() + 1, projects.end()}, 2);
+            text += u"\n\nNext:\n"_s + shareLines({projects.begin() + 1, projects.end()}, 2);
         return text;
     }
 
@@ -125,11 +125,11 @@ public:
 
     QString byClient(const ChatPeriod &period) const
     {
-        const auto clients = sharesBy(m_data.entries, clientKey, in(period));
+        const auto clients = chatSharesBy(m_data.entries, chatClientKey, in(period));
         if (clients.empty())
             return u"You have no time tracked %1."_s.arg(period.label);
         return u"Your time by client %1 (**%2** in all):\n"_s.arg(period.label, chatDuration(total(period)))
-            + lines(clients, clients.size());
+            + shareLines(clients, clients.size());
     }
 
     QString running() const
@@ -139,7 +139,7 @@ public:
                 continue;
             const QString since
                 = QDateTime::fromMSecsSinceEpoch(entry.startMs, m_calendar.zone()).toString(u"HH:mm"_s);
-            QString text = u"Your timer is running on %1"_s.arg(ChatAnswers::bold(taskKey(entry)));
+            QString text = u"Your timer is running on %1"_s.arg(ChatAnswers::bold(chatTaskKey(entry)));
             if (!entry.projectName.isEmpty() && !entry.taskName.isEmpty())
                 text += u" (%1)"_s.arg(entry.projectName);
             return text + u": %1 so far, since %2."_s.arg(chatDuration(entry.seconds), since);
@@ -150,22 +150,22 @@ public:
     QString unbilled() const
     {
         const auto clients
-            = sharesBy(m_data.entries, clientKey, [](const ChatEntry &e) { return e.unbilled; });
+            = chatSharesBy(m_data.entries, chatClientKey, [](const ChatEntry &e) { return e.unbilled; });
         if (clients.empty())
             return u"You have no unbilled billable time: everything billable is on an invoice."_s;
         qint64 all = 0;
-        for (const Share &share : clients)
+        for (const ChatShare &share : clients)
             all += share.seconds;
         return u"You have **%1** of billable time not yet invoiced:\n"_s.arg(chatDuration(all))
-            + lines(clients, clients.size());
+            + shareLines(clients, clients.size());
     }
 
     QString topTasks(const ChatPeriod &period) const
     {
-        const auto tasks = sharesBy(m_data.entries, taskKey, in(period));
+        const auto tasks = chatSharesBy(m_data.entries, chatTaskKey, in(period));
         if (tasks.empty())
             return u"You have no time tracked %1."_s.arg(period.label);
-        return u"Your top tasks %1:\n"_s.arg(period.label) + lines(tasks, 5);
+        return u"Your top tasks %1:\n"_s.arg(period.label) + shareLines(tasks, 5);
     }
 
     ChatAnswer report(const ChatIntent &intent) const
@@ -195,7 +195,7 @@ private:
     const ChatCalendar &m_calendar;
 };
 
-QString help(Kind kind)
+QString helpParagraph(Kind kind)
 {
     switch (kind) {
     case Kind::InvoicesHelp:
@@ -236,7 +236,7 @@ QString bold(const QString &name)
 
 ChatAnswer answer(const ChatIntent &intent, const ChatData &data, const ChatCalendar &calendar)
 {
-    const Composer composer(data, calendar);
+    const ChatComposer composer(data, calendar);
     const ChatPeriod period = intent.period.value_or(calendar.period(ChatCalendar::Unit::Week, 0));
     switch (intent.kind) {
     case Kind::TimeTotal:
@@ -260,7 +260,7 @@ ChatAnswer answer(const ChatIntent &intent, const ChatData &data, const ChatCale
     case Kind::ExternalWorkHelp:
     case Kind::ReportsHelp:
     case Kind::SettingsHelp:
-        return {help(intent.kind)};
+        return {helpParagraph(intent.kind)};
     case Kind::OutOfScope:
         break;
     }
@@ -296,9 +296,9 @@ QString refusal(const QLocale &locale)
 
 QJsonObject figures(const ChatData &data, const ChatCalendar &calendar)
 {
-    const Composer composer(data, calendar);
+    const ChatComposer composer(data, calendar);
     using Unit = ChatCalendar::Unit;
-    const auto shareArray = [](const std::vector<Share> &shares, size_t count) {
+    const auto shareArray = [](const std::vector<ChatShare> &shares, size_t count) {
         QJsonArray out;
         for (size_t i = 0; i < std::min(count, shares.size()); ++i)
             out.append(
@@ -317,11 +317,12 @@ QJsonObject figures(const ChatData &data, const ChatCalendar &calendar)
             QJsonObject {{u"first_day"_s, period.start.toString(Qt::ISODate)},
                 {u"last_day"_s, period.end.toString(Qt::ISODate)},
                 {u"total"_s, chatDuration(composer.total(period))}, {u"billable"_s, chatDuration(billable)},
-                {u"projects"_s, shareArray(sharesBy(data.entries, projectKey, keep), 5)},
-                {u"clients"_s, shareArray(sharesBy(data.entries, clientKey, keep), 5)},
-                {u"tasks"_s, shareArray(sharesBy(data.entries, taskKey, keep), 5)}});
+                {u"projects"_s, shareArray(chatSharesBy(data.entries, chatProjectKey, keep), 5)},
+                {u"clients"_s, shareArray(chatSharesBy(data.entries, chatClientKey, keep), 5)},
+                {u"tasks"_s, shareArray(chatSharesBy(data.entries, chatTaskKey, keep), 5)}});
     }
-    const auto unbilled = sharesBy(data.entries, clientKey, [](const ChatEntry &e) { return e.unbilled; });
+    const auto unbilled
+        = chatSharesBy(data.entries, chatClientKey, [](const ChatEntry &e) { return e.unbilled; });
     return QJsonObject {{u"today"_s, calendar.today().toString(Qt::ISODate)},
         {u"time_zone"_s, QString::fromUtf8(calendar.zone().id())}, {u"periods"_s, periods},
         {u"unbilled_by_client"_s, shareArray(unbilled, unbilled.size())},

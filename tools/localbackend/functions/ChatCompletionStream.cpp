@@ -86,6 +86,7 @@ void ChatCompletionStream::readLines()
             continue;
         const QByteArray payload = line.mid(5).trimmed();
         if (payload == "[DONE]") {
+            m_sawDone = true;
             finish(false);
             return;
         }

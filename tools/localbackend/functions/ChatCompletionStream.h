@@ -52,6 +52,7 @@ private:
     QByteArray m_buffer;
     std::vector<StreamedToolCall> m_calls; ///< by the index the model gives them
     bool m_done = false;
+    bool m_sawDone = false; ///< "data: [DONE]" arrived: the reply is whole
 };
 
 } // namespace localbackend

@@ -1,5 +1,6 @@
 #include "localbackend/functions/ChatData.h"
 
+#include "localbackend/ColumnCodec.h"
 #include "localbackend/Database.h"
 #include "localbackend/functions/ReportData.h"
 
@@ -49,7 +50,8 @@ qint64 ChatCalendar::endMs(const ChatPeriod &period) const
     return period.end.addDays(1).startOfDay(m_zone).toMSecsSinceEpoch();
 }
 
-ChatData ChatData::read(Database &db, const QString &workspaceId, const QString &userId, qint64 nowMs)
+ChatData ChatData::read(Database &db, const QString &workspaceId, const QString &userId, qint64 nowMs,
+    std::optional<qint64> sinceMs)
 {
     struct Named {
         QString name;
@@ -77,11 +79,16 @@ ChatData ChatData::read(Database &db, const QString &workspaceId, const QString 
             data.clientNames.append(row.at(1).toString());
     }
 
-    const SqlRows rows
-        = db.query(u"SELECT started_at, ended_at, duration_seconds, is_billable, billing_status, "
-                   u"invoice_id, task_id, project_id FROM time_entries "
-                   u"WHERE workspace_id = ? AND user_id = ? ORDER BY started_at"_s,
-            {workspaceId, userId});
+    QString sql = u"SELECT started_at, ended_at, duration_seconds, is_billable, billing_status, invoice_id, "
+                  u"task_id, project_id FROM time_entries WHERE workspace_id = ? AND user_id = ?"_s;
+    QVariantList params {workspaceId, userId};
+    if (sinceMs) {
+        sql += u" AND (started_at >= ? OR ended_at IS NULL)"_s;
+        params.append(ColumnCodec::normalizeTimestamp(
+            QDateTime::fromMSecsSinceEpoch(std::min(*sinceMs, nowMs + 86400000), QTimeZone::utc())
+                .toString(Qt::ISODateWithMs)));
+    }
+    const SqlRows rows = db.query(sql + u" ORDER BY started_at"_s, params);
     data.entries.reserve(size_t(rows.rows.size()));
     for (const QVariantList &row : rows.rows) {
         ChatEntry entry;

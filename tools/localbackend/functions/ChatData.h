@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <optional>
 #include <vector>
 
 namespace localbackend {
@@ -64,7 +65,9 @@ struct ChatData {
     QStringList clientNames;
     QStringList projectNames;
 
-    static ChatData read(Database &db, const QString &workspaceId, const QString &userId, qint64 nowMs);
+    /// With `sinceMs`, only entries started from then on, and every running one.
+    static ChatData read(Database &db, const QString &workspaceId, const QString &userId, qint64 nowMs,
+        std::optional<qint64> sinceMs = std::nullopt);
 };
 
 /// "3h 20m", "45m", "2h".

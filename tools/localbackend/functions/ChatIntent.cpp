@@ -12,7 +12,7 @@ namespace {
 
 using Kind = ChatIntent::Kind;
 
-bool mentionsAny(const QString &text, std::initializer_list<QStringView> words)
+bool chatMentionsAny(const QString &text, std::initializer_list<QStringView> words)
 {
     for (QStringView word : words) {
         if (text.contains(word))
@@ -21,7 +21,7 @@ bool mentionsAny(const QString &text, std::initializer_list<QStringView> words)
     return false;
 }
 
-std::optional<ChatPeriod> namedPeriod(const QString &text, const ChatCalendar &calendar)
+std::optional<ChatPeriod> chatNamedPeriod(const QString &text, const ChatCalendar &calendar)
 {
     using Unit = ChatCalendar::Unit;
     struct Named {
@@ -46,7 +46,7 @@ std::optional<ChatPeriod> namedPeriod(const QString &text, const ChatCalendar &c
 }
 
 /// The longest of `names` that the question holds as whole words, compared without case.
-std::optional<QString> namedIn(const QString &lowered, const QStringList &names)
+std::optional<QString> chatNamedIn(const QString &lowered, const QStringList &names)
 {
     std::optional<QString> best;
     for (const QString &name : names) {
@@ -60,26 +60,26 @@ std::optional<QString> namedIn(const QString &lowered, const QStringList &names)
     return best;
 }
 
-Kind dataKind(const QString &q)
+Kind chatDataKind(const QString &q)
 {
-    if (mentionsAny(q, {u"unbilled", u"not billed", u"not invoiced", u"uninvoiced", u"not yet invoiced"}))
+    if (chatMentionsAny(q, {u"unbilled", u"not billed", u"not invoiced", u"uninvoiced", u"not yet invoiced"}))
         return Kind::Unbilled;
-    if (mentionsAny(
+    if (chatMentionsAny(
             q, {u"running", u"working on right now", u"current timer", u"timer on", u"am i tracking"}))
         return Kind::Running;
-    if (mentionsAny(q,
+    if (chatMentionsAny(q,
             {u"most active project", u"top project", u"biggest project", u"busiest project", u"which project",
                 u"most time on which project"}))
         return Kind::MostActiveProject;
     if (q.contains(u"billable"))
         return Kind::Billable;
-    if (mentionsAny(
+    if (chatMentionsAny(
             q, {u"by client", u"per client", u"each client", u"clients breakdown", u"client breakdown"}))
         return Kind::ByClient;
-    if (mentionsAny(
+    if (chatMentionsAny(
             q, {u"top tasks", u"top task", u"which tasks", u"what tasks", u"main tasks", u"biggest tasks"}))
         return Kind::TopTasks;
-    if (mentionsAny(q,
+    if (chatMentionsAny(q,
             {u"how much time", u"how many hours", u"how long did", u"hours did", u"time did", u"time spent",
                 u"spend", u"spent", u"tracked", u"total time", u"my time", u"hours this", u"hours last",
                 u"hours today", u"hours yesterday", u"breakdown"}))
@@ -87,18 +87,18 @@ Kind dataKind(const QString &q)
     return Kind::OutOfScope;
 }
 
-Kind helpKind(const QString &q)
+Kind chatHelpKind(const QString &q)
 {
-    if (mentionsAny(q, {u"integration", u"connect", u"asana", u"linear"}))
+    if (chatMentionsAny(q, {u"integration", u"connect", u"asana", u"linear"}))
         return Kind::IntegrationsHelp;
-    if (mentionsAny(
+    if (chatMentionsAny(
             q, {u"external work", u"work inbox", u"imported items", u"import issues", u"import tasks"}))
         return Kind::ExternalWorkHelp;
     if (q.contains(u"invoice"))
         return Kind::InvoicesHelp;
     if (q.contains(u"report"))
         return Kind::ReportsHelp;
-    if (mentionsAny(q, {u"setting", u"preference", u"shortcut", u"appearance", u"dark mode"}))
+    if (chatMentionsAny(q, {u"setting", u"preference", u"shortcut", u"appearance", u"dark mode"}))
         return Kind::SettingsHelp;
     return Kind::OutOfScope;
 }
@@ -110,20 +110,20 @@ ChatIntent ChatIntent::classify(const QString &question, const ChatCalendar &cal
 {
     const QString q = question.simplified().toLower();
     ChatIntent intent;
-    intent.period = namedPeriod(q, calendar);
+    intent.period = chatNamedPeriod(q, calendar);
     const bool asksForReport = q.contains(u"report")
-        && mentionsAny(q,
+        && chatMentionsAny(q,
             {u"generate", u"create", u"make", u"build", u"prepare", u"write", u"draft", u"new report",
                 u"a report for", u"report on", u"report about"});
     if (asksForReport) {
         intent.kind = Kind::Report;
-        intent.clientName = namedIn(q, clientNames);
-        intent.projectName = namedIn(q, projectNames);
+        intent.clientName = chatNamedIn(q, clientNames);
+        intent.projectName = chatNamedIn(q, projectNames);
         return intent;
     }
-    intent.kind = dataKind(q);
+    intent.kind = chatDataKind(q);
     if (intent.kind == Kind::OutOfScope)
-        intent.kind = helpKind(q);
+        intent.kind = chatHelpKind(q);
     return intent;
 }
 

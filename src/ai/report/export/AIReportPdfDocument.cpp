@@ -127,6 +127,7 @@ int draw(const AIReportExportSnapshot &snapshot, ReportPageSurface &surface)
         = AIReportExporter::extractTimeEntryAppendix(snapshot.displayContent);
     y = AIReportExporter::drawReportBodyLines(appendix.bodyLines, y, page);
     if (!appendix.entryRows.isEmpty()) {
+        y = AIReportExporter::drawReportBodyLines(appendix.introLines, y, page);
         y = AIReportExporter::drawTimeEntriesTable(appendix.entryRows, appendix.appendixHeading, y, page);
         y = AIReportExporter::drawReportBodyLines(appendix.trailingLines, y, page);
     }

@@ -32,6 +32,7 @@ bool isAppendixSeparatorRow(const QStringList &cells)
 
 struct AppendixRowsRead {
     QList<TimeEntryTableRow> rows;
+    QStringList intro;
     /// Index of the line that ended the reading; the line count when the text ended it.
     qsizetype stoppedAt = 0;
 };
@@ -48,6 +49,8 @@ AppendixRowsRead readAppendixRows(const QStringList &lines, qsizetype from)
         if (line.isEmpty() || !line.contains(u'|')) {
             if (started)
                 break;
+            if (!line.isEmpty())
+                read.intro.append(lines[index]);
             continue;
         }
         const QStringList cells = ReportDocumentParser::tableCells(line);
@@ -92,12 +95,13 @@ ReportTimeEntryAppendix extractTimeEntryAppendix(const QString &markdown)
         ReportTimeEntryAppendix appendix;
         appendix.bodyLines = lines.mid(0, h);
         appendix.appendixHeading = lines[h];
+        appendix.introLines = std::move(read.intro);
         appendix.entryRows = std::move(read.rows);
         appendix.trailingLines = lines.mid(read.stoppedAt);
         sortTimeEntryRows(appendix.entryRows);
         return appendix;
     }
-    return {lines, std::nullopt, {}, {}};
+    return {lines, std::nullopt, {}, {}, {}};
 }
 
 bool isTimeEntryTableHeaderRow(const QStringList &cells)

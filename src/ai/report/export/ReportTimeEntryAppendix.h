@@ -23,6 +23,8 @@ struct TimeEntryTableRow {
 struct ReportTimeEntryAppendix {
     QStringList bodyLines;
     std::optional<QString> appendixHeading;
+    /// Prose between the heading and the table ("Below are the entries."), drawn before it.
+    QStringList introLines;
     QList<TimeEntryTableRow> entryRows;
     /// From the line that ended the table on; drawn after the table as body text.
     QStringList trailingLines;

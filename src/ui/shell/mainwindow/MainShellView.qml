@@ -13,6 +13,7 @@ Item {
     property MainWindowColors colors
     // Each section's content by its raw value (see MainWindowDetailArea).
     property var sectionContents: ({})
+    property Component assistantPanel: null
 
     objectName: "mainShell"
     implicitWidth: 900
@@ -67,14 +68,29 @@ Item {
             model: root.model
             colors: root.colors
             sectionContents: root.sectionContents
+            assistantAvailable: root.assistantPanel !== null
         }
     }
 
-    // The assistant panel's place, lower trailing corner; empty until the panel is built.
+    // The assistant panel's place, lower trailing corner. It moves in from the trailing edge and
+    // fades (0.28 s), the same way out; it is made anew at each opening.
     Item {
+        id: assistantSlot
         objectName: "assistantSlot"
+        readonly property bool presented: root.model.showAIChat && root.assistantPanel !== null
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: root.model.shellWindowMargin
+        width: assistantLoader.item ? assistantLoader.item.width : 0
+        height: assistantLoader.item ? assistantLoader.item.height : 0
+        opacity: presented ? 1 : 0
+        transform: Translate { x: assistantSlot.presented ? 0 : 60; Behavior on x { NumberAnimation { duration: 280; easing.type: Easing.InOutQuad } } }
+        Behavior on opacity { NumberAnimation { duration: 280; easing.type: Easing.InOutQuad } }
+
+        Loader {
+            id: assistantLoader
+            active: assistantSlot.presented || assistantSlot.opacity > 0
+            sourceComponent: root.assistantPanel
+        }
     }
 }

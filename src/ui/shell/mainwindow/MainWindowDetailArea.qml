@@ -16,6 +16,7 @@ Item {
     // Each section's content, by the section's raw value ("Tracking", "Clients", …): made anew
     // whenever the section is selected. A section without one shows that it is not available.
     property var sectionContents: ({})
+    property bool assistantAvailable: false
     readonly property Component currentContent: sectionContents[navigation.selection] || null
     readonly property MainWindowNavigation navigation: model.navigation
     readonly property var headerAction: navigation.headerAction
@@ -57,7 +58,7 @@ Item {
                 }
             }
         }
-        // The assistant is not built yet: its button says so.
+        // Without an assistant panel the button says the assistant is unavailable.
         UnavailableHint {
             reason: root.navigation.assistantUnavailableText
             AbstractButton {
@@ -65,9 +66,13 @@ Item {
                 objectName: "assistantButton"
                 implicitWidth: 28
                 implicitHeight: 28
-                enabled: false
+                enabled: root.assistantAvailable
+                Accessible.name: qsTr("Nelo")
+                ToolTip.visible: enabled && hovered
+                ToolTip.text: qsTr("Ask Nelo about your time")
+                ToolTip.delay: 600
                 opacity: enabled ? 1 : 0.45
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 hoverEnabled: true
                 onClicked: root.model.showAIChat = !root.model.showAIChat
                 contentItem: NeloButtonIcon {

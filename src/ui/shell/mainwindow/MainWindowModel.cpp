@@ -332,6 +332,14 @@ QString MainWindowModel::commandPaletteSessionText() const
     return m_commandPaletteSession.toString(QUuid::WithoutBraces);
 }
 
+void MainWindowModel::clearPendingAIChatPrompt()
+{
+    if (!m_pendingAIChatPrompt)
+        return;
+    m_pendingAIChatPrompt.reset();
+    Q_EMIT presentationChanged();
+}
+
 void MainWindowModel::setShowAIChat(bool show)
 {
     if (m_showAIChat == show)

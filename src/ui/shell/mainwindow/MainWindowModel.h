@@ -120,6 +120,8 @@ public:
     bool showAIChat() const { return m_showAIChat; }
     void setShowAIChat(bool show);
     std::optional<QString> pendingAIChatPrompt() const { return m_pendingAIChatPrompt; }
+    /// The assistant panel sent the handed-over prompt.
+    Q_INVOKABLE void clearPendingAIChatPrompt();
     QString runningTimerGlowColorHex() const;
     bool timerRunning() const;
 

@@ -18,6 +18,8 @@ Item {
     readonly property int content: model.rootState.rootContent
     // The palette's view, given by the application (it lives in a module above this one).
     property Component commandPalette: null
+    // The assistant panel, made while the model shows it; the assistant is unavailable without one.
+    property Component assistantPanel: null
 
     objectName: "mainWindowView"
     implicitWidth: 1000
@@ -122,6 +124,7 @@ Item {
                 sidebarEnvironment: root.sidebarEnvironment
                 colors: windowColors
                 sectionContents: root.sectionContents
+                assistantPanel: root.assistantPanel
             }
         }
     }

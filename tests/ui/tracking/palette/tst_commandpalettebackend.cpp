@@ -133,11 +133,16 @@ private Q_SLOTS:
         windowModel->setShowCommandPalette(true);
         QTRY_VERIFY((field = findItem(main->contentItem(), u"paletteSearch"_s)));
         QTRY_VERIFY(findItem(field, u"searchInput"_s)->hasActiveFocus());
-        for (const QChar c : u"update dependencies"_s)
-            QTest::keyClick(main, c.toLatin1());
+        // The search as the field sets it (typing is shown above; here it could race the palette's
+        // opening, which empties the field).
         CommandPaletteModel *palette
             = qobject_cast<CommandPaletteMainWindowHost *>(app.mainWindowPalette())->palette();
-        QTRY_VERIFY_WITH_TIMEOUT(!palette->results().externalWork.isEmpty(), 10000);
+        QTRY_VERIFY(palette->isPresented());
+        palette->setSearchText(u"update dependencies"_s);
+        QTRY_VERIFY2_WITH_TIMEOUT(!palette->results().externalWork.isEmpty(),
+            qPrintable(u"%1 tasks, %2 projects"_s.arg(palette->results().tasks.size())
+                           .arg(palette->results().projects.size())),
+            10000);
         // The row under "External Work", below "Ask AI".
         for (int i = 0;
              i < 8 && !palette->selectedEntryId().value_or(QString()).startsWith(u"external-linear-"_s); ++i)
