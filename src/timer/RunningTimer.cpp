@@ -257,7 +257,11 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
     const QDateTime stoppedAt = m_localRun.stopTime(*entry, clock);
     const double raw = double(entry->startedAt().msecsTo(stoppedAt)) / 1000.0;
     const QUuid entryId = entry->id();
-    if (!force && m_localRun.runSeconds(*entry, clock) < TimerEngine::immediateStopGuardThreshold) {
+    // The guard catches a second press right after this device's own start; a timer adopted from
+    // another device may show no time here yet (its start can lie ahead on this clock), and ignoring
+    // its stop would leave it running.
+    if (!force && m_localRun.isStartedHere(entryId)
+        && m_localRun.runSeconds(*entry, clock) < TimerEngine::immediateStopGuardThreshold) {
         qCCritical(lcTimerEngine).noquote() << u"Ignored immediate stop for entryId=%1 duration=%2"_s.arg(
             TimerLogText::id(entryId), TimerLogText::seconds(raw));
         return nullptr;
