@@ -71,7 +71,7 @@ struct ClientsFigureFixture {
     }
 };
 
-struct InvoiceSpec {
+struct InvoiceShape {
     QString status = QStringLiteral("sent");
     QString total = QStringLiteral("100");
     QDateTime issuedAt;
@@ -84,25 +84,25 @@ struct InvoiceSpec {
     bool onServer = true;
 };
 
-Q_DECLARE_METATYPE(InvoiceSpec)
+Q_DECLARE_METATYPE(InvoiceShape)
 
 /// An invoice of `client` (matched by its backend id) with its payments.
-inline Invoice *addInvoice(ModelContext &context, const Client &client, const InvoiceSpec &spec)
+inline Invoice *addInvoice(ModelContext &context, const Client &client, const InvoiceShape &shape)
 {
     Invoice *invoice = context.insert(
-        Invoice::make({.supabaseId = spec.onServer ? std::optional(QUuid::createUuid()) : std::nullopt,
+        Invoice::make({.supabaseId = shape.onServer ? std::optional(QUuid::createUuid()) : std::nullopt,
             .workspaceId = client.workspaceId(),
-            .invoiceNumber = spec.number,
-            .status = spec.status,
-            .issuedAt = spec.issuedAt,
-            .dueAt = spec.dueAt,
-            .total = *Decimal::fromString(spec.total),
-            .currency = spec.currency,
+            .invoiceNumber = shape.number,
+            .status = shape.status,
+            .issuedAt = shape.issuedAt,
+            .dueAt = shape.dueAt,
+            .total = *Decimal::fromString(shape.total),
+            .currency = shape.currency,
             .clientSupabaseId = client.supabaseId()}));
-    for (const QString &amount : spec.payments) {
+    for (const QString &amount : shape.payments) {
         context.insert(InvoicePayment::make({.invoiceId = invoice->id(),
             .amount = *Decimal::fromString(amount),
-            .paidAt = spec.paidAt,
+            .paidAt = shape.paidAt,
             .invoice = invoice}));
     }
     return invoice;

@@ -44,47 +44,47 @@ private Q_SLOTS:
 
 void ClientInvoiceFiguresTest::rowMetrics_data()
 {
-    QTest::addColumn<InvoiceSpec>("spec");
+    QTest::addColumn<InvoiceShape>("shape");
     QTest::addColumn<int>("overdue");
     QTest::addColumn<QString>("balance");
     QTest::addColumn<bool>("owesElsewhere");
 
     const QDateTime issued = figuresNow.addDays(-30);
     QTest::addRow("sent, due exactly now")
-        << InvoiceSpec {.issuedAt = issued, .dueAt = figuresNow} << 0 << u"100"_s << false;
+        << InvoiceShape {.issuedAt = issued, .dueAt = figuresNow} << 0 << u"100"_s << false;
     QTest::addRow("sent, due a second ago")
-        << InvoiceSpec {.issuedAt = issued, .dueAt = figuresNow.addSecs(-1)} << 1 << u"100"_s << false;
-    QTest::addRow("paid short of its total") << InvoiceSpec {.status = u"paid"_s,
+        << InvoiceShape {.issuedAt = issued, .dueAt = figuresNow.addSecs(-1)} << 1 << u"100"_s << false;
+    QTest::addRow("paid short of its total") << InvoiceShape {.status = u"paid"_s,
         .issuedAt = issued,
         .dueAt = figuresNow.addDays(-5),
         .payments = {u"60"_s},
         .paidAt = issued} << 0 << u"0"_s << false;
-    QTest::addRow("a draft owes its whole total") << InvoiceSpec {.status = u"draft"_s,
+    QTest::addRow("a draft owes its whole total") << InvoiceShape {.status = u"draft"_s,
         .issuedAt = issued,
         .dueAt = figuresNow.addDays(-5),
         .number = {}} << 0 << u"100"_s << false;
-    QTest::addRow("overpaid lowers the balance") << InvoiceSpec {.issuedAt = issued,
+    QTest::addRow("overpaid lowers the balance") << InvoiceShape {.issuedAt = issued,
         .dueAt = figuresNow.addDays(3),
         .payments = {u"70"_s, u"50"_s},
         .paidAt = issued} << 0 << u"-20"_s << false;
     QTest::addRow("another currency is not added")
-        << InvoiceSpec {.issuedAt = issued, .dueAt = figuresNow.addDays(-2), .currency = u"EUR"_s} << 1
+        << InvoiceShape {.issuedAt = issued, .dueAt = figuresNow.addDays(-2), .currency = u"EUR"_s} << 1
         << u"0"_s << true;
 }
 
 void ClientInvoiceFiguresTest::rowMetrics()
 {
-    QFETCH(InvoiceSpec, spec);
+    QFETCH(InvoiceShape, shape);
     QFETCH(int, overdue);
     QFETCH(QString, balance);
     QFETCH(bool, owesElsewhere);
 
     ClientsFigureFixture f;
     Client *acme = backedClient(f);
-    Invoice *invoice = addInvoice(f.context(), *acme, spec);
+    Invoice *invoice = addInvoice(f.context(), *acme, shape);
     // A client never synced gets none of the invoices, even those without a client either.
     Client *local = f.client(u"Local"_s);
-    addInvoice(f.context(), *local, spec);
+    addInvoice(f.context(), *local, shape);
 
     const ClientMetricsById metrics
         = ClientMetrics::compute(f.context(), f.workspaceId, false, figuresNow, QTimeZone::utc());
@@ -101,7 +101,7 @@ void ClientInvoiceFiguresTest::rowMetrics()
 
 void ClientInvoiceFiguresTest::statistics_data()
 {
-    QTest::addColumn<QList<InvoiceSpec>>("specs");
+    QTest::addColumn<QList<InvoiceShape>>("shapes");
     QTest::addColumn<QString>("invoiced");
     QTest::addColumn<QString>("outstanding");
     QTest::addColumn<int>("leftOut");
@@ -109,35 +109,35 @@ void ClientInvoiceFiguresTest::statistics_data()
     const QDateTime issued = figuresNow.addDays(-20);
     const QDateTime due = figuresNow.addDays(-5);
     QTest::addRow("a draft owes, was not invoiced")
-        << QList {InvoiceSpec {.status = u"draft"_s, .issuedAt = issued, .dueAt = due}} << u"0"_s << u"100"_s
+        << QList {InvoiceShape {.status = u"draft"_s, .issuedAt = issued, .dueAt = due}} << u"0"_s << u"100"_s
         << 0;
     QTest::addRow("paid: invoiced, owes nothing")
-        << QList {InvoiceSpec {.status = u"paid"_s, .issuedAt = issued, .dueAt = due}} << u"100"_s << u"0"_s
+        << QList {InvoiceShape {.status = u"paid"_s, .issuedAt = issued, .dueAt = due}} << u"100"_s << u"0"_s
         << 0;
     QTest::addRow("sent and overpaid")
-        << QList {InvoiceSpec {.issuedAt = issued, .dueAt = due, .payments = {u"120"_s}, .paidAt = due}}
+        << QList {InvoiceShape {.issuedAt = issued, .dueAt = due, .payments = {u"120"_s}, .paidAt = due}}
         << u"100"_s << u"-20"_s << 0;
     QTest::addRow("an unknown status owes, was not invoiced")
-        << QList {InvoiceSpec {.status = u"void"_s, .issuedAt = issued, .dueAt = due}} << u"0"_s << u"100"_s
+        << QList {InvoiceShape {.status = u"void"_s, .issuedAt = issued, .dueAt = due}} << u"0"_s << u"100"_s
         << 0;
     QTest::addRow("other currencies counted apart")
-        << QList {InvoiceSpec {.total = u"250.5"_s, .issuedAt = issued, .dueAt = due},
-               InvoiceSpec {.issuedAt = issued, .dueAt = due, .currency = u"GBP"_s},
-               InvoiceSpec {.status = u"paid"_s, .issuedAt = issued, .dueAt = due, .currency = u"usd"_s}}
+        << QList {InvoiceShape {.total = u"250.5"_s, .issuedAt = issued, .dueAt = due},
+               InvoiceShape {.issuedAt = issued, .dueAt = due, .currency = u"GBP"_s},
+               InvoiceShape {.status = u"paid"_s, .issuedAt = issued, .dueAt = due, .currency = u"usd"_s}}
         << u"250.5"_s << u"250.5"_s << 2;
 }
 
 void ClientInvoiceFiguresTest::statistics()
 {
-    QFETCH(QList<InvoiceSpec>, specs);
+    QFETCH(QList<InvoiceShape>, shapes);
     QFETCH(QString, invoiced);
     QFETCH(QString, outstanding);
     QFETCH(int, leftOut);
 
     ClientsFigureFixture f;
     Client *acme = backedClient(f);
-    for (const InvoiceSpec &spec : specs)
-        addInvoice(f.context(), *acme, spec);
+    for (const InvoiceShape &shape : shapes)
+        addInvoice(f.context(), *acme, shape);
     // The client's workspace keeps USD; another workspace's newer settings change nothing.
     f.context().insert(WorkspaceInvoiceSettings::make(
         {.workspaceId = f.workspaceId, .defaultCurrency = u"USD"_s, .updatedAt = figuresNow.addDays(-100)}));
@@ -172,7 +172,7 @@ void ClientInvoiceFiguresTest::statistics()
 void ClientInvoiceFiguresTest::activityRow_data()
 {
     QTest::addColumn<QByteArray>("zoneId");
-    QTest::addColumn<InvoiceSpec>("spec");
+    QTest::addColumn<InvoiceShape>("shape");
     QTest::addColumn<QString>("email");
     QTest::addColumn<QStringList>("texts"); // number, badge, subtitle, amount
     QTest::addColumn<bool>("canSend");
@@ -189,12 +189,12 @@ void ClientInvoiceFiguresTest::activityRow_data()
             return QTest::addRow("%s, %s", name, zone.constData());
         };
         row("overdue a day and more")
-            << zone << InvoiceSpec {.issuedAt = issued, .dueAt = due} << u"ap@acme.test"_s
+            << zone << InvoiceShape {.issuedAt = issued, .dueAt = due} << u"ap@acme.test"_s
             << QStringList {u"INV-1"_s, u"Overdue"_s, u"Due "_s + dueDay + u" · 1 day past due"_s,
                    u"$100.00"_s}
             << true << u"No customer notifications sent yet."_s;
         row("due a second ago") << zone
-                                << InvoiceSpec {.total = u"1250"_s,
+                                << InvoiceShape {.total = u"1250"_s,
                                        .issuedAt = issued,
                                        .dueAt = figuresNow.addSecs(-1),
                                        .currency = u"EUR"_s}
@@ -206,7 +206,7 @@ void ClientInvoiceFiguresTest::activityRow_data()
                                 << true << u"No customer notifications sent yet."_s;
         row("sent, not yet due, no number")
             << zone
-            << InvoiceSpec {.total = u"980.5"_s,
+            << InvoiceShape {.total = u"980.5"_s,
                    .issuedAt = issued,
                    .dueAt = figuresNow.addDays(3),
                    .currency = u"CHF"_s,
@@ -216,23 +216,23 @@ void ClientInvoiceFiguresTest::activityRow_data()
                    u"Sent "_s + issueDay + u" · due "_s + (east ? u"May 13, 2026"_s : u"May 12, 2026"_s),
                    u"CHF 980.50"_s}
             << true << QString();
-        row("not on the server") << zone << InvoiceSpec {.issuedAt = issued, .dueAt = due, .onServer = false}
+        row("not on the server") << zone << InvoiceShape {.issuedAt = issued, .dueAt = due, .onServer = false}
                                  << u"ap@acme.test"_s
                                  << QStringList {u"INV-1"_s, u"Overdue"_s,
                                         u"Due "_s + dueDay + u" · 1 day past due"_s, u"$100.00"_s}
                                  << false << u"No customer notifications sent yet."_s;
-        row("an empty address") << zone << InvoiceSpec {.issuedAt = issued, .dueAt = due} << u""_s
+        row("an empty address") << zone << InvoiceShape {.issuedAt = issued, .dueAt = due} << u""_s
                                 << QStringList {u"INV-1"_s, u"Overdue"_s,
                                        u"Due "_s + dueDay + u" · 1 day past due"_s, u"$100.00"_s}
                                 << false << u"No customer notifications sent yet."_s;
         row("paid without payments") << zone
-                                     << InvoiceSpec {.status = u"paid"_s, .issuedAt = issued, .dueAt = due}
+                                     << InvoiceShape {.status = u"paid"_s, .issuedAt = issued, .dueAt = due}
                                      << u"ap@acme.test"_s
                                      << QStringList {u"INV-1"_s, u"Paid"_s, u"Paid"_s, u"$100.00"_s} << false
                                      << QString();
         row("paid, the latest payment")
             << zone
-            << InvoiceSpec {.status = u"paid"_s,
+            << InvoiceShape {.status = u"paid"_s,
                    .issuedAt = issued,
                    .dueAt = due,
                    .payments = {u"100"_s},
@@ -240,7 +240,7 @@ void ClientInvoiceFiguresTest::activityRow_data()
             << u"ap@acme.test"_s << QStringList {u"INV-1"_s, u"Paid"_s, u"Paid "_s + dueDay, u"$100.00"_s}
             << false << QString();
         row("an unknown status") << zone
-                                 << InvoiceSpec {.status = u"void"_s,
+                                 << InvoiceShape {.status = u"void"_s,
                                         .total = u"12"_s,
                                         .issuedAt = issued,
                                         .dueAt = due,
@@ -255,7 +255,7 @@ void ClientInvoiceFiguresTest::activityRow_data()
 void ClientInvoiceFiguresTest::activityRow()
 {
     QFETCH(QByteArray, zoneId);
-    QFETCH(InvoiceSpec, spec);
+    QFETCH(InvoiceShape, shape);
     QFETCH(QString, email);
     QFETCH(QStringList, texts);
     QFETCH(bool, canSend);
@@ -263,7 +263,7 @@ void ClientInvoiceFiguresTest::activityRow()
 
     ClientsFigureFixture f;
     Client *acme = backedClient(f, u"Acme"_s, email);
-    const Invoice *invoice = addInvoice(f.context(), *acme, spec);
+    const Invoice *invoice = addInvoice(f.context(), *acme, shape);
     ClientInvoiceActivity::RowInputs inputs;
     inputs.client = acme;
     inputs.invoices = {invoice};
