@@ -143,46 +143,36 @@ QCoro::Task<> TeamMembersModel::loadRoster()
 
 QCoro::Task<> TeamMembersModel::removeMember(RosterEntry entry)
 {
-    const SessionScope scope = m_context.currentScope();
     const std::optional<QUuid> workspaceId = m_context.workspaceId();
     if (!workspaceId || !entry.userId)
         co_return;
     m_pendingRemoval.reset();
-    Q_EMIT alertsChanged();
-    setInFlight(entry.id);
-    QPointer<TeamMembersModel> self = this;
-    QString failure;
-    bool done = false;
-    try {
-        co_await m_context.service->removeMember(*workspaceId, *entry.userId);
-        done = true;
-    } catch (const TeamError &error) {
-        failure = error.message();
-    }
-    if (!self || !scope.isCurrent())
-        co_return;
-    if (done)
-        co_await loadRoster();
-    else
-        setError(failure);
-    if (self && scope.isCurrent())
-        setInFlight(std::nullopt);
+    co_await changeRoster(entry.id, [this, workspace = *workspaceId, user = *entry.userId] {
+        return m_context.service->removeMember(workspace, user);
+    });
 }
 
 QCoro::Task<> TeamMembersModel::cancelInvite(RosterEntry entry)
 {
-    const SessionScope scope = m_context.currentScope();
     const std::optional<QUuid> workspaceId = m_context.workspaceId();
     if (!workspaceId || !entry.inviteId)
         co_return;
     m_pendingCancellation.reset();
+    co_await changeRoster(entry.id, [this, workspace = *workspaceId, invite = *entry.inviteId] {
+        return m_context.service->cancelInvite(workspace, invite);
+    });
+}
+
+QCoro::Task<> TeamMembersModel::changeRoster(QString rowId, std::function<QCoro::Task<>()> change)
+{
+    const SessionScope scope = m_context.currentScope();
     Q_EMIT alertsChanged();
-    setInFlight(entry.id);
+    setInFlight(rowId);
     QPointer<TeamMembersModel> self = this;
     QString failure;
     bool done = false;
     try {
-        co_await m_context.service->cancelInvite(*workspaceId, *entry.inviteId);
+        co_await change();
         done = true;
     } catch (const TeamError &error) {
         failure = error.message();

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 /// The Members section: the roster of members and pending invitations, the invite sheet, and the
@@ -63,6 +64,8 @@ public:
     QCoro::Task<> loadRoster();
     QCoro::Task<> removeMember(RosterEntry entry);
     QCoro::Task<> cancelInvite(RosterEntry entry);
+    /// Marks the row busy, runs the change, then reloads the roster or shows why it failed.
+    QCoro::Task<> changeRoster(QString rowId, std::function<QCoro::Task<>()> change);
     QCoro::Task<> sendInvite();
 
     /// "requestTeamInvite" while Members shows: the sheet, or the denial in the "Invite" alert.
