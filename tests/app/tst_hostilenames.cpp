@@ -136,8 +136,7 @@ private Q_SLOTS:
         QVERIFY(demo.start());
         {
             Settings stored(demo.environment.settingsFilePath);
-            stored.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
-            stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+            markFirstRunScreensSeen(stored);
         }
         // What teammates named things, as the server holds it.
         for (const auto &[table, what] : {std::pair {u"clients"_s, u"client"_s},

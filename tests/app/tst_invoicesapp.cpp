@@ -127,8 +127,7 @@ private Q_SLOTS:
         QVERIFY(demo.start());
         {
             Settings stored(demo.environment.settingsFilePath);
-            stored.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
-            stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+            markFirstRunScreensSeen(stored);
         }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);

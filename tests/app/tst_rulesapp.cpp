@@ -48,8 +48,7 @@ private Q_SLOTS:
         QVERIFY(demo.start());
         {
             Settings stored(demo.environment.settingsFilePath);
-            stored.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
-            stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+            markFirstRunScreensSeen(stored);
             stored.setValue(u"activityLocalOnlyMode"_s, false);
         }
         VeltoApp::configureApplication();

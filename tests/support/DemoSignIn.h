@@ -7,8 +7,19 @@
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
+#include "platform/foundation/Settings.h"
+#include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/mainwindow/OnboardingModel.h"
+#include "ui/shell/mainwindow/WhatsNewRelease.h"
 
 #include <QTest>
+
+/// Onboarding and the release notes count as seen, so the main window opens on its screens.
+inline void markFirstRunScreensSeen(Settings &stored)
+{
+    stored.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
+    stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+}
 
 inline void startAndSignInDemo(VeltoApp &app)
 {

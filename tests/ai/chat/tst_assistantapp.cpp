@@ -49,8 +49,7 @@ private Q_SLOTS:
         {
             // Past onboarding and this release's notes, which would cover the window.
             Settings stored(demo.environment.settingsFilePath);
-            stored.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
-            stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+            markFirstRunScreensSeen(stored);
         }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);

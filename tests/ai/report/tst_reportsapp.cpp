@@ -58,8 +58,7 @@ private Q_SLOTS:
         {
             // Straight to the screens: no onboarding or what's-new sheet over them.
             Settings stored(demo.environment.settingsFilePath);
-            stored.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
-            stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+            markFirstRunScreensSeen(stored);
         }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);

@@ -42,8 +42,7 @@ private Q_SLOTS:
         {
             // Straight to the shell: no onboarding or release notes over it.
             Settings stored(demo.environment.settingsFilePath);
-            stored.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
-            stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+            markFirstRunScreensSeen(stored);
         }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);

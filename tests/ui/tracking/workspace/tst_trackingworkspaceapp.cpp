@@ -55,8 +55,7 @@ private Q_SLOTS:
         QVERIFY(demo.start());
         {
             Settings stored(demo.environment.settingsFilePath);
-            stored.setValue(OnboardingModel::hasCompletedOnboardingKey, true);
-            stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
+            markFirstRunScreensSeen(stored);
         }
         VeltoApp::configureApplication();
         // The desktop has no calendar service here: calendars are the files of the program's folder.
