@@ -12,6 +12,7 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "support/Median.h"
+#include "support/ReportYearStore.h"
 #include "support/TableRow.h"
 
 #include <QBuffer>
@@ -83,37 +84,11 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
 
-    auto store = ModelContainer::open(
-        StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry, AIReport>());
-    ModelContext &context = store->mainContext();
-    const QUuid workspace = QUuid::createUuid();
-    QList<TaskItem *> tasks;
-    for (int c = 0; c < 12; ++c) {
-        Client *client
-            = context.insert(Client::make({.workspaceId = workspace, .name = u"Client %1"_s.arg(c)}));
-        for (int p = 0; p < 3; ++p) {
-            Project *project = context.insert(Project::make({.workspaceId = workspace,
-                .name = u"Project %1-%2"_s.arg(c).arg(p),
-                .colorHex = u"#336699"_s,
-                .client = client}));
-            for (int t = 0; t < 5; ++t)
-                tasks.append(context.insert(TaskItem::make({.workspaceId = workspace,
-                    .name = u"Task %1-%2-%3"_s.arg(c).arg(p).arg(t),
-                    .project = project})));
-        }
-    }
-    QList<TimeEntry *> entries;
-    const QDateTime yearStart(QDate(2025, 1, 1), QTime(8, 0), QTimeZone::utc());
-    for (int i = 0; i < 20000; ++i) {
-        const QDateTime start = yearStart.addSecs(qint64(i) * 1500);
-        const int seconds = 600 + (i * 37) % 5400;
-        entries.append(context.insert(TimeEntry::make({.startedAt = start,
-            .endedAt = start.addSecs(seconds),
-            .isBillable = i % 4 != 0,
-            .durationSeconds = double(seconds),
-            .task = tasks[(i * 7) % tasks.size()],
-            .workspaceId = workspace})));
-    }
+    ReportYearStore year = ReportYearStore::make(12, 20000, 1500);
+    ModelContext &context = year.context();
+    const QUuid workspace = year.workspace;
+    const QDateTime yearStart = year.yearStart;
+    const QList<TimeEntry *> &entries = year.entries;
     AIReport *report = context.insert(AIReport::make({.workspaceId = workspace,
         .reportType = u"workspace"_s,
         .title = u"A year of work"_s,
