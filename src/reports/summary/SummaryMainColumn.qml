@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Velto.Reports.Summary
 import Velto.Components
 import Velto.Controls
+import Velto.Reports.Dashboard
 import Velto.TaskList
 import Velto.Tracking.LedgerRows
 
@@ -70,8 +71,24 @@ ListView {
             width: parent.width
         }
         Item {
-            objectName: "breakdownsSlot"
+            objectName: "breakdownsBlock"
             width: parent.width
+            implicitHeight: breakdowns.implicitHeight + 32
+            height: implicitHeight
+
+            PersonalDashboardView {
+                id: breakdowns
+                objectName: "weeklyBreakdowns"
+                x: 20
+                y: 16
+                width: parent.width - 40
+                model: root.screen.makeDashboard(false, breakdowns)
+            }
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.separator
         }
     }
 

@@ -9,8 +9,10 @@
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "reports/summary/SummaryLedgerModel.h"
+#include "reports/summary/SummarySyncCheck.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
 #include "reports/summary/SummaryTexts.h"
+#include "timer/TimerEngine.h"
 #include "ui/charts/StackedBarChartModel.h"
 
 #include <QTimer>
@@ -39,6 +41,20 @@ void SummaryWorkspaceModel::observe()
     connect(auth, &AuthController::workspaceIdChanged, this, &SummaryWorkspaceModel::scopeMayHaveChanged);
     connect(auth, &AuthController::authStateChanged, this, &SummaryWorkspaceModel::scopeMayHaveChanged);
     connect(auth, &AuthController::userRoleChanged, this, &SummaryWorkspaceModel::scopeMayHaveChanged);
+    if (TimerEngine *timer = m_services.timer) {
+        m_observedTotalsRefreshedAt = timer->serverTotalsRefreshedAt();
+        connect(timer, &TimerEngine::serverTotalsChanged, this,
+            &SummaryWorkspaceModel::serverTotalsMayHaveRefreshed);
+    }
+}
+
+void SummaryWorkspaceModel::serverTotalsMayHaveRefreshed()
+{
+    const QDateTime refreshedAt = m_services.timer->serverTotalsRefreshedAt();
+    if (refreshedAt == m_observedTotalsRefreshedAt)
+        return;
+    m_observedTotalsRefreshedAt = refreshedAt;
+    m_syncCheck->refreshServerPeriodTotal();
 }
 
 void SummaryWorkspaceModel::storeChanged(const ModelChange &change)
@@ -65,6 +81,7 @@ void SummaryWorkspaceModel::scopeMayHaveChanged()
     m_observedScope = current;
     emptyChartCache();
     schedulePeriodRefresh();
+    m_syncCheck->refreshServerPeriodTotal();
 }
 
 PeriodScope SummaryWorkspaceModel::scope() const
@@ -76,6 +93,7 @@ PeriodScope SummaryWorkspaceModel::scope() const
 void SummaryWorkspaceModel::screenShown()
 {
     schedulePeriodRefresh();
+    m_syncCheck->refreshServerPeriodTotal();
 }
 
 void SummaryWorkspaceModel::schedulePeriodRefresh()
@@ -164,6 +182,8 @@ void SummaryWorkspaceModel::publishPeriodData()
     m_ledger->setLedger(m_periodData.ledger,
         {currencyCode(), TimeEntry::defaultHourlyRate(*m_services.settings), now(), m_services.zone,
             m_services.locale});
+    // The local total the drift banner compares.
+    m_syncCheck->setPeriodEntries(m_periodData.periodEntries);
     Q_EMIT periodDataChanged();
 }
 

@@ -91,6 +91,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_requestRandom(seed ^ 0x1E57u)
     , m_reportRandom(seed ^ 0xA1E7u)
     , m_clientsRandom(seed ^ 0xC11Eu)
+    , m_summaryRandom(seed ^ 0x5A77u)
     , m_interruptRandom(seed ^ 0x1C07u)
     , m_sessionRandom(seed ^ 0x5E55u)
     , m_associationRandom(seed ^ 0xA550u)
@@ -215,6 +216,7 @@ void TwoDeviceRun::execute(int steps)
         invoiceScreenSometimes();
         invoiceSettingsSometimes();
         clientsScreenSometimes();
+        summaryScreenSometimes();
         associationSheetSometimes();
         interruptSometimes();
         sessionSometimes();
