@@ -101,8 +101,12 @@ private Q_SLOTS:
         auto *window = qobject_cast<MainWindowModel *>(app.mainWindowModel());
         TimerEngine *timer = app.services()->timerEngine();
         ModelContext &context = timer->modelContext();
-        // The first pull returns the window to Tracking: go on after it.
-        QTest::qWait(1500);
+        // Each pull the sign-in started returns the window to Tracking: go on once they have settled.
+        QTRY_VERIFY_WITH_TIMEOUT(!auth->isSettingUpWorkspace() && auth->dataGeneration() > 0, 20000);
+        for (qint64 seen = -1; seen != auth->dataGeneration();) {
+            seen = auth->dataGeneration();
+            QTest::qWait(1500);
+        }
 
         // Clients: nothing yet; Ctrl+N opens the client editor.
         window->navigation()->select(u"Clients"_s);
