@@ -6,6 +6,7 @@
 // backend. A process of its own, since the backend client is made once per process.
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
+#include "DemoSignIn.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -101,12 +102,7 @@ private Q_SLOTS:
         auto *window = qobject_cast<MainWindowModel *>(app.mainWindowModel());
         TimerEngine *timer = app.services()->timerEngine();
         ModelContext &context = timer->modelContext();
-        // Each pull the sign-in started returns the window to Tracking: go on once they have settled.
-        QTRY_VERIFY_WITH_TIMEOUT(!auth->isSettingUpWorkspace() && auth->dataGeneration() > 0, 20000);
-        for (qint64 seen = -1; seen != auth->dataGeneration();) {
-            seen = auth->dataGeneration();
-            QTest::qWait(1500);
-        }
+        waitForSignInPullsToSettle(*auth);
 
         // Clients: nothing yet; Ctrl+N opens the client editor.
         window->navigation()->select(u"Clients"_s);
