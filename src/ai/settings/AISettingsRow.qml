@@ -17,13 +17,15 @@ RowLayout {
         Layout.fillWidth: true
         spacing: 2
         PlainText {
+            // A column grows only as far as a child lets it: the title fills, so the control sits right.
+            Layout.fillWidth: true
             text: row.title
         }
         PlainText {
             Layout.fillWidth: true
             visible: row.description.length > 0
             text: row.description
-            wrapMode: Text.Wrap
+            elide: Text.ElideRight
             color: Theme.secondary
             font.pixelSize: Theme.captionSize
         }

@@ -42,12 +42,13 @@ T.RadioButton {
     contentItem: ColumnLayout {
         spacing: 2
         PlainText {
+            Layout.fillWidth: true
             text: option.title
         }
         PlainText {
             Layout.fillWidth: true
             text: option.caption
-            wrapMode: Text.Wrap
+            elide: Text.ElideRight
             color: Theme.secondary
             font.pixelSize: Theme.captionSize
         }

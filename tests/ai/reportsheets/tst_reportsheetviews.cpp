@@ -213,11 +213,12 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(*view, u"linkSection"_s));
         QVERIFY(!shown(*view, u"buttonRow"_s));
         QVERIFY(shown(*view, u"doneButton"_s));
-        QVERIFY(KitViewFixture::item(*view, u"linkText"_s)
-                    ->property("text")
-                    .toString()
-                    .endsWith(
-                        u"/functions/v1/shared-report?token=q7Xz0bR4nYVw2mKpLs9TgH1cJe6aUdFo3iN5yBvEtWk"_s));
+        QQuickItem *linkText = KitViewFixture::item(*view, u"linkText"_s);
+        // Two lines show, cut in the middle; the whole link stays behind them.
+        QVERIFY(linkText->property("text").toString().contains(u"\u2026"_s));
+        QVERIFY(linkText->property("lineCount").toInt() <= 2);
+        QVERIFY(linkText->property("whole").toString().endsWith(
+            u"/functions/v1/shared-report?token=q7Xz0bR4nYVw2mKpLs9TgH1cJe6aUdFo3iN5yBvEtWk"_s));
         KitViewFixture::save(*view, shot(u"sharing-link"_s));
         KitViewFixture::click(*view, KitViewFixture::item(*view, u"copyButton"_s));
         QVERIFY(linked.showCopiedToast());

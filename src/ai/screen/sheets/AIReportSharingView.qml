@@ -180,9 +180,14 @@ FocusScope {
                     anchors.margins: 8
                     spacing: 6
                     TextEdit {
+                        id: linkText
                         objectName: "linkText"
+                        // Two lines at most, cut in the middle; Copy and e-mail take the whole link.
+                        readonly property int fitting: Math.max(16, 2 * Math.floor(width / Math.max(1, linkMetrics.averageCharacterWidth)) - 1)
+                        readonly property string whole: root.model.shareLink
                         Layout.fillWidth: true
-                        text: root.model.shareLink
+                        text: whole.length <= fitting ? whole
+                              : whole.slice(0, Math.ceil((fitting - 1) / 2)) + "\u2026" + whole.slice(whole.length - Math.floor((fitting - 1) / 2))
                         textFormat: TextEdit.PlainText
                         readOnly: true
                         selectByMouse: true
@@ -192,9 +197,11 @@ FocusScope {
                         selectionColor: Theme.selection
                         font.family: "monospace"
                         font.pixelSize: 12
-                        // Two lines at most: a longer link is clipped, whole in the clipboard.
-                        Layout.maximumHeight: 2 * 16
-                        clip: true
+                        Accessible.name: whole
+                        FontMetrics {
+                            id: linkMetrics
+                            font: linkText.font
+                        }
                     }
                     SmallIconButton {
                         objectName: "copyButton"
@@ -291,9 +298,11 @@ FocusScope {
         objectName: "copiedToast"
         visible: opacity > 0
         opacity: root.model.showCopiedToast ? 1 : 0
-        anchors.horizontalCenter: parent.horizontalCenter
+        // Beside Done, in the sheet's last row, so it covers nothing.
+        anchors.left: parent.left
+        anchors.leftMargin: 20
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: root.model.showCopiedToast ? 12 : 0
+        anchors.bottomMargin: root.model.showCopiedToast ? 18 : 6
         implicitWidth: toastRow.implicitWidth + 28
         implicitHeight: toastRow.implicitHeight + 16
         radius: 8

@@ -90,9 +90,7 @@ ColumnLayout {
         contentWidth: width
         contentHeight: content.implicitHeight + 32
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {
-            policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
-        }
+        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: content
