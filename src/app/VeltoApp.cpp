@@ -562,6 +562,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     SummaryWorkspaceModel::Services summary {
         &container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter};
     summary.timer = m_services->timerEngine();
+    summary.backend = shared.client;
     m_summaryEnvironment = new SummaryEnvironment(std::move(summary), this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;

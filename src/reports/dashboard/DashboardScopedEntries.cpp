@@ -21,8 +21,10 @@ void DashboardScopedEntries::rebuild(
             item.finishedSeconds = entry->effectiveDuration(*entry->endedAt());
         m_entries.push_back(std::move(item));
     }
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-        [](const Item &a, const Item &b) { return a.startMsecs < b.startMsecs; });
+    const auto byStart = [](const Item &a, const Item &b) { return a.startMsecs < b.startMsecs; };
+    // Entries are mostly stored in the order they were tracked: a sorted store skips the sort.
+    if (!std::is_sorted(m_entries.cbegin(), m_entries.cend(), byStart))
+        std::stable_sort(m_entries.begin(), m_entries.end(), byStart);
 }
 
 std::pair<std::vector<DashboardScopedEntries::Item>::const_iterator,

@@ -2,12 +2,14 @@
 
 #include "backend/AuthController.h"
 #include "models/Project.h"
+#include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
+#include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryLedgerModel.h"
 #include "reports/summary/SummarySyncCheck.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
@@ -54,6 +56,7 @@ void SummaryWorkspaceModel::serverTotalsMayHaveRefreshed()
     if (refreshedAt == m_observedTotalsRefreshedAt)
         return;
     m_observedTotalsRefreshedAt = refreshedAt;
+    m_insights->scheduleRefresh();
     m_syncCheck->refreshServerPeriodTotal();
 }
 
@@ -67,6 +70,8 @@ void SummaryWorkspaceModel::storeChanged(const ModelChange &change)
     const bool entries = change.touches<TimeEntry>();
     // A recoloured or renamed task or project shows in the chart at once, not after the next entry.
     const bool taxonomy = change.touches<TaskItem>() || change.touches<Project>();
+    if (entries || taxonomy || change.touches<ProjectEstimate>())
+        m_insights->scheduleRefresh();
     if (!entries && !taxonomy)
         return;
     emptyChartCache();
@@ -81,6 +86,8 @@ void SummaryWorkspaceModel::scopeMayHaveChanged()
     m_observedScope = current;
     emptyChartCache();
     schedulePeriodRefresh();
+    m_insights->scheduleRefresh();
+    m_insights->refreshInsightBrief();
     m_syncCheck->refreshServerPeriodTotal();
 }
 
@@ -93,6 +100,8 @@ PeriodScope SummaryWorkspaceModel::scope() const
 void SummaryWorkspaceModel::screenShown()
 {
     schedulePeriodRefresh();
+    m_insights->scheduleRefresh();
+    m_insights->refreshInsightBrief();
     m_syncCheck->refreshServerPeriodTotal();
 }
 

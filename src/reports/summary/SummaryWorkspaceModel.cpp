@@ -12,6 +12,7 @@
 #include "reports/ReportExporter.h"
 #include "reports/dashboard/PersonalDashboardModel.h"
 #include "reports/summary/SummaryBilling.h"
+#include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryLedgerModel.h"
 #include "reports/summary/SummarySyncCheck.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
@@ -46,6 +47,10 @@ SummaryWorkspaceModel::SummaryWorkspaceModel(Services services, QObject *parent)
     check.clock = m_services.clock;
     check.periodInterval = [this] { return periodInterval(); };
     m_syncCheck = new SummarySyncCheck(std::move(check), this);
+    m_insights
+        = new SummaryInsights({m_services.context, m_services.auth, m_services.settings, m_services.clock,
+                                  m_services.notifications, m_services.backend, m_services.zone},
+            this);
     observe();
 }
 

@@ -21,6 +21,8 @@
 class AuthController;
 class Clock;
 class PersonalDashboardModel;
+class SummaryInsights;
+class SupabaseClient;
 class SummarySyncCheck;
 class TimerEngine;
 class ModelContext;
@@ -62,6 +64,8 @@ class SummaryWorkspaceModel : public QObject {
     Q_PROPERTY(QObject *savePanel READ savePanelObject CONSTANT)
     /// The period total against the backend's: the drift banner and the pending-sync row.
     Q_PROPERTY(SummarySyncCheck *syncCheck READ syncCheck CONSTANT)
+    /// This week's delivery insights and their AI brief.
+    Q_PROPERTY(SummaryInsights *insights READ insights CONSTANT)
 
 public:
     struct Services {
@@ -76,6 +80,8 @@ public:
         SavePanel *savePanel = nullptr;
         /// The running timer, server totals and uploads; left out, none of them.
         TimerEngine *timer = nullptr;
+        /// The AI brief's backend; left out, the brief stays idle.
+        SupabaseClient *backend = nullptr;
     };
 
     explicit SummaryWorkspaceModel(Services services, QObject *parent = nullptr);
@@ -139,6 +145,7 @@ public:
     /// A personal dashboard for a view: the headline rows, or this week's breakdowns.
     Q_INVOKABLE PersonalDashboardModel *makeDashboard(bool headlines, QObject *owner);
     SummarySyncCheck *syncCheck() const { return m_syncCheck; }
+    SummaryInsights *insights() const { return m_insights; }
     /// The workspace's currency, by which every amount here shows.
     QString currencyCode() const;
 
@@ -200,5 +207,6 @@ private:
     SavePanel *m_savePanel = nullptr;
     bool m_ownsSavePanel = false;
     SummarySyncCheck *m_syncCheck = nullptr;
+    SummaryInsights *m_insights = nullptr;
     QDateTime m_observedTotalsRefreshedAt;
 };

@@ -8,6 +8,7 @@
 #include "models/ActivitySession.h"
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
@@ -32,7 +33,7 @@ struct SummaryWorkspaceFixture {
     ManualClock clock {QDateTime(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc())};
     std::unique_ptr<ModelContainer> store = ModelContainer::open(StoreConfiguration::memory(),
         modelTypes<Client, Project, TaskItem, TimeEntry, WorkspaceInvoiceSettings, ActivityCategory,
-            ActivitySession>());
+            ActivitySession, ProjectEstimate>());
     NotificationCenter notifications;
     /// Given to the screens when set: the exports' save panel.
     SavePanel *savePanel = nullptr;

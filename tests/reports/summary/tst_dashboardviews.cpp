@@ -17,6 +17,7 @@
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_SummaryPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 
 using namespace Qt::StringLiterals;
 
