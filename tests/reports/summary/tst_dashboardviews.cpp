@@ -3,12 +3,17 @@
 // without categories and with nine; one and three projects; the drift banner with a pending
 // count, with both totals and while syncing; the pending row with an upload error and without.
 // Screenshots land in the build folder for a look by eye; any QML warning fails.
+#include "HoldingHttpProxy.h"
 #include "KitViewFixture.h"
 #include "SummarySyncFixture.h"
+#include "estimates/EstimateBudgets.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
+#include "models/ProjectEstimate.h"
+#include "platform/supabase/SupabaseAuth.h"
 #include "reports/dashboard/PersonalDashboardModel.h"
 #include "reports/summary/SummaryEnvironment.h"
+#include "reports/summary/SummaryInsights.h"
 
 #include <QAccessible>
 #include <QRegularExpression>
@@ -60,9 +65,11 @@ class DashboardViewsTest : public QObject {
     std::unique_ptr<SummaryEnvironment> environment;
     KitViewFixture kit;
 
-    std::unique_ptr<QQuickView> show(QSize size = QSize(1100, 820))
+    std::unique_ptr<QQuickView> show(QSize size = QSize(1100, 820), SupabaseClient *backend = nullptr)
     {
-        environment = std::make_unique<SummaryEnvironment>(f->services());
+        SummaryWorkspaceModel::Services services = f->services();
+        services.backend = backend;
+        environment = std::make_unique<SummaryEnvironment>(services);
         auto view = kit.show(screenQml, size, {{u"environment"_s, QVariant::fromValue(environment.get())}});
         if (view && !QTest::qWaitFor([&] { return screenOf(*view) && screenOf(*view)->hasLoadedOnce(); }))
             return nullptr;
@@ -252,6 +259,57 @@ private Q_SLOTS:
         }
         KitViewFixture::save(*view, u"dashboard-banner-%1-%2.png"_s.arg(state, scheme(dark)));
         QTRY_VERIFY_WITH_TIMEOUT(!screenOf(*view)->syncCheck()->isRepairing(), 10000);
+    }
+
+    // The delivery insights of the week with the brief on its way, in, or failed: an estimate of
+    // Website Redesign with ten hours open before a milestone three days out.
+    void insights_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("state");
+        for (const bool dark : {false, true}) {
+            for (const QString &state : {u"loading"_s, u"loaded"_s, u"error"_s})
+                QTest::addRow("%s %s", qPrintable(scheme(dark)), qPrintable(state)) << dark << state;
+        }
+    }
+    void insights()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, state);
+        KitViewFixture::applyScheme(dark);
+        Project *project = f->task->project();
+        ProjectEstimate *estimate = f->context().insert(ProjectEstimate::make({.project = project}));
+        ProjectEstimateCategoryBudget budget;
+        budget.lineItemId = QUuid::createUuid();
+        budget.categoryName = u"Build"_s;
+        budget.hours = 12;
+        EstimateBudgets::storeCategoryBudgets(*estimate, {budget});
+        EstimateBudgets::storeMilestones(*estimate,
+            {{QUuid::createUuid(), u"Beta <launch>"_s, f->day(-3, 17), std::nullopt, {*budget.lineItemId},
+                std::nullopt}});
+        tracked(f->day(1), 2);
+        // The brief's requests pass a proxy that can hold them.
+        HoldingHttpProxy proxy(f->auth.backend().url());
+        SupabaseClient backend(proxy.url(), u"test-anon-key"_s);
+        awaitBlocking(backend.auth().signInWithPassword(SummarySyncFixture::annEmail, u"password1"_s));
+        if (state == u"loading"_s)
+            proxy.hold("report-insights");
+        if (state == u"error"_s)
+            proxy.pause();
+        auto view = show(QSize(1100, 900), &backend);
+        QVERIFY(view);
+        SummaryInsights *insights = screenOf(*view)->insights();
+        QTRY_VERIFY_WITH_TIMEOUT(!insights->deterministicInsights().empty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(insights->briefState(), state, 15000);
+        // The brief asked on appearing had no insights yet; the one asked after them names the milestone.
+        if (state == u"loaded"_s)
+            QTRY_VERIFY_WITH_TIMEOUT(insights->briefText().contains(u"Beta <launch>"_s), 10000);
+        QVERIFY(shown(*view, u"reportInsightsView"_s));
+        const QVariantMap first = insights->insightRows().first().toMap();
+        QCOMPARE(first.value(u"kind"_s).toString(), u"milestonePace"_s);
+        KitViewFixture::save(*view, u"dashboard-insights-%1-%2.png"_s.arg(state, scheme(dark)));
+        if (state == u"loading"_s)
+            proxy.release();
     }
 
     void pendingRow_data()
