@@ -11,13 +11,16 @@
 #include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/ManualClock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "reports/summary/SummaryInsightInputs.h"
 #include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryMilestoneRisks.h"
 #include "ui/clients/insights/ReportInsightsService.h"
+#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -261,7 +264,8 @@ private Q_SLOTS:
             .name = u"Q"_s,
             .estimatedHours = 4.0,
             .project = quiet}));
-        TaskItem *loose = context().insert(TaskItem::make(
+        // Estimated, without a project, nothing tracked yet.
+        context().insert(TaskItem::make(
             {.workspaceId = m_workspace, .userId = m_user, .name = u"Loose"_s, .estimatedHours = 2.0}));
         m_task->setEstimatedHours(0.0);
         track(dayAt(-2, 0), 2); // Monday 00:00: this week
@@ -298,6 +302,21 @@ private Q_SLOTS:
         QCOMPARE(progress[1].taskName, u"Loose"_s);
         QCOMPARE(progress[1].projectName, u"this project"_s);
         QCOMPARE(progress[1].actualHours, 0.0);
+    }
+
+    void insightActionsOpenTheirSections()
+    {
+        AuthTestHarness auth;
+        ManualClock clock(wednesdayNoon);
+        NotificationCenter center;
+        SummaryInsights insights(
+            {&context(), &auth.controller(), &auth.settings(), &clock, &center, nullptr, utc});
+        QList<SidebarItem> opened;
+        const NotificationObservation observing = center.observe(AppNotificationName::navigateToSidebarItem,
+            this, [&](const AppNotification &note) { opened.append(note.object.value<SidebarItem>()); });
+        insights.performAction(u"reviewTask"_s);
+        insights.performAction(u"reviewEstimate"_s);
+        QCOMPARE(opened, (QList<SidebarItem> {SidebarItem::Tracking, SidebarItem::Estimates}));
     }
 
     void aBurstOfChangesAsksForOneBrief()
