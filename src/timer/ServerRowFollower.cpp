@@ -324,9 +324,20 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     if (!self)
         co_return;
     // The first pull of the scope is where the catch-up of deletes starts from; a launch that
-    // could not pull (offline) leaves it to the first catch-up.
-    if (!m_deletesCheckedAt && service)
-        m_deletesCheckedAt = service->lastAnswerServerTime().addMSecs(-pulling.elapsed());
+    // could not pull (offline) leaves it to the first catch-up. An older entry deleted while this
+    // device was away (closed, signed out) lies outside the pull's window: the server's list of
+    // deletes since this user's last check shows it.
+    if (!m_deletesCheckedAt && service) {
+        const QDateTime pulledAt = service->lastAnswerServerTime().addMSecs(-pulling.elapsed());
+        if (const std::optional<QDateTime> stored = storedDeletesMark(*userId);
+            stored && *stored < pulledAt) {
+            m_deletesCheckedAt = stored;
+            co_await catchUpDeletes(*userId);
+            if (!self)
+                co_return;
+        } else
+            markDeletesChecked(*userId, pulledAt);
+    }
     if (restored && lookedUp)
         RestoredStoreLookup::finish(storePath);
 }

@@ -101,6 +101,10 @@ private:
     /// After an outage: asks the server which entries it deleted since the last check and removes
     /// those held here that nothing changed since (the delete rule). Saves and notifies.
     QCoro::Task<> catchUpDeletes(QUuid userId);
+    /// Keeps when the deletes were last known, and stores it for the user: a later launch or
+    /// sign-in asks from there for the deletes made while this device was away.
+    void markDeletesChecked(const QUuid &userId, const QDateTime &at);
+    std::optional<QDateTime> storedDeletesMark(const QUuid &userId) const;
     /// The rows changed since the last one seen (the recent rows when none was), then the deletes.
     QCoro::Task<> catchUpAfterOutage(QUuid userId, std::optional<QUuid> workspaceId);
     /// Applies one change through `merge`, which may serve a whole pull; answers whether the store
