@@ -158,8 +158,6 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
 {
     if (!belongsToSignedInUser(change))
         return false;
-    if (change.row() && (!m_lastSeenChangeAt || *m_lastSeenChangeAt < change.row()->updatedAt))
-        m_lastSeenChangeAt = change.row()->updatedAt;
     bool runningStateChanged = false;
     bool detailsChanged = false;
     bool storeChanged = true;
@@ -359,6 +357,8 @@ QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPu
     const SessionScope scope = m_engine.sessionScope();
     QList<RemoteTimeEntryRow> rows;
     std::exception_ptr failure;
+    QElapsedTimer pulling;
+    pulling.start();
     try {
         rows = co_await std::move(pull);
     } catch (...) {
@@ -374,6 +374,21 @@ QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPu
         std::reverse(rows.begin(), rows.end());
     if (applyPulledRows(rows, userId))
         uploadProjectRepairsSoon();
+    // Only a pull sees every change made before it: a single row (the running one, a realtime
+    // change after a reconnect) may be newer than changes this device has not heard yet, and a
+    // catch-up from there would skip them. The pull's start on the server's clock is no later than
+    // its last answer's Date less the time it took.
+    QDateTime seenThrough;
+    if (const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService()) {
+        if (const std::optional<QDateTime> date = service->lastAnswerDate())
+            seenThrough = date->addMSecs(-pulling.elapsed());
+    }
+    for (const RemoteTimeEntryRow &row : std::as_const(rows)) {
+        if (row.userId == userId && (!seenThrough.isValid() || seenThrough < row.updatedAt))
+            seenThrough = row.updatedAt;
+    }
+    if (seenThrough.isValid() && (!m_lastSeenChangeAt || *m_lastSeenChangeAt < seenThrough))
+        m_lastSeenChangeAt = seenThrough;
     co_return rows;
 }
 

@@ -140,7 +140,7 @@ private:
     void applyRealtimeBatch();
     QList<QueuedChange> m_realtimeQueue;
     bool m_realtimeBatchScheduled = false;
-    /// The latest change time of a server row seen, where a catch-up pull starts.
+    /// The latest change time of a row a pull read, where a catch-up pull starts.
     std::optional<QDateTime> m_lastSeenChangeAt;
     /// When (on the server's clock) the deletes were last known: the scope's first pull, then each
     /// catch-up after an outage.
