@@ -367,6 +367,32 @@ private Q_SLOTS:
         QVERIFY(!serverRow(second));
     }
 
+    // A newer timer of a device whose clock runs ahead arrives the moment this one started, before
+    // this clock moved: the overtaken timer is closed once this clock passes its start and goes up,
+    // instead of running on where nothing shows or uploads it.
+    void aTimerOvertakenTheMomentItStartedStillGoesUp()
+    {
+        engine().startRealtimeSync(m_user, m_workspace);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        engine().start(*localTask());
+        const QUuid id = engine().currentEntryId();
+        const QDateTime start = m_desk->stored(id)->startedAt();
+        const QUuid newer = QUuid::createUuid();
+        laptopWrites(newer, start.addSecs(600), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(engine().currentEntryId(), newer, 5000);
+        // The close is tried before this clock moves.
+        QTest::qWait(300);
+        QVERIFY(m_desk->stored(id)->isRunning());
+
+        m_desk->f.advance(2);
+        QTRY_VERIFY_WITH_TIMEOUT(serverRow(id) && serverRow(id)->endedAt, 5000);
+        const TimeEntry *overtaken = m_desk->stored(id);
+        QVERIFY(overtaken->endedAt() > start);
+        QCOMPARE(serverRow(id)->endedAt, overtaken->endedAt());
+        QCOMPARE(engine().currentEntryId(), newer);
+    }
+
     // An entry older than the catch-up's window, deleted while this device was signed out (or
     // closed) and offline when it came back: the server's list of deletes since this user's last
     // check shows it once the network returns.
