@@ -203,6 +203,30 @@ private Q_SLOTS:
                 .toInt(),
             1);
     }
+
+    void aRefreshReadsTheAttemptsJustMade()
+    {
+        // The backend writes new attempts a moment after the event; a refresh must not miss them,
+        // nor lose one whose hook went in between.
+        QTcpServer silent;
+        silent.listen(QHostAddress::LocalHost, 0);
+        const QUrl url(u"http://127.0.0.1:%1/hook"_s.arg(silent.serverPort()));
+        const QString kept = addHook(url, {u"time_entry.started"_s});
+        const QString gone = addHook(url, {u"time_entry.started"_s});
+        startElsewhere();
+        QCoreApplication::processEvents(); // the delivery runs after the answer
+        db().query(u"DELETE FROM webhook_subscriptions WHERE id = ?"_s, {gone});
+        awaitBlocking(m_ann.client->rpc(u"refresh_webhook_delivery_logs"_s));
+        QCOMPARE(attempts(kept).size(), 1);
+        QCOMPARE(attempts(kept).first().value(0), u"pending"_s);
+        QCOMPARE(
+            db().query(u"SELECT count(*) FROM webhook_delivery_logs WHERE webhook_subscription_id IS NULL"
+                       u" AND status = 'pending'"_s)
+                .rows.first()
+                .first()
+                .toInt(),
+            1);
+    }
 };
 
 QTEST_MAIN(WebhookDeliveryTest)
