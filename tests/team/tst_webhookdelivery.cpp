@@ -189,6 +189,23 @@ private Q_SLOTS:
             QCOMPARE(row.value(2).toString(), error);
     }
 
+    void attemptsWaitingOnASilentHostTimeOutToo()
+    {
+        // More hooks on one host than requests kept in flight: the waiting ones keep their limit.
+        QTcpServer silent;
+        silent.listen(QHostAddress::LocalHost, 0);
+        m_backend->server().backend().webhooks().setTimeoutMs(400);
+        QStringList hooks;
+        for (int i = 0; i <= localbackend::WebhookSender::inFlightPerHost + 1; ++i)
+            hooks.append(addHook(QUrl(u"http://127.0.0.1:%1/hook/%2"_s.arg(silent.serverPort()).arg(i)),
+                {u"time_entry.started"_s}));
+        startElsewhere();
+        for (const QString &hook : std::as_const(hooks)) {
+            settleAttempts(hook, 1);
+            QCOMPARE(attempts(hook).first().value(2).toString(), u"Timed out"_s);
+        }
+    }
+
     void aDeletedHookKeepsItsAttemptsWithoutItsId()
     {
         LoopbackHttpResponder endpoint;

@@ -204,12 +204,12 @@ void WebhookDelivery::expire(const QStringList &logIds)
     try {
         if (!m_db.isOpen())
             return;
-        inTransaction(m_db, [&] {
-            for (const QString &logId : std::as_const(written))
-                m_db.query(u"UPDATE webhook_delivery_logs SET status = 'failed', error_message = 'Timed out',"
-                           u" completed_at = ? WHERE id = ? AND status = 'pending'"_s,
-                    {now, logId});
-        });
+        // One statement for the lot: a silent endpoint's backlog can be thousands of attempts.
+        m_db.query(u"UPDATE webhook_delivery_logs SET status = 'failed', error_message = 'Timed out',"
+                   u" completed_at = ? WHERE id IN (SELECT value FROM json_each(?)) AND status = 'pending'"_s,
+            {now,
+                QString::fromUtf8(
+                    QJsonDocument(QJsonArray::fromStringList(written)).toJson(QJsonDocument::Compact))});
     } catch (const SqlException &) {
         return;
     }
