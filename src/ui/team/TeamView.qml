@@ -220,7 +220,6 @@ Item {
         visible: root.members.showInviteSheet
         contentItem: TeamInviteSheet {
             members: root.members
-            implicitHeight: 330
         }
     }
     SheetPopup {
