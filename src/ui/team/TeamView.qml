@@ -198,6 +198,12 @@ Item {
         }
     }
 
+    // A sheet as tall as its form, within the window and 20 points clear of its edges.
+    function sheetBodyRoom(chromeHeight) {
+        const windowHeight = Overlay.overlay ? Overlay.overlay.height : root.height;
+        return Math.max(160, windowHeight - 40 - chromeHeight);
+    }
+
     // Sheets over the window; each takes Escape itself, so the popup never closes on its own.
     component SheetPopup: Popup {
         parent: Overlay.overlay
@@ -214,23 +220,26 @@ Item {
         visible: root.members.showInviteSheet
         contentItem: TeamInviteSheet {
             members: root.members
-            implicitHeight: 330
         }
     }
     SheetPopup {
         objectName: "zapierSheetPopup"
         visible: root.integrations.showZapierSetup
         contentItem: WebhookSetupSheet {
+            id: zapierSheet
             integrations: root.integrations
             zapier: true
+            maximumBodyHeight: root.sheetBodyRoom(zapierSheet.chromeHeight)
         }
     }
     SheetPopup {
         objectName: "rawSheetPopup"
         visible: root.integrations.showRawWebhookSetup
         contentItem: WebhookSetupSheet {
+            id: rawSheet
             integrations: root.integrations
             zapier: false
+            maximumBodyHeight: root.sheetBodyRoom(rawSheet.chromeHeight)
         }
     }
     TeamAlerts {
