@@ -44,9 +44,11 @@ Rectangle {
 
             AIReportsListPane {
                 Layout.fillHeight: true
+                // The detail pane takes what is left over.
+                Layout.fillWidth: false
                 Layout.minimumWidth: 260
-                // A little over the usual 300, so a period's closing year fits beside its badge.
-                Layout.preferredWidth: 330
+                // The widest the pane gets: a period with both years fits beside its badge.
+                Layout.preferredWidth: 360
                 Layout.maximumWidth: 360
                 model: root.model
             }
