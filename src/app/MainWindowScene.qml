@@ -15,6 +15,7 @@ import Velto.Estimates
 import Velto.Rules
 import Velto.Reports.Summary
 import Velto.AIReport
+import Velto.AIReports
 import Velto.Assistant
 import Velto.Workspace
 
@@ -120,8 +121,10 @@ ApplicationWindow {
     Component {
         id: reportsContent
 
-        AIReportsInterimView {
+        AIReportsView {
             model: window.app.aiReportsList
+            savePanel: window.app.aiReportsList.savePanel
+            sheetOpen: window.app.reportSheetPresenter !== null && window.app.reportSheetPresenter.sheet !== null
         }
     }
 

@@ -4,7 +4,7 @@
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/chat/AssistantEnvironment.h"
-#include "ai/report/AIReportsListModel.h"
+#include "ai/screen/AIReportsScreenModel.h"
 #include "ai/settings/AISettingsTabModel.h"
 #include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppAssistant.h"
@@ -35,6 +35,7 @@
 #include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
+#include "platform/documents/SavePanel.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/floatingpanel/FloatingPanelLayer.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -505,12 +506,6 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; });
     m_estimates = new EstimatesEnvironment(
         {&container->mainContext(), m_services->authController(), shared.client, nullptr, nullptr}, this);
-    auto *reportsList = new AIReportsListModel(
-        container->mainContext(),
-        [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; }, this);
-    connect(m_services->authController(), &AuthController::workspaceIdChanged, reportsList,
-        &AIReportsListModel::reload);
-    m_aiReportsList = reportsList;
     auto *sheets = new SheetFactory(
         {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
             m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
@@ -605,6 +600,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();
     });
+    m_aiReportsList = createAIReportsScreen(container->mainContext(), *shared.client);
     m_signedIn = m_services->authController()->isSignedIn();
     attachAIReports(container->mainContext());
     m_assistantEnvironment = createAppAssistant(
@@ -736,6 +732,27 @@ QObject *VeltoApp::createReportSheetPresenter(ModelContext &context)
              &AuthController::workspaceIdChanged})
         connect(auth, signal, presenter, &ReportGenerationSheetPresenter::refreshSession);
     return presenter;
+}
+
+QObject *VeltoApp::createAIReportsScreen(ModelContext &context, SupabaseClient &client)
+{
+    AIReportsScreenModel::Dependencies deps;
+    deps.context = &context;
+    deps.client = &client;
+    deps.reports = m_aiReports->service();
+    deps.center = m_notificationCenter;
+    deps.settings = m_settings;
+    deps.clock = m_clock;
+    deps.savePanel = new QmlSavePanel(this);
+    deps.sheetShown
+        = [presenter = QPointer(static_cast<ReportGenerationSheetPresenter *>(m_reportSheetPresenter))] {
+              return presenter && presenter->sheet();
+          };
+    auto *screen = new AIReportsScreenModel(std::move(deps), this);
+    screen->setSessionScope(m_sessionHandOvers->scope());
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, screen,
+        &AIReportsScreenModel::setSessionScope);
+    return screen;
 }
 
 QObject *VeltoApp::settingsEnvironment() const

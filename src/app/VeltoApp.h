@@ -230,6 +230,7 @@ private:
     /// The invoice detail, with the send sheet it opens.
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     QObject *createReportSheetPresenter(ModelContext &context);
+    QObject *createAIReportsScreen(ModelContext &context, SupabaseClient &client);
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment(ModelContext &context);
     AIReportSystemIntegration *makeAIReports();

@@ -90,6 +90,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_calendarRandom(seed ^ 0xCA1Eu)
     , m_requestRandom(seed ^ 0x1E57u)
     , m_reportRandom(seed ^ 0xA1E7u)
+    , m_reportScreenRandom(seed ^ 0xA15Cu)
     , m_clientsRandom(seed ^ 0xC11Eu)
     , m_interruptRandom(seed ^ 0x1C07u)
     , m_sessionRandom(seed ^ 0x5E55u)
@@ -211,6 +212,7 @@ void TwoDeviceRun::execute(int steps)
         writeSometimes();
         trackMeetingSometimes();
         reportSometimes();
+        reportScreenSometimes();
         invoiceSometimes();
         invoiceScreenSometimes();
         invoiceSettingsSometimes();

@@ -115,6 +115,10 @@ private:
     /// At a quiet point: both devices push and pull their reports, then the checks.
     void settleReports(QList<SyncViolation> &violations);
     QString reportLabel(const QUuid &id);
+    // Deletes and Undo on the reports screen (ReportScreenWrites.cpp), drawn from a random stream
+    // of their own.
+    void reportScreenSometimes();
+    void addTeammateReport();
     // Invoices drafted from the tracked time, pushed, paid, edited, trimmed and deleted
     // (InvoiceWrites.cpp), drawn from a random stream of their own.
     void invoiceSometimes();
@@ -217,6 +221,7 @@ private:
     std::mt19937 m_calendarRandom;
     std::mt19937 m_requestRandom;
     std::mt19937 m_reportRandom;
+    std::mt19937 m_reportScreenRandom;
     std::mt19937 m_clientsRandom;
     std::mt19937 m_interruptRandom;
     std::mt19937 m_sessionRandom;
