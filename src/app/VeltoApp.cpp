@@ -5,6 +5,7 @@
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/chat/AssistantEnvironment.h"
 #include "ai/screen/AIReportsScreenModel.h"
+#include "ai/settings/AISettingsTabModel.h"
 #include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppAssistant.h"
 #include "app/AppCommands.h"
@@ -65,6 +66,7 @@
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/controls/ControlKitStyle.h"
 #include "ui/settings/SettingsEnvironment.h"
+#include "ui/settings/SettingsTabs.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/NewTaskSheetPrefill.h"
@@ -778,7 +780,9 @@ SettingsEnvironment *VeltoApp::makeSettingsEnvironment(ModelContext &context)
     services.backendUrl = sharedBackendClient()->url();
     services.buildNumber = QStringLiteral(VELTO_BUILD_NUMBER);
     services.backupView = QUrl(u"qrc:/qt/qml/Velto/App/backup/BackupSettingsView.qml"_s);
-    return new SettingsEnvironment(std::move(services), this);
+    auto *environment = new SettingsEnvironment(std::move(services), this);
+    AISettingsTabModel::addTab(*environment->tabs());
+    return environment;
 }
 
 void VeltoApp::attachAIReports(ModelContext &context)
