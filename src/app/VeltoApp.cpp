@@ -556,9 +556,11 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     clients.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
     clients.invoiceSheet = newInvoiceSheetDependencies(container->mainContext());
     m_clientsEnvironment = new ClientsEnvironment(std::move(clients), this);
-    m_summaryEnvironment = new SummaryEnvironment(
-        {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
-        this);
+    SummaryWorkspaceModel::Services summary {
+        &container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter};
+    summary.timer = m_services->timerEngine();
+    summary.backend = shared.client;
+    m_summaryEnvironment = new SummaryEnvironment(std::move(summary), this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;
     associations.releaseFlags = m_services->releaseFlagService();

@@ -116,6 +116,10 @@ public:
     /// oldest delete first, read page by page.
     QCoro::Task<QList<RemoteTimeEntryRow>> fetchEntriesDeletedSince(
         const QUuid &userId, const QDateTime &since);
+    /// The user's rows of one workspace that started in [start, end), oldest start first, read
+    /// page by page until the server has no more.
+    QCoro::Task<QList<RemoteTimeEntryRow>> fetchEntriesStartedIn(
+        const QUuid &userId, const QUuid &workspaceId, const QDateTime &start, const QDateTime &end);
     /// A workspace the user belongs to; the backend client's error is thrown unchanged.
     QCoro::Task<std::optional<QUuid>> resolveWorkspaceId(const QUuid &userId);
     /// The server's totals from `startDate` (to `endDate` when given). Throws the backend or

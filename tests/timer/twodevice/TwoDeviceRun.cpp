@@ -92,6 +92,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_reportRandom(seed ^ 0xA1E7u)
     , m_reportScreenRandom(seed ^ 0xA15Cu)
     , m_clientsRandom(seed ^ 0xC11Eu)
+    , m_summaryRandom(seed ^ 0x5A77u)
     , m_interruptRandom(seed ^ 0x1C07u)
     , m_sessionRandom(seed ^ 0x5E55u)
     , m_associationRandom(seed ^ 0xA550u)
@@ -217,6 +218,7 @@ void TwoDeviceRun::execute(int steps)
         invoiceScreenSometimes();
         invoiceSettingsSometimes();
         clientsScreenSometimes();
+        summaryScreenSometimes();
         associationSheetSometimes();
         interruptSometimes();
         sessionSometimes();

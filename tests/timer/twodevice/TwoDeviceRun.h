@@ -103,6 +103,10 @@ private:
     // of their own.
     void clientsScreenSometimes();
     void archiveFromClientsScreen(int d, SyncModel::Kind kind);
+    // "Sync now" on the Summary screen's drift banner (SummaryScreenWrites.cpp), drawn from a
+    // random stream of its own.
+    void summaryScreenSometimes();
+    void syncNowOnSummaryScreen(int d, const QString &period);
     // Items imported through the association sheet (AssociationSheetWrites.cpp), drawn from a
     // random stream of their own.
     void associationSheetSometimes();
@@ -223,6 +227,7 @@ private:
     std::mt19937 m_reportRandom;
     std::mt19937 m_reportScreenRandom;
     std::mt19937 m_clientsRandom;
+    std::mt19937 m_summaryRandom;
     std::mt19937 m_interruptRandom;
     std::mt19937 m_sessionRandom;
     QUuid m_otherWorkspace;
