@@ -1,16 +1,19 @@
 // Starting a timer (upsert_time_entry of an entry without an end) with 20 active hooks listening
 // for "time_entry.started", against the same call with none. Delivery follows the answer, so the
-// call with hooks should cost at most 1.2 x the call without.
+// call with hooks should cost at most 1.2 x the call without. The ratio is the median of paired
+// rounds (a batch of each, in alternating order), so a busy machine's drift falls on both sides.
 #include "localbackend/Database.h"
 #include "localbackend/DemoSeeder.h"
 #include "localbackend/LocalBackend.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "support/Median.h"
 #include "support/RatioReporter.h"
 #include "support/TableRow.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -93,6 +96,34 @@ struct UpsertBench {
 
 UpsertBench *bench = nullptr;
 
+double timeStarts(const QString &workspace, int count)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i)
+        bench->start(workspace);
+    return double(clock.nsecsElapsed());
+}
+
+/// Each round times `batch` starts without hooks and `batch` with, the first of the two taking turns.
+double medianPairedRatio(int rounds, int batch)
+{
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double with = 0;
+        double without = 0;
+        if (round % 2 == 0) {
+            without = timeStarts(bench->workspaceWithout, batch);
+            with = timeStarts(bench->workspaceWithHooks, batch);
+        } else {
+            with = timeStarts(bench->workspaceWithHooks, batch);
+            without = timeStarts(bench->workspaceWithout, batch);
+        }
+        ratios.push_back(with / without);
+    }
+    return median(ratios);
+}
+
 void BM_StartWithoutHooks(benchmark::State &state)
 {
     for (auto _ : state)
@@ -119,13 +150,22 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double without = reporter.seconds["BM_StartWithoutHooks"];
-    const double with = reporter.seconds["BM_StartWithTwentyHooks"];
+    // The reporter keys each run by its full name ("BM_…/min_time:2.000").
+    const auto secondsOf = [&reporter](const std::string &name) {
+        for (const auto &[key, seconds] : reporter.seconds)
+            if (key.rfind(name + '/', 0) == 0 || key == name)
+                return seconds;
+        return 0.0;
+    };
+    const double without = secondsOf("BM_StartWithoutHooks");
+    const double with = secondsOf("BM_StartWithTwentyHooks");
     if (without > 0 && with > 0) {
-        std::printf("upsert_time_entry starting a timer, 20 active hooks / none: %.2f x (budget 1.2 x)\n",
-            with / without);
+        const double ratio = medianPairedRatio(21, 30);
+        std::printf("upsert_time_entry starting a timer, 20 active hooks / none: %.2f x (median of 21 paired "
+                    "rounds; budget 1.2 x)\n",
+            ratio);
         printTableRow("start a timer with 20 active webhooks (upsert_time_entry)",
-            figure(with * 1000, 2, "ms"), figure(without * 1000, 2, "ms"), times(with / without), "1.2 x");
+            figure(with * 1000, 2, "ms"), figure(without * 1000, 2, "ms"), times(ratio, 2), "1.2 x");
     }
     benchmark::Shutdown();
     return 0;

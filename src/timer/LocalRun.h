@@ -17,6 +17,7 @@ public:
     void clear() { *this = LocalRun(); }
 
     bool isStartedHere(const QUuid &entryId) const { return m_entryId == entryId && m_startedHere; }
+    bool isFor(const QUuid &entryId) const { return !entryId.isNull() && m_entryId == entryId; }
     /// Seconds since begin() for this entry; 0 for another one.
     double secondsHeld(const QUuid &entryId, const Clock &clock) const;
     /// The length a stop now is judged by: from the entry's start to now on this device's clock, or

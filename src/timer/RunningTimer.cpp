@@ -69,21 +69,6 @@ void RunningTimer::backfillFinalizedDurations()
                                            .arg(rounding);
 }
 
-void RunningTimer::resumeRunningEntry()
-{
-    const std::vector<TimeEntry *> running = m_engine.modelContext().fetch<TimeEntry>({
-        [](const TimeEntry &entry) { return entry.isRunning(); },
-        {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)},
-        1,
-    });
-    if (running.empty()) {
-        setCurrentEntry(nullptr);
-        return;
-    }
-    adoptRunningEntry(*running.front());
-    qCInfo(lcTimerEngine).noquote() << u"Resumed previously running entry on engine init"_s;
-}
-
 // State
 
 bool RunningTimer::isRunning() const
@@ -127,7 +112,7 @@ void RunningTimer::setCurrentEntry(TimeEntry *entry)
     m_shownEntryId = entry ? entry->id() : QUuid();
     if (!entry)
         m_localRun.clear();
-    else if (!m_localRun.isStartedHere(entry->id()))
+    else if (!m_localRun.isFor(entry->id()))
         m_localRun.begin(entry->id(), entry->startedAt(), *m_engine.environment().clock, false);
     Q_EMIT currentEntryChanged();
 }
@@ -171,7 +156,10 @@ void RunningTimer::dropCurrentEntry()
 
 void RunningTimer::forgetScopedState()
 {
+    // Kept: were the scope's timer measured anew when it returns, a stop then would end it short.
+    const LocalRun parked = m_localRun;
     setCurrentEntry(nullptr);
+    m_localRun = parked;
     setLastStopped(nullptr, 0, 0);
     setIdlePromptState(std::nullopt);
     removeLongRunningAlert();

@@ -51,8 +51,12 @@ public:
     void adoptRunningEntry(TimeEntry &entry);
     /// Lets go of the current entry and its resources (stopped or deleted on the server).
     void dropCurrentEntry();
-    /// Forgets the running entry, last stop and idle question of a scope that ended.
+    /// Forgets the running entry, last stop and idle question of a scope that ended. The entry stays
+    /// running in the store, and how long this device held it is kept for when its scope returns.
     void forgetScopedState();
+    /// When nothing runs here: makes the newest running entry of the user (in the workspace, when one
+    /// is given) current again, as a scope that returns finds its timer where it left it.
+    void resumeRunningEntryOf(const QUuid &userId, const std::optional<QUuid> &workspaceId);
 
     void start(TaskItem &task, const QString &note);
     BackgroundTask *stop(bool force, bool silent);

@@ -160,6 +160,9 @@ void TimerEngine::startRealtimeSync(const SessionScope &scope)
         m_follower->forgetStartupSync();
         adoptScope(scope);
     }
+    // A timer left running when its scope ended (a sign-out, a switch away) runs on when it returns.
+    if (userId)
+        m_runningTimer->resumeRunningEntryOf(*userId, workspaceId);
     assignUserId(userId);
     assignWorkspaceId(workspaceId);
     m_follower->follow(userId, workspaceId);

@@ -72,10 +72,9 @@ private Q_SLOTS:
         auto *window = qobject_cast<MainWindowModel *>(app.mainWindowModel());
         auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
 
-        // The first pull replaces the local data and returns the window to Tracking: go on after it.
+        waitForSignInPullsToSettle(*app.authController());
         TimerEngine *timer = app.services()->timerEngine();
         QTRY_VERIFY_WITH_TIMEOUT(!timer->modelContext().fetch<Client>().empty(), 10000);
-        QTest::qWait(1000);
         window->navigation()->select(u"Clients"_s);
         const auto currentScreen = [&]() -> ClientsViewModel * {
             QQuickItem *view = findItem(main->contentItem(), u"clientsView"_s);

@@ -6,6 +6,7 @@
 // backend. A process of its own, since the backend client is made once per process.
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
+#include "DemoSignIn.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -101,8 +102,7 @@ private Q_SLOTS:
         auto *window = qobject_cast<MainWindowModel *>(app.mainWindowModel());
         TimerEngine *timer = app.services()->timerEngine();
         ModelContext &context = timer->modelContext();
-        // The first pull returns the window to Tracking: go on after it.
-        QTest::qWait(1500);
+        waitForSignInPullsToSettle(*auth);
 
         // Clients: nothing yet; Ctrl+N opens the client editor.
         window->navigation()->select(u"Clients"_s);

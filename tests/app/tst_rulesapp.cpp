@@ -60,9 +60,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(main));
         auto *window = qobject_cast<MainWindowModel *>(app.mainWindowModel());
         ModelContext &context = app.services()->timerEngine()->modelContext();
-        // The first pull returns the window to Tracking: go on after it.
+        waitForSignInPullsToSettle(*app.authController());
         QTRY_VERIFY_WITH_TIMEOUT(!context.fetch<Client>().empty(), 10000);
-        QTest::qWait(1000);
 
         window->navigation()->select(u"Rules"_s);
         QTRY_VERIFY(findItem(main->contentItem(), u"rulesTitle"_s));

@@ -357,6 +357,41 @@ const AccessCase cases[] = {
     {"admin demotes themselves", "admin", Verb::Update, "workspace_members", "mA", R"({"role":"member"})",
         false},
 
+// Share links of reports: the token table is no one's through the API, whatever the verb; a
+// token comes only from the procedure, and only for the report's author.
+#define SHARING_TOKEN_ROW                                                                                    \
+    R"({"id":"{new}","token_hash":"00","report_id":"{aO}","workspace_id":"{W}","created_by":"{owner}",)"     \
+    R"("expires_at":"2099-01-01T00:00:00.000Z"})"
+    {"share token read by owner", "owner", Verb::Read, "ai_report_sharing_tokens", "kO", "", false},
+    {"share token read by teammate", "member", Verb::Read, "ai_report_sharing_tokens", "kO", "", false},
+    {"share token read anonymously", "anon", Verb::Read, "ai_report_sharing_tokens", "kO", "", false},
+    {"share token written by owner", "owner", Verb::Insert, "ai_report_sharing_tokens", "", SHARING_TOKEN_ROW,
+        false},
+    {"share token written by teammate", "member", Verb::Insert, "ai_report_sharing_tokens", "",
+        SHARING_TOKEN_ROW, false},
+    {"share token written anonymously", "anon", Verb::Insert, "ai_report_sharing_tokens", "",
+        SHARING_TOKEN_ROW, false},
+    {"share token extended by owner", "owner", Verb::Update, "ai_report_sharing_tokens", "kO",
+        R"({"expires_at":"2199-01-01T00:00:00.000Z"})", false},
+    {"share token extended by teammate", "member", Verb::Update, "ai_report_sharing_tokens", "kO",
+        R"({"expires_at":"2199-01-01T00:00:00.000Z"})", false},
+    {"share token extended anonymously", "anon", Verb::Update, "ai_report_sharing_tokens", "kO",
+        R"({"expires_at":"2199-01-01T00:00:00.000Z"})", false},
+    {"share token deleted by owner", "owner", Verb::Delete, "ai_report_sharing_tokens", "kO", "", false},
+    {"share token deleted by teammate", "member", Verb::Delete, "ai_report_sharing_tokens", "kO", "", false},
+    {"share token deleted anonymously", "anon", Verb::Delete, "ai_report_sharing_tokens", "kO", "", false},
+#undef SHARING_TOKEN_ROW
+    {"author shares their report", "owner", Verb::Call, "ai_report_create_sharing_token", "",
+        R"({"p_report_id":"{aO}","p_expires_hours":"1","p_workspace_id":"{WUPPER}"})", true},
+    {"teammate shares the owner's report", "member", Verb::Call, "ai_report_create_sharing_token", "",
+        R"({"p_report_id":"{aO}","p_expires_hours":"1","p_workspace_id":"{W}"})", false},
+    {"admin shares a member's report", "admin", Verb::Call, "ai_report_create_sharing_token", "",
+        R"({"p_report_id":"{aM}","p_expires_hours":"1","p_workspace_id":"{W}"})", false},
+    {"outsider shares a report", "outsider", Verb::Call, "ai_report_create_sharing_token", "",
+        R"({"p_report_id":"{aO}","p_expires_hours":"1","p_workspace_id":"{W}"})", false},
+    {"report shared anonymously", "anon", Verb::Call, "ai_report_create_sharing_token", "",
+        R"({"p_report_id":"{aO}","p_expires_hours":"1","p_workspace_id":"{W}"})", false},
+
     {"release rules read", "owner", Verb::Read, "release_flag_rules", "rR", "", false},
     {"release rule written", "owner", Verb::Insert, "release_flag_rules", "",
         R"({"id":"{new}","feature_key":"ai_chat","enabled":true})", false},

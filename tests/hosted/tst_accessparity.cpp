@@ -101,14 +101,18 @@ const char *const reminderRow
       " VALUES (?, ?, ?, 'client@example.com')";
 /// Seeded rows deleted again, leaving their record in deleted_time_entries.
 const char *const deletedEntries[] = {"dM"};
+/// A share link of the owner's report (only the procedure writes the table).
+const char *const sharingTokenRow
+    = "INSERT INTO ai_report_sharing_tokens (id, token_hash, report_id, workspace_id, created_by, expires_at)"
+      " VALUES (?, 'seeded', ?, ?, ?, '2099-01-01T00:00:00.000+00:00')";
 /// The seeded object of the avatars bucket, and who stored it.
 const char *const logoPath = "workspaces/{W}/logo.png";
 const char *const logoWriter = "admin";
 const char *const dataTables[] = {"webhook_delivery_logs", "webhook_subscriptions", "user_preferences",
     "invoice_reminders", "invoice_payments", "invoice_line_items", "invoices", "workspace_invoice_settings",
-    "activity_category_summaries", "activity_sessions", "activity_rules", "ai_reports", "time_entries",
-    "deleted_time_entries", "tasks", "projects", "clients", "workspace_invites", "workspace_members",
-    "release_flag_rules", "workspaces", "storage_objects"};
+    "activity_category_summaries", "activity_sessions", "activity_rules", "ai_report_sharing_tokens",
+    "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients", "workspace_invites",
+    "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
 
 QString compact(const QJsonObject &values)
 {
@@ -179,7 +183,7 @@ void AccessParityTest::initTestCase()
     m_hosted->addUser(QUuid::fromString(unconfirmedId), u"unconfirmed@parity.test"_s, false);
     for (const char *name :
         {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW", "eM", "eO", "eX", "dM",
-            "rR", "aM", "aO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW", "uP", "hW", "gW"})
+            "rR", "aM", "aO", "kO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW", "uP", "hW", "gW"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_seed.ids.insert(u"MEMBER"_s, m_seed.ids.value(u"member"_s).toUpper());
     m_seed.ids.insert(u"WUPPER"_s, m_seed.ids.value(u"W"_s).toUpper());
@@ -223,6 +227,12 @@ void AccessParityTest::initTestCase()
             .replace(u"INTO webhook_delivery_logs"_s, u"INTO public.webhook_delivery_logs"_s),
         {m_seed.ids.value(u"gW"_s), m_seed.ids.value(u"hW"_s), m_seed.ids.value(u"W"_s)});
     QVERIFY2(delivered.ok, qPrintable(delivered.message));
+    const SqlOutcome shared = m_hosted->asSuperuser(
+        QString::fromLatin1(sharingTokenRow)
+            .replace(u"INTO ai_report_sharing_tokens"_s, u"INTO public.ai_report_sharing_tokens"_s),
+        {m_seed.ids.value(u"kO"_s), m_seed.ids.value(u"aO"_s), m_seed.ids.value(u"W"_s),
+            m_seed.ids.value(u"owner"_s)});
+    QVERIFY2(shared.ok, qPrintable(shared.message));
 }
 
 void AccessParityTest::seedLocal()
@@ -278,6 +288,9 @@ void AccessParityTest::seedLocal()
         {m_seed.ids.value(u"nW"_s), m_seed.ids.value(u"vW"_s), m_seed.ids.value(u"W"_s)});
     m_local->backend().database().query(QString::fromLatin1(deliveryRow),
         {m_seed.ids.value(u"gW"_s), m_seed.ids.value(u"hW"_s), m_seed.ids.value(u"W"_s)});
+    m_local->backend().database().query(QString::fromLatin1(sharingTokenRow),
+        {m_seed.ids.value(u"kO"_s), m_seed.ids.value(u"aO"_s), m_seed.ids.value(u"W"_s),
+            m_seed.ids.value(u"owner"_s)});
 }
 
 QJsonObject AccessParityTest::caseValues(const AccessCase &c, const QString &newId) const

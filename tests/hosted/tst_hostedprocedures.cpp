@@ -31,6 +31,7 @@ private Q_SLOTS:
     void invitationsAreAcceptedOnlyByTheConfirmedInvitee();
     void releaseFlagsTakeTheMostSpecificRule();
     void timeEntriesArePublishedWithTheirOldValues();
+    void shareTokensGoToTheAuthorAndOpenOnlyTheirReport();
     void avatarsAreWrittenOnlyUnderTheWritersFolder_data();
     void avatarsAreWrittenOnlyUnderTheWritersFolder();
 
@@ -352,6 +353,107 @@ void HostedProceduresTest::timeEntriesArePublishedWithTheirOldValues()
         u"SELECT c.relreplident::text FROM pg_publication_tables p JOIN pg_class c ON c.relname = p.tablename"
         u" WHERE p.pubname = 'supabase_realtime' AND p.schemaname = 'public' AND p.tablename = 'time_entries'"_s);
     QCOMPARE(published.rows, (QList<QVariantList> {{u"f"_s}}));
+}
+
+void HostedProceduresTest::shareTokensGoToTheAuthorAndOpenOnlyTheirReport()
+{
+    const QUuid ana = newUser(u"ana@share.test"_s);
+    const QUuid ben = newUser(u"ben@share.test"_s);
+    const QUuid cal = newUser(u"cal@share.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    workspaceOf(cal);
+    QVERIFY(
+        m_db->asSuperuser(
+                u"INSERT INTO public.workspace_members (workspace_id, user_id, role) VALUES (?, ?, 'member')"_s,
+                {uuidText(workspace), uuidText(ben)})
+            .ok);
+    const auto addReport = [&](const QUuid &author, const QString &title) {
+        const QString id = uuidText(QUuid::createUuid());
+        const SqlOutcome added = m_db->asSuperuser(
+            u"INSERT INTO public.ai_reports (id, workspace_id, user_id, report_type, title, content, "
+            u"date_start,"
+            u" date_end, model_used) VALUES (?, ?, ?, 'user', ?, 'Text of ' || ?, '2026-03-02', '2026-03-08', 'default')"_s,
+            {id, uuidText(workspace), uuidText(author), title, title});
+        if (!added.ok)
+            qFatal("report insert failed: %s", qPrintable(added.message));
+        return id;
+    };
+    const QString mine = addReport(ana, u"Ana's March"_s);
+    const QString other = addReport(ana, u"Ana's other"_s);
+    const QString bens = addReport(ben, u"Ben's March"_s);
+    const QString create = u"SELECT token, expires_at > now() + interval '167 hours', report_id::text"
+                           u" FROM public.ai_report_create_sharing_token(?, ?, ?)"_s;
+    const auto call = [&](const std::optional<QUuid> &who, const QString &report, const QString &hours,
+                          bool commit = false) {
+        return m_db->as(who, create, {report.toUpper(), hours, uuidText(workspace).toUpper()}, commit);
+    };
+
+    const SqlOutcome made = call(ana, mine, u"168"_s, true);
+    QVERIFY2(made.ok, qPrintable(made.message));
+    QCOMPARE(made.rows.size(), 1);
+    const QString token = made.rows.first().at(0).toString();
+    QCOMPARE(QByteArray::fromBase64(token.toLatin1(), QByteArray::Base64UrlEncoding).size(), 32);
+    QVERIFY(!token.contains(u'=') && !token.contains(u'+') && !token.contains(u'/'));
+    QCOMPARE(made.rows.first().at(1).toBool(), true);
+    QCOMPARE(made.rows.first().at(2).toString(), mine);
+    const SqlOutcome stored = m_db->asSuperuser(
+        u"SELECT token_hash = encode(sha256(convert_to(?, 'UTF8')), 'hex'), created_by::text"
+        u" FROM public.ai_report_sharing_tokens WHERE report_id = ?"_s,
+        {token, mine});
+    QCOMPARE(stored.rows, (QList<QVariantList> {{true, uuidText(ana)}}));
+
+    // The page's read, anonymously: that report alone, while the link lives.
+    const QString read = u"SELECT title, content FROM public.ai_report_read_shared(?)"_s;
+    const SqlOutcome page = m_db->as(std::nullopt, read, {token});
+    QVERIFY2(page.ok, qPrintable(page.message));
+    QCOMPARE(page.rows, (QList<QVariantList> {{u"Ana's March"_s, u"Text of Ana's March"_s}}));
+    QCOMPARE(m_db->as(std::nullopt, read, {token.left(42) + u'x'}).rows.size(), 0);
+    QVERIFY(!m_db->as(std::nullopt, u"SELECT count(*) FROM public.ai_report_sharing_tokens"_s).ok);
+    QVERIFY(!m_db->as(ana, u"SELECT count(*) FROM public.ai_report_sharing_tokens"_s).ok);
+
+    struct Refusal {
+        const char *name;
+        std::optional<QUuid> who;
+        QString report;
+        QString hours;
+        QString state;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {"anonymous", std::nullopt, mine, u"1"_s, u"42501"_s, u"not authenticated"_s},
+        {"malformed id", ana, u"not-an-id"_s, u"1"_s, u"22023"_s, {}},
+        {"no hours", ana, mine, u"0"_s, u"22023"_s, {}},
+        {"past 100 years", ana, mine, u"876001"_s, u"22023"_s, {}},
+        {"outsider", cal, mine, u"1"_s, u"42501"_s, u"not a member of this workspace"_s},
+        {"teammate", ben, mine, u"1"_s, u"42501"_s, u"not authorized to share this report"_s},
+        {"someone else's report", ana, bens, u"1"_s, u"42501"_s, u"not authorized to share this report"_s},
+        {"unknown report", ana, uuidText(QUuid::createUuid()), u"1"_s, u"P0002"_s, u"report not found"_s},
+    };
+    for (const Refusal &refusal : refusals) {
+        const SqlOutcome refused = call(refusal.who, refusal.report, refusal.hours);
+        QVERIFY2(!refused.ok, refusal.name);
+        QVERIFY2(refused.sqlState == refusal.state,
+            qPrintable(QString::fromLatin1(refusal.name) + u": "_s + refused.sqlState));
+        QVERIFY2(refusal.message.isEmpty() || refused.message.contains(refusal.message),
+            qPrintable(QString::fromLatin1(refusal.name) + u": "_s + refused.message));
+    }
+    QVERIFY(call(ana, other, u"876000"_s).ok);
+
+    // Expired, or the report archived: nothing, as for an unknown token.
+    QVERIFY(m_db->asSuperuser(
+                    u"UPDATE public.ai_report_sharing_tokens SET expires_at = now() - interval '1 minute'"
+                    u" WHERE report_id = ?"_s,
+                    {mine})
+                .ok);
+    QCOMPARE(m_db->as(std::nullopt, read, {token}).rows.size(), 0);
+    const SqlOutcome again = call(ana, mine, u"1"_s, true);
+    QVERIFY(again.ok);
+    const QString fresh = again.rows.first().at(0).toString();
+    QCOMPARE(m_db->as(std::nullopt, read, {fresh}).rows.size(), 1);
+    QVERIFY(
+        m_db->as(ana, u"UPDATE public.ai_reports SET is_archived = true WHERE id = ?"_s, {mine}, true).ok);
+    QCOMPARE(m_db->as(std::nullopt, read, {fresh}).rows.size(), 0);
+    QCOMPARE(call(ana, mine, u"1"_s).sqlState, u"P0002"_s);
 }
 
 void HostedProceduresTest::avatarsAreWrittenOnlyUnderTheWritersFolder_data()

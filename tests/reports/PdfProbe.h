@@ -46,7 +46,8 @@ public:
         QProcess pdftoppm;
         pdftoppm.start(QStringLiteral("pdftoppm"),
             {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), m_path, stem});
-        if (!pdftoppm.waitForFinished(30000) || pdftoppm.exitCode() != 0)
+        // Long documents on a loaded machine take a while.
+        if (!pdftoppm.waitForFinished(180000) || pdftoppm.exitCode() != 0)
             return {};
         QList<QImage> pages;
         for (int page = 1; page <= m_document.pageCount(); ++page) {

@@ -21,6 +21,17 @@ inline void markFirstRunScreensSeen(Settings &stored)
     stored.setValue(MainWindowModel::lastSeenWhatsNewReleaseIdKey, WhatsNewRelease::current().id);
 }
 
+/// Each pull the sign-in started replaces the local data and returns the main window to Tracking:
+/// waits until none is left (the data generation has held still for a while).
+inline void waitForSignInPullsToSettle(AuthController &auth)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!auth.isSettingUpWorkspace() && auth.dataGeneration() > 0, 20000);
+    for (qint64 seen = -1; seen != auth.dataGeneration();) {
+        seen = auth.dataGeneration();
+        QTest::qWait(1500);
+    }
+}
+
 inline void startAndSignInDemo(VeltoApp &app)
 {
     app.start();

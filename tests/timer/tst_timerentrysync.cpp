@@ -123,15 +123,16 @@ private Q_SLOTS:
         TimeEntry *entry = startUploaded();
         const QUuid id = entry->id();
         const QDateTime start = entry->startedAt();
-        // Ten minutes asleep here, discarded: the later start waits for the next upload.
+        // While this device sleeps, the other one stops the entry at 30 minutes; nothing tells this one.
         m_f->power.sleep();
+        laptopWrites(id, start, start.addSecs(1800));
+        // Ten minutes of that sleep discarded here: the later start goes up at once, against a row that
+        // has changed since this device last saw it.
         m_f->clock.setNow(now().addSecs(600));
         m_f->power.wake();
         engine().discardIdleTime();
         QCOMPARE(entry->startedAt(), start.addSecs(600));
-        QVERIFY(entry->needsSync());
-        // Meanwhile the other device stops the entry at 30 minutes.
-        laptopWrites(id, start, start.addSecs(1800));
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->needsSync(), 5000);
 
         pull();
 
@@ -139,7 +140,6 @@ private Q_SLOTS:
         QCOMPARE(entry->endedAt(), std::optional(start.addSecs(1800)));
         QCOMPARE(entry->startedAt(), start.addSecs(600));
         QCOMPARE(entry->durationSeconds(), std::optional(1200.0));
-        QVERIFY(entry->needsSync());
 
         awaitBlocking(engine().pushUnsyncedEntries(50));
 

@@ -1,5 +1,6 @@
 // One scope per sign-in: answers fetched for one account that arrive after a switch to another are
-// dropped, and a server row of another user is never merged.
+// dropped, a server row of another user is never merged, and a timer left running when its scope
+// ended runs on when the scope returns, and only then.
 #include "ProxiedDevice.h"
 
 #include "platform/foundation/Logging.h"
@@ -84,6 +85,73 @@ private Q_SLOTS:
         for (const QString &dropped :
             {u"pulled time entries"_s, u"the server's running entry"_s, u"server totals"_s})
             QCOMPARE(log.messages().filter(u"Dropping "_s + dropped).size(), 1);
+    }
+
+    void aTimerLeftBeforeItsFirstUploadRunsOnWhenItsScopeReturns_data()
+    {
+        QTest::addColumn<QString>("away");
+        QTest::newRow("signed out and in again") << u"sign-out"_s;
+        QTest::newRow("another workspace and back") << u"switch"_s;
+        QTest::newRow("another user signs in") << u"other user"_s;
+    }
+
+    void aTimerLeftBeforeItsFirstUploadRunsOnWhenItsScopeReturns()
+    {
+        QFETCH(QString, away);
+        const QUuid annWorkspace = seedAccount(u"ann@example.com"_s, false);
+        const QUuid annOtherWorkspace = seedAccount(u"ann@example.com"_s, false);
+        const QUuid bobWorkspace = seedAccount(u"bob@example.com"_s, false);
+        const TimeEntrySyncTestBackend::Account annElsewhere = m_backend->signIn(u"ann@example.com"_s);
+        const QUuid ann = m_device->signIn(u"ann@example.com"_s);
+        const auto startScope = [this](const SessionScope &scope) {
+            engine().startRealtimeSync(scope);
+            QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        };
+        startScope(SessionScope(ann, annWorkspace));
+        TaskItem *task = m_device->f.addTask(u"Layout"_s);
+        task->setSupabaseId(std::nullopt);
+        engine().start(*task);
+        const QUuid id = engine().currentEntryId();
+        const QDateTime start = m_device->stored(id)->startedAt();
+
+        // Gone before the delayed first upload, and away long enough for its wait to end.
+        m_device->f.advance(1);
+        if (away == u"sign-out"_s)
+            startScope(SessionScope());
+        else if (away == u"switch"_s)
+            startScope(SessionScope(ann, annOtherWorkspace));
+        else
+            startScope(SessionScope(m_device->signIn(u"bob@example.com"_s), bobWorkspace));
+        m_device->f.advance(90);
+        if (away != u"other user"_s) {
+            if (away == u"sign-out"_s)
+                m_device->signIn(u"ann@example.com"_s);
+            startScope(SessionScope(ann, annWorkspace));
+        }
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        m_device->f.advance(1);
+        const auto serverRows = [&annElsewhere, &id] {
+            return awaitBlocking(
+                annElsewhere.client->from(u"time_entries"_s).select().eq(u"id"_s, id).executeArray());
+        };
+
+        const TimeEntry *entry = m_device->stored(id);
+        QVERIFY(entry);
+        QVERIFY(entry->isRunning());
+        QCOMPARE(entry->startedAt(), start);
+        if (away == u"other user"_s) {
+            // Bob never sees Ann's timer, and his session never uploads it.
+            QVERIFY(!engine().currentEntry());
+            QVERIFY(entry->needsSync());
+            QVERIFY(serverRows().isEmpty());
+            return;
+        }
+        QCOMPARE(engine().currentEntryId(), id);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_device->stored(id)->needsSync(), 5000);
+        const QJsonArray rows = serverRows();
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.first().toObject().value(u"ended_at"_s).isNull());
+        QVERIFY(m_device->stored(id)->isRunning());
     }
 
     void rowOfAnotherUserIsNeverMerged_data()

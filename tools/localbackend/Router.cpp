@@ -35,6 +35,9 @@ bool isOpenRoute(const HttpRequest &request)
     // The page an invoice's pay button opens, from a PDF in the client's viewer.
     if (request.path.startsWith(u"/functions/v1/invoice-pay/"_s))
         return reading;
+    // A report's share link, opened by anyone with the link.
+    if (request.path == u"/functions/v1/shared-report"_s)
+        return reading;
     // The payments stand-in's one-time onboarding page.
     if (request.path == u"/functions/v1/stripe-connect-onboarding/return"_s)
         return reading;

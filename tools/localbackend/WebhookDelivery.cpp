@@ -6,9 +6,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -30,34 +27,6 @@ bool webhookHasValue(const QJsonObject &row, const QString &key)
 
 } // namespace
 
-void WebhookSender::post(
-    const QString &logId, const QUrl &url, const QByteArray &event, const QByteArray &body, int timeoutMs)
-{
-    if (!m_network) {
-        m_network = new QNetworkAccessManager(this);
-        m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    QNetworkRequest request {url};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("X-Velto-Event", event);
-    request.setRawHeader("X-Velto-Delivery", logId.toUtf8());
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply *reply = m_network->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, logId] {
-        reply->deleteLater();
-        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (code.isValid()) {
-            const bool sent = code.toInt() >= 200 && code.toInt() <= 299;
-            Q_EMIT finished(logId, sent ? u"sent"_s : u"failed"_s, code, QVariant());
-            return;
-        }
-        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError
-            || reply->error() == QNetworkReply::TimeoutError;
-        Q_EMIT finished(logId, u"failed"_s, QVariant(), timedOut ? u"Timed out"_s : reply->errorString());
-    });
-}
-
 WebhookDelivery::WebhookDelivery(Database &db, QObject *parent)
     : QObject(parent)
     , m_db(db)
@@ -66,6 +35,7 @@ WebhookDelivery::WebhookDelivery(Database &db, QObject *parent)
     m_sender->moveToThread(&m_networkThread);
     connect(&m_networkThread, &QThread::finished, m_sender, &QObject::deleteLater);
     connect(m_sender, &WebhookSender::finished, this, &WebhookDelivery::finish);
+    connect(m_sender, &WebhookSender::expired, this, &WebhookDelivery::expire);
     m_networkThread.start();
 }
 
@@ -113,32 +83,29 @@ void WebhookDelivery::sendAll(const QList<WebhookEvent> &events)
 {
     if (!m_db.isOpen())
         return;
-    struct Attempt {
-        QString logId;
-        QString url;
-        const WebhookEvent *event;
-    };
-    QList<Attempt> attempts;
+    QList<QPair<const WebhookEvent *, SqlRows>> batches;
     try {
-        // Every attempt's row in one transaction: one write to the disk however many hooks listen.
+        // Every attempt's row in one transaction, one statement an event: this runs between the
+        // backend's answers, so it stays small however many hooks listen.
         m_db.begin();
         const QString now = webhookTimestamp(ServerClock::now());
         for (const WebhookEvent &event : events) {
-            const SqlRows hooks = m_db.query(u"SELECT id, url, events FROM webhook_subscriptions"
-                                             u" WHERE workspace_id = ? AND is_active ORDER BY created_at"_s,
-                {event.workspaceId});
-            for (const QVariantList &hook : hooks.rows) {
-                const QJsonArray listed = QJsonDocument::fromJson(hook.at(2).toByteArray()).array();
-                if (!listed.contains(QJsonValue(event.name)))
-                    continue;
-                const QString logId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                m_db.query(u"INSERT INTO webhook_delivery_logs (id, webhook_subscription_id, workspace_id, "
-                           u"event, status, attempted_at) VALUES (?, ?, ?, ?, 'pending', ?)"_s,
-                    {logId, hook.at(0), event.workspaceId, event.name, now});
-                attempts.append({logId, hook.at(1).toString(), &event});
-            }
+            SqlRows made = m_db.query(
+                u"INSERT INTO webhook_delivery_logs (webhook_subscription_id, workspace_id, event, status,"
+                u" attempted_at) SELECT id, workspace_id, ?1, 'pending', ?2 FROM webhook_subscriptions"
+                u" WHERE workspace_id = ?3 AND is_active"
+                u" AND EXISTS (SELECT 1 FROM json_each(events) WHERE value = ?1)"
+                u" RETURNING id, (SELECT hook.url FROM webhook_subscriptions hook"
+                u" WHERE hook.id = webhook_delivery_logs.webhook_subscription_id)"_s,
+                {event.name, now, event.workspaceId});
+            if (!made.rows.isEmpty())
+                batches.append({&event, std::move(made)});
         }
-        settleStale(m_db, m_timeoutMs);
+        // Settling and pruning need not follow every write: the refresh settles before any read.
+        if (!m_lastSettled.isValid() || m_lastSettled.hasExpired(settleIntervalMs)) {
+            settleStale(m_db, m_timeoutMs);
+            m_lastSettled.start();
+        }
         m_db.commit();
     } catch (const SqlException &) {
         // The data closed under us (the backend stopping): nothing to deliver to.
@@ -146,19 +113,24 @@ void WebhookDelivery::sendAll(const QList<WebhookEvent> &events)
             m_db.rollback();
         return;
     }
-    for (const Attempt &attempt : std::as_const(attempts))
-        send(attempt.logId, attempt.url, *attempt.event);
+    for (const auto &[event, made] : std::as_const(batches))
+        send(*event, made);
 }
 
-void WebhookDelivery::send(const QString &logId, const QString &url, const WebhookEvent &event)
+void WebhookDelivery::send(const WebhookEvent &event, const SqlRows &attempts)
 {
     const QJsonObject body {{u"event"_s, event.name}, {u"workspace_id"_s, event.workspaceId},
         {u"occurred_at"_s, webhookTimestamp(ServerClock::now())}, {u"data"_s, event.row}};
+    QList<WebhookSender::Target> targets;
+    targets.reserve(attempts.rows.size());
+    for (const QVariantList &attempt : attempts.rows)
+        targets.append({attempt.at(0).toString(), QUrl(attempt.at(1).toString())});
+    // One hand-over an event: every hook gets the same bytes.
     QMetaObject::invokeMethod(
         m_sender,
-        [sender = m_sender, logId, target = QUrl(url), name = event.name.toUtf8(),
+        [sender = m_sender, targets, name = event.name.toUtf8(),
             bytes = QJsonDocument(body).toJson(QJsonDocument::Compact),
-            timeout = m_timeoutMs] { sender->post(logId, target, name, bytes, timeout); },
+            timeout = m_timeoutMs] { sender->postAll(targets, name, bytes, timeout); },
         Qt::QueuedConnection);
 }
 
@@ -178,6 +150,25 @@ void WebhookDelivery::finish(
         return;
     }
     Q_EMIT attemptFinished(logId);
+}
+
+void WebhookDelivery::expire(const QStringList &logIds)
+{
+    try {
+        if (!m_db.isOpen())
+            return;
+        const QString now = webhookTimestamp(ServerClock::now());
+        inTransaction(m_db, [&] {
+            for (const QString &logId : logIds)
+                m_db.query(u"UPDATE webhook_delivery_logs SET status = 'failed', error_message = 'Timed out',"
+                           u" completed_at = ? WHERE id = ? AND status = 'pending'"_s,
+                    {now, logId});
+        });
+    } catch (const SqlException &) {
+        return;
+    }
+    for (const QString &logId : logIds)
+        Q_EMIT attemptFinished(logId);
 }
 
 void WebhookDelivery::settleStale(Database &db, int timeoutMs)

@@ -1,32 +1,19 @@
 #pragma once
 
 #include "localbackend/ChangeEvent.h"
+#include "localbackend/WebhookSender.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QThread>
 #include <QUrl>
 #include <QVariant>
 
-class QNetworkAccessManager;
-
 namespace localbackend {
 
 class Database;
-
-/// Posts the attempts on the delivery's network thread and reports each outcome.
-class WebhookSender : public QObject {
-    Q_OBJECT
-public:
-    void post(const QString &logId, const QUrl &url, const QByteArray &event, const QByteArray &body,
-        int timeoutMs);
-
-Q_SIGNALS:
-    void finished(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
-
-private:
-    QNetworkAccessManager *m_network = nullptr;
-};
+struct SqlRows;
 
 /// Sends a workspace's events to its active webhooks once the change that made them is committed:
 /// "time_entry.started" when an entry appears without an end, "time_entry.stopped" when its end is
@@ -62,14 +49,17 @@ private:
     };
     static QList<WebhookEvent> eventsOf(const ChangeList &changes);
     void sendAll(const QList<WebhookEvent> &events);
-    void send(const QString &logId, const QString &url, const WebhookEvent &event);
+    void send(const WebhookEvent &event, const SqlRows &attempts);
     void finish(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
+    void expire(const QStringList &logIds);
 
     Database &m_db;
     // The requests go out on a thread of their own, so no endpoint slows the backend's answers.
     QThread m_networkThread;
     WebhookSender *m_sender = nullptr;
     int m_timeoutMs = defaultTimeoutMs;
+    QElapsedTimer m_lastSettled;
+    static constexpr int settleIntervalMs = 60000;
 };
 
 } // namespace localbackend

@@ -65,8 +65,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(main));
-        // The first pull returns the window to Tracking: go on after it.
-        QTest::qWait(1000);
+        waitForSignInPullsToSettle(*app.authController());
         auto *mainWindow = qobject_cast<MainWindowModel *>(app.mainWindowModel());
         QQuickItem *button = nullptr;
         QTRY_VERIFY((button = AppWindowProbe::findItem(main->contentItem(), u"assistantButton"_s)));

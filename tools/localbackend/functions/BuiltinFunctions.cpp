@@ -5,6 +5,7 @@ namespace localbackend {
 void deleteAccount(FunctionCall &call, HttpResponder responder);
 void clientInsights(FunctionCall &call, HttpResponder responder);
 void invoicePay(FunctionCall &call, HttpResponder responder);
+void sharedReport(FunctionCall &call, HttpResponder responder);
 void registerAIReportFunctions(FunctionRegistry &registry);
 void registerDigestEstimate(FunctionRegistry &registry);
 void registerProjectInsights(FunctionRegistry &registry);
@@ -19,6 +20,7 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
 {
     registry.add(QStringLiteral("delete-account"), deleteAccount);
     registry.add(QStringLiteral("invoice-pay"), invoicePay);
+    registry.add(QStringLiteral("shared-report"), sharedReport);
     registry.add(QStringLiteral("client-insights"), clientInsights);
     registerAIReportFunctions(registry);
     registerDigestEstimate(registry);

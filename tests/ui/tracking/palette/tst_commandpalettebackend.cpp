@@ -58,6 +58,8 @@ private Q_SLOTS:
             // The first push follows the start after the short-entry threshold: keep it short here.
             Settings stored(demo.environment.settingsFilePath);
             stored.setValue(u"shortEntryDiscardThreshold"_s, qint64(1));
+            // Onboarding would take the keys meant for the main window.
+            markFirstRunScreensSeen(stored);
         }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);

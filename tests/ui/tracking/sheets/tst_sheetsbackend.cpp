@@ -56,6 +56,11 @@ private Q_SLOTS:
     {
         DemoBackendApp demo;
         QVERIFY(demo.start());
+        {
+            // Onboarding would take the keys meant for the main window.
+            Settings stored(demo.environment.settingsFilePath);
+            markFirstRunScreensSeen(stored);
+        }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);
         startAndSignInDemo(app);

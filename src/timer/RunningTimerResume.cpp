@@ -1,0 +1,49 @@
+// A running entry taken up again: at launch, and when the scope it belongs to returns.
+#include "timer/RunningTimer.h"
+
+#include "models/Project.h"
+#include "models/TaskItem.h"
+#include "platform/store/ModelContext.h"
+#include "timer/TimerEngine.h"
+#include "timer/TimerLogging.h"
+
+using namespace Qt::StringLiterals;
+
+void RunningTimer::resumeRunningEntry()
+{
+    const std::vector<TimeEntry *> running = m_engine.modelContext().fetch<TimeEntry>({
+        [](const TimeEntry &entry) { return entry.isRunning(); },
+        {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)},
+        1,
+    });
+    if (running.empty()) {
+        setCurrentEntry(nullptr);
+        return;
+    }
+    adoptRunningEntry(*running.front());
+    qCInfo(lcTimerEngine).noquote() << u"Resumed previously running entry on engine init"_s;
+}
+
+void RunningTimer::resumeRunningEntryOf(const QUuid &userId, const std::optional<QUuid> &workspaceId)
+{
+    if (currentEntry())
+        return;
+    // Only the user's own entries: another user's timer is never shown, nor one without a user.
+    const std::vector<TimeEntry *> running = m_engine.modelContext().fetch<TimeEntry>({
+        [&userId, &workspaceId](const TimeEntry &entry) {
+            if (!entry.isRunning() || entry.userId() != userId)
+                return false;
+            std::optional<QUuid> entryWorkspace = entry.workspaceId();
+            if (!entryWorkspace && entry.task() && entry.task()->project())
+                entryWorkspace = entry.task()->project()->workspaceId();
+            return !workspaceId || !entryWorkspace || entryWorkspace == workspaceId;
+        },
+        {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)},
+        1,
+    });
+    if (running.empty())
+        return;
+    adoptRunningEntry(*running.front());
+    qCInfo(lcTimerEngine).noquote() << u"Resumed running entry %1 of the scope that returned"_s.arg(
+        TimerLogText::id(running.front()->id()));
+}
