@@ -361,8 +361,11 @@ QCoro::Task<> IntegrationManageModel::loadScopedIssues()
     QPointer<WorkManagementService> work(m_environment ? m_environment->services().workManagement : nullptr);
     if (!work || !isConnected())
         co_return;
-    co_await work->loadIssues(
-        m_provider, m_issueScopeProjectId.isEmpty() ? std::nullopt : std::optional(m_issueScopeProjectId));
+    // A named argument: g++ 12 may destroy a temporary of a co_await expression twice.
+    std::optional<QString> projectId;
+    if (!m_issueScopeProjectId.isEmpty())
+        projectId = m_issueScopeProjectId;
+    co_await work->loadIssues(m_provider, projectId);
 }
 
 QCoro::Task<> IntegrationManageModel::connect()

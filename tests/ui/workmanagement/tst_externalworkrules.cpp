@@ -232,8 +232,8 @@ private Q_SLOTS:
 
     void rows()
     {
-        std::unique_ptr<ModelContainer> container
-            = ModelContainer::open(StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
+        std::unique_ptr<ModelContainer> container = ModelContainer::open(
+            StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
         ModelContext &context = container->mainContext();
         Client *client = context.insert(Client::make({.supabaseId = uid(1), .name = u"Northwind Studio"_s}));
         Project *website = context.insert(
