@@ -130,7 +130,6 @@ Rectangle {
                 PlainText {
                     objectName: "externalProjectText"
                     Layout.maximumWidth: implicitWidth
-                    Layout.fillWidth: true
                     text: row.externalProjectText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -146,7 +145,6 @@ Rectangle {
                 PlainText {
                     objectName: "targetText"
                     Layout.maximumWidth: implicitWidth
-                    Layout.fillWidth: true
                     text: row.targetText
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -36,6 +36,7 @@ FocusScope {
             spacing: 14
 
             Rectangle {
+                Layout.alignment: Qt.AlignTop
                 implicitWidth: 48
                 implicitHeight: 48
                 radius: 16
@@ -50,6 +51,8 @@ FocusScope {
             }
             ColumnLayout {
                 Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 2
                 spacing: 4
                 PlainText {
                     text: "External Work"
@@ -67,6 +70,8 @@ FocusScope {
             Item { implicitWidth: 16 }
             Button {
                 objectName: "manageSourcesButton"
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 10
                 visible: panelModel.showsManageSources
                 text: "Manage Sources"
                 iconName: "sliders-horizontal"
@@ -74,6 +79,8 @@ FocusScope {
             }
             Button {
                 objectName: "refreshButton"
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 10
                 text: panelModel.isLoading ? "" : "Refresh"
                 iconName: panelModel.isLoading ? "" : "arrow-clockwise"
                 enabled: !panelModel.isLoading

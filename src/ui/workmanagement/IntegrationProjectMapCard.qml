@@ -53,7 +53,7 @@ IntegrationManageCard {
             text: card.model.isSavingProjectLink ? "" : "Save map"
             highlighted: true
             enabled: card.model.canSaveProjectMap
-            implicitWidth: 88
+            Layout.minimumWidth: 100
             onClicked: card.model.saveMap()
             Spinner {
                 anchors.centerIn: parent

@@ -119,6 +119,7 @@ FocusScope {
                                 color: Theme.secondary
                             }
                         }
+                        Item { Layout.fillWidth: true }
                         ExternalWorkBadge {
                             objectName: "statusBadge"
                             Layout.alignment: Qt.AlignTop

@@ -198,7 +198,7 @@ private Q_SLOTS:
                 }
             }
         }
-        QVERIFY2(reached.contains(u"chip-unmapped"_s) && reached.contains(u"searchField"_s)
+        QVERIFY2(reached.contains(u"chip-unmapped"_s) && reached.contains(u"searchInput"_s)
                 && reached.contains(u"linearScopePicker"_s) && reached.contains(u"fallbackPicker"_s),
             qPrintable(reached.join(u", ")));
         QTest::keyClick(view.get(), Qt::Key_Tab);
