@@ -83,6 +83,7 @@
 #include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/workspace/TrackingLedgerSession.h"
 #include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
+#include "ui/workmanagement/ExternalWorkEnvironment.h"
 #include "voice/VoiceTrace.h"
 #include "workmanagement/WorkManagementService.h"
 
@@ -206,6 +207,7 @@ VeltoApp::~VeltoApp()
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_externalWorkAssociationPresenter;
+    delete m_externalWork;
     delete m_invoiceListEnvironment;
     delete m_invoiceDetailEnvironment;
     delete m_sendInvoiceSheetPresenter;
@@ -522,6 +524,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
     m_invoices = createInvoicesEnvironment(container->mainContext());
     m_team = createTeamEnvironment();
+    m_externalWork = new ExternalWorkEnvironment(
+        {&container->mainContext(), m_services->authController(), m_services->releaseFlagService(),
+            m_workManagement, m_services->timerEngine(), m_notificationCenter, {}, m_clock},
+        this);
     m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it

@@ -16,6 +16,9 @@ Item {
     required property string section
     /// The External Work inbox; until it is given, its section says it is not here yet.
     property Component externalWorkContent: null
+    /// The Linear and Asana manage sheets; until they are given, "Manage" opens nothing.
+    property Component linearManageSheet: null
+    property Component asanaManageSheet: null
     signal sectionRequested(string key)
 
     readonly property TeamMembersModel members: model.members
@@ -240,6 +243,36 @@ Item {
             integrations: root.integrations
             zapier: false
             maximumBodyHeight: root.sheetBodyRoom(rawSheet.chromeHeight)
+        }
+    }
+    SheetPopup {
+        objectName: "linearManagePopup"
+        visible: root.integrations.showLinearManage && root.linearManageSheet !== null
+        contentItem: Loader {
+            id: linearManage
+            focus: true
+            active: root.integrations.showLinearManage
+            sourceComponent: root.linearManageSheet
+            Connections {
+                target: linearManage.item
+                ignoreUnknownSignals: true
+                function onDoneRequested() { root.integrations.closeManageSheet() }
+            }
+        }
+    }
+    SheetPopup {
+        objectName: "asanaManagePopup"
+        visible: root.integrations.showAsanaManage && root.asanaManageSheet !== null
+        contentItem: Loader {
+            id: asanaManage
+            focus: true
+            active: root.integrations.showAsanaManage
+            sourceComponent: root.asanaManageSheet
+            Connections {
+                target: asanaManage.item
+                ignoreUnknownSignals: true
+                function onDoneRequested() { root.integrations.closeManageSheet() }
+            }
         }
     }
     TeamAlerts {

@@ -96,6 +96,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_interruptRandom(seed ^ 0x1C07u)
     , m_sessionRandom(seed ^ 0x5E55u)
     , m_associationRandom(seed ^ 0xA550u)
+    , m_externalWorkRandom(seed ^ 0xE8A7u)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     , m_invoiceScreenRandom(seed ^ 0x15C7u)
@@ -220,6 +221,7 @@ void TwoDeviceRun::execute(int steps)
         clientsScreenSometimes();
         summaryScreenSometimes();
         associationSheetSometimes();
+        externalWorkPanelSometimes();
         interruptSometimes();
         sessionSometimes();
         m_preferences->stepSometimes();

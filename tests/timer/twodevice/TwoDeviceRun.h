@@ -111,6 +111,9 @@ private:
     // random stream of their own.
     void associationSheetSometimes();
     void importFromAssociationSheet(int d, bool startTimer);
+    // Items imported from the External Work inbox (ExternalWorkPanelWrites.cpp), own random stream.
+    void externalWorkPanelSometimes();
+    void importFromExternalWorkPanel(int d, bool startTimer);
     void generateReport(int d);
     void pullReports(int d, const QString &what);
     void deleteReport(int d);
@@ -233,6 +236,7 @@ private:
     QUuid m_otherWorkspace;
     bool m_historyWritten = false;
     std::mt19937 m_associationRandom;
+    std::mt19937 m_externalWorkRandom;
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;
