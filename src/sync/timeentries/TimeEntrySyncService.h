@@ -47,13 +47,15 @@ public:
 
     SupabaseClient *client() const { return m_client; }
     /// The device's clock (the system's when none is set); not owned.
-    void setClock(const Clock *clock) { m_clock = clock; }
+    void setClock(const Clock *clock);
     /// This device's time on the backend's clock, by the offset measured from its answers.
     QDateTime serverNow() const;
     /// The backend's own time when it sent its last answer (whole seconds), or the estimate before
     /// any answer. A mark kept for later reads on the server's clock takes this: the estimate lags
     /// behind a jump of this device's clock.
     QDateTime lastAnswerServerTime() const;
+    /// The backend's Date of its last answer, when one carried it.
+    std::optional<QDateTime> lastAnswerDate() const;
 
     const std::optional<TimeEntrySyncError> &lastError() const { return m_lastError; }
     QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }

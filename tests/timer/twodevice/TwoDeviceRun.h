@@ -111,6 +111,9 @@ private:
     // random stream of their own.
     void associationSheetSometimes();
     void importFromAssociationSheet(int d, bool startTimer);
+    // Items imported from the External Work inbox (ExternalWorkPanelWrites.cpp), own random stream.
+    void externalWorkPanelSometimes();
+    void importFromExternalWorkPanel(int d, bool startTimer);
     void generateReport(int d);
     void pullReports(int d, const QString &what);
     void deleteReport(int d);
@@ -119,6 +122,10 @@ private:
     /// At a quiet point: both devices push and pull their reports, then the checks.
     void settleReports(QList<SyncViolation> &violations);
     QString reportLabel(const QUuid &id);
+    // Deletes and Undo on the reports screen (ReportScreenWrites.cpp), drawn from a random stream
+    // of their own.
+    void reportScreenSometimes();
+    void addTeammateReport();
     // Invoices drafted from the tracked time, pushed, paid, edited, trimmed and deleted
     // (InvoiceWrites.cpp), drawn from a random stream of their own.
     void invoiceSometimes();
@@ -221,6 +228,7 @@ private:
     std::mt19937 m_calendarRandom;
     std::mt19937 m_requestRandom;
     std::mt19937 m_reportRandom;
+    std::mt19937 m_reportScreenRandom;
     std::mt19937 m_clientsRandom;
     std::mt19937 m_summaryRandom;
     std::mt19937 m_interruptRandom;
@@ -228,6 +236,7 @@ private:
     QUuid m_otherWorkspace;
     bool m_historyWritten = false;
     std::mt19937 m_associationRandom;
+    std::mt19937 m_externalWorkRandom;
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;
