@@ -107,6 +107,27 @@ ApplicationWindow {
             model: window.app.team.model
             section: window.app.mainWindowModel.navigation.workspaceSectionName
             onSectionRequested: key => window.app.mainWindowModel.navigation.selectWorkspaceSection(key)
+            externalWorkContent: externalWorkPanelContent
+            linearManageSheet: Component {
+                WorkManagementIntegrationManageSheet {
+                    environment: window.app.externalWork
+                    provider: "linear"
+                }
+            }
+            asanaManageSheet: Component {
+                WorkManagementIntegrationManageSheet {
+                    environment: window.app.externalWork
+                    provider: "asana"
+                }
+            }
+        }
+    }
+
+    Component {
+        id: externalWorkPanelContent
+
+        ExternalWorkPanelView {
+            environment: window.app.externalWork
         }
     }
 
@@ -160,6 +181,7 @@ ApplicationWindow {
                 "Rules": rulesContent,
                 "Invoices": invoicesContent,
                 "Workspace": teamContent,
+                "External Work": externalWorkPanelContent,
                 "Reports": reportsContent
             })
             commandPalette: Component {

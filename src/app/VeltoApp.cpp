@@ -5,6 +5,7 @@
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/chat/AssistantEnvironment.h"
 #include "ai/screen/AIReportsScreenModel.h"
+#include "ai/settings/AISettingsTabModel.h"
 #include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppAssistant.h"
 #include "app/AppCommands.h"
@@ -65,6 +66,7 @@
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/controls/ControlKitStyle.h"
 #include "ui/settings/SettingsEnvironment.h"
+#include "ui/settings/SettingsTabs.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/NewTaskSheetPrefill.h"
@@ -81,6 +83,7 @@
 #include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/workspace/TrackingLedgerSession.h"
 #include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
+#include "ui/workmanagement/ExternalWorkEnvironment.h"
 #include "voice/VoiceTrace.h"
 #include "workmanagement/WorkManagementService.h"
 
@@ -204,6 +207,7 @@ VeltoApp::~VeltoApp()
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_externalWorkAssociationPresenter;
+    delete m_externalWork;
     delete m_invoiceListEnvironment;
     delete m_invoiceDetailEnvironment;
     delete m_sendInvoiceSheetPresenter;
@@ -520,6 +524,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
     m_invoices = createInvoicesEnvironment(container->mainContext());
     m_team = createTeamEnvironment();
+    m_externalWork = new ExternalWorkEnvironment(
+        {&container->mainContext(), m_services->authController(), m_services->releaseFlagService(),
+            m_workManagement, m_services->timerEngine(), m_notificationCenter, {}, m_clock},
+        this);
     m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
@@ -554,9 +562,11 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     clients.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
     clients.invoiceSheet = newInvoiceSheetDependencies(container->mainContext());
     m_clientsEnvironment = new ClientsEnvironment(std::move(clients), this);
-    m_summaryEnvironment = new SummaryEnvironment(
-        {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
-        this);
+    SummaryWorkspaceModel::Services summary {
+        &container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter};
+    summary.timer = m_services->timerEngine();
+    summary.backend = shared.client;
+    m_summaryEnvironment = new SummaryEnvironment(std::move(summary), this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;
     associations.releaseFlags = m_services->releaseFlagService();
@@ -778,7 +788,9 @@ SettingsEnvironment *VeltoApp::makeSettingsEnvironment(ModelContext &context)
     services.backendUrl = sharedBackendClient()->url();
     services.buildNumber = QStringLiteral(VELTO_BUILD_NUMBER);
     services.backupView = QUrl(u"qrc:/qt/qml/Velto/App/backup/BackupSettingsView.qml"_s);
-    return new SettingsEnvironment(std::move(services), this);
+    auto *environment = new SettingsEnvironment(std::move(services), this);
+    AISettingsTabModel::addTab(*environment->tabs());
+    return environment;
 }
 
 void VeltoApp::attachAIReports(ModelContext &context)

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Velto.AIReports
 import Velto.Controls
 
-// One report's actions: view, share (not yet), export, copy, print, regenerate and delete.
+// One report's actions: view, share, export, copy, print, regenerate and delete.
 Menu {
     id: menu
 
@@ -29,9 +29,9 @@ Menu {
     TipItem {
         objectName: "shareItem"
         text: "Share\u2026"
-        enabled: false
-        tip: "Share links are not available in this version yet"
+        tip: "Share a link to this report"
         Accessible.name: "Share report"
+        onTriggered: menu.screen.shareRow(menu.row)
     }
     MenuSeparator {}
     TipItem {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Velto.AIReportSheets
 import Velto.AIReports
 import Velto.Components
 import Velto.Controls
@@ -72,6 +73,11 @@ Item {
                          : "No reports to select"
             Accessible.name: "Enter batch selection mode"
             onClicked: root.model.enterBatchMode()
+        }
+        AIReportCompareButton {
+            visible: !root.model.isBatchMode
+            visibleReportCount: root.model.rows.count
+            onClicked: root.model.openComparison()
         }
 
         HeaderButton {

@@ -10,6 +10,7 @@
 #include "ai/screen/ReportExportFlow.h"
 #include "ai/screen/ReportScreenTexts.h"
 #include "ai/screen/ReportTimeEntries.h"
+#include "ai/screen/sheets/AIReportSheetsPresenter.h"
 #include "models/AIReport.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -78,6 +79,8 @@ void AIReportsScreenModel::setSessionScope(const SessionScope &scope)
     m_scope = scope;
     if (m_sync)
         m_sync->setSessionScope(scope);
+    if (m_sheets)
+        m_sheets->setSessionScope(scope);
     m_criteria.workspaceId = scope.workspaceId();
     if (scope.workspaceId() != m_currentWorkspaceId) {
         m_currentWorkspaceId = scope.workspaceId();

@@ -18,6 +18,7 @@
 
 class AIReport;
 class AIReportContentModel;
+class AIReportSheetsPresenter;
 class AIReportService;
 class AIReportSyncService;
 class AIReportsRowModel;
@@ -44,6 +45,7 @@ class AIReportsScreenModel : public QObject {
     Q_MOC_INCLUDE("ai/report/AIReportContentModel.h")
     Q_MOC_INCLUDE("ai/screen/AIReportsRowModel.h")
     Q_MOC_INCLUDE("ai/screen/AIReportsStatusModel.h")
+    Q_MOC_INCLUDE("ai/screen/sheets/AIReportSheetsPresenter.h")
     Q_PROPERTY(AIReportsRowModel *rows READ rows CONSTANT)
     Q_PROPERTY(AIReportsStatusModel *status READ status CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
@@ -74,6 +76,8 @@ class AIReportsScreenModel : public QObject {
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY toastChanged)
     /// The save panel the exports ask (a QmlSavePanel in the program), for the view's host.
     Q_PROPERTY(QObject *savePanel READ savePanel CONSTANT)
+    /// The sharing, comparison and template sheets over this screen's store.
+    Q_PROPERTY(AIReportSheetsPresenter *sheets READ sheets CONSTANT)
 
 public:
     enum ExportFormat {
@@ -177,6 +181,11 @@ public:
     Q_INVOKABLE void syncPendingReportsNow();
     Q_INVOKABLE void checkConnectivity();
     Q_INVOKABLE void cancelGeneration();
+    // Sharing and comparing (AIReportsScreenSheets.cpp)
+    AIReportSheetsPresenter *sheets() const;
+    Q_INVOKABLE void shareRow(int row);
+    /// The comparison picker over the visible list.
+    Q_INVOKABLE void openComparison();
 
     /// Selects a stored report of the current workspace, also one the filters hide.
     bool selectReport(const QUuid &id);
@@ -238,4 +247,5 @@ private:
     bool m_appeared = false;
     QTimer m_countdown;
     std::vector<NotificationObservation> m_observations;
+    mutable QPointer<AIReportSheetsPresenter> m_sheets;
 };

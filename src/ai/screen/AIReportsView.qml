@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.AIReport
+import Velto.AIReportSheets
 import Velto.AIReports
 import Velto.Components
 import Velto.Controls
@@ -114,6 +115,11 @@ Rectangle {
         model: root.model
     }
 
+    AIReportSheetsHost {
+        anchors.fill: parent
+        presenter: root.model.sheets
+    }
+
     Loader {
         active: root.savePanel !== null
         sourceComponent: SavePanelHost { panel: root.savePanel }
@@ -122,7 +128,8 @@ Rectangle {
     // Escape ends a running generation while no sheet is open.
     Shortcut {
         sequence: "Esc"
-        enabled: root.model.status.showProgress && !root.sheetOpen
+        enabled: root.model.status.showProgress && !root.sheetOpen && root.model.sheets.sharing === null
+                 && root.model.sheets.picker === null && root.model.sheets.comparison === null
         onActivated: root.model.cancelGeneration()
     }
 }
