@@ -242,9 +242,11 @@ QCoro::Task<> AIReportSyncService::deleteReport(AIReport &report)
         // The delete stands here; the push archives the row once the backend answers.
         setLastError(AIReportSyncError::deleteFailed(failure));
         aiReportSyncLog() << "⚠️  " << m_lastError->message() << "; the archive is retried";
+        // The person who deleted it retries the archive, also for a teammate's report (which the
+        // backend then refuses, and the pull brings back).
         m_context.insert(SyncTombstone::make({.recordId = *supabaseId,
             .entityType = reportEntityName(),
-            .userId = held->userId(),
+            .userId = scope.userId().value_or(held->userId()),
             .workspaceId = held->workspaceId()}));
         removeReportLocally(id, u"delete AI report offline"_s);
         co_return;

@@ -233,6 +233,21 @@ private Q_SLOTS:
         // The message stays for the toast's time, then goes.
         bob->clock.advance(ReportDeletion::toastMs);
         QTRY_VERIFY(!bob->screen->showUndoToast());
+
+        // Offline it leaves, and Bob's own sync asks the backend, which refuses: it comes back.
+        bob->proxy.setOnline(false);
+        bob->screen->requestDelete(rowOf(*bob, annsReport));
+        bob->screen->confirmDelete();
+        QTRY_VERIFY(!bob->report(annsReport));
+        QVERIFY(!bob->screen->canUndo());
+        bob->proxy.setOnline(true);
+        bob->screen->syncPendingReportsNow();
+        QVERIFY(bob->settle());
+        QVERIFY(!bob->context().find<SyncTombstone>(annsReport));
+        bob->screen->refreshReports();
+        QVERIFY(bob->settle());
+        QCOMPARE(listed(*bob), QList<QUuid> {annsReport});
+        QVERIFY(!archivedOnServer(annsReport));
     }
 
     void undoSurvivesThePullOfEveryDevice()
