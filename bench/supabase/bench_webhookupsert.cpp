@@ -96,12 +96,14 @@ struct UpsertBench {
 
 UpsertBench *bench = nullptr;
 
+/// `count` starts and the log writes they leave behind, which the backend makes a moment later.
 double timeStarts(const QString &workspace, int count)
 {
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < count; ++i)
         bench->start(workspace);
+    bench->backend->webhooks().writeAttempts();
     return double(clock.nsecsElapsed());
 }
 
@@ -160,7 +162,7 @@ int main(int argc, char **argv)
     const double without = secondsOf("BM_StartWithoutHooks");
     const double with = secondsOf("BM_StartWithTwentyHooks");
     if (without > 0 && with > 0) {
-        const double ratio = medianPairedRatio(21, 30);
+        const double ratio = medianPairedRatio(21, 50);
         std::printf("upsert_time_entry starting a timer, 20 active hooks / none: %.2f x (median of 21 paired "
                     "rounds; budget 1.2 x)\n",
             ratio);

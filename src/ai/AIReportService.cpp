@@ -60,13 +60,18 @@ QCoro::Task<AIReport *> AIReportService::generate(AIReportGenerationRequest requ
     }
     QPointer<AIReportService> self(this);
     setGenerationInProgress(true);
+    // The run stops for the caller's token and for cancelCurrentGeneration() alike.
+    const CancellationToken run;
+    m_runToken = run;
+    const QMetaObject::Connection follow = token.onCancelled(this, [run] { run.cancel(); });
     AIReport *report = nullptr;
     std::exception_ptr failure;
     try {
-        report = co_await runGeneration(std::move(request), context, allowRetry, forceRefresh, token);
+        report = co_await runGeneration(std::move(request), context, allowRetry, forceRefresh, run);
     } catch (...) {
         failure = std::current_exception();
     }
+    QObject::disconnect(follow);
     // The last action of every way out, so a caller resuming finds the service free.
     if (self)
         setGenerationInProgress(false);
@@ -114,6 +119,8 @@ QCoro::Task<AIReport *> AIReportService::runGeneration(AIReportGenerationRequest
         }
         if (!self)
             co_return nullptr;
+        if (token.isCancelled())
+            throw AIReportError::cancelled();
         std::optional<AIReportError> error;
         try {
             std::rethrow_exception(failure);
@@ -138,10 +145,13 @@ QCoro::Task<AIReport *> AIReportService::runGeneration(AIReportGenerationRequest
         setRetryAttemptCount(attempt);
         const double delay = 2.0 * double(1 << (attempt - 1));
         setProgressStage(AIReportProgressStage::retrying(attempt, maxAttempts, delay));
-        // A cancelled wait ends at once; the next attempt starts anyway.
-        co_await Waits::sleepFor(m_clock, std::chrono::milliseconds(qint64(delay * 1000)), token);
+        // A cancelled wait ends the generation at once.
+        const bool waited
+            = co_await Waits::sleepFor(m_clock, std::chrono::milliseconds(qint64(delay * 1000)), token);
         if (!self)
             co_return nullptr;
+        if (!waited || token.isCancelled())
+            throw AIReportError::cancelled();
     }
 }
 
@@ -186,6 +196,16 @@ void AIReportService::setSignedInUser(const std::optional<QUuid> &userId)
     ++m_userEpoch;
     m_cache->clear();
     m_queue->clear();
+}
+
+void AIReportService::cancelCurrentGeneration()
+{
+    if (!m_progressStage.isActive())
+        return;
+    m_runToken.cancel();
+    const AIReportError cancelled = AIReportError::cancelled();
+    setLastError(cancelled);
+    setProgressStage(AIReportProgressStage::failed(cancelled));
 }
 
 void AIReportService::setPendingPreset(const std::optional<NeloReportPreset> &preset)

@@ -60,6 +60,10 @@ public:
     /// Another person signed in (or nobody is): cached and queued reports were theirs and go,
     /// and a generation still running for the one before stores nothing.
     void setSignedInUser(const std::optional<QUuid> &userId);
+    /// Ends the running generation: its waits end with the cancellation error, nothing it fetches
+    /// is stored and no report is announced. The stage shows the cancellation at once. A job the
+    /// backend already took may still finish there; its report comes with a later pull.
+    void cancelCurrentGeneration();
 
     const AIReportProgressStage &progressStage() const { return m_progressStage; }
     QString progressText() const { return m_progressStage.displayText(); }
@@ -135,4 +139,6 @@ private:
     /// Moves at every change of user: a generation begun before it stores nothing.
     quint64 m_userEpoch = 0;
     quint64 m_attemptEpoch = 0;
+    /// Cancelled by cancelCurrentGeneration(); a new one for every generation.
+    CancellationToken m_runToken;
 };

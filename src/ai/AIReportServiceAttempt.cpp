@@ -44,7 +44,7 @@ QCoro::Task<AIReport *> AIReportService::runGenerationAttempt(
     setProgressStage(AIReportProgressStage::Kind::Authenticating);
     const bool reachable = co_await AIReportRequestChecks::checkBackendReachable(
         m_client->transport(), m_client->url(), m_client->anonKey());
-    if (!self)
+    if (!self || token.isCancelled())
         throw AIReportError::cancelled();
     if (!reachable)
         throw fail(AIReportError::offline());
@@ -53,7 +53,7 @@ QCoro::Task<AIReport *> AIReportService::runGenerationAttempt(
     try {
         session = co_await m_client->auth().session();
     } catch (const std::exception &error) {
-        if (!self)
+        if (!self || token.isCancelled())
             throw AIReportError::cancelled();
         const auto *supabase = dynamic_cast<const SupabaseError *>(&error);
         veltoWarning(lcAIReportService, "AIReportService")
@@ -61,7 +61,7 @@ QCoro::Task<AIReport *> AIReportService::runGenerationAttempt(
             << (supabase ? supabase->message() : QString::fromUtf8(error.what()));
         throw fail(AIReportError::notAuthenticated());
     }
-    if (!self)
+    if (!self || token.isCancelled())
         throw AIReportError::cancelled();
     const qint64 nowSeconds = m_clock->now().toSecsSinceEpoch();
     if (session.expiresAt < nowSeconds) {
@@ -81,13 +81,13 @@ QCoro::Task<AIReport *> AIReportService::runGenerationAttempt(
     try {
         response = co_await m_client->transport().send(http);
     } catch (const SupabaseError &error) {
-        if (!self)
+        if (!self || token.isCancelled())
             throw AIReportError::cancelled();
         if (error.kind() == SupabaseError::Kind::Timeout)
             throw fail(AIReportError::timeout());
         throw fail(AIReportError::networkError(transportText(error)));
     }
-    if (!self)
+    if (!self || token.isCancelled())
         throw AIReportError::cancelled();
     // Status and size only: the body is the report itself.
     veltoLog(lcAIReportService, "AIReportService")
@@ -118,7 +118,7 @@ QCoro::Task<AIReport *> AIReportService::handleGenerationAnswer(const AIReportGe
     if (response.jobId) {
         QPointer<AIReportService> self(this);
         const RemoteAIReport row = co_await waitForReportJob(*response.jobId, accessToken, token);
-        if (!self)
+        if (!self || token.isCancelled())
             throw AIReportError::cancelled();
         co_return storeGeneratedReport(row, request, context, facts);
     }
@@ -137,7 +137,7 @@ QCoro::Task<RemoteAIReport> AIReportService::waitForReportJob(
         if (token.isCancelled())
             throw AIReportError::cancelled();
         const AIReportJobStatus status = co_await fetchReportJobStatus(jobId, accessToken);
-        if (!self)
+        if (!self || token.isCancelled())
             throw AIReportError::cancelled();
         // Exact texts: "Completed" is a job still running.
         if (status.status == u"completed"_s) {

@@ -15,6 +15,7 @@ import Velto.Estimates
 import Velto.Rules
 import Velto.Reports.Summary
 import Velto.AIReport
+import Velto.AIReports
 import Velto.Assistant
 import Velto.Workspace
 
@@ -106,6 +107,27 @@ ApplicationWindow {
             model: window.app.team.model
             section: window.app.mainWindowModel.navigation.workspaceSectionName
             onSectionRequested: key => window.app.mainWindowModel.navigation.selectWorkspaceSection(key)
+            externalWorkContent: externalWorkPanelContent
+            linearManageSheet: Component {
+                WorkManagementIntegrationManageSheet {
+                    environment: window.app.externalWork
+                    provider: "linear"
+                }
+            }
+            asanaManageSheet: Component {
+                WorkManagementIntegrationManageSheet {
+                    environment: window.app.externalWork
+                    provider: "asana"
+                }
+            }
+        }
+    }
+
+    Component {
+        id: externalWorkPanelContent
+
+        ExternalWorkPanelView {
+            environment: window.app.externalWork
         }
     }
 
@@ -120,8 +142,10 @@ ApplicationWindow {
     Component {
         id: reportsContent
 
-        AIReportsInterimView {
+        AIReportsView {
             model: window.app.aiReportsList
+            savePanel: window.app.aiReportsList.savePanel
+            sheetOpen: window.app.reportSheetPresenter !== null && window.app.reportSheetPresenter.sheet !== null
         }
     }
 
@@ -157,6 +181,7 @@ ApplicationWindow {
                 "Rules": rulesContent,
                 "Invoices": invoicesContent,
                 "Workspace": teamContent,
+                "External Work": externalWorkPanelContent,
                 "Reports": reportsContent
             })
             commandPalette: Component {

@@ -4,7 +4,8 @@
 #include "ai/AIReportService.h"
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/chat/AssistantEnvironment.h"
-#include "ai/report/AIReportsListModel.h"
+#include "ai/screen/AIReportsScreenModel.h"
+#include "ai/settings/AISettingsTabModel.h"
 #include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppAssistant.h"
 #include "app/AppCommands.h"
@@ -34,6 +35,7 @@
 #include "models/Project.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/calendar/DesktopEventStore.h"
+#include "platform/documents/SavePanel.h"
 #include "platform/errorreporting/ErrorReporting.h"
 #include "platform/floatingpanel/FloatingPanelLayer.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -64,6 +66,7 @@
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/controls/ControlKitStyle.h"
 #include "ui/settings/SettingsEnvironment.h"
+#include "ui/settings/SettingsTabs.h"
 #include "ui/shell/IdlePromptModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/NewTaskSheetPrefill.h"
@@ -80,6 +83,7 @@
 #include "ui/tracking/tasklist/TaskListModel.h"
 #include "ui/tracking/workspace/TrackingLedgerSession.h"
 #include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
+#include "ui/workmanagement/ExternalWorkEnvironment.h"
 #include "voice/VoiceTrace.h"
 #include "workmanagement/WorkManagementService.h"
 
@@ -203,6 +207,7 @@ VeltoApp::~VeltoApp()
     delete m_editorEnvironment;
     delete m_newTaskSheetPresenter;
     delete m_externalWorkAssociationPresenter;
+    delete m_externalWork;
     delete m_invoiceListEnvironment;
     delete m_invoiceDetailEnvironment;
     delete m_sendInvoiceSheetPresenter;
@@ -503,12 +508,6 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; });
     m_estimates = new EstimatesEnvironment(
         {&container->mainContext(), m_services->authController(), shared.client, nullptr, nullptr}, this);
-    auto *reportsList = new AIReportsListModel(
-        container->mainContext(),
-        [estimatesAuth] { return estimatesAuth ? estimatesAuth->workspaceId() : std::nullopt; }, this);
-    connect(m_services->authController(), &AuthController::workspaceIdChanged, reportsList,
-        &AIReportsListModel::reload);
-    m_aiReportsList = reportsList;
     auto *sheets = new SheetFactory(
         {&container->mainContext(), m_clock, m_settings, m_notificationCenter, m_services->authController(),
             m_services->releaseFlagService(), m_services->taxonomySyncService(), m_services->timerEngine(),
@@ -525,6 +524,10 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_invoiceListEnvironment = createInvoiceListEnvironment(container->mainContext());
     m_invoices = createInvoicesEnvironment(container->mainContext());
     m_team = createTeamEnvironment();
+    m_externalWork = new ExternalWorkEnvironment(
+        {&container->mainContext(), m_services->authController(), m_services->releaseFlagService(),
+            m_workManagement, m_services->timerEngine(), m_notificationCenter, {}, m_clock},
+        this);
     m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
     // One calendar service for the ledger and every palette. Its store asks the session bus, so it
@@ -559,9 +562,11 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     clients.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
     clients.invoiceSheet = newInvoiceSheetDependencies(container->mainContext());
     m_clientsEnvironment = new ClientsEnvironment(std::move(clients), this);
-    m_summaryEnvironment = new SummaryEnvironment(
-        {&container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter},
-        this);
+    SummaryWorkspaceModel::Services summary {
+        &container->mainContext(), m_services->authController(), m_settings, m_clock, m_notificationCenter};
+    summary.timer = m_services->timerEngine();
+    summary.backend = shared.client;
+    m_summaryEnvironment = new SummaryEnvironment(std::move(summary), this);
     TaskAssociationServices associations;
     associations.workManagement = m_workManagement;
     associations.releaseFlags = m_services->releaseFlagService();
@@ -603,6 +608,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();
     });
+    m_aiReportsList = createAIReportsScreen(container->mainContext(), *shared.client);
     m_signedIn = m_services->authController()->isSignedIn();
     attachAIReports(container->mainContext());
     m_assistantEnvironment = createAppAssistant(
@@ -736,6 +742,27 @@ QObject *VeltoApp::createReportSheetPresenter(ModelContext &context)
     return presenter;
 }
 
+QObject *VeltoApp::createAIReportsScreen(ModelContext &context, SupabaseClient &client)
+{
+    AIReportsScreenModel::Dependencies deps;
+    deps.context = &context;
+    deps.client = &client;
+    deps.reports = m_aiReports->service();
+    deps.center = m_notificationCenter;
+    deps.settings = m_settings;
+    deps.clock = m_clock;
+    deps.savePanel = new QmlSavePanel(this);
+    deps.sheetShown
+        = [presenter = QPointer(static_cast<ReportGenerationSheetPresenter *>(m_reportSheetPresenter))] {
+              return presenter && presenter->sheet();
+          };
+    auto *screen = new AIReportsScreenModel(std::move(deps), this);
+    screen->setSessionScope(m_sessionHandOvers->scope());
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, screen,
+        &AIReportsScreenModel::setSessionScope);
+    return screen;
+}
+
 QObject *VeltoApp::settingsEnvironment() const
 {
     return m_settingsEnvironment;
@@ -761,7 +788,9 @@ SettingsEnvironment *VeltoApp::makeSettingsEnvironment(ModelContext &context)
     services.backendUrl = sharedBackendClient()->url();
     services.buildNumber = QStringLiteral(VELTO_BUILD_NUMBER);
     services.backupView = QUrl(u"qrc:/qt/qml/Velto/App/backup/BackupSettingsView.qml"_s);
-    return new SettingsEnvironment(std::move(services), this);
+    auto *environment = new SettingsEnvironment(std::move(services), this);
+    AISettingsTabModel::addTab(*environment->tabs());
+    return environment;
 }
 
 void VeltoApp::attachAIReports(ModelContext &context)

@@ -82,6 +82,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *activityRules READ activityRules NOTIFY readyChanged)
     Q_PROPERTY(QObject *invoices READ invoices NOTIFY readyChanged)
     Q_PROPERTY(QObject *team READ team NOTIFY readyChanged)
+    Q_PROPERTY(QObject *externalWork READ externalWork NOTIFY readyChanged)
     Q_PROPERTY(QObject *aiReportsList READ aiReportsList NOTIFY readyChanged)
     Q_PROPERTY(QObject *assistantEnvironment READ assistantEnvironment NOTIFY readyChanged)
     Q_PROPERTY(QObject *newTaskSheetPresenter READ newTaskSheetPresenter NOTIFY readyChanged)
@@ -181,6 +182,8 @@ public:
     QObject *activityRules() const { return m_activityRules; }
     QObject *invoices() const { return m_invoices; }
     QObject *team() const { return m_team; }
+    /// What the External Work screen and the integration manage sheets are made with.
+    QObject *externalWork() const { return m_externalWork; }
     QObject *aiReportsList() const { return m_aiReportsList; }
     QObject *assistantEnvironment() const { return m_assistantEnvironment; }
     QObject *newTaskSheetPresenter() const { return m_newTaskSheetPresenter; }
@@ -230,6 +233,7 @@ private:
     /// The invoice detail, with the send sheet it opens.
     QObject *createInvoiceDetailEnvironment(ModelContext &context, SupabaseClient &client);
     QObject *createReportSheetPresenter(ModelContext &context);
+    QObject *createAIReportsScreen(ModelContext &context, SupabaseClient &client);
     void makeCommandPaletteLauncher();
     SettingsEnvironment *makeSettingsEnvironment(ModelContext &context);
     AIReportSystemIntegration *makeAIReports();
@@ -286,6 +290,7 @@ private:
     QObject *m_activityRules = nullptr;
     QObject *m_invoices = nullptr;
     QObject *m_team = nullptr;
+    QObject *m_externalWork = nullptr;
     QObject *m_aiReportsList = nullptr;
     QObject *m_assistantEnvironment = nullptr;
     std::unique_ptr<StoreEstimateSource> m_estimateSource;

@@ -158,8 +158,6 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
 {
     if (!belongsToSignedInUser(change))
         return false;
-    if (change.row() && (!m_lastSeenChangeAt || *m_lastSeenChangeAt < change.row()->updatedAt))
-        m_lastSeenChangeAt = change.row()->updatedAt;
     bool runningStateChanged = false;
     bool detailsChanged = false;
     bool storeChanged = true;
@@ -324,9 +322,20 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     if (!self)
         co_return;
     // The first pull of the scope is where the catch-up of deletes starts from; a launch that
-    // could not pull (offline) leaves it to the first catch-up.
-    if (!m_deletesCheckedAt && service)
-        m_deletesCheckedAt = service->lastAnswerServerTime().addMSecs(-pulling.elapsed());
+    // could not pull (offline) leaves it to the first catch-up. An older entry deleted while this
+    // device was away (closed, signed out) lies outside the pull's window: the server's list of
+    // deletes since this user's last check shows it.
+    if (!m_deletesCheckedAt && service) {
+        const QDateTime pulledAt = service->lastAnswerServerTime().addMSecs(-pulling.elapsed());
+        if (const std::optional<QDateTime> stored = storedDeletesMark(*userId);
+            stored && *stored < pulledAt) {
+            m_deletesCheckedAt = stored;
+            co_await catchUpDeletes(*userId);
+            if (!self)
+                co_return;
+        } else
+            markDeletesChecked(*userId, pulledAt);
+    }
     if (restored && lookedUp)
         RestoredStoreLookup::finish(storePath);
 }
@@ -348,6 +357,8 @@ QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPu
     const SessionScope scope = m_engine.sessionScope();
     QList<RemoteTimeEntryRow> rows;
     std::exception_ptr failure;
+    QElapsedTimer pulling;
+    pulling.start();
     try {
         rows = co_await std::move(pull);
     } catch (...) {
@@ -363,6 +374,21 @@ QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPu
         std::reverse(rows.begin(), rows.end());
     if (applyPulledRows(rows, userId))
         uploadProjectRepairsSoon();
+    // Only a pull sees every change made before it: a single row (the running one, a realtime
+    // change after a reconnect) may be newer than changes this device has not heard yet, and a
+    // catch-up from there would skip them. The pull's start on the server's clock is no later than
+    // its last answer's Date less the time it took.
+    QDateTime seenThrough;
+    if (const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService()) {
+        if (const std::optional<QDateTime> date = service->lastAnswerDate())
+            seenThrough = date->addMSecs(-pulling.elapsed());
+    }
+    for (const RemoteTimeEntryRow &row : std::as_const(rows)) {
+        if (row.userId == userId && (!seenThrough.isValid() || seenThrough < row.updatedAt))
+            seenThrough = row.updatedAt;
+    }
+    if (seenThrough.isValid() && (!m_lastSeenChangeAt || *m_lastSeenChangeAt < seenThrough))
+        m_lastSeenChangeAt = seenThrough;
     co_return rows;
 }
 

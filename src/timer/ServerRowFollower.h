@@ -101,6 +101,10 @@ private:
     /// After an outage: asks the server which entries it deleted since the last check and removes
     /// those held here that nothing changed since (the delete rule). Saves and notifies.
     QCoro::Task<> catchUpDeletes(QUuid userId);
+    /// Keeps when the deletes were last known, and stores it for the user: a later launch or
+    /// sign-in asks from there for the deletes made while this device was away.
+    void markDeletesChecked(const QUuid &userId, const QDateTime &at);
+    std::optional<QDateTime> storedDeletesMark(const QUuid &userId) const;
     /// The rows changed since the last one seen (the recent rows when none was), then the deletes.
     QCoro::Task<> catchUpAfterOutage(QUuid userId, std::optional<QUuid> workspaceId);
     /// Applies one change through `merge`, which may serve a whole pull; answers whether the store
@@ -136,7 +140,7 @@ private:
     void applyRealtimeBatch();
     QList<QueuedChange> m_realtimeQueue;
     bool m_realtimeBatchScheduled = false;
-    /// The latest change time of a server row seen, where a catch-up pull starts.
+    /// The latest change time of a row a pull read, where a catch-up pull starts.
     std::optional<QDateTime> m_lastSeenChangeAt;
     /// When (on the server's clock) the deletes were last known: the scope's first pull, then each
     /// catch-up after an outage.

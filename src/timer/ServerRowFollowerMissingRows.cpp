@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 
 #include "models/TimeEntry.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
@@ -25,6 +27,8 @@ namespace {
 constexpr qint64 deleteCheckOverlapMs = 60 * 1000;
 /// Rows a catch-up pulls when the scope has not pulled yet.
 constexpr int recentPullLimit = 500;
+/// Per user: when (on the server's clock) this device last knew every delete.
+const QString deletesCheckedAtKey = QStringLiteral("timeEntryDeletesCheckedAt");
 } // namespace
 
 QSet<QUuid> ServerRowFollower::agreedEntries(
@@ -186,8 +190,8 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
         co_return;
     // The server's own time of the answer, less the wait: this device's clock may have jumped since
     // the offset was last estimated, and a mark ahead of the server's time would hide later deletes.
-    if (service)
-        m_deletesCheckedAt = service->lastAnswerServerTime().addMSecs(-asking.elapsed());
+    const QDateTime checkedAt = service ? service->lastAnswerServerTime().addMSecs(-asking.elapsed()) : since;
+    m_deletesCheckedAt = checkedAt;
     ModelContext &context = m_engine.modelContext();
     int removed = 0;
     for (const RemoteTimeEntryRow &row : std::as_const(deleted)) {
@@ -209,4 +213,21 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
         m_engine.postTimeEntriesChanged(m_engine.now());
         m_engine.reconcileLiveActivity();
     }
+    // Stored once the removals are saved: a mark ahead of the store would hide them for good.
+    markDeletesChecked(userId, checkedAt);
+}
+
+void ServerRowFollower::markDeletesChecked(const QUuid &userId, const QDateTime &at)
+{
+    m_deletesCheckedAt = at;
+    if (Settings *settings = m_engine.environment().settings)
+        settings->setValue(Settings::userKey(deletesCheckedAtKey, userId), Iso8601::withMilliseconds(at));
+}
+
+std::optional<QDateTime> ServerRowFollower::storedDeletesMark(const QUuid &userId) const
+{
+    const Settings *settings = m_engine.environment().settings;
+    const std::optional<QString> text
+        = settings ? settings->text(Settings::userKey(deletesCheckedAtKey, userId)) : std::nullopt;
+    return text ? Iso8601::parse(*text) : std::nullopt;
 }

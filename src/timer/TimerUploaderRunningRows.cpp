@@ -268,17 +268,35 @@ void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeo
             if (marked)
                 ref.get()->setNeedsSync(false);
             // The server's row first: a stop the person made elsewhere wins over an end guessed here.
-            const CatchUp caught = co_await self->catchUpWithServerRow(ref);
+            CatchUp caught = co_await self->catchUpWithServerRow(ref);
             TimeEntry *entry = ref.get();
             if (entry && marked && entry->isRunning())
                 entry->setNeedsSync(true);
             if (!self || !entry || caught == CatchUp::Unavailable)
                 co_return;
+            const QString reason = u"another device's newer running timer"_s;
             if (entry->isRunning() && self->m_engine.currentEntry() != entry) {
                 entry->setNeedsSync(true);
-                if (!self->autoCloseStaleRunningEntry(
-                        *entry, takeoverStart, u"another device's newer running timer"_s))
-                    co_return;
+                if (!self->autoCloseStaleRunningEntry(*entry, takeoverStart, reason)) {
+                    // This clock has not passed the entry's start yet (it began ahead of this clock,
+                    // or just now): it closes once it has, rather than run on where nothing shows or
+                    // uploads it.
+                    const SessionScope scope = self->m_engine.sessionScope();
+                    const qint64 waitMs
+                        = std::max<qint64>(self->m_engine.now().msecsTo(entry->startedAt()), 0) + 1000;
+                    const bool waited = co_await Waits::sleepFor(
+                        self->m_engine.environment().clock, std::chrono::milliseconds(waitMs), token);
+                    if (!waited || !self || !scope.isCurrent() || !ref.get())
+                        co_return;
+                    // The server's row again: a stop made elsewhere meanwhile still wins.
+                    caught = co_await self->catchUpWithServerRow(ref);
+                    entry = ref.get();
+                    if (!self || !entry || caught == CatchUp::Unavailable)
+                        co_return;
+                    if (entry->isRunning() && self->m_engine.currentEntry() != entry
+                        && !self->autoCloseStaleRunningEntry(*entry, takeoverStart, reason))
+                        co_return;
+                }
             }
             if (!entry->needsSync())
                 co_return;

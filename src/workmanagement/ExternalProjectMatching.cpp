@@ -21,26 +21,43 @@ QString normalizedProjectName(const QString &name)
 std::vector<Project *> inferredProjectCandidates(
     const std::optional<WorkManagementExternalIssueProject> &source, const std::vector<Project *> &linkable)
 {
+    return candidatesForKey(sourceKey(source), keyedProjects(linkable));
+}
+
+std::vector<KeyedProject> keyedProjects(const std::vector<Project *> &linkable)
+{
+    std::vector<KeyedProject> keyed;
+    keyed.reserve(linkable.size());
+    for (Project *project : linkable)
+        keyed.push_back({project, normalizedProjectName(project->name())});
+    return keyed;
+}
+
+QString sourceKey(const std::optional<WorkManagementExternalIssueProject> &source)
+{
     if (!source || !source->name)
         return {};
-    const QString key = normalizedProjectName(source->name->trimmed());
+    return normalizedProjectName(source->name->trimmed());
+}
+
+std::vector<Project *> candidatesForKey(const QString &key, const std::vector<KeyedProject> &linkable)
+{
     if (key.isEmpty())
         return {};
-
     std::vector<Project *> exact;
-    for (Project *project : linkable) {
-        if (normalizedProjectName(project->name()) == key)
-            exact.push_back(project);
+    for (const KeyedProject &keyed : linkable) {
+        if (keyed.key == key)
+            exact.push_back(keyed.project);
     }
     if (exact.size() == 1)
         return exact;
 
     std::vector<Project *> contained;
     if (key.size() >= containmentMinimumLength) {
-        for (Project *project : linkable) {
-            const QString name = normalizedProjectName(project->name());
-            if (name.size() >= containmentMinimumLength && (key.contains(name) || name.contains(key)))
-                contained.push_back(project);
+        for (const KeyedProject &keyed : linkable) {
+            if (keyed.key.size() >= containmentMinimumLength
+                && (key.contains(keyed.key) || keyed.key.contains(key)))
+                contained.push_back(keyed.project);
         }
     }
     if (contained.size() == 1)

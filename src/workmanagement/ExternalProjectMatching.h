@@ -25,6 +25,17 @@ QString normalizedProjectName(const QString &name);
 std::vector<Project *> inferredProjectCandidates(
     const std::optional<WorkManagementExternalIssueProject> &source, const std::vector<Project *> &linkable);
 
+/// A project with the matching form of its name, worked out once for many items.
+struct KeyedProject {
+    Project *project = nullptr;
+    QString key;
+};
+std::vector<KeyedProject> keyedProjects(const std::vector<Project *> &linkable);
+/// The source project's matching key: its trimmed name normalised; empty without a name.
+QString sourceKey(const std::optional<WorkManagementExternalIssueProject> &source);
+/// inferredProjectCandidates() for a key already normalised.
+std::vector<Project *> candidatesForKey(const QString &key, const std::vector<KeyedProject> &linkable);
+
 /// "Client · Project", or the project's name alone when it has no client with a name.
 QString projectLabel(const Project &project);
 

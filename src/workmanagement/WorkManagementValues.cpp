@@ -81,6 +81,15 @@ const WorkManagementExternalTeam *WorkManagementExternalProject::parent() const
     return teams && !teams->nodes.isEmpty() ? &teams->nodes.first() : nullptr;
 }
 
+QString WorkManagementExternalProject::optionLabel() const
+{
+    if (const WorkManagementExternalTeam *team = parent(); team && !team->name.isEmpty())
+        return name + QStringLiteral(" · ") + team->name;
+    if (state && !state->isEmpty())
+        return name + QStringLiteral(" · ") + *state;
+    return name;
+}
+
 WorkManagementExternalProject WorkManagementExternalProject::fromJson(const QJsonValue &json)
 {
     const WorkManagementJsonReader row(json);

@@ -71,6 +71,8 @@ struct WorkManagementExternalProject {
 
     /// The first team, which a saved link names as the project's parent.
     const WorkManagementExternalTeam *parent() const;
+    /// What pickers show: "Name · First team", else "Name · State", else the name alone.
+    QString optionLabel() const;
 
     bool operator==(const WorkManagementExternalProject &) const = default;
     static WorkManagementExternalProject fromJson(const QJsonValue &json);

@@ -240,29 +240,36 @@ void TeamModelsTest::integrationRows_data()
     QTest::addColumn<QString>("account");
     QTest::addColumn<FlagMap>("flags");
     QTest::addColumn<bool>("manages");
+    // Provider states: "" not loaded, "connected", "unconfigured", "ready".
+    QTest::addColumn<QStringList>("providerStates");
     QTest::addColumn<QStringList>("statuses");
     QTest::addColumn<QString>("accountLabel");
     QTest::addColumn<QString>("zapierAvailability");
     QTest::addColumn<QStringList>("disabled");
     const QList<WorkspaceWebhook> hooks;
     QTest::addRow("nothing loaded, owner")
-        << QString() << FlagMap() << true
-        << QStringList {u"Not connected"_s, u"Needs setup"_s, u"Needs setup"_s, u"Connected"_s,
-               u"Connected"_s}
-        << u"No connected account"_s << u"1 active"_s << QStringList {u"0"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s};
+        << QString() << FlagMap() << true << QStringList {QString(), QString()}
+        << QStringList {u"Not connected"_s, u"Checking"_s, u"Checking"_s, u"Connected"_s, u"Connected"_s}
+        << u"No connected account"_s << u"1 active"_s << QStringList {u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
     QTest::addRow("ten characters shown whole, linear off")
         << u"acct_12345"_s << FlagMap {{u"linear_integration"_s, false}} << true
-        << QStringList {u"Connected"_s, u"Unavailable"_s, u"Needs setup"_s, u"Connected"_s, u"Connected"_s}
-        << u"acct_12345"_s << u"1 active"_s << QStringList {u"0"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s};
+        << QStringList {u"connected"_s, u"ready"_s}
+        << QStringList {u"Connected"_s, u"Unavailable"_s, u"Ready"_s, u"Connected"_s, u"Connected"_s}
+        << u"acct_12345"_s << u"1 active"_s << QStringList {u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+    QTest::addRow("asana off disables only its row")
+        << u"acct_12345"_s << FlagMap {{u"asana_integration"_s, false}} << true
+        << QStringList {u"connected"_s, u"unconfigured"_s}
+        << QStringList {u"Connected"_s, u"Connected"_s, u"Needs setup"_s, u"Connected"_s, u"Connected"_s}
+        << u"acct_12345"_s << u"1 active"_s << QStringList {u"0"_s, u"0"_s, u"1"_s, u"0"_s, u"0"_s};
     QTest::addRow("eleven characters end in six, member")
-        << u"acct_123456"_s << FlagMap() << false
-        << QStringList {u"Connected"_s, u"Needs setup"_s, u"Needs setup"_s, u"Connected"_s, u"Connected"_s}
+        << u"acct_123456"_s << FlagMap() << false << QStringList {u"unconfigured"_s, QString()}
+        << QStringList {u"Connected"_s, u"Needs setup"_s, u"Checking"_s, u"Connected"_s, u"Connected"_s}
         << u"\u2026123456"_s << u"1 active"_s << QStringList {u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s};
-    QTest::addRow("only spaces") << u"   "_s << FlagMap() << true
-                                 << QStringList {u"Connected"_s, u"Needs setup"_s, u"Needs setup"_s,
-                                        u"Connected"_s, u"Connected"_s}
+    QTest::addRow("only spaces") << u"   "_s << FlagMap() << true << QStringList {QString(), QString()}
+                                 << QStringList {u"Connected"_s, u"Checking"_s, u"Checking"_s, u"Connected"_s,
+                                        u"Connected"_s}
                                  << u"No connected account"_s << u"1 active"_s
-                                 << QStringList {u"0"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s};
+                                 << QStringList {u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
 }
 
 void TeamModelsTest::integrationRows()
@@ -270,6 +277,7 @@ void TeamModelsTest::integrationRows()
     QFETCH(QString, account);
     QFETCH(FlagMap, flags);
     QFETCH(bool, manages);
+    QFETCH(QStringList, providerStates);
     QFETCH(QStringList, statuses);
     QFETCH(QString, accountLabel);
     QFETCH(QString, zapierAvailability);
@@ -279,6 +287,18 @@ void TeamModelsTest::integrationRows()
         in.stripeConnectedAccountId = account;
     in.flags = flags;
     in.managesWorkspace = manages;
+    const auto state = [](const QString &kind) -> std::optional<WorkManagementProviderState> {
+        if (kind.isEmpty())
+            return std::nullopt;
+        WorkManagementProviderState s;
+        s.connected = kind == u"connected"_s;
+        s.enabled = true;
+        s.connectConfigured = kind != u"unconfigured"_s;
+        s.callbackImplemented = true;
+        return s;
+    };
+    in.linearState = state(providerStates.at(0));
+    in.asanaState = state(providerStates.at(1));
     const auto hook = [](const QString &url, bool active) {
         WorkspaceWebhook h;
         h.id = QUuid::createUuid();
@@ -304,7 +324,8 @@ void TeamModelsTest::integrationRows()
     QCOMPARE(rows.at(4).columns.flag, u"1 active"_s);
     QCOMPARE(rows.at(1).columns.project, u"0 mapped"_s);
     QCOMPARE(rows.at(1).columns.picker, u"Enabled"_s);
-    QCOMPARE(rows.at(1).columns.flag, flags.isEmpty() ? u"Available"_s : u"Unavailable"_s);
+    QCOMPARE(rows.at(1).columns.flag,
+        flags.value(u"linear_integration"_s, true) ? u"Available"_s : u"Unavailable"_s);
     QCOMPARE(rows.at(1).columns.labelledValues().last().first, u"Availability"_s);
 }
 
@@ -316,6 +337,13 @@ void TeamModelsTest::webhookSaveChecksTheAddress()
     auto model = f.integrations();
     awaitBlocking(model->loadIntegrations());
     QCOMPARE(model->webhooks().size(), 1);
+    // Linear's and Asana's Manage open their manage sheet, one at a time; Done closes it.
+    model->runRowAction(u"linear"_s);
+    QVERIFY(model->showLinearManage() && !model->showAsanaManage());
+    model->runRowAction(u"asana"_s);
+    QVERIFY(!model->showLinearManage() && model->showAsanaManage());
+    model->closeManageSheet();
+    QVERIFY(!model->showLinearManage() && !model->showAsanaManage());
     model->runRowAction(u"raw"_s);
     QVERIFY(model->showRawWebhookSetup());
     for (const QString &bad : {u"http://n8n.example.com/h"_s, u"https:foo"_s, u"httpsx://x.com"_s}) {
@@ -385,6 +413,8 @@ void TeamModelsTest::webhookChangesRefusedToAMember()
     awaitBlocking(model->saveWebhook(u"https://n8n.example.com/two"_s, u"raw"_s));
     QVERIFY(!model->integrationError().isEmpty());
     QCOMPARE(f.auth.count(u"SELECT count(*) FROM webhook_subscriptions"_s), 1);
+    model->runRowAction(u"linear"_s);
+    QVERIFY(!model->showLinearManage());
     // The member still reads the rows and logs, and reads no payments account.
     QCOMPARE(WorkspaceIntegrations::paymentsAccountLabel(model->stripeConnectedAccountId()),
         u"No connected account"_s);

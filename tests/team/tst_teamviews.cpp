@@ -65,6 +65,25 @@ class TeamViewsTest : public QObject {
         return KitViewFixture::find(view.contentItem(), name);
     }
 
+    /// The sheet lies inside the window; `scrolls` says whether its form has more than it shows.
+    static void verifySheetFits(QQuickView &view, const QString &name, bool scrolls)
+    {
+        QQuickItem *sheet = inOverlay(view, name);
+        QVERIFY(sheet);
+        const QRectF box = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+        QVERIFY2(QRectF(0, 0, view.width(), view.height()).contains(box),
+            qPrintable(u"%1 at %2,%3 %4x%5"_s.arg(name)
+                           .arg(box.x())
+                           .arg(box.y())
+                           .arg(box.width())
+                           .arg(box.height())));
+        QQuickItem *body = KitViewFixture::find(sheet, u"sheetBody"_s);
+        QVERIFY(body);
+        const qreal content = body->property("contentHeight").toReal();
+        QVERIFY2((content > body->height()) == scrolls,
+            qPrintable(u"%1: form %2 in %3"_s.arg(name).arg(content).arg(body->height())));
+    }
+
     void capture(QQuickView &view, const QString &name, bool dark)
     {
         KitViewFixture::save(view, u"team-%1-%2.png"_s.arg(name, dark ? u"dark"_s : u"light"_s));
@@ -201,12 +220,19 @@ private Q_SLOTS:
             QTest::keyClick(view.get(), Qt::Key_Tab);
             QTest::keyClick(view.get(), Qt::Key_Space); // "Timer started" joins the selection
             QCOMPARE(hooked->integrations()->selectedEventsSummary(), u"Timer started, Timer stopped"_s);
+            verifySheetFits(*view, u"zapierSetupSheet"_s, false);
             capture(*view, u"setup-zapier"_s, dark);
             QTest::keyClick(view.get(), Qt::Key_Escape);
             QTRY_VERIFY(!hooked->integrations()->showZapierSetup());
             hooked->integrations()->runRowAction(u"raw"_s);
             QTRY_VERIFY(inOverlay(*view, u"rawWebhookSetupSheet"_s));
+            verifySheetFits(*view, u"rawWebhookSetupSheet"_s, false);
             capture(*view, u"setup-raw"_s, dark);
+            // A short window: the sheet keeps inside it and its form scrolls instead.
+            view->resize(1000, 400);
+            QTRY_COMPARE(view->height(), 400);
+            QTest::qWait(50);
+            verifySheetFits(*view, u"rawWebhookSetupSheet"_s, true);
             view.reset(); // before the models it shows
         }
     }

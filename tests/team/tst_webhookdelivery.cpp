@@ -189,6 +189,23 @@ private Q_SLOTS:
             QCOMPARE(row.value(2).toString(), error);
     }
 
+    void attemptsWaitingOnASilentHostTimeOutToo()
+    {
+        // More hooks on one host than requests kept in flight: the waiting ones keep their limit.
+        QTcpServer silent;
+        silent.listen(QHostAddress::LocalHost, 0);
+        m_backend->server().backend().webhooks().setTimeoutMs(400);
+        QStringList hooks;
+        for (int i = 0; i <= localbackend::WebhookSender::inFlightPerHost + 1; ++i)
+            hooks.append(addHook(QUrl(u"http://127.0.0.1:%1/hook/%2"_s.arg(silent.serverPort()).arg(i)),
+                {u"time_entry.started"_s}));
+        startElsewhere();
+        for (const QString &hook : std::as_const(hooks)) {
+            settleAttempts(hook, 1);
+            QCOMPARE(attempts(hook).first().value(2).toString(), u"Timed out"_s);
+        }
+    }
+
     void aDeletedHookKeepsItsAttemptsWithoutItsId()
     {
         LoopbackHttpResponder endpoint;
@@ -198,6 +215,30 @@ private Q_SLOTS:
         db().query(u"DELETE FROM webhook_subscriptions WHERE id = ?"_s, {hook});
         QCOMPARE(
             db().query(u"SELECT count(*) FROM webhook_delivery_logs WHERE webhook_subscription_id IS NULL"_s)
+                .rows.first()
+                .first()
+                .toInt(),
+            1);
+    }
+
+    void aRefreshReadsTheAttemptsJustMade()
+    {
+        // The backend writes new attempts a moment after the event; a refresh must not miss them,
+        // nor lose one whose hook went in between.
+        QTcpServer silent;
+        silent.listen(QHostAddress::LocalHost, 0);
+        const QUrl url(u"http://127.0.0.1:%1/hook"_s.arg(silent.serverPort()));
+        const QString kept = addHook(url, {u"time_entry.started"_s});
+        const QString gone = addHook(url, {u"time_entry.started"_s});
+        startElsewhere();
+        QCoreApplication::processEvents(); // the delivery runs after the answer
+        db().query(u"DELETE FROM webhook_subscriptions WHERE id = ?"_s, {gone});
+        awaitBlocking(m_ann.client->rpc(u"refresh_webhook_delivery_logs"_s));
+        QCOMPARE(attempts(kept).size(), 1);
+        QCOMPARE(attempts(kept).first().value(0), u"pending"_s);
+        QCOMPARE(
+            db().query(u"SELECT count(*) FROM webhook_delivery_logs WHERE webhook_subscription_id IS NULL"
+                       u" AND status = 'pending'"_s)
                 .rows.first()
                 .first()
                 .toInt(),

@@ -4,10 +4,12 @@
 #include "ProxiedDevice.h"
 
 #include "localbackend/ServerClock.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/ServerClockOffset.h"
 
+#include <QJsonArray>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -363,6 +365,76 @@ private Q_SLOTS:
         awaitBlocking(engine().pushUnsyncedEntries(10));
         QVERIFY(!serverRow(first));
         QVERIFY(!serverRow(second));
+    }
+
+    // A newer timer of a device whose clock runs ahead arrives the moment this one started, before
+    // this clock moved: the overtaken timer is closed once this clock passes its start and goes up,
+    // instead of running on where nothing shows or uploads it.
+    void aTimerOvertakenTheMomentItStartedStillGoesUp()
+    {
+        engine().startRealtimeSync(m_user, m_workspace);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        engine().start(*localTask());
+        const QUuid id = engine().currentEntryId();
+        const QDateTime start = m_desk->stored(id)->startedAt();
+        const QUuid newer = QUuid::createUuid();
+        laptopWrites(newer, start.addSecs(600), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(engine().currentEntryId(), newer, 5000);
+        // The close is tried before this clock moves.
+        QTest::qWait(300);
+        QVERIFY(m_desk->stored(id)->isRunning());
+
+        m_desk->f.advance(2);
+        QTRY_VERIFY_WITH_TIMEOUT(serverRow(id) && serverRow(id)->endedAt, 5000);
+        const TimeEntry *overtaken = m_desk->stored(id);
+        QVERIFY(overtaken->endedAt() > start);
+        QCOMPARE(serverRow(id)->endedAt, overtaken->endedAt());
+        QCOMPARE(engine().currentEntryId(), newer);
+    }
+
+    // An entry older than the catch-up's window, deleted while this device was signed out (or
+    // closed) and offline when it came back: the server's list of deletes since this user's last
+    // check shows it once the network returns.
+    void aDeleteOfAnOlderEntryMadeWhileAwayIsSeenOnReturn()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid old = QUuid::createUuid();
+        laptopWrites(old, now.addDays(-40), now.addDays(-40).addSecs(1800));
+        engine().startRealtimeSync(m_user, m_workspace);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QVERIFY(m_desk->stored(old));
+        engine().startRealtimeSync(std::nullopt, std::nullopt);
+
+        // Meanwhile: more newer work than a catch-up reads, and the old entry deleted.
+        constexpr int newer = 501;
+        QJsonArray rows;
+        for (int i = 1; i <= newer; ++i) {
+            const QDateTime start = now.addSecs(-qint64(i) * 900);
+            rows.append(QJsonObject {{u"id"_s, UuidText::upper(QUuid::createUuid())},
+                {u"user_id"_s, UuidText::upper(m_user)}, {u"workspace_id"_s, UuidText::upper(m_workspace)},
+                {u"started_at"_s, Iso8601::withMilliseconds(start)},
+                {u"ended_at"_s, Iso8601::withMilliseconds(start.addSecs(600))}, {u"duration_seconds"_s, 600},
+                {u"is_billable"_s, true}, {u"billing_status"_s, u"unbilled"_s}});
+        }
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).insert(rows).execute());
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, old).remove().execute());
+        // Some time passes on the server before the desk is back.
+        localbackend::ServerClock::setOffsetMs(10 * 60 * 1000);
+
+        // Back offline: the scope's pulls fail, and the network's return catches up.
+        m_desk->proxy.pause();
+        m_desk->network.report(false);
+        engine().startRealtimeSync(m_user, m_workspace);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 10000);
+        QVERIFY(m_desk->stored(old));
+        m_desk->proxy.resume();
+        m_desk->network.report(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isOnline(), 5000);
+        // Past the debounce.
+        m_desk->f.advance(3);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->f.entries().size() > size_t(newer / 2), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(old), 5000);
     }
 
     // A first pull of many rows logs its count, not lines per row.

@@ -92,6 +92,33 @@ private Q_SLOTS:
         }
     }
 
+    // At the network's return the running row is read before the catch-up pulls: a row newer than
+    // the outage's other changes, it must not move where the catch-up starts past them.
+    void theRunningRowReadAtTheReturnHidesNoEarlierChange()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid before = QUuid::createUuid(), during = QUuid::createUuid(), running = QUuid::createUuid();
+        laptopWrites(before, now.addSecs(-9000), now.addSecs(-8000));
+        engine().startRealtimeSync(m_user, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(before), 5000);
+
+        m_desk->proxy.pause();
+        m_desk->network.report(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->sync->isOnline(), 5000);
+        laptopWrites(during, now.addSecs(-7200), now.addSecs(-3600));
+        QTest::qWait(50);
+        laptopWrites(running, now.addSecs(-600), std::nullopt);
+        m_desk->proxy.resume();
+        m_desk->network.report(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isOnline(), 5000);
+        m_desk->f.advance(3);
+
+        QTRY_COMPARE_WITH_TIMEOUT(engine().currentEntryId(), running, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(during), 5000);
+    }
+
     // The network returns twice within the catch-up's throttle: the second return's catch-up runs
     // once the throttle ends instead of being dropped, which left the outage's changes unseen.
     void aSecondNetworkReturnSoonAfterTheFirstStillCatchesUp()

@@ -25,6 +25,9 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
         [this](const HttpRequest &request, HttpResponder responder) { m_router.route(request, responder); });
     m_functions.setMailbox(&m_mailbox);
     registerBuiltinRpcs(m_rpc);
+    // Registered here: delivery holds its newest attempts a moment, and a refresh writes them first.
+    m_rpc.add(u"refresh_webhook_delivery_logs"_s,
+        [this](RpcCall &call) { return refreshWebhookDeliveryLogs(call, &m_webhooks); });
     registerBuiltinFunctions(m_functions);
 }
 
@@ -73,6 +76,7 @@ void LocalBackend::stop()
         return;
     m_http.close();
     m_realtime.closeAll();
+    m_webhooks.writeAttempts();
     m_db.close();
     m_listening = false;
 }

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,19 @@ bool webhookHasValue(const QJsonObject &row, const QString &key)
     return !value.isUndefined() && !value.isNull();
 }
 
+/// A random id whose leading bits are the time (the layout of UUID version 7): new attempts then
+/// append to the log's primary index instead of each landing on a page of its own.
+QString webhookAttemptId()
+{
+    QRandomGenerator *random = QRandomGenerator::global();
+    const auto ms = quint64(QDateTime::currentMSecsSinceEpoch());
+    const quint64 low = random->generate64();
+    const QUuid id(uint(ms >> 16), ushort(ms & 0xffff), ushort(0x7000 | (random->generate() & 0x0fff)),
+        uchar(0x80 | (low & 0x3f)), uchar(low >> 8), uchar(low >> 16), uchar(low >> 24), uchar(low >> 32),
+        uchar(low >> 40), uchar(low >> 48), uchar(low >> 56));
+    return id.toString(QUuid::WithoutBraces);
+}
+
 } // namespace
 
 WebhookDelivery::WebhookDelivery(Database &db, QObject *parent)
@@ -37,6 +51,9 @@ WebhookDelivery::WebhookDelivery(Database &db, QObject *parent)
     connect(m_sender, &WebhookSender::finished, this, &WebhookDelivery::finish);
     connect(m_sender, &WebhookSender::expired, this, &WebhookDelivery::expire);
     m_networkThread.start();
+    m_writeTimer.setSingleShot(true);
+    m_writeTimer.setInterval(writeDelayMs);
+    connect(&m_writeTimer, &QTimer::timeout, this, &WebhookDelivery::writeAttempts);
 }
 
 WebhookDelivery::~WebhookDelivery()
@@ -83,48 +100,68 @@ void WebhookDelivery::sendAll(const QList<WebhookEvent> &events)
 {
     if (!m_db.isOpen())
         return;
-    QList<QPair<const WebhookEvent *, SqlRows>> batches;
-    try {
-        // Every attempt's row in one transaction, one statement an event: this runs between the
-        // backend's answers, so it stays small however many hooks listen.
-        m_db.begin();
-        const QString now = webhookTimestamp(ServerClock::now());
-        for (const WebhookEvent &event : events) {
-            SqlRows made = m_db.query(
-                u"INSERT INTO webhook_delivery_logs (webhook_subscription_id, workspace_id, event, status,"
-                u" attempted_at) SELECT id, workspace_id, ?1, 'pending', ?2 FROM webhook_subscriptions"
-                u" WHERE workspace_id = ?3 AND is_active"
-                u" AND EXISTS (SELECT 1 FROM json_each(events) WHERE value = ?1)"
-                u" RETURNING id, (SELECT hook.url FROM webhook_subscriptions hook"
-                u" WHERE hook.id = webhook_delivery_logs.webhook_subscription_id)"_s,
-                {event.name, now, event.workspaceId});
-            if (!made.rows.isEmpty())
-                batches.append({&event, std::move(made)});
+    const QString now = webhookTimestamp(ServerClock::now());
+    for (const WebhookEvent &event : events) {
+        SqlRows hooks;
+        try {
+            hooks
+                = m_db.query(u"SELECT id, url FROM webhook_subscriptions WHERE workspace_id = ? AND is_active"
+                             u" AND EXISTS (SELECT 1 FROM json_each(events) WHERE value = ?)"
+                             u" ORDER BY created_at"_s,
+                    {event.workspaceId, event.name});
+        } catch (const SqlException &) {
+            // The data closed under us (the backend stopping): nothing to deliver to.
+            return;
         }
-        // Settling and pruning need not follow every write: the refresh settles before any read.
+        QList<WebhookSender::Target> targets;
+        for (const QVariantList &hook : std::as_const(hooks.rows)) {
+            const QString logId = webhookAttemptId();
+            m_unwritten.add({logId, hook.at(0).toString(), event.workspaceId, event.name, now});
+            targets.append({logId, hook.at(1).toString()});
+        }
+        if (!targets.isEmpty())
+            send(event, targets);
+    }
+    // The attempts' rows follow shortly, many events' in one write, so a burst of writes does not
+    // pay a disk write per event between the backend's answers.
+    if (m_unwritten.size() >= writeBatchLimit)
+        writeAttempts();
+    else if (!m_unwritten.isEmpty() && !m_writeTimer.isActive())
+        m_writeTimer.start();
+}
+
+void WebhookDelivery::writeAttempts()
+{
+    m_writeTimer.stop();
+    if (!m_db.isOpen()) {
+        m_unwritten = {};
+        return;
+    }
+    QStringList settled;
+    const auto write = [&] {
+        settled = m_unwritten.write(m_db);
+        // Settling and pruning need not follow every write: a refresh settles before any read.
         if (!m_lastSettled.isValid() || m_lastSettled.hasExpired(settleIntervalMs)) {
             settleStale(m_db, m_timeoutMs);
             m_lastSettled.start();
         }
-        m_db.commit();
+    };
+    try {
+        if (m_db.inTransaction())
+            write();
+        else
+            inTransaction(m_db, write);
     } catch (const SqlException &) {
-        // The data closed under us (the backend stopping): nothing to deliver to.
-        if (m_db.isOpen())
-            m_db.rollback();
         return;
     }
-    for (const auto &[event, made] : std::as_const(batches))
-        send(*event, made);
+    for (const QString &logId : std::as_const(settled))
+        Q_EMIT attemptFinished(logId);
 }
 
-void WebhookDelivery::send(const WebhookEvent &event, const SqlRows &attempts)
+void WebhookDelivery::send(const WebhookEvent &event, const QList<WebhookSender::Target> &targets)
 {
     const QJsonObject body {{u"event"_s, event.name}, {u"workspace_id"_s, event.workspaceId},
         {u"occurred_at"_s, webhookTimestamp(ServerClock::now())}, {u"data"_s, event.row}};
-    QList<WebhookSender::Target> targets;
-    targets.reserve(attempts.rows.size());
-    for (const QVariantList &attempt : attempts.rows)
-        targets.append({attempt.at(0).toString(), QUrl(attempt.at(1).toString())});
     // One hand-over an event: every hook gets the same bytes.
     QMetaObject::invokeMethod(
         m_sender,
@@ -137,6 +174,9 @@ void WebhookDelivery::send(const WebhookEvent &event, const SqlRows &attempts)
 void WebhookDelivery::finish(
     const QString &logId, const QString &status, const QVariant &code, const QVariant &error)
 {
+    const QString now = webhookTimestamp(ServerClock::now());
+    if (m_unwritten.settle(logId, status, code, error, now))
+        return; // written with its attempt, which reports it then
     try {
         if (!m_db.isOpen())
             return;
@@ -144,8 +184,7 @@ void WebhookDelivery::finish(
         m_db.query(
             u"UPDATE webhook_delivery_logs SET status = ?, response_status_code = ?, error_message = ?,"
             u" completed_at = ? WHERE id = ? AND status = 'pending'"_s,
-            {status, code.isValid() ? code : QVariant(), error.isValid() ? error : QVariant(),
-                webhookTimestamp(ServerClock::now()), logId});
+            {status, code.isValid() ? code : QVariant(), error.isValid() ? error : QVariant(), now, logId});
     } catch (const SqlException &) {
         return;
     }
@@ -154,20 +193,27 @@ void WebhookDelivery::finish(
 
 void WebhookDelivery::expire(const QStringList &logIds)
 {
+    const QString now = webhookTimestamp(ServerClock::now());
+    QStringList written;
+    for (const QString &logId : logIds) {
+        if (!m_unwritten.settle(logId, u"failed"_s, QVariant(), u"Timed out"_s, now))
+            written.append(logId);
+    }
+    if (written.isEmpty())
+        return;
     try {
         if (!m_db.isOpen())
             return;
-        const QString now = webhookTimestamp(ServerClock::now());
-        inTransaction(m_db, [&] {
-            for (const QString &logId : logIds)
-                m_db.query(u"UPDATE webhook_delivery_logs SET status = 'failed', error_message = 'Timed out',"
-                           u" completed_at = ? WHERE id = ? AND status = 'pending'"_s,
-                    {now, logId});
-        });
+        // One statement for the lot: a silent endpoint's backlog can be thousands of attempts.
+        m_db.query(u"UPDATE webhook_delivery_logs SET status = 'failed', error_message = 'Timed out',"
+                   u" completed_at = ? WHERE id IN (SELECT value FROM json_each(?)) AND status = 'pending'"_s,
+            {now,
+                QString::fromUtf8(
+                    QJsonDocument(QJsonArray::fromStringList(written)).toJson(QJsonDocument::Compact))});
     } catch (const SqlException &) {
         return;
     }
-    for (const QString &logId : logIds)
+    for (const QString &logId : std::as_const(written))
         Q_EMIT attemptFinished(logId);
 }
 

@@ -18,10 +18,11 @@ QString WebhookSender::hostKey(const QUrl &url)
 void WebhookSender::postAll(
     const QList<Target> &targets, const QByteArray &event, const QByteArray &body, int timeoutMs)
 {
+    const QDeadlineTimer deadline(timeoutMs);
     for (const Target &target : targets) {
-        const QString host = hostKey(target.url);
+        const Attempt attempt {target.logId, QUrl(target.url), event, body, deadline};
+        const QString host = hostKey(attempt.url);
         HostQueue &queue = m_hosts[host];
-        const Attempt attempt {target, event, body, QDeadlineTimer(timeoutMs)};
         if (queue.inFlight < inFlightPerHost)
             start(host, attempt);
         else
@@ -35,16 +36,16 @@ void WebhookSender::start(const QString &host, const Attempt &attempt)
         m_network = new QNetworkAccessManager(this);
         m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
-    QNetworkRequest request {attempt.target.url};
+    QNetworkRequest request {attempt.url};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("X-Velto-Event", attempt.event);
-    request.setRawHeader("X-Velto-Delivery", attempt.target.logId.toUtf8());
+    request.setRawHeader("X-Velto-Delivery", attempt.logId.toUtf8());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // What is left of the attempt's limit (a zero would mean none).
     request.setTransferTimeout(int(std::max<qint64>(1, attempt.deadline.remainingTime())));
     ++m_hosts[host].inFlight;
     QNetworkReply *reply = m_network->post(request, attempt.body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, host, logId = attempt.target.logId] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, host, logId = attempt.logId] {
         reply->deleteLater();
         --m_hosts[host].inFlight;
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -69,7 +70,7 @@ void WebhookSender::startWaiting(const QString &host)
             break;
         const Attempt attempt = queue.waiting.takeFirst();
         if (attempt.deadline.hasExpired())
-            expiredIds.append(attempt.target.logId);
+            expiredIds.append(attempt.logId);
         else
             start(host, attempt);
     }

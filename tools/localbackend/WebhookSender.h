@@ -21,7 +21,7 @@ class WebhookSender : public QObject {
 public:
     struct Target {
         QString logId;
-        QUrl url;
+        QString url; // parsed on the network thread
     };
     void postAll(
         const QList<Target> &targets, const QByteArray &event, const QByteArray &body, int timeoutMs);
@@ -36,7 +36,8 @@ Q_SIGNALS:
 
 private:
     struct Attempt {
-        Target target;
+        QString logId;
+        QUrl url;
         QByteArray event;
         QByteArray body;
         QDeadlineTimer deadline;

@@ -4,6 +4,8 @@ import QtQuick.Layouts
 import Velto.Reports.Summary
 import Velto.Components
 import Velto.Controls
+import Velto.Reports.Dashboard
+import Velto.Clients
 import Velto.TaskList
 import Velto.Tracking.LedgerRows
 
@@ -64,14 +66,49 @@ ListView {
             height: 1
             color: Theme.separator
         }
-        // The delivery insights and this week's breakdowns of the personal dashboard go here.
         Item {
-            objectName: "insightsSlot"
+            objectName: "insightsBlock"
+            visible: root.screen.insights.showsBlock
             width: parent.width
+            height: visible ? insightsView.implicitHeight + 33 : 0
+
+            ReportInsightsView {
+                id: insightsView
+                x: 20
+                y: 16
+                width: parent.width - 40
+                insights: root.screen.insights.insights
+                insightsState: root.screen.insights.briefState
+                insightsText: root.screen.insights.briefText
+                periodLabel: qsTr("This Week")
+                onAction: (action) => root.screen.insights.performAction(action)
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.separator
+            }
         }
         Item {
-            objectName: "breakdownsSlot"
+            objectName: "breakdownsBlock"
             width: parent.width
+            implicitHeight: breakdowns.implicitHeight + 32
+            height: implicitHeight
+
+            PersonalDashboardView {
+                id: breakdowns
+                objectName: "weeklyBreakdowns"
+                x: 20
+                y: 16
+                width: parent.width - 40
+                model: root.screen.makeDashboard(false, breakdowns)
+            }
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.separator
         }
     }
 

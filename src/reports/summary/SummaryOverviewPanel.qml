@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Velto.Reports.Summary
 import Velto.Components
 import Velto.Controls
+import Velto.Reports.Dashboard
 
 // The overview column: the time per task (its rows filter the workspace), the time per billing
 // state, and the period's revenue at the foot. Totals describe the whole period, whatever the
@@ -35,10 +36,20 @@ Rectangle {
                 width: scroller.width
                 spacing: 0
 
-                // The personal dashboard's headline totals go here, under "OVERVIEW".
-                Item {
-                    objectName: "headlineTotalsSlot"
+                SummarySectionHeader { text: qsTr("OVERVIEW") }
+                PersonalDashboardView {
+                    id: headlineTotals
+                    objectName: "headlineTotals"
                     Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Layout.bottomMargin: 6
+                    model: root.screen.makeDashboard(true, headlineTotals)
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 1
+                    color: Theme.separator
                 }
 
                 SummarySectionHeader { text: qsTr("TASKS") }

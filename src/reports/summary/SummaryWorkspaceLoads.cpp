@@ -2,15 +2,19 @@
 
 #include "backend/AuthController.h"
 #include "models/Project.h"
+#include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
+#include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryLedgerModel.h"
+#include "reports/summary/SummarySyncCheck.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
 #include "reports/summary/SummaryTexts.h"
+#include "timer/TimerEngine.h"
 #include "ui/charts/StackedBarChartModel.h"
 
 #include <QTimer>
@@ -39,6 +43,21 @@ void SummaryWorkspaceModel::observe()
     connect(auth, &AuthController::workspaceIdChanged, this, &SummaryWorkspaceModel::scopeMayHaveChanged);
     connect(auth, &AuthController::authStateChanged, this, &SummaryWorkspaceModel::scopeMayHaveChanged);
     connect(auth, &AuthController::userRoleChanged, this, &SummaryWorkspaceModel::scopeMayHaveChanged);
+    if (TimerEngine *timer = m_services.timer) {
+        m_observedTotalsRefreshedAt = timer->serverTotalsRefreshedAt();
+        connect(timer, &TimerEngine::serverTotalsChanged, this,
+            &SummaryWorkspaceModel::serverTotalsMayHaveRefreshed);
+    }
+}
+
+void SummaryWorkspaceModel::serverTotalsMayHaveRefreshed()
+{
+    const QDateTime refreshedAt = m_services.timer->serverTotalsRefreshedAt();
+    if (refreshedAt == m_observedTotalsRefreshedAt)
+        return;
+    m_observedTotalsRefreshedAt = refreshedAt;
+    m_insights->scheduleRefresh();
+    m_syncCheck->refreshServerPeriodTotal();
 }
 
 void SummaryWorkspaceModel::storeChanged(const ModelChange &change)
@@ -51,6 +70,8 @@ void SummaryWorkspaceModel::storeChanged(const ModelChange &change)
     const bool entries = change.touches<TimeEntry>();
     // A recoloured or renamed task or project shows in the chart at once, not after the next entry.
     const bool taxonomy = change.touches<TaskItem>() || change.touches<Project>();
+    if (entries || taxonomy || change.touches<ProjectEstimate>())
+        m_insights->scheduleRefresh();
     if (!entries && !taxonomy)
         return;
     emptyChartCache();
@@ -65,6 +86,9 @@ void SummaryWorkspaceModel::scopeMayHaveChanged()
     m_observedScope = current;
     emptyChartCache();
     schedulePeriodRefresh();
+    m_insights->scheduleRefresh();
+    m_insights->refreshInsightBrief();
+    m_syncCheck->refreshServerPeriodTotal();
 }
 
 PeriodScope SummaryWorkspaceModel::scope() const
@@ -76,6 +100,9 @@ PeriodScope SummaryWorkspaceModel::scope() const
 void SummaryWorkspaceModel::screenShown()
 {
     schedulePeriodRefresh();
+    m_insights->scheduleRefresh();
+    m_insights->refreshInsightBrief();
+    m_syncCheck->refreshServerPeriodTotal();
 }
 
 void SummaryWorkspaceModel::schedulePeriodRefresh()
@@ -164,6 +191,8 @@ void SummaryWorkspaceModel::publishPeriodData()
     m_ledger->setLedger(m_periodData.ledger,
         {currencyCode(), TimeEntry::defaultHourlyRate(*m_services.settings), now(), m_services.zone,
             m_services.locale});
+    // The local total the drift banner compares.
+    m_syncCheck->setPeriodEntries(m_periodData.periodEntries);
     Q_EMIT periodDataChanged();
 }
 

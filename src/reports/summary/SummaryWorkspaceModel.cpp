@@ -10,11 +10,16 @@
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "reports/ReportExporter.h"
+#include "reports/dashboard/PersonalDashboardModel.h"
 #include "reports/summary/SummaryBilling.h"
+#include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryLedgerModel.h"
+#include "reports/summary/SummarySyncCheck.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
 #include "reports/summary/SummaryTexts.h"
 #include "ui/charts/StackedBarChartModel.h"
+
+#include <QQmlEngine>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +41,16 @@ SummaryWorkspaceModel::SummaryWorkspaceModel(Services services, QObject *parent)
     }
     m_chart->setMarkSuffix(u"h"_s);
     m_chart->setMinimumStep(1);
+    SummarySyncCheck::Inputs check;
+    check.auth = m_services.auth;
+    check.timer = m_services.timer;
+    check.clock = m_services.clock;
+    check.periodInterval = [this] { return periodInterval(); };
+    m_syncCheck = new SummarySyncCheck(std::move(check), this);
+    m_insights
+        = new SummaryInsights({m_services.context, m_services.auth, m_services.settings, m_services.clock,
+                                  m_services.notifications, m_services.backend, m_services.zone},
+            this);
     observe();
 }
 
@@ -108,6 +123,7 @@ void SummaryWorkspaceModel::setSelection(const SummarySelection &next)
     m_selection = next;
     Q_EMIT selectionChanged();
     schedulePeriodRefresh();
+    m_syncCheck->refreshServerPeriodTotal();
 }
 
 void SummaryWorkspaceModel::selectPeriod(const QString &raw)
@@ -260,4 +276,15 @@ void SummaryWorkspaceModel::exportPDF()
     if (m_periodData.filteredEntries.empty())
         return;
     ReportExporter::savePDFReport(pdfReport(), *m_savePanel);
+}
+
+PersonalDashboardModel *SummaryWorkspaceModel::makeDashboard(bool headlines, QObject *owner)
+{
+    auto *dashboard = new PersonalDashboardModel(
+        headlines ? PersonalDashboardPresentation::HeadlineTotals : PersonalDashboardPresentation::Breakdowns,
+        {m_services.context, m_services.auth, m_services.timer, m_services.settings, m_services.clock,
+            m_services.zone},
+        owner ? owner : this);
+    QQmlEngine::setObjectOwnership(dashboard, QQmlEngine::CppOwnership);
+    return dashboard;
 }

@@ -20,6 +20,11 @@
 
 class AuthController;
 class Clock;
+class PersonalDashboardModel;
+class SummaryInsights;
+class SupabaseClient;
+class SummarySyncCheck;
+class TimerEngine;
 class ModelContext;
 class SavePanel;
 class Settings;
@@ -31,6 +36,8 @@ struct ModelChange;
 /// shows, so every state starts fresh. Reads the store and writes nothing. Main thread only.
 class SummaryWorkspaceModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("reports/dashboard/PersonalDashboardModel.h")
+    Q_MOC_INCLUDE("reports/summary/SummarySyncCheck.h")
     QML_ELEMENT
     QML_UNCREATABLE("Made by SummaryEnvironment")
     Q_PROPERTY(QStringList periods READ periods CONSTANT)
@@ -55,6 +62,10 @@ class SummaryWorkspaceModel : public QObject {
     Q_PROPERTY(QString totalRevenueText READ totalRevenueText NOTIFY periodDataChanged)
     /// The save panel the view shows (a QmlSavePanel); null when the screen was given its own.
     Q_PROPERTY(QObject *savePanel READ savePanelObject CONSTANT)
+    /// The period total against the backend's: the drift banner and the pending-sync row.
+    Q_PROPERTY(SummarySyncCheck *syncCheck READ syncCheck CONSTANT)
+    /// This week's delivery insights and their AI brief.
+    Q_PROPERTY(SummaryInsights *insights READ insights CONSTANT)
 
 public:
     struct Services {
@@ -67,6 +78,10 @@ public:
         QLocale locale;
         /// Where exports ask for their file; left out, the screen makes a panel its view shows.
         SavePanel *savePanel = nullptr;
+        /// The running timer, server totals and uploads; left out, none of them.
+        TimerEngine *timer = nullptr;
+        /// The AI brief's backend; left out, the brief stays idle.
+        SupabaseClient *backend = nullptr;
     };
 
     explicit SummaryWorkspaceModel(Services services, QObject *parent = nullptr);
@@ -125,6 +140,12 @@ public:
     Q_INVOKABLE void exportPDF();
     /// What exportPDF hands the exporter.
     PdfTimeReport pdfReport() const;
+
+    // Personal dashboard and server-total check
+    /// A personal dashboard for a view: the headline rows, or this week's breakdowns.
+    Q_INVOKABLE PersonalDashboardModel *makeDashboard(bool headlines, QObject *owner);
+    SummarySyncCheck *syncCheck() const { return m_syncCheck; }
+    SummaryInsights *insights() const { return m_insights; }
     /// The workspace's currency, by which every amount here shows.
     QString currencyCode() const;
 
@@ -162,6 +183,7 @@ private:
     void publishChart();
     PeriodScope scope() const;
     QDateTime now() const;
+    void serverTotalsMayHaveRefreshed();
     qint64 weekStartDay() const;
 
     Services m_services;
@@ -184,4 +206,7 @@ private:
     NotificationObservation m_entriesNotice;
     SavePanel *m_savePanel = nullptr;
     bool m_ownsSavePanel = false;
+    SummarySyncCheck *m_syncCheck = nullptr;
+    SummaryInsights *m_insights = nullptr;
+    QDateTime m_observedTotalsRefreshedAt;
 };

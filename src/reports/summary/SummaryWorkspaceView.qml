@@ -27,10 +27,9 @@ FocusScope {
         anchors.fill: parent
         spacing: 0
 
-        // The server-total check's banner goes here, above both columns.
-        Item {
-            objectName: "syncDriftBannerSlot"
+        SyncDriftBanner {
             Layout.fillWidth: true
+            check: root.screen.syncCheck
         }
 
         RowLayout {
@@ -52,10 +51,9 @@ FocusScope {
                     windowColor: root.windowColor
                     focus: true
                 }
-                // The pending-sync row of the server-total check goes here.
-                Item {
-                    objectName: "pendingSyncSlot"
+                PendingSyncRow {
                     Layout.fillWidth: true
+                    check: root.screen.syncCheck
                 }
                 Rectangle {
                     Layout.fillWidth: true

@@ -102,11 +102,12 @@ QDateTime TimeEntrySyncService::serverNow() const
 
 QDateTime TimeEntrySyncService::lastAnswerServerTime() const
 {
-    if (m_client) {
-        if (const std::optional<QDateTime> &date = ServerClockOffset::of(*m_client, m_clock).lastServerDate())
-            return *date;
-    }
-    return serverNow();
+    return lastAnswerDate().value_or(serverNow());
+}
+
+std::optional<QDateTime> TimeEntrySyncService::lastAnswerDate() const
+{
+    return m_client ? ServerClockOffset::of(*m_client, m_clock).lastServerDate() : std::nullopt;
 }
 
 void TimeEntrySyncService::recordPushSuccess(TimeEntry *entry, const QDateTime &now, bool changedMeanwhile)

@@ -183,6 +183,23 @@ QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntriesDeleted
     co_return rows;
 }
 
+QCoro::Task<QList<RemoteTimeEntryRow>> TimeEntrySyncService::fetchEntriesStartedIn(
+    const QUuid &userId, const QUuid &workspaceId, const QDateTime &start, const QDateTime &end)
+{
+    const PostgrestQuery query = checked(m_client)
+                                     .from(table)
+                                     .select()
+                                     .eq(u"user_id"_s, userId)
+                                     .eq(u"workspace_id"_s, workspaceId)
+                                     .gte(u"started_at"_s, Iso8601::withMilliseconds(start))
+                                     .lt(u"started_at"_s, Iso8601::withMilliseconds(end))
+                                     .order(u"started_at"_s)
+                                     .order(u"id"_s);
+    const QList<RemoteTimeEntryRow> rows = co_await readRows(query, std::numeric_limits<int>::max());
+    veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchEntriesStartedIn: count=" << rows.size();
+    co_return rows;
+}
+
 QCoro::Task<std::optional<QUuid>> TimeEntrySyncService::resolveWorkspaceId(const QUuid &userId)
 {
     const QJsonArray rows = co_await checked(m_client)

@@ -5,7 +5,17 @@
 #include "platform/supabase/RealtimeChannel.h"
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/ServerClockOffset.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
+
+void TimeEntrySyncService::setClock(const Clock *clock)
+{
+    m_clock = clock;
+    // The backend's answers are measured from here on, not from the first read of the offset: a
+    // mark taken from their Date must not fall back to an estimate because nothing asked before.
+    if (m_client)
+        ServerClockOffset::of(*m_client, m_clock);
+}
 
 TimeEntrySyncService::TimeEntrySyncService(
     SupabaseClient *client, NetworkReachability *reachability, QObject *parent)

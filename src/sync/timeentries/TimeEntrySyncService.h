@@ -47,13 +47,15 @@ public:
 
     SupabaseClient *client() const { return m_client; }
     /// The device's clock (the system's when none is set); not owned.
-    void setClock(const Clock *clock) { m_clock = clock; }
+    void setClock(const Clock *clock);
     /// This device's time on the backend's clock, by the offset measured from its answers.
     QDateTime serverNow() const;
     /// The backend's own time when it sent its last answer (whole seconds), or the estimate before
     /// any answer. A mark kept for later reads on the server's clock takes this: the estimate lags
     /// behind a jump of this device's clock.
     QDateTime lastAnswerServerTime() const;
+    /// The backend's Date of its last answer, when one carried it.
+    std::optional<QDateTime> lastAnswerDate() const;
 
     const std::optional<TimeEntrySyncError> &lastError() const { return m_lastError; }
     QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
@@ -114,6 +116,10 @@ public:
     /// oldest delete first, read page by page.
     QCoro::Task<QList<RemoteTimeEntryRow>> fetchEntriesDeletedSince(
         const QUuid &userId, const QDateTime &since);
+    /// The user's rows of one workspace that started in [start, end), oldest start first, read
+    /// page by page until the server has no more.
+    QCoro::Task<QList<RemoteTimeEntryRow>> fetchEntriesStartedIn(
+        const QUuid &userId, const QUuid &workspaceId, const QDateTime &start, const QDateTime &end);
     /// A workspace the user belongs to; the backend client's error is thrown unchanged.
     QCoro::Task<std::optional<QUuid>> resolveWorkspaceId(const QUuid &userId);
     /// The server's totals from `startDate` (to `endDate` when given). Throws the backend or

@@ -29,11 +29,7 @@ ProjectMappingCard::ProjectMappingCard(
 
 QString ProjectMappingCard::externalProjectLabel(const WorkManagementExternalProject &project)
 {
-    if (project.teams && !project.teams->nodes.isEmpty() && !project.teams->nodes.first().name.isEmpty())
-        return project.name + u" · "_s + project.teams->nodes.first().name;
-    if (project.state && !project.state->isEmpty())
-        return project.name + u" · "_s + *project.state;
-    return project.name;
+    return project.optionLabel();
 }
 
 std::optional<QString> ProjectMappingCard::providerErrorMessage(

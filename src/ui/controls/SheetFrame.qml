@@ -29,8 +29,11 @@ FocusScope {
     signal accepted
 
     implicitWidth: 420
-    implicitHeight: header.implicitHeight + Math.min(body.implicitHeight + 32, maximumBodyHeight)
-                    + footer.implicitHeight + 2
+    /// The title, the footer and the two rules: what the form leaves of a height.
+    readonly property real chromeHeight: header.implicitHeight + footer.implicitHeight
+                                         + footer.Layout.topMargin + footer.Layout.bottomMargin + 2
+
+    implicitHeight: chromeHeight + Math.min(body.implicitHeight + 32, maximumBodyHeight)
     focus: true
 
     Rectangle {
@@ -73,6 +76,7 @@ FocusScope {
 
         Flickable {
             id: scroller
+            objectName: "sheetBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: contentHeight > height

@@ -224,7 +224,20 @@ void TeamIntegrationsModel::runRowAction(const QString &action)
     } else if (action == u"raw"_s) {
         m_showRawWebhookSetup = true;
         Q_EMIT setupChanged();
+    } else if (action == u"linear"_s || action == u"asana"_s) {
+        m_showLinearManage = action == u"linear"_s;
+        m_showAsanaManage = action == u"asana"_s;
+        Q_EMIT setupChanged();
     }
+}
+
+void TeamIntegrationsModel::closeManageSheet()
+{
+    if (!m_showLinearManage && !m_showAsanaManage)
+        return;
+    m_showLinearManage = false;
+    m_showAsanaManage = false;
+    Q_EMIT setupChanged();
 }
 
 void TeamIntegrationsModel::reset()
@@ -239,6 +252,8 @@ void TeamIntegrationsModel::reset()
     m_isStartingStripeConnect = false;
     m_showZapierSetup = false;
     m_showRawWebhookSetup = false;
+    m_showLinearManage = false;
+    m_showAsanaManage = false;
     m_selectedWebhook.reset();
     m_logs.clear();
     m_isLoadingLogs = false;

@@ -37,6 +37,8 @@ class TeamIntegrationsModel : public QObject {
     // Set-up sheets
     Q_PROPERTY(bool showZapierSetup READ showZapierSetup NOTIFY setupChanged)
     Q_PROPERTY(bool showRawWebhookSetup READ showRawWebhookSetup NOTIFY setupChanged)
+    Q_PROPERTY(bool showLinearManage READ showLinearManage NOTIFY setupChanged)
+    Q_PROPERTY(bool showAsanaManage READ showAsanaManage NOTIFY setupChanged)
     Q_PROPERTY(QString zapierWebhookURL READ zapierWebhookURL WRITE setZapierWebhookURL NOTIFY setupChanged)
     Q_PROPERTY(QString rawWebhookURL READ rawWebhookURL WRITE setRawWebhookURL NOTIFY setupChanged)
     Q_PROPERTY(QVariantList eventOptions READ eventOptions NOTIFY setupChanged)
@@ -73,6 +75,10 @@ public:
 
     bool showZapierSetup() const { return m_showZapierSetup; }
     bool showRawWebhookSetup() const { return m_showRawWebhookSetup; }
+    bool showLinearManage() const { return m_showLinearManage; }
+    bool showAsanaManage() const { return m_showAsanaManage; }
+    /// The manage sheet's "Done".
+    Q_INVOKABLE void closeManageSheet();
     QString zapierWebhookURL() const { return m_zapierURL; }
     void setZapierWebhookURL(const QString &url);
     QString rawWebhookURL() const { return m_rawURL; }
@@ -142,6 +148,8 @@ private:
     QMetaObject::Connection m_returnWatch;
     bool m_showZapierSetup = false;
     bool m_showRawWebhookSetup = false;
+    bool m_showLinearManage = false;
+    bool m_showAsanaManage = false;
     QString m_zapierURL;
     QString m_rawURL;
     QSet<QString> m_selectedEvents {QStringLiteral("time_entry.stopped")};

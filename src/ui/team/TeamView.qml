@@ -16,6 +16,9 @@ Item {
     required property string section
     /// The External Work inbox; until it is given, its section says it is not here yet.
     property Component externalWorkContent: null
+    /// The Linear and Asana manage sheets; until they are given, "Manage" opens nothing.
+    property Component linearManageSheet: null
+    property Component asanaManageSheet: null
     signal sectionRequested(string key)
 
     readonly property TeamMembersModel members: model.members
@@ -198,6 +201,12 @@ Item {
         }
     }
 
+    // A sheet as tall as its form, within the window and 20 points clear of its edges.
+    function sheetBodyRoom(chromeHeight) {
+        const windowHeight = Overlay.overlay ? Overlay.overlay.height : root.height;
+        return Math.max(160, windowHeight - 40 - chromeHeight);
+    }
+
     // Sheets over the window; each takes Escape itself, so the popup never closes on its own.
     component SheetPopup: Popup {
         parent: Overlay.overlay
@@ -214,23 +223,56 @@ Item {
         visible: root.members.showInviteSheet
         contentItem: TeamInviteSheet {
             members: root.members
-            implicitHeight: 330
         }
     }
     SheetPopup {
         objectName: "zapierSheetPopup"
         visible: root.integrations.showZapierSetup
         contentItem: WebhookSetupSheet {
+            id: zapierSheet
             integrations: root.integrations
             zapier: true
+            maximumBodyHeight: root.sheetBodyRoom(zapierSheet.chromeHeight)
         }
     }
     SheetPopup {
         objectName: "rawSheetPopup"
         visible: root.integrations.showRawWebhookSetup
         contentItem: WebhookSetupSheet {
+            id: rawSheet
             integrations: root.integrations
             zapier: false
+            maximumBodyHeight: root.sheetBodyRoom(rawSheet.chromeHeight)
+        }
+    }
+    SheetPopup {
+        objectName: "linearManagePopup"
+        visible: root.integrations.showLinearManage && root.linearManageSheet !== null
+        contentItem: Loader {
+            id: linearManage
+            focus: true
+            active: root.integrations.showLinearManage
+            sourceComponent: root.linearManageSheet
+            Connections {
+                target: linearManage.item
+                ignoreUnknownSignals: true
+                function onDoneRequested() { root.integrations.closeManageSheet() }
+            }
+        }
+    }
+    SheetPopup {
+        objectName: "asanaManagePopup"
+        visible: root.integrations.showAsanaManage && root.asanaManageSheet !== null
+        contentItem: Loader {
+            id: asanaManage
+            focus: true
+            active: root.integrations.showAsanaManage
+            sourceComponent: root.asanaManageSheet
+            Connections {
+                target: asanaManage.item
+                ignoreUnknownSignals: true
+                function onDoneRequested() { root.integrations.closeManageSheet() }
+            }
         }
     }
     TeamAlerts {

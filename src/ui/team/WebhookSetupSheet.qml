@@ -19,7 +19,6 @@ SheetFrame {
     actionText: zapier ? "Save Zap" : "Add Endpoint"
     actionObjectName: "saveWebhookButton"
     actionEnabled: zapier ? integrations.canSaveZapier : integrations.canSaveRaw
-    maximumBodyHeight: 620
     onCancelled: integrations.cancelSetup()
     onAccepted: integrations.saveSetup()
     footerLeading: PlainText {

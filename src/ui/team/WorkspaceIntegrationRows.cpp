@@ -20,7 +20,23 @@ QString managerOnlyReason()
     return u"Only workspace owners and admins manage integrations."_s;
 }
 
-/// Until Linear and Asana have their manage sheet here, their rows only report.
+/// Linear's status also reads "Unavailable" while its rollout flag is off.
+std::pair<QString, QString> providerStatus(
+    const std::optional<WorkManagementProviderState> &state, bool linear, bool flagOn)
+{
+    if (linear && !flagOn)
+        return {u"Unavailable"_s, u"secondary"_s};
+    if (!state)
+        return {u"Checking"_s, u"orange"_s};
+    if (state->connected)
+        return {u"Connected"_s, u"green"_s};
+    if (!state->connectConfigured || !state->callbackImplemented)
+        return {u"Needs setup"_s, u"orange"_s};
+    return {u"Ready"_s, u"blue"_s};
+}
+
+/// "Manage" opens the provider's manage sheet. Linear's row stays usable with its flag off (its
+/// status says so); Asana's does not.
 WorkspaceIntegrationRow providerRow(const WorkspaceIntegrationInputs &in, bool linear)
 {
     const std::optional<WorkManagementProviderState> &state = linear ? in.linearState : in.asanaState;
@@ -31,21 +47,20 @@ WorkspaceIntegrationRow providerRow(const WorkspaceIntegrationInputs &in, bool l
     row.subtitle = linear ? u"Map Linear projects to Velto projects and browse Linear issues."_s
                           : u"Map Asana projects to Velto projects and browse Asana tasks."_s;
     const bool flagOn = isFlagOn(in.flags, linear ? u"linear_integration"_s : u"asana_integration"_s);
-    if (linear && !flagOn) {
-        row.statusText = u"Unavailable"_s;
-        row.statusColor = u"secondary"_s;
-    } else {
-        row.statusText = u"Needs setup"_s;
-        row.statusColor = u"orange"_s;
-    }
+    std::tie(row.statusText, row.statusColor) = providerStatus(state, linear, flagOn);
     row.columns = {state && state->externalAccountName ? *state->externalAccountName : u"Not connected"_s,
         emDash, name + u" OAuth"_s,
         integrationCountText(linear ? in.linearLinkCount : in.asanaLinkCount, u"mapped"_s),
         isFlagOn(in.flags, u"external_task_picker"_s) ? u"Enabled"_s : u"Unavailable"_s,
         flagOn ? u"Available"_s : u"Unavailable"_s};
     row.isLoading = in.isStartingConnection || in.isRefreshing || in.isDisconnecting;
-    row.isDisabled = true;
-    row.disabledReason = u"Connecting %1 from this screen is not available in this version."_s.arg(name);
+    row.isDisabled
+        = !in.managesWorkspace || in.isStartingConnection || in.isDisconnecting || (!linear && !flagOn);
+    row.action = linear ? u"linear"_s : u"asana"_s;
+    if (!in.managesWorkspace)
+        row.disabledReason = managerOnlyReason();
+    else if (!linear && !flagOn)
+        row.disabledReason = u"Asana is not available for this workspace."_s;
     return row;
 }
 

@@ -6,9 +6,11 @@ Rectangle {
     id: mark
 
     required property bool linear
+    property real markSize: 22
+    property real padding: 8
 
-    implicitWidth: 22 + 16
-    implicitHeight: 22 + 16
+    implicitWidth: markSize + 2 * padding
+    implicitHeight: markSize + 2 * padding
     radius: 10
     color: Qt.rgba(1, 1, 1, 0.92)
     border.width: 1
@@ -17,7 +19,7 @@ Rectangle {
     PlainText {
         anchors.centerIn: parent
         text: mark.linear ? "L" : "A"
-        font.pixelSize: 17
+        font.pixelSize: Math.round(mark.markSize * 0.77)
         font.bold: true
         color: mark.linear ? "#5E6AD2" : "#E8384F"
     }

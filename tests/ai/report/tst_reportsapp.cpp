@@ -10,8 +10,8 @@
 #include "ai/AIReportSystemIntegration.h"
 #include "ai/report/AIReportContentModel.h"
 #include "ai/report/AIReportExporter.h"
-#include "ai/report/AIReportsListModel.h"
 #include "ai/report/ReportScrollTracker.h"
+#include "ai/screen/AIReportsScreenModel.h"
 #include "app/AppScenes.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QTest::mouseClick(main, Qt::LeftButton, {},
             row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
 
-        auto *list = qobject_cast<AIReportsListModel *>(app.aiReportsList());
+        auto *list = qobject_cast<AIReportsScreenModel *>(app.aiReportsList());
         QTRY_VERIFY(list->selectedContent());
         AIReportContentModel *content = list->selectedContent();
         QTRY_VERIFY(AppWindowProbe::findItem(main->contentItem(), u"reportContent"_s));

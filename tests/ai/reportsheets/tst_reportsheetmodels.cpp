@@ -12,6 +12,7 @@
 #include "ai/settings/AISettingsTabModel.h"
 #include "platform/foundation/Settings.h"
 #include "ui/settings/SettingsEnvironment.h"
+#include "ui/settings/SettingsTabs.h"
 
 #include <QDir>
 #include <QFile>
@@ -415,6 +416,10 @@ private Q_SLOTS:
             SettingsEnvironment::Services services;
             services.settings = &settings;
             SettingsEnvironment environment(std::move(services));
+            // The tab takes its place after Invoice, before Activity.
+            AISettingsTabModel::addTab(*environment.tabs());
+            QCOMPARE(
+                environment.tabs()->titles().mid(5, 3), (QStringList {u"Invoice"_s, u"AI"_s, u"Activity"_s}));
             AISettingsTabModel tab;
             tab.setEnvironment(&environment);
             tab.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -4,8 +4,11 @@
 // a member of it. A store in memory, the notification centre, and the screen model made as the
 // section makes it, on UTC days in English.
 #include "backend/AuthTestHarness.h"
+#include "models/ActivityCategory.h"
+#include "models/ActivitySession.h"
 #include "models/Client.h"
 #include "models/Project.h"
+#include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
@@ -29,7 +32,8 @@ struct SummaryWorkspaceFixture {
     /// The screen's clock, apart from the session's: Wednesday 4 March 2026, noon UTC.
     ManualClock clock {QDateTime(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc())};
     std::unique_ptr<ModelContainer> store = ModelContainer::open(StoreConfiguration::memory(),
-        modelTypes<Client, Project, TaskItem, TimeEntry, WorkspaceInvoiceSettings>());
+        modelTypes<Client, Project, TaskItem, TimeEntry, WorkspaceInvoiceSettings, ActivityCategory,
+            ActivitySession, ProjectEstimate>());
     NotificationCenter notifications;
     /// Given to the screens when set: the exports' save panel.
     SavePanel *savePanel = nullptr;

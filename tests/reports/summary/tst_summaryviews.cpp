@@ -11,6 +11,8 @@
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_SummaryPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_Reports_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -116,7 +118,8 @@ private Q_SLOTS:
         f->track(planning, weekDay(0, 13), 1.25);
         f->track(homepage, weekDay(2, 10), 1.75);
         f->track(planning, f->clock.now().addSecs(-1500), -1);
-        auto view = show();
+        // Tall enough for the week's breakdowns and the ledger below them.
+        auto view = show(QSize(1100, 1200));
         QVERIFY(view);
         SummaryWorkspaceModel *screen = screenOf(*view);
         QVERIFY(shown(*view, u"reportChartSection"_s));

@@ -99,6 +99,8 @@ void TwoDeviceRun::deleteReport(int d)
     AIReport *report = reports[pick(int(reports.size()))];
     const QUuid id = report->id();
     const QString label = reportLabel(report->supabaseId().value_or(id));
+    // A teammate's report (ReportScreenWrites.cpp): an offline delete is refused once the backend answers.
+    const bool own = report->userId() == m_scope.userId;
     try {
         awaitBlocking(device(d).reports().deleteReport(*report));
     } catch (const AIReportSyncError &error) {
@@ -106,7 +108,8 @@ void TwoDeviceRun::deleteReport(int d)
     }
     if (device(d).context().find<AIReport>(id))
         return log(d, u"deletes report %1, which stays"_s.arg(label));
-    m_deletedReports.insert(id);
+    if (own)
+        m_deletedReports.insert(id);
     log(d, u"deletes report %1%2"_s.arg(label, device(d).isOnline() ? QString() : u" offline"_s));
 }
 

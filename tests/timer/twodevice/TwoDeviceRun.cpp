@@ -90,10 +90,13 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_calendarRandom(seed ^ 0xCA1Eu)
     , m_requestRandom(seed ^ 0x1E57u)
     , m_reportRandom(seed ^ 0xA1E7u)
+    , m_reportScreenRandom(seed ^ 0xA15Cu)
     , m_clientsRandom(seed ^ 0xC11Eu)
+    , m_summaryRandom(seed ^ 0x5A77u)
     , m_interruptRandom(seed ^ 0x1C07u)
     , m_sessionRandom(seed ^ 0x5E55u)
     , m_associationRandom(seed ^ 0xA550u)
+    , m_externalWorkRandom(seed ^ 0xE8A7u)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     , m_invoiceScreenRandom(seed ^ 0x15C7u)
@@ -211,11 +214,14 @@ void TwoDeviceRun::execute(int steps)
         writeSometimes();
         trackMeetingSometimes();
         reportSometimes();
+        reportScreenSometimes();
         invoiceSometimes();
         invoiceScreenSometimes();
         invoiceSettingsSometimes();
         clientsScreenSometimes();
+        summaryScreenSometimes();
         associationSheetSometimes();
+        externalWorkPanelSometimes();
         interruptSometimes();
         sessionSometimes();
         m_preferences->stepSometimes();

@@ -103,10 +103,17 @@ private:
     // of their own.
     void clientsScreenSometimes();
     void archiveFromClientsScreen(int d, SyncModel::Kind kind);
+    // "Sync now" on the Summary screen's drift banner (SummaryScreenWrites.cpp), drawn from a
+    // random stream of its own.
+    void summaryScreenSometimes();
+    void syncNowOnSummaryScreen(int d, const QString &period);
     // Items imported through the association sheet (AssociationSheetWrites.cpp), drawn from a
     // random stream of their own.
     void associationSheetSometimes();
     void importFromAssociationSheet(int d, bool startTimer);
+    // Items imported from the External Work inbox (ExternalWorkPanelWrites.cpp), own random stream.
+    void externalWorkPanelSometimes();
+    void importFromExternalWorkPanel(int d, bool startTimer);
     void generateReport(int d);
     void pullReports(int d, const QString &what);
     void deleteReport(int d);
@@ -115,6 +122,10 @@ private:
     /// At a quiet point: both devices push and pull their reports, then the checks.
     void settleReports(QList<SyncViolation> &violations);
     QString reportLabel(const QUuid &id);
+    // Deletes and Undo on the reports screen (ReportScreenWrites.cpp), drawn from a random stream
+    // of their own.
+    void reportScreenSometimes();
+    void addTeammateReport();
     // Invoices drafted from the tracked time, pushed, paid, edited, trimmed and deleted
     // (InvoiceWrites.cpp), drawn from a random stream of their own.
     void invoiceSometimes();
@@ -217,12 +228,15 @@ private:
     std::mt19937 m_calendarRandom;
     std::mt19937 m_requestRandom;
     std::mt19937 m_reportRandom;
+    std::mt19937 m_reportScreenRandom;
     std::mt19937 m_clientsRandom;
+    std::mt19937 m_summaryRandom;
     std::mt19937 m_interruptRandom;
     std::mt19937 m_sessionRandom;
     QUuid m_otherWorkspace;
     bool m_historyWritten = false;
     std::mt19937 m_associationRandom;
+    std::mt19937 m_externalWorkRandom;
     QHash<QUuid, QString> m_reportLabels;
     /// Reports a device deleted: they must end archived on the server.
     QSet<QUuid> m_deletedReports;

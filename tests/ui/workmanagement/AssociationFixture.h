@@ -48,8 +48,9 @@ struct AssociationFixture : TimerFixture {
     int cancelled = 0;
     int dismissed = 0;
 
-    /// `colleagueRole` "admin" or "member": that colleague signs in instead of the owner.
-    explicit AssociationFixture(const QString &colleagueRole = {})
+    /// `colleagueRole` "admin" or "member": that colleague signs in instead of the owner. Without
+    /// `connectLinear` nothing is connected yet.
+    explicit AssociationFixture(const QString &colleagueRole = {}, bool connectLinear = true)
     {
         const QString owner = auth.createUser(QStringLiteral("owner@velto.test"));
         const QString ws = auth.createWorkspace(owner, QStringLiteral("Studio"));
@@ -82,6 +83,8 @@ struct AssociationFixture : TimerFixture {
         deps.client = &auth.client();
         work = std::make_unique<WorkManagementService>(std::move(deps));
         work->setSessionScope(SessionScope(userId, workspaceId));
+        if (!connectLinear)
+            return;
         if (!WorkManagementStandIn::connect(*work, WorkManagementProvider::Linear))
             qFatal("Linear did not connect through the stand-in");
         awaitBlocking(work->loadIssues(WorkManagementProvider::Linear, std::nullopt));

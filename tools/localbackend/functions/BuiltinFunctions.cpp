@@ -14,6 +14,7 @@ void registerInvoiceMailFunctions(FunctionRegistry &registry);
 void registerStripeOnboarding(FunctionRegistry &registry);
 void registerAIChatFunction(FunctionRegistry &registry);
 void registerTeamInvite(FunctionRegistry &registry);
+void registerReportInsights(FunctionRegistry &registry);
 
 // Each edge function the program calls gets a file under functions/ and one line here.
 void registerBuiltinFunctions(FunctionRegistry &registry)
@@ -30,6 +31,7 @@ void registerBuiltinFunctions(FunctionRegistry &registry)
     registerStripeOnboarding(registry);
     registerAIChatFunction(registry);
     registerTeamInvite(registry);
+    registerReportInsights(registry);
 }
 
 } // namespace localbackend

@@ -14,7 +14,6 @@ QJsonValue upsertActivityRules(RpcCall &call);
 QJsonValue teamGetWorkspaceRoster(RpcCall &call);
 QJsonValue teamRemoveWorkspaceMember(RpcCall &call);
 QJsonValue teamCancelWorkspaceInvite(RpcCall &call);
-QJsonValue refreshWebhookDeliveryLogs(RpcCall &call);
 QJsonValue createAIReportSharingToken(RpcCall &call);
 
 // Each procedure the program calls gets a file under rpc/ and one line here.
@@ -31,7 +30,6 @@ void registerBuiltinRpcs(RpcRegistry &registry)
     registry.add(u"team_remove_workspace_member"_s, teamRemoveWorkspaceMember);
     registry.allowNamingOthers(u"team_remove_workspace_member"_s);
     registry.add(u"team_cancel_workspace_invite"_s, teamCancelWorkspaceInvite);
-    registry.add(u"refresh_webhook_delivery_logs"_s, refreshWebhookDeliveryLogs);
     registry.add(u"ai_report_create_sharing_token"_s, createAIReportSharingToken);
 }
 

@@ -11,6 +11,9 @@ Button {
     required property int visibleReportCount
 
     objectName: "compareReportsButton"
+    // As the header's other actions: plain until pressed.
+    flat: true
+    font.pixelSize: Theme.calloutSize
     text: "Compare"
     iconName: "columns"
     enabled: button.visibleReportCount >= 2

@@ -22,6 +22,26 @@ AIReportSheetsPresenter::AIReportSheetsPresenter(
     }
 }
 
+AIReportSharingModel *AIReportSheetsPresenter::sharing() const
+{
+    return m_sharing;
+}
+
+AIReportComparisonPickerModel *AIReportSheetsPresenter::picker() const
+{
+    return m_picker;
+}
+
+AIReportComparisonModel *AIReportSheetsPresenter::comparison() const
+{
+    return m_comparison;
+}
+
+SaveTemplateModel *AIReportSheetsPresenter::saveTemplate() const
+{
+    return m_saveTemplate;
+}
+
 QObject *AIReportSheetsPresenter::savePanelObject() const
 {
     return m_ownsSavePanel ? m_savePanel : nullptr;

@@ -43,10 +43,10 @@ public:
     AIReportSheetsPresenter(ModelContext *context, SupabaseClient *client, SavePanel *savePanel = nullptr,
         QObject *parent = nullptr);
 
-    AIReportSharingModel *sharing() const { return m_sharing; }
-    AIReportComparisonPickerModel *picker() const { return m_picker; }
-    AIReportComparisonModel *comparison() const { return m_comparison; }
-    SaveTemplateModel *saveTemplate() const { return m_saveTemplate; }
+    AIReportSharingModel *sharing() const;
+    AIReportComparisonPickerModel *picker() const;
+    AIReportComparisonModel *comparison() const;
+    SaveTemplateModel *saveTemplate() const;
     QObject *savePanelObject() const;
 
     /// A new hand-over of user or workspace: open sheets close, and work of the old scope is dropped.

@@ -76,7 +76,7 @@ bool isBuilt(std::optional<SidebarItem> selection)
     case SidebarItem::CategoryReview:
         return true;
     case SidebarItem::ExternalWork:
-        return false;
+        return true;
     }
     return false;
 }

@@ -275,7 +275,7 @@ private Q_SLOTS:
         w.click(u"headerActionButton"_s);
         QTest::keyClick(w.window(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(posted, QStringList({u"requestNewTask"_s, u"requestNewTask"_s}));
-        // A screen not built yet: the body says the screen is not available.
+        // A section given no content: the body says the screen is not available.
         w.model.navigation()->select(SidebarItems::rawValue(SidebarItem::ExternalWork));
         QTRY_COMPARE(w.find(u"slotDescription"_s)->property("text").toString(),
             u"External Work isn't available in this version of Velto."_s);

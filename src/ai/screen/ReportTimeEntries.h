@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <optional>
+
+class AIReport;
+class ModelContext;
+class TimeEntry;
+
+/// The time entries a report covers: those started on its days, in the current workspace, by
+/// its author unless it is a team report, and of its client and project when it names them.
+namespace ReportTimeEntries {
+
+bool entryMatchesReport(
+    const TimeEntry &entry, const std::optional<QUuid> &workspaceId, const AIReport &report);
+/// From the start of the first day to the start of the day after the last, in `zone`.
+QList<TimeEntry *> entriesForReport(const ModelContext &context, const AIReport &report,
+    const std::optional<QUuid> &workspaceId, const QTimeZone &zone);
+
+} // namespace ReportTimeEntries

@@ -1,0 +1,248 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velto.Components
+import Velto.Controls
+import Velto.WorkManagement
+
+// The External Work screen: header with "Manage Sources" and "Refresh"; while a provider is
+// connected the inbox card, the notices and the rows (or the loading or empty card); otherwise a
+// connect card per provider. Every showing starts from a fresh model.
+FocusScope {
+    id: root
+
+    required property ExternalWorkEnvironment environment
+    readonly property ExternalWorkPanelModel panel: panelModel
+
+    objectName: "externalWorkPanel"
+
+    ExternalWorkPanelModel {
+        id: panelModel
+        environment: root.environment
+    }
+    ExternalWorkPalette { id: tones }
+    Component.onCompleted: panelModel.appear()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 22
+            Layout.bottomMargin: 22
+            spacing: 14
+
+            Rectangle {
+                Layout.alignment: Qt.AlignTop
+                implicitWidth: 48
+                implicitHeight: 48
+                radius: 16
+                color: Qt.alpha(Theme.accent, 0.12)
+                VeltoPhIcon {
+                    anchors.centerIn: parent
+                    icon: "tray"
+                    weight: VeltoIconWeight.Duotone
+                    size: 24
+                    foreground: Theme.accent
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 2
+                spacing: 4
+                PlainText {
+                    text: "External Work"
+                    font.pixelSize: 20
+                    font.weight: Font.DemiBold
+                }
+                PlainText {
+                    Layout.fillWidth: true
+                    text: "Search assigned work across Asana and Linear, import it into Velto, and start the right timer from one place."
+                    font.pixelSize: Theme.calloutSize
+                    color: Theme.secondary
+                    wrapMode: Text.Wrap
+                }
+            }
+            Item { implicitWidth: 16 }
+            Button {
+                objectName: "manageSourcesButton"
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 10
+                visible: panelModel.showsManageSources
+                text: "Manage Sources"
+                iconName: "sliders-horizontal"
+                onClicked: panelModel.openIntegrationsSettings()
+            }
+            Button {
+                objectName: "refreshButton"
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 10
+                text: panelModel.isLoading ? "" : "Refresh"
+                iconName: panelModel.isLoading ? "" : "arrow-clockwise"
+                enabled: !panelModel.isLoading
+                implicitWidth: Math.max(implicitContentWidth + leftPadding + rightPadding, 40)
+                onClicked: panelModel.refresh()
+                Spinner {
+                    anchors.centerIn: parent
+                    visible: panelModel.isLoading
+                }
+            }
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.separator
+        }
+
+        ScrollView {
+            id: scroller
+            objectName: "panelScroll"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: scroller.availableWidth
+                spacing: 16
+
+                Item { implicitHeight: 8 }
+
+                Rectangle {
+                    objectName: "inboxCard"
+                    visible: panelModel.hasConnectedProvider
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    implicitHeight: inbox.implicitHeight + 28
+                    radius: 14
+                    color: Theme.cardBackground
+                    ExternalWorkInboxCard {
+                        id: inbox
+                        x: 14
+                        y: 14
+                        width: parent.width - 28
+                        panel: panelModel
+                    }
+                }
+                ExternalWorkNotice {
+                    objectName: "messageNotice"
+                    visible: panelModel.hasConnectedProvider && panelModel.message.length > 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    text: panelModel.message
+                    tone: tones.green
+                    icon: "check-circle"
+                }
+                ExternalWorkNotice {
+                    objectName: "errorNotice"
+                    visible: panelModel.hasConnectedProvider && panelModel.issueError.length > 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    text: panelModel.issueError
+                    tone: tones.red
+                    icon: "warning"
+                }
+                Rectangle {
+                    objectName: "loadingCard"
+                    visible: panelModel.hasConnectedProvider && panelModel.listState === "loading"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    implicitHeight: loadingRow.implicitHeight + 36
+                    radius: 16
+                    color: Theme.cardBackground
+                    RowLayout {
+                        id: loadingRow
+                        x: 18
+                        y: 18
+                        spacing: 10
+                        Spinner {}
+                        PlainText {
+                            text: "Loading external work…"
+                            font.pixelSize: Theme.calloutSize
+                            color: Theme.secondary
+                        }
+                    }
+                }
+                Repeater {
+                    model: panelModel.hasConnectedProvider ? panelModel.items : null
+                    delegate: ExternalWorkItemRow {
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 24
+                        Layout.rightMargin: 24
+                        panel: panelModel
+                    }
+                }
+                ExternalWorkEmptyCard {
+                    objectName: "emptyCard"
+                    visible: panelModel.hasConnectedProvider && panelModel.listState === "empty"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    icon: panelModel.emptyIcon
+                    title: panelModel.emptyTitle
+                    message: panelModel.emptyMessage
+                    onRefreshRequested: panelModel.refresh()
+                }
+                RowLayout {
+                    objectName: "connectCards"
+                    visible: !panelModel.hasConnectedProvider
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    spacing: 14
+                    Repeater {
+                        model: panelModel.hasConnectedProvider ? [] : panelModel.connectCards
+                        delegate: ExternalWorkConnectCard {
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+                            onConnectRequested: provider => panelModel.connectProvider(provider)
+                            onManageRequested: panelModel.openIntegrationsSettings()
+                        }
+                    }
+                }
+                Item { implicitHeight: 8 }
+            }
+        }
+    }
+
+    // The association sheet over the window while an import or a map asks for a project.
+    Popup {
+        objectName: "associationPopup"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Popup.NoAutoClose
+        visible: panelModel.associationSheet !== null
+        background: Item {}
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
+        contentItem: Loader {
+            id: sheetLoader
+            focus: true
+            Connections {
+                target: panelModel
+                function onAssociationSheetChanged() {
+                    sheetLoader.sourceComponent = null;
+                    if (panelModel.associationSheet !== null)
+                        sheetLoader.sourceComponent = sheetComponent;
+                }
+            }
+        }
+    }
+    Component {
+        id: sheetComponent
+        ExternalWorkProjectAssociationSheet {
+            model: panelModel.associationSheet
+            focus: true
+        }
+    }
+}

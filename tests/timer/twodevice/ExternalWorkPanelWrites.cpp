@@ -1,0 +1,121 @@
+// The External Work screen's stream: one of the person's Linear issues (through the backend's
+// work-management stand-in) imported from the inbox, into the project the screen works out (a
+// fallback chosen among the written projects, or the project of the task the item was imported
+// as before), sometimes with its timer started; drawn from a random stream of its own. Both devices
+// pick among the same few items, so one is sometimes imported twice: one task, the second reused.
+#include "TwoDeviceRun.h"
+
+#include "AwaitBlocking.h"
+#include "DrawingFrom.h"
+#include "WorkManagementStandIn.h"
+#include "ui/workmanagement/ExternalWorkEnvironment.h"
+#include "ui/workmanagement/ExternalWorkPanelModel.h"
+#include "workmanagement/WorkManagementService.h"
+
+using namespace Qt::StringLiterals;
+using Kind = SyncModel::Kind;
+
+namespace {
+
+constexpr int externalWorkPanelPercent = 15;
+
+/// The real work-management service, keeping the answer of its last import for the model's side.
+class PanelImportRecordingService : public WorkManagementService {
+public:
+    using WorkManagementService::WorkManagementService;
+    std::optional<WorkManagementImportTaskResponse> imported;
+
+    QCoro::Task<WorkManagementImportTaskResponse> importTask(
+        WorkManagementProvider provider, WorkManagementExternalIssue issue, QUuid projectBackendId) override
+    {
+        WorkManagementImportTaskResponse response
+            = co_await WorkManagementService::importTask(provider, issue, projectBackendId);
+        imported = response;
+        co_return response;
+    }
+};
+
+} // namespace
+
+void TwoDeviceRun::externalWorkPanelSometimes()
+{
+    const DrawingFrom own(m_draws, m_externalWorkRandom);
+    if (!chance(externalWorkPanelPercent))
+        return;
+    advance(1 + pick(3));
+    const int d = pick(SyncModel::devices);
+    importFromExternalWorkPanel(d, chance(50));
+    settle();
+    checkDevices();
+}
+
+void TwoDeviceRun::importFromExternalWorkPanel(int d, bool startTimer)
+{
+    WorkManagementServiceDependencies deps;
+    deps.client = &device(d).client();
+    PanelImportRecordingService work(deps);
+    work.setSessionScope(SessionScope(m_scope.userId, m_scope.workspaceId));
+    ExternalWorkEnvironment environment({&device(d).context(), &device(d).auth(), nullptr, &work,
+        &device(d).engine(), nullptr, nullptr, nullptr});
+    ExternalWorkPanelModel panel(&environment);
+    try {
+        awaitBlocking(work.refreshState());
+        if (!work.isConnected(WorkManagementProvider::Linear)
+            && !WorkManagementStandIn::connect(work, WorkManagementProvider::Linear))
+            return log(
+                d, u"cannot connect Linear for the External Work screen: %1"_s.arg(work.lastErrorText()));
+        awaitBlocking(panel.refreshExternalWork(true));
+    } catch (const std::exception &error) {
+        return log(d,
+            u"cannot reach Linear for the External Work screen: %1"_s.arg(QString::fromUtf8(error.what())));
+    }
+    const QList<ExternalWorkItem> items = panel.allItems();
+    if (items.isEmpty())
+        return log(d,
+            u"finds no Linear issue on the External Work screen: %1"_s.arg(
+                panel.issueError().value_or(QString())));
+    // The screen offers the workspace's written projects as the fallback.
+    const std::vector<Project *> &linkable = panel.linkableProjects();
+    if (linkable.empty())
+        return log(d, u"has no written project for the External Work screen"_s);
+    Project *fallback = linkable[pick(int(linkable.size()))];
+    panel.setSelectedFallbackProjectId(fallback->id());
+    const ExternalWorkItem item = items.at(pick(std::min<int>(3, int(items.size()))));
+    Project *project
+        = ExternalWorkMatching::effectiveProject(item, panel.matches(), panel.selectedFallbackProject());
+    if (!project)
+        return log(d, u"finds no project for \"%1\" on the External Work screen"_s.arg(item.issue.title));
+    const QString where = labelOf(d, Kind::Project, project->id(), project->supabaseId());
+
+    TimerEngine &engine = device(d).engine();
+    const Takeover replaced = takeover(d);
+    const TimeEntry *running = engine.currentEntry();
+    const QUuid runningId = running ? running->id() : QUuid();
+    awaitBlocking(panel.performImport(item, startTimer, project));
+
+    // The row is on the server once imported, whatever became of the attach; a reused one is known.
+    QString task = u"no task"_s;
+    if (work.imported) {
+        const QUuid backendId = work.imported->task.id;
+        const TaskItem *local = nullptr;
+        for (const TaskItem *candidate : device(d).context().fetch<TaskItem>()) {
+            if (candidate->supabaseId() == backendId)
+                local = candidate;
+        }
+        const QUuid localId = local ? local->id() : backendId;
+        if (SyncModel::Record *known = m_model->taxonomy(Kind::Task, d, backendId, localId))
+            task = known->label + u" (reused)"_s;
+        else
+            task = m_model->add(Kind::Task, d, localId, backendId,
+                {{u"name"_s, work.imported->task.name}, {u"is_billable"_s, true}});
+    }
+    const TimeEntry *current = engine.currentEntry();
+    const bool didStart = current && current->id() != runningId && current->isRunning();
+    if (panel.issueError())
+        return log(d,
+            u"cannot import %1 \"%2\" into %3 on the External Work screen: %4"_s.arg(
+                task, item.issue.title, where, *panel.issueError()));
+    log(d,
+        u"imports %1 \"%2\" into %3 on the External Work screen%4"_s.arg(task, item.issue.title, where,
+            didStart ? u" and starts "_s + started(d, replaced, QString()) : u", no timer"_s));
+}
