@@ -2,7 +2,7 @@
 # Runs the benchmarks of a build and prints the README's performance table from their own output:
 # every benchmark prints its rows ("| work | Velto | bare | ratio | budget |") next to its details.
 # Usage: scripts/bench-table.sh [build folder, default build] [benchmark names...]
-# VELTO_BENCH_SECONDS (the CPU benchmark's stretch per state, 60 by default) shortens a trial run.
+# VELTO_BENCH_SECONDS sets the CPU benchmark's stretch per state (20 seconds by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}

@@ -3,7 +3,8 @@
 // sign-in window (its background moving) under 10 % of a core; the main window idle with the search field
 // focused, and with a timer running, within twice the bare window with a focused field or a label changed
 // each second; with no window shown, under 1 %. Exits with 1 when a state is over its budget.
-// VELTO_BENCH_SECONDS sets how long each state is measured (60 by default).
+// VELTO_BENCH_SECONDS sets how long each state is measured (20 by default: the whole run takes about three
+// minutes; the shares hold steady from about 15 seconds on).
 #include "app/VeltoApp.h"
 #include "support/BenchProgram.h"
 #include "support/RatioReporter.h"
@@ -32,8 +33,8 @@ using benchprogram::runFor;
 
 namespace {
 
-int measuredSeconds = 60;
-constexpr int settleMs = 3000;
+int measuredSeconds = 20;
+constexpr int settleMs = 1500;
 
 double processCpuSeconds()
 {

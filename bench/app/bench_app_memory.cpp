@@ -59,11 +59,19 @@ qint64 residentKb()
     return 0;
 }
 
+/// The heap in use, in KB: what the program holds apart from code, mapped files and freed pages.
+qint64 heapInUseKb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
+}
+
 void report(qint64 entries = 0)
 {
     runFor(settleMs);
-    std::printf(
-        "rss_kb=%lld entries=%lld\n", static_cast<long long>(residentKb()), static_cast<long long>(entries));
+    const qint64 rss = residentKb();
+    std::printf("rss_kb=%lld heap_kb=%lld entries=%lld\n", static_cast<long long>(rss),
+        static_cast<long long>(heapInUseKb()), static_cast<long long>(entries));
     std::fflush(stdout);
 }
 
@@ -130,6 +138,7 @@ int runState(const QString &state)
 
 struct Measured {
     double mb = 0;
+    double heapMb = 0;
     qint64 entries = 0;
 };
 
@@ -155,6 +164,8 @@ Measured runChild(const QString &program, const QString &state)
         for (const QByteArray &field : line.trimmed().split(' ')) {
             if (field.startsWith("rss_kb="))
                 measured.mb = field.mid(7).toDouble() / 1024.0;
+            if (field.startsWith("heap_kb="))
+                measured.heapMb = field.mid(8).toDouble() / 1024.0;
             if (field.startsWith("entries="))
                 measured.entries = field.mid(8).toLongLong();
         }
@@ -194,7 +205,13 @@ int main(int argc, char **argv)
     const double share = signedIn.mb - bare.mb;
     const double perEntryKb
         = withEntries.entries > 0 ? (withEntries.mb - signedIn.mb) * 1024.0 / double(withEntries.entries) : 0;
-    std::printf("bare window: %.1f MB\n", bare.mb);
+    const double perEntryHeapKb = withEntries.entries > 0
+        ? (withEntries.heapMb - signedIn.heapMb) * 1024.0 / double(withEntries.entries)
+        : 0;
+    std::printf("bare window: %.1f MB (heap %.1f MB)\n", bare.mb, bare.heapMb);
+    std::printf("heap in use: signed in %.1f MB (own share %.1f MB), main window closed %.1f MB, %.2f KB an "
+                "entry\n",
+        signedIn.heapMb, signedIn.heapMb - bare.heapMb, closed.heapMb, perEntryHeapKb);
     std::printf("signed in, empty store, main window shown: %.1f MB, own share %.1f MB (budget 40 MB)\n",
         signedIn.mb, share);
     std::printf(

@@ -60,28 +60,32 @@ const Entity &TimeEntry::entity()
               .attribute(u"isBillable"_s, &TimeEntry::m_isBillable)
               .attribute(
                   u"billingStatusRaw"_s, &TimeEntry::m_billingStatusRaw, {.formerName = u"billingStatus"_s})
-              .attribute(u"hourlyRate"_s, &TimeEntry::m_hourlyRate)
+              .attribute(u"hourlyRate"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::hourlyRate)
               .attribute(u"createdAt"_s, &TimeEntry::m_createdAt)
               .attribute(u"updatedAt"_s, &TimeEntry::m_updatedAt)
               .attribute(u"durationSeconds"_s, &TimeEntry::m_durationSeconds)
               .attribute(u"roundingMinutes"_s, &TimeEntry::m_roundingMinutes)
-              .attribute(u"categoryId"_s, &TimeEntry::m_categoryId)
-              .attribute(u"categoryName"_s, &TimeEntry::m_categoryName)
-              .attribute(u"categoryColorHex"_s, &TimeEntry::m_categoryColorHex)
-              .attribute(u"categorySystemKeyRaw"_s, &TimeEntry::m_categorySystemKeyRaw)
-              .attribute(u"categoryConfidence"_s, &TimeEntry::m_categoryConfidence)
-              .attribute(u"categorySource"_s, &TimeEntry::m_categorySource)
+              .attribute(u"categoryId"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::categoryId)
+              .attribute(u"categoryName"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::categoryName)
+              .attribute(
+                  u"categoryColorHex"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::categoryColorHex)
+              .attribute(u"categorySystemKeyRaw"_s, &TimeEntry::m_sparse,
+                  &TimeEntrySparseFields::categorySystemKeyRaw)
+              .attribute(
+                  u"categoryConfidence"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::categoryConfidence)
+              .attribute(u"categorySource"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::categorySource)
               .toOne(u"task"_s, &TimeEntry::m_task)
               .attribute(u"taskSupabaseId"_s, &TimeEntry::m_taskSupabaseId)
               .attribute(u"userId"_s, &TimeEntry::m_userId)
               .attribute(u"workspaceId"_s, &TimeEntry::m_workspaceId)
               .attribute(u"needsSync"_s, &TimeEntry::m_needsSync, {.defaultValue = false})
               .attribute(u"lastSyncedAt"_s, &TimeEntry::m_lastSyncedAt)
-              .attribute(u"lastSyncError"_s, &TimeEntry::m_lastSyncError)
+              .attribute(u"lastSyncError"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::lastSyncError)
               .attribute(u"syncAttempts"_s, &TimeEntry::m_syncAttempts, {.defaultValue = 0})
-              .attribute(u"longRunningAlertThresholdHours"_s, &TimeEntry::m_longRunningAlertThresholdHours)
+              .attribute(u"longRunningAlertThresholdHours"_s, &TimeEntry::m_sparse,
+                  &TimeEntrySparseFields::longRunningAlertThresholdHours)
               .attribute(u"serverBase"_s, &TimeEntry::m_serverBase)
-              .attribute(u"guessedEndedAt"_s, &TimeEntry::m_guessedEndedAt)
+              .attribute(u"guessedEndedAt"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::guessedEndedAt)
               .build();
     return entity;
 }
@@ -96,17 +100,20 @@ std::shared_ptr<TimeEntry> TimeEntry::make(Values values)
     entry->m_note = std::move(values.note);
     entry->m_isBillable = values.isBillable;
     entry->m_billingStatusRaw = std::move(values.billingStatusRaw);
-    entry->m_hourlyRate = std::move(values.hourlyRate);
     entry->m_createdAt = values.createdAt.value_or(now);
     entry->m_updatedAt = values.updatedAt.value_or(now);
     entry->m_durationSeconds = values.durationSeconds;
     entry->m_roundingMinutes = values.roundingMinutes;
-    entry->m_categoryId = std::move(values.categoryId);
-    entry->m_categoryName = std::move(values.categoryName);
-    entry->m_categoryColorHex = std::move(values.categoryColorHex);
-    entry->m_categorySystemKeyRaw = std::move(values.categorySystemKeyRaw);
-    entry->m_categoryConfidence = values.categoryConfidence;
-    entry->m_categorySource = std::move(values.categorySource);
+    TimeEntrySparseFields sparse;
+    sparse.hourlyRate = std::move(values.hourlyRate);
+    sparse.categoryId = std::move(values.categoryId);
+    sparse.categoryName = std::move(values.categoryName);
+    sparse.categoryColorHex = std::move(values.categoryColorHex);
+    sparse.categorySystemKeyRaw = std::move(values.categorySystemKeyRaw);
+    sparse.categoryConfidence = values.categoryConfidence;
+    sparse.categorySource = std::move(values.categorySource);
+    if (sparse != noSparseFields())
+        entry->m_sparse = std::make_unique<TimeEntrySparseFields>(std::move(sparse));
     entry->setTask(values.task);
     entry->m_taskSupabaseId = std::move(values.taskSupabaseId);
     entry->m_userId = std::move(values.userId);
@@ -167,8 +174,16 @@ void TimeEntry::captureServerBase()
             TimeEntryServerForm::baseText(*this, m_serverBase.agreedAt), m_serverBase.agreedAt});
 }
 
+const TimeEntrySparseFields &TimeEntry::noSparseFields()
+{
+    static const TimeEntrySparseFields none;
+    return none;
+}
+
 void TimeEntry::didDecode()
 {
+    if (m_sparse && *m_sparse == noSparseFields())
+        m_sparse.reset();
     // Stores written before bases were let go hold the values of agreed entries too. Values apart
     // from the entry's own stay: a rescued entry held back from upload still has changes to merge.
     if (!m_needsSync && m_serverBase.agreedAt.isValid() && !m_serverBase.text.isEmpty()
@@ -208,8 +223,8 @@ std::optional<Decimal> TimeEntry::effectiveHourlyRate(const Settings &settings) 
 
 std::optional<Decimal> TimeEntry::effectiveHourlyRate(const std::optional<Decimal> &defaultRate) const
 {
-    if (m_hourlyRate)
-        return m_hourlyRate;
+    if (const std::optional<Decimal> &own = hourlyRate())
+        return own;
     if (const TaskItem *owner = task()) {
         if (const Project *project = owner->project()) {
             if (project->defaultRate())
@@ -240,15 +255,16 @@ BillingStatus TimeEntry::billingStatus() const
 
 std::optional<TimeEntryCategorySnapshot> TimeEntry::categorySnapshot() const
 {
-    if (!m_categoryName || !m_categoryColorHex)
+    const TimeEntrySparseFields &fields = sparse();
+    if (!fields.categoryName || !fields.categoryColorHex)
         return std::nullopt;
     return TimeEntryCategorySnapshot {
-        .categoryId = m_categoryId,
-        .categoryName = *m_categoryName,
-        .colorHex = *m_categoryColorHex,
-        .systemKeyRaw = m_categorySystemKeyRaw,
-        .confidence = m_categoryConfidence.value_or(0.0),
-        .source = m_categorySource.value_or(u"unknown"_s),
+        .categoryId = fields.categoryId,
+        .categoryName = *fields.categoryName,
+        .colorHex = *fields.categoryColorHex,
+        .systemKeyRaw = fields.categorySystemKeyRaw,
+        .confidence = fields.categoryConfidence.value_or(0.0),
+        .source = fields.categorySource.value_or(u"unknown"_s),
     };
 }
 

@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Settings;
@@ -20,6 +21,22 @@ struct TimeEntryServerBase {
     QString text;
     QDateTime agreedAt;
     bool operator==(const TimeEntryServerBase &) const = default;
+};
+
+/// The fields most entries leave empty: the entry's own rate, the category snapshot and the traces of
+/// failed uploads and alerts. An entry holds them apart, and only while one is set.
+struct TimeEntrySparseFields {
+    std::optional<Decimal> hourlyRate;
+    std::optional<QUuid> categoryId;
+    std::optional<QString> categoryName;
+    std::optional<QString> categoryColorHex;
+    std::optional<QString> categorySystemKeyRaw;
+    std::optional<double> categoryConfidence;
+    std::optional<QString> categorySource;
+    std::optional<QString> lastSyncError;
+    std::optional<QDateTime> guessedEndedAt;
+    std::optional<int> longRunningAlertThresholdHours;
+    bool operator==(const TimeEntrySparseFields &) const = default;
 };
 
 /// One tracked interval of work: running while it has no end. Identified in lists by `id`, which is
@@ -73,8 +90,11 @@ public:
     const std::optional<QString> &billingStatusRaw() const { return m_billingStatusRaw; }
     void setBillingStatusRaw(const std::optional<QString> &raw) { assignSynced(m_billingStatusRaw, raw); }
     /// The rate stored on the entry itself; effectiveHourlyRate() is the one that applies.
-    const std::optional<Decimal> &hourlyRate() const { return m_hourlyRate; }
-    void setHourlyRate(const std::optional<Decimal> &rate) { assignSynced(m_hourlyRate, rate); }
+    const std::optional<Decimal> &hourlyRate() const { return sparse().hourlyRate; }
+    void setHourlyRate(const std::optional<Decimal> &rate)
+    {
+        assignSparse(&TimeEntrySparseFields::hourlyRate, rate, true);
+    }
     const QDateTime &createdAt() const { return m_createdAt; }
     void setCreatedAt(const QDateTime &at) { assign(m_createdAt, at); }
     const QDateTime &updatedAt() const { return m_updatedAt; }
@@ -90,27 +110,36 @@ public:
     void setRoundingMinutes(const std::optional<int> &minutes) { assignSynced(m_roundingMinutes, minutes); }
 
     // The category snapshot, field by field; categorySnapshot() reads them as one value.
-    const std::optional<QUuid> &categoryId() const { return m_categoryId; }
-    void setCategoryId(const std::optional<QUuid> &id) { assignSynced(m_categoryId, id); }
-    const std::optional<QString> &categoryName() const { return m_categoryName; }
-    void setCategoryName(const std::optional<QString> &name) { assignSynced(m_categoryName, name); }
-    const std::optional<QString> &categoryColorHex() const { return m_categoryColorHex; }
+    const std::optional<QUuid> &categoryId() const { return sparse().categoryId; }
+    void setCategoryId(const std::optional<QUuid> &id)
+    {
+        assignSparse(&TimeEntrySparseFields::categoryId, id, true);
+    }
+    const std::optional<QString> &categoryName() const { return sparse().categoryName; }
+    void setCategoryName(const std::optional<QString> &name)
+    {
+        assignSparse(&TimeEntrySparseFields::categoryName, name, true);
+    }
+    const std::optional<QString> &categoryColorHex() const { return sparse().categoryColorHex; }
     void setCategoryColorHex(const std::optional<QString> &colorHex)
     {
-        assignSynced(m_categoryColorHex, colorHex);
+        assignSparse(&TimeEntrySparseFields::categoryColorHex, colorHex, true);
     }
-    const std::optional<QString> &categorySystemKeyRaw() const { return m_categorySystemKeyRaw; }
+    const std::optional<QString> &categorySystemKeyRaw() const { return sparse().categorySystemKeyRaw; }
     void setCategorySystemKeyRaw(const std::optional<QString> &key)
     {
-        assignSynced(m_categorySystemKeyRaw, key);
+        assignSparse(&TimeEntrySparseFields::categorySystemKeyRaw, key, true);
     }
-    const std::optional<double> &categoryConfidence() const { return m_categoryConfidence; }
+    const std::optional<double> &categoryConfidence() const { return sparse().categoryConfidence; }
     void setCategoryConfidence(const std::optional<double> &confidence)
     {
-        assignSynced(m_categoryConfidence, confidence);
+        assignSparse(&TimeEntrySparseFields::categoryConfidence, confidence, true);
     }
-    const std::optional<QString> &categorySource() const { return m_categorySource; }
-    void setCategorySource(const std::optional<QString> &source) { assignSynced(m_categorySource, source); }
+    const std::optional<QString> &categorySource() const { return sparse().categorySource; }
+    void setCategorySource(const std::optional<QString> &source)
+    {
+        assignSparse(&TimeEntrySparseFields::categorySource, source, true);
+    }
 
     TaskItem *task() const;
     /// Moves the entry from its old task's `timeEntries` to the new one's.
@@ -131,23 +160,29 @@ public:
     const std::optional<QDateTime> &lastSyncedAt() const { return m_lastSyncedAt; }
     void setLastSyncedAt(const std::optional<QDateTime> &at) { assign(m_lastSyncedAt, at); }
     /// Why the last upload failed or did not happen.
-    const std::optional<QString> &lastSyncError() const { return m_lastSyncError; }
-    void setLastSyncError(const std::optional<QString> &error) { assign(m_lastSyncError, error); }
+    const std::optional<QString> &lastSyncError() const { return sparse().lastSyncError; }
+    void setLastSyncError(const std::optional<QString> &error)
+    {
+        assignSparse(&TimeEntrySparseFields::lastSyncError, error, false);
+    }
     /// Failed uploads since the last success.
     int syncAttempts() const { return m_syncAttempts; }
     void setSyncAttempts(int attempts) { assign(m_syncAttempts, attempts); }
     /// The end this device gave a copy it still saw running when a newer timer showed it had
     /// stopped: a guess, not the person's change, so it does not outweigh a delete made elsewhere.
-    const std::optional<QDateTime> &guessedEndedAt() const { return m_guessedEndedAt; }
-    void setGuessedEndedAt(const std::optional<QDateTime> &at) { assign(m_guessedEndedAt, at); }
+    const std::optional<QDateTime> &guessedEndedAt() const { return sparse().guessedEndedAt; }
+    void setGuessedEndedAt(const std::optional<QDateTime> &at)
+    {
+        assignSparse(&TimeEntrySparseFields::guessedEndedAt, at, false);
+    }
     /// The threshold of the long-running alert last scheduled for this entry.
     const std::optional<int> &longRunningAlertThresholdHours() const
     {
-        return m_longRunningAlertThresholdHours;
+        return sparse().longRunningAlertThresholdHours;
     }
     void setLongRunningAlertThresholdHours(const std::optional<int> &hours)
     {
-        assign(m_longRunningAlertThresholdHours, hours);
+        assignSparse(&TimeEntrySparseFields::longRunningAlertThresholdHours, hours, false);
     }
     /// The server values last agreed on, as the text of a ServerBase; empty until a row was received
     /// or an upload acknowledged (and in stores written before it existed). An entry without local
@@ -225,36 +260,43 @@ private:
         captureServerBase();
         assign(field, value);
     }
+    /// For setters of the fields held apart: creates their part only for a value that is not empty.
+    template <typename V>
+    void assignSparse(V TimeEntrySparseFields::*member, const std::type_identity_t<V> &value, bool synced)
+    {
+        if (sparse().*member == value)
+            return;
+        if (!m_sparse)
+            m_sparse = std::make_unique<TimeEntrySparseFields>();
+        if (synced)
+            assignSynced((*m_sparse).*member, value);
+        else
+            assign((*m_sparse).*member, value);
+    }
+    const TimeEntrySparseFields &sparse() const { return m_sparse ? *m_sparse : noSparseFields(); }
+    static const TimeEntrySparseFields &noSparseFields();
     void captureServerBase();
     void didDecode() override;
 
+    // Ordered to leave no padding: tens of thousands of entries are held at once.
     QDateTime m_startedAt;
-    std::optional<QDateTime> m_endedAt;
-    QString m_note;
-    bool m_isBillable = true;
-    std::optional<QString> m_billingStatusRaw;
-    std::optional<Decimal> m_hourlyRate;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
+    std::optional<QDateTime> m_endedAt;
+    std::optional<QDateTime> m_lastSyncedAt;
+    QString m_note;
+    std::optional<QString> m_billingStatusRaw;
     std::optional<double> m_durationSeconds;
     std::optional<int> m_roundingMinutes;
-    std::optional<QUuid> m_categoryId;
-    std::optional<QString> m_categoryName;
-    std::optional<QString> m_categoryColorHex;
-    std::optional<QString> m_categorySystemKeyRaw;
-    std::optional<double> m_categoryConfidence;
-    std::optional<QString> m_categorySource;
+    int m_syncAttempts = 0;
     ToOne<TaskItem> m_task;
     std::optional<QUuid> m_taskSupabaseId;
     std::optional<QUuid> m_userId;
     std::optional<QUuid> m_workspaceId;
+    bool m_isBillable = true;
     bool m_needsSync = false;
-    std::optional<QDateTime> m_lastSyncedAt;
-    std::optional<QDateTime> m_guessedEndedAt;
-    std::optional<QString> m_lastSyncError;
-    int m_syncAttempts = 0;
-    std::optional<int> m_longRunningAlertThresholdHours;
-    TimeEntryServerBase m_serverBase;
     /// Not stored: set while a merge writes values before it sets the base.
     bool m_baseSetAfterwards = false;
+    TimeEntryServerBase m_serverBase;
+    std::unique_ptr<TimeEntrySparseFields> m_sparse;
 };

@@ -10,9 +10,13 @@
 #include "timer/TotalsCalendar.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -156,6 +160,32 @@ Snapshot StreamDeckSnapshotService::makeSnapshot(const SnapshotBase &base) const
     return snapshot;
 }
 
+namespace {
+
+/// Writes beside the file and renames over it, so a reader sees the old or the new snapshot whole. Not
+/// flushed to the disk: the file is written again every second while a timer runs and at every start, and
+/// a flush each second cost the running program more than all its drawing.
+QString replaceSnapshotFile(const QString &path, const QByteArray &json)
+{
+    const QString partial = path + u".part"_s;
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size()) {
+        const QString error = file.errorString();
+        file.close();
+        QFile::remove(partial);
+        return error;
+    }
+    file.close();
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        return error;
+    }
+    return {};
+}
+
+} // namespace
+
 void StreamDeckSnapshotService::write(const Snapshot &snapshot)
 {
     if (m_lastWritten == snapshot)
@@ -168,9 +198,7 @@ void StreamDeckSnapshotService::write(const Snapshot &snapshot)
     } else if (!QDir().mkpath(m_deps.directory)) {
         error = u"Could not create the folder %1."_s.arg(m_deps.directory);
     } else {
-        QSaveFile file(filePath());
-        if (!file.open(QIODevice::WriteOnly) || file.write(snapshot.toJson()) < 0 || !file.commit())
-            error = file.errorString();
+        error = replaceSnapshotFile(filePath(), snapshot.toJson());
     }
     if (!error.isEmpty())
         veltoWarning(lcStreamDeck, "StreamDeckSnapshotService") << "Failed to write snapshot: " << error;

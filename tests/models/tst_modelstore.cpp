@@ -206,6 +206,7 @@ private Q_SLOTS:
     void deleteRulesCascadeDownwardOnly_data();
     void deleteRulesCascadeDownwardOnly();
     void settingEitherEndOfARelationshipUpdatesTheOther();
+    void anEntrysSeldomSetFieldsFollowSavesRollbacksAndOtherContexts();
 };
 
 void ModelStoreTest::everyAttributeRoundTripsThroughAFile_data()
@@ -559,6 +560,60 @@ void ModelStoreTest::settingEitherEndOfARelationshipUpdatesTheOther()
     // The project that left the client is no longer under its cascade.
     QCOMPARE(context.fetchCount<Project>(), 1);
     QCOMPARE(context.fetchCount<TaskItem>(), 2);
+}
+
+// An entry holds its rate, category and sync traces apart, and only while one is set: setting, clearing,
+// rolling back and another context's save must each leave them as the file has them.
+void ModelStoreTest::anEntrysSeldomSetFieldsFollowSavesRollbacksAndOtherContexts()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"apart.store"_s);
+    const TimeEntryCategorySnapshot review {
+        .categoryName = u"Review"_s, .colorHex = u"#FF9500"_s, .confidence = 0.5, .source = u"rule"_s};
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    TimeEntry *entry
+        = context.insert(TimeEntry::make({.id = uid(20), .startedAt = at(1'000'000), .note = u"Plain"_s}));
+    context.save(u"plain"_s);
+
+    entry->setHourlyRate(money("90"));
+    entry->setLastSyncError(u"offline"_s);
+    context.rollback();
+    QVERIFY(!entry->hourlyRate() && !entry->lastSyncError());
+
+    entry->setCategorySnapshot(review, at(2'000'000));
+    entry->setGuessedEndedAt(at(3'000'000));
+    context.save(u"set"_s);
+    entry->setCategorySnapshot(std::nullopt, at(4'000'000));
+    context.rollback();
+    QCOMPARE(entry->categorySnapshot(), std::optional(review));
+
+    // Another context clears what this one set; the merged save reaches this context's entry.
+    {
+        auto other = container->makeContext();
+        TimeEntry *copy = other->find<TimeEntry>(uid(20));
+        QVERIFY(copy);
+        QCOMPARE(copy->guessedEndedAt(), std::optional(at(3'000'000)));
+        copy->setGuessedEndedAt(std::nullopt);
+        copy->setLongRunningAlertThresholdHours(6);
+        other->save(u"other"_s);
+    }
+    QVERIFY(!entry->guessedEndedAt());
+    QCOMPARE(entry->longRunningAlertThresholdHours(), std::optional(6));
+    QCOMPARE(entry->categorySnapshot(), std::optional(review));
+
+    entry->setCategorySnapshot(std::nullopt, at(5'000'000));
+    entry->setLongRunningAlertThresholdHours(std::nullopt);
+    context.save(u"cleared"_s);
+    container.reset();
+
+    auto reopened = openFile(path);
+    TimeEntry *read = reopened->mainContext().find<TimeEntry>(uid(20));
+    QVERIFY(read);
+    QVERIFY(!read->categorySnapshot() && !read->categoryConfidence() && !read->guessedEndedAt()
+        && !read->longRunningAlertThresholdHours() && !read->hourlyRate() && !read->lastSyncError());
+    QCOMPARE(read->note(), u"Plain"_s);
+    QCOMPARE(read->updatedAt(), at(5'000'000));
 }
 
 QTEST_GUILESS_MAIN(ModelStoreTest)

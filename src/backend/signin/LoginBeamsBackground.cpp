@@ -10,9 +10,9 @@ LoginBeamsBackground::LoginBeamsBackground(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
-    // A beam moves at most 27 points a second under a blur of 22 or more: steps of under 3 points do not
-    // show, and every frame repaints the whole window with all that lies over the field.
-    m_ticks.setInterval(1000 / 10);
+    // A beam moves at most 27 points a second under a blur of 22 or more: steps of 3.4 points (8 frames a
+    // second) do not show, and every frame repaints the whole window with all that lies over the field.
+    m_ticks.setInterval(1000 / 8);
     m_t = referenceSeconds(QDateTime::currentDateTimeUtc());
     connect(&m_ticks, &QTimer::timeout, this, [this] {
         m_t = referenceSeconds(QDateTime::currentDateTimeUtc());

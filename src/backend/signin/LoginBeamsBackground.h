@@ -10,7 +10,7 @@ class BeamsPicture;
 
 /// The animated field behind the sign-in card and the splash: a green gradient, nine slow
 /// swaying light beams under growing blur, a soft glow and a shade. A frame depends only on
-/// the time, the size and the appearance. 10 frames a second, and only while it can be seen: still
+/// the time, the size and the appearance. 8 frames a second, and only while it can be seen: still
 /// while `liveTicksEnabled` is false, the item is hidden, or its window is hidden or minimised.
 class LoginBeamsBackground : public QQuickItem {
     Q_OBJECT

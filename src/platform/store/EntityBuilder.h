@@ -4,6 +4,7 @@
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 
+#include <memory>
 #include <optional>
 
 /// Store options of one attribute: `{.defaultValue = u"ongoing"_s}`, `{.formerName = u"billingStatus"_s}`,
@@ -53,6 +54,39 @@ public:
             else
                 field = fallback ? *fallback : V {};
         };
+        m_attributes.push_back(std::move(attribute));
+        return *this;
+    }
+
+    /// An attribute held in a part of the model that exists only while one of its fields is set
+    /// (`std::unique_ptr<Part> T::*part`), so objects that leave them all empty do not pay for them. A
+    /// missing part reads as the fields' empty values; decoding an empty value does not create it.
+    template <typename Part, typename V>
+    EntityBuilder &attribute(
+        QString name, std::unique_ptr<Part> T::*part, V Part::*member, AttributeOptions<V> options = {})
+    {
+        AttributeDescription attribute;
+        attribute.name = std::move(name);
+        attribute.formerName = options.formerName;
+        attribute.unique = options.unique;
+        attribute.sqlType = ColumnTraits<V>::sqlType;
+        if (options.defaultValue)
+            attribute.defaultValue = ColumnTraits<V>::encode(*options.defaultValue);
+        attribute.encode = [part, member](const ModelObject &object) {
+            const std::unique_ptr<Part> &held = static_cast<const T &>(object).*part;
+            return ColumnTraits<V>::encode(held ? (*held).*member : V {});
+        };
+        attribute.decode
+            = [part, member, fallback = options.defaultValue](ModelObject &object, SqlValue &&value) {
+                  std::optional<V> decoded = ColumnTraits<V>::decode(std::move(value));
+                  V field = decoded ? std::move(*decoded) : (fallback ? *fallback : V {});
+                  std::unique_ptr<Part> &held = static_cast<T &>(object).*part;
+                  if (!held && field == V {})
+                      return;
+                  if (!held)
+                      held = std::make_unique<Part>();
+                  (*held).*member = std::move(field);
+              };
         m_attributes.push_back(std::move(attribute));
         return *this;
     }
