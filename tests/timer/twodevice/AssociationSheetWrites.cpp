@@ -6,10 +6,10 @@
 
 #include "AwaitBlocking.h"
 #include "DrawingFrom.h"
+#include "ImportRecordingService.h"
 #include "WorkManagementStandIn.h"
 #include "models/Client.h"
 #include "ui/workmanagement/ExternalWorkAssociationModel.h"
-#include "workmanagement/WorkManagementService.h"
 
 using namespace Qt::StringLiterals;
 using Kind = SyncModel::Kind;
@@ -17,22 +17,6 @@ using Kind = SyncModel::Kind;
 namespace {
 
 constexpr int associationSheetPercent = 15;
-
-/// The real work-management service, keeping the answer of its last import for the model's side.
-class SheetImportRecordingService : public WorkManagementService {
-public:
-    using WorkManagementService::WorkManagementService;
-    std::optional<WorkManagementImportTaskResponse> imported;
-
-    QCoro::Task<WorkManagementImportTaskResponse> importTask(
-        WorkManagementProvider provider, WorkManagementExternalIssue issue, QUuid projectBackendId) override
-    {
-        WorkManagementImportTaskResponse response
-            = co_await WorkManagementService::importTask(provider, issue, projectBackendId);
-        imported = response;
-        co_return response;
-    }
-};
 
 } // namespace
 
@@ -63,7 +47,7 @@ void TwoDeviceRun::importFromAssociationSheet(int d, bool startTimer)
     // Retries wait in real time: the devices' clocks stand still while a step runs.
     WorkManagementServiceDependencies deps;
     deps.client = &device(d).client();
-    SheetImportRecordingService work(deps);
+    ImportRecordingService work(deps);
     work.setSessionScope(SessionScope(m_scope.userId, m_scope.workspaceId));
     try {
         awaitBlocking(work.refreshState());
@@ -97,21 +81,7 @@ void TwoDeviceRun::importFromAssociationSheet(int d, bool startTimer)
     awaitBlocking(sheet.submitNow());
 
     // The row is on the server once imported, whatever became of the attach; a reused one is known.
-    QString task = u"no task"_s;
-    if (work.imported) {
-        const QUuid backendId = work.imported->task.id;
-        const TaskItem *local = nullptr;
-        for (const TaskItem *candidate : device(d).context().fetch<TaskItem>()) {
-            if (candidate->supabaseId() == backendId)
-                local = candidate;
-        }
-        const QUuid localId = local ? local->id() : backendId;
-        if (SyncModel::Record *known = m_model->taxonomy(Kind::Task, d, backendId, localId))
-            task = known->label + u" (reused)"_s;
-        else
-            task = m_model->add(Kind::Task, d, localId, backendId,
-                {{u"name"_s, work.imported->task.name}, {u"is_billable"_s, true}});
-    }
+    const QString task = importedTask(d, work.imported);
     const TimeEntry *current = engine.currentEntry();
     const bool didStart = current && current->id() != runningId && current->isRunning();
     if (!result || result->errorMessage)

@@ -7,10 +7,10 @@
 
 #include "AwaitBlocking.h"
 #include "DrawingFrom.h"
+#include "ImportRecordingService.h"
 #include "WorkManagementStandIn.h"
 #include "ui/workmanagement/ExternalWorkEnvironment.h"
 #include "ui/workmanagement/ExternalWorkPanelModel.h"
-#include "workmanagement/WorkManagementService.h"
 
 using namespace Qt::StringLiterals;
 using Kind = SyncModel::Kind;
@@ -18,22 +18,6 @@ using Kind = SyncModel::Kind;
 namespace {
 
 constexpr int externalWorkPanelPercent = 15;
-
-/// The real work-management service, keeping the answer of its last import for the model's side.
-class PanelImportRecordingService : public WorkManagementService {
-public:
-    using WorkManagementService::WorkManagementService;
-    std::optional<WorkManagementImportTaskResponse> imported;
-
-    QCoro::Task<WorkManagementImportTaskResponse> importTask(
-        WorkManagementProvider provider, WorkManagementExternalIssue issue, QUuid projectBackendId) override
-    {
-        WorkManagementImportTaskResponse response
-            = co_await WorkManagementService::importTask(provider, issue, projectBackendId);
-        imported = response;
-        co_return response;
-    }
-};
 
 } // namespace
 
@@ -53,7 +37,7 @@ void TwoDeviceRun::importFromExternalWorkPanel(int d, bool startTimer)
 {
     WorkManagementServiceDependencies deps;
     deps.client = &device(d).client();
-    PanelImportRecordingService work(deps);
+    ImportRecordingService work(deps);
     work.setSessionScope(SessionScope(m_scope.userId, m_scope.workspaceId));
     ExternalWorkEnvironment environment({&device(d).context(), &device(d).auth(), nullptr, &work,
         &device(d).engine(), nullptr, nullptr, nullptr});
@@ -94,21 +78,7 @@ void TwoDeviceRun::importFromExternalWorkPanel(int d, bool startTimer)
     awaitBlocking(panel.performImport(item, startTimer, project));
 
     // The row is on the server once imported, whatever became of the attach; a reused one is known.
-    QString task = u"no task"_s;
-    if (work.imported) {
-        const QUuid backendId = work.imported->task.id;
-        const TaskItem *local = nullptr;
-        for (const TaskItem *candidate : device(d).context().fetch<TaskItem>()) {
-            if (candidate->supabaseId() == backendId)
-                local = candidate;
-        }
-        const QUuid localId = local ? local->id() : backendId;
-        if (SyncModel::Record *known = m_model->taxonomy(Kind::Task, d, backendId, localId))
-            task = known->label + u" (reused)"_s;
-        else
-            task = m_model->add(Kind::Task, d, localId, backendId,
-                {{u"name"_s, work.imported->task.name}, {u"is_billable"_s, true}});
-    }
+    const QString task = importedTask(d, work.imported);
     const TimeEntry *current = engine.currentEntry();
     const bool didStart = current && current->id() != runningId && current->isRunning();
     if (panel.issueError())

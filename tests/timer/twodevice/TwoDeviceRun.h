@@ -15,7 +15,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <random>
+
+struct WorkManagementImportTaskResponse;
 
 /// One seeded run: a fresh backend, two devices of one user, a random sequence of what the person
 /// does on them and of what the network does to them, checked after every step and at every quiet
@@ -206,6 +209,8 @@ private:
     bool chance(int percent) { return pick(100) < percent; }
     QString label(const TimeEntry *entry);
     QString labelOf(int d, SyncModel::Kind kind, const QUuid &localId, const std::optional<QUuid> &backendId);
+    /// The model's label of the task an external import answered with: known already ("reused") or added.
+    QString importedTask(int d, const std::optional<WorkManagementImportTaskResponse> &imported);
     template <typename T> std::vector<T *> ordered(int d);
     SyncModel::Record *recordOf(
         int d, SyncModel::Kind kind, const QUuid &localId, const std::optional<QUuid> &backendId);

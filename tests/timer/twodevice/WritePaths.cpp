@@ -6,6 +6,7 @@
 #include "AwaitBlocking.h"
 #include "ControllableWorkManagementService.h"
 #include "DrawingFrom.h"
+#include "ImportRecordingService.h"
 #include "WorkManagementStandIn.h"
 #include "backend/ReleaseFlagService.h"
 #include "calendar/CalendarService.h"
@@ -53,23 +54,24 @@ template <typename T> QSet<QUuid> idsOf(const std::vector<T *> &objects)
     return ids;
 }
 
-/// The real work-management service, keeping the answer of its last import.
-class ImportRecordingService : public WorkManagementService {
-public:
-    using WorkManagementService::WorkManagementService;
-    std::optional<WorkManagementImportTaskResponse> imported;
-
-    QCoro::Task<WorkManagementImportTaskResponse> importTask(
-        WorkManagementProvider provider, WorkManagementExternalIssue issue, QUuid projectBackendId) override
-    {
-        WorkManagementImportTaskResponse response
-            = co_await WorkManagementService::importTask(provider, issue, projectBackendId);
-        imported = response;
-        co_return response;
-    }
-};
-
 } // namespace
+
+QString TwoDeviceRun::importedTask(int d, const std::optional<WorkManagementImportTaskResponse> &imported)
+{
+    if (!imported)
+        return u"no task"_s;
+    const QUuid backendId = imported->task.id;
+    const TaskItem *local = nullptr;
+    for (const TaskItem *candidate : device(d).context().fetch<TaskItem>()) {
+        if (candidate->supabaseId() == backendId)
+            local = candidate;
+    }
+    const QUuid localId = local ? local->id() : backendId;
+    if (SyncModel::Record *known = m_model->taxonomy(Kind::Task, d, backendId, localId))
+        return known->label + u" (reused)"_s;
+    return m_model->add(
+        Kind::Task, d, localId, backendId, {{u"name"_s, imported->task.name}, {u"is_billable"_s, true}});
+}
 
 void TwoDeviceRun::writeSometimes()
 {
@@ -168,21 +170,7 @@ void TwoDeviceRun::attachExternalTask(int d)
         RunningEntryTaskAttach::run(services, ModelRef<TimeEntry>(current), suggestion, projectId));
 
     // The row is on the server once imported, whatever became of the attach; a reused one is known.
-    QString task = u"no task"_s;
-    if (work.imported) {
-        const QUuid backendId = work.imported->task.id;
-        const TaskItem *local = nullptr;
-        for (const TaskItem *candidate : device(d).context().fetch<TaskItem>()) {
-            if (candidate->supabaseId() == backendId)
-                local = candidate;
-        }
-        const QUuid localId = local ? local->id() : backendId;
-        if (SyncModel::Record *known = m_model->taxonomy(Kind::Task, d, backendId, localId))
-            task = known->label + u" (reused)"_s;
-        else
-            task = m_model->add(Kind::Task, d, localId, backendId,
-                {{u"name"_s, work.imported->task.name}, {u"is_billable"_s, true}});
-    }
+    const QString task = importedTask(d, work.imported);
     if (outcome.kind != RunningEntryTaskAttach::Outcome::Kind::Attached)
         return log(d, u"cannot attach external task %1 to %2: %3"_s.arg(task, what, outcome.error));
     if (SyncModel::Record *record = m_model->entry(entryId))
