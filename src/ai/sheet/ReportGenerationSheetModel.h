@@ -86,6 +86,8 @@ public:
 
     /// The sheet is shown: option defaults from the settings, the assistant's preset, the count.
     void handleAppear();
+    /// Takes a preset handed over (by the assistant) into the choices and clears it.
+    void applyPendingPreset();
     /// The signed-in person, their role or the workspace changed.
     void refreshSession();
 
@@ -152,7 +154,6 @@ Q_SIGNALS:
 private:
     void validateInputs();
     void updateCachedEntryCount();
-    void applyPendingPreset();
     void setClient(const std::optional<QUuid> &clientId);
     void storeChanged(const ModelChange &change);
     std::optional<AIReportError> shownError() const;

@@ -13,8 +13,13 @@ ReportGenerationSheetPresenter::ReportGenerationSheetPresenter(
 
 void ReportGenerationSheetPresenter::present()
 {
-    if (m_sheet)
-        m_sheet->deleteLater();
+    // A second request (the assistant's hand-over and the Reports screen appearing) keeps the open
+    // sheet and what was chosen on it; a preset handed over meanwhile still applies.
+    if (m_sheet) {
+        m_sheet->applyPendingPreset();
+        Q_EMIT m_sheet->changed();
+        return;
+    }
     m_sheet = new ReportGenerationSheetModel(m_deps, this);
     connect(m_sheet, &ReportGenerationSheetModel::dismissed, this, &ReportGenerationSheetPresenter::dismiss);
     m_sheet->handleAppear();
