@@ -23,8 +23,8 @@ constexpr int taskCount = 20000;
 constexpr int projectCount = 2000;
 
 struct Inbox {
-    std::unique_ptr<ModelContainer> container
-        = ModelContainer::open(StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
+    std::unique_ptr<ModelContainer> container = ModelContainer::open(
+        StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
     std::vector<Project *> projects;
     std::vector<TaskItem *> tasks;
     QList<ExternalWorkItem> items;

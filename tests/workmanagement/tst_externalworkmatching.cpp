@@ -44,8 +44,8 @@ WorkManagementProjectLink link(const QString &externalId, const QUuid &backendId
 }
 
 struct Store {
-    std::unique_ptr<ModelContainer> container
-        = ModelContainer::open(StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
+    std::unique_ptr<ModelContainer> container = ModelContainer::open(
+        StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
     Client *client = nullptr;
 
     Store() { client = context().insert(Client::make({.supabaseId = uid(1), .name = u"Northwind"_s})); }

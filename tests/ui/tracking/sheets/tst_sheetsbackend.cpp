@@ -73,6 +73,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(window));
+        waitForSignInPullsToSettle(*app.authController());
 
         // Ctrl+N, letters of a client, Tab, letters of a project, Tab, a name, Ctrl+Return.
         auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
