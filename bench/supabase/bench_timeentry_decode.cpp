@@ -2,6 +2,7 @@
 // RemoteTimeEntryRow with every check), against a bare decode of the same bytes into the same rows
 // (the JSON parser and plain field reads, no checks). The bytes are what the local backend answered
 // once for the select, fetched before the measuring starts: neither side counts the request.
+#include "AwaitBlocking.h"
 #include "localbackend/Database.h"
 #include "localbackend/DemoSeeder.h"
 #include "localbackend/LocalBackend.h"
@@ -32,20 +33,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int rowCount = 10000;
-
-template <typename T> T await(QCoro::Task<T> &&task)
-{
-    QEventLoop loop;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-        result = co_await std::move(task);
-        loop.quit();
-    };
-    auto running = runner();
-    if (!result)
-        loop.exec();
-    return std::move(*result);
-}
 
 /// The demo account with a year of entries in the local backend, and the select's answer as bytes.
 QByteArray fetchRows()
@@ -82,9 +69,9 @@ QByteArray fetchRows()
     db.commit();
 
     SupabaseClient client(backend.url(), u"bench-anon-key"_s);
-    await(client.auth().signInWithPassword(u"demo@velto.local"_s, u"demo-password"_s));
+    awaitBlocking(client.auth().signInWithPassword(u"demo@velto.local"_s, u"demo-password"_s));
     const PostgrestResponse response
-        = await(client.from(u"time_entries"_s).select().limit(rowCount).execute());
+        = awaitBlocking(client.from(u"time_entries"_s).select().limit(rowCount).execute());
     return response.body;
 }
 

@@ -2,6 +2,7 @@
 // for "time_entry.started", against the same call with none. Delivery follows the answer, so the
 // call with hooks should cost at most 1.2 x the call without. The ratio is the median of paired
 // rounds (a batch of each, in alternating order), so a busy machine's drift falls on both sides.
+#include "AwaitBlocking.h"
 #include "localbackend/Database.h"
 #include "localbackend/DemoSeeder.h"
 #include "localbackend/LocalBackend.h"
@@ -30,20 +31,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename T> T awaitValue(QCoro::Task<T> &&task)
-{
-    QEventLoop loop;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<> {
-        result = co_await std::move(task);
-        loop.quit();
-    };
-    auto running = runner();
-    if (!result)
-        loop.exec();
-    return std::move(*result);
-}
 
 struct UpsertBench {
     QTemporaryDir dir;
@@ -82,7 +69,7 @@ struct UpsertBench {
                 {workspaceWithHooks, u"http://127.0.0.1:%1/hook/%2"_s.arg(sink.serverPort()).arg(i),
                     u"[\"time_entry.started\"]"_s});
         client = std::make_unique<SupabaseClient>(backend->url(), u"bench-anon-key"_s);
-        awaitValue(client->auth().signInWithPassword(u"demo@velto.local"_s, u"demo-password"_s));
+        awaitBlocking(client->auth().signInWithPassword(u"demo@velto.local"_s, u"demo-password"_s));
     }
 
     void start(const QString &workspace)
@@ -90,7 +77,7 @@ struct UpsertBench {
         const QJsonObject params {{u"p_id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
             {u"p_user_id"_s, userId}, {u"p_workspace_id"_s, workspace},
             {u"p_started_at"_s, Iso8601::withMilliseconds(QDateTime::currentDateTimeUtc())}};
-        awaitValue(client->rpc(u"upsert_time_entry"_s, params));
+        awaitBlocking(client->rpc(u"upsert_time_entry"_s, params));
     }
 };
 
