@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 TimerEngine::TimerEngine(ModelContext &context, const TimerEnvironment &environment, QObject *parent)
     : QObject(parent)
     , m_core(context, environment)
-    , m_runningTimer(new RunningTimer(*this))
+    , m_runningTimer(new RunningTimer(m_core, this))
     , m_uploader(new TimerUploader(*this))
     , m_follower(new ServerRowFollower(*this))
     , m_totals(new ServerTotals(m_core, this))
