@@ -8,7 +8,6 @@
 #include "platform/store/StoreError.h"
 #include "timer/RunningTimer.h"
 #include "timer/TimerCore.h"
-#include "timer/TimerEngine.h"
 #include "timer/TimerLogging.h"
 #include "timer/TimerUploader.h"
 
@@ -60,7 +59,7 @@ EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
             const std::optional<QString> failure = co_await uploader->deleteRemotely(entryId);
             if (!uploader)
                 co_return;
-            uploader->engine().save(u"save remote delete result"_s);
+            uploader->core().save(u"save remote delete result"_s);
             if (failure)
                 qCCritical(lcTimerEngine).noquote()
                     << u"Remote delete failed for entryId=%1: %2"_s.arg(TimerLogText::id(entryId), *failure);

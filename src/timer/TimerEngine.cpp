@@ -20,7 +20,7 @@ TimerEngine::TimerEngine(ModelContext &context, const TimerEnvironment &environm
     : QObject(parent)
     , m_core(context, environment)
     , m_runningTimer(new RunningTimer(m_core, this))
-    , m_uploader(new TimerUploader(*this))
+    , m_uploader(new TimerUploader(m_core, this))
     , m_follower(new ServerRowFollower(*this))
     , m_totals(new ServerTotals(m_core, this))
 {
