@@ -21,7 +21,7 @@ TimerEngine::TimerEngine(ModelContext &context, const TimerEnvironment &environm
     , m_core(context, environment)
     , m_runningTimer(new RunningTimer(m_core, this))
     , m_uploader(new TimerUploader(m_core, this))
-    , m_follower(new ServerRowFollower(*this))
+    , m_follower(new ServerRowFollower(m_core, this))
     , m_totals(new ServerTotals(m_core, this))
 {
     Q_ASSERT(environment.settings && environment.clock && environment.notifications);
