@@ -87,6 +87,9 @@ std::unique_ptr<ModelContainer> ModelContainer::open(
         // Deleted rows (pruned window titles among them) are overwritten, not left in free pages.
         container->m_db.exec(u"PRAGMA secure_delete = ON"_s, StoreError::Kind::CannotOpen);
     }
+    // The integrity check and the load read every page once; saves read back the few they touch.
+    if (!configuration.inMemory)
+        container->m_db.releaseCachedPages();
     qCInfo(lcStore) << "opened" << (configuration.inMemory ? u"in-memory store"_s : configuration.path)
                     << (configuration.readOnly ? "read-only" : "read-write");
     return container;
@@ -197,6 +200,9 @@ std::unique_ptr<ModelContext> ModelContainer::makeContext()
 void ModelContainer::backupTo(const QString &destinationPath) const
 {
     backupConnection(m_db.handle(), destinationPath);
+    // The copy read every page into this connection's cache; a daily copy must not keep them.
+    if (!m_configuration.inMemory)
+        m_db.releaseCachedPages();
     qCInfo(lcStore) << "backed up to" << destinationPath;
 }
 

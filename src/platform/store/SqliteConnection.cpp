@@ -250,3 +250,9 @@ qint64 SqliteConnection::lastInsertRowid() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
+
+void SqliteConnection::releaseCachedPages() const
+{
+    if (m_db)
+        sqlite3_db_release_memory(m_db);
+}

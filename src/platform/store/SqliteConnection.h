@@ -50,6 +50,8 @@ public:
     int changes() const;
     /// The rowid of the last row inserted (not of one an upsert updated instead).
     qint64 lastInsertRowid() const;
+    /// Gives back the page cache's unused pages: after a pass that read the whole file.
+    void releaseCachedPages() const;
 
     /// The error for SQLite result `code`: its kind from the code where one fits, the text from the
     /// connection.

@@ -9,6 +9,7 @@
 
 #include "StoreFileSql.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void failedSaveLeavesFileAndChangesAsTheyWere();
     void readOnlyContainerRefusesToSave();
     void backupIsAConsistentCopy();
+    void readingTheWholeFileKeepsNoPagesCached();
     void damagedFilesFailToOpenAndAreReleased_data();
     void damagedFilesFailToOpenAndAreReleased();
     void damagedIndexIsFoundByTheCheck();
@@ -342,6 +344,36 @@ void StoreFileTest::readOnlyContainerRefusesToSave()
     }
     QVERIFY(context.hasChanges());
     QCOMPARE(rawValue(path, "SELECT name FROM Task").toString(), u"written"_s);
+}
+
+void StoreFileTest::readingTheWholeFileKeepsNoPagesCached()
+{
+    // About 4 MB of rows: more than SQLite's default cache, less than the store's raised one.
+    const QString path = m_dir.filePath(u"large.store"_s);
+    {
+        auto container = openFile(path);
+        for (int i = 0; i < 4000; ++i)
+            insertTask(container->mainContext(), QString(1000, QChar(u'a' + i % 26)));
+        container->mainContext().save(u"seed"_s);
+    }
+    const qint64 fileBytes = QFileInfo(path).size();
+    QVERIFY(fileBytes > 4'000'000);
+    constexpr qint64 slack = 512 * 1024;
+
+    // The integrity check and the load read every page; the objects keep the data, not the cache.
+    const qint64 beforeOpen = sqlite3_memory_used();
+    auto container = openFile(path);
+    QCOMPARE(container->mainContext().fetchCount<Task>(), 4000);
+    QCOMPARE_LT(sqlite3_memory_used() - beforeOpen, slack);
+
+    const qint64 beforeCopy = sqlite3_memory_used();
+    container->backupTo(m_dir.filePath(u"large-copy.store"_s));
+    QCOMPARE_LT(sqlite3_memory_used() - beforeCopy, slack);
+
+    // Saves still work from an emptied cache.
+    container->mainContext().fetch<Task>().front()->setName(u"renamed"_s);
+    container->mainContext().save(u"rename"_s);
+    QCOMPARE(rawValue(path, "SELECT count(*) FROM Task WHERE name = 'renamed'").toLongLong(), 1);
 }
 
 void StoreFileTest::backupIsAConsistentCopy()

@@ -18,6 +18,7 @@ Rectangle {
     property Component taskAssociations: null
     /// "activityTimeline" or "taskAssociations"; kept while the row stays in the list.
     property string selectedExpansionTab: "activityTimeline"
+    property Menu contextMenu: null
 
     readonly property bool showsAssociations: taskAssociations !== null
                                               && selectedExpansionTab === "taskAssociations"
@@ -30,6 +31,15 @@ Rectangle {
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
     function menuHas(action) {
         return row.menuItems.some(item => item.action === action);
+    }
+    /// The menu is made at its first opening: most rows never show it.
+    function popupContextMenu(belowRow) {
+        if (!contextMenu)
+            contextMenu = contextMenuComponent.createObject(root);
+        if (belowRow)
+            contextMenu.popup(root, 0, root.height);
+        else
+            contextMenu.popup();
     }
 
     implicitWidth: 520
@@ -44,7 +54,7 @@ Rectangle {
 
     Keys.onReturnPressed: row.tap()
     Keys.onEnterPressed: row.tap()
-    Keys.onMenuPressed: contextMenu.popup(root, 0, root.height)
+    Keys.onMenuPressed: root.popupContextMenu(true)
 
     LegibleHexTextModifier {
         id: legible
@@ -172,120 +182,124 @@ Rectangle {
             }
         }
 
-        ColumnLayout {
-            id: pane
-            objectName: "expandedPane"
-            visible: root.row.expanded
-            opacity: visible ? 1 : 0
-            spacing: 0
+        // Made while the row is expanded only: a day of rows would otherwise each carry a hidden
+        // timeline.
+        Loader {
+            objectName: "expandedPaneSlot"
+            active: root.row.expanded
+            visible: active
             Layout.fillWidth: true
             Layout.topMargin: 10
+            sourceComponent: ColumnLayout {
+                objectName: "expandedPane"
+                spacing: 0
 
-            Behavior on opacity { NumberAnimation { duration: 160 } }
+                NumberAnimation on opacity { from: 0; to: 1; duration: 160 }
 
-            Rectangle {
-                color: root.withAlpha(AppColorScheme.primary, 0.1)
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                Layout.leftMargin: 55
-            }
+                Rectangle {
+                    color: root.withAlpha(AppColorScheme.primary, 0.1)
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    Layout.leftMargin: 55
+                }
 
-            Rectangle {
-                id: picker
-                objectName: "expansionPicker"
-                visible: root.taskAssociations !== null
-                radius: 6
-                color: root.withAlpha(AppColorScheme.primary, 0.06)
-                border.width: 1
-                border.color: root.withAlpha(AppColorScheme.primary, 0.1)
-                implicitHeight: 24
-                Accessible.role: Accessible.PageTabList
-                Accessible.name: qsTr("Ledger detail")
-                Layout.maximumWidth: 360
-                Layout.fillWidth: true
-                Layout.leftMargin: 55
-                Layout.rightMargin: 2
-                Layout.topMargin: 10
+                Rectangle {
+                    id: picker
+                    objectName: "expansionPicker"
+                    visible: root.taskAssociations !== null
+                    radius: 6
+                    color: root.withAlpha(AppColorScheme.primary, 0.06)
+                    border.width: 1
+                    border.color: root.withAlpha(AppColorScheme.primary, 0.1)
+                    implicitHeight: 24
+                    Accessible.role: Accessible.PageTabList
+                    Accessible.name: qsTr("Ledger detail")
+                    Layout.maximumWidth: 360
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 55
+                    Layout.rightMargin: 2
+                    Layout.topMargin: 10
 
-                Row {
-                    anchors.fill: parent
-                    anchors.margins: 2
-                    Repeater {
-                        model: [
-                            { tab: "activityTimeline", title: qsTr("Activity Timeline") },
-                            { tab: "taskAssociations", title: qsTr("Task Associations") }
-                        ]
-                        delegate: AbstractButton {
-                            id: segment
-                            required property var modelData
-                            readonly property bool selected: root.selectedExpansionTab === modelData.tab
-                            objectName: modelData.tab + "Tab"
-                            width: (picker.width - 4) / 2
-                            height: picker.height - 4
-                            Accessible.role: Accessible.PageTab
-                            Accessible.name: modelData.title
-                            background: Rectangle {
-                                radius: 4
-                                color: segment.selected ? AppColorScheme.controlBackground : "transparent"
-                                border.width: segment.selected ? 1 : 0
-                                border.color: root.withAlpha(AppColorScheme.primary, 0.08)
+                    Row {
+                        anchors.fill: parent
+                        anchors.margins: 2
+                        Repeater {
+                            model: [
+                                { tab: "activityTimeline", title: qsTr("Activity Timeline") },
+                                { tab: "taskAssociations", title: qsTr("Task Associations") }
+                            ]
+                            delegate: AbstractButton {
+                                id: segment
+                                required property var modelData
+                                readonly property bool selected: root.selectedExpansionTab === modelData.tab
+                                objectName: modelData.tab + "Tab"
+                                width: (picker.width - 4) / 2
+                                height: picker.height - 4
+                                Accessible.role: Accessible.PageTab
+                                Accessible.name: modelData.title
+                                background: Rectangle {
+                                    radius: 4
+                                    color: segment.selected ? AppColorScheme.controlBackground : "transparent"
+                                    border.width: segment.selected ? 1 : 0
+                                    border.color: root.withAlpha(AppColorScheme.primary, 0.08)
+                                }
+                                leftPadding: 4
+                                rightPadding: 4
+                                contentItem: PlainText {
+                                    text: segment.modelData.title
+                                    // A narrow ledger leaves each segment under 100 points.
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 11
+                                    font.weight: segment.selected ? Font.DemiBold : Font.Normal
+                                    color: segment.selected ? AppColorScheme.primary : AppColorScheme.secondary
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+                                onClicked: root.selectedExpansionTab = modelData.tab
                             }
-                            leftPadding: 4
-                            rightPadding: 4
-                            contentItem: PlainText {
-                                text: segment.modelData.title
-                                // A narrow ledger leaves each segment under 100 points.
-                                elide: Text.ElideRight
-                                font.pixelSize: 11
-                                font.weight: segment.selected ? Font.DemiBold : Font.Normal
-                                color: segment.selected ? AppColorScheme.primary : AppColorScheme.secondary
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                            }
-                            onClicked: root.selectedExpansionTab = modelData.tab
                         }
                     }
                 }
-            }
 
-            Loader {
-                objectName: "associationsPane"
-                active: root.showsAssociations && root.row.expanded
-                visible: active
-                sourceComponent: root.taskAssociations
-                Layout.fillWidth: true
-                Layout.leftMargin: 55
-                Layout.rightMargin: 2
-                Layout.topMargin: 10
-            }
-
-            ActivityTimelineDetailView {
-                objectName: "activityPane"
-                visible: !root.showsAssociations && root.row.activityDetail.hasSummary
-                detail: root.row.activityDetail
-                Layout.fillWidth: true
-                Layout.leftMargin: 55
-                Layout.rightMargin: 2
-                Layout.topMargin: 10
-            }
-
-            RowLayout {
-                objectName: "noTimeline"
-                visible: !root.showsAssociations && !root.row.activityDetail.hasSummary
-                spacing: 8
-                Layout.leftMargin: 55
-                Layout.topMargin: 10
-                VeltoPhIcon {
-                    icon: "plugs-connected"
-                    weight: VeltoIconWeight.Fill
-                    size: 14
-                    foreground: root.tertiary
+                Loader {
+                    objectName: "associationsPane"
+                    active: root.showsAssociations && root.row.expanded
+                    visible: active
+                    sourceComponent: root.taskAssociations
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 55
+                    Layout.rightMargin: 2
+                    Layout.topMargin: 10
                 }
-                PlainText {
-                    text: qsTr("No app timeline captured")
-                    color: AppColorScheme.secondary
-                    font.pixelSize: 11
-                    font.weight: Font.Medium
+
+                ActivityTimelineDetailView {
+                    objectName: "activityPane"
+                    visible: !root.showsAssociations && root.row.activityDetail.hasSummary
+                    detail: root.row.activityDetail
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 55
+                    Layout.rightMargin: 2
+                    Layout.topMargin: 10
+                }
+
+                RowLayout {
+                    objectName: "noTimeline"
+                    visible: !root.showsAssociations && !root.row.activityDetail.hasSummary
+                    spacing: 8
+                    Layout.leftMargin: 55
+                    Layout.topMargin: 10
+                    VeltoPhIcon {
+                        icon: "plugs-connected"
+                        weight: VeltoIconWeight.Fill
+                        size: 14
+                        foreground: root.tertiary
+                    }
+                    PlainText {
+                        text: qsTr("No app timeline captured")
+                        color: AppColorScheme.secondary
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                    }
                 }
             }
         }
@@ -294,37 +308,39 @@ Rectangle {
     TapHandler {
         // The expanded pane shares the row's context menu.
         acceptedButtons: Qt.RightButton
-        onTapped: contextMenu.popup()
+        onTapped: root.popupContextMenu(false)
     }
 
-    Menu {
-        id: contextMenu
-        objectName: "contextMenu"
-        MenuItem {
-            objectName: "menuEditTask"
-            text: qsTr("Edit Task")
-            visible: root.menuHas("editTask")
-            height: visible ? implicitHeight : 0
-            onTriggered: root.row.trigger("editTask")
-        }
-        MenuItem {
-            objectName: "menuEditEntry"
-            text: qsTr("Edit Entry in Edit Mode")
-            visible: root.menuHas("editEntry")
-            height: visible ? implicitHeight : 0
-            onTriggered: root.row.trigger("editEntry")
-        }
-        MenuSeparator {
-            visible: root.row.menuItems.some(item => item.kind === "divider")
-            height: visible ? implicitHeight : 0
-        }
-        MenuItem {
-            objectName: "menuDelete"
-            text: qsTr("Delete…")
-            visible: root.menuHas("delete")
-            height: visible ? implicitHeight : 0
-            palette.windowText: "#FF3B30"
-            onTriggered: root.row.trigger("delete")
+    Component {
+        id: contextMenuComponent
+        Menu {
+            objectName: "contextMenu"
+            MenuItem {
+                objectName: "menuEditTask"
+                text: qsTr("Edit Task")
+                visible: root.menuHas("editTask")
+                height: visible ? implicitHeight : 0
+                onTriggered: root.row.trigger("editTask")
+            }
+            MenuItem {
+                objectName: "menuEditEntry"
+                text: qsTr("Edit Entry in Edit Mode")
+                visible: root.menuHas("editEntry")
+                height: visible ? implicitHeight : 0
+                onTriggered: root.row.trigger("editEntry")
+            }
+            MenuSeparator {
+                visible: root.row.menuItems.some(item => item.kind === "divider")
+                height: visible ? implicitHeight : 0
+            }
+            MenuItem {
+                objectName: "menuDelete"
+                text: qsTr("Delete…")
+                visible: root.menuHas("delete")
+                height: visible ? implicitHeight : 0
+                palette.windowText: "#FF3B30"
+                onTriggered: root.row.trigger("delete")
+            }
         }
     }
 }

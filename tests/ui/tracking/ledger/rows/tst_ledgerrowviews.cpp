@@ -137,7 +137,9 @@ private Q_SLOTS:
             QVERIFY(!KitViewFixture::find(plain, u"chevron"_s)->isVisible());
             QCOMPARE(KitViewFixture::find(plain, u"taskName"_s)->property("text").toString(), u"Untitled"_s);
 
-            // The expanded row draws its timeline; no associations were passed, so no picker.
+            // The expanded row draws its timeline; no associations were passed, so no picker. Rows
+            // not expanded hold no pane at all.
+            QVERIFY(!KitViewFixture::find(invoiced, u"expandedPane"_s));
             QVERIFY(KitViewFixture::find(paid, u"activityPane"_s)->isVisible());
             QVERIFY(!KitViewFixture::find(paid, u"expansionPicker"_s)->isVisible());
             QCOMPARE(KitViewFixture::find(paid, u"appRows"_s)->property("count").toInt(), 3);
@@ -173,11 +175,13 @@ private Q_SLOTS:
         QTest::keyClick(view.get(), Qt::Key_Return);
         QVERIFY(!invoicedRow->expanded());
 
-        // A right click opens the menu; a row without a task has no "Edit Task".
-        QObject *menu = plain->findChild<QObject *>(u"contextMenu"_s);
-        QVERIFY(menu);
+        // A right click opens the menu, made at that first opening; a row without a task has no
+        // "Edit Task".
+        QVERIFY(!plain->findChild<QObject *>(u"contextMenu"_s));
         const QQuickItem *name = KitViewFixture::find(plain, u"taskName"_s);
         QTest::mouseClick(view.get(), Qt::RightButton, {}, name->mapToScene(QPointF(4, 4)).toPoint());
+        QObject *menu = plain->findChild<QObject *>(u"contextMenu"_s);
+        QVERIFY(menu);
         QTRY_VERIFY(menu->property("opened").toBool());
         QVERIFY(!menu->findChild<QObject *>(u"menuEditTask"_s)->property("visible").toBool());
         QVERIFY(menu->findChild<QObject *>(u"menuEditEntry"_s)->property("visible").toBool());
