@@ -5,12 +5,12 @@
 #include "models/ActivitySession.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/LiveTicker.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "reports/dashboard/DashboardTexts.h"
 #include "timer/TimerEngine.h"
 #include "ui/charts/ChartScale.h"
-#include "platform/foundation/LiveTicker.h"
 
 #include <cmath>
 

@@ -4,13 +4,13 @@
 #include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/LiveTicker.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "reports/summary/PeriodDriftRepair.h"
 #include "reports/summary/SyncDriftTexts.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
-#include "platform/foundation/LiveTicker.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/TimeEntry.h"
-#include "platform/store/ModelRef.h"
 #include "platform/foundation/LiveTicker.h"
+#include "platform/store/ModelRef.h"
 #include "ui/tracking/activity/ActivityTimelineDetailModel.h"
 
 #include <QObject>
