@@ -231,12 +231,8 @@ QCoro::Task<> InvoiceDetailModel::writeFirstNumber(QSet<QString> refused)
         Invoice *invoice = m_invoice.get();
         if (!invoice)
             co_return;
-        QSet<QString> taken = refused;
-        for (const Invoice *other : m_deps.context->fetch<Invoice>()) {
-            if (other->id() != invoice->id() && !other->invoiceNumber().isEmpty())
-                taken.insert(other->invoiceNumber());
-        }
-        const std::optional<qint64> free = InvoiceNumbering::firstFree(candidate, prefix, taken);
+        const std::optional<qint64> free = InvoiceNumbering::firstFree(
+            candidate, prefix, InvoiceNumbering::takenNumbers(*m_deps.context, *invoice, refused));
         if (!free)
             throw InvoiceNumberingError();
         number = *free;

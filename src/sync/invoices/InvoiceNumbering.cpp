@@ -33,6 +33,16 @@ std::optional<qint64> firstFree(qint64 candidate, const QString &prefix, const Q
     return std::nullopt;
 }
 
+QSet<QString> takenNumbers(ModelContext &context, const Invoice &invoice, const QSet<QString> &refused)
+{
+    QSet<QString> taken = refused;
+    for (const Invoice *other : context.fetch<Invoice>()) {
+        if (other->id() != invoice.id() && !other->invoiceNumber().isEmpty())
+            taken.insert(other->invoiceNumber());
+    }
+    return taken;
+}
+
 bool renumber(ModelContext &context, Invoice &invoice, const QSet<QString> &refused)
 {
     const WorkspaceInvoiceSettings *settings = nullptr;
@@ -40,13 +50,9 @@ bool renumber(ModelContext &context, Invoice &invoice, const QSet<QString> &refu
         if (candidate->workspaceId() == invoice.workspaceId())
             settings = candidate;
     }
-    QSet<QString> taken = refused;
-    for (const Invoice *other : context.fetch<Invoice>()) {
-        if (other->id() != invoice.id() && !other->invoiceNumber().isEmpty())
-            taken.insert(other->invoiceNumber());
-    }
     const QString prefix = prefixFor(settings);
-    const std::optional<qint64> free = firstFree(firstCandidate(settings), prefix, taken);
+    const std::optional<qint64> free
+        = firstFree(firstCandidate(settings), prefix, takenNumbers(context, invoice, refused));
     if (!free)
         return false;
     invoice.setInvoicePrefix(prefix);
