@@ -45,18 +45,30 @@ double processCpuSeconds()
 }
 
 /// Lets the state settle, then runs the event loop for the measured stretch and reports the CPU seconds
-/// the whole process (every thread) took, and its share of one core.
+/// the whole process (every thread) took, its share of one core, and the frames drawn a second by every
+/// window shown.
 void measure(benchmark::State &state)
 {
     for (auto _ : state) {
         runFor(settleMs);
+        int frames = 0;
+        QList<QMetaObject::Connection> counting;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isVisible())
+                counting.append(
+                    QObject::connect(quick, &QQuickWindow::frameSwapped, [&frames] { ++frames; }));
+        }
         const double before = processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
         runFor(measuredSeconds * 1000);
         const double cpu = processCpuSeconds() - before;
+        const double wallSeconds = double(wall.elapsed()) / 1000.0;
+        for (const QMetaObject::Connection &connection : counting)
+            QObject::disconnect(connection);
         state.SetIterationTime(cpu);
-        state.counters["core_percent"] = 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
+        state.counters["core_percent"] = 100.0 * cpu / wallSeconds;
+        state.counters["frames_per_s"] = double(frames) / wallSeconds;
     }
 }
 

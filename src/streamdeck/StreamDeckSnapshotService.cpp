@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,13 +27,14 @@ StreamDeckSnapshotService::StreamDeckSnapshotService(Dependencies dependencies, 
 {
     if (m_deps.directory.isEmpty())
         m_deps.directory = defaultDirectory();
+    connect(&m_ticker, &LiveTicker::tick, this, [this] {
+        refresh();
+        updateTickTimer(m_deps.timer->isRunning());
+    });
     start();
 }
 
-StreamDeckSnapshotService::~StreamDeckSnapshotService()
-{
-    delete m_tickTimer;
-}
+StreamDeckSnapshotService::~StreamDeckSnapshotService() = default;
 
 QString StreamDeckSnapshotService::defaultDirectory()
 {
@@ -69,27 +69,7 @@ void StreamDeckSnapshotService::start()
 
 void StreamDeckSnapshotService::updateTickTimer(bool running)
 {
-    if (!running) {
-        delete m_tickTimer;
-        return;
-    }
-    if (m_tickTimer)
-        return;
-    m_tickTimer = new QTimer(this);
-    m_tickTimer->setInterval(tickIntervalMs);
-    // Coarse: a few tens of milliseconds late is fine for a once-a-second file, and lets the
-    // system bundle wake-ups.
-    m_tickTimer->setTimerType(Qt::CoarseTimer);
-    connect(m_tickTimer, &QTimer::timeout, this, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                refresh();
-                updateTickTimer(m_deps.timer->isRunning());
-            },
-            Qt::QueuedConnection);
-    });
-    m_tickTimer->start();
+    m_ticker.setActive(running);
 }
 
 qint64 StreamDeckSnapshotService::weekStartDay() const

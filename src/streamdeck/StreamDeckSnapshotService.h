@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/foundation/LiveTicker.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "streamdeck/SnapshotBase.h"
 #include "streamdeck/StreamDeckSnapshot.h"
 #include "voice/SignInReading.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -35,7 +34,6 @@ public:
     };
 
     static inline const QString fileName = QStringLiteral("stream-deck-snapshot.json");
-    static constexpr int tickIntervalMs = 1000;
 
     /// Observes, writes the first snapshot and starts the tick when a timer runs.
     explicit StreamDeckSnapshotService(Dependencies dependencies, QObject *parent = nullptr);
@@ -45,7 +43,7 @@ public:
     static QString defaultDirectory();
     QString filePath() const;
 
-    bool isTicking() const { return m_tickTimer != nullptr; }
+    bool isTicking() const { return m_ticker.isActive(); }
     const std::optional<Snapshot> &lastWritten() const { return m_lastWritten; }
     const std::optional<SnapshotBase> &base() const { return m_base; }
     /// Composes and writes now, as a tick does.
@@ -61,7 +59,8 @@ private:
 
     Dependencies m_deps;
     std::vector<NotificationObservation> m_observers;
-    QPointer<QTimer> m_tickTimer;
+    // On the whole second with every clock of the program, so the file costs no wake-up of its own.
+    LiveTicker m_ticker;
     std::optional<Snapshot> m_lastWritten;
     std::optional<SnapshotBase> m_base;
 };

@@ -477,11 +477,13 @@ bool RemoteEntryMerge::notesProjectBehindTask(const TimeEntry &entry, const Remo
 {
     if (!lacksProject(entry, row))
         return false;
-    // Only a row older than the task known here is surely behind it: a newer one may come from a
-    // device that knows a later move, and answering it at once could bounce the two back and forth.
+    // A row naming the task and no project is surely behind: every task on the server has one, so
+    // only a device that did not have the task yet writes it so. Another project is surely behind
+    // only when the row is older than the task known here: a newer one may come from a device that
+    // knows a later move, and answering it at once could bounce the two back and forth.
     const std::optional<QDateTime> taskAgreedAt
         = ServerBase::fromText(entry.task()->serverBase()).updatedAt();
-    if (taskAgreedAt && row.updatedAt < *taskAgreedAt)
+    if (!row.projectId || (taskAgreedAt && row.updatedAt < *taskAgreedAt))
         m_projectsBehindTasks = true;
     return true;
 }

@@ -66,8 +66,8 @@ public:
     TimeEntry *upsertLocalEntry(const RemoteTimeEntryRow &row) { return merge(row).entry; }
     /// The first task with that backend id, in store order; none without an id.
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId);
-    /// Whether a merged row named an older project than its task here, written before this device
-    /// last heard of the task: the entry goes up again with the task's project.
+    /// Whether a merged row named no project for its task, or an older one than its task here written
+    /// before this device last heard of the task: the entry goes up again with the task's project.
     bool foundProjectsBehindTasks() const { return m_projectsBehindTasks; }
 
 private:
@@ -79,7 +79,7 @@ private:
     /// row to merge into; null when the tombstone kept no values. The tombstone goes.
     TimeEntry *revive(SyncTombstone &tombstone, const RemoteTimeEntryRow &row);
     TaskItem *taskOf(const RemoteTimeEntryRow &row);
-    /// `lacksProject`, noting a row older than the task this device knows.
+    /// `lacksProject`, noting a row surely behind the task this device knows.
     bool notesProjectBehindTask(const TimeEntry &entry, const RemoteTimeEntryRow &row);
 
     ModelContext &m_context;

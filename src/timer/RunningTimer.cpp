@@ -14,22 +14,23 @@
 #include "timer/IdleDetector.h"
 #include "timer/StageCategorySnapshot.h"
 #include "timer/TimerActivityCapture.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
 #include "timer/TimerRounding.h"
 #include "timer/TimerSaveQueue.h"
+#include "timer/TimerSettings.h"
 #include "timer/TimerUploader.h"
 
 #include <limits>
 
 using namespace Qt::StringLiterals;
 
-RunningTimer::RunningTimer(TimerEngine &engine)
-    : QObject(&engine)
-    , m_engine(engine)
-    , m_saveQueue(new TimerSaveQueue(engine.modelContext(), this))
-    , m_idleDetector(new IdleDetector(engine.environment().idleTimeSource, engine.environment().clock, this))
+RunningTimer::RunningTimer(TimerCore &core, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_saveQueue(new TimerSaveQueue(core.modelContext(), this))
+    , m_idleDetector(new IdleDetector(core.environment().idleTimeSource, core.environment().clock, this))
 {
     connect(m_idleDetector, &IdleDetector::pollDue, this, &RunningTimer::idleTick);
     connect(m_saveQueue, &TimerSaveQueue::written, this, &RunningTimer::saved);
@@ -50,20 +51,20 @@ void RunningTimer::write(const QString &reason)
 
 void RunningTimer::backfillFinalizedDurations()
 {
-    const qint64 rounding = m_engine.settings().timeRoundingMinutes();
+    const qint64 rounding = m_core.settings().timeRoundingMinutes();
     const std::vector<TimeEntry *> entries
-        = m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>([](const TimeEntry &entry) {
+        = m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>([](const TimeEntry &entry) {
               return entry.endedAt().has_value() && !entry.durationSeconds().has_value();
           }));
     if (entries.empty())
         return;
     for (TimeEntry *entry : entries) {
-        const QDateTime end = entry->endedAt().value_or(m_engine.now());
+        const QDateTime end = entry->endedAt().value_or(m_core.now());
         const double raw = double(entry->startedAt().msecsTo(end)) / 1000.0;
         entry->setDurationSeconds(TimerRounding::finalizedDuration(raw, rounding));
         entry->setRoundingMinutes(int(std::min<qint64>(rounding, std::numeric_limits<int>::max())));
     }
-    m_engine.save(u"backfill finalized durations"_s);
+    m_core.save(u"backfill finalized durations"_s);
     qCInfo(lcTimerEngine).noquote() << u"backfillFinalizedDurations: finalized %1 entries using rounding=%2"_s
                                            .arg(qsizetype(entries.size()))
                                            .arg(rounding);
@@ -82,7 +83,7 @@ double RunningTimer::elapsed() const
     const TimeEntry *entry = currentEntry();
     if (!entry || !entry->isRunning())
         return 0;
-    const double seconds = double(entry->startedAt().msecsTo(m_engine.now())) / 1000.0;
+    const double seconds = double(entry->startedAt().msecsTo(m_core.now())) / 1000.0;
     if (seconds >= 0)
         return seconds;
     if (const_cast<LocalRun &>(m_localRun).firstNoticeOfFutureStart(entry->id()))
@@ -113,7 +114,7 @@ void RunningTimer::setCurrentEntry(TimeEntry *entry)
     if (!entry)
         m_localRun.clear();
     else if (!m_localRun.isFor(entry->id()))
-        m_localRun.begin(entry->id(), entry->startedAt(), *m_engine.environment().clock, false);
+        m_localRun.begin(entry->id(), entry->startedAt(), *m_core.environment().clock, false);
     Q_EMIT currentEntryChanged();
 }
 
@@ -192,7 +193,7 @@ std::optional<Decimal> RunningTimer::hourlyRateForNewEntry(const TaskItem &task)
         if (const Client *client = project->client(); client && client->defaultRate())
             return client->defaultRate();
     }
-    return m_engine.settings().defaultHourlyRate();
+    return m_core.settings().defaultHourlyRate();
 }
 
 // Start, stop, switch
@@ -205,9 +206,9 @@ void RunningTimer::start(TaskItem &task, const QString &note)
     m_idleDetector->setIdleDetectedAt(std::nullopt);
     setIdlePromptState(std::nullopt);
 
-    const QDateTime startedAt = m_engine.now();
+    const QDateTime startedAt = m_core.now();
     std::shared_ptr<TimeEntry> made
-        = TimeEntry::make(TimeEntryWriter(m_engine).newEntryValues({.origin = NewEntryOrigin::Timer,
+        = TimeEntry::make(TimeEntryWriter(m_core).newEntryValues({.origin = NewEntryOrigin::Timer,
             .task = &task,
             .startedAt = startedAt,
             .endedAt = std::nullopt,
@@ -216,18 +217,18 @@ void RunningTimer::start(TaskItem &task, const QString &note)
             .userId = std::nullopt}));
     task.setLastUsedAt(startedAt);
     made->setNeedsSync(true);
-    TimeEntry *entry = m_engine.modelContext().insert(made);
-    m_localRun.begin(entry->id(), entry->startedAt(), *m_engine.environment().clock, true);
+    TimeEntry *entry = m_core.modelContext().insert(made);
+    m_localRun.begin(entry->id(), entry->startedAt(), *m_core.environment().clock, true);
     setCurrentEntry(entry);
 
     transitionActivityTracking(entry);
     endActivityAndIdlePolling();
     beginTimerActivity();
     startIdlePolling();
-    m_engine.save(wasRunning ? u"swap timer"_s : u"start timer"_s);
-    if (m_engine.timeEntrySyncService())
+    m_core.save(wasRunning ? u"swap timer"_s : u"start timer"_s);
+    if (m_core.timeEntrySyncService())
         scheduleRemoteStartSync(*entry);
-    m_engine.postTimeEntriesChanged(m_engine.now());
+    m_core.postTimeEntriesChanged(m_core.now());
     scheduleLongRunningAlert(entry);
     qCInfo(lcTimerEngine).noquote() << u"Started timer for task=%1 entryId=%2"_s.arg(
         task.name(), TimerLogText::id(entry->id()));
@@ -241,7 +242,7 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
         return nullptr;
     }
     // Judged by how long this device ran it: another device's clock may put its start ahead of now.
-    const Clock &clock = *m_engine.environment().clock;
+    const Clock &clock = *m_core.environment().clock;
     const QDateTime stoppedAt = m_localRun.stopTime(*entry, clock);
     const double raw = double(entry->startedAt().msecsTo(stoppedAt)) / 1000.0;
     const QUuid entryId = entry->id();
@@ -249,7 +250,7 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
     // another device may show no time here yet (its start can lie ahead on this clock), and ignoring
     // its stop would leave it running.
     if (!force && m_localRun.isStartedHere(entryId)
-        && m_localRun.runSeconds(*entry, clock) < TimerEngine::immediateStopGuardThreshold) {
+        && m_localRun.runSeconds(*entry, clock) < TimerCore::immediateStopGuardThreshold) {
         qCCritical(lcTimerEngine).noquote() << u"Ignored immediate stop for entryId=%1 duration=%2"_s.arg(
             TimerLogText::id(entryId), TimerLogText::seconds(raw));
         return nullptr;
@@ -258,9 +259,9 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
     entry->setEndedAt(stoppedAt);
     entry->setUpdatedAt(clock.now());
     entry->setNeedsSync(true);
-    const qint64 rounding = m_engine.settings().timeRoundingMinutes();
-    const double threshold = m_engine.settings().shortEntryDiscardThreshold();
-    const bool syncing = m_engine.timeEntrySyncService() != nullptr;
+    const qint64 rounding = m_core.settings().timeRoundingMinutes();
+    const double threshold = m_core.settings().shortEntryDiscardThreshold();
+    const bool syncing = m_core.timeEntrySyncService() != nullptr;
 
     BackgroundTask *followUp = nullptr;
     double finalDuration = 0;
@@ -271,9 +272,9 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
         }
         finalDuration = entry->effectiveDuration(stoppedAt);
         if (syncing)
-            m_engine.uploader().removeWithTombstone(*entry);
+            m_core.uploader().removeWithTombstone(*entry);
         else
-            m_engine.modelContext().remove(entry);
+            m_core.modelContext().remove(entry);
         entry = nullptr;
         qCInfo(lcTimerEngine).noquote() << u"Discarded short entry entryId=%1 duration=%2"_s.arg(
             TimerLogText::id(entryId), TimerLogText::seconds(raw));
@@ -293,8 +294,8 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
     }
 
     if (!silent) {
-        m_engine.save(u"stop timer"_s);
-        m_engine.postTimeEntriesChanged(stoppedAt);
+        m_core.save(u"stop timer"_s);
+        m_core.postTimeEntriesChanged(stoppedAt);
         transitionActivityTracking(nullptr);
         endActivityAndIdlePolling();
         removeLongRunningAlert();
@@ -331,8 +332,8 @@ bool RunningTimer::startedHere(const TimeEntry &entry) const
 
 bool RunningTimer::endsBefore(const TimeEntry &a, const TimeEntry &b)
 {
-    const QDateTime aEnd = a.endedAt().value_or(TimerEngine::distantPast());
-    const QDateTime bEnd = b.endedAt().value_or(TimerEngine::distantPast());
+    const QDateTime aEnd = a.endedAt().value_or(TimerCore::distantPast());
+    const QDateTime bEnd = b.endedAt().value_or(TimerCore::distantPast());
     return aEnd < bEnd;
 }
 
@@ -341,9 +342,9 @@ BackgroundTask *RunningTimer::capOrStopRunningEntryForSwitch(bool silent)
     TimeEntry *entry = currentEntry();
     if (!entry || !entry->isRunning())
         return nullptr;
-    const QDateTime capAt = m_engine.now();
+    const QDateTime capAt = m_core.now();
     const double raw = double(entry->startedAt().msecsTo(capAt)) / 1000.0;
-    const double cap = m_engine.settings().staleCapSeconds();
+    const double cap = m_core.settings().staleCapSeconds();
     if (raw <= cap)
         return stop(true, silent);
 
@@ -356,10 +357,10 @@ BackgroundTask *RunningTimer::capOrStopRunningEntryForSwitch(bool silent)
     entry->setRoundingMinutes(0);
     stampCategorySnapshot(*entry);
     entry->setNeedsSync(true);
-    entry->setLastSyncError(TimerEngine::staleCapMessage);
+    entry->setLastSyncError(TimerCore::staleCapMessage);
     setCurrentEntry(nullptr);
-    m_engine.save(u"cap stale running timer before task switch"_s);
-    if (m_engine.timeEntrySyncService())
+    m_core.save(u"cap stale running timer before task switch"_s);
+    if (m_core.timeEntrySyncService())
         startRemotePush(*entry, u"stale cap"_s);
     transitionActivityTracking(nullptr);
     endActivityAndIdlePolling();
@@ -371,8 +372,8 @@ BackgroundTask *RunningTimer::capOrStopRunningEntryForSwitch(bool silent)
 
 void RunningTimer::beginTimerActivity()
 {
-    if (ActivityAssertion *assertion = m_engine.environment().activityAssertion)
-        m_activityToken = assertion->begin(TimerEngine::activeTimerReason);
+    if (ActivityAssertion *assertion = m_core.environment().activityAssertion)
+        m_activityToken = assertion->begin(TimerCore::activeTimerReason);
 }
 
 void RunningTimer::endActivityAndIdlePolling()
@@ -386,7 +387,7 @@ void RunningTimer::endActivityAndIdlePolling()
 
 void RunningTimer::scheduleLongRunningAlert(TimeEntry *entry)
 {
-    const TimerSettings settings = m_engine.settings();
+    const TimerSettings settings = m_core.settings();
     if (!settings.notificationsEnabled() || !entry || !entry->isRunning())
         return;
     const int hours = int(std::clamp<qint64>(settings.longTimerThresholdHours(), 1, 24 * 365 * 100));
@@ -397,15 +398,15 @@ void RunningTimer::scheduleLongRunningAlert(TimeEntry *entry)
         title = task->name();
     else
         title = entry->note().isEmpty() ? u"Untitled"_s : entry->note();
-    if (NotificationService *service = m_engine.environment().notificationService)
+    if (NotificationService *service = m_core.environment().notificationService)
         service->scheduleLongRunningTimerAlert(title, hours, entry->startedAt());
     entry->setLongRunningAlertThresholdHours(hours);
-    m_engine.save(u"record long-running timer alert"_s);
+    m_core.save(u"record long-running timer alert"_s);
 }
 
 void RunningTimer::removeLongRunningAlert()
 {
-    if (NotificationService *service = m_engine.environment().notificationService)
+    if (NotificationService *service = m_core.environment().notificationService)
         service->removeLongRunningTimerAlert();
 }
 
@@ -413,19 +414,19 @@ void RunningTimer::transitionActivityTracking(TimeEntry *entry)
 {
     if (m_activityTrackingTransitionTask)
         m_activityTrackingTransitionTask->cancel();
-    TimerActivityCapture *capture = m_engine.activityCapture();
+    TimerActivityCapture *capture = m_core.activityCapture();
     if (!capture) {
         m_activityTrackingTransitionTask = nullptr;
         return;
     }
-    capture->setScope(m_engine.currentUserId(), m_engine.currentWorkspaceId());
+    capture->setScope(m_core.currentUserId(), m_core.currentWorkspaceId());
     const ModelRef<TimeEntry> ref(entry);
     m_activityTrackingTransitionTask = BackgroundTask::start(
         this, [ref](QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
             // One turn of the event loop, so the caller's work finishes first.
             if (!co_await Waits::sleepFor(std::chrono::milliseconds(0), token) || !self)
                 co_return;
-            TimerActivityCapture *capture = self->m_engine.activityCapture();
+            TimerActivityCapture *capture = self->m_core.activityCapture();
             if (!capture)
                 co_return;
             capture->stop();
@@ -436,14 +437,14 @@ void RunningTimer::transitionActivityTracking(TimeEntry *entry)
 
 void RunningTimer::stampCategorySnapshot(TimeEntry &entry)
 {
-    if (TimerActivityCapture *capture = m_engine.activityCapture()) {
+    if (TimerActivityCapture *capture = m_core.activityCapture()) {
         if (std::optional<TimeEntryCategorySnapshot> snapshot = capture->categorySnapshot(entry)) {
-            entry.setCategorySnapshot(snapshot, m_engine.now());
+            entry.setCategorySnapshot(snapshot, m_core.now());
             return;
         }
     }
     const TaskItem *task = entry.task();
     if (!task || !task->stageName() || task->stageName()->isEmpty())
         return;
-    entry.setCategorySnapshot(StageCategorySnapshot::forStage(*task->stageName()), m_engine.now());
+    entry.setCategorySnapshot(StageCategorySnapshot::forStage(*task->stageName()), m_core.now());
 }

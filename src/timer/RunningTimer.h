@@ -19,7 +19,7 @@
 class ActivityToken;
 class IdleDetector;
 class TaskItem;
-class TimerEngine;
+class TimerCore;
 class TimerSaveQueue;
 
 /// The running timer: starts, switches and stops entries, asks about idle time and sleep, holds the
@@ -29,7 +29,7 @@ class RunningTimer : public QObject {
     Q_OBJECT
 
 public:
-    explicit RunningTimer(TimerEngine &engine);
+    RunningTimer(TimerCore &core, QObject *parent);
     ~RunningTimer() override;
 
     // Start-up
@@ -121,7 +121,7 @@ private:
     BackgroundTask *startRemotePush(TimeEntry &entry, const QString &what);
     BackgroundTask *startRemoteDiscardDelete(const QUuid &entryId);
 
-    TimerEngine &m_engine;
+    TimerCore &m_core;
     TimerSaveQueue *m_saveQueue;
     IdleDetector *m_idleDetector;
 

@@ -1,10 +1,13 @@
 // Idle time, sleep and wake, and the answers to the idle question.
 #include "timer/RunningTimer.h"
 
+#include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "timer/IdleDetector.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerSettings.h"
+#include "timer/TimerUploader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +32,7 @@ bool RunningTimer::isIdlePolling() const
 
 void RunningTimer::startIdlePolling()
 {
-    m_idleDetector->startPolling(m_engine.settings().idleThresholdSeconds());
+    m_idleDetector->startPolling(m_core.settings().idleThresholdSeconds());
 }
 
 void RunningTimer::stopIdlePolling()
@@ -47,7 +50,7 @@ void RunningTimer::idleTick(double thresholdSeconds)
 
 void RunningTimer::handleWillSleep()
 {
-    m_lastSleepStartedAt = m_engine.now();
+    m_lastSleepStartedAt = m_core.now();
     Q_EMIT lastSleepChanged();
     qCInfo(lcTimerEngine).noquote() << u"System will sleep while timerRunning=%1"_s.arg(
         isRunning() ? u"true"_s : u"false"_s);
@@ -59,14 +62,14 @@ void RunningTimer::handleDidWake()
         qCDebug(lcTimerEngine).noquote() << u"Wake received without prior sleep timestamp"_s;
         return;
     }
-    const QDateTime wokeAt = m_engine.now();
+    const QDateTime wokeAt = m_core.now();
     const double sleepDuration = double(m_lastSleepStartedAt->msecsTo(wokeAt)) / 1000.0;
     m_lastSleepDuration = sleepDuration;
     m_lastSleepStartedAt.reset();
     Q_EMIT lastSleepChanged();
     qCInfo(lcTimerEngine).noquote() << u"System woke after sleepDuration=%1"_s.arg(
         TimerLogText::seconds(sleepDuration));
-    if (!isRunning() || !(sleepDuration > m_engine.settings().idleThresholdSeconds()))
+    if (!isRunning() || !(sleepDuration > m_core.settings().idleThresholdSeconds()))
         return;
     // An idle stretch that began before the sleep already covers it: ask once, for the whole
     // absence, instead of about the sleep now and about the same stretch again when the user is back.
@@ -95,18 +98,18 @@ void RunningTimer::discardIdleTime()
     }
     const double idleSeconds = m_idlePromptState->idleSeconds;
     const QDateTime adjusted = entry->startedAt().addMSecs(qint64(idleSeconds * 1000.0));
-    const QDateTime current = m_engine.now();
+    const QDateTime current = m_core.now();
     const QDateTime newStart = current < adjusted ? current : adjusted;
     entry->setStartedAt(newStart);
-    entry->setUpdatedAt(m_engine.now());
+    entry->setUpdatedAt(m_core.now());
     // The server must learn the later start; otherwise its row (realtime echo or pull) brings the
     // discarded time back.
     entry->setNeedsSync(true);
-    m_engine.save(u"discard idle time"_s);
+    m_core.save(u"discard idle time"_s);
     qCInfo(lcTimerEngine).noquote() << u"Discarded idle time idleSeconds=%1 adjustedStart=%2"_s.arg(
         TimerLogText::seconds(idleSeconds), standardDateText(newStart));
     setIdlePromptState(std::nullopt);
     Q_EMIT currentEntryChanged();
     // Sent now: nothing else may upload it before the other device's copy goes on with the old start.
-    m_engine.syncRunningEntryToRemote(u"idle time discarded"_s);
+    m_core.uploader().syncRunningEntryToRemote(u"idle time discarded"_s);
 }

@@ -1,10 +1,12 @@
 // The pushes that follow a start, a stop, a discarded short entry and a stale cap.
 #include "timer/RunningTimer.h"
 
+#include "models/TaskItem.h"
 #include "platform/foundation/Waits.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerSettings.h"
 #include "timer/TimerUploader.h"
 
 #include <exception>
@@ -35,21 +37,21 @@ void RunningTimer::scheduleRemoteStartSync(TimeEntry &entry)
     const QUuid entryId = entry.id();
     if (QPointer<BackgroundTask> old = m_pendingStartSyncTasks.take(entryId))
         old->cancel();
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     const ModelRef<TimeEntry> ref(&entry);
-    const auto delay = startSyncDelay(m_engine.settings().shortEntryDiscardThreshold());
+    const auto delay = startSyncDelay(m_core.settings().shortEntryDiscardThreshold());
     BackgroundTask *task = BackgroundTask::start(this,
         [entryId, service, ref, delay](
             QPointer<RunningTimer> self, CancellationToken token) -> QCoro::Task<> {
             if (!self)
                 co_return;
-            const bool waited = co_await Waits::sleepFor(self->m_engine.environment().clock, delay, token);
+            const bool waited = co_await Waits::sleepFor(self->m_core.environment().clock, delay, token);
             if (!self)
                 co_return;
             TimeEntry *entry = ref.get();
             if (waited && !token.isCancelled() && entry && self->currentEntry() == entry && entry->isRunning()
                 && service) {
-                const std::optional<QString> failure = co_await self->m_engine.uploader().pushAndSave(ref);
+                const std::optional<QString> failure = co_await self->m_core.uploader().pushAndSave(ref);
                 if (failure && self && !token.isCancelled())
                     qCCritical(lcTimerEngine).noquote()
                         << u"Remote start sync failed for entryId=%1: %2"_s.arg(
@@ -79,7 +81,7 @@ BackgroundTask *RunningTimer::startRemotePush(TimeEntry &entry, const QString &w
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (!self || !ref.get())
                 co_return;
-            if (const std::optional<QString> failure = co_await self->m_engine.uploader().pushAndSave(ref))
+            if (const std::optional<QString> failure = co_await self->m_core.uploader().pushAndSave(ref))
                 qCCritical(lcTimerEngine).noquote() << u"Remote %1 sync failed for entryId=%2: %3"_s.arg(
                     what, TimerLogText::id(entryId), *failure);
         });
@@ -93,10 +95,10 @@ BackgroundTask *RunningTimer::startRemoteDiscardDelete(const QUuid &entryId)
             if (!self)
                 co_return;
             // The tombstone keeps the entry from coming back until a delete reaches the server.
-            const std::optional<QString> failure = co_await self->m_engine.uploader().deleteRemotely(entryId);
+            const std::optional<QString> failure = co_await self->m_core.uploader().deleteRemotely(entryId);
             if (!self)
                 co_return;
-            self->m_engine.save(u"save remote delete result"_s);
+            self->m_core.save(u"save remote delete result"_s);
             if (failure)
                 qCCritical(lcTimerEngine).noquote()
                     << u"Remote delete failed for discarded entryId=%1: %2"_s.arg(

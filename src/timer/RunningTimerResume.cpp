@@ -4,14 +4,14 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "platform/store/ModelContext.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerLogging.h"
 
 using namespace Qt::StringLiterals;
 
 void RunningTimer::resumeRunningEntry()
 {
-    const std::vector<TimeEntry *> running = m_engine.modelContext().fetch<TimeEntry>({
+    const std::vector<TimeEntry *> running = m_core.modelContext().fetch<TimeEntry>({
         [](const TimeEntry &entry) { return entry.isRunning(); },
         {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)},
         1,
@@ -29,7 +29,7 @@ void RunningTimer::resumeRunningEntryOf(const QUuid &userId, const std::optional
     if (currentEntry())
         return;
     // Only the user's own entries: another user's timer is never shown, nor one without a user.
-    const std::vector<TimeEntry *> running = m_engine.modelContext().fetch<TimeEntry>({
+    const std::vector<TimeEntry *> running = m_core.modelContext().fetch<TimeEntry>({
         [&userId, &workspaceId](const TimeEntry &entry) {
             if (!entry.isRunning() || entry.userId() != userId)
                 return false;

@@ -18,7 +18,7 @@
 #include "timer/RestoredStoreLookup.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
 #include "timer/TimerUploader.h"
@@ -60,22 +60,22 @@ QString displayColor(const TimeEntry &entry)
 
 } // namespace
 
-ServerRowFollower::ServerRowFollower(TimerEngine &engine)
-    : QObject(&engine)
-    , m_engine(engine)
-    , m_lastRealtimeStartupSyncAt(TimerEngine::distantPast())
-    , m_lastReachabilityRestoreSyncAt(TimerEngine::distantPast())
+ServerRowFollower::ServerRowFollower(TimerCore &core, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_lastRealtimeStartupSyncAt(TimerCore::distantPast())
+    , m_lastReachabilityRestoreSyncAt(TimerCore::distantPast())
 {
 }
 
 TaskItem *ServerRowFollower::findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const
 {
-    return RemoteEntryMerge(m_engine.modelContext()).findTaskBySupabaseId(supabaseId);
+    return RemoteEntryMerge(m_core.modelContext()).findTaskBySupabaseId(supabaseId);
 }
 
 bool ServerRowFollower::belongsToSignedInUser(const RemoteTimeEntryChange &change) const
 {
-    const std::optional<QUuid> &userId = m_engine.currentUserId();
+    const std::optional<QUuid> &userId = m_core.currentUserId();
     bool own = false;
     if (!userId) {
         own = false;
@@ -83,7 +83,7 @@ bool ServerRowFollower::belongsToSignedInUser(const RemoteTimeEntryChange &chang
         own = change.row()->userId == *userId;
     } else {
         // A delete names only the id: the local entry tells whose it is.
-        const TimeEntry *entry = m_engine.modelContext().find<TimeEntry>(change.id());
+        const TimeEntry *entry = m_core.modelContext().find<TimeEntry>(change.id());
         own = !entry || !entry->userId() || *entry->userId() == *userId;
     }
     if (!own)
@@ -114,8 +114,7 @@ void ServerRowFollower::applyRealtimeBatch()
     bool projectsBehindTasks = false;
     ++m_remoteEntryBatchDepth;
     {
-        RemoteEntryMerge merge(
-            m_engine.modelContext(), m_engine.currentUserId(), m_engine.serverClockOffsetMs());
+        RemoteEntryMerge merge(m_core.modelContext(), m_core.currentUserId(), m_core.serverClockOffsetMs());
         knowUnansweredUploads(merge);
         for (const QueuedChange &queued : batch) {
             if (scopeStillCurrent(queued.scope, u"a realtime change"_s))
@@ -126,8 +125,8 @@ void ServerRowFollower::applyRealtimeBatch()
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {
         m_remoteEntryBatchChanged = false;
-        m_engine.save(u"remote time entry batch upsert"_s);
-        m_engine.postTimeEntriesChanged(m_engine.now());
+        m_core.save(u"remote time entry batch upsert"_s);
+        m_core.postTimeEntriesChanged(m_core.now());
     }
     if (projectsBehindTasks)
         uploadProjectRepairsSoon();
@@ -139,7 +138,7 @@ void ServerRowFollower::applyRealtimeBatch()
 
 QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 {
-    RemoteEntryMerge merge(m_engine.modelContext(), m_engine.currentUserId(), m_engine.serverClockOffsetMs());
+    RemoteEntryMerge merge(m_core.modelContext(), m_core.currentUserId(), m_core.serverClockOffsetMs());
     knowUnansweredUploads(merge);
     apply(change, merge);
     if (merge.foundProjectsBehindTasks())
@@ -149,7 +148,7 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
 
 void ServerRowFollower::knowUnansweredUploads(RemoteEntryMerge &merge) const
 {
-    merge.setUnansweredUploads([service = QPointer(m_engine.timeEntrySyncService())](const QUuid &id) {
+    merge.setUnansweredUploads([service = QPointer(m_core.timeEntrySyncService())](const QUuid &id) {
         return service ? service->unansweredUpload(id) : UnansweredUpload {};
     });
 }
@@ -164,17 +163,17 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
     try {
         if (change.kind() == RemoteTimeEntryChange::Kind::Delete) {
             const QUuid id = change.id();
-            ModelContext &context = m_engine.modelContext();
+            ModelContext &context = m_core.modelContext();
             // The server confirms a delete made here.
             if (SyncTombstone *tombstone = context.find<SyncTombstone>(id);
                 tombstone && !tombstone->confirmedAt())
-                tombstone->setConfirmedAt(m_engine.now());
+                tombstone->setConfirmedAt(m_core.now());
             TimeEntry *entry = context.find<TimeEntry>(id);
             QString reason = u"remote time entry delete"_s;
             const bool kept = entry && TimeEntryServerValues::changedHere(*entry);
             // A kept timer runs on: the change made here brings it back to the server running.
-            if (!kept && entry && m_engine.currentEntry() == entry) {
-                m_engine.runningTimer().dropCurrentEntry();
+            if (!kept && entry && m_core.runningTimer().currentEntry() == entry) {
+                m_core.runningTimer().dropCurrentEntry();
                 runningStateChanged = true;
             }
             if (kept) {
@@ -182,7 +181,7 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                 entry->setNeedsSync(true);
                 entry->setLastSyncedAt(std::nullopt);
                 entry->setLastSyncError(remoteDeletePreservedMessage);
-                entry->setUpdatedAt(m_engine.now());
+                entry->setUpdatedAt(m_core.now());
                 reason = u"remote time entry delete preserved locally"_s;
             } else if (entry) {
                 context.remove(entry);
@@ -192,18 +191,18 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
             if (m_remoteEntryBatchDepth > 0)
                 m_remoteEntryBatchChanged = true;
             else
-                m_engine.save(reason);
+                m_core.save(reason);
         } else {
             const RemoteTimeEntryRow &row = *change.row();
-            const TimeEntry *prior = m_engine.currentEntry();
+            const TimeEntry *prior = m_core.runningTimer().currentEntry();
             const std::optional<QUuid> priorId = prior ? std::optional(prior->id()) : std::nullopt;
             const std::optional<QDateTime> priorStart
                 = prior ? std::optional(prior->startedAt()) : std::nullopt;
             // An echo of what the store already holds (the server repeating this device's own
             // upload) changes nothing: no save, no notice, no screen reloads for it.
-            const bool heldChangesBefore = m_engine.modelContext().hasChanges();
+            const bool heldChangesBefore = m_core.modelContext().hasChanges();
             TimeEntry *entry = merge.upsertLocalEntry(row);
-            const bool echo = entry && !heldChangesBefore && !m_engine.modelContext().hasChanges();
+            const bool echo = entry && !heldChangesBefore && !m_core.modelContext().hasChanges();
             if (!entry) {
                 storeChanged = false;
             } else {
@@ -218,15 +217,16 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                         TimerLogText::shortId(row.id), dateText(entry->endedAt())));
                     if (priorId == entry->id()) {
                         logRow(u"[Realtime] ⏹️ This WAS the running entry, stopping"_s);
-                        m_engine.runningTimer().dropCurrentEntry();
+                        m_core.runningTimer().dropCurrentEntry();
                         runningStateChanged = true;
                     } else {
                         logRow(
                             u"[Realtime] ℹ️ This was NOT the running entry (priorRunningId=%1), ignoring"_s
                                 .arg(shortIdText(priorId)));
                     }
-                } else if (TimeEntry *current = m_engine.currentEntry(); current && current != entry
-                           && current->isRunning() && current->startedAt() > entry->startedAt()) {
+                } else if (TimeEntry *current = m_core.runningTimer().currentEntry(); current
+                           && current != entry && current->isRunning()
+                           && current->startedAt() > entry->startedAt()) {
                     // An older timer never takes over a newer one; the device it runs on ends it
                     // when it learns of the newer timer.
                     logRow(
@@ -234,9 +234,9 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                             TimerLogText::shortId(entry->id()), TimerLogText::shortId(current->id())));
                 } else {
                     // The timer this one overtakes ends where it began.
-                    TimeEntry *overtaken = m_engine.currentEntry();
+                    TimeEntry *overtaken = m_core.runningTimer().currentEntry();
                     if (overtaken && overtaken != entry && overtaken->isRunning())
-                        m_engine.uploader().closeOvertakenEntry(*overtaken, entry->startedAt());
+                        m_core.uploader().closeOvertakenEntry(*overtaken, entry->startedAt());
                     const bool sameEntry = priorId == entry->id();
                     const bool sameStart = priorStart && *priorStart == entry->startedAt();
                     const bool wasRunning = priorId.has_value();
@@ -248,7 +248,7 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                                 .arg(int(!sameStart))
                                 .arg(int(!wasRunning)));
                     }
-                    if (const TimeEntry *previous = m_engine.currentEntry()) {
+                    if (const TimeEntry *previous = m_core.runningTimer().currentEntry()) {
                         if (displayLabel(*previous) != displayLabel(*entry)
                             || displayColor(*previous) != displayColor(*entry)) {
                             detailsChanged = true;
@@ -257,17 +257,17 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                                 TimerLogText::shortId(previous->id()), TimerLogText::shortId(entry->id())));
                         }
                     }
-                    m_engine.runningTimer().adoptRunningEntry(*entry);
+                    m_core.runningTimer().adoptRunningEntry(*entry);
                     logRow(u"[Realtime] ✅ RUNNING ENTRY: Set currentEntry=%1, runningStateChanged=%2"_s
                                .arg(TimerLogText::shortId(entry->id()))
                                .arg(int(runningStateChanged)));
                 }
-                if (echo && !m_engine.modelContext().hasChanges())
+                if (echo && !m_core.modelContext().hasChanges())
                     storeChanged = false;
                 else if (m_remoteEntryBatchDepth > 0)
                     m_remoteEntryBatchChanged = true;
                 else
-                    m_engine.save(u"remote time entry upsert"_s);
+                    m_core.save(u"remote time entry upsert"_s);
             }
         }
     } catch (...) {
@@ -279,10 +279,10 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
         logRow(u"[Realtime] 🔄 Calling reconcileLiveActivity: stateChanged=%1 detailsChanged=%2"_s
                    .arg(int(runningStateChanged))
                    .arg(int(detailsChanged)));
-        m_engine.reconcileLiveActivity();
+        m_core.reconcileLiveActivity();
     }
     if (storeChanged && m_remoteEntryBatchDepth == 0)
-        m_engine.postTimeEntriesChanged(m_engine.now());
+        m_core.postTimeEntriesChanged(m_core.now());
     return storeChanged;
 }
 
@@ -298,7 +298,7 @@ void ServerRowFollower::logRow(const QString &line) const
 QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     if (!userId || !service)
         co_return;
     // Another pull may still be applying its rows when this one fails: its flags stay as they are.
@@ -314,7 +314,7 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
         = co_await applyPull(service->fetchRecentEntries(*userId, workspaceId, limit), *userId, labels, true);
     if (!self || !rows)
         co_return;
-    const ModelContainer *container = m_engine.modelContext().container();
+    const ModelContainer *container = m_core.modelContext().container();
     const QString storePath = container ? container->configuration().path : QString();
     const bool restored = RestoredStoreLookup::isPending(storePath);
     const bool lookedUp
@@ -342,7 +342,7 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
 
 QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     if (!service)
         co_return;
     const PullLabels labels {
@@ -354,7 +354,7 @@ QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPu
     QCoro::Task<QList<RemoteTimeEntryRow>> pull, QUuid userId, PullLabels labels, bool reversed)
 {
     const QPointer<ServerRowFollower> self(this);
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     QList<RemoteTimeEntryRow> rows;
     std::exception_ptr failure;
     QElapsedTimer pulling;
@@ -379,7 +379,7 @@ QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPu
     // catch-up from there would skip them. The pull's start on the server's clock is no later than
     // its last answer's Date less the time it took.
     QDateTime seenThrough;
-    if (const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService()) {
+    if (const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService()) {
         if (const std::optional<QDateTime> date = service->lastAnswerDate())
             seenThrough = date->addMSecs(-pulling.elapsed());
     }
@@ -398,7 +398,7 @@ bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
     ++m_remoteEntryBatchDepth;
     {
         // One merge for the pull: its task index is built once and its missing tasks logged once.
-        RemoteEntryMerge merge(m_engine.modelContext(), userId, m_engine.serverClockOffsetMs());
+        RemoteEntryMerge merge(m_core.modelContext(), userId, m_core.serverClockOffsetMs());
         knowUnansweredUploads(merge);
         qsizetype applied = 0;
         for (const RemoteTimeEntryRow &row : rows)
@@ -411,11 +411,11 @@ bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
     }
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {
-        m_engine.save(u"remote time entry batch upsert"_s);
-        m_engine.postTimeEntriesChanged(m_engine.now());
+        m_core.save(u"remote time entry batch upsert"_s);
+        m_core.postTimeEntriesChanged(m_core.now());
         m_remoteEntryBatchChanged = false;
     }
-    m_engine.reconcileLiveActivity();
+    m_core.reconcileLiveActivity();
     return projectsBehindTasks;
 }
 
@@ -428,6 +428,6 @@ void ServerRowFollower::uploadProjectRepairsSoon()
             // After the merge is saved, so the pass reads what it left.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (self)
-                co_await self->m_engine.pushUnsyncedEntries(projectRepairUploadLimit);
+                co_await self->m_core.uploader().pushUnsyncedEntries(projectRepairUploadLimit);
         });
 }

@@ -18,7 +18,7 @@
 
 class RemoteEntryMerge;
 class TaskItem;
-class TimerEngine;
+class TimerCore;
 
 /// The server-row follower: applies realtime changes and pulled rows to the store and to the running
 /// timer, reconciles the running entry with the server's, runs the start-up and network-return syncs
@@ -27,7 +27,7 @@ class ServerRowFollower : public QObject {
     Q_OBJECT
 
 public:
-    explicit ServerRowFollower(TimerEngine &engine);
+    ServerRowFollower(TimerCore &core, QObject *parent);
 
     // Server rows
     QCoro::Task<> applyRemoteChange(RemoteTimeEntryChange change);
@@ -124,7 +124,7 @@ private:
     static QCoro::Task<> runRealtimeStartupSync(QPointer<ServerRowFollower> self, CancellationToken token,
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
 
-    TimerEngine &m_engine;
+    TimerCore &m_core;
     bool m_hasFetchedInitialRemoteRunningEntry = false;
     std::optional<QString> m_lastRealtimeStartupSyncKey;
     QDateTime m_lastRealtimeStartupSyncAt;

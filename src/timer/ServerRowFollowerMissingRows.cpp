@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Settings.h"
@@ -12,7 +13,7 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
 
@@ -36,7 +37,7 @@ QSet<QUuid> ServerRowFollower::agreedEntries(
 {
     QSet<QUuid> agreed;
     for (const TimeEntry *entry :
-        m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>([&](const TimeEntry &e) {
+        m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>([&](const TimeEntry &e) {
             const bool onServer = !e.serverBase().isEmpty() || e.lastSyncedAt().has_value();
             return onServer && !TimeEntryServerValues::changedHere(e) && e.userId() == userId
                 && (!workspaceId || e.workspaceId() == workspaceId);
@@ -57,7 +58,7 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
         if (!oldest || row.startedAt < *oldest)
             oldest = row.startedAt;
     }
-    ModelContext &context = m_engine.modelContext();
+    ModelContext &context = m_core.modelContext();
     QList<QUuid> missing;
     // Only a restored store may still hold an older entry deleted elsewhere: this device heard of
     // every delete since it last agreed with the server, but the backup is older than that.
@@ -71,14 +72,14 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
         else if (restored)
             older.append(id);
     }
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     if (!service)
         co_return false;
     if (missing.isEmpty() && older.isEmpty())
         co_return true;
 
     const QPointer<ServerRowFollower> self(this);
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     int removed = 0;
     for (const QUuid &id : missing) {
         // Absent from the page is not yet absent from the server: the row may have moved workspace.
@@ -119,7 +120,7 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
             QSet<QUuid> onServer;
             for (const RemoteTimeEntryRow &row : found)
                 onServer.insert(row.id);
-            const std::optional<QUuid> userId = m_engine.currentUserId();
+            const std::optional<QUuid> userId = m_core.currentUserId();
             if (userId && !found.isEmpty() && applyPulledRows(found, *userId))
                 uploadProjectRepairsSoon();
             for (const QUuid &id : older) {
@@ -131,16 +132,16 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
         }
     }
     if (removed > 0) {
-        m_engine.save(u"remove entries deleted on the server"_s);
-        m_engine.postTimeEntriesChanged(m_engine.now());
-        m_engine.reconcileLiveActivity();
+        m_core.save(u"remove entries deleted on the server"_s);
+        m_core.postTimeEntriesChanged(m_core.now());
+        m_core.reconcileLiveActivity();
     }
     co_return lookedUp;
 }
 
 bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
 {
-    ModelContext &context = m_engine.modelContext();
+    ModelContext &context = m_core.modelContext();
     TimeEntry *entry = context.find<TimeEntry>(id);
     if (!entry)
         return false;
@@ -151,8 +152,8 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
                    TimerLogText::id(id));
         return false;
     }
-    if (m_engine.currentEntry() == entry)
-        m_engine.runningTimer().dropCurrentEntry();
+    if (m_core.runningTimer().currentEntry() == entry)
+        m_core.runningTimer().dropCurrentEntry();
     context.remove(entry);
     qCInfo(lcTimerEngine).noquote()
         << u"Removed entry %1: deleted on the server while this device did not hear it"_s.arg(
@@ -162,19 +163,19 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
 
 QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     if (!service)
         co_return;
     if (!m_deletesCheckedAt) {
         // No pull of this scope succeeded yet (launched offline): the recent rows show which held
         // entries the server no longer has.
-        co_await fetchAndUpsertRecentEntries(userId, m_engine.currentWorkspaceId(), recentPullLimit);
+        co_await fetchAndUpsertRecentEntries(userId, m_core.currentWorkspaceId(), recentPullLimit);
         co_return;
     }
     // On the server's clock, a little before the last check: the offset is an estimate.
     const QDateTime since = m_deletesCheckedAt->addMSecs(-deleteCheckOverlapMs);
     const QPointer<ServerRowFollower> self(this);
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     QList<RemoteTimeEntryRow> deleted;
     QElapsedTimer asking;
     asking.start();
@@ -192,7 +193,7 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
     // the offset was last estimated, and a mark ahead of the server's time would hide later deletes.
     const QDateTime checkedAt = service ? service->lastAnswerServerTime().addMSecs(-asking.elapsed()) : since;
     m_deletesCheckedAt = checkedAt;
-    ModelContext &context = m_engine.modelContext();
+    ModelContext &context = m_core.modelContext();
     int removed = 0;
     for (const RemoteTimeEntryRow &row : std::as_const(deleted)) {
         const TimeEntry *entry = context.find<TimeEntry>(row.id);
@@ -209,9 +210,9 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
                .arg(since.toString(Qt::ISODateWithMs))
                .arg(removed);
     if (removed > 0) {
-        m_engine.save(u"remove entries deleted during the outage"_s);
-        m_engine.postTimeEntriesChanged(m_engine.now());
-        m_engine.reconcileLiveActivity();
+        m_core.save(u"remove entries deleted during the outage"_s);
+        m_core.postTimeEntriesChanged(m_core.now());
+        m_core.reconcileLiveActivity();
     }
     // Stored once the removals are saved: a mark ahead of the store would hide them for good.
     markDeletesChecked(userId, checkedAt);
@@ -220,13 +221,13 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
 void ServerRowFollower::markDeletesChecked(const QUuid &userId, const QDateTime &at)
 {
     m_deletesCheckedAt = at;
-    if (Settings *settings = m_engine.environment().settings)
+    if (Settings *settings = m_core.environment().settings)
         settings->setValue(Settings::userKey(deletesCheckedAtKey, userId), Iso8601::withMilliseconds(at));
 }
 
 std::optional<QDateTime> ServerRowFollower::storedDeletesMark(const QUuid &userId) const
 {
-    const Settings *settings = m_engine.environment().settings;
+    const Settings *settings = m_core.environment().settings;
     const std::optional<QString> text
         = settings ? settings->text(Settings::userKey(deletesCheckedAtKey, userId)) : std::nullopt;
     return text ? Iso8601::parse(*text) : std::nullopt;

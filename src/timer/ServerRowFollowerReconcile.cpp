@@ -2,13 +2,14 @@
 // elsewhere, and drop or keep an entry the server no longer has.
 #include "timer/ServerRowFollower.h"
 
+#include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
 
@@ -25,16 +26,16 @@ const QString preservedAfterLookupMessage
 
 QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> localEntryId)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
-    if (!m_engine.currentUserId() || !service) {
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
+    if (!m_core.currentUserId() || !service) {
         // Signed out, or not connected yet: nothing to check, and nothing wrong.
         qCInfo(lcTimerEngine).noquote()
             << u"[syncRemoteRunningEntry] ⚠️ Missing userId or syncService, returning"_s;
         co_return;
     }
-    const QUuid userId = *m_engine.currentUserId();
+    const QUuid userId = *m_core.currentUserId();
     const QPointer<ServerRowFollower> self(this);
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     qCInfo(lcTimerEngine).noquote()
         << u"[syncRemoteRunningEntry] 🔍 Fetching remote running entry for userId=%1"_s.arg(
                TimerLogText::shortId(userId));
@@ -108,7 +109,7 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
 
 bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
 {
-    TimeEntry *entry = m_engine.modelContext().find<TimeEntry>(entryId);
+    TimeEntry *entry = m_core.modelContext().find<TimeEntry>(entryId);
     if (!entry)
         return false;
     // Never uploaded, or holding changes the server has not seen: the server's silence proves nothing.
@@ -117,26 +118,26 @@ bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
     const bool onServer = entry->lastSyncedAt() || !entry->serverBase().isEmpty();
     if (!onServer || TimeEntryServerValues::changedHere(*entry))
         return false;
-    if (m_engine.currentEntry() == entry)
-        m_engine.runningTimer().dropCurrentEntry();
-    m_engine.modelContext().remove(entry);
-    m_engine.save(u"remove locally stale remote-deleted entry"_s);
-    m_engine.postTimeEntriesChanged(m_engine.now());
-    m_engine.reconcileLiveActivity();
+    if (m_core.runningTimer().currentEntry() == entry)
+        m_core.runningTimer().dropCurrentEntry();
+    m_core.modelContext().remove(entry);
+    m_core.save(u"remove locally stale remote-deleted entry"_s);
+    m_core.postTimeEntriesChanged(m_core.now());
+    m_core.reconcileLiveActivity();
     return true;
 }
 
 void ServerRowFollower::preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason)
 {
-    TimeEntry *entry = m_engine.modelContext().find<TimeEntry>(entryId);
+    TimeEntry *entry = m_core.modelContext().find<TimeEntry>(entryId);
     if (!entry)
         return;
     entry->setNeedsSync(true);
     entry->setLastSyncedAt(std::nullopt);
     entry->setLastSyncError(reason);
-    entry->setUpdatedAt(m_engine.now());
-    m_engine.save(u"preserve local time entry for upload"_s);
-    m_engine.postTimeEntriesChanged(entry->startedAt());
+    entry->setUpdatedAt(m_core.now());
+    m_core.save(u"preserve local time entry for upload"_s);
+    m_core.postTimeEntriesChanged(entry->startedAt());
 }
 
 QCoro::Task<> ServerRowFollower::refreshRemoteRunningEntry()
@@ -144,11 +145,11 @@ QCoro::Task<> ServerRowFollower::refreshRemoteRunningEntry()
     const QPointer<ServerRowFollower> self(this);
     // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
     std::optional<QUuid> runningId;
-    if (const TimeEntry *entry = m_engine.currentEntry())
+    if (const TimeEntry *entry = m_core.runningTimer().currentEntry())
         runningId = entry->id();
     co_await syncRemoteRunningEntry(runningId);
     if (self)
-        self->m_engine.reconcileLiveActivity();
+        self->m_core.reconcileLiveActivity();
 }
 
 void ServerRowFollower::setHasFetchedInitialRemoteRunningEntry(bool fetched)

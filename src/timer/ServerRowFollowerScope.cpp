@@ -7,10 +7,13 @@
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
-#include "timer/TimerEngine.h"
+#include "timer/ServerTotals.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +47,7 @@ QCoro::Task<> applyIfAlive(
 void ServerRowFollower::forgetStartupSync()
 {
     m_lastRealtimeStartupSyncKey.reset();
-    m_lastRealtimeStartupSyncAt = TimerEngine::distantPast();
+    m_lastRealtimeStartupSyncAt = TimerCore::distantPast();
     m_lastSeenChangeAt.reset();
     m_deletesCheckedAt.reset();
     if (m_realtimeStartupSyncTask)
@@ -55,18 +58,18 @@ void ServerRowFollower::forgetStartupSync()
 void ServerRowFollower::follow(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId)
 {
     if (!userId) {
-        if (m_engine.timeEntrySyncService())
-            m_engine.timeEntrySyncService()->unsubscribeFromRealtime();
+        if (m_core.timeEntrySyncService())
+            m_core.timeEntrySyncService()->unsubscribeFromRealtime();
         return;
     }
-    if (!m_engine.timeEntrySyncService())
+    if (!m_core.timeEntrySyncService())
         return;
 
-    connect(m_engine.timeEntrySyncService(), &TimeEntrySyncService::realtimeRejoined, this,
+    connect(m_core.timeEntrySyncService(), &TimeEntrySyncService::realtimeRejoined, this,
         &ServerRowFollower::catchUpAfterRejoin, Qt::UniqueConnection);
     const QPointer<ServerRowFollower> weak(this);
-    m_engine.timeEntrySyncService()->subscribeToRealtime(
-        userId, workspaceId, [weak, scope = m_engine.sessionScope()](RemoteTimeEntryChange change) {
+    m_core.timeEntrySyncService()->subscribeToRealtime(
+        userId, workspaceId, [weak, scope = m_core.sessionScope()](RemoteTimeEntryChange change) {
             return applyIfAlive(weak, scope, std::move(change));
         });
     BackgroundTask::start(
@@ -83,7 +86,7 @@ void ServerRowFollower::follow(const std::optional<QUuid> &userId, const std::op
         return;
     }
     if (m_lastRealtimeStartupSyncKey == key
-        && double(m_lastRealtimeStartupSyncAt.msecsTo(m_engine.now())) / 1000.0 < startupThrottleSeconds) {
+        && double(m_lastRealtimeStartupSyncAt.msecsTo(m_core.now())) / 1000.0 < startupThrottleSeconds) {
         qCDebug(lcTimerEngine).noquote()
             << u"startRealtimeSync: startup sync recently completed for same auth scope; skipping"_s;
         return;
@@ -100,35 +103,35 @@ QCoro::Task<> ServerRowFollower::runRealtimeStartupSync(QPointer<ServerRowFollow
 {
     if (!self)
         co_return;
-    const SessionScope scope = self->m_engine.sessionScope();
+    const SessionScope scope = self->m_core.sessionScope();
     // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
     std::optional<QUuid> runningId;
-    if (const TimeEntry *entry = self->m_engine.currentEntry())
+    if (const TimeEntry *entry = self->m_core.runningTimer().currentEntry())
         runningId = entry->id();
     co_await self->syncRemoteRunningEntry(runningId);
     if (!self || !scopeStillCurrent(scope, u"the start-up sync"_s))
         co_return;
-    co_await self->m_engine.refreshServerTotals(false, startupTotalsMinimumInterval);
+    co_await self->m_core.totals().refreshServerTotals(false, startupTotalsMinimumInterval);
     if (!self || !scopeStillCurrent(scope, u"the start-up sync"_s))
         co_return;
     co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, startupPullLimit);
     // A cancelled run belongs to a scope that was cleared: it must not throttle or release the next.
     if (!self || token.isCancelled())
         co_return;
-    self->m_lastRealtimeStartupSyncAt = self->m_engine.now();
+    self->m_lastRealtimeStartupSyncAt = self->m_core.now();
     self->m_realtimeStartupSyncTask = nullptr;
 }
 
 void ServerRowFollower::catchUpAfterRejoin()
 {
-    const std::optional<QUuid> userId = m_engine.currentUserId();
+    const std::optional<QUuid> userId = m_core.currentUserId();
     if (!userId)
         return;
     const std::optional<QDateTime> since = m_lastSeenChangeAt;
     qCInfo(lcTimerEngine).noquote() << u"Realtime rejoined: pulling the time entries changed since %1"_s.arg(
         since ? since->toString(Qt::ISODateWithMs) : u"the start"_s);
     BackgroundTask::start(this,
-        [userId = *userId, workspaceId = m_engine.currentWorkspaceId()](
+        [userId = *userId, workspaceId = m_core.currentWorkspaceId()](
             QPointer<ServerRowFollower> self, CancellationToken) -> QCoro::Task<> {
             if (self)
                 co_await self->catchUpAfterOutage(userId, workspaceId);
@@ -154,7 +157,7 @@ void ServerRowFollower::scheduleReachabilityRestore(std::optional<std::chrono::m
     const std::chrono::milliseconds delay = wait.value_or(reachabilityDebounce);
     m_reachabilityRestoreTask = BackgroundTask::start(
         this, [delay](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
-            if (!self || !co_await Waits::sleepFor(self->m_engine.environment().clock, delay, token) || !self)
+            if (!self || !co_await Waits::sleepFor(self->m_core.environment().clock, delay, token) || !self)
                 co_return;
             co_await self->reachabilityRestoreSync();
         });
@@ -170,7 +173,7 @@ QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
         m_reachabilityRestoreAgain = true;
         co_return;
     }
-    const qint64 sinceLastMs = m_lastReachabilityRestoreSyncAt.msecsTo(m_engine.now());
+    const qint64 sinceLastMs = m_lastReachabilityRestoreSyncAt.msecsTo(m_core.now());
     const qint64 throttleMs = qint64(reachabilityThrottleSeconds * 1000);
     if (sinceLastMs >= 0 && sinceLastMs < throttleMs) {
         qCDebug(lcTimerEngine).noquote() << u"reachability restore sync throttled; runs when it ends"_s;
@@ -181,23 +184,23 @@ QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
     const QPointer<ServerRowFollower> self(this);
     // Not a conditional inside the co_await: g++ 12 evaluates both arms there.
     std::optional<QUuid> runningId;
-    if (const TimeEntry *entry = m_engine.currentEntry())
+    if (const TimeEntry *entry = m_core.runningTimer().currentEntry())
         runningId = entry->id();
     co_await syncRemoteRunningEntry(runningId);
     // Realtime resubscribed after the outage rather than rejoined reports no rejoin: the changes of
     // the outage are pulled here as well.
     if (self) {
-        if (const std::optional<QUuid> userId = m_engine.currentUserId())
-            co_await catchUpAfterOutage(*userId, m_engine.currentWorkspaceId());
+        if (const std::optional<QUuid> userId = m_core.currentUserId())
+            co_await catchUpAfterOutage(*userId, m_core.currentWorkspaceId());
     }
     if (self)
-        co_await self->m_engine.pushUnsyncedEntries(reachabilityUploadLimit);
+        co_await self->m_core.uploader().pushUnsyncedEntries(reachabilityUploadLimit);
     if (self)
-        co_await self->m_engine.refreshServerTotals(false, reachabilityThrottleSeconds);
+        co_await self->m_core.totals().refreshServerTotals(false, reachabilityThrottleSeconds);
     if (!self)
         co_return;
     m_isReachabilityRestoreSyncRunning = false;
-    m_lastReachabilityRestoreSyncAt = m_engine.now();
+    m_lastReachabilityRestoreSyncAt = m_core.now();
     if (std::exchange(m_reachabilityRestoreAgain, false))
         scheduleReachabilityRestore();
 }
@@ -206,7 +209,7 @@ QCoro::Task<> ServerRowFollower::reachabilityRestoreSync()
 
 void ServerRowFollower::relinkRunningEntryTask()
 {
-    TimeEntry *entry = m_engine.currentEntry();
+    TimeEntry *entry = m_core.runningTimer().currentEntry();
     if (!entry || !entry->isRunning())
         return;
     qCInfo(lcTimerEngine).noquote()
@@ -234,7 +237,7 @@ void ServerRowFollower::relinkRunningEntryTask()
 
 void ServerRowFollower::relinkUnlinkedEntries()
 {
-    const std::vector<TimeEntry *> unlinked = m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
+    const std::vector<TimeEntry *> unlinked = m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
         [](const TimeEntry &entry) { return !entry.task() && entry.taskSupabaseId().has_value(); }));
     if (unlinked.empty())
         return;
@@ -243,7 +246,7 @@ void ServerRowFollower::relinkUnlinkedEntries()
     QHash<QUuid, TaskItem *> tasksByBackendId;
     FetchDescriptor<TaskItem> oldestFirst;
     oldestFirst.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::createdAt)};
-    for (TaskItem *task : m_engine.modelContext().fetch(oldestFirst)) {
+    for (TaskItem *task : m_core.modelContext().fetch(oldestFirst)) {
         if (task->supabaseId() && !tasksByBackendId.contains(*task->supabaseId()))
             tasksByBackendId.insert(*task->supabaseId(), task);
     }
@@ -259,8 +262,8 @@ void ServerRowFollower::relinkUnlinkedEntries()
     }
     if (relinked == 0)
         return;
-    m_engine.save(u"relink unlinked time entries after taxonomy sync"_s);
+    m_core.save(u"relink unlinked time entries after taxonomy sync"_s);
     qCInfo(lcTimerEngine).noquote()
         << u"[relinkUnlinkedEntries] ✅ Relinked %1 previously unlinked entries"_s.arg(relinked);
-    m_engine.postTimeEntriesChanged(m_engine.now());
+    m_core.postTimeEntriesChanged(m_core.now());
 }

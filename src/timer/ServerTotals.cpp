@@ -4,11 +4,14 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Waits.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/ScopeCheck.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerSettings.h"
+#include "timer/TimerUploader.h"
 
 #include <QTimeZone>
 
@@ -64,29 +67,29 @@ QCoro::Task<PeriodTotals> fetchPeriodTotals(QPointer<TimeEntrySyncService> servi
 
 } // namespace
 
-ServerTotals::ServerTotals(TimerEngine &engine)
-    : QObject(&engine)
-    , m_engine(engine)
-    , m_refreshedAt(TimerEngine::distantPast())
+ServerTotals::ServerTotals(TimerCore &core, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
+    , m_refreshedAt(TimerCore::distantPast())
 {
 }
 
 TotalsCalendar ServerTotals::totalsCalendar() const
 {
-    return TotalsCalendar(m_engine.settings().weekStartsOnMonday());
+    return TotalsCalendar(m_core.settings().weekStartsOnMonday());
 }
 
 QCoro::Task<> ServerTotals::refetchServerTotals()
 {
-    if (!m_engine.currentUserId() || !m_engine.currentWorkspaceId() || !m_engine.timeEntrySyncService())
+    if (!m_core.currentUserId() || !m_core.currentWorkspaceId() || !m_core.timeEntrySyncService())
         co_return;
     const QPointer<ServerTotals> self(this);
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     // Arguments as locals: g++ 12 destroys a throwing co_await's temporaries twice.
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
-    const QPointer<const Clock> clock = m_engine.environment().clock;
-    const QUuid userId = *m_engine.currentUserId();
-    const QUuid workspaceId = *m_engine.currentWorkspaceId();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
+    const QPointer<const Clock> clock = m_core.environment().clock;
+    const QUuid userId = *m_core.currentUserId();
+    const QUuid workspaceId = *m_core.currentWorkspaceId();
     const TotalsCalendar calendar = totalsCalendar();
     PeriodTotals totals;
     try {
@@ -107,9 +110,9 @@ QCoro::Task<> ServerTotals::refetchServerTotals()
         m_weekEntryCount = totals.week->entryCount;
     }
     m_monthTotal = double(totals.month.totalSeconds);
-    m_refreshedAt = m_engine.now();
+    m_refreshedAt = m_core.now();
     Q_EMIT changed();
-    m_engine.environment().notifications->post(AppNotificationName::timerTotalsDidRefresh);
+    m_core.environment().notifications->post(AppNotificationName::timerTotalsDidRefresh);
     qCInfo(lcTimerEngine).noquote() << u"refetchServerTotals: today=%1s week=%2s month=%3s"_s.arg(
         QString::number(totals.today.totalSeconds), TimerLogText::seconds(m_weekTotal),
         QString::number(totals.month.totalSeconds));
@@ -117,7 +120,7 @@ QCoro::Task<> ServerTotals::refetchServerTotals()
 
 QCoro::Task<> ServerTotals::refreshServerTotals(bool force, double minimumInterval)
 {
-    if (!m_engine.currentUserId() || !m_engine.currentWorkspaceId() || !m_engine.timeEntrySyncService()) {
+    if (!m_core.currentUserId() || !m_core.currentWorkspaceId() || !m_core.timeEntrySyncService()) {
         qCInfo(lcTimerEngine).noquote()
             << u"refreshServerTotals: missing userId/workspaceId/syncService, skipping"_s;
         co_return;
@@ -127,23 +130,23 @@ QCoro::Task<> ServerTotals::refreshServerTotals(bool force, double minimumInterv
         qCDebug(lcTimerEngine).noquote() << u"refreshServerTotals: already running, skipping duplicate"_s;
         co_return;
     }
-    if (minimumInterval > 0 && double(m_refreshedAt.msecsTo(m_engine.now())) / 1000.0 < minimumInterval) {
+    if (minimumInterval > 0 && double(m_refreshedAt.msecsTo(m_core.now())) / 1000.0 < minimumInterval) {
         qCDebug(lcTimerEngine).noquote() << u"refreshServerTotals: recently refreshed, skipping duplicate"_s;
         co_return;
     }
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     m_refreshingScope = scope;
     const quint64 generation = ++m_refreshGeneration;
     setRefreshing(true);
     const QPointer<ServerTotals> self(this);
     // Arguments as locals: g++ 12 destroys a throwing co_await's temporaries twice.
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
-    const QPointer<const Clock> clock = m_engine.environment().clock;
-    const QUuid userId = *m_engine.currentUserId();
-    const QUuid workspaceId = *m_engine.currentWorkspaceId();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
+    const QPointer<const Clock> clock = m_core.environment().clock;
+    const QUuid userId = *m_core.currentUserId();
+    const QUuid workspaceId = *m_core.currentWorkspaceId();
     const TotalsCalendar calendar = totalsCalendar();
     qCInfo(lcTimerEngine).noquote() << u"refreshServerTotals: startOfToday=%1 tz=%2"_s.arg(
-        calendar.startOfDay(m_engine.now()).toString(Qt::ISODate),
+        calendar.startOfDay(m_core.now()).toString(Qt::ISODate),
         QString::fromUtf8(QTimeZone::systemTimeZoneId()));
     try {
         const PeriodTotals totals
@@ -163,7 +166,7 @@ QCoro::Task<> ServerTotals::refreshServerTotals(bool force, double minimumInterv
             m_monthTotal = double(totals.month.totalSeconds);
             m_refreshedAt = totals.todayArrivedAt;
             Q_EMIT changed();
-            m_engine.environment().notifications->post(AppNotificationName::timerTotalsDidRefresh);
+            m_core.environment().notifications->post(AppNotificationName::timerTotalsDidRefresh);
             qCInfo(lcTimerEngine).noquote()
                 << u"refreshServerTotals: month=%1s"_s.arg(QString::number(totals.month.totalSeconds));
         }
@@ -173,7 +176,7 @@ QCoro::Task<> ServerTotals::refreshServerTotals(bool force, double minimumInterv
     }
     // A forced refresh also catches up on uploads, whether or not the totals arrived.
     if (force && self && scope.isCurrent())
-        co_await self->m_engine.pushUnsyncedEntries(forcedRefreshUploadLimit);
+        co_await self->m_core.uploader().pushUnsyncedEntries(forcedRefreshUploadLimit);
     if (self && generation == m_refreshGeneration)
         setRefreshing(false);
 }
@@ -185,7 +188,7 @@ void ServerTotals::scheduleTotalsRefresh()
     m_refreshTask = BackgroundTask::start(
         this, [](QPointer<ServerTotals> self, CancellationToken token) -> QCoro::Task<> {
             if (!self
-                || !co_await Waits::sleepFor(self->m_engine.environment().clock, totalsRefreshDebounce, token)
+                || !co_await Waits::sleepFor(self->m_core.environment().clock, totalsRefreshDebounce, token)
                 || !self)
                 co_return;
             co_await self->refreshServerTotals(false, totalsRefreshMinimumInterval);
@@ -196,7 +199,7 @@ void ServerTotals::reset()
 {
     const bool hadTotals = m_todayTotal != 0 || m_todayBillableTotal != 0 || !m_todayRevenue.isZero()
         || m_todayEntryCount != 0 || m_weekTotal != 0 || m_weekEntryCount != 0 || m_monthTotal != 0
-        || m_refreshedAt != TimerEngine::distantPast();
+        || m_refreshedAt != TimerCore::distantPast();
     m_todayTotal = 0;
     m_todayBillableTotal = 0;
     m_todayRevenue = Decimal();
@@ -204,7 +207,7 @@ void ServerTotals::reset()
     m_weekTotal = 0;
     m_weekEntryCount = 0;
     m_monthTotal = 0;
-    m_refreshedAt = TimerEngine::distantPast();
+    m_refreshedAt = TimerCore::distantPast();
     if (hadTotals)
         Q_EMIT changed();
 }

@@ -11,7 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
-class TimerEngine;
+class TimerCore;
 
 /// The server totals of the signed-in scope: today's, the week's and the month's, refreshed after
 /// entry changes (debounced and throttled) and on demand.
@@ -19,7 +19,7 @@ class ServerTotals : public QObject {
     Q_OBJECT
 
 public:
-    explicit ServerTotals(TimerEngine &engine);
+    ServerTotals(TimerCore &core, QObject *parent);
 
     TotalsCalendar totalsCalendar() const;
     QCoro::Task<> refetchServerTotals();
@@ -45,7 +45,7 @@ Q_SIGNALS:
 private:
     void setRefreshing(bool refreshing);
 
-    TimerEngine &m_engine;
+    TimerCore &m_core;
     double m_todayTotal = 0;
     double m_todayBillableTotal = 0;
     Decimal m_todayRevenue;

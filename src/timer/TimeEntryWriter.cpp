@@ -4,6 +4,8 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "platform/store/ModelContext.h"
+#include "timer/RunningTimer.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerRounding.h"
 #include "timer/TimerSettings.h"
@@ -12,7 +14,12 @@
 #include <limits>
 
 TimeEntryWriter::TimeEntryWriter(TimerEngine &engine)
-    : m_engine(engine)
+    : m_core(engine.core())
+{
+}
+
+TimeEntryWriter::TimeEntryWriter(TimerCore &core)
+    : m_core(core)
 {
 }
 
@@ -25,29 +32,29 @@ TimeEntry::Values TimeEntryWriter::newEntryValues(const NewEntryRequest &request
     values.note = request.note;
     values.task = task;
     // A start reads the clock once: its entry is made at the moment it starts.
-    values.createdAt = request.origin == NewEntryOrigin::Timer ? request.startedAt : m_engine.now();
+    values.createdAt = request.origin == NewEntryOrigin::Timer ? request.startedAt : m_core.now();
     values.updatedAt = values.createdAt;
-    values.userId = request.userId ? request.userId : m_engine.currentUserId();
-    values.workspaceId = m_engine.currentWorkspaceId();
+    values.userId = request.userId ? request.userId : m_core.currentUserId();
+    values.workspaceId = m_core.currentWorkspaceId();
     if (!values.workspaceId && task && task->project())
         values.workspaceId = task->project()->workspaceId();
 
     switch (request.origin) {
     case NewEntryOrigin::Timer:
         values.isBillable = task && task->isBillable();
-        values.hourlyRate = task ? m_engine.hourlyRateForNewEntry(*task) : std::nullopt;
+        values.hourlyRate = task ? m_core.runningTimer().hourlyRateForNewEntry(*task) : std::nullopt;
         values.taskSupabaseId = task ? task->supabaseId() : std::nullopt;
         break;
     case NewEntryOrigin::EntrySheet:
         values.isBillable = request.billableChoice;
         break;
     case NewEntryOrigin::CalendarEvent:
-        values.hourlyRate = task ? m_engine.hourlyRateForNewEntry(*task) : std::nullopt;
+        values.hourlyRate = task ? m_core.runningTimer().hourlyRateForNewEntry(*task) : std::nullopt;
         values.isBillable = values.hourlyRate.has_value();
         break;
     case NewEntryOrigin::DayEditor:
         values.isBillable = task && task->isBillable() && request.billableChoice;
-        values.hourlyRate = task ? m_engine.hourlyRateForNewEntry(*task) : std::nullopt;
+        values.hourlyRate = task ? m_core.runningTimer().hourlyRateForNewEntry(*task) : std::nullopt;
         values.taskSupabaseId = task ? task->supabaseId() : std::nullopt;
         break;
     }
@@ -56,7 +63,7 @@ TimeEntry::Values TimeEntryWriter::newEntryValues(const NewEntryRequest &request
 
     // A finished entry is rounded up to the step at once; a running one when it stops.
     if (request.endedAt) {
-        const qint64 step = std::max<qint64>(0, m_engine.settings().timeRoundingMinutes());
+        const qint64 step = std::max<qint64>(0, m_core.settings().timeRoundingMinutes());
         values.durationSeconds = TimerRounding::finalizedDuration(
             double(request.startedAt.msecsTo(*request.endedAt)) / 1000.0, step);
         values.roundingMinutes = int(std::min<qint64>(step, std::numeric_limits<int>::max()));
@@ -66,7 +73,7 @@ TimeEntry::Values TimeEntryWriter::newEntryValues(const NewEntryRequest &request
 
 TimeEntry *TimeEntryWriter::create(const NewEntryRequest &request)
 {
-    TimeEntry *entry = m_engine.modelContext().insert(TimeEntry::make(newEntryValues(request)));
+    TimeEntry *entry = m_core.modelContext().insert(TimeEntry::make(newEntryValues(request)));
     entry->setNeedsSync(true);
     return entry;
 }

@@ -11,6 +11,7 @@
 
 class BackgroundTask;
 class TaskItem;
+class TimerCore;
 class TimerEngine;
 
 /// Where a new entry comes from. Each origin has its own rule for the rate and the billable flag;
@@ -52,6 +53,7 @@ struct EntryDeletion {
 class TimeEntryWriter {
 public:
     explicit TimeEntryWriter(TimerEngine &engine);
+    explicit TimeEntryWriter(TimerCore &core);
 
     TimeEntry::Values newEntryValues(const NewEntryRequest &request) const;
     /// Inserts the new entry, marked for upload; nothing is saved.
@@ -62,5 +64,5 @@ public:
     EntryDeletion remove(const QUuid &entryId);
 
 private:
-    TimerEngine &m_engine;
+    TimerCore &m_core;
 };

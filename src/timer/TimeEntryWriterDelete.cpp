@@ -1,12 +1,13 @@
 // A person's delete of a time entry: gone here at once, on the server as soon as it can be reached.
 #include "timer/TimeEntryWriter.h"
 
+#include "models/TaskItem.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 #include "timer/RunningTimer.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerLogging.h"
 #include "timer/TimerUploader.h"
 
@@ -14,11 +15,11 @@ using namespace Qt::StringLiterals;
 
 EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
 {
-    ModelContext &context = m_engine.modelContext();
+    ModelContext &context = m_core.modelContext();
     TimeEntry *entry = context.find<TimeEntry>(entryId);
     if (!entry)
         return {EntryDeletion::Outcome::NotFound, nullptr};
-    const bool wasRunning = entry == m_engine.currentEntry();
+    const bool wasRunning = entry == m_core.runningTimer().currentEntry();
     const QDateTime startedAt = entry->startedAt();
     try {
         // What others left unsaved goes first, so a failure below rolls back this delete only and
@@ -30,7 +31,7 @@ EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
             << u"Delete refused, store not writable: %1"_s.arg(error.message());
         return {EntryDeletion::Outcome::Failed, nullptr};
     }
-    m_engine.uploader().removeWithTombstone(*entry);
+    m_core.uploader().removeWithTombstone(*entry);
     try {
         context.save(u"delete time entry"_s);
     } catch (const StoreError &error) {
@@ -40,15 +41,15 @@ EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
         return {EntryDeletion::Outcome::Failed, nullptr};
     }
     if (wasRunning)
-        m_engine.runningTimer().dropCurrentEntry();
-    // Through the engine's queue with nothing left to write: its followers hear of the save.
-    m_engine.save(u"delete time entry"_s);
-    m_engine.postTimeEntriesChanged(startedAt);
-    m_engine.reconcileLiveActivity();
+        m_core.runningTimer().dropCurrentEntry();
+    // Through the save queue with nothing left to write: its followers hear of the save.
+    m_core.save(u"delete time entry"_s);
+    m_core.postTimeEntriesChanged(startedAt);
+    m_core.reconcileLiveActivity();
     qCInfo(lcTimerEngine).noquote() << u"Deleted entry entryId=%1"_s.arg(TimerLogText::id(entryId));
-    if (!m_engine.currentUserId())
+    if (!m_core.currentUserId())
         return {EntryDeletion::Outcome::Deleted, nullptr}; // the tombstone waits for the upload pass
-    BackgroundTask *remote = BackgroundTask::start(&m_engine.uploader(),
+    BackgroundTask *remote = BackgroundTask::start(&m_core.uploader(),
         [entryId](QPointer<TimerUploader> uploader, CancellationToken token) -> QCoro::Task<> {
             // One turn first, so the caller holds the task before it runs.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
@@ -58,7 +59,7 @@ EntryDeletion TimeEntryWriter::remove(const QUuid &entryId)
             const std::optional<QString> failure = co_await uploader->deleteRemotely(entryId);
             if (!uploader)
                 co_return;
-            uploader->engine().save(u"save remote delete result"_s);
+            uploader->core().save(u"save remote delete result"_s);
             if (failure)
                 qCCritical(lcTimerEngine).noquote()
                     << u"Remote delete failed for entryId=%1: %2"_s.arg(TimerLogText::id(entryId), *failure);

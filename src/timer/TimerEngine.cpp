@@ -2,10 +2,8 @@
 
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
-#include "platform/foundation/Clock.h"
 #include "platform/power/PowerEvents.h"
 #include "platform/store/ModelContext.h"
-#include "sync/ServerClockOffset.h"
 #include "timer/RunningTimer.h"
 #include "timer/ServerRowFollower.h"
 #include "timer/ServerTotals.h"
@@ -20,16 +18,19 @@ using namespace Qt::StringLiterals;
 
 TimerEngine::TimerEngine(ModelContext &context, const TimerEnvironment &environment, QObject *parent)
     : QObject(parent)
-    , m_context(context)
-    , m_environment(environment)
-    , m_runningTimer(new RunningTimer(*this))
-    , m_uploader(new TimerUploader(*this))
-    , m_follower(new ServerRowFollower(*this))
-    , m_totals(new ServerTotals(*this))
+    , m_core(context, environment)
+    , m_runningTimer(new RunningTimer(m_core, this))
+    , m_uploader(new TimerUploader(m_core, this))
+    , m_follower(new ServerRowFollower(m_core, this))
+    , m_totals(new ServerTotals(m_core, this))
 {
     Q_ASSERT(environment.settings && environment.clock && environment.notifications);
+    m_core.m_runningTimer = m_runningTimer;
+    m_core.m_uploader = m_uploader;
+    m_core.m_follower = m_follower;
+    m_core.m_totals = m_totals;
     forwardSignals();
-    if (PowerEvents *power = m_environment.powerEvents) {
+    if (PowerEvents *power = environment.powerEvents) {
         connect(power, &PowerEvents::willSleep, m_runningTimer, &RunningTimer::handleWillSleep);
         connect(power, &PowerEvents::didWake, m_runningTimer, &RunningTimer::handleDidWake);
     }
@@ -40,22 +41,6 @@ TimerEngine::TimerEngine(ModelContext &context, const TimerEnvironment &environm
 }
 
 TimerEngine::~TimerEngine() = default;
-
-QDateTime TimerEngine::distantPast()
-{
-    return QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc());
-}
-
-QDateTime TimerEngine::now() const
-{
-    return m_environment.clock->now();
-}
-
-qint64 TimerEngine::serverClockOffsetMs() const
-{
-    SupabaseClient *client = m_syncService ? m_syncService->client() : nullptr;
-    return client ? ServerClockOffset::of(*client, m_environment.clock).offsetMs() : 0;
-}
 
 void TimerEngine::forwardSignals()
 {
@@ -76,7 +61,7 @@ void TimerEngine::forwardSignals()
 
 void TimerEngine::clearMigrationStampede()
 {
-    const qsizetype pending = m_context.fetchCount<TimeEntry>(
+    const qsizetype pending = modelContext().fetchCount<TimeEntry>(
         matching<TimeEntry>([](const TimeEntry &entry) { return entry.needsSync(); }));
     if (pending > 0)
         qCInfo(lcTimerEngine).noquote()
@@ -85,7 +70,7 @@ void TimerEngine::clearMigrationStampede()
 
 void TimerEngine::registerChangeObservers()
 {
-    NotificationCenter *center = m_environment.notifications;
+    NotificationCenter *center = environment().notifications;
     m_observations.push_back(
         center->observe(AppNotificationName::taxonomyDidSync, this, [this](const AppNotification &) {
             // After the poster's own work: the taxonomy sync posts before it returns.
@@ -101,27 +86,10 @@ void TimerEngine::registerChangeObservers()
             scheduleTotalsRefresh();
         }));
     // Any save of the store, by any context, may change which entries wait for upload.
-    connect(&m_context, &ModelContext::changed, this, [this] {
+    connect(&modelContext(), &ModelContext::changed, this, [this] {
         m_uploader->forgetPendingEntries();
         m_runningTimer->noticeCurrentEntryDeletion();
     });
-}
-
-void TimerEngine::save(const QString &reason)
-{
-    m_uploader->forgetPendingEntries();
-    m_runningTimer->write(reason);
-}
-
-void TimerEngine::reconcileLiveActivity()
-{
-    qCDebug(lcTimerEngine).noquote()
-        << u"[LiveActivity] reconcileLiveActivity called on non-iOS platform, no-op"_s;
-}
-
-void TimerEngine::postTimeEntriesChanged(const QDateTime &date)
-{
-    m_environment.notifications->post(AppNotificationName::timeEntriesChanged, {}, {{u"date"_s, date}});
 }
 
 // The running timer

@@ -10,6 +10,7 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/IdlePromptState.h"
 #include "timer/PendingTimeEntrySyncIssue.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerEnvironment.h"
 #include "timer/TimerSettings.h"
 #include "timer/TotalsCalendar.h"
@@ -60,32 +61,29 @@ class TimerEngine : public QObject {
             hasFetchedInitialRemoteRunningEntryChanged)
 
 public:
-    /// A stop that is not forced and comes sooner than this after the start is ignored.
-    static constexpr double immediateStopGuardThreshold = 1.25;
-    static inline const QString activeTimerReason = QStringLiteral("Active timer");
-    /// The start of time for "never": the totals and throttles begin here.
-    static QDateTime distantPast();
-    static inline const QString staleCapMessage
-        = QStringLiteral("Timer was capped automatically because it looked stale when a new task started.");
+    static constexpr double immediateStopGuardThreshold = TimerCore::immediateStopGuardThreshold;
+    static inline const QString &activeTimerReason = TimerCore::activeTimerReason;
+    static QDateTime distantPast() { return TimerCore::distantPast(); }
+    static inline const QString &staleCapMessage = TimerCore::staleCapMessage;
 
     /// Repairs the store (durations of finished entries), resumes a timer left running and starts
     /// listening to sleep, wake and the app's change notifications.
     TimerEngine(ModelContext &context, const TimerEnvironment &environment, QObject *parent = nullptr);
     ~TimerEngine() override;
 
-    ModelContext &modelContext() const { return m_context; }
-    const TimerEnvironment &environment() const { return m_environment; }
-    TimerSettings settings() const { return TimerSettings(m_environment.settings); }
-    QDateTime now() const;
+    ModelContext &modelContext() const { return m_core.modelContext(); }
+    const TimerEnvironment &environment() const { return m_core.environment(); }
+    TimerSettings settings() const { return m_core.settings(); }
+    QDateTime now() const { return m_core.now(); }
     /// The server's clock minus this device's, measured from the backend's answers; 0 without one.
-    qint64 serverClockOffsetMs() const;
+    qint64 serverClockOffsetMs() const { return m_core.serverClockOffsetMs(); }
 
     // Attached services
-    TimeEntrySyncService *timeEntrySyncService() const { return m_syncService; }
+    TimeEntrySyncService *timeEntrySyncService() const { return m_core.timeEntrySyncService(); }
     /// Installs the network-return handler and pushes the running entry; runs on every assignment.
     void setTimeEntrySyncService(TimeEntrySyncService *service);
-    TimerActivityCapture *activityCapture() const { return m_activityCapture; }
-    void setActivityCapture(TimerActivityCapture *capture) { m_activityCapture = capture; }
+    TimerActivityCapture *activityCapture() const { return m_core.activityCapture(); }
+    void setActivityCapture(TimerActivityCapture *capture) { m_core.m_activityCapture = capture; }
 
     // The running entry
     /// The entry the engine shows and controls; running while it has no end.
@@ -138,9 +136,9 @@ public:
     // Signed-in scope
     /// The scope the engine works for: every asynchronous path captures it and drops its result
     /// once a newer scope replaced it.
-    const SessionScope &sessionScope() const { return m_scope; }
-    const std::optional<QUuid> &currentUserId() const { return m_currentUserId; }
-    const std::optional<QUuid> &currentWorkspaceId() const { return m_currentWorkspaceId; }
+    const SessionScope &sessionScope() const { return m_core.sessionScope(); }
+    const std::optional<QUuid> &currentUserId() const { return m_core.currentUserId(); }
+    const std::optional<QUuid> &currentWorkspaceId() const { return m_core.currentWorkspaceId(); }
     /// Set by the sign-in hand-over only; every assignment adapts the running entry and pushes it.
     void setCurrentUserId(const std::optional<QUuid> &userId);
     void setCurrentWorkspaceId(const std::optional<QUuid> &workspaceId);
@@ -236,16 +234,17 @@ public:
     bool isApplyingRemoteEntryBatch() const;
 
     /// Writes the store; a failure is logged with the reason and not passed on.
-    void save(const QString &reason);
+    void save(const QString &reason) { m_core.save(reason); }
     /// The live-activity hook; this platform has none.
-    void reconcileLiveActivity();
+    void reconcileLiveActivity() { m_core.reconcileLiveActivity(); }
     /// Whether the delayed first push of the entry is still waiting.
     bool hasPendingStartSync(const QUuid &entryId) const;
     bool holdsActivity() const;
     /// Tells the app's views that entries around `date` changed.
-    void postTimeEntriesChanged(const QDateTime &date);
+    void postTimeEntriesChanged(const QDateTime &date) { m_core.postTimeEntriesChanged(date); }
 
-    // The collaborators, for each other
+    // The collaborators and what they share
+    TimerCore &core() { return m_core; }
     RunningTimer &runningTimer() const { return *m_runningTimer; }
     TimerUploader &uploader() const { return *m_uploader; }
     ServerRowFollower &follower() const { return *m_follower; }
@@ -278,13 +277,7 @@ private:
     void setHasFetchedInitialRemoteRunningEntry(bool fetched);
     friend class TimerUploadTest;
 
-    ModelContext &m_context;
-    TimerEnvironment m_environment;
-    QPointer<TimeEntrySyncService> m_syncService;
-    TimerActivityCapture *m_activityCapture = nullptr;
-    std::optional<QUuid> m_currentUserId;
-    std::optional<QUuid> m_currentWorkspaceId;
-    SessionScope m_scope;
+    TimerCore m_core;
     std::vector<NotificationObservation> m_observations;
 
     RunningTimer *m_runningTimer;

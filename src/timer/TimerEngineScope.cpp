@@ -26,18 +26,18 @@ bool sameScope(const SessionScope &a, const SessionScope &b)
 
 void TimerEngine::setTimeEntrySyncService(TimeEntrySyncService *service)
 {
-    m_syncService = service;
+    m_core.m_syncService = service;
     if (service) {
         const QPointer<TimerEngine> weak(this);
         service->setOnReachabilityRestored([weak]() -> QCoro::Task<> {
             if (!weak)
                 co_return;
             weak->scheduleReachabilityRestore();
-            if (TimerActivityCapture *capture = weak->m_activityCapture)
+            if (TimerActivityCapture *capture = weak->activityCapture())
                 co_await capture->syncSessions();
         });
-        service->setSessionScope(m_scope);
-        service->setClock(m_environment.clock);
+        service->setSessionScope(sessionScope());
+        service->setClock(environment().clock);
     }
     syncRunningEntryToRemote(u"sync service attached"_s);
 }
@@ -56,24 +56,24 @@ void TimerEngine::setCurrentWorkspaceId(const std::optional<QUuid> &workspaceId)
 
 void TimerEngine::followScopeIds()
 {
-    if (!m_scope.sameIds(m_currentUserId, m_currentWorkspaceId))
-        adoptScope(SessionScope(m_currentUserId, m_currentWorkspaceId));
+    if (!sessionScope().sameIds(currentUserId(), currentWorkspaceId()))
+        adoptScope(SessionScope(currentUserId(), currentWorkspaceId()));
 }
 
 void TimerEngine::adoptScope(const SessionScope &scope)
 {
-    if (sameScope(scope, m_scope))
+    if (sameScope(scope, sessionScope()))
         return;
-    m_scope.retire();
-    m_scope = scope;
-    if (m_syncService)
-        m_syncService->setSessionScope(scope);
+    m_core.m_scope.retire();
+    m_core.m_scope = scope;
+    if (timeEntrySyncService())
+        timeEntrySyncService()->setSessionScope(scope);
 }
 
 void TimerEngine::assignUserId(const std::optional<QUuid> &userId)
 {
-    const std::optional<QUuid> old = m_currentUserId;
-    m_currentUserId = userId;
+    const std::optional<QUuid> old = m_core.m_currentUserId;
+    m_core.m_currentUserId = userId;
     if (old != userId)
         Q_EMIT currentUserIdChanged();
 
@@ -84,15 +84,15 @@ void TimerEngine::assignUserId(const std::optional<QUuid> &userId)
         m_totals->reset();
         m_uploader->forgetPendingEntries();
     }
-    if (m_activityCapture)
-        m_activityCapture->setScope(m_currentUserId, m_currentWorkspaceId);
+    if (activityCapture())
+        activityCapture()->setScope(currentUserId(), currentWorkspaceId());
     syncRunningEntryToRemote(u"user changed"_s);
 }
 
 void TimerEngine::assignWorkspaceId(const std::optional<QUuid> &workspaceId)
 {
-    const std::optional<QUuid> old = m_currentWorkspaceId;
-    m_currentWorkspaceId = workspaceId;
+    const std::optional<QUuid> old = m_core.m_currentWorkspaceId;
+    m_core.m_currentWorkspaceId = workspaceId;
     if (old != workspaceId)
         Q_EMIT currentWorkspaceIdChanged();
 
@@ -102,10 +102,10 @@ void TimerEngine::assignWorkspaceId(const std::optional<QUuid> &workspaceId)
     // The totals stay until the next refresh replaces them.
     if (old != workspaceId)
         m_uploader->forgetPendingEntries();
-    if (m_currentWorkspaceId && m_currentUserId)
-        backfillMissingWorkspaceIds(*m_currentWorkspaceId, *m_currentUserId);
-    if (m_activityCapture)
-        m_activityCapture->setScope(m_currentUserId, m_currentWorkspaceId);
+    if (currentWorkspaceId() && currentUserId())
+        backfillMissingWorkspaceIds(*currentWorkspaceId(), *currentUserId());
+    if (activityCapture())
+        activityCapture()->setScope(currentUserId(), currentWorkspaceId());
     syncRunningEntryToRemote(u"workspace changed"_s);
 }
 
@@ -115,8 +115,8 @@ void TimerEngine::clearAuthScopedState(const QString &reason)
     m_runningTimer->forgetScopedState();
     m_follower->setHasFetchedInitialRemoteRunningEntry(false);
     m_totals->reset();
-    if (m_syncService)
-        m_syncService->unsubscribeFromRealtime();
+    if (timeEntrySyncService())
+        timeEntrySyncService()->unsubscribeFromRealtime();
     reconcileLiveActivity();
 }
 
@@ -125,8 +125,8 @@ bool TimerEngine::shouldClearAuthScopedState(
 {
     const TimeEntry *entry = currentEntry();
     if (!userId)
-        return m_currentUserId || entry || lastStoppedTask();
-    if (m_currentUserId && m_currentUserId != userId)
+        return currentUserId() || entry || lastStoppedTask();
+    if (currentUserId() && currentUserId() != userId)
         return true;
     if (!entry || entry->endedAt())
         return false;
@@ -143,7 +143,8 @@ bool TimerEngine::shouldClearAuthScopedState(
 void TimerEngine::startRealtimeSync(
     const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId)
 {
-    startRealtimeSync(m_scope.sameIds(userId, workspaceId) ? m_scope : SessionScope(userId, workspaceId));
+    startRealtimeSync(
+        sessionScope().sameIds(userId, workspaceId) ? sessionScope() : SessionScope(userId, workspaceId));
 }
 
 void TimerEngine::startRealtimeSync(const SessionScope &scope)
@@ -155,7 +156,7 @@ void TimerEngine::startRealtimeSync(const SessionScope &scope)
         clearAuthScopedState(userId ? u"auth context changed"_s : u"signed out"_s);
         m_follower->forgetStartupSync();
     }
-    if (!sameScope(scope, m_scope)) {
+    if (!sameScope(scope, sessionScope())) {
         // The start-up sync of the scope before must not stand in for this one's.
         m_follower->forgetStartupSync();
         adoptScope(scope);

@@ -11,7 +11,8 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
-#include "timer/TimerEngine.h"
+#include "timer/ServerTotals.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
 #include "timer/TimerUploadPass.h"
@@ -37,20 +38,20 @@ std::optional<QUuid> projectWorkspaceId(const TimeEntry &entry)
 
 } // namespace
 
-TimerUploader::TimerUploader(TimerEngine &engine)
-    : QObject(&engine)
-    , m_engine(engine)
+TimerUploader::TimerUploader(TimerCore &core, QObject *parent)
+    : QObject(parent)
+    , m_core(core)
 {
 }
 
 std::optional<QString> TimerUploader::scopeHoldReason(const TimeEntry &entry) const
 {
-    if (!m_engine.currentUserId())
+    if (!m_core.currentUserId())
         return noSessionText;
-    if (entry.userId() && *entry.userId() != *m_engine.currentUserId())
+    if (entry.userId() && *entry.userId() != *m_core.currentUserId())
         return otherUserText;
-    if (m_engine.currentWorkspaceId() && entry.workspaceId()
-        && *entry.workspaceId() != *m_engine.currentWorkspaceId())
+    if (m_core.currentWorkspaceId() && entry.workspaceId()
+        && *entry.workspaceId() != *m_core.currentWorkspaceId())
         return otherWorkspaceText;
     return std::nullopt;
 }
@@ -97,21 +98,21 @@ QCoro::Task<> TimerUploader::pushUnsyncedEntries(int limit)
 
 QCoro::Task<> TimerUploader::runUploadPass(int limit)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     if (!service)
         co_return;
     const QPointer<TimerUploader> self(this);
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     const bool deletesChanged = co_await retryRemoteDeletes();
     if (!self || !scopeStillCurrent(scope, u"the upload pass"_s))
         co_return;
     FetchDescriptor<TimeEntry> pending
         = matching<TimeEntry>([](const TimeEntry &entry) { return entry.needsSync(); });
     pending.sortBy = {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)};
-    const std::vector<TimeEntry *> candidates = m_engine.modelContext().fetch(pending);
+    const std::vector<TimeEntry *> candidates = m_core.modelContext().fetch(pending);
     if (candidates.empty()) {
         if (deletesChanged)
-            m_engine.save(u"pushUnsyncedEntries"_s);
+            m_core.save(u"pushUnsyncedEntries"_s);
         qCDebug(lcTimerEngine).noquote() << u"pushUnsyncedEntries: nothing pending"_s;
         co_return;
     }
@@ -152,7 +153,7 @@ QCoro::Task<> TimerUploader::runUploadPass(int limit)
             pass.holdBack(*entry, *reason);
             continue;
         }
-        const QUuid userId = *m_engine.currentUserId();
+        const QUuid userId = *m_core.currentUserId();
         if (!entry->userId())
             entry->setUserId(userId);
         if (entry->isRunning()) {
@@ -210,7 +211,7 @@ QCoro::Task<> TimerUploader::runUploadPass(int limit)
     if (!self || !scopeStillCurrent(pass.scope, rest))
         co_return;
 
-    m_engine.save(u"pushUnsyncedEntries"_s);
+    m_core.save(u"pushUnsyncedEntries"_s);
     qCInfo(lcTimerEngine).noquote()
         << u"pushUnsyncedEntries: pushed=%1 discarded=%2 closedStale=%3 unresolvable=%4 failed=%5 total=%6"_s
                .arg(pass.pushed)
@@ -220,23 +221,23 @@ QCoro::Task<> TimerUploader::runUploadPass(int limit)
                .arg(pass.failed)
                .arg(total);
     if (pass.pushed > 0)
-        co_await m_engine.refetchServerTotals();
+        co_await m_core.totals().refetchServerTotals();
 }
 
 QCoro::Task<bool> TimerUploader::assignUploadWorkspace(TimeEntry &entry, QUuid userId, TimerUploadPass &pass)
 {
     std::optional<QUuid> candidate = projectWorkspaceId(entry);
     if (!candidate)
-        candidate = m_engine.currentWorkspaceId();
+        candidate = m_core.currentWorkspaceId();
     if (candidate) {
         entry.setWorkspaceId(candidate);
         co_return true;
     }
     const ModelRef<TimeEntry> ref(&entry);
-    if (!pass.fallbackWorkspaceResolved && m_engine.timeEntrySyncService()) {
+    if (!pass.fallbackWorkspaceResolved && m_core.timeEntrySyncService()) {
         const QPointer<TimerUploader> self(this);
         try {
-            pass.fallbackWorkspaceId = co_await m_engine.timeEntrySyncService()->resolveWorkspaceId(userId);
+            pass.fallbackWorkspaceId = co_await m_core.timeEntrySyncService()->resolveWorkspaceId(userId);
         } catch (...) {
             qCCritical(lcTimerEngine).noquote()
                 << u"pushUnsyncedEntries: workspace_members lookup failed: %1"_s.arg(
@@ -257,7 +258,7 @@ QCoro::Task<bool> TimerUploader::assignUploadWorkspace(TimeEntry &entry, QUuid u
 
 void TimerUploader::backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId)
 {
-    const std::vector<TimeEntry *> orphans = m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
+    const std::vector<TimeEntry *> orphans = m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
         [&userId](const TimeEntry &entry) { return !entry.workspaceId() && entry.userId() == userId; }));
     if (orphans.empty())
         return;
@@ -268,7 +269,7 @@ void TimerUploader::backfillMissingWorkspaceIds(const QUuid &workspaceId, const 
         entry->setWorkspaceId(target);
         entry->setNeedsSync(true);
     }
-    m_engine.save(u"backfill orphan workspaceIds"_s);
+    m_core.save(u"backfill orphan workspaceIds"_s);
     const auto count = qsizetype(orphans.size());
     qCInfo(lcTimerEngine).noquote() << u"backfillMissingWorkspaceIds: fixed=%1 total=%2"_s.arg(count).arg(
         count);
@@ -286,7 +287,7 @@ std::vector<TimeEntry *> TimerUploader::pendingSyncEntries()
         }
         return cached;
     }
-    std::vector<TimeEntry *> entries = m_engine.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
+    std::vector<TimeEntry *> entries = m_core.modelContext().fetch<TimeEntry>(matching<TimeEntry>(
         [this](const TimeEntry &entry) { return entry.needsSync() && isPendingEntryInScope(entry); }));
     std::vector<ModelRef<TimeEntry>> refs;
     refs.reserve(entries.size());
@@ -309,13 +310,13 @@ std::optional<QString> TimerUploader::firstPendingSyncError()
 
 bool TimerUploader::isPendingEntryInScope(const TimeEntry &entry) const
 {
-    if (m_engine.currentUserId() && entry.userId() && *entry.userId() != *m_engine.currentUserId())
+    if (m_core.currentUserId() && entry.userId() && *entry.userId() != *m_core.currentUserId())
         return false;
-    if (!m_engine.currentWorkspaceId())
+    if (!m_core.currentWorkspaceId())
         return true;
     const std::optional<QUuid> workspaceId
         = entry.workspaceId() ? entry.workspaceId() : projectWorkspaceId(entry);
-    return !workspaceId || *workspaceId == *m_engine.currentWorkspaceId();
+    return !workspaceId || *workspaceId == *m_core.currentWorkspaceId();
 }
 
 PendingTimeEntrySyncIssue TimerUploader::makeSyncIssue(const TimeEntry &entry) const

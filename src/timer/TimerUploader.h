@@ -17,7 +17,7 @@
 
 class BackgroundTask;
 class TimeEntry;
-class TimerEngine;
+class TimerCore;
 struct TimerUploadPass;
 
 /// The uploader: which entries wait for upload from the signed-in scope, the catch-up pass that
@@ -26,8 +26,8 @@ class TimerUploader : public QObject {
     Q_OBJECT
 
 public:
-    explicit TimerUploader(TimerEngine &engine);
-    TimerEngine &engine() const { return m_engine; }
+    TimerUploader(TimerCore &core, QObject *parent);
+    TimerCore &core() const { return m_core; }
 
     std::vector<TimeEntry *> pendingSyncEntries();
     /// Drops the cached pending list; the next read fetches it again.
@@ -105,7 +105,7 @@ private:
     /// The updated_at of the server row read for the entry's upload, taken for that upload.
     std::optional<QDateTime> takeRowRead(const QUuid &entryId);
 
-    TimerEngine &m_engine;
+    TimerCore &m_core;
     /// Per entry, the updated_at of the server row its upload was merged with: the upload writes over
     /// that row only, so a change made elsewhere in between is merged first, never overwritten.
     QHash<QUuid, QDateTime> m_rowsRead;

@@ -3,6 +3,7 @@
 #include "timer/TimerUploader.h"
 
 #include "models/SyncTombstone.h"
+#include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
@@ -12,7 +13,7 @@
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
 #include "timer/ServerRowFollower.h"
-#include "timer/TimerEngine.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
 #include "timer/TimerUploadPass.h"
@@ -51,7 +52,7 @@ std::optional<QDateTime> TimerUploader::takeRowRead(const QUuid &entryId)
 QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(
     ModelRef<TimeEntry> ref, std::optional<CatchUp> caughtBefore)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     if (!ref.get() || !service)
         co_return std::nullopt;
     const QPointer<TimerUploader> self(this);
@@ -90,19 +91,19 @@ QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(
     // Sync state and agreed values changed on the entry either way; they must not wait for some
     // other save to reach the disk.
     if (self)
-        m_engine.save(u"save push result"_s);
+        m_core.save(u"save push result"_s);
     co_return failure;
 }
 
 QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef<TimeEntry> ref)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     TimeEntry *entry = ref.get();
     if (!entry || !service || !hasBeenOnServer(*entry))
         co_return CatchUp::NoRow;
     const QUuid entryId = entry->id();
     const QPointer<TimerUploader> self(this);
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     std::optional<RemoteTimeEntryRow> row;
     try {
         row = co_await service->fetchEntry(entryId);
@@ -122,7 +123,7 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
     m_rowsRead.remove(entryId);
     // No row: deleted elsewhere. A change made here outweighs the delete and goes up again;
     // without one the delete holds here too.
-    if (m_engine.removeLocalEntryMissingFromServer(entryId)) {
+    if (m_core.follower().removeLocalEntryMissingFromServer(entryId)) {
         qCInfo(lcTimerEngine).noquote()
             << u"Removed running entry %1: deleted on the server, nothing changed here"_s.arg(
                    TimerLogText::id(entryId));
@@ -145,7 +146,7 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
 
 QCoro::Task<bool> TimerUploader::mergeDeletedRows(QList<QUuid> entryIds, SessionScope scope)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     if (entryIds.isEmpty())
         co_return true;
     if (!service)
@@ -163,21 +164,21 @@ QCoro::Task<bool> TimerUploader::mergeDeletedRows(QList<QUuid> entryIds, Session
     }
     if (!self || !scopeStillCurrent(scope, u"the last server values of deleted entries"_s))
         co_return false;
-    const std::optional<QUuid> userId = m_engine.currentUserId();
+    const std::optional<QUuid> userId = m_core.currentUserId();
     if (!userId || rows.isEmpty())
         co_return true;
     // Their copy here may never have seen a stop or an edit made before the delete: it comes back
     // merged with those, and goes up only over them, as over a row read.
-    m_engine.follower().applyPulledRows(rows, *userId);
+    m_core.follower().applyPulledRows(rows, *userId);
     for (const RemoteTimeEntryRow &row : std::as_const(rows)) {
-        if (m_engine.removeLocalEntryMissingFromServer(row.id)) {
+        if (m_core.follower().removeLocalEntryMissingFromServer(row.id)) {
             qCInfo(lcTimerEngine).noquote()
                 << u"Removed entry %1: deleted on the server, nothing changed here since"_s.arg(
                        TimerLogText::id(row.id));
             continue;
         }
         // Conditional on the delete it answers: a copy read before the delete is refused.
-        if (m_engine.modelContext().find<TimeEntry>(row.id))
+        if (m_core.modelContext().find<TimeEntry>(row.id))
             m_rowsRead.insert(row.id, row.deletedAt.value_or(row.updatedAt));
     }
     co_return true;
@@ -186,7 +187,7 @@ QCoro::Task<bool> TimerUploader::mergeDeletedRows(QList<QUuid> entryIds, Session
 QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
     const std::vector<ModelRef<TimeEntry>> &entries, TimerUploadPass &pass)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     QList<QUuid> ids;
     for (const ModelRef<TimeEntry> &ref : entries) {
         if (const TimeEntry *entry = ref.get(); entry && !entry->isRunning() && hasBeenOnServer(*entry))
@@ -214,15 +215,15 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
         m_rowsRead.insert(row.id, row.updatedAt);
         read.insert(row.id);
     }
-    if (const std::optional<QUuid> userId = m_engine.currentUserId(); userId && !rows.isEmpty())
-        m_engine.follower().applyPulledRows(rows, *userId);
+    if (const std::optional<QUuid> userId = m_core.currentUserId(); userId && !rows.isEmpty())
+        m_core.follower().applyPulledRows(rows, *userId);
     // No row: deleted elsewhere. As for a single upload, only a change made here outweighs the
     // delete; an entry merely marked pending would otherwise be uploaded back to life.
     QList<QUuid> kept;
     for (const QUuid &id : ids) {
         if (read.contains(id))
             continue;
-        if (m_engine.removeLocalEntryMissingFromServer(id))
+        if (m_core.follower().removeLocalEntryMissingFromServer(id))
             qCInfo(lcTimerEngine).noquote()
                 << u"Removed entry %1: deleted on the server, nothing changed here"_s.arg(
                        TimerLogText::id(id));
@@ -234,9 +235,9 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
 
 void TimerUploader::syncRunningEntryToRemote(const QString &reason)
 {
-    TimeEntry *entry = m_engine.currentEntry();
-    if (!entry || !entry->isRunning() || !m_engine.timeEntrySyncService()
-        || m_engine.runningTimer().hasStartSyncSlot(entry->id()))
+    TimeEntry *entry = m_core.runningTimer().currentEntry();
+    if (!entry || !entry->isRunning() || !m_core.timeEntrySyncService()
+        || m_core.runningTimer().hasStartSyncSlot(entry->id()))
         return;
     const QUuid entryId = entry->id();
     const ModelRef<TimeEntry> ref(entry);
@@ -262,15 +263,15 @@ void TimerUploader::syncRunningEntryToRemote(const QString &reason)
 
 void TimerUploader::removeWithTombstone(TimeEntry &entry)
 {
-    ModelContext &context = m_engine.modelContext();
+    ModelContext &context = m_core.modelContext();
     if (SyncTombstone *old = context.find<SyncTombstone>(entry.id()))
         context.remove(old);
     context.insert(SyncTombstone::make({
         .recordId = entry.id(),
         .entityType = TimeEntry::entity().name(),
-        .userId = entry.userId() ? entry.userId() : m_engine.currentUserId(),
-        .workspaceId = entry.workspaceId() ? entry.workspaceId() : m_engine.currentWorkspaceId(),
-        .createdAt = m_engine.now(),
+        .userId = entry.userId() ? entry.userId() : m_core.currentUserId(),
+        .workspaceId = entry.workspaceId() ? entry.workspaceId() : m_core.currentWorkspaceId(),
+        .createdAt = m_core.now(),
         .values = TimeEntryServerValues::acknowledgedText(entry, entry.updatedAt()),
         .serverBase = entry.serverBase(),
     }));
@@ -279,11 +280,11 @@ void TimerUploader::removeWithTombstone(TimeEntry &entry)
 
 QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
 {
-    const QPointer<TimeEntrySyncService> service = m_engine.timeEntrySyncService();
+    const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     if (!service)
         co_return u"No sync service"_s;
     const QPointer<TimerUploader> self(this);
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     std::optional<QString> failure;
     try {
         co_await service->deleteRemoteEntry(entryId);
@@ -295,10 +296,10 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
     // Asked with another session's token, "deleted" proves nothing: the tombstone stays.
     if (!scopeStillCurrent(scope, u"a remote delete's answer"_s))
         co_return u"The signed-in scope changed"_s;
-    ModelContext &context = m_engine.modelContext();
+    ModelContext &context = m_core.modelContext();
     if (SyncTombstone *tombstone = context.find<SyncTombstone>(entryId)) {
         if (!failure) {
-            tombstone->setConfirmedAt(m_engine.now());
+            tombstone->setConfirmedAt(m_core.now());
         } else {
             tombstone->setAttempts(tombstone->attempts() + 1);
             tombstone->setLastError(failure);
@@ -309,14 +310,14 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
 
 QCoro::Task<bool> TimerUploader::retryRemoteDeletes()
 {
-    const std::optional<QUuid> userId = m_engine.currentUserId();
+    const std::optional<QUuid> userId = m_core.currentUserId();
     if (!userId)
         co_return false;
     const QString entityType = TimeEntry::entity().name();
     std::vector<QUuid> ids;
     bool forgotten = false;
-    ModelContext &context = m_engine.modelContext();
-    const QDateTime forgetBefore = m_engine.now().addDays(-confirmedTombstoneDays);
+    ModelContext &context = m_core.modelContext();
+    const QDateTime forgetBefore = m_core.now().addDays(-confirmedTombstoneDays);
     for (SyncTombstone *tombstone :
         context.fetch<SyncTombstone>(matching<SyncTombstone>([&](const SyncTombstone &t) {
             return t.entityType() == entityType && (!t.userId() || t.userId() == userId);
@@ -333,7 +334,7 @@ QCoro::Task<bool> TimerUploader::retryRemoteDeletes()
     const QPointer<TimerUploader> self(this);
     qint64 confirmed = 0;
     qint64 failed = 0;
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     for (const QUuid &id : ids) {
         const std::optional<QString> failure = co_await deleteRemotely(id);
         if (!self || !scope.isCurrent())

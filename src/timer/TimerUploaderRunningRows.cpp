@@ -12,8 +12,10 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/RunningTimer.h"
 #include "timer/ScopeCheck.h"
-#include "timer/TimerEngine.h"
+#include "timer/ServerRowFollower.h"
+#include "timer/TimerCore.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerSettings.h"
 #include "timer/TimerUploadPass.h"
 
 #include <exception>
@@ -40,7 +42,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         co_return false;
     const QUuid entryId = entry->id();
     const QString shortId = TimerLogText::shortId(entryId);
-    if (!m_engine.hasFetchedInitialRemoteRunningEntry()) {
+    if (!m_core.follower().hasFetchedInitialRemoteRunningEntry()) {
         qCCritical(lcTimerEngine).noquote()
             << u"pushUnsyncedEntries: ⏸️ Skipping push of running entry %1 until remote running entry is confirmed"_s
                    .arg(shortId);
@@ -55,9 +57,9 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
     if (!pass.remoteRunningFetched) {
         std::optional<QString> failure;
         try {
-            if (!m_engine.timeEntrySyncService())
+            if (!m_core.timeEntrySyncService())
                 throw TimeEntrySyncError::notAuthenticated();
-            pass.remoteRunningEntry = co_await m_engine.timeEntrySyncService()->fetchRunningEntry(userId);
+            pass.remoteRunningEntry = co_await m_core.timeEntrySyncService()->fetchRunningEntry(userId);
             pass.remoteRunningFetched = true;
         } catch (...) {
             failure = TimerLogText::failure(std::current_exception());
@@ -135,7 +137,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         }
     }
 
-    const TimeEntry *running = m_engine.currentEntry();
+    const TimeEntry *running = m_core.runningTimer().currentEntry();
     if (running && running->id() == entryId)
         co_return true;
     const QString runningShortId = running ? TimerLogText::shortId(running->id()) : u"nil"_s;
@@ -150,7 +152,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
     if (!entry)
         co_return false;
     std::optional<QDateTime> takeoverStart;
-    if (const TimeEntry *takeover = m_engine.currentEntry(); takeover && takeover->isRunning())
+    if (const TimeEntry *takeover = m_core.runningTimer().currentEntry(); takeover && takeover->isRunning())
         takeoverStart = takeover->startedAt();
     const QString reason = takeoverStart ? u"a newer local timer on this device"_s
                                          : u"the stale cap (no takeover timer remains)"_s;
@@ -169,7 +171,7 @@ QCoro::Task<> TimerUploader::applyServerRunningRow(const RemoteTimeEntryRow &row
 {
     // Built apart from the co_await: g++ 12 destroys a throwing co_await's temporaries twice.
     RemoteTimeEntryChange change = RemoteTimeEntryChange::upsert(row);
-    co_await m_engine.applyRemoteChange(std::move(change));
+    co_await m_core.follower().applyRemoteChange(std::move(change));
 }
 
 QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> ref)
@@ -180,21 +182,21 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
     std::optional<QUuid> taskId = entry->taskSupabaseId();
     if (!taskId && entry->task())
         taskId = entry->task()->supabaseId();
-    const std::optional<QUuid> userId = m_engine.currentUserId() ? m_engine.currentUserId() : entry->userId();
-    if (!taskId || !userId || !m_engine.timeEntrySyncService() || !m_engine.timeEntrySyncService()->client())
+    const std::optional<QUuid> userId = m_core.currentUserId() ? m_core.currentUserId() : entry->userId();
+    if (!taskId || !userId || !m_core.timeEntrySyncService() || !m_core.timeEntrySyncService()->client())
         co_return false;
 
     const QUuid entryId = entry->id();
     const QDateTime start = entry->startedAt();
     const QPointer<TimerUploader> self(this);
-    const SessionScope scope = m_engine.sessionScope();
+    const SessionScope scope = m_core.sessionScope();
     std::optional<RemoteTimeEntryRow> serverRow;
     std::optional<QString> failure;
     try {
         // Only a row that still runs duplicates a running entry: a finished row of the same task
         // nearby is separate work, and deleting the local entry for it would lose tracked time.
         const QJsonArray rows
-            = co_await m_engine.timeEntrySyncService()
+            = co_await m_core.timeEntrySyncService()
                   ->client()
                   ->from(u"time_entries"_s)
                   .select()
@@ -228,17 +230,17 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
         co_return false;
 
     const QDateTime deletedStart = entry->startedAt();
-    const bool wasCurrent = m_engine.currentEntry() == entry;
+    const bool wasCurrent = m_core.runningTimer().currentEntry() == entry;
     // Uploaded before, its own row runs on the server too: the next pass deletes it there.
     if (hasBeenOnServer(*entry))
         removeWithTombstone(*entry);
     else
-        m_engine.modelContext().remove(entry);
+        m_core.modelContext().remove(entry);
     if (wasCurrent)
-        m_engine.runningTimer().dropCurrentEntry();
-    m_engine.save(u"remove local running duplicate of server entry"_s);
-    m_engine.postTimeEntriesChanged(deletedStart);
-    m_engine.reconcileLiveActivity();
+        m_core.runningTimer().dropCurrentEntry();
+    m_core.save(u"remove local running duplicate of server entry"_s);
+    m_core.postTimeEntriesChanged(deletedStart);
+    m_core.reconcileLiveActivity();
     qCInfo(lcTimerEngine).noquote()
         << u"pushUnsyncedEntries: 🧹 Discarded local running entry %1 — duplicate of server entry %2 (same task, starts within tolerance)"_s
                .arg(TimerLogText::shortId(entryId), TimerLogText::shortId(serverRow->id));
@@ -275,17 +277,17 @@ void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeo
             if (!self || !entry || caught == CatchUp::Unavailable)
                 co_return;
             const QString reason = u"another device's newer running timer"_s;
-            if (entry->isRunning() && self->m_engine.currentEntry() != entry) {
+            if (entry->isRunning() && self->m_core.runningTimer().currentEntry() != entry) {
                 entry->setNeedsSync(true);
                 if (!self->autoCloseStaleRunningEntry(*entry, takeoverStart, reason)) {
                     // This clock has not passed the entry's start yet (it began ahead of this clock,
                     // or just now): it closes once it has, rather than run on where nothing shows or
                     // uploads it.
-                    const SessionScope scope = self->m_engine.sessionScope();
+                    const SessionScope scope = self->m_core.sessionScope();
                     const qint64 waitMs
-                        = std::max<qint64>(self->m_engine.now().msecsTo(entry->startedAt()), 0) + 1000;
+                        = std::max<qint64>(self->m_core.now().msecsTo(entry->startedAt()), 0) + 1000;
                     const bool waited = co_await Waits::sleepFor(
-                        self->m_engine.environment().clock, std::chrono::milliseconds(waitMs), token);
+                        self->m_core.environment().clock, std::chrono::milliseconds(waitMs), token);
                     if (!waited || !self || !scope.isCurrent() || !ref.get())
                         co_return;
                     // The server's row again: a stop made elsewhere meanwhile still wins.
@@ -293,7 +295,7 @@ void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeo
                     entry = ref.get();
                     if (!self || !entry || caught == CatchUp::Unavailable)
                         co_return;
-                    if (entry->isRunning() && self->m_engine.currentEntry() != entry
+                    if (entry->isRunning() && self->m_core.runningTimer().currentEntry() != entry
                         && !self->autoCloseStaleRunningEntry(*entry, takeoverStart, reason))
                         co_return;
                 }
@@ -311,22 +313,22 @@ bool TimerUploader::autoCloseStaleRunningEntry(
     TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason)
 {
     const QDateTime start = entry.startedAt();
-    const QDateTime capEnd = start.addMSecs(qint64(m_engine.settings().staleCapSeconds() * 1000.0));
+    const QDateTime capEnd = start.addMSecs(qint64(m_core.settings().staleCapSeconds() * 1000.0));
     const QDateTime reference = takeoverStart ? *takeoverStart : capEnd;
     if (reference <= start)
         return false;
     // A row younger than the cap closes now: an end in the future would claim time not yet worked.
-    const QDateTime closeTime = std::min({capEnd, reference, m_engine.now()});
+    const QDateTime closeTime = std::min({capEnd, reference, m_core.now()});
     if (closeTime <= start)
         return false;
     entry.setEndedAt(closeTime);
     entry.setGuessedEndedAt(closeTime);
     entry.setDurationSeconds(double(start.msecsTo(closeTime)) / 1000.0);
     entry.setRoundingMinutes(0);
-    entry.setUpdatedAt(m_engine.now());
+    entry.setUpdatedAt(m_core.now());
     entry.setLastSyncError(std::nullopt);
-    m_engine.save(u"close stale running entry ("_s + reason + u")"_s);
-    m_engine.postTimeEntriesChanged(closeTime);
+    m_core.save(u"close stale running entry ("_s + reason + u")"_s);
+    m_core.postTimeEntriesChanged(closeTime);
     qCInfo(lcTimerEngine).noquote()
         << u"pushUnsyncedEntries: 🔒 Auto-closed stale running entry %1 at %2 — %3; preserved time uploads as a stopped row"_s
                .arg(TimerLogText::shortId(entry.id()), Iso8601::withMilliseconds(closeTime), reason);

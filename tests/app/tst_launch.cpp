@@ -266,6 +266,25 @@ private Q_SLOTS:
         QVERIFY2(!output.contains("Could not build the window"), output.constData());
     }
 
+    // A backend that keeps nothing keeps its data in a throwaway file while it runs (its webhook
+    // delivery shares it); stopped with a signal, as the run command stops it, the file goes.
+    void aMemoryBackendStoppedBySignalLeavesNoFile()
+    {
+        QTemporaryDir scratch;
+        QProcessEnvironment env = environment();
+        env.insert(u"TMPDIR"_s, scratch.path());
+        QProcess backend;
+        startProgram(backend,
+            {u"--memory"_s, u"--port"_s, QString::number(freePort()), u"--anon-key"_s, u"launch-anon-key"_s,
+                u"--jwt-secret"_s, u"launch-secret-of-at-least-32-characters"_s},
+            env, QStringLiteral(VELTO_BUILD_DIR "/tools/localbackend/velto-localbackend"));
+        QByteArray output;
+        QVERIFY2(waitForOutput(backend, output, "SUPABASE_ANON_KEY="), output.constData());
+        QCOMPARE(QDir(scratch.path()).entryList({u"velto-localbackend-*.sqlite"_s}, QDir::Files).size(), 1);
+        quitBySignal(backend);
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void appliesTheStoredAppearance_data()
     {
         QTest::addColumn<QString>("stored");

@@ -3,7 +3,6 @@
 #include "invoices/detail/InvoiceDetailModel.h"
 #include "invoices/detail/InvoiceDisplay.h"
 #include "invoices/detail/InvoiceLineItemsModel.h"
-#include "invoices/detail/InvoiceNumbering.h"
 #include "invoices/detail/RecordPaymentModel.h"
 #include "invoices/pdf/InvoicePdfInput.h"
 #include "models/Client.h"
@@ -17,6 +16,7 @@
 #include "models/WorkspaceInvoiceSettings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "sync/invoices/InvoiceNumbering.h"
 
 #include <QTest>
 

@@ -231,6 +231,33 @@ private Q_SLOTS:
         QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {invoiceRow}), 3);
     }
 
+    void aNumberGivenHereThatAnotherDeviceGaveFirstTakesTheNextFreeOne()
+    {
+        // Ann numbered and sent her invoice while offline; Bob gave the same number meanwhile.
+        auto bob = device(m_bob);
+        Invoice *bobs = draft(*bob, {{u"Design"_s, Decimal(100)}});
+        bobs->setInvoiceNumber(u"1"_s);
+        awaitBlocking(bob->sync->pushLocalInvoice(*bobs));
+        QVERIFY(bobs->supabaseId());
+        auto ann = device(m_ann);
+        Invoice *anns = draft(*ann, {{u"Hosting"_s, Decimal(20)}});
+        anns->setInvoiceNumber(u"1"_s);
+        anns->setStatus(rawValue(InvoiceStatus::Sent));
+        ann->context().save(u"test numbered offline"_s);
+
+        // The background pass, with no screen open: the invoice goes up under the next free number.
+        awaitBlocking(ann->sync->pushPending());
+
+        QVERIFY(anns->supabaseId());
+        QCOMPARE(anns->invoicePrefix() + anns->invoiceNumber(), u"INV-2"_s);
+        QCOMPARE(serverCount(u"invoices"_s, u"workspace_id = ? AND invoice_number = '2'"_s,
+                     {UuidText::lower(m_workspace)}),
+            1);
+        QCOMPARE(
+            serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {UuidText::lower(*anns->supabaseId())}),
+            1);
+    }
+
     void fetchReadsEveryLine()
     {
         auto ann = device(m_ann);

@@ -5,6 +5,7 @@
 #include "TimerFixture.h"
 
 #include "localbackend/WebhookDelivery.h"
+#include "localbackend/WebhookSender.h"
 #include "platform/foundation/UuidText.h"
 
 #include <QJsonArray>
@@ -60,6 +61,16 @@ class WebhookDeliveryTest : public QObject {
     void settleAttempts(const QString &hookId, int count)
     {
         QTRY_VERIFY_WITH_TIMEOUT(attemptsSettled(hookId, count), 8000);
+    }
+
+    static int countAccepted(QTcpServer &server)
+    {
+        int count = 0;
+        while (server.hasPendingConnections()) {
+            server.nextPendingConnection();
+            ++count;
+        }
+        return count;
     }
 
     /// An entry written straight through the procedure, as another device would.
@@ -231,7 +242,9 @@ private Q_SLOTS:
         const QString kept = addHook(url, {u"time_entry.started"_s});
         const QString gone = addHook(url, {u"time_entry.started"_s});
         startElsewhere();
-        QCoreApplication::processEvents(); // the delivery runs after the answer
+        // Both attempts are out once the endpoint holds their connections; their rows follow later.
+        int reached = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((reached += countAccepted(silent)) == 2, 5000);
         db().query(u"DELETE FROM webhook_subscriptions WHERE id = ?"_s, {gone});
         awaitBlocking(m_ann.client->rpc(u"refresh_webhook_delivery_logs"_s));
         QCOMPARE(attempts(kept).size(), 1);
@@ -243,6 +256,24 @@ private Q_SLOTS:
                 .first()
                 .toInt(),
             1);
+    }
+
+    void stoppingTheBackendWritesTheAttemptsItHolds()
+    {
+        QTcpServer silent;
+        silent.listen(QHostAddress::LocalHost, 0);
+        const QString hook = addHook(
+            QUrl(u"http://127.0.0.1:%1/hook"_s.arg(silent.serverPort())), {u"time_entry.started"_s});
+        startElsewhere();
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 5000);
+        const QString file = db().filePath();
+        m_backend->server().backend().stop();
+        localbackend::Database data;
+        data.open(file);
+        QCOMPARE(data.query(u"SELECT status FROM webhook_delivery_logs WHERE webhook_subscription_id = ?"_s,
+                         {hook})
+                     .rows,
+            (QList<QVariantList> {{u"pending"_s}}));
     }
 };
 

@@ -775,16 +775,20 @@ private Q_SLOTS:
     void aRowBehindItsTasksMoveGoesUpAtOnce_data()
     {
         QTest::addColumn<int>("rowAfterMove");
+        QTest::addColumn<bool>("withProject");
         QTest::addColumn<bool>("atOnce");
         // Written before the move this device knows: surely behind, sent up at once.
-        QTest::newRow("row older than the move") << -60 << true;
+        QTest::newRow("row older than the move") << -60 << true << true;
         // Written after it, perhaps by a device that knows a later move: left to the next upload.
-        QTest::newRow("row newer than the move") << 60 << false;
+        QTest::newRow("row newer than the move") << 60 << true << false;
+        // No project at all: written by a device that did not have the task, whenever it was.
+        QTest::newRow("row newer than the move, no project") << 60 << false << true;
     }
 
     void aRowBehindItsTasksMoveGoesUpAtOnce()
     {
         QFETCH(int, rowAfterMove);
+        QFETCH(bool, withProject);
         QFETCH(bool, atOnce);
         const auto project = [this](const QString &name) {
             Project::Values values;
@@ -800,7 +804,7 @@ private Q_SLOTS:
             ServerBase(QJsonObject {{u"updated_at"_s, Iso8601::withMilliseconds(movedAt)}}).toText());
         RemoteTimeEntryRow r = row(QUuid::createUuid());
         r.taskId = task->supabaseId();
-        r.projectId = before->supabaseId();
+        r.projectId = withProject ? before->supabaseId() : std::nullopt;
         r.updatedAt = movedAt.addSecs(rowAfterMove);
 
         RemoteEntryMerge merge(m_f->context());

@@ -494,11 +494,9 @@ private Q_SLOTS:
         parameters.insert(u"p_duration_seconds"_s, u"1800"_s);
         TimeEntrySyncTestBackend::upsertRow(*m_ann.client, parameters);
 
+        // Reading it is enough: no other upload pass may come, and the server would keep it so.
         awaitBlocking(engine().fetchAndUpsertRecentEntries(m_ann.userId, m_workspace, 50));
-        QVERIFY(entry->needsSync());
-        awaitBlocking(engine().pushUnsyncedEntries(10));
-
-        QVERIFY(!entry->needsSync());
+        QTRY_VERIFY(!entry->needsSync());
         QCOMPARE(serverRow(entry->id())->projectId, std::optional(m_serverProjectId));
     }
 

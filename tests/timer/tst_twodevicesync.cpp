@@ -4,8 +4,8 @@
 // runs the seeds it lists (comma separated), VELTO_TWO_DEVICE_SEEDS=n runs n seeds from
 // VELTO_TWO_DEVICE_FIRST (1 by default), so a long run splits into shards run side by side;
 // VELTO_TWO_DEVICE_STEPS sets the steps per seed, VELTO_TWO_DEVICE_LOG=1 shows the program's log with
-// the steps and each device's state between its lines. VELTO_TWO_DEVICE_OWN_TRIGGERS=1 lets quiet
-// points wait for the program's own triggers instead of forcing pulls and uploads.
+// the steps and each device's state between its lines. Quiet points wait for the program's own
+// triggers; VELTO_TWO_DEVICE_OWN_TRIGGERS=0 forces pulls and uploads there instead.
 #include "twodevice/TwoDeviceRun.h"
 
 #include <QElapsedTimer>

@@ -4,6 +4,10 @@
 #include "localbackend/ServerClock.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QThread>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -119,11 +123,34 @@ Database::~Database()
     close();
 }
 
+int Database::waitWhileBusy(void *database, int attempt)
+{
+    // Short naps instead of SQLite's growing sleeps: the other connection's writes take a
+    // millisecond or two, and an answer should not wait several more.
+    auto *db = static_cast<Database *>(database);
+    if (attempt == 0)
+        db->m_busySince.start();
+    if (db->m_busySince.hasExpired(busyWaitMs))
+        return 0;
+    QThread::usleep(100);
+    return 1;
+}
+
 void Database::open(const QString &path)
 {
     close();
-    const QByteArray name = path == u":memory:"_s ? QByteArray(":memory:") : path.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &m_db,
+    QString file = path;
+    const bool throwaway = path == u":memory:"_s;
+    if (throwaway) {
+        QTemporaryFile reserved(QDir::tempPath() + u"/velto-localbackend-XXXXXX.sqlite"_s);
+        reserved.setAutoRemove(false);
+        if (!reserved.open())
+            throw SqlException {SQLITE_CANTOPEN, u"cannot create a data file: "_s + reserved.errorString()};
+        file = reserved.fileName();
+    }
+    m_filePath = file;
+    m_removeOnClose = throwaway;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &m_db,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         SqlException error {sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))};
@@ -136,9 +163,12 @@ void Database::open(const QString &path)
     sqlite3_create_function(m_db, "auth_uid", 0, SQLITE_UTF8, this, authUid, nullptr, nullptr);
     // Asked every few thousand steps, so one statement cannot hold the only request thread.
     sqlite3_progress_handler(m_db, 4000, pastDeadline, this);
+    // The webhook delivery writes through a connection of its own.
+    sqlite3_busy_handler(m_db, waitWhileBusy, this);
     // LIKE keeps Postgres' case sensitivity; ilike lowers both sides instead.
-    execScript(u"PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON; PRAGMA journal_mode = WAL;"
-               u" PRAGMA synchronous = NORMAL;"_s);
+    execScript(u"PRAGMA foreign_keys = ON; PRAGMA case_sensitive_like = ON; PRAGMA journal_mode = WAL;"_s);
+    // A throwaway file outlives no crash, so it need not survive one either.
+    execScript(throwaway ? u"PRAGMA synchronous = OFF;"_s : u"PRAGMA synchronous = NORMAL;"_s);
 }
 
 void Database::close()
@@ -150,6 +180,12 @@ void Database::close()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    if (m_removeOnClose) {
+        for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s, u"-journal"_s})
+            QFile::remove(m_filePath + suffix);
+    }
+    m_filePath.clear();
+    m_removeOnClose = false;
     m_inTransaction = false;
 }
 
@@ -237,6 +273,11 @@ void Database::rollback()
     if (m_db && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_inTransaction = false;
+}
+
+qint64 Database::changes() const
+{
+    return sqlite3_changes64(m_db);
 }
 
 qint64 Database::lastInsertRowId() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -33,10 +34,12 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    /// Opens a file, or a private in-memory database for ":memory:".
+    /// Opens a file, or for ":memory:" a throwaway file of its own that close() removes: another
+    /// connection (the webhook delivery's thread) can then open the same data through filePath().
     void open(const QString &path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    QString filePath() const { return m_filePath; }
 
     SqlRows query(const QString &sql, const QVariantList &params = {});
     /// Runs a script of several statements without parameters (schema files only).
@@ -52,16 +55,24 @@ public:
     const QByteArray &currentUser() const { return m_currentUser; }
 
     qint64 lastInsertRowId() const;
+    /// Rows the last statement changed.
+    qint64 changes() const;
 
     /// Statements running past this deadline stop with SQLITE_INTERRUPT; Forever for none.
     void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
     const QDeadlineTimer &deadline() const { return m_deadline; }
     static bool isInterrupt(const SqlException &error);
+    /// How long a statement waits for another connection's write to end before failing busy.
+    static constexpr int busyWaitMs = 5000;
 
 private:
     void *statement(const QString &sql);
+    static int waitWhileBusy(void *database, int attempt);
 
     sqlite3 *m_db = nullptr;
+    QString m_filePath;
+    bool m_removeOnClose = false;
+    QElapsedTimer m_busySince;
     /// Prepared statements by SQL text: bulk writes repeat the same few statements.
     QHash<QString, void *> m_statements;
     QByteArray m_currentUser;

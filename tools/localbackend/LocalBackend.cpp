@@ -25,9 +25,10 @@ LocalBackend::LocalBackend(LocalBackendSettings settings, QObject *parent)
         [this](const HttpRequest &request, HttpResponder responder) { m_router.route(request, responder); });
     m_functions.setMailbox(&m_mailbox);
     registerBuiltinRpcs(m_rpc);
-    // Registered here: delivery holds its newest attempts a moment, and a refresh writes them first.
-    m_rpc.add(u"refresh_webhook_delivery_logs"_s,
-        [this](RpcCall &call) { return refreshWebhookDeliveryLogs(call, &m_webhooks); });
+    // Delivery holds its newest attempts a moment; a refresh has them written first, before its
+    // transaction takes the write lock the delivery's connection needs.
+    m_rpc.add(u"refresh_webhook_delivery_logs"_s, refreshWebhookDeliveryLogs);
+    m_rpc.addBeforeTransaction(u"refresh_webhook_delivery_logs"_s, [this] { m_webhooks.writeAttempts(); });
     registerBuiltinFunctions(m_functions);
 }
 
@@ -55,14 +56,17 @@ bool LocalBackend::listen(quint16 port)
         AuthStore::createTables(m_db);
         m_schema.clear();
         SchemaLoader::load(m_db, SchemaLoader::builtinSchemaFiles() + m_settings.extraSchemaFiles, m_schema);
+        m_webhooks.open(m_db.filePath());
         m_functions.started();
     } catch (const SqlException &error) {
         m_error = u"cannot open the data: "_s + error.message;
+        m_webhooks.close();
         m_db.close();
         return false;
     }
     if (!m_http.listen(port)) {
         m_error = u"cannot listen on 127.0.0.1:%1"_s.arg(port);
+        m_webhooks.close();
         m_db.close();
         return false;
     }
@@ -76,7 +80,7 @@ void LocalBackend::stop()
         return;
     m_http.close();
     m_realtime.closeAll();
-    m_webhooks.writeAttempts();
+    m_webhooks.close();
     m_db.close();
     m_listening = false;
 }

@@ -52,7 +52,7 @@ private:
     Database m_db;
     SchemaRegistry m_schema;
     Mailbox m_mailbox;
-    WebhookDelivery m_webhooks {m_db};
+    WebhookDelivery m_webhooks;
     AuthService m_auth;
     RealtimeHub m_realtime;
     RestHandler m_rest;

@@ -63,6 +63,8 @@ HttpResponse RpcRegistry::handle(const HttpRequest &request, const AuthContext &
                 u"permission denied: %1 must be the signed-in user"_s.arg(key));
     }
 
+    if (const auto step = m_beforeTransaction.constFind(name); step != m_beforeTransaction.cend())
+        step.value()();
     ChangeList changes;
     const QJsonValue result = inTransaction(m_db, [&] {
         RpcCall call {m_db, m_schema, context, changes, params};

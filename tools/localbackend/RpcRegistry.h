@@ -40,6 +40,11 @@ public:
     RpcRegistry(Database &db, const SchemaRegistry &schema, ChangeSink onCommit);
 
     void add(const QString &name, Handler handler) { m_handlers.insert(name, std::move(handler)); }
+    /// A step a procedure needs before its transaction begins (one that waits on another connection).
+    void addBeforeTransaction(const QString &name, std::function<void()> step)
+    {
+        m_beforeTransaction.insert(name, std::move(step));
+    }
     /// A procedure whose p_user_id names someone other than the caller (it checks the caller itself).
     void allowNamingOthers(const QString &name) { m_namingOthers.insert(name); }
     bool contains(const QString &name) const { return m_handlers.contains(name); }
@@ -51,6 +56,7 @@ private:
     const SchemaRegistry &m_schema;
     ChangeSink m_onCommit;
     QHash<QString, Handler> m_handlers;
+    QHash<QString, std::function<void()>> m_beforeTransaction;
     QSet<QString> m_namingOthers;
 };
 

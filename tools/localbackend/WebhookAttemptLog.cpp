@@ -2,8 +2,7 @@
 
 #include "localbackend/Database.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -11,26 +10,26 @@ namespace localbackend {
 
 namespace {
 
-QJsonValue attemptJsonValue(const QVariant &value)
+QVariant attemptSqlValue(const QVariant &value)
 {
-    return value.isValid() && !value.isNull() ? QJsonValue::fromVariant(value) : QJsonValue(QJsonValue::Null);
+    return value.isValid() && !value.isNull() ? value : QVariant();
 }
 
 } // namespace
 
 void WebhookAttemptLog::add(Attempt attempt)
 {
-    m_index.insert(attempt.id, m_attempts.size());
+    m_sequence.insert(attempt.id, m_oldest + m_attempts.size());
     m_attempts.append(std::move(attempt));
 }
 
 bool WebhookAttemptLog::settle(const QString &id, const QString &status, const QVariant &code,
     const QVariant &error, const QString &completedAt)
 {
-    const auto found = m_index.constFind(id);
-    if (found == m_index.cend())
+    const auto found = m_sequence.constFind(id);
+    if (found == m_sequence.cend())
         return false;
-    Attempt &attempt = m_attempts[*found];
+    Attempt &attempt = m_attempts[*found - m_oldest];
     if (attempt.status == u"pending"_s) {
         attempt.status = status;
         attempt.code = code;
@@ -40,29 +39,36 @@ bool WebhookAttemptLog::settle(const QString &id, const QString &status, const Q
     return true;
 }
 
-QStringList WebhookAttemptLog::write(Database &db)
+void WebhookAttemptLog::clear()
 {
-    if (m_attempts.isEmpty())
-        return {};
-    QJsonArray rows;
-    QStringList settled;
-    for (const Attempt &a : std::as_const(m_attempts)) {
-        rows.append(QJsonArray {a.id, a.webhookId, a.workspaceId, a.event, a.status, attemptJsonValue(a.code),
-            attemptJsonValue(a.error), a.attemptedAt,
-            a.completedAt.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(a.completedAt)});
-        if (a.status != u"pending"_s)
-            settled.append(a.id);
-    }
+    m_oldest += m_attempts.size();
     m_attempts.clear();
-    m_index.clear();
-    db.query(u"INSERT INTO webhook_delivery_logs (id, webhook_subscription_id, workspace_id, event, status,"
-             u" response_status_code, error_message, attempted_at, completed_at)"
-             u" SELECT value->>0,"
-             u" (SELECT hook.id FROM webhook_subscriptions hook WHERE hook.id = value->>1),"
-             u" value->>2, value->>3, value->>4, value->>5, value->>6, value->>7, value->>8"
-             u" FROM json_each(?) WHERE EXISTS (SELECT 1 FROM workspaces WHERE id = value->>2)"_s,
-        {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
-    return settled;
+    m_sequence.clear();
+}
+
+void WebhookAttemptLog::dropOldest(qsizetype count)
+{
+    count = std::min(count, m_attempts.size());
+    for (qsizetype i = 0; i < count; ++i)
+        m_sequence.remove(m_attempts.at(i).id);
+    m_attempts.remove(0, count);
+    m_oldest += count;
+}
+
+void WebhookAttemptLog::writeOldest(Database &db, qsizetype count) const
+{
+    // One prepared row at a time: cheaper than handing SQLite the rows as JSON to take apart.
+    for (qsizetype i = 0; i < std::min(count, m_attempts.size()); ++i) {
+        const Attempt &a = m_attempts.at(i);
+        db.query(
+            u"INSERT INTO webhook_delivery_logs (id, webhook_subscription_id, workspace_id, event, status,"
+            u" response_status_code, error_message, attempted_at, completed_at)"
+            u" SELECT ?1, (SELECT hook.id FROM webhook_subscriptions hook WHERE hook.id = ?2), ?3, ?4, ?5,"
+            u" ?6, ?7, ?8, ?9 WHERE EXISTS (SELECT 1 FROM workspaces WHERE id = ?3)"_s,
+            {a.id, a.webhookId, a.workspaceId, a.event, a.status, attemptSqlValue(a.code),
+                attemptSqlValue(a.error), a.attemptedAt,
+                a.completedAt.isEmpty() ? QVariant() : QVariant(a.completedAt)});
+    }
 }
 
 } // namespace localbackend

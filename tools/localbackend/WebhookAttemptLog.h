@@ -13,6 +13,7 @@ class Database;
 /// The delivery's newest attempts, held a moment before they are written: one write then carries
 /// every attempt of a burst of events instead of one write an event, between the backend's
 /// answers. An outcome that arrives first is kept with its attempt, so the row is written whole.
+/// Used on the delivery's thread only.
 class WebhookAttemptLog {
 public:
     struct Attempt {
@@ -34,14 +35,18 @@ public:
     qsizetype size() const { return m_attempts.size(); }
     bool isEmpty() const { return m_attempts.isEmpty(); }
 
-    /// Writes the held attempts in one statement, within the caller's transaction, and returns the ids of
-    /// those that already have their outcome. An attempt whose hook went meanwhile is kept with no hook; one
-    /// whose workspace went is dropped with it.
-    QStringList write(Database &db);
+    /// Writes the oldest `count` attempts, within the caller's transaction. An attempt whose hook
+    /// went meanwhile is kept with no hook; one whose workspace went is dropped with it.
+    void writeOldest(Database &db, qsizetype count) const;
+    /// Forgets the oldest `count` attempts once they are written.
+    void dropOldest(qsizetype count);
+    void clear();
 
 private:
     QList<Attempt> m_attempts;
-    QHash<QString, qsizetype> m_index;
+    // Each attempt's sequence number; its place is that less the oldest's.
+    QHash<QString, qint64> m_sequence;
+    qint64 m_oldest = 0;
 };
 
 } // namespace localbackend

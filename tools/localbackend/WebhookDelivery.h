@@ -1,38 +1,43 @@
 #pragma once
 
 #include "localbackend/ChangeEvent.h"
-#include "localbackend/WebhookAttemptLog.h"
-#include "localbackend/WebhookSender.h"
 
-#include <QElapsedTimer>
-#include <QJsonObject>
-#include <QObject>
+#include <QJsonValue>
 #include <QThread>
-#include <QTimer>
-#include <QUrl>
-#include <QVariant>
 
 namespace localbackend {
 
 class Database;
+class WebhookDeliveryWorker;
 struct RpcCall;
+struct WebhookEvent;
 
 /// Sends a workspace's events to its active webhooks once the change that made them is committed:
 /// "time_entry.started" when an entry appears without an end, "time_entry.stopped" when its end is
 /// set (or it arrives ended), "invoice.paid" when an invoice's status becomes "paid". Each attempt
 /// is a row of webhook_delivery_logs: "pending", then "sent" on a 2xx answer or "failed" with the
 /// status code or the error. Any http(s) host is a target here, loopback too.
-class WebhookDelivery : public QObject {
-    Q_OBJECT
+///
+/// The backend's thread only picks the events out of a commit and hands them over; the hooks'
+/// lookup, the requests and the attempts' rows are the delivery thread's, on its own connection.
+class WebhookDelivery {
 public:
-    explicit WebhookDelivery(Database &db, QObject *parent = nullptr);
-    ~WebhookDelivery() override;
+    WebhookDelivery();
+    ~WebhookDelivery();
+    WebhookDelivery(const WebhookDelivery &) = delete;
+    WebhookDelivery &operator=(const WebhookDelivery &) = delete;
+
+    /// Opens the delivery's connection to the backend's data file; throws SqlException.
+    void open(const QString &filePath);
+    /// Writes the attempts it holds and closes its connection.
+    void close();
 
     void deliver(const ChangeList &changes);
     /// How long an endpoint may take to answer (tests shorten it).
-    void setTimeoutMs(int timeoutMs) { m_timeoutMs = timeoutMs; }
+    void setTimeoutMs(int timeoutMs);
 
-    /// Writes the attempts held back so far (before a refresh reads them, and before the data closes).
+    /// Returns once every event handed over so far has its attempts written. Never call it inside
+    /// a write transaction of another connection: the delivery's write would wait on that one.
     void writeAttempts();
 
     /// Attempts still pending after the time limit become failed with "Timed out"; attempts older
@@ -45,35 +50,16 @@ public:
     static constexpr int writeDelayMs = 200;
     static constexpr qsizetype writeBatchLimit = 2000;
 
-Q_SIGNALS:
-    /// An attempt got its outcome (tests wait on it).
-    void attemptFinished(const QString &logId);
-
 private:
-    struct WebhookEvent {
-        QString name;
-        QString workspaceId;
-        QJsonObject row;
-    };
     static QList<WebhookEvent> eventsOf(const ChangeList &changes);
-    void sendAll(const QList<WebhookEvent> &events);
-    void send(const WebhookEvent &event, const QList<WebhookSender::Target> &targets);
-    void finish(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
-    void expire(const QStringList &logIds);
+    template <typename Step> void runOnDeliveryThread(Step &&step);
 
-    Database &m_db;
-    // The requests go out on a thread of their own, so no endpoint slows the backend's answers.
-    QThread m_networkThread;
-    WebhookSender *m_sender = nullptr;
-    int m_timeoutMs = defaultTimeoutMs;
-    WebhookAttemptLog m_unwritten;
-    QTimer m_writeTimer;
-    QElapsedTimer m_lastSettled;
-    static constexpr int settleIntervalMs = 60000;
+    QThread m_thread;
+    WebhookDeliveryWorker *m_worker = nullptr;
 };
 
-/// refresh_webhook_delivery_logs(): settles attempts that got no answer in time, after writing
-/// the ones `delivery` still holds.
-QJsonValue refreshWebhookDeliveryLogs(RpcCall &call, WebhookDelivery *delivery);
+/// refresh_webhook_delivery_logs(): settles attempts that got no answer in time. The delivery's
+/// held attempts are written before the call's transaction (see LocalBackend).
+QJsonValue refreshWebhookDeliveryLogs(RpcCall &call);
 
 } // namespace localbackend

@@ -5,10 +5,37 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace localbackend;
+
+namespace {
+
+int quitPipe[2] = {-1, -1};
+
+void quitOnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
+}
+
+/// Ctrl+C and a plain kill stop the backend as quitting does, so --memory's throwaway file goes too.
+void quitCleanlyOnSignals(QCoreApplication &app)
+{
+    if (::pipe(quitPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    std::signal(SIGINT, quitOnSignal);
+    std::signal(SIGTERM, quitOnSignal);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -122,5 +149,6 @@ int main(int argc, char *argv[])
         err << "velto-localbackend: AI stand-ins ask the model server at "
             << settings.llmUrl.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery) << "\n";
     printSettings(backend.port());
+    quitCleanlyOnSignals(app);
     return app.exec();
 }

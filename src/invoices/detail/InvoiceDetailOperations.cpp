@@ -2,7 +2,6 @@
 // remove a line, load the reminder log.
 #include "invoices/detail/InvoiceDetailModel.h"
 
-#include "invoices/detail/InvoiceNumbering.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/TimeEntry.h"
@@ -11,6 +10,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/invoices/InvoiceNumbering.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 
@@ -42,21 +42,6 @@ QString failureText(const std::exception_ptr &failure)
         return QString::fromUtf8(error.what());
     } catch (...) {
         return u"Unknown error"_s;
-    }
-}
-
-/// The backend refused the invoice because another one of the workspace has its number.
-bool isNumberTaken(const InvoiceSyncError &error)
-{
-    if (error.kind() != InvoiceSyncError::Kind::WriteFailed || !error.carried() || !error.carried()->error)
-        return false;
-    try {
-        std::rethrow_exception(error.carried()->error);
-    } catch (const SupabaseError &backend) {
-        return backend.code() == u"23505"_s
-            && backend.description().contains(u"invoices_workspace_number_key"_s);
-    } catch (...) {
-        return false;
     }
 }
 
@@ -220,7 +205,7 @@ QCoro::Task<> InvoiceDetailModel::ensureInvoiceNumber()
         } catch (const InvoiceSyncError &error) {
             // A number kept here after a failed upload, given to another invoice meanwhile: the
             // backend never held it for this one, so it takes the next free number instead.
-            if (!self || !isNumberTaken(error))
+            if (!self || !error.isNumberTaken())
                 throw;
         }
         invoice = m_invoice.get();
@@ -265,7 +250,7 @@ QCoro::Task<> InvoiceDetailModel::writeFirstNumber(QSet<QString> refused)
             break;
         } catch (const InvoiceSyncError &error) {
             // Another device gave this number first: the next free one, a few times.
-            if (!self || !isNumberTaken(error) || attempt == numberingAttempts)
+            if (!self || !error.isNumberTaken() || attempt == numberingAttempts)
                 throw;
             qCInfo(lcInvoiceDetail) << "[InvoiceDetailView] number" << number
                                     << "is taken on the server, trying the next";

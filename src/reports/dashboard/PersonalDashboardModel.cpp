@@ -10,7 +10,7 @@
 #include "reports/dashboard/DashboardTexts.h"
 #include "timer/TimerEngine.h"
 #include "ui/charts/ChartScale.h"
-#include "ui/shell/menubar/LiveTicker.h"
+#include "platform/foundation/LiveTicker.h"
 
 #include <cmath>
 

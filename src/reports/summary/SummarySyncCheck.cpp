@@ -10,7 +10,7 @@
 #include "reports/summary/SyncDriftTexts.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/menubar/LiveTicker.h"
+#include "platform/foundation/LiveTicker.h"
 
 #include <cmath>
 

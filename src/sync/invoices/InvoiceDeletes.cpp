@@ -13,6 +13,7 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/invoices/InvoiceBilling.h"
 #include "sync/invoices/InvoiceMerge.h"
+#include "sync/invoices/InvoiceNumbering.h"
 #include "sync/invoices/InvoiceSyncLogging.h"
 
 #include <QJsonDocument>
@@ -170,6 +171,37 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     co_await billTime(billed, u"unbilled"_s, std::nullopt);
 }
 
+QCoro::Task<> InvoiceSyncService::createNumbered(QUuid invoiceId, QUuid workspaceId, SessionScope scope)
+{
+    constexpr int attempts = 3;
+    QPointer<InvoiceSyncService> self(this);
+    QSet<QString> refused;
+    for (int attempt = 1;; ++attempt) {
+        Invoice *invoice = m_context.find<Invoice>(invoiceId);
+        if (!invoice)
+            co_return;
+        try {
+            co_await createInvoice(*invoice, workspaceId);
+            co_return;
+        } catch (const InvoiceSyncError &error) {
+            if (!self || !error.isNumberTaken() || attempt == attempts)
+                throw;
+        }
+        invoice = keepsScope(scope, u"createInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
+        if (!invoice || invoice->supabaseId())
+            co_return;
+        const QString taken = invoice->invoicePrefix() + invoice->invoiceNumber();
+        refused.insert(invoice->invoiceNumber());
+        if (!InvoiceNumbering::renumber(m_context, *invoice, refused))
+            co_return;
+        invoice->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        m_context.save(u"createInvoice: number taken"_s);
+        invoiceLog() << "🔢 createInvoice — " << taken << " was given to another invoice first; "
+                     << UuidText::upper(invoiceId) << " is now " << invoice->invoicePrefix()
+                     << invoice->invoiceNumber();
+    }
+}
+
 QCoro::Task<> InvoiceSyncService::pushPending()
 {
     QPointer<InvoiceSyncService> self(this);
@@ -244,12 +276,10 @@ QCoro::Task<> InvoiceSyncService::pushPending()
         }
     }
     for (const QUuid &id : unfinished) {
-        Invoice *invoice
-            = self && keepsScope(scope, u"pushPending"_s) ? m_context.find<Invoice>(id) : nullptr;
-        if (!invoice)
-            continue;
+        if (!self || !keepsScope(scope, u"pushPending"_s))
+            co_return;
         try {
-            co_await createInvoice(*invoice, *workspaceId);
+            co_await createNumbered(id, *workspaceId, scope);
         } catch (...) {
         }
     }

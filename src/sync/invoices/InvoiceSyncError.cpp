@@ -1,5 +1,7 @@
 #include "sync/invoices/InvoiceSyncError.h"
 
+#include "platform/supabase/SupabaseError.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -67,4 +69,18 @@ InvoiceSyncError InvoiceSyncError::missingSupabaseId()
 InvoiceSyncError InvoiceSyncError::missingWorkspaceId(Subject subject)
 {
     return {Kind::MissingWorkspaceId, subject, nullptr};
+}
+
+bool InvoiceSyncError::isNumberTaken() const
+{
+    if (m_kind != Kind::WriteFailed || !m_carried || !m_carried->error)
+        return false;
+    try {
+        std::rethrow_exception(m_carried->error);
+    } catch (const SupabaseError &backend) {
+        return backend.code() == u"23505"_s
+            && backend.description().contains(u"invoices_workspace_number_key"_s);
+    } catch (...) {
+        return false;
+    }
 }

@@ -36,6 +36,8 @@ public:
     /// The underlying failure's own text; empty for the kinds without one.
     QString underlying() const { return m_carried ? m_carried->description : QString(); }
     const std::shared_ptr<const CarriedError> &carried() const { return m_carried; }
+    /// A write the backend refused because another invoice of the workspace holds the number.
+    bool isNumberTaken() const;
 
     const char *what() const noexcept override { return m_what.constData(); }
 

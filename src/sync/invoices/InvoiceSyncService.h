@@ -70,6 +70,9 @@ public:
     /// The invoice row, then each line and the invoice ids of the entries it bills; every step is saved,
     /// so a rerun after a failure skips the rows written. Throws writeFailed.
     QCoro::Task<> createInvoice(Invoice &invoice, QUuid workspaceId);
+    /// createInvoice for an invoice numbered here whose number another device gave first meanwhile:
+    /// the backend never held it for this one, so it takes the next free number (a few times).
+    QCoro::Task<> createNumbered(QUuid invoiceId, QUuid workspaceId, SessionScope scope);
     /// Writes the invoice's changed fields, then its new and changed lines. Throws missingSupabaseId,
     /// notAuthenticated or writeFailed; the invoice stays pending on failure.
     QCoro::Task<> updateInvoice(Invoice &invoice);

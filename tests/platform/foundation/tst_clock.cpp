@@ -1,3 +1,4 @@
+#include "platform/foundation/LiveTicker.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Waits.h"
 
@@ -5,6 +6,11 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -105,6 +111,80 @@ private Q_SLOTS:
         QTRY_COMPARE(monotonic.result, false);
         QTRY_COMPARE(wall.result, false);
         QVERIFY(elapsed.elapsed() < 5000);
+    }
+
+    // Every running clock ticks in one pass of the event loop, and a tick may stop or delete other
+    // clocks (a row that goes away) or its own; the last one stopping inside a tick does not keep
+    // later clocks from ticking.
+    void liveTickersTickTogetherAndSurviveChangesDuringATick()
+    {
+        LiveTicker first;
+        LiveTicker second;
+        auto third = std::make_unique<LiveTicker>();
+        QStringList order;
+        connect(&first, &LiveTicker::tick, this, [&] {
+            order << u"first"_qs;
+            third.reset();
+            QMetaObject::invokeMethod(
+                this, [&] { order << u"|"_qs; }, Qt::QueuedConnection);
+        });
+        connect(&second, &LiveTicker::tick, this, [&] {
+            order << u"second"_qs;
+            second.setActive(false);
+            first.setActive(false);
+        });
+        connect(third.get(), &LiveTicker::tick, this, [&] { order << u"third"_qs; });
+        first.setActive(true);
+        second.setActive(true);
+        third->setActive(true);
+        QTRY_COMPARE_WITH_TIMEOUT(order, QStringList({u"first"_qs, u"second"_qs, u"|"_qs}), 3000);
+        QVERIFY(!first.isActive() && !second.isActive());
+
+        // All stopped inside the tick: a clock started afterwards ticks again.
+        QTest::qWait(50);
+        second.setActive(true);
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 4, 3000);
+        QCOMPARE(order.last(), u"second"_qs);
+    }
+
+    // A focused text field blinks on a coarse half-second timer, which settles on the event loop's
+    // half seconds: the clocks tick in the same pass, so the program wakes and redraws once for both.
+    void liveTickerTicksWithABlinkingCursor()
+    {
+        using namespace std::chrono;
+        QList<steady_clock::time_point> blinks;
+        QTimer blink;
+        blink.setTimerType(Qt::CoarseTimer);
+        connect(&blink, &QTimer::timeout, this, [&] { blinks << steady_clock::now(); });
+        blink.start(500);
+        // The blink needs a few periods to reach the half seconds.
+        QTest::qWait(5600);
+
+        QList<steady_clock::time_point> ticks;
+        bool nearShownSecond = false;
+        LiveTicker ticker;
+        connect(&ticker, &LiveTicker::tick, this, [&] {
+            const steady_clock::time_point now = steady_clock::now();
+            ticks << now;
+            // Where the event loop's nearest second falls on the wall clock: ticks meant for just before
+            // the wall clock's second wait for it instead.
+            const qint64 steadyMs = duration_cast<milliseconds>(now.time_since_epoch()).count();
+            const qint64 boundary = (steadyMs + 500) / 1000 * 1000;
+            const qint64 wallPhase
+                = ((QDateTime::currentMSecsSinceEpoch() - (steadyMs - boundary)) % 1000 + 1000) % 1000;
+            nearShownSecond = nearShownSecond || wallPhase >= 920;
+        });
+        ticker.setActive(true);
+        QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 2, 4000);
+        QTest::qWait(100);
+        if (nearShownSecond)
+            QSKIP("the event loop's second falls just before the wall clock's here");
+        for (const steady_clock::time_point tick : ticks) {
+            milliseconds nearest = 1000ms;
+            for (const steady_clock::time_point at : blinks)
+                nearest = std::min(nearest, duration_cast<milliseconds>(at > tick ? at - tick : tick - at));
+            QVERIFY2(nearest < 5ms, qPrintable(QString::number(nearest.count())));
+        }
     }
 
     void realSleepCompletes()

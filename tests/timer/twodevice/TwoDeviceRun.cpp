@@ -608,11 +608,14 @@ void TwoDeviceRun::quietPoint()
     settleInvoices(violations);
     settleInvoiceScreens(violations);
     settleInvoiceSettings(violations);
-    // Twice round, so each device's pull sees what the other uploaded. With
-    // VELTO_TWO_DEVICE_OWN_TRIGGERS=1 nothing is forced: the devices catch up through the program's
-    // own triggers (the network back, the realtime rejoin, the periodic pulls), given time on their
-    // clocks; the setup before the first step is forced all the same.
-    const bool ownTriggers = m_step > 0 && qEnvironmentVariableIntValue("VELTO_TWO_DEVICE_OWN_TRIGGERS") == 1;
+    // Nothing is forced: the devices catch up through the program's own triggers (the network back,
+    // the realtime rejoin, the periodic pulls), given time on their clocks; the setup before the first
+    // step is forced all the same. VELTO_TWO_DEVICE_OWN_TRIGGERS=0 forces pulls and uploads instead,
+    // twice round, so each device's pull sees what the other uploaded.
+    bool ownTriggersSet = false;
+    const int ownTriggersValue
+        = qEnvironmentVariableIntValue("VELTO_TWO_DEVICE_OWN_TRIGGERS", &ownTriggersSet);
+    const bool ownTriggers = m_step > 0 && (!ownTriggersSet || ownTriggersValue != 0);
     if (ownTriggers) {
         // Each device pulls clients, projects and tasks at least once a period; twice round, so a
         // device whose pull came first sees what the other wrote at its own.

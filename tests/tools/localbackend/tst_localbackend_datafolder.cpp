@@ -4,9 +4,14 @@
 #include "localbackend/Database.h"
 #include "localbackend/DemoSeeder.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
+
+#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace localbackend;
@@ -18,6 +23,7 @@ private Q_SLOTS:
     void secondOpenKeepsOrRefuses();
     void demoAccountLastsAndFollowsItsPassword();
     void anOlderDataFolderGainsTheColumnsAddedSince();
+    void inMemoryDataIsSharedAndWritesTakeTurns();
 };
 
 void LocalBackendDataFolderTest::secondOpenKeepsOrRefuses_data()
@@ -153,6 +159,46 @@ void LocalBackendDataFolderTest::anOlderDataFolderGainsTheColumnsAddedSince()
     QCOMPARE(last.array().size(), 1);
     QCOMPARE(last.array().first()[u"end_guessed"_s].toBool(), true);
     QCOMPARE(last.array().first()[u"workspace_id"_s].toString(), workspace);
+}
+
+// The webhook delivery opens a second connection to the backend's data, in-memory data too: a write
+// on one connection waits while the other writes instead of failing busy, and the throwaway file
+// behind in-memory data goes with it.
+void LocalBackendDataFolderTest::inMemoryDataIsSharedAndWritesTakeTurns()
+{
+    Database first;
+    first.open(u":memory:"_s);
+    const QString file = first.filePath();
+    QVERIFY(QFile::exists(file));
+    first.execScript(u"CREATE TABLE numbers (n INTEGER)"_s);
+    first.query(u"INSERT INTO numbers VALUES (1)"_s);
+
+    std::atomic<bool> holding = false;
+    std::atomic<bool> sawFirst = false;
+    const std::unique_ptr<QThread> other(QThread::create([&] {
+        Database second;
+        second.open(file);
+        second.begin();
+        sawFirst = second.query(u"SELECT count(*) FROM numbers"_s).rows.first().first().toInt() == 1;
+        second.query(u"INSERT INTO numbers VALUES (2)"_s);
+        holding = true;
+        QThread::msleep(300);
+        second.commit();
+    }));
+    other->start();
+    QTRY_VERIFY(holding);
+    first.query(u"INSERT INTO numbers VALUES (3)"_s);
+    QVERIFY(other->wait(5000));
+    QVERIFY(sawFirst);
+    QCOMPARE(first.query(u"SELECT group_concat(n) FROM (SELECT n FROM numbers ORDER BY n)"_s)
+                 .rows.first()
+                 .first()
+                 .toString(),
+        u"1,2,3"_s);
+
+    first.close();
+    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
+        QVERIFY2(!QFile::exists(file + suffix), qPrintable(file + suffix));
 }
 
 QTEST_GUILESS_MAIN(LocalBackendDataFolderTest)

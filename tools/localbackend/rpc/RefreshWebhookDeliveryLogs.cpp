@@ -8,12 +8,10 @@ namespace localbackend {
 
 // refresh_webhook_delivery_logs(): settles attempts that got no answer in time. The hosted form
 // copies in pg_net's answers instead; both answer nothing.
-QJsonValue refreshWebhookDeliveryLogs(RpcCall &call, WebhookDelivery *delivery)
+QJsonValue refreshWebhookDeliveryLogs(RpcCall &call)
 {
     if (!call.context.isUser())
         throw ApiError::postgrest(401, u"42501"_s, u"permission denied for function"_s);
-    if (delivery)
-        delivery->writeAttempts();
     WebhookDelivery::settleStale(call.db);
     return QJsonValue(QJsonValue::Undefined);
 }

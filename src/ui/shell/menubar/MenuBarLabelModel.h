@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/menubar/LiveTicker.h"
+#include "platform/foundation/LiveTicker.h"
 #include "ui/shell/menubar/MenuBarDisplayMode.h"
 
 #include <QColor>

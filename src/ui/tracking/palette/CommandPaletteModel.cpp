@@ -7,7 +7,7 @@
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/menubar/LiveTicker.h"
+#include "platform/foundation/LiveTicker.h"
 #include "ui/tracking/palette/CommandPaletteActivator.h"
 #include "ui/tracking/palette/CommandPaletteLists.h"
 #include "workmanagement/WorkManagementService.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/shell/menubar/EntryNoteEditor.h"
-#include "ui/shell/menubar/LiveTicker.h"
+#include "platform/foundation/LiveTicker.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "models/TimeEntry.h"
 #include "platform/store/ModelRef.h"
-#include "ui/shell/menubar/LiveTicker.h"
+#include "platform/foundation/LiveTicker.h"
 #include "ui/tracking/activity/ActivityTimelineDetailModel.h"
 
 #include <QObject>

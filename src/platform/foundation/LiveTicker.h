@@ -1,23 +1,22 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 /// Ticks once a second on the whole second, so every running clock of the program changes
-/// together, while it is active.
+/// together, while it is active. All active tickers of a thread share one timer: the program wakes
+/// once a second however many clocks show.
 class LiveTicker : public QObject {
     Q_OBJECT
 public:
     explicit LiveTicker(QObject *parent = nullptr);
+    ~LiveTicker() override;
 
     void setActive(bool active);
-    bool isActive() const { return m_timer.isActive(); }
+    bool isActive() const { return m_active; }
 
 Q_SIGNALS:
     void tick();
 
 private:
-    void scheduleNext();
-
-    QTimer m_timer;
+    bool m_active = false;
 };

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class Invoice;
+class ModelContext;
 class WorkspaceInvoiceSettings;
 
 /// Choosing the number an invoice gets when it leaves the draft stage.
@@ -18,5 +20,8 @@ qint64 firstCandidate(const WorkspaceInvoiceSettings *settings);
 /// after the prefix ("INV-12"). Nothing when the search would reach the largest integer, since the
 /// counter after it could not be stored.
 std::optional<qint64> firstFree(qint64 candidate, const QString &prefix, const QSet<QString> &taken);
+/// Gives the invoice the first free number of its workspace's settings, past the numbers the other
+/// invoices here hold and `refused`; false when none is left.
+bool renumber(ModelContext &context, Invoice &invoice, const QSet<QString> &refused);
 
 } // namespace InvoiceNumbering

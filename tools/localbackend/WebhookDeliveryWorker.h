@@ -1,0 +1,65 @@
+#pragma once
+
+#include "localbackend/Database.h"
+#include "localbackend/WebhookAttemptLog.h"
+#include "localbackend/WebhookSender.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QObject>
+
+#include <atomic>
+
+class QTimer;
+
+namespace localbackend {
+
+struct WebhookEvent {
+    QString name;
+    QString workspaceId;
+    QJsonObject row;
+    QDateTime occurredAt;
+};
+
+/// Stored timestamps' spelling, for the delivery's rows and bodies.
+QString webhookTimestamp(const QDateTime &time);
+
+/// The delivery's work, on a thread of its own with its own connection to the backend's data, as a
+/// queue worker beside the database does: it finds the hooks an event goes to, posts the attempts
+/// and writes their rows. None of it runs on the thread that answers requests, so hooks cost the
+/// writer nothing but the hand-over.
+class WebhookDeliveryWorker : public QObject {
+    Q_OBJECT
+public:
+    WebhookDeliveryWorker();
+
+    // All on the worker's thread.
+    void open(const QString &filePath);
+    void close();
+    void handle(const QList<WebhookEvent> &events);
+    /// Writes the attempts held back so far, in one transaction.
+    void writeAttempts();
+
+    std::atomic<int> timeoutMs;
+
+private:
+    void send(const WebhookEvent &event, const QList<WebhookSender::Target> &targets);
+    void finish(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
+    void expire(const QStringList &logIds);
+    void settleStaleInSteps();
+    static void pauseForOtherWriters();
+
+    Database m_db;
+    WebhookSender *m_sender = nullptr;
+    WebhookAttemptLog m_unwritten;
+    QTimer *m_writeTimer = nullptr;
+    QElapsedTimer m_lastSettled;
+    static constexpr int settleIntervalMs = 60000;
+    // Each write holds the data's only write lock, which the backend's answers wait on: rows go in
+    // steps this small, with a pause between them that lets a waiting answer write first.
+    static constexpr qsizetype rowsPerStep = 100;
+    static constexpr int pauseUs = 500;
+};
+
+} // namespace localbackend
