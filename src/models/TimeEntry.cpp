@@ -248,9 +248,10 @@ std::optional<Decimal> TimeEntry::defaultHourlyRate(const Settings &settings)
 
 BillingStatus TimeEntry::billingStatus() const
 {
-    if (!m_billingStatusRaw)
+    const std::optional<QString> &raw = m_billingStatusRaw.get();
+    if (!raw)
         return BillingStatus::Unbilled;
-    return billingStatusFromRaw(*m_billingStatusRaw).value_or(BillingStatus::Unbilled);
+    return billingStatusFromRaw(*raw).value_or(BillingStatus::Unbilled);
 }
 
 std::optional<TimeEntryCategorySnapshot> TimeEntry::categorySnapshot() const
@@ -291,10 +292,10 @@ std::function<bool(const TimeEntry &)> TimeEntry::startedWithinPredicate(
 bool TimeEntry::matchesCalendarEvent(
     const std::optional<QUuid> &userId, const TaskItem *task, const QString &note) const
 {
-    if (userId && m_userId != userId)
+    if (userId && m_userId.get() != userId)
         return false;
     if (task && task->supabaseId()) {
-        std::optional<QUuid> entryTaskId = m_taskSupabaseId;
+        std::optional<QUuid> entryTaskId = m_taskSupabaseId.get();
         if (!entryTaskId) {
             if (const TaskItem *own = this->task())
                 entryTaskId = own->supabaseId();

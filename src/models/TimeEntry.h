@@ -5,6 +5,7 @@
 #include "platform/foundation/Decimal.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
+#include "platform/store/SharedValue.h"
 
 #include <QDateTime>
 
@@ -87,7 +88,7 @@ public:
     bool isBillable() const { return m_isBillable; }
     void setBillable(bool billable) { assignSynced(m_isBillable, billable); }
     /// As stored; billingStatus() is the typed reading.
-    const std::optional<QString> &billingStatusRaw() const { return m_billingStatusRaw; }
+    const std::optional<QString> &billingStatusRaw() const { return m_billingStatusRaw.get(); }
     void setBillingStatusRaw(const std::optional<QString> &raw) { assignSynced(m_billingStatusRaw, raw); }
     /// The rate stored on the entry itself; effectiveHourlyRate() is the one that applies.
     const std::optional<Decimal> &hourlyRate() const { return sparse().hourlyRate; }
@@ -145,11 +146,11 @@ public:
     /// Moves the entry from its old task's `timeEntries` to the new one's.
     void setTask(TaskItem *task);
     /// The backend id of the entry's task, kept so the entry matches it while `task` is empty.
-    const std::optional<QUuid> &taskSupabaseId() const { return m_taskSupabaseId; }
+    const std::optional<QUuid> &taskSupabaseId() const { return m_taskSupabaseId.get(); }
     void setTaskSupabaseId(const std::optional<QUuid> &id) { assignSynced(m_taskSupabaseId, id); }
-    const std::optional<QUuid> &userId() const { return m_userId; }
+    const std::optional<QUuid> &userId() const { return m_userId.get(); }
     void setUserId(const std::optional<QUuid> &id) { assign(m_userId, id); }
-    const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
+    const std::optional<QUuid> &workspaceId() const { return m_workspaceId.get(); }
     void setWorkspaceId(const std::optional<QUuid> &id) { assignSynced(m_workspaceId, id); }
 
     // Sync state, written by the upload and the long-running alert.
@@ -278,25 +279,27 @@ private:
     void captureServerBase();
     void didDecode() override;
 
-    // Ordered to leave no padding: tens of thousands of entries are held at once.
+    // Ordered to leave no padding: tens of thousands of entries are held at once. The small fields
+    // come first, into the padding at the end of the base.
+    bool m_isBillable = true;
+    bool m_needsSync = false;
+    /// Not stored: set while a merge writes values before it sets the base.
+    bool m_baseSetAfterwards = false;
+    int m_syncAttempts = 0;
     QDateTime m_startedAt;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     std::optional<QDateTime> m_endedAt;
     std::optional<QDateTime> m_lastSyncedAt;
     QString m_note;
-    std::optional<QString> m_billingStatusRaw;
+    // Held once for all the entries that share them.
+    SharedValue<std::optional<QString>> m_billingStatusRaw;
+    SharedValue<std::optional<QUuid>> m_taskSupabaseId;
+    SharedValue<std::optional<QUuid>> m_userId;
+    SharedValue<std::optional<QUuid>> m_workspaceId;
     std::optional<double> m_durationSeconds;
-    std::optional<int> m_roundingMinutes;
-    int m_syncAttempts = 0;
     ToOne<TaskItem> m_task;
-    std::optional<QUuid> m_taskSupabaseId;
-    std::optional<QUuid> m_userId;
-    std::optional<QUuid> m_workspaceId;
-    bool m_isBillable = true;
-    bool m_needsSync = false;
-    /// Not stored: set while a merge writes values before it sets the base.
-    bool m_baseSetAfterwards = false;
     TimeEntryServerBase m_serverBase;
     std::unique_ptr<TimeEntrySparseFields> m_sparse;
+    std::optional<int> m_roundingMinutes;
 };

@@ -207,6 +207,7 @@ private Q_SLOTS:
     void deleteRulesCascadeDownwardOnly();
     void settingEitherEndOfARelationshipUpdatesTheOther();
     void anEntrysSeldomSetFieldsFollowSavesRollbacksAndOtherContexts();
+    void entriesHoldOneCopyOfTheValuesTheyShare();
 };
 
 void ModelStoreTest::everyAttributeRoundTripsThroughAFile_data()
@@ -614,6 +615,47 @@ void ModelStoreTest::anEntrysSeldomSetFieldsFollowSavesRollbacksAndOtherContexts
         && !read->longRunningAlertThresholdHours() && !read->hourlyRate() && !read->lastSyncError());
     QCOMPARE(read->note(), u"Plain"_s);
     QCOMPARE(read->updatedAt(), at(5'000'000));
+}
+
+void ModelStoreTest::entriesHoldOneCopyOfTheValuesTheyShare()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"shared.store"_s);
+    {
+        auto container = openFile(path);
+        ModelContext &context = container->mainContext();
+        for (int n = 30; n < 33; ++n) {
+            context.insert(TimeEntry::make({.id = uid(n),
+                .startedAt = at(n * 1000),
+                .billingStatusRaw = u"invoiced"_s,
+                .userId = uid(n == 32 ? 2 : 1),
+                .workspaceId = uid(5)}));
+        }
+        context.save(u"seed"_s);
+    }
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    TimeEntry *first = context.find<TimeEntry>(uid(30));
+    TimeEntry *second = context.find<TimeEntry>(uid(31));
+    TimeEntry *other = context.find<TimeEntry>(uid(32));
+    QVERIFY(first && second && other);
+    QCOMPARE(&first->userId(), &second->userId());
+    QCOMPARE(&first->workspaceId(), &other->workspaceId());
+    QCOMPARE(&first->billingStatusRaw(), &other->billingStatusRaw());
+    QCOMPARE(other->userId(), std::optional(uid(2)));
+    QCOMPARE(first->billingStatus(), BillingStatus::Invoiced);
+
+    // A change is the entry's own: the others keep theirs, a rollback brings it back.
+    second->setUserId(uid(2));
+    second->setBillingStatusRaw(std::nullopt);
+    QCOMPARE(&second->userId(), &other->userId());
+    QCOMPARE(first->userId(), std::optional(uid(1)));
+    QCOMPARE(first->billingStatusRaw(), std::optional(u"invoiced"_s));
+    QVERIFY(second->hasChanges());
+    context.rollback();
+    QCOMPARE(second->userId(), std::optional(uid(1)));
+    QCOMPARE(second->billingStatusRaw(), std::optional(u"invoiced"_s));
+    QVERIFY(!second->hasChanges());
 }
 
 QTEST_GUILESS_MAIN(ModelStoreTest)

@@ -72,11 +72,12 @@ private:
     const Entity *m_entity;
     ModelContext *m_context = nullptr;
     QUuid m_id;
-    quint8 m_state = 0;
     std::unique_ptr<Row> m_snapshot; ///< the saved values, kept from the first change until save or rollback
     /// Where the row was last read or written in the file, 0 when not known: a changed row is found
     /// there without a search of the id index. Only a hint, checked against the id.
     qint64 m_rowid = 0;
+    /// Last, so a model's own small fields can fill the padding after it.
+    quint8 m_state = 0;
 };
 
 /// Base for a model class T: `class TaskItem : public Model<TaskItem>`, with `static const Entity

@@ -33,7 +33,8 @@ Rectangle {
         Image {
             Layout.fillWidth: true
             Layout.preferredHeight: 190
-            source: Qt.resolvedUrl("images/WhatsNewCover.svg")
+            // Drawn only while the sheet shows: decoded, the cover is 1.7 MB.
+            source: root.visible ? Qt.resolvedUrl("images/WhatsNewCover.svg") : ""
             sourceSize: Qt.size(1120, 380)
             fillMode: Image.PreserveAspectCrop
             clip: true

@@ -45,7 +45,7 @@ void LedgerEntryCache::reload(const std::vector<TimeEntry *> &entries, const QTi
         refs.reserve(group.entries.size());
         for (TimeEntry *entry : group.entries) {
             refs.emplace_back(entry);
-            m_places.insert(entry->id(), {group.day, entry->startedAt()});
+            m_places.insert(entry->id(), entry->startedAt());
         }
     }
 }
@@ -59,9 +59,9 @@ bool LedgerEntryCache::follow(const ModelContext &context, const QSet<QUuid> &id
         const auto place = m_places.constFind(id);
         const bool held = place != m_places.cend();
         if (held)
-            m_finishedDays.remove(place->day);
+            m_finishedDays.remove(dayOf(*place));
         // A stop or a note changes no place: the snapshot reads the entry itself.
-        if (shown && held && place->startedAt == entry->startedAt())
+        if (shown && held && *place == entry->startedAt())
             continue;
         if (!shown && !held)
             continue;
@@ -86,15 +86,15 @@ void LedgerEntryCache::insert(TimeEntry &entry)
     m_entries.insert(ledgerCachePosition(m_entries, entry.startedAt()), ModelRef<TimeEntry>(&entry));
     std::vector<ModelRef<TimeEntry>> &group = m_byDay[day];
     group.insert(ledgerCachePosition(group, entry.startedAt()), ModelRef<TimeEntry>(&entry));
-    m_places.insert(entry.id(), {day, entry.startedAt()});
+    m_places.insert(entry.id(), entry.startedAt());
     m_finishedDays.remove(day);
 }
 
 void LedgerEntryCache::erase(const QUuid &id)
 {
-    const Place place = m_places.take(id);
+    const QDateTime startedAt = m_places.take(id);
     eraseLedgerCacheEntry(m_entries, id);
-    const auto group = m_byDay.find(place.day);
+    const auto group = m_byDay.find(dayOf(startedAt));
     if (group == m_byDay.end())
         return;
     eraseLedgerCacheEntry(*group, id);

@@ -36,11 +36,6 @@ public:
     bool isEmpty() const { return m_entries.empty(); }
 
 private:
-    struct Place {
-        QDateTime day;
-        QDateTime startedAt;
-    };
-
     void insert(TimeEntry &entry);
     void erase(const QUuid &id);
     QDateTime dayOf(const QDateTime &startedAt) const;
@@ -48,6 +43,7 @@ private:
     QTimeZone m_zone;
     std::vector<ModelRef<TimeEntry>> m_entries;
     EntriesByDay m_byDay;
-    QHash<QUuid, Place> m_places;
+    /// Each held entry's start as it was placed; its day follows from it.
+    QHash<QUuid, QDateTime> m_places;
     mutable QHash<QDateTime, TaskRunDaySummary> m_finishedDays;
 };
