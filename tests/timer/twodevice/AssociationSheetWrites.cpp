@@ -7,6 +7,7 @@
 #include "AwaitBlocking.h"
 #include "DrawingFrom.h"
 #include "ImportRecordingService.h"
+#include "InstantWaitClock.h"
 #include "WorkManagementStandIn.h"
 #include "models/Client.h"
 #include "ui/workmanagement/ExternalWorkAssociationModel.h"
@@ -44,9 +45,11 @@ void TwoDeviceRun::importFromAssociationSheet(int d, bool startTimer)
         return log(d, u"has no written project of a client for the association sheet"_s);
     const Project *project = projects[pick(int(projects.size()))];
 
-    // Retries wait in real time: the devices' clocks stand still while a step runs.
+    // Retries of a refused request end at once: offline, they would hold the step for seconds.
+    const InstantWaitClock retries(device(d).clock());
     WorkManagementServiceDependencies deps;
     deps.client = &device(d).client();
+    deps.clock = &retries;
     ImportRecordingService work(deps);
     work.setSessionScope(SessionScope(m_scope.userId, m_scope.workspaceId));
     try {

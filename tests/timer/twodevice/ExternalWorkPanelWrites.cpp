@@ -8,6 +8,7 @@
 #include "AwaitBlocking.h"
 #include "DrawingFrom.h"
 #include "ImportRecordingService.h"
+#include "InstantWaitClock.h"
 #include "WorkManagementStandIn.h"
 #include "ui/workmanagement/ExternalWorkEnvironment.h"
 #include "ui/workmanagement/ExternalWorkPanelModel.h"
@@ -35,8 +36,11 @@ void TwoDeviceRun::externalWorkPanelSometimes()
 
 void TwoDeviceRun::importFromExternalWorkPanel(int d, bool startTimer)
 {
+    // Retries of a refused request end at once: offline, they would hold the step for seconds.
+    const InstantWaitClock retries(device(d).clock());
     WorkManagementServiceDependencies deps;
     deps.client = &device(d).client();
+    deps.clock = &retries;
     ImportRecordingService work(deps);
     work.setSessionScope(SessionScope(m_scope.userId, m_scope.workspaceId));
     ExternalWorkEnvironment environment({&device(d).context(), &device(d).auth(), nullptr, &work,
