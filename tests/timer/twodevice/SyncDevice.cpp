@@ -9,6 +9,8 @@
 #include "platform/supabase/SupabaseAuth.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 #include <algorithm>
 #include <stdexcept>
@@ -118,6 +120,18 @@ bool SyncDevice::caughtUpSinceLaunch() const
         return true;
     const BackgroundTask *catchUp = m_engine->realtimeStartupSyncTask();
     return m_engine->hasFetchedInitialRemoteRunningEntry() && (!catchUp || catchUp->isFinished());
+}
+
+int SyncDevice::requestsInFlight() const
+{
+    if (!m_client)
+        return 0;
+    // The manager parents every reply it makes.
+    int waiting = 0;
+    const auto replies = m_client->network()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (const QNetworkReply *reply : replies)
+        waiting += reply->isFinished() ? 0 : 1;
+    return waiting;
 }
 
 void SyncDevice::quit()

@@ -59,6 +59,9 @@ public:
     /// Dies without quitting and launches again on the store `imagePath` holds.
     void killAndRelaunch(const QString &imagePath, const Scope &scope);
     quint64 networkActivity() const { return m_proxy.activity(); }
+    /// Requests the device's client sent whose answer has not arrived, from the moment they are
+    /// sent: before their bytes reach the proxy as well.
+    int requestsInFlight() const;
     /// Signs out as the account menu does (the session ends on every device) and hands the services
     /// no scope, as the program's hand-over does.
     void signOut();

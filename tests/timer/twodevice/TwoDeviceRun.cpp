@@ -13,6 +13,8 @@
 #include "ui/shell/menubar/EntryNoteEditor.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using Kind = SyncModel::Kind;
@@ -670,12 +672,13 @@ void TwoDeviceRun::advance(double seconds)
 
 void TwoDeviceRun::settle(int longestMs)
 {
-    // Quiet means no byte through either proxy for a while counted in turns of the event loop as
-    // well as in time, so a busy machine that runs no turn cannot pass for a quiet network. Then each
-    // online device's realtime joined and its launch's catch-up done, waited for a while (a lasting
-    // outage is for the checks).
-    constexpr int quietTurns = 10;
-    constexpr qint64 quietMs = 15;
+    // Settled: no request of either device waits for its answer and no byte went through either
+    // proxy for some turns of the event loop, so a device about to act on an answer or a broadcast
+    // it just read cannot pass for a quiet one; then each online device's realtime joined and its
+    // launch's catch-up done, waited for a while (a lasting outage is for the checks). Each turn
+    // handles events as they come, so a busy exchange goes on at once.
+    constexpr int quietTurns = 6;
+    constexpr qint64 quietMs = 4;
     constexpr qint64 joinWaitMs = 1000;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -684,15 +687,22 @@ void TwoDeviceRun::settle(int longestMs)
     int turns = 0;
     quint64 seen = 0;
     while (elapsed.elapsed() < longestMs) {
-        QTest::qWait(1);
+        {
+            QEventLoop turn;
+            QTimer::singleShot(1, Qt::PreciseTimer, &turn, &QEventLoop::quit);
+            turn.exec();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         quint64 activity = 0;
+        int waiting = 0;
         bool joined = true;
         for (const auto &d : m_devices) {
             activity += d->networkActivity();
+            waiting += d->requestsInFlight();
             if (d->isOnline() && d->isLaunched())
                 joined = joined && d->entrySync().isRealtimeSubscribed() && d->caughtUpSinceLaunch();
         }
-        if (activity != seen) {
+        if (activity != seen || waiting > 0) {
             seen = activity;
             turns = 0;
             sinceActivity.restart();
