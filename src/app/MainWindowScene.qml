@@ -11,7 +11,6 @@ import Velto.ReportSheet
 import Velto.Palette
 import Velto.TrackingWorkspace
 import Velto.AIReport
-import Velto.Assistant
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -126,13 +125,7 @@ ApplicationWindow {
                 }
             }
             assistantPanel: Component {
-                ChatPanel {
-                    environment: window.app.assistantEnvironment
-                    pendingPrompt: window.app.mainWindowModel.pendingAIChatPrompt
-                    uiContext: window.app.mainWindowModel.navigation.assistantContext
-                    onCloseRequested: window.app.mainWindowModel.showAIChat = false
-                    onPendingPromptTaken: window.app.mainWindowModel.clearPendingAIChatPrompt()
-                }
+                ScreenLoader { app: window.app; screen: "screens/AssistantScreen.qml" }
             }
         }
     }
