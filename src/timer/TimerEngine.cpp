@@ -75,15 +75,15 @@ void TimerEngine::registerChangeObservers()
         center->observe(AppNotificationName::taxonomyDidSync, this, [this](const AppNotification &) {
             // After the poster's own work: the taxonomy sync posts before it returns.
             QTimer::singleShot(0, this, [this] {
-                relinkRunningEntryTask();
-                relinkUnlinkedEntries();
-                reconcileLiveActivity();
+                m_follower->relinkRunningEntryTask();
+                m_follower->relinkUnlinkedEntries();
+                m_core.reconcileLiveActivity();
             });
         }));
     m_observations.push_back(
         center->observe(AppNotificationName::timeEntriesChanged, this, [this](const AppNotification &) {
             m_uploader->forgetPendingEntries();
-            scheduleTotalsRefresh();
+            m_totals->scheduleTotalsRefresh();
         }));
     // Any save of the store, by any context, may change which entries wait for upload.
     connect(&modelContext(), &ModelContext::changed, this, [this] {
@@ -126,10 +126,6 @@ void TimerEngine::toggle(TaskItem &task)
 {
     m_runningTimer->toggle(task);
 }
-bool TimerEngine::endsBefore(const TimeEntry &a, const TimeEntry &b)
-{
-    return RunningTimer::endsBefore(a, b);
-}
 TaskItem *TimerEngine::lastStoppedTask() const
 {
     return m_runningTimer->lastStoppedTask();
@@ -153,10 +149,6 @@ void TimerEngine::scheduleLongRunningAlert(TimeEntry *entry)
 bool TimerEngine::hasPendingStartSync(const QUuid &entryId) const
 {
     return m_runningTimer->hasPendingStartSync(entryId);
-}
-bool TimerEngine::holdsActivity() const
-{
-    return m_runningTimer->holdsActivity();
 }
 
 // Idle time
@@ -189,25 +181,9 @@ const std::optional<double> &TimerEngine::lastSleepDuration() const
 {
     return m_runningTimer->lastSleepDuration();
 }
-void TimerEngine::startIdlePolling()
-{
-    m_runningTimer->startIdlePolling();
-}
-void TimerEngine::stopIdlePolling()
-{
-    m_runningTimer->stopIdlePolling();
-}
 void TimerEngine::idleTick(double thresholdSeconds)
 {
     m_runningTimer->idleTick(thresholdSeconds);
-}
-void TimerEngine::handleWillSleep()
-{
-    m_runningTimer->handleWillSleep();
-}
-void TimerEngine::handleDidWake()
-{
-    m_runningTimer->handleDidWake();
 }
 
 // The uploader
@@ -227,10 +203,6 @@ QCoro::Task<> TimerEngine::pushUnsyncedEntries(int limit)
 std::vector<PendingTimeEntrySyncIssue> TimerEngine::pendingSyncIssues()
 {
     return m_uploader->pendingSyncIssues();
-}
-bool TimerEngine::isPendingEntryInScope(const TimeEntry &entry) const
-{
-    return m_uploader->isPendingEntryInScope(entry);
 }
 PendingTimeEntrySyncIssue TimerEngine::makeSyncIssue(const TimeEntry &entry) const
 {
@@ -277,10 +249,6 @@ bool TimerEngine::removeLocalEntryMissingFromServer(const QUuid &entryId)
 {
     return m_follower->removeLocalEntryMissingFromServer(entryId);
 }
-void TimerEngine::preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason)
-{
-    m_follower->preserveLocalEntryForUpload(entryId, reason);
-}
 TaskItem *TimerEngine::findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const
 {
     return m_follower->findTaskBySupabaseId(supabaseId);
@@ -292,10 +260,6 @@ BackgroundTask *TimerEngine::realtimeStartupSyncTask() const
 const std::optional<QString> &TimerEngine::lastRealtimeStartupSyncKey() const
 {
     return m_follower->lastRealtimeStartupSyncKey();
-}
-const QDateTime &TimerEngine::lastRealtimeStartupSyncAt() const
-{
-    return m_follower->lastRealtimeStartupSyncAt();
 }
 bool TimerEngine::isApplyingRemoteEntryBatch() const
 {
@@ -309,25 +273,9 @@ void TimerEngine::setHasFetchedInitialRemoteRunningEntry(bool fetched)
 {
     m_follower->setHasFetchedInitialRemoteRunningEntry(fetched);
 }
-void TimerEngine::scheduleReachabilityRestore()
-{
-    m_follower->scheduleReachabilityRestore();
-}
-void TimerEngine::relinkRunningEntryTask()
-{
-    m_follower->relinkRunningEntryTask();
-}
-void TimerEngine::relinkUnlinkedEntries()
-{
-    m_follower->relinkUnlinkedEntries();
-}
 
 // The totals
 
-TotalsCalendar TimerEngine::totalsCalendar() const
-{
-    return m_totals->totalsCalendar();
-}
 QCoro::Task<> TimerEngine::refetchServerTotals()
 {
     return m_totals->refetchServerTotals();
@@ -335,10 +283,6 @@ QCoro::Task<> TimerEngine::refetchServerTotals()
 QCoro::Task<> TimerEngine::refreshServerTotals(bool force, double minimumInterval)
 {
     return m_totals->refreshServerTotals(force, minimumInterval);
-}
-void TimerEngine::scheduleTotalsRefresh()
-{
-    m_totals->scheduleTotalsRefresh();
 }
 double TimerEngine::serverTodayTotal() const
 {

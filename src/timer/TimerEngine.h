@@ -75,8 +75,6 @@ public:
     const TimerEnvironment &environment() const { return m_core.environment(); }
     TimerSettings settings() const { return m_core.settings(); }
     QDateTime now() const { return m_core.now(); }
-    /// The server's clock minus this device's, measured from the backend's answers; 0 without one.
-    qint64 serverClockOffsetMs() const { return m_core.serverClockOffsetMs(); }
 
     // Attached services
     TimeEntrySyncService *timeEntrySyncService() const { return m_core.timeEntrySyncService(); }
@@ -103,8 +101,6 @@ public:
     BackgroundTask *stop(bool force = false, bool silent = false);
     /// Stops whatever runs and starts the task again with the note of its latest finished entry.
     void toggle(TaskItem &task);
-    /// Whether a ends before b; a missing end counts as the distant past.
-    static bool endsBefore(const TimeEntry &a, const TimeEntry &b);
 
     TaskItem *lastStoppedTask() const;
     double lastStoppedRawDuration() const;
@@ -126,12 +122,8 @@ public:
     bool isIdlePolling() const;
     const std::optional<QDateTime> &lastSleepStartedAt() const;
     const std::optional<double> &lastSleepDuration() const;
-    void startIdlePolling();
-    void stopIdlePolling();
     /// One idle check against `thresholdSeconds`; run by the polling every 30 s.
     void idleTick(double thresholdSeconds);
-    void handleWillSleep();
-    void handleDidWake();
 
     // Signed-in scope
     /// The scope the engine works for: every asynchronous path captures it and drops its result
@@ -149,13 +141,7 @@ public:
     void backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId);
     /// Pushes the running entry unless its delayed first push is still waiting.
     void syncRunningEntryToRemote(const QString &reason);
-    /// Runs the network-return sync 2 s after the last of a burst of reachability events.
-    void scheduleReachabilityRestore();
     bool hasFetchedInitialRemoteRunningEntry() const;
-
-    // Task links
-    void relinkRunningEntryTask();
-    void relinkUnlinkedEntries();
 
     // Pending uploads
     /// Entries of the current user and workspace that still need sync (cached until the next save).
@@ -173,8 +159,6 @@ public:
     QCoro::Task<> pushUnsyncedEntries(int limit);
     /// The sync panel's list: the pending entries, most recently changed first.
     std::vector<PendingTimeEntrySyncIssue> pendingSyncIssues();
-    /// Entries without a user or any workspace count for every scope.
-    bool isPendingEntryInScope(const TimeEntry &entry) const;
     PendingTimeEntrySyncIssue makeSyncIssue(const TimeEntry &entry) const;
     /// Deletes a local running entry when the server runs a row of the same user and task that started
     /// within 300 s of it under another id. Answers whether it deleted the entry.
@@ -186,13 +170,10 @@ public:
 
     // Long-running alert and totals
     void scheduleLongRunningAlert(TimeEntry *entry);
-    TotalsCalendar totalsCalendar() const;
     /// Fetches today's, the week's and the month's totals without throttle or overlap guard.
     QCoro::Task<> refetchServerTotals();
     /// The throttled, guarded refresh of the totals.
     QCoro::Task<> refreshServerTotals(bool force, double minimumInterval);
-    /// Refreshes the totals 1 s after the last of a burst of entry changes.
-    void scheduleTotalsRefresh();
     double serverTodayTotal() const;
     double serverTodayBillableTotal() const;
     const Decimal &serverTodayRevenue() const;
@@ -213,9 +194,6 @@ public:
     void startRealtimeSync(const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId);
     /// The same, for a scope the application made; the one before is retired.
     void startRealtimeSync(const SessionScope &scope);
-    /// Whether the engine holds state of a scope other than this one.
-    bool shouldClearAuthScopedState(
-        const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId) const;
     /// Applies one server change to the store and to the running entry; failures are logged.
     QCoro::Task<> applyRemoteChange(RemoteTimeEntryChange change);
     /// Pulls the user's newest rows and applies them oldest first, saving once at the end.
@@ -225,21 +203,15 @@ public:
     QCoro::Task<> syncRemoteRunningEntry(std::optional<QUuid> localEntryId);
     /// Deletes an uploaded entry without pending changes that the server no longer has.
     bool removeLocalEntryMissingFromServer(const QUuid &entryId);
-    /// Marks the entry for a new upload with `reason` as its sync message.
-    void preserveLocalEntryForUpload(const QUuid &entryId, const QString &reason);
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
     BackgroundTask *realtimeStartupSyncTask() const;
     const std::optional<QString> &lastRealtimeStartupSyncKey() const;
-    const QDateTime &lastRealtimeStartupSyncAt() const;
     bool isApplyingRemoteEntryBatch() const;
 
     /// Writes the store; a failure is logged with the reason and not passed on.
     void save(const QString &reason) { m_core.save(reason); }
-    /// The live-activity hook; this platform has none.
-    void reconcileLiveActivity() { m_core.reconcileLiveActivity(); }
     /// Whether the delayed first push of the entry is still waiting.
     bool hasPendingStartSync(const QUuid &entryId) const;
-    bool holdsActivity() const;
     /// Tells the app's views that entries around `date` changed.
     void postTimeEntriesChanged(const QDateTime &date) { m_core.postTimeEntriesChanged(date); }
 
@@ -265,6 +237,9 @@ Q_SIGNALS:
     void pendingStartSyncTasksChanged();
 
 private:
+    /// Whether the engine holds state of a scope other than this one.
+    bool shouldClearAuthScopedState(
+        const std::optional<QUuid> &userId, const std::optional<QUuid> &workspaceId) const;
     void assignUserId(const std::optional<QUuid> &userId);
     void assignWorkspaceId(const std::optional<QUuid> &workspaceId);
     /// Makes `scope` the current one and retires the one before.

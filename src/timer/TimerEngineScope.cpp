@@ -32,7 +32,7 @@ void TimerEngine::setTimeEntrySyncService(TimeEntrySyncService *service)
         service->setOnReachabilityRestored([weak]() -> QCoro::Task<> {
             if (!weak)
                 co_return;
-            weak->scheduleReachabilityRestore();
+            weak->m_follower->scheduleReachabilityRestore();
             if (TimerActivityCapture *capture = weak->activityCapture())
                 co_await capture->syncSessions();
         });
@@ -117,7 +117,7 @@ void TimerEngine::clearAuthScopedState(const QString &reason)
     m_totals->reset();
     if (timeEntrySyncService())
         timeEntrySyncService()->unsubscribeFromRealtime();
-    reconcileLiveActivity();
+    m_core.reconcileLiveActivity();
 }
 
 bool TimerEngine::shouldClearAuthScopedState(

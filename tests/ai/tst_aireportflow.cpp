@@ -169,6 +169,8 @@ private Q_SLOTS:
         QTRY_VERIFY(f->clock.sleepers() > sleepersBefore);
         f->clock.advance(2000);
         QTRY_COMPARE(f->server.requestsTo(jobsFunction).size(), 2);
+        // Moved before the service sleeps again, the clock would wake nobody.
+        QTRY_VERIFY(f->clock.sleepers() > sleepersBefore);
         f->clock.advance(AIReportService::jobDeadlineSeconds * 1000);
         QTRY_VERIFY(run->done);
         QCOMPARE(run->error, AIReportError::timeout());

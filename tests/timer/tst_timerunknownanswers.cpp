@@ -33,6 +33,8 @@ class TimerUnknownAnswersTest : public QObject {
             f.engine->start(*task);
             f.advance(600);
             entry = f.engine->currentEntry();
+            // The start's own push goes first; left pending it would race the test's pass.
+            QTRY_VERIFY(!f.engine->hasPendingStartSync(entry->id()));
             entry->setNeedsSync(false);
             entry->setLastSyncedAt(f.clock.now());
             f.context().save(u"uploaded"_s);

@@ -132,8 +132,10 @@ private Q_SLOTS:
     {
         for (const bool dark : {false, true}) {
             Scene s(dark);
-            s.f.signIn();
+            // Signed in after the window shows: the skeleton's grace runs on the wall clock, and a
+            // slow first show could outlast it.
             QVERIFY(s.show());
+            s.f.signIn();
             QVERIFY(s.item(u"taskListSkeleton"_s)->isVisible());
             QList<qreal> primary;
             QList<qreal> secondary;
