@@ -154,9 +154,9 @@ private Q_SLOTS:
         QVERIFY(m_device->stored(id)->isRunning());
     }
 
-    // The laptop's timer runs; the desk's newer timer arrives and the laptop switches workspace
-    // before it has ended its own. Back in the workspace, only one timer runs: the laptop's ends
-    // where the desk's began, here and on the server.
+    // The laptop's timer runs; it switches workspace, and the desk's newer timer in the first one
+    // arrives meanwhile. Back in the workspace, only one timer runs: the laptop's ends where the
+    // desk's began, here and on the server.
     void anOlderTimerLeftRunningEndsWhenItsScopeReturns()
     {
         const QUuid workspace = seedAccount(u"ann@example.com"_s, false);
@@ -188,9 +188,9 @@ private Q_SLOTS:
         TimeEntrySyncTestBackend::upsertRow(*desk.client, row);
         const QJsonArray written
             = awaitBlocking(desk.client->from(u"time_entries"_s).select().eq(u"id"_s, newer).executeArray());
+        startScope(SessionScope(ann, otherWorkspace));
         awaitBlocking(engine().applyRemoteChange(
             RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(written.first().toObject()))));
-        startScope(SessionScope(ann, otherWorkspace));
         m_device->f.advance(60);
         startScope(SessionScope(ann, workspace));
 
