@@ -233,10 +233,7 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                         u"[Realtime] ℹ️ Older running entry %1 does not replace running entry %2"_s.arg(
                             TimerLogText::shortId(entry->id()), TimerLogText::shortId(current->id())));
                 } else {
-                    // The timer this one overtakes ends where it began.
-                    TimeEntry *overtaken = m_core.runningTimer().currentEntry();
-                    if (overtaken && overtaken != entry && overtaken->isRunning())
-                        m_core.uploader().closeOvertakenEntry(*overtaken, entry->startedAt());
+                    // The timers this one overtakes end where it began (on adopting it).
                     const bool sameEntry = priorId == entry->id();
                     const bool sameStart = priorStart && *priorStart == entry->startedAt();
                     const bool wasRunning = priorId.has_value();
