@@ -25,7 +25,7 @@ endfunction()
 # once per file: the libraries then take about a third of the compile time. Turn it off to build
 # and debug file by file. File-local helpers of one library need distinct names when batched.
 option(VELTO_UNITY_BUILD "Compile the program libraries in batches of sources" ON)
-set(VELTO_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per batch when VELTO_UNITY_BUILD is on")
+set(VELTO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when VELTO_UNITY_BUILD is on")
 
 # velto_batch_moc_output(<target>)
 # A library's moc output is one more source that parses the Qt headers on its own; compiled inside the
