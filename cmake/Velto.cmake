@@ -25,7 +25,25 @@ endfunction()
 # once per file: the libraries then take about a third of the compile time. Turn it off to build
 # and debug file by file. File-local helpers of one library need distinct names when batched.
 option(VELTO_UNITY_BUILD "Compile the program libraries in batches of sources" ON)
-set(VELTO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when VELTO_UNITY_BUILD is on")
+set(VELTO_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per batch when VELTO_UNITY_BUILD is on")
+
+# velto_batch_moc_output(<target>)
+# A library's moc output is one more source that parses the Qt headers on its own; compiled inside the
+# library's last batch it costs only its own code. The generated file stands in for it in the batch.
+function(velto_batch_moc_output target)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(NOT automoc)
+        return()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(moc_file ${binary_dir}/${target}_autogen/mocs_compilation.cpp)
+    set(batched_file ${binary_dir}/${target}_moc_batch.cpp)
+    file(CONFIGURE OUTPUT ${batched_file}
+        CONTENT "// The library's moc output, compiled in one of its batches.\n#include \"${target}_autogen/mocs_compilation.cpp\"\n")
+    set_source_files_properties(${moc_file} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${batched_file} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
+    target_sources(${target} PRIVATE ${batched_file})
+endfunction()
 
 # velto_library_defaults(<target>)
 # The shared settings of a program library, batched when VELTO_UNITY_BUILD is on. Tests stay file
@@ -44,7 +62,27 @@ function(velto_library_defaults target)
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
         endif()
+        velto_batch_moc_output(${target})
     endif()
+endfunction()
+
+# velto_skip_automoc_of_qml_helpers(<directory>)
+# Qt makes object libraries beside every QML module and resource set (the QML cache loader, the
+# resources, the static plugin's import) with AUTOMOC inherited; none has anything for moc, yet each
+# paid an autogen step (a compiler run for moc's predefined macros) and an empty moc source. Call it
+# once, on the top folder, after every target exists.
+function(velto_skip_automoc_of_qml_helpers directory)
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "OBJECT_LIBRARY" AND target MATCHES "(_qmlcache|_resources_[0-9]+|plugin_init)$")
+            set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+        endif()
+    endforeach()
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    foreach(subdirectory IN LISTS subdirectories)
+        velto_skip_automoc_of_qml_helpers(${subdirectory})
+    endforeach()
 endfunction()
 
 # velto_add_library(<name> SOURCES ... [LIBS ...])

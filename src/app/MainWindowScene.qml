@@ -10,14 +10,7 @@ import Velto.Invoices
 import Velto.ReportSheet
 import Velto.Palette
 import Velto.TrackingWorkspace
-import Velto.Clients
-import Velto.Estimates
-import Velto.Rules
-import Velto.Reports.Summary
 import Velto.AIReport
-import Velto.AIReports
-import Velto.Assistant
-import Velto.Workspace
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -73,96 +66,38 @@ ApplicationWindow {
         }
     }
 
+    // The other sections are made from their own files when first shown (see ScreenLoader).
     Component {
         id: clientsContent
-
-        ClientsView {
-            environment: window.app.clientsEnvironment
-        }
+        ScreenLoader { app: window.app; screen: "screens/ClientsScreen.qml" }
     }
-
     Component {
         id: invoicesContent
-
-        InvoicesHomeView {
-            model: window.app.invoices.home
-            dashboard: window.app.invoices.dashboard
-            invoiceList: Component {
-                InvoiceListView {
-                    environment: window.app.invoiceListEnvironment
-                    detail: Component {
-                        InvoiceDetailHost {
-                            environment: window.app.invoiceDetailEnvironment
-                        }
-                    }
-                }
-            }
-        }
+        ScreenLoader { app: window.app; screen: "screens/InvoicesScreen.qml" }
     }
-
     Component {
         id: teamContent
-
-        TeamView {
-            model: window.app.team.model
-            section: window.app.mainWindowModel.navigation.workspaceSectionName
-            onSectionRequested: key => window.app.mainWindowModel.navigation.selectWorkspaceSection(key)
-            externalWorkContent: externalWorkPanelContent
-            linearManageSheet: Component {
-                WorkManagementIntegrationManageSheet {
-                    environment: window.app.externalWork
-                    provider: "linear"
-                }
-            }
-            asanaManageSheet: Component {
-                WorkManagementIntegrationManageSheet {
-                    environment: window.app.externalWork
-                    provider: "asana"
-                }
-            }
-        }
+        ScreenLoader { app: window.app; screen: "screens/TeamScreen.qml" }
     }
-
     Component {
         id: externalWorkPanelContent
-
-        ExternalWorkPanelView {
-            environment: window.app.externalWork
-        }
+        ScreenLoader { app: window.app; screen: "screens/ExternalWorkScreen.qml" }
     }
-
     Component {
         id: summaryContent
-
-        SummaryWorkspaceView {
-            environment: window.app.summaryEnvironment
-        }
+        ScreenLoader { app: window.app; screen: "screens/SummaryScreen.qml" }
     }
-
     Component {
         id: reportsContent
-
-        AIReportsView {
-            model: window.app.aiReportsList
-            savePanel: window.app.aiReportsList.savePanel
-            sheetOpen: window.app.reportSheetPresenter !== null && window.app.reportSheetPresenter.sheet !== null
-        }
+        ScreenLoader { app: window.app; screen: "screens/ReportsScreen.qml" }
     }
-
     Component {
         id: estimatesContent
-
-        EstimatesView {
-            environment: window.app.estimates
-        }
+        ScreenLoader { app: window.app; screen: "screens/EstimatesScreen.qml" }
     }
-
     Component {
         id: rulesContent
-
-        ActivityRulesView {
-            model: window.app.activityRules
-        }
+        ScreenLoader { app: window.app; screen: "screens/RulesScreen.qml" }
     }
 
     // The splash, the sign-in screen or the shell, as the sign-in state says.
@@ -190,13 +125,7 @@ ApplicationWindow {
                 }
             }
             assistantPanel: Component {
-                ChatPanel {
-                    environment: window.app.assistantEnvironment
-                    pendingPrompt: window.app.mainWindowModel.pendingAIChatPrompt
-                    uiContext: window.app.mainWindowModel.navigation.assistantContext
-                    onCloseRequested: window.app.mainWindowModel.showAIChat = false
-                    onPendingPromptTaken: window.app.mainWindowModel.clearPendingAIChatPrompt()
-                }
+                ScreenLoader { app: window.app; screen: "screens/AssistantScreen.qml" }
             }
         }
     }

@@ -5,17 +5,13 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/Settings.h"
+#include "streamdeck/SnapshotFile.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerSettings.h"
 #include "timer/TotalsCalendar.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -139,32 +135,6 @@ Snapshot StreamDeckSnapshotService::makeSnapshot(const SnapshotBase &base) const
     totals.monthGap = totals.month - base.month.previous;
     return snapshot;
 }
-
-namespace {
-
-/// Writes beside the file and renames over it, so a reader sees the old or the new snapshot whole. Not
-/// flushed to the disk: the file is written again every second while a timer runs and at every start, and
-/// a flush each second cost the running program more than all its drawing.
-QString replaceSnapshotFile(const QString &path, const QByteArray &json)
-{
-    const QString partial = path + u".part"_s;
-    QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size()) {
-        const QString error = file.errorString();
-        file.close();
-        QFile::remove(partial);
-        return error;
-    }
-    file.close();
-    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString error = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partial);
-        return error;
-    }
-    return {};
-}
-
-} // namespace
 
 void StreamDeckSnapshotService::write(const Snapshot &snapshot)
 {

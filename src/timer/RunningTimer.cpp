@@ -140,6 +140,7 @@ void RunningTimer::adoptRunningEntry(TimeEntry &entry)
     // an idle stretch in progress, and the question would then offer less than the time away.
     const bool alreadyRunning = currentEntry() == &entry && isIdlePolling();
     setCurrentEntry(&entry);
+    closeOlderRunningEntries(entry);
     if (!alreadyRunning) {
         endActivityAndIdlePolling();
         beginTimerActivity();
@@ -201,6 +202,7 @@ std::optional<Decimal> RunningTimer::hourlyRateForNewEntry(const TaskItem &task)
 void RunningTimer::start(TaskItem &task, const QString &note)
 {
     const bool wasRunning = isRunning();
+    const TimeEntry *previous = currentEntry();
     if (wasRunning)
         capOrStopRunningEntryForSwitch(true);
     m_idleDetector->setIdleDetectedAt(std::nullopt);
@@ -220,6 +222,7 @@ void RunningTimer::start(TaskItem &task, const QString &note)
     TimeEntry *entry = m_core.modelContext().insert(made);
     m_localRun.begin(entry->id(), entry->startedAt(), *m_core.environment().clock, true);
     setCurrentEntry(entry);
+    closeOlderRunningEntries(*entry, previous);
 
     transitionActivityTracking(entry);
     endActivityAndIdlePolling();

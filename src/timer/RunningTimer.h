@@ -47,7 +47,8 @@ public:
     void setCurrentEntry(TimeEntry *entry);
     /// After a save of the store: notices that the shown entry was deleted elsewhere.
     void noticeCurrentEntryDeletion();
-    /// Makes a running server entry current and takes the running-timer resources for it.
+    /// Makes a running server entry current and takes the running-timer resources for it. Older
+    /// running entries of its user and workspace end where it began: one timer runs per person.
     void adoptRunningEntry(TimeEntry &entry);
     /// Lets go of the current entry and its resources (stopped or deleted on the server).
     void dropCurrentEntry();
@@ -105,6 +106,9 @@ Q_SIGNALS:
     void pendingStartSyncTasksChanged();
 
 private:
+    /// Ends every other running entry of `current`'s user and workspace that began before it, the
+    /// server's row read first (a stop made elsewhere wins); `spared` is being stopped already.
+    void closeOlderRunningEntries(const TimeEntry &current, const TimeEntry *spared = nullptr);
     void currentEntryDeleted();
     void setIdlePromptState(const std::optional<IdlePromptState> &state);
     void setLastStopped(TaskItem *task, double rawDuration, double finalDuration);

@@ -6,6 +6,7 @@
 #include "platform/store/ModelContext.h"
 #include "timer/TimerCore.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,4 +47,29 @@ void RunningTimer::resumeRunningEntryOf(const QUuid &userId, const std::optional
     adoptRunningEntry(*running.front());
     qCInfo(lcTimerEngine).noquote() << u"Resumed running entry %1 of the scope that returned"_s.arg(
         TimerLogText::id(running.front()->id()));
+}
+
+void RunningTimer::closeOlderRunningEntries(const TimeEntry &current, const TimeEntry *spared)
+{
+    // A running entry that is not current shows nowhere and uploads as running: left alone, the
+    // person would have two timers (one lost when a workspace switch or a late row put another
+    // first).
+    const std::optional<QUuid> userId = current.userId() ? current.userId() : m_core.currentUserId();
+    const std::optional<QUuid> workspaceId = current.workspaceId();
+    const QDateTime start = current.startedAt();
+    const std::vector<TimeEntry *> older = m_core.modelContext().fetch<TimeEntry>({
+        [&](const TimeEntry &entry) {
+            if (&entry == &current || &entry == spared || !entry.isRunning() || entry.startedAt() >= start)
+                return false;
+            if (entry.userId() && entry.userId() != userId)
+                return false;
+            return !workspaceId || !entry.workspaceId() || entry.workspaceId() == workspaceId;
+        },
+    });
+    for (TimeEntry *entry : older) {
+        qCInfo(lcTimerEngine).noquote()
+            << u"Running entry %1 is older than current entry %2: closing it"_s.arg(
+                   TimerLogText::shortId(entry->id()), TimerLogText::shortId(current.id()));
+        m_core.uploader().closeOvertakenEntry(*entry, start);
+    }
 }

@@ -233,10 +233,7 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                         u"[Realtime] ℹ️ Older running entry %1 does not replace running entry %2"_s.arg(
                             TimerLogText::shortId(entry->id()), TimerLogText::shortId(current->id())));
                 } else {
-                    // The timer this one overtakes ends where it began.
-                    TimeEntry *overtaken = m_core.runningTimer().currentEntry();
-                    if (overtaken && overtaken != entry && overtaken->isRunning())
-                        m_core.uploader().closeOvertakenEntry(*overtaken, entry->startedAt());
+                    // The timers this one overtakes end where it began (on adopting it).
                     const bool sameEntry = priorId == entry->id();
                     const bool sameStart = priorStart && *priorStart == entry->startedAt();
                     const bool wasRunning = priorId.has_value();
@@ -310,15 +307,25 @@ QCoro::Task<> ServerRowFollower::fetchAndUpsertRecentEntries(
     QElapsedTimer pulling;
     pulling.start();
     // Newest start last, so that of several running rows the newest ends up current.
-    std::optional<QList<RemoteTimeEntryRow>> rows
+    std::optional<AppliedPull> pulled
         = co_await applyPull(service->fetchRecentEntries(*userId, workspaceId, limit), *userId, labels, true);
-    if (!self || !rows)
+    if (!self || !pulled)
         co_return;
+    // The newest rows by start miss older entries changed since the last pull (while this device
+    // was closed, signed out or offline): those come by change from the mark on. Only the user's
+    // first pull here, with no mark yet, marks what it read as seen.
+    if (const std::optional<QDateTime> mark = changesSeenThrough(*userId)) {
+        co_await pullChangedSince(*userId, *mark);
+        if (!self)
+            co_return;
+    } else if (pulled->seenThrough.isValid()) {
+        markChangesSeen(*userId, pulled->seenThrough);
+    }
     const ModelContainer *container = m_core.modelContext().container();
     const QString storePath = container ? container->configuration().path : QString();
     const bool restored = RestoredStoreLookup::isPending(storePath);
     const bool lookedUp
-        = co_await dropEntriesDeletedElsewhere(std::move(agreed), std::move(*rows), limit, restored);
+        = co_await dropEntriesDeletedElsewhere(std::move(agreed), std::move(pulled->rows), limit, restored);
     if (!self)
         co_return;
     // The first pull of the scope is where the catch-up of deletes starts from; a launch that
@@ -347,10 +354,14 @@ QCoro::Task<> ServerRowFollower::pullChangedSince(QUuid userId, QDateTime since)
         co_return;
     const PullLabels labels {
         u"time entries changed during the outage"_s, u"Remote time-entry catch-up failed: %1"_s};
-    co_await applyPull(service->fetchEntriesChangedSince(userId, since), userId, labels, false);
+    const QPointer<ServerRowFollower> self(this);
+    const std::optional<AppliedPull> pulled
+        = co_await applyPull(service->fetchEntriesChangedSince(userId, since), userId, labels, false);
+    if (self && pulled && pulled->seenThrough.isValid())
+        markChangesSeen(userId, pulled->seenThrough);
 }
 
-QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPull(
+QCoro::Task<std::optional<ServerRowFollower::AppliedPull>> ServerRowFollower::applyPull(
     QCoro::Task<QList<RemoteTimeEntryRow>> pull, QUuid userId, PullLabels labels, bool reversed)
 {
     const QPointer<ServerRowFollower> self(this);
@@ -387,9 +398,7 @@ QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> ServerRowFollower::applyPu
         if (row.userId == userId && (!seenThrough.isValid() || seenThrough < row.updatedAt))
             seenThrough = row.updatedAt;
     }
-    if (seenThrough.isValid() && (!m_lastSeenChangeAt || *m_lastSeenChangeAt < seenThrough))
-        m_lastSeenChangeAt = seenThrough;
-    co_return rows;
+    co_return AppliedPull {std::move(rows), seenThrough};
 }
 
 bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId)

@@ -81,11 +81,24 @@ private:
         QString failed;
     };
 
+    /// The rows a pull applied, and the server time through which it saw every change.
+    struct AppliedPull {
+        QList<RemoteTimeEntryRow> rows;
+        QDateTime seenThrough;
+    };
+
+    /// Pulls the rows changed since `since` and moves the changes mark past them.
     QCoro::Task<> pullChangedSince(QUuid userId, QDateTime since);
     /// Awaits the pull and applies its rows (in reverse when asked) unless it failed or its scope
-    /// ended meanwhile. Answers the rows it applied, none when it applied nothing.
-    QCoro::Task<std::optional<QList<RemoteTimeEntryRow>>> applyPull(
+    /// ended meanwhile. Answers what it applied, nothing when it applied nothing.
+    QCoro::Task<std::optional<AppliedPull>> applyPull(
         QCoro::Task<QList<RemoteTimeEntryRow>> pull, QUuid userId, PullLabels labels, bool reversed);
+    /// Where the next catch-up of changed rows starts: this scope's mark, else the one stored for
+    /// the user by an earlier launch or sign-in; none before the user's first pull here.
+    std::optional<QDateTime> changesSeenThrough(const QUuid &userId) const;
+    /// Moves the changes mark forward (never back) and stores it for the user. Called only once
+    /// the rows it covers are merged and saved: a mark ahead of the store would skip them for good.
+    void markChangesSeen(const QUuid &userId, const QDateTime &at);
     /// The entries of the scope the server had, with nothing changed here since.
     QSet<QUuid> agreedEntries(const QUuid &userId, const std::optional<QUuid> &workspaceId) const;
     /// After a pull of the newest `limit` rows: an entry of `agreed` the pull's window should hold
@@ -140,7 +153,7 @@ private:
     void applyRealtimeBatch();
     QList<QueuedChange> m_realtimeQueue;
     bool m_realtimeBatchScheduled = false;
-    /// The latest change time of a row a pull read, where a catch-up pull starts.
+    /// The server time through which every change of the scope's user was merged here.
     std::optional<QDateTime> m_lastSeenChangeAt;
     /// When (on the server's clock) the deletes were last known: the scope's first pull, then each
     /// catch-up after an outage.

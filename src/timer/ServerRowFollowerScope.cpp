@@ -4,6 +4,8 @@
 
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/foundation/Settings.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
@@ -26,6 +28,8 @@ constexpr double startupTotalsMinimumInterval = 10;
 constexpr std::chrono::seconds reachabilityDebounce {2};
 constexpr double reachabilityThrottleSeconds = 15;
 constexpr int reachabilityUploadLimit = 10;
+/// Per user: the server time through which this device merged every change of the user's rows.
+const QString changesSeenThroughKey = QStringLiteral("timeEntryChangesSeenThrough");
 
 QString scopeKey(const QUuid &userId, const std::optional<QUuid> &workspaceId)
 {
@@ -127,7 +131,7 @@ void ServerRowFollower::catchUpAfterRejoin()
     const std::optional<QUuid> userId = m_core.currentUserId();
     if (!userId)
         return;
-    const std::optional<QDateTime> since = m_lastSeenChangeAt;
+    const std::optional<QDateTime> since = changesSeenThrough(*userId);
     qCInfo(lcTimerEngine).noquote() << u"Realtime rejoined: pulling the time entries changed since %1"_s.arg(
         since ? since->toString(Qt::ISODateWithMs) : u"the start"_s);
     BackgroundTask::start(this,
@@ -141,13 +145,37 @@ void ServerRowFollower::catchUpAfterRejoin()
 QCoro::Task<> ServerRowFollower::catchUpAfterOutage(QUuid userId, std::optional<QUuid> workspaceId)
 {
     const QPointer<ServerRowFollower> self(this);
-    if (m_lastSeenChangeAt)
-        co_await pullChangedSince(userId, *m_lastSeenChangeAt);
+    // From the stored mark too: a device launched offline has pulled nothing yet, and the rows
+    // changed while it was closed are as old as any.
+    if (const std::optional<QDateTime> mark = changesSeenThrough(userId))
+        co_await pullChangedSince(userId, *mark);
     else
         co_await fetchAndUpsertRecentEntries(userId, workspaceId, immediatePullLimit);
     // Changed rows do not show deletes.
     if (self)
         co_await catchUpDeletes(userId);
+}
+
+std::optional<QDateTime> ServerRowFollower::changesSeenThrough(const QUuid &userId) const
+{
+    if (m_lastSeenChangeAt)
+        return m_lastSeenChangeAt;
+    const Settings *settings = m_core.environment().settings;
+    const std::optional<QString> text
+        = settings ? settings->text(Settings::userKey(changesSeenThroughKey, userId)) : std::nullopt;
+    return text ? Iso8601::parse(*text) : std::nullopt;
+}
+
+void ServerRowFollower::markChangesSeen(const QUuid &userId, const QDateTime &at)
+{
+    // A pull of a scope that has ended since is dropped before it gets here.
+    if (m_core.currentUserId() != userId)
+        return;
+    if (const std::optional<QDateTime> mark = changesSeenThrough(userId); mark && *mark >= at)
+        return;
+    m_lastSeenChangeAt = at;
+    if (Settings *settings = m_core.environment().settings)
+        settings->setValue(Settings::userKey(changesSeenThroughKey, userId), Iso8601::withMilliseconds(at));
 }
 
 void ServerRowFollower::scheduleReachabilityRestore(std::optional<std::chrono::milliseconds> wait)

@@ -3,8 +3,9 @@
 // invoices ("1 overdue", invoiced and outstanding, the activity with the overdue invoice's two
 // notifications, "Send another" e-mailing a third, "Invoice" opening the sheet for it); archiving a
 // project through the screen reaches the backend; Ctrl+N opens the client editor on Clients (three
-// times, Escape between) and the new-task sheet on Tracking, one per press. A process of its own,
-// since the backend client is made once per process.
+// times, Escape between) and the new-task sheet on Tracking, one per press. The QML of a section is
+// read only when the section is first shown. A process of its own, since the backend client is made
+// once per process.
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
@@ -32,10 +33,15 @@
 #include "ui/tracking/sheets/NewTaskSheetModel.h"
 #include "ui/tracking/sheets/NewTaskSheetPresenter.h"
 
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
@@ -45,6 +51,35 @@ Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 using namespace Qt::StringLiterals;
 using AppWindowProbe::findItem;
 using AppWindowProbe::save;
+
+namespace {
+
+/// Every QML file the engine reads, in order.
+class QmlFilesRead : public QQmlAbstractUrlInterceptor {
+public:
+    QStringList files;
+
+    QUrl intercept(const QUrl &url, DataType type) override
+    {
+        if (type == QmlFile)
+            files.append(url.path());
+        return url;
+    }
+
+    /// The files read from any of `folders`.
+    QStringList from(const QStringList &folders) const
+    {
+        QStringList found;
+        for (const QString &file : files) {
+            if (std::any_of(folders.cbegin(), folders.cend(),
+                    [&](const QString &folder) { return file.contains(folder); }))
+                found.append(file);
+        }
+        return found;
+    }
+};
+
+} // namespace
 
 class TestClientsApp : public QObject {
     Q_OBJECT
@@ -62,6 +97,9 @@ private Q_SLOTS:
         }
         VeltoApp::configureApplication();
         VeltoApp app(demo.environment);
+        QmlFilesRead read;
+        app.scenes()->engine()->addUrlInterceptor(&read);
+        auto removeInterceptor = qScopeGuard([&] { app.scenes()->engine()->removeUrlInterceptor(&read); });
         startAndSignInDemo(app);
         if (QTest::currentTestFailed())
             return;
@@ -75,6 +113,15 @@ private Q_SLOTS:
         waitForSignInPullsToSettle(*app.authController());
         TimerEngine *timer = app.services()->timerEngine();
         QTRY_VERIFY_WITH_TIMEOUT(!timer->modelContext().fetch<Client>().empty(), 10000);
+        // Tracking shows; the other sections' views are not even compiled until first shown.
+        QTRY_VERIFY(findItem(main->contentItem(), u"taskList"_s));
+        QVERIFY(!read.from({u"/Velto/TrackingWorkspace/"_s}).isEmpty());
+        const QStringList otherSections {u"/Velto/Clients/ClientsView.qml"_s, u"/Velto/Invoices/home/"_s,
+            u"/Velto/Estimates/EstimatesView.qml"_s, u"/Velto/Rules/ActivityRulesView.qml"_s,
+            u"/Velto/Workspace/TeamView.qml"_s, u"/Velto/AIReports/AIReportsView.qml"_s,
+            u"/Velto/Reports/Summary/SummaryWorkspaceView.qml"_s,
+            u"/Velto/WorkManagement/ExternalWorkPanelView.qml"_s, u"/Velto/App/screens/"_s};
+        QVERIFY2(read.from(otherSections).isEmpty(), qPrintable(read.from(otherSections).join(u' ')));
         window->navigation()->select(u"Clients"_s);
         const auto currentScreen = [&]() -> ClientsViewModel * {
             QQuickItem *view = findItem(main->contentItem(), u"clientsView"_s);
@@ -82,6 +129,10 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(currentScreen() && !currentScreen()->visibleClients().empty(), 10000);
         QPointer<ClientsViewModel> screen = currentScreen();
+        QVERIFY(!read.from({u"/Velto/Clients/ClientsView.qml"_s}).isEmpty());
+        QCOMPARE(read.from(otherSections),
+            QStringList({u"/qt/qml/Velto/App/screens/ClientsScreen.qml"_s,
+                u"/qt/qml/Velto/Clients/ClientsView.qml"_s}));
         Client *northwind = screen->visibleClients().front();
         QCOMPARE(northwind->name(), u"Northwind Studio"_s);
 

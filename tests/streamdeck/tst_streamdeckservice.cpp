@@ -2,15 +2,21 @@
 // start, on notifications and every second while a timer runs.
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
+#include "streamdeck/SnapshotFile.h"
 #include "streamdeck/StreamDeckSnapshotService.h"
 #include "timer/TimerSettings.h"
 
 #include "TimerFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+
+#include <atomic>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -261,6 +267,60 @@ private Q_SLOTS:
         rig.fixture.notifications.post(AppNotificationName::timeEntriesChanged);
         QTRY_COMPARE(rig.json()[u"totals"_s][u"week"_s].toDouble(), 600.0);
         QCOMPARE(rig.service->base()->weekStartDay, qint64(0));
+    }
+
+    // Replaced every second while a plug-in may be reading it: each read is one whole document, a
+    // reader that opened the old file keeps it, and nothing is left beside it.
+    void replacementKeepsEveryReadWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"stream-deck-snapshot.json"_s);
+        const auto document = [](int i) {
+            // Sizes differ run to run, so a write in place would leave a longer tail or a cut one.
+            return QJsonDocument(QJsonObject {{u"n"_s, i}, {u"pad"_s, QString(i % 3 * 700, u'x')}})
+                .toJson(QJsonDocument::Compact);
+        };
+        QVERIFY(replaceSnapshotFile(path, document(0)).isEmpty());
+        QFile held(path);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        const auto inode = [](const QString &file) {
+            struct stat info { };
+            return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+        const auto first = inode(path);
+
+        std::atomic<bool> writing {true};
+        std::atomic<int> reads {0};
+        QStringList torn;
+        std::unique_ptr<QThread> reader(QThread::create([&] {
+            while (writing.load()) {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    torn.append(u"missing"_s);
+                    continue;
+                }
+                const QByteArray bytes = file.readAll();
+                QJsonParseError error {};
+                const QJsonObject read = QJsonDocument::fromJson(bytes, &error).object();
+                if (error.error != QJsonParseError::NoError || bytes != document(read[u"n"_s].toInt()))
+                    torn.append(QString::fromUtf8(bytes.left(60)));
+                ++reads;
+            }
+        }));
+        reader->start();
+        for (int i = 1; i <= 400; ++i)
+            QVERIFY(replaceSnapshotFile(path, document(i)).isEmpty());
+        QTRY_VERIFY(reads.load() > 50);
+        writing = false;
+        reader->wait();
+        QVERIFY2(torn.isEmpty(), qPrintable(torn.mid(0, 3).join(u" | "_s)));
+
+        QCOMPARE(held.readAll(), document(0));
+        QVERIFY(inode(path) != first);
+        QFile last(path);
+        QVERIFY(last.open(QIODevice::ReadOnly));
+        QCOMPARE(last.readAll(), document(400));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"stream-deck-snapshot.json"_s});
     }
 
     void failedWriteIsLoggedAndTheNextRefreshWrites()

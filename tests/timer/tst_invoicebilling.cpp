@@ -47,7 +47,7 @@ class InvoiceBillingTest : public QObject {
     QJsonObject serverRow(const QUuid &id)
     {
         const QJsonArray rows = awaitBlocking(m_laptop.client->from(u"time_entries"_s)
-                                                  .select(u"id,billing_status,invoice_id,note"_s)
+                                                  .select(u"id,billing_status,is_billable,invoice_id,note"_s)
                                                   .eq(u"id"_s, id)
                                                   .executeArray());
         return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
@@ -178,6 +178,49 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"billing_status"_s).toString(), u"invoiced"_s);
         QCOMPARE(row.value(u"invoice_id"_s).toString().toLower(), UuidText::lower(*invoice->supabaseId()));
         QCOMPARE(stale->billingStatusRaw(), u"invoiced"_s);
+    }
+
+    // The laptop made billed time not billable; the desk heard of it, then recorded the invoice's
+    // payment. The payment is the later change: the time ends billable and paid on all three.
+    void aPaymentAfterTheTimeWasMadeNonBillableBillsIt()
+    {
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        NewInvoiceDraft draft;
+        draft.workspaceId = m_workspace;
+        draft.clientSupabaseId = QUuid::createUuid();
+        draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
+        draft.currency = u"USD"_s;
+        draft.timeEntryIds = {id};
+        Invoice *invoice = NewInvoiceSave::save(
+            m_desk->f.context(), m_desk->f.settings, draft, QDateTime::currentDateTimeUtc());
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+
+        ProxiedDevice laptop(*m_backend);
+        laptop.signIn(u"ann@example.com"_s);
+        laptop.engine().setCurrentUserId(m_user);
+        laptop.engine().setCurrentWorkspaceId(m_workspace);
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        TimeEntry *copy = laptop.stored(id);
+        QVERIFY(copy);
+        copy->setBillable(false);
+        copy->setBillingStatus(BillingStatus::NonBillable);
+        copy->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        copy->setNeedsSync(true);
+        laptop.f.context().save(u"edit"_s);
+        awaitBlocking(laptop.engine().pushUnsyncedEntries(10));
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QVERIFY(!entry->isBillable());
+
+        awaitBlocking(invoices->markTimeEntriesPaid(*invoice));
+        const QJsonObject row = serverRow(id);
+        QCOMPARE(row.value(u"billing_status"_s).toString(), u"paid"_s);
+        QCOMPARE(row.value(u"is_billable"_s).toBool(), true);
+        QVERIFY(entry->isBillable() && !entry->needsSync());
+        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(copy->billingStatus(), BillingStatus::Paid);
+        QVERIFY(copy->isBillable());
     }
 };
 

@@ -1,11 +1,13 @@
 // Changes made on another device while this one's realtime connection was down arrive once the
-// channel joins again, without waiting for a network change to be reported; clients, projects and
-// tasks, which have no channel, catch up when the network returns, realtime rejoins or a while passed.
+// channel joins again, without waiting for a network change to be reported, and those made while it
+// was closed when it next reaches the server; clients, projects and tasks, which have no channel,
+// catch up when the network returns, realtime rejoins or a while passed.
 #include "ProxiedDevice.h"
 
 #include "app/TaxonomyCatchUp.h"
 #include "models/Client.h"
 #include "models/Project.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/TaxonomySyncService.h"
@@ -141,6 +143,51 @@ private Q_SLOTS:
         QVERIFY(!m_desk->stored(added));
         m_desk->f.advance(15);
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(added), 5000);
+    }
+
+    // An old entry edited elsewhere while this device was closed: launched offline, the device pulls
+    // nothing until the network returns, and the newest rows by start do not hold that entry. The
+    // catch-up starts from where the last launch left, so the edit arrives.
+    void anOldEntryEditedWhileClosedArrivesWhenTheNetworkReturns()
+    {
+        // More than a catch-up reads by start, so the oldest lies outside its window.
+        constexpr int historyRows = 520;
+        const QDateTime first = QDateTime::currentDateTimeUtc().addDays(-60);
+        QJsonArray rows;
+        for (int i = 0; i < historyRows; ++i) {
+            const QDateTime start = first.addSecs(qint64(i) * 3600);
+            rows.append(QJsonObject {{u"id"_s, UuidText::upper(QUuid::createUuid())},
+                {u"user_id"_s, UuidText::upper(m_user)}, {u"started_at"_s, Iso8601::withMilliseconds(start)},
+                {u"ended_at"_s, Iso8601::withMilliseconds(start.addSecs(1800))},
+                {u"duration_seconds"_s, 1800}, {u"is_billable"_s, true},
+                {u"billing_status"_s, u"unbilled"_s}});
+        }
+        const QUuid oldest = QUuid::fromString(rows.first().toObject().value(u"id"_s).toString());
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).insert(rows).execute());
+        engine().startRealtimeSync(m_user, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(oldest), 5000);
+
+        // Closed; the laptop edits the oldest entry; launched again without a network.
+        m_desk->f.engine.reset();
+        m_desk->proxy.pause();
+        m_desk->network.report(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->sync->isOnline(), 5000);
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s)
+                          .update(QJsonObject {{u"note"_s, u"edited on the laptop"_s}})
+                          .eq(u"id"_s, oldest)
+                          .execute());
+        m_desk->f.makeEngine().setTimeEntrySyncService(m_desk->sync.get());
+        engine().startRealtimeSync(m_user, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QCOMPARE(m_desk->stored(oldest)->note(), QString());
+
+        m_desk->proxy.resume();
+        m_desk->network.report(true);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isOnline(), 5000);
+        m_desk->f.advance(3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->stored(oldest)->note(), u"edited on the laptop"_s, 5000);
+        QVERIFY(!m_desk->stored(oldest)->needsSync());
     }
 
     void taxonomyCatchesUpOnItsTriggers_data()

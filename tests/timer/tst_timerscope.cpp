@@ -154,6 +154,53 @@ private Q_SLOTS:
         QVERIFY(m_device->stored(id)->isRunning());
     }
 
+    // The laptop's timer runs; it switches workspace, and the desk's newer timer in the first one
+    // arrives meanwhile. Back in the workspace, only one timer runs: the laptop's ends where the
+    // desk's began, here and on the server.
+    void anOlderTimerLeftRunningEndsWhenItsScopeReturns()
+    {
+        const QUuid workspace = seedAccount(u"ann@example.com"_s, false);
+        const QUuid otherWorkspace = seedAccount(u"ann@example.com"_s, false);
+        const TimeEntrySyncTestBackend::Account desk = m_backend->signIn(u"ann@example.com"_s);
+        const QUuid ann = m_device->signIn(u"ann@example.com"_s);
+        const auto startScope = [this](const SessionScope &scope) {
+            engine().startRealtimeSync(scope);
+            QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        };
+        startScope(SessionScope(ann, workspace));
+        engine().start(*m_device->f.addTask(u"Layout"_s));
+        const QUuid own = engine().currentEntryId();
+        m_device->f.advance(1);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        const auto runningRows = [&desk] {
+            return awaitBlocking(desk.client->from(u"time_entries"_s)
+                                     .select(u"id"_s)
+                                     .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
+                                     .executeArray());
+        };
+        QCOMPARE(runningRows().size(), 1);
+
+        m_device->f.advance(120);
+        const QUuid newer = QUuid::createUuid();
+        const QDateTime newerStart = m_device->f.clock.now();
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(newer, ann, newerStart, std::nullopt);
+        row.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
+        TimeEntrySyncTestBackend::upsertRow(*desk.client, row);
+        const QJsonArray written
+            = awaitBlocking(desk.client->from(u"time_entries"_s).select().eq(u"id"_s, newer).executeArray());
+        startScope(SessionScope(ann, otherWorkspace));
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(written.first().toObject()))));
+        m_device->f.advance(60);
+        startScope(SessionScope(ann, workspace));
+
+        QCOMPARE(engine().currentEntryId(), newer);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_device->stored(own)->isRunning(), 5000);
+        QCOMPARE(*m_device->stored(own)->endedAt(), newerStart);
+        QTRY_COMPARE_WITH_TIMEOUT(runningRows().size(), 1, 5000);
+        QCOMPARE(QUuid(runningRows().first().toObject().value(u"id"_s).toString()), newer);
+    }
+
     void rowOfAnotherUserIsNeverMerged_data()
     {
         QTest::addColumn<bool>("signedIn");

@@ -13,7 +13,7 @@ class ModelContext;
 namespace InvoiceBilling {
 
 /// Sets the status of the stored entries with these ids (ids not stored are skipped); returns how
-/// many changed. Does not save.
+/// many changed. Invoiced and paid also make the time billable. Does not save.
 int markEntries(
     ModelContext &context, const QList<QUuid> &entryIds, BillingStatus status, const QDateTime &now);
 

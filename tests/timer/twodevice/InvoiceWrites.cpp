@@ -65,12 +65,15 @@ void TwoDeviceRun::learnBilling(int d, const QMap<QUuid, QJsonObject> &before)
 {
     const QMap<QUuid, QJsonObject> after
         = SyncSnapshot::ofStore(device(d).context()).records(SyncModel::Kind::Entry);
+    // Billing time makes it billable as well.
     for (auto it = before.begin(); it != before.end(); ++it) {
-        const QJsonValue now = after.value(it.key()).value(u"billing_status"_s);
-        if (now.isUndefined() || now == it->value(u"billing_status"_s))
-            continue;
-        if (SyncModel::Record *record = m_model->entry(it.key()))
-            m_model->write(*record, d, u"billing_status"_s, now, *it);
+        for (const QString &field : {u"billing_status"_s, u"is_billable"_s}) {
+            const QJsonValue now = after.value(it.key()).value(field);
+            if (now.isUndefined() || now == it->value(field))
+                continue;
+            if (SyncModel::Record *record = m_model->entry(it.key()))
+                m_model->write(*record, d, field, now, *it);
+        }
     }
 }
 

@@ -87,16 +87,42 @@ Rectangle {
             }
 
             PlainText {
+                id: cardClock
                 objectName: "cardClock"
                 text: root.clockText
-                font.pixelSize: 38
-                // Steps down rather than be cut where the column is narrow or the hours many.
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 20
+                font.pixelSize: clockFit.fontInfo.pixelSize
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 font.weight: Font.DemiBold
                 color: root.mainText
+
+                // Steps down rather than be cut where the column is narrow or the hours many. Fitted
+                // on the clock's shape with its widest digit, so the fit runs when the hours gain a
+                // digit or the column's width changes, not on every second, and the size holds still
+                // while the digits change.
+                PlainText {
+                    id: clockFit
+                    visible: false
+                    width: cardClock.width
+                    text: root.clockText.replace(/[0-9]/g, clockDigits.widest)
+                    font.pixelSize: 38
+                    font.weight: Font.DemiBold
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 20
+                }
+
+                FontMetrics {
+                    id: clockDigits
+                    font: clockFit.font
+                    readonly property string widest: {
+                        let best = "0";
+                        for (const digit of "123456789") {
+                            if (advanceWidth(digit) > advanceWidth(best))
+                                best = digit;
+                        }
+                        return font.pixelSize > 0 ? best : "0";
+                    }
+                }
             }
 
             Item { Layout.fillWidth: true }

@@ -11,25 +11,34 @@ Item {
     readonly property color tint: HexColor.fromHex(colorHex)
     readonly property var strengths: dark ? [0.3, 0.12, 0.03] : [0.55, 0.28, 0.08]
 
-    Canvas {
-        id: canvas
-        anchors.fill: parent
-        onPaint: {
-            const ctx = getContext("2d");
-            ctx.reset();
-            const gradient = ctx.createRadialGradient(0, height, 0, 0, height, 0.9 * height);
-            for (let i = 0; i < 3; ++i)
-                gradient.addColorStop(i / 3, Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.strengths[i]));
-            gradient.addColorStop(1, Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0));
-            ctx.fillStyle = gradient;
-            ctx.fillRect(0, 0, width, height);
-        }
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        Connections {
-            target: root
-            function onTintChanged() { canvas.requestPaint(); }
-            function onDarkChanged() { canvas.requestPaint(); }
+    // Made only while shown: a hidden canvas still keeps its picture. The light has no edges, so it
+    // is painted at a quarter of the size and drawn scaled up (a sixteenth of the memory).
+    Loader {
+        active: root.visible
+        sourceComponent: Canvas {
+            id: canvas
+            width: Math.ceil(root.width / 4)
+            height: Math.ceil(root.height / 4)
+            scale: 4
+            transformOrigin: Item.TopLeft
+            smooth: true
+            onPaint: {
+                const ctx = getContext("2d");
+                ctx.reset();
+                const gradient = ctx.createRadialGradient(0, height, 0, 0, height, 0.9 * height);
+                for (let i = 0; i < 3; ++i)
+                    gradient.addColorStop(i / 3, Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.strengths[i]));
+                gradient.addColorStop(1, Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0));
+                ctx.fillStyle = gradient;
+                ctx.fillRect(0, 0, width, height);
+            }
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+            Connections {
+                target: root
+                function onTintChanged() { canvas.requestPaint(); }
+                function onDarkChanged() { canvas.requestPaint(); }
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "ui/clients/EditorEnvironment.h"
 
 #include <QClipboard>
+#include <QFont>
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -206,6 +207,38 @@ private Q_SLOTS:
 
         s.f.timer.engine->stop();
         QCOMPARE(entry->note(), u"Reviewed logo files\nand icons"_s);
+    }
+
+    // Where the column is narrow the running clock steps its font down to fit, and keeps that
+    // size while the seconds change; an hour's extra digit fits it again.
+    void runningClockFitsANarrowColumnAndHoldsItsSize()
+    {
+        Scene s(true);
+        s.f.signIn();
+        s.addTasks();
+        QVERIFY(s.show(248));
+        s.f.model->toggleTimerFromRow(1);
+        s.f.timer.advance(99 * 3600 + 59 * 60 + 58);
+        QTRY_VERIFY(s.item(u"cardClock"_s));
+        QQuickItem *clock = s.item(u"cardClock"_s);
+        const auto pixelSize = [clock] { return clock->property("font").value<QFont>().pixelSize(); };
+        const auto fits
+            = [clock] { return clock->property("contentWidth").toReal() <= clock->width() + 0.5; };
+
+        QTRY_COMPARE(clock->property("text").toString(), u"99:59:58"_s);
+        const int twoDigitHours = pixelSize();
+        QVERIFY2(twoDigitHours < 38 && twoDigitHours >= 20, qPrintable(QString::number(twoDigitHours)));
+        QVERIFY(fits());
+        s.f.timer.advance(1);
+        QTRY_COMPARE(clock->property("text").toString(), u"99:59:59"_s);
+        QCOMPARE(pixelSize(), twoDigitHours);
+
+        s.f.timer.advance(1);
+        QTRY_COMPARE(clock->property("text").toString(), u"100:00:00"_s);
+        QTRY_VERIFY(pixelSize() < twoDigitHours);
+        QVERIFY2(fits(),
+            qPrintable(u"%1 in %2"_s.arg(clock->property("contentWidth").toReal()).arg(clock->width())));
+        s.save(u"running-narrow"_s, true);
     }
 
     void narrowPaneStillReadsEachRow()

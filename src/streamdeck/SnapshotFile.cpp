@@ -1,0 +1,64 @@
+#include "streamdeck/SnapshotFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString snapshotFileError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+/// Swaps the two names in one step. On ext4 this starts no disk write, where renaming over the old
+/// file starts the new one's writeback at once (it guards files replaced by rename against a crash):
+/// written every second while a timer runs, that writeback was the running program's largest cost.
+/// False where the file system cannot swap names, or the old file is missing.
+bool exchangeSnapshotFiles(const QByteArray &from, const QByteArray &to)
+{
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    return false;
+#endif
+}
+
+} // namespace
+
+QString replaceSnapshotFile(const QString &path, const QByteArray &contents)
+{
+    const QString partialPath = path + u".part"_s;
+    const QByteArray partial = QFile::encodeName(partialPath);
+    const QByteArray target = QFile::encodeName(path);
+    QFile file(partialPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) {
+        const QString error = file.errorString();
+        file.close();
+        QFile::remove(partialPath);
+        return error;
+    }
+    file.close();
+    // Not flushed to the disk either: the file is written again every second while a timer runs and
+    // at every start, and a flush each second cost more than all the program's drawing.
+    if (exchangeSnapshotFiles(partial, target)) {
+        // The old contents, now under the partial name; a reader that opened them keeps them.
+        ::unlink(partial.constData());
+        return {};
+    }
+    if (::rename(partial.constData(), target.constData()) != 0) {
+        const QString error = snapshotFileError();
+        QFile::remove(partialPath);
+        return error;
+    }
+    return {};
+}
