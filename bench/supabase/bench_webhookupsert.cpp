@@ -12,6 +12,7 @@
 #include "support/Median.h"
 #include "support/RatioReporter.h"
 #include "support/TableRow.h"
+#include "support/ThreadTimes.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -83,17 +84,49 @@ struct UpsertBench {
 
 UpsertBench *bench = nullptr;
 
+/// Where one side's timed calls went, summed over its batches.
+struct SideSplit {
+    qint64 calls = 0;
+    qint64 wallNs = 0;
+    ThreadTimes spent;
+
+    void add(qint64 count, qint64 ns, const ThreadTimes &batch)
+    {
+        calls += count;
+        wallNs += ns;
+        for (auto it = batch.byName.cbegin(); it != batch.byName.cend(); ++it) {
+            spent.byName[it.key()].onCpuNs += it->onCpuNs;
+            spent.byName[it.key()].waitingNs += it->waitingNs;
+        }
+    }
+
+    void print(const char *side) const
+    {
+        const auto perCall = [this](qint64 ns) { return double(ns) / double(calls) / 1000.0; };
+        std::printf("%s: %.0f us a call", side, perCall(wallNs));
+        for (auto it = spent.byName.cbegin(); it != spent.byName.cend(); ++it)
+            std::printf("; %s %.0f us on cpu, %.0f us waiting", qPrintable(it.key()), perCall(it->onCpuNs),
+                perCall(it->waitingNs));
+        std::printf("\n");
+    }
+};
+SideSplit splitWith;
+SideSplit splitWithout;
+
 /// `count` starts, timed to their answers. The delivery's thread then finishes what they left it,
 /// untimed, so one side's backlog does not fall into the other side's batch.
 double timeStarts(const QString &workspace, int count)
 {
+    const ThreadTimes before = ThreadTimes::now();
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < count; ++i)
         bench->start(workspace);
-    const auto elapsed = double(clock.nsecsElapsed());
+    const qint64 elapsed = clock.nsecsElapsed();
+    (workspace == bench->workspaceWithHooks ? splitWith : splitWithout)
+        .add(count, elapsed, ThreadTimes::now().since(before));
     bench->backend->webhooks().writeAttempts();
-    return elapsed;
+    return double(elapsed);
 }
 
 /// Each round times `batch` starts without hooks and `batch` with, the first of the two taking turns.
@@ -157,6 +190,8 @@ int main(int argc, char **argv)
         std::printf("upsert_time_entry starting a timer, 20 active hooks / none: %.2f x (median of 21 paired "
                     "rounds; budget 1.2 x)\n",
             ratio);
+        splitWith.print("20 hooks");
+        splitWithout.print("no hooks");
         printTableRow("start a timer with 20 active webhooks (upsert_time_entry)",
             figure(with * 1000, 2, "ms"), figure(without * 1000, 2, "ms"), times(ratio, 2), "1.2 x");
     }

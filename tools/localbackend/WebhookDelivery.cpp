@@ -6,11 +6,31 @@
 
 #include <exception>
 
+#if defined(Q_OS_LINUX)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace localbackend {
 
 namespace {
+
+/// Lets the thread that answers requests go first whenever both want a processor: on a busy
+/// machine a process's threads share one slice, and delivery can always follow a moment later.
+/// The network threads the delivery starts inherit it.
+void yieldToAnsweringThread()
+{
+#if defined(Q_OS_LINUX)
+    // Linux ignores Qt's thread priorities under the normal policy; the thread's own nice value
+    // weighs it against the process's other threads. 10, not 19: at 19 a busy machine starved the
+    // sends past their time limit.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+#else
+    QThread::currentThread()->setPriority(QThread::LowestPriority);
+#endif
+}
 
 bool webhookHasValue(const QJsonObject &row, const QString &key)
 {
@@ -23,8 +43,10 @@ bool webhookHasValue(const QJsonObject &row, const QString &key)
 WebhookDelivery::WebhookDelivery()
     : m_worker(new WebhookDeliveryWorker)
 {
+    m_thread.setObjectName(u"webhooks"_s); // the thread's name in the system's tools
     m_worker->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    QObject::connect(&m_thread, &QThread::started, &m_thread, yieldToAnsweringThread, Qt::DirectConnection);
     m_thread.start();
 }
 
