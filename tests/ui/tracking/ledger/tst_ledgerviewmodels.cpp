@@ -286,8 +286,9 @@ private Q_SLOTS:
         LedgerFixture f;
         TrackingLedgerModel &model = f.make();
         TaskItem *build = f.task(u"Build"_s);
-        TimeEntry *forgotten = f.entry({.start = f.at(8, 0), .seconds = std::nullopt, .task = build});
         f.timer.engine->start(*build);
+        // Arrives after the start (a start ends the person's older running entries).
+        TimeEntry *forgotten = f.entry({.start = f.at(8, 0), .seconds = std::nullopt, .task = build});
         f.timer.advance(600);
         TrackingLedgerViewModel viewModel(model);
         model.appear();
