@@ -67,6 +67,32 @@ class InvoiceBillingTest : public QObject {
         return entry;
     }
 
+    /// An invoice of the given entries saved on the desk (not yet uploaded).
+    Invoice *deskInvoiceOf(const QList<QUuid> &entryIds, const QString &prefix = {})
+    {
+        NewInvoiceDraft draft;
+        draft.workspaceId = m_workspace;
+        draft.clientSupabaseId = QUuid::createUuid();
+        if (!prefix.isEmpty())
+            draft.invoicePrefix = prefix;
+        draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
+        draft.currency = u"USD"_s;
+        draft.timeEntryIds = entryIds;
+        return NewInvoiceSave::save(
+            m_desk->f.context(), m_desk->f.settings, draft, QDateTime::currentDateTimeUtc());
+    }
+
+    /// A second device of the same person, caught up with the server.
+    std::unique_ptr<ProxiedDevice> caughtUpLaptop()
+    {
+        auto laptop = std::make_unique<ProxiedDevice>(*m_backend);
+        laptop->signIn(u"ann@example.com"_s);
+        laptop->engine().setCurrentUserId(m_user);
+        laptop->engine().setCurrentWorkspaceId(m_workspace);
+        awaitBlocking(laptop->engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        return laptop;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -96,15 +122,7 @@ private Q_SLOTS:
 
         // Saved offline: marked here, pending.
         m_desk->proxy.pause();
-        NewInvoiceDraft draft;
-        draft.workspaceId = m_workspace;
-        draft.clientSupabaseId = QUuid::createUuid();
-        draft.invoicePrefix = u"INV-"_s;
-        draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
-        draft.currency = u"USD"_s;
-        draft.timeEntryIds = {first->id(), second->id()};
-        Invoice *invoice = NewInvoiceSave::save(
-            m_desk->f.context(), m_desk->f.settings, draft, QDateTime::currentDateTimeUtc());
+        Invoice *invoice = deskInvoiceOf({first->id(), second->id()}, u"INV-"_s);
         QCOMPARE(first->billingStatusRaw(), u"invoiced"_s);
         QVERIFY(first->needsSync());
 
@@ -146,23 +164,13 @@ private Q_SLOTS:
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         // The laptop holds the row as it was before the billing.
-        ProxiedDevice laptop(*m_backend);
-        laptop.signIn(u"ann@example.com"_s);
-        laptop.engine().setCurrentUserId(m_user);
-        laptop.engine().setCurrentWorkspaceId(m_workspace);
-        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
         TimeEntry *stale = laptop.stored(id);
         QVERIFY(stale);
 
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        NewInvoiceDraft draft;
-        draft.workspaceId = m_workspace;
-        draft.clientSupabaseId = QUuid::createUuid();
-        draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
-        draft.currency = u"USD"_s;
-        draft.timeEntryIds = {id};
-        Invoice *invoice = NewInvoiceSave::save(
-            m_desk->f.context(), m_desk->f.settings, draft, QDateTime::currentDateTimeUtc());
+        Invoice *invoice = deskInvoiceOf({id});
         awaitBlocking(invoices->pushLocalInvoice(*invoice));
         QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
 
@@ -187,21 +195,11 @@ private Q_SLOTS:
         TimeEntry *entry = uploadedEntry(1);
         const QUuid id = entry->id();
         auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
-        NewInvoiceDraft draft;
-        draft.workspaceId = m_workspace;
-        draft.clientSupabaseId = QUuid::createUuid();
-        draft.issuedAt = draft.dueAt = QDateTime::currentDateTimeUtc();
-        draft.currency = u"USD"_s;
-        draft.timeEntryIds = {id};
-        Invoice *invoice = NewInvoiceSave::save(
-            m_desk->f.context(), m_desk->f.settings, draft, QDateTime::currentDateTimeUtc());
+        Invoice *invoice = deskInvoiceOf({id});
         awaitBlocking(invoices->pushLocalInvoice(*invoice));
 
-        ProxiedDevice laptop(*m_backend);
-        laptop.signIn(u"ann@example.com"_s);
-        laptop.engine().setCurrentUserId(m_user);
-        laptop.engine().setCurrentWorkspaceId(m_workspace);
-        awaitBlocking(laptop.engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
         TimeEntry *copy = laptop.stored(id);
         QVERIFY(copy);
         copy->setBillable(false);

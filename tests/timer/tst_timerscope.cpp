@@ -35,6 +35,13 @@ class TimerScopeTest : public QObject {
         return workspace;
     }
 
+    /// Starts the scope's realtime sync and waits for its start-up catch-up.
+    void startScope(const SessionScope &scope)
+    {
+        engine().startRealtimeSync(scope);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -103,10 +110,6 @@ private Q_SLOTS:
         const QUuid bobWorkspace = seedAccount(u"bob@example.com"_s, false);
         const TimeEntrySyncTestBackend::Account annElsewhere = m_backend->signIn(u"ann@example.com"_s);
         const QUuid ann = m_device->signIn(u"ann@example.com"_s);
-        const auto startScope = [this](const SessionScope &scope) {
-            engine().startRealtimeSync(scope);
-            QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
-        };
         startScope(SessionScope(ann, annWorkspace));
         TaskItem *task = m_device->f.addTask(u"Layout"_s);
         task->setSupabaseId(std::nullopt);
@@ -163,10 +166,6 @@ private Q_SLOTS:
         const QUuid otherWorkspace = seedAccount(u"ann@example.com"_s, false);
         const TimeEntrySyncTestBackend::Account desk = m_backend->signIn(u"ann@example.com"_s);
         const QUuid ann = m_device->signIn(u"ann@example.com"_s);
-        const auto startScope = [this](const SessionScope &scope) {
-            engine().startRealtimeSync(scope);
-            QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
-        };
         startScope(SessionScope(ann, workspace));
         engine().start(*m_device->f.addTask(u"Layout"_s));
         const QUuid own = engine().currentEntryId();
