@@ -162,8 +162,9 @@ private Q_SLOTS:
         QVERIFY(KitViewFixture::item(*view, u"unmappedCallout"_s)->isVisible());
         QVERIFY(KitViewFixture::item(*view, u"mappingCardLinear"_s)->isVisible());
         QVERIFY(KitViewFixture::item(*view, u"connectHint"_s));
-        // The hovered day's card.
-        page->hoverPulseDay(f->auth.clock().now().date().toString(Qt::ISODate), true);
+        // The hovered day's card, on the day of the Copy entry: "today" has no hours in the first
+        // ninety minutes after midnight.
+        page->hoverPulseDay(f->auth.clock().now().addSecs(-5400).date().toString(Qt::ISODate), true);
         QTRY_VERIFY(KitViewFixture::item(*view, u"pulseHoverCard"_s)->isVisible());
         KitViewFixture::save(*view, u"project-owner-%1.png"_s.arg(scheme(dark)));
     }
