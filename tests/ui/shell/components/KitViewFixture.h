@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,8 +70,22 @@ public:
 
     static void click(QQuickView &view, QQuickItem *item)
     {
+        waitForSettledPosition(view, *item);
         QTest::mouseClick(&view, Qt::LeftButton, {},
             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+    /// Layouts move items at the next frame's polish, so a click aimed before it lands where the item
+    /// was: renders frames until the item stays put.
+    static void waitForSettledPosition(QQuickView &view, const QQuickItem &item)
+    {
+        for (int frame = 0; frame < 10; ++frame) {
+            const QPointF before = item.mapToScene(QPointF(0, 0));
+            QSignalSpy swapped(&view, &QQuickWindow::frameSwapped);
+            view.update();
+            if (!swapped.wait(2000) || item.mapToScene(QPointF(0, 0)) == before)
+                return;
+        }
     }
 
     /// Types `text` into the focused item, one key at a time.
