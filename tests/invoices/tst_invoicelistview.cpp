@@ -231,7 +231,10 @@ private Q_SLOTS:
         const QString id = list->rows()->data(first, InvoiceListRows::InvoiceIdRole).toString();
         QQuickItem *row = nullptr;
         QTRY_VERIFY((row = KitViewFixture::item(*view, u"invoiceRow-"_s + id)));
+        // The filtered rows are laid out at the next frame; until then the new row takes no focus.
+        KitViewFixture::waitForSettledPosition(*view, *row);
         row->forceActiveFocus();
+        QVERIFY(row->hasActiveFocus());
         QTest::keyClick(view.get(), Qt::Key_Return);
         QCOMPARE(list->selectedInvoiceId(), id);
         QQuickItem *detail = nullptr;
