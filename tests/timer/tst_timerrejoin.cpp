@@ -38,6 +38,22 @@ private:
             *m_laptop.client, TimeEntrySyncTestBackend::rowParameters(id, m_user, start, end));
     }
 
+    /// The desk signed in to the workspace: its clients, projects and tasks pulled, its entries
+    /// followed.
+    std::unique_ptr<TaxonomySyncService> followWorkspace(const QUuid &workspace)
+    {
+        TimerFixture &f = m_desk->f;
+        auto taxonomy
+            = std::make_unique<TaxonomySyncService>(*m_desk->client, f.context(), f.notifications, f.clock);
+        taxonomy->setWorkspaceId(workspace);
+        taxonomy->setSessionScope(SessionScope(m_user, workspace));
+        engine().setCurrentUserId(m_user);
+        engine().setCurrentWorkspaceId(workspace);
+        engine().startRealtimeSync(m_user, workspace);
+        awaitBlocking(taxonomy->sync());
+        return taxonomy;
+    }
+
     /// A row of a client, project or task of the workspace, written on the laptop.
     void laptopInserts(const QString &table, const QUuid &workspace, QJsonObject row)
     {
@@ -240,13 +256,8 @@ private Q_SLOTS:
         writeEntry(before, u"first"_s);
 
         TimerFixture &f = m_desk->f;
-        TaxonomySyncService taxonomy(*m_desk->client, f.context(), f.notifications, f.clock);
-        taxonomy.setWorkspaceId(workspace);
-        taxonomy.setSessionScope(SessionScope(m_user, workspace));
-        engine().setCurrentUserId(m_user);
-        engine().setCurrentWorkspaceId(workspace);
-        engine().startRealtimeSync(m_user, workspace);
-        awaitBlocking(taxonomy.sync());
+        const std::unique_ptr<TaxonomySyncService> taxonomyService = followWorkspace(workspace);
+        TaxonomySyncService &taxonomy = *taxonomyService;
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(entryId) && m_desk->stored(entryId)->task(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
@@ -303,13 +314,8 @@ private Q_SLOTS:
             {{u"id"_s, UuidText::upper(projectId)}, {u"client_id"_s, UuidText::upper(clientId)},
                 {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#336699"_s}});
         TimerFixture &f = m_desk->f;
-        TaxonomySyncService taxonomy(*m_desk->client, f.context(), f.notifications, f.clock);
-        taxonomy.setWorkspaceId(workspace);
-        taxonomy.setSessionScope(SessionScope(m_user, workspace));
-        engine().setCurrentUserId(m_user);
-        engine().setCurrentWorkspaceId(workspace);
-        engine().startRealtimeSync(m_user, workspace);
-        awaitBlocking(taxonomy.sync());
+        const std::unique_ptr<TaxonomySyncService> taxonomyService = followWorkspace(workspace);
+        TaxonomySyncService &taxonomy = *taxonomyService;
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
         TaxonomyCatchUp catchUp(taxonomy, *m_desk->sync, engine(), f.clock);
         const auto localClient = [&] { return f.context().fetch<Client>().front(); };
