@@ -25,13 +25,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// As many as a pull can flag at once for one task moved elsewhere.
-constexpr int projectRepairUploadLimit = 100;
 
 const QString remoteDeletePreservedMessage
     = QStringLiteral("Remote delete received; local entry preserved for safety");
@@ -66,6 +64,8 @@ ServerRowFollower::ServerRowFollower(TimerCore &core, QObject *parent)
     , m_lastRealtimeStartupSyncAt(TimerCore::distantPast())
     , m_lastReachabilityRestoreSyncAt(TimerCore::distantPast())
 {
+    // The projects the store's tasks were agreed in: a pull that moves one is seen as a move.
+    m_taskMoves.look(m_core.modelContext());
 }
 
 TaskItem *ServerRowFollower::findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const
@@ -428,15 +428,20 @@ bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
     return projectsBehindTasks;
 }
 
-void ServerRowFollower::uploadProjectRepairsSoon()
+void ServerRowFollower::uploadProjectRepairsSoon(int limit)
 {
+    m_projectRepairLimit = std::max(m_projectRepairLimit, limit);
     if (m_projectRepairUpload)
         return;
     m_projectRepairUpload = BackgroundTask::start(
         this, [](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
             // After the merge is saved, so the pass reads what it left.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
-            if (self)
-                co_await self->m_core.uploader().pushUnsyncedEntries(projectRepairUploadLimit);
+            if (!self)
+                co_return;
+            // From here on a request needs a pass of its own: this one may have read its entries.
+            self->m_projectRepairUpload.clear();
+            co_await self->m_core.uploader().pushUnsyncedEntries(
+                std::exchange(self->m_projectRepairLimit, 0));
         });
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "sync/SessionScope.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
+#include "timer/TaskMoveWatch.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -70,6 +71,9 @@ public:
     // Task links
     void relinkRunningEntryTask();
     void relinkUnlinkedEntries();
+    /// After a taxonomy sync: the entries of tasks whose project changed on the server go up again,
+    /// so their rows name the task's new project.
+    void followTaskMoves();
 
 Q_SIGNALS:
     void hasFetchedInitialRemoteRunningEntryChanged();
@@ -131,8 +135,8 @@ private:
     bool belongsToSignedInUser(const RemoteTimeEntryChange &change) const;
     /// Entries whose rows a pull or a realtime change found behind their task's project go up in a
     /// pass of their own; nothing else would send them before the next upload. (An upload pass
-    /// sends those its own reads find.)
-    void uploadProjectRepairsSoon();
+    /// sends those its own reads find.) A request made once the pass began asks for one more.
+    void uploadProjectRepairsSoon(int limit = projectRepairUploadLimit);
     QCoro::Task<> reachabilityRestoreSync();
     static QCoro::Task<> runRealtimeStartupSync(QPointer<ServerRowFollower> self, CancellationToken token,
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
@@ -145,7 +149,12 @@ private:
     /// Batches may overlap (the quick pull and the start-up pull): the last one to end saves.
     int m_remoteEntryBatchDepth = 0;
     bool m_remoteEntryBatchChanged = false;
+    /// As many as a pull can flag at once for one task moved elsewhere.
+    static constexpr int projectRepairUploadLimit = 100;
+    /// The repair upload waiting for its turn, and the largest limit asked of it.
     QPointer<BackgroundTask> m_projectRepairUpload;
+    int m_projectRepairLimit = 0;
+    TaskMoveWatch m_taskMoves;
     struct QueuedChange {
         RemoteTimeEntryChange change;
         SessionScope scope;

@@ -295,3 +295,39 @@ void ServerRowFollower::relinkUnlinkedEntries()
         << u"[relinkUnlinkedEntries] ✅ Relinked %1 previously unlinked entries"_s.arg(relinked);
     m_core.postTimeEntriesChanged(m_core.now());
 }
+
+void ServerRowFollower::followTaskMoves()
+{
+    const QList<TaskItem *> moved = m_taskMoves.look(m_core.modelContext());
+    const std::optional<QUuid> userId = m_core.currentUserId();
+    if (moved.isEmpty() || !userId)
+        return;
+    qsizetype marked = 0;
+    qsizetype waiting = 0;
+    for (const TaskItem *task : moved) {
+        for (TimeEntry *entry : task->timeEntries()) {
+            if (entry->userId() != userId)
+                continue;
+            // Pending already, it goes up with the task's project anyway; never on the server, it
+            // has no row to mend.
+            const bool onServer = entry->lastSyncedAt() || !entry->serverBase().isEmpty();
+            if (!entry->needsSync() && onServer) {
+                entry->setNeedsSync(true);
+                ++marked;
+            }
+            waiting += entry->needsSync() ? 1 : 0;
+        }
+    }
+    if (waiting == 0)
+        return;
+    qCInfo(lcTimerEngine).noquote()
+        << u"%1 tasks moved to another project: %2 of their entries go up again (%3 waiting)"_s
+               .arg(moved.size())
+               .arg(marked)
+               .arg(waiting);
+    if (marked > 0)
+        m_core.save(u"entries of tasks moved to another project"_s);
+    const qsizetype pending = m_core.modelContext().fetchCount<TimeEntry>(
+        matching<TimeEntry>([](const TimeEntry &entry) { return entry.needsSync(); }));
+    uploadProjectRepairsSoon(int(std::max<qsizetype>(pending, projectRepairUploadLimit)));
+}

@@ -77,6 +77,7 @@ void TimerEngine::registerChangeObservers()
             QTimer::singleShot(0, this, [this] {
                 m_follower->relinkRunningEntryTask();
                 m_follower->relinkUnlinkedEntries();
+                m_follower->followTaskMoves();
                 m_core.reconcileLiveActivity();
             });
         }));

@@ -20,6 +20,8 @@ class TimerRejoinTest : public QObject {
 public:
     enum class Trigger { NetworkBack, Rejoin, FiveMinutes, FiveMinutesOffline };
     Q_ENUM(Trigger)
+    enum class Move { Here, OnTheLaptop, OnTheLaptopRowFirst };
+    Q_ENUM(Move)
 
 private:
     std::unique_ptr<TimeEntrySyncTestBackend> m_backend;
@@ -34,6 +36,29 @@ private:
     {
         TimeEntrySyncTestBackend::upsertRow(
             *m_laptop.client, TimeEntrySyncTestBackend::rowParameters(id, m_user, start, end));
+    }
+
+    /// The desk signed in to the workspace: its clients, projects and tasks pulled, its entries
+    /// followed.
+    std::unique_ptr<TaxonomySyncService> followWorkspace(const QUuid &workspace)
+    {
+        TimerFixture &f = m_desk->f;
+        auto taxonomy
+            = std::make_unique<TaxonomySyncService>(*m_desk->client, f.context(), f.notifications, f.clock);
+        taxonomy->setWorkspaceId(workspace);
+        taxonomy->setSessionScope(SessionScope(m_user, workspace));
+        engine().setCurrentUserId(m_user);
+        engine().setCurrentWorkspaceId(workspace);
+        engine().startRealtimeSync(m_user, workspace);
+        awaitBlocking(taxonomy->sync());
+        return taxonomy;
+    }
+
+    /// A row of a client, project or task of the workspace, written on the laptop.
+    void laptopInserts(const QString &table, const QUuid &workspace, QJsonObject row)
+    {
+        row.insert(u"workspace_id"_s, UuidText::upper(workspace));
+        awaitBlocking(m_laptop.client->from(table).insert(row).execute());
     }
 
 private Q_SLOTS:
@@ -190,6 +215,82 @@ private Q_SLOTS:
         QVERIFY(!m_desk->stored(oldest)->needsSync());
     }
 
+    void entriesFollowTheirTaskToAnotherProject_data()
+    {
+        QTest::addColumn<Move>("move");
+        QTest::newRow("moved here") << Move::Here;
+        QTest::newRow("moved on the laptop") << Move::OnTheLaptop;
+        // The laptop's edit of the entry names the new project before the desk's pull brings the
+        // move: the desk cannot tell it from an older move and holds the entry until it knows.
+        QTest::newRow("moved on the laptop, its entry's row first") << Move::OnTheLaptopRowFirst;
+    }
+
+    // The server keeps the project an entry's row names; once a task moves, its entries name the
+    // new project there too, whichever device moved it, with nothing left waiting for upload.
+    void entriesFollowTheirTaskToAnotherProject()
+    {
+        QFETCH(Move, move);
+        const QUuid workspace = QUuid::createUuid(), clientId = QUuid::createUuid(),
+                    before = QUuid::createUuid(), after = QUuid::createUuid(), taskId = QUuid::createUuid(),
+                    entryId = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_laptop.client, workspace);
+        laptopInserts(
+            u"clients"_s, workspace, {{u"id"_s, UuidText::upper(clientId)}, {u"name"_s, u"Acme"_s}});
+        for (const QUuid &project : {before, after})
+            laptopInserts(u"projects"_s, workspace,
+                {{u"id"_s, UuidText::upper(project)}, {u"client_id"_s, UuidText::upper(clientId)},
+                    {u"name"_s, UuidText::lower(project)}, {u"color_hex"_s, u"#336699"_s}});
+        laptopInserts(u"tasks"_s, workspace,
+            {{u"id"_s, UuidText::upper(taskId)}, {u"project_id"_s, UuidText::upper(before)},
+                {u"name"_s, u"Layout"_s}});
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto writeEntry = [&](const QUuid &project, const QString &note) {
+            QJsonObject row = TimeEntrySyncTestBackend::rowParameters(
+                entryId, m_user, now.addSecs(-7200), now.addSecs(-3600));
+            row.insert(u"p_workspace_id"_s, UuidText::upper(workspace));
+            row.insert(u"p_project_id"_s, UuidText::upper(project));
+            row.insert(u"p_task_id"_s, UuidText::upper(taskId));
+            row.insert(u"p_note"_s, note);
+            TimeEntrySyncTestBackend::upsertRow(*m_laptop.client, row);
+        };
+        writeEntry(before, u"first"_s);
+
+        TimerFixture &f = m_desk->f;
+        const std::unique_ptr<TaxonomySyncService> taxonomyService = followWorkspace(workspace);
+        TaxonomySyncService &taxonomy = *taxonomyService;
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(entryId) && m_desk->stored(entryId)->task(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QVERIFY(!m_desk->stored(entryId)->needsSync());
+
+        if (move == Move::Here) {
+            TaskItem *task = m_desk->stored(entryId)->task();
+            for (Project *project : f.context().fetch<Project>()) {
+                if (project->supabaseId() == after)
+                    task->setProject(project);
+            }
+            task->setNeedsSync(true);
+            f.context().save(u"move the task"_s);
+            awaitBlocking(taxonomy.updateTask(*task));
+        } else {
+            awaitBlocking(m_laptop.client->from(u"tasks"_s)
+                              .update(QJsonObject {{u"project_id"_s, UuidText::upper(after)}})
+                              .eq(u"id"_s, taskId)
+                              .execute());
+            if (move == Move::OnTheLaptopRowFirst) {
+                writeEntry(after, u"edited"_s);
+                QTRY_COMPARE_WITH_TIMEOUT(m_desk->stored(entryId)->note(), u"edited"_s, 5000);
+            }
+        }
+        // The next pull of clients, projects and tasks, as any of its triggers runs it.
+        awaitBlocking(taxonomy.sync());
+
+        QTRY_COMPARE_WITH_TIMEOUT(
+            awaitBlocking(m_desk->sync->fetchEntry(entryId))->projectId, std::optional(after), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(entryId)->needsSync(), 5000);
+        QCOMPARE(m_desk->stored(entryId)->task()->project()->supabaseId(), std::optional(after));
+    }
+
     void taxonomyCatchesUpOnItsTriggers_data()
     {
         QTest::addColumn<Trigger>("trigger");
@@ -207,25 +308,14 @@ private Q_SLOTS:
         const QUuid workspace = QUuid::createUuid(), clientId = QUuid::createUuid(),
                     projectId = QUuid::createUuid();
         TimeEntrySyncTestBackend::createWorkspace(*m_laptop.client, workspace);
-        const auto write = [&](const QString &table, QJsonObject row, bool update = false) {
-            row.insert(u"workspace_id"_s, UuidText::upper(workspace));
-            if (update)
-                awaitBlocking(m_laptop.client->from(table).update(row).eq(u"id"_s, clientId).execute());
-            else
-                awaitBlocking(m_laptop.client->from(table).insert(row).execute());
-        };
-        write(u"clients"_s, {{u"id"_s, UuidText::upper(clientId)}, {u"name"_s, u"Acme"_s}});
-        write(u"projects"_s,
+        laptopInserts(
+            u"clients"_s, workspace, {{u"id"_s, UuidText::upper(clientId)}, {u"name"_s, u"Acme"_s}});
+        laptopInserts(u"projects"_s, workspace,
             {{u"id"_s, UuidText::upper(projectId)}, {u"client_id"_s, UuidText::upper(clientId)},
                 {u"name"_s, u"Site"_s}, {u"color_hex"_s, u"#336699"_s}});
         TimerFixture &f = m_desk->f;
-        TaxonomySyncService taxonomy(*m_desk->client, f.context(), f.notifications, f.clock);
-        taxonomy.setWorkspaceId(workspace);
-        taxonomy.setSessionScope(SessionScope(m_user, workspace));
-        engine().setCurrentUserId(m_user);
-        engine().setCurrentWorkspaceId(workspace);
-        engine().startRealtimeSync(m_user, workspace);
-        awaitBlocking(taxonomy.sync());
+        const std::unique_ptr<TaxonomySyncService> taxonomyService = followWorkspace(workspace);
+        TaxonomySyncService &taxonomy = *taxonomyService;
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
         TaxonomyCatchUp catchUp(taxonomy, *m_desk->sync, engine(), f.clock);
         const auto localClient = [&] { return f.context().fetch<Client>().front(); };
@@ -252,7 +342,10 @@ private Q_SLOTS:
             .workspaceId = workspace}));
         entry->setNeedsSync(true);
         f.context().save(u"offline entry"_s);
-        write(u"clients"_s, {{u"name"_s, u"Acme Corp"_s}}, true);
+        awaitBlocking(m_laptop.client->from(u"clients"_s)
+                          .update(QJsonObject {{u"name"_s, u"Acme Corp"_s}})
+                          .eq(u"id"_s, clientId)
+                          .execute());
 
         switch (trigger) {
         case Trigger::NetworkBack:
