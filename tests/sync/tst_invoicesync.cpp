@@ -231,6 +231,44 @@ private Q_SLOTS:
         QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {invoiceRow}), 3);
     }
 
+    void aStoreThatNeverSavedAFirstUploadTakesTheRowAsItsOwn()
+    {
+        // Ann's draft went up with its line under their own ids; then her store was put back from a
+        // backup taken before that upload, and Bob sent the invoice meanwhile.
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        InvoiceLineItem *line = invoice->lineItems().at(0);
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        const QUuid row = *invoice->supabaseId();
+        QCOMPARE(row, invoice->id());
+        const QDateTime beforeTheUpload = QDateTime::currentDateTimeUtc().addSecs(-600);
+        invoice->setSupabaseId(std::nullopt);
+        invoice->setServerBase({});
+        invoice->setUpdatedAt(beforeTheUpload);
+        line->setSupabaseId(std::nullopt);
+        line->setServerBase({});
+        line->setUpdatedAt(beforeTheUpload);
+        ann->context().save(u"restored"_s);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *theirs = bob->bySupabaseId(row);
+        theirs->setInvoiceNumber(u"7"_s);
+        theirs->setStatus(u"sent"_s);
+        awaitBlocking(bob->sync->updateInvoice(*theirs));
+
+        // Pulled, the row is this draft's: one invoice with one line, the server's number and status.
+        awaitBlocking(ann->sync->fetchInvoices(m_workspace));
+        QCOMPARE(ann->context().fetchCount<Invoice>(), 1);
+        QCOMPARE(ann->context().fetchCount<InvoiceLineItem>(), 1);
+        QCOMPARE(invoice->supabaseId(), row);
+        QCOMPARE(invoice->invoiceNumber(), u"7"_s);
+        QCOMPARE(invoice->status(), u"sent"_s);
+        QVERIFY(!invoice->needsSync() && !line->needsSync());
+        awaitBlocking(ann->sync->pushPending());
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ? AND invoice_number = '7'"_s, {UuidText::lower(row)}), 1);
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {UuidText::lower(row)}), 1);
+    }
+
     void aNumberGivenHereThatAnotherDeviceGaveFirstTakesTheNextFreeOne()
     {
         // Ann numbered and sent her invoice while offline; Bob gave the same number meanwhile.
