@@ -116,6 +116,22 @@ class InvoiceSyncTest : public QObject {
         return invoice;
     }
 
+    /// The invoice and its lines as a store put back from a backup taken before their first upload
+    /// holds them.
+    static void restoreFromBeforeItsUpload(InvoiceDevice &d, Invoice &invoice)
+    {
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
+        invoice.setSupabaseId(std::nullopt);
+        invoice.setServerBase({});
+        invoice.setUpdatedAt(before);
+        for (InvoiceLineItem *line : invoice.lineItems()) {
+            line->setSupabaseId(std::nullopt);
+            line->setServerBase({});
+            line->setUpdatedAt(before);
+        }
+        d.context().save(u"restored"_s);
+    }
+
     qsizetype serverCount(const QString &table, const QString &where, const QVariantList &params)
     {
         return m_backend->backend()
@@ -242,14 +258,7 @@ private Q_SLOTS:
         awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
         const QUuid row = *invoice->supabaseId();
         QCOMPARE(row, invoice->id());
-        const QDateTime beforeTheUpload = QDateTime::currentDateTimeUtc().addSecs(-600);
-        invoice->setSupabaseId(std::nullopt);
-        invoice->setServerBase({});
-        invoice->setUpdatedAt(beforeTheUpload);
-        line->setSupabaseId(std::nullopt);
-        line->setServerBase({});
-        line->setUpdatedAt(beforeTheUpload);
-        ann->context().save(u"restored"_s);
+        restoreFromBeforeItsUpload(*ann, *invoice);
         awaitBlocking(bob->sync->fetchInvoices(m_workspace));
         Invoice *theirs = bob->bySupabaseId(row);
         theirs->setInvoiceNumber(u"7"_s);
@@ -267,6 +276,32 @@ private Q_SLOTS:
         awaitBlocking(ann->sync->pushPending());
         QCOMPARE(serverCount(u"invoices"_s, u"id = ? AND invoice_number = '7'"_s, {UuidText::lower(row)}), 1);
         QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {UuidText::lower(row)}), 1);
+    }
+
+    void aDraftHeldFromBeforeItsUploadFollowsADeleteMadeSince()
+    {
+        // Ann's draft went up, her store was put back from a backup taken before that, and Bob
+        // deleted the invoice meanwhile.
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        const QUuid id = invoice->id();
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        restoreFromBeforeItsUpload(*ann, *invoice);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        awaitBlocking(bob->sync->deleteInvoice(*bob->bySupabaseId(id)));
+
+        // Numbered and uploaded, it is not written back: the delete holds here too.
+        invoice->setInvoiceNumber(u"3"_s);
+        ann->context().save(u"number"_s);
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ?"_s, {UuidText::lower(id)}), 0);
+        QVERIFY(!ann->context().find<Invoice>(id));
+        QCOMPARE(ann->context().fetchCount<InvoiceLineItem>(), 0);
+        // A new draft goes up as before.
+        Invoice *next = draft(*ann, {{u"Next"_s, Decimal(5)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*next));
+        QCOMPARE(next->supabaseId(), next->id());
     }
 
     void aNumberGivenHereThatAnotherDeviceGaveFirstTakesTheNextFreeOne()
