@@ -120,7 +120,7 @@ void ServerRowFollower::applyRealtimeBatch()
             if (scopeStillCurrent(queued.scope, u"a realtime change"_s))
                 apply(queued.change, merge);
         }
-        projectsBehindTasks = merge.foundProjectsBehindTasks();
+        projectsBehindTasks = merge.foundProjectsBehindTasks() || merge.revivedWithChanges();
     }
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {
@@ -141,7 +141,7 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
     RemoteEntryMerge merge(m_core.modelContext(), m_core.currentUserId(), m_core.serverClockOffsetMs());
     knowUnansweredUploads(merge);
     apply(change, merge);
-    if (merge.foundProjectsBehindTasks())
+    if (merge.foundProjectsBehindTasks() || merge.revivedWithChanges())
         uploadProjectRepairsSoon();
     co_return;
 }
@@ -412,7 +412,7 @@ bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
         qsizetype applied = 0;
         for (const RemoteTimeEntryRow &row : rows)
             applied += apply(RemoteTimeEntryChange::upsert(row), merge) ? 1 : 0;
-        projectsBehindTasks = merge.foundProjectsBehindTasks();
+        projectsBehindTasks = merge.foundProjectsBehindTasks() || merge.revivedWithChanges();
         qCInfo(lcTimerEngine).noquote()
             << u"Pulled %1 time entries: %2 applied, %3 ignored"_s.arg(rows.size())
                    .arg(applied)

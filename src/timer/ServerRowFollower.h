@@ -36,7 +36,8 @@ public:
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit);
     bool isApplyingRemoteEntryBatch() const { return m_remoteEntryBatchDepth > 0; }
     /// Applies the rows in this order as one batch of one merge, saved once. Answers whether some
-    /// rows were behind their task's project, so their entries are to go up again.
+    /// rows were behind their task's project, or brought back an entry deleted here that kept
+    /// changes of its own, so their entries are to go up again.
     bool applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
     /// A realtime change of `scope` joins the batch applied on the next turn of the event loop: a

@@ -83,6 +83,7 @@ const SeedRow seedRows[] = {
         R"({"id":"{yM}","user_id":"{member}","workspace_id":"{W}","period_start":"2026-11-30T00:00:00.000Z","period_end":"2026-12-07T00:00:00.000Z","category_key":"design","category_name":"Design","color_hex":"#A855F7","duration_seconds":60,"source":"mac"})"},
     {"invoices", "owner",
         R"({"id":"{vW}","workspace_id":"{W}","client_id":"{cW}","total":90,"invoice_number":"7"})"},
+    {"invoices", "owner", R"({"id":"{vD}","workspace_id":"{W}","client_id":"{cW}","total":5})"},
     {"invoice_line_items", "owner",
         R"({"id":"{lW}","invoice_id":"{vW}","description":"Work","quantity":1,"rate":90,"amount":90})"},
     {"invoice_payments", "owner",
@@ -99,8 +100,14 @@ const char *const deliveryRow
 const char *const reminderRow
     = "INSERT INTO invoice_reminders (id, invoice_id, workspace_id, recipient_email)"
       " VALUES (?, ?, ?, 'client@example.com')";
-/// Seeded rows deleted again, leaving their record in deleted_time_entries.
-const char *const deletedEntries[] = {"dM"};
+/// Seeded rows deleted again by their writer, leaving their record in deleted_time_entries or
+/// deleted_invoices.
+struct DeletedRow {
+    const char *table;
+    const char *writer;
+    const char *id;
+};
+const DeletedRow deletedRows[] = {{"time_entries", "member", "dM"}, {"invoices", "owner", "vD"}};
 /// A share link of the owner's report (only the procedure writes the table).
 const char *const sharingTokenRow
     = "INSERT INTO ai_report_sharing_tokens (id, token_hash, report_id, workspace_id, created_by, expires_at)"
@@ -109,10 +116,11 @@ const char *const sharingTokenRow
 const char *const logoPath = "workspaces/{W}/logo.png";
 const char *const logoWriter = "admin";
 const char *const dataTables[] = {"webhook_delivery_logs", "webhook_subscriptions", "user_preferences",
-    "invoice_reminders", "invoice_payments", "invoice_line_items", "invoices", "workspace_invoice_settings",
-    "activity_category_summaries", "activity_sessions", "activity_rules", "ai_report_sharing_tokens",
-    "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects", "clients", "workspace_invites",
-    "workspace_members", "release_flag_rules", "workspaces", "storage_objects"};
+    "invoice_reminders", "invoice_payments", "invoice_line_items", "invoices", "deleted_invoices",
+    "workspace_invoice_settings", "activity_category_summaries", "activity_sessions", "activity_rules",
+    "ai_report_sharing_tokens", "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects",
+    "clients", "workspace_invites", "workspace_members", "release_flag_rules", "workspaces",
+    "storage_objects"};
 
 QString compact(const QJsonObject &values)
 {
@@ -183,7 +191,7 @@ void AccessParityTest::initTestCase()
     m_hosted->addUser(QUuid::fromString(unconfirmedId), u"unconfirmed@parity.test"_s, false);
     for (const char *name :
         {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW", "eM", "eO", "eX", "dM",
-            "rR", "aM", "aO", "kO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW", "uP", "hW", "gW"})
+            "rR", "aM", "aO", "kO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW", "uP", "hW", "gW", "vD"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_seed.ids.insert(u"MEMBER"_s, m_seed.ids.value(u"member"_s).toUpper());
     m_seed.ids.insert(u"WUPPER"_s, m_seed.ids.value(u"W"_s).toUpper());
@@ -205,9 +213,10 @@ void AccessParityTest::initTestCase()
     }
     for (const SeedRow &row : seedRows)
         seedHosted(row.table, QString::fromUtf8(row.values));
-    for (const char *entry : deletedEntries) {
-        const SqlOutcome deleted = m_hosted->asSuperuser(u"DELETE FROM public.time_entries WHERE id = ?"_s,
-            {m_seed.ids.value(QString::fromLatin1(entry))});
+    for (const DeletedRow &row : deletedRows) {
+        const SqlOutcome deleted = m_hosted->asSuperuser(
+            u"DELETE FROM public.%1 WHERE id = ?"_s.arg(QString::fromLatin1(row.table)),
+            {m_seed.ids.value(QString::fromLatin1(row.id))});
         QVERIFY2(deleted.ok, qPrintable(deleted.message));
     }
     const SqlOutcome stored = m_hosted->asSuperuser(
@@ -271,10 +280,11 @@ void AccessParityTest::seedLocal()
     }
     for (const SeedRow &row : seedRows)
         write(row);
-    for (const char *entry : deletedEntries) {
+    for (const DeletedRow &row : deletedRows) {
         const Reply deleted = m_local->send("DELETE",
-            u"/rest/v1/time_entries?id=eq."_s + m_seed.ids.value(QString::fromLatin1(entry)), {}, {},
-            tokenOf(u"member"_s));
+            u"/rest/v1/%1?id=eq."_s.arg(QString::fromLatin1(row.table))
+                + m_seed.ids.value(QString::fromLatin1(row.id)),
+            {}, {}, tokenOf(QString::fromLatin1(row.writer)));
         QCOMPARE(deleted.status, 204);
     }
     const Reply stored = m_local->send("POST",

@@ -116,6 +116,22 @@ class InvoiceSyncTest : public QObject {
         return invoice;
     }
 
+    /// The invoice and its lines as a store put back from a backup taken before their first upload
+    /// holds them.
+    static void restoreFromBeforeItsUpload(InvoiceDevice &d, Invoice &invoice)
+    {
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-600);
+        invoice.setSupabaseId(std::nullopt);
+        invoice.setServerBase({});
+        invoice.setUpdatedAt(before);
+        for (InvoiceLineItem *line : invoice.lineItems()) {
+            line->setSupabaseId(std::nullopt);
+            line->setServerBase({});
+            line->setUpdatedAt(before);
+        }
+        d.context().save(u"restored"_s);
+    }
+
     qsizetype serverCount(const QString &table, const QString &where, const QVariantList &params)
     {
         return m_backend->backend()
@@ -229,6 +245,63 @@ private Q_SLOTS:
         // Once more changes nothing.
         awaitBlocking(ann->sync->pushPending());
         QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {invoiceRow}), 3);
+    }
+
+    void aStoreThatNeverSavedAFirstUploadTakesTheRowAsItsOwn()
+    {
+        // Ann's draft went up with its line under their own ids; then her store was put back from a
+        // backup taken before that upload, and Bob sent the invoice meanwhile.
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        InvoiceLineItem *line = invoice->lineItems().at(0);
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        const QUuid row = *invoice->supabaseId();
+        QCOMPARE(row, invoice->id());
+        restoreFromBeforeItsUpload(*ann, *invoice);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *theirs = bob->bySupabaseId(row);
+        theirs->setInvoiceNumber(u"7"_s);
+        theirs->setStatus(u"sent"_s);
+        awaitBlocking(bob->sync->updateInvoice(*theirs));
+
+        // Pulled, the row is this draft's: one invoice with one line, the server's number and status.
+        awaitBlocking(ann->sync->fetchInvoices(m_workspace));
+        QCOMPARE(ann->context().fetchCount<Invoice>(), 1);
+        QCOMPARE(ann->context().fetchCount<InvoiceLineItem>(), 1);
+        QCOMPARE(invoice->supabaseId(), row);
+        QCOMPARE(invoice->invoiceNumber(), u"7"_s);
+        QCOMPARE(invoice->status(), u"sent"_s);
+        QVERIFY(!invoice->needsSync() && !line->needsSync());
+        awaitBlocking(ann->sync->pushPending());
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ? AND invoice_number = '7'"_s, {UuidText::lower(row)}), 1);
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {UuidText::lower(row)}), 1);
+    }
+
+    void aDraftHeldFromBeforeItsUploadFollowsADeleteMadeSince()
+    {
+        // Ann's draft went up, her store was put back from a backup taken before that, and Bob
+        // deleted the invoice meanwhile.
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        const QUuid id = invoice->id();
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        restoreFromBeforeItsUpload(*ann, *invoice);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        awaitBlocking(bob->sync->deleteInvoice(*bob->bySupabaseId(id)));
+
+        // Numbered and uploaded, it is not written back: the delete holds here too.
+        invoice->setInvoiceNumber(u"3"_s);
+        ann->context().save(u"number"_s);
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ?"_s, {UuidText::lower(id)}), 0);
+        QVERIFY(!ann->context().find<Invoice>(id));
+        QCOMPARE(ann->context().fetchCount<InvoiceLineItem>(), 0);
+        // A new draft goes up as before.
+        Invoice *next = draft(*ann, {{u"Next"_s, Decimal(5)}});
+        awaitBlocking(ann->sync->pushLocalInvoice(*next));
+        QCOMPARE(next->supabaseId(), next->id());
     }
 
     void aNumberGivenHereThatAnotherDeviceGaveFirstTakesTheNextFreeOne()

@@ -364,9 +364,10 @@ private Q_SLOTS:
         QCOMPARE(back->startedAt(), start);
         QCOMPARE(back->note(), u"Written elsewhere"_s);
         QVERIFY(!m_f->context().find<SyncTombstone>(id));
-        awaitBlocking(engine().pushUnsyncedEntries(50));
+        // What this device kept goes up by itself: nothing else would send it.
+        QTRY_VERIFY_WITH_TIMEOUT(!back->needsSync(), 5000);
         QCOMPARE(serverRow(id).endedAt, back->endedAt());
-        QVERIFY(!back->needsSync());
+        QCOMPARE(serverRow(id).note, std::optional(u"Written elsewhere"_s));
     }
 
     void anEntryChangedHereComesBackMergedWithWhatTheServerLastHad_data()

@@ -89,6 +89,27 @@ QCoro::Task<> InvoiceSyncService::deleteInvoice(Invoice &invoice)
     co_await confirmDelete(*rowId, u"deleteInvoice"_s);
 }
 
+QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const QJsonArray deleted
+        = co_await m_client.from(u"deleted_invoices"_s).select(u"id"_s).eq(u"id"_s, invoiceId).executeArray();
+    Invoice *invoice = self && !deleted.isEmpty() ? m_context.find<Invoice>(invoiceId) : nullptr;
+    if (!invoice)
+        co_return false;
+    const QList<QUuid> billed = co_await billedEntries(*invoice);
+    invoice = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+    if (!invoice)
+        co_return true;
+    m_context.remove(invoice);
+    InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, QDateTime::currentDateTimeUtc());
+    m_context.save(u"createInvoice: deleted elsewhere"_s);
+    invoiceLog() << "🗑️ createInvoice — invoice " << UuidText::upper(invoiceId)
+                 << " was deleted on the server; removed here";
+    co_await uploadEntries();
+    co_return true;
+}
+
 QCoro::Task<> InvoiceSyncService::removeLineItem(InvoiceLineItem &line)
 {
     const QUuid localId = line.id();

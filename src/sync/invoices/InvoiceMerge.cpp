@@ -5,6 +5,7 @@
 #include "models/InvoicePayment.h"
 #include "models/SyncTombstone.h"
 #include "platform/store/ModelContext.h"
+#include "sync/ServerBase.h"
 #include "sync/TaxonomyRecordMerge.h"
 #include "sync/invoices/InvoiceFields.h"
 
@@ -22,6 +23,25 @@ template <typename T> QHash<QUuid, T *> invoiceIndex(const ModelContext &context
             index.insert(*object->supabaseId(), object);
     }
     return index;
+}
+
+/// The record a row stands for: by its backend id, else the record of this store whose first upload
+/// wrote the row under the record's own id without saving the answer (a store restored from a backup
+/// taken before that upload, or an answer lost). Nothing of it was agreed, and the row is that upload
+/// with whatever was changed since: the row's values count as changes made elsewhere.
+template <typename T, typename Row>
+T *recordOfRow(ModelContext &context, QHash<QUuid, T *> &index, const QUuid &rowId,
+    const TaxonomyFieldList<T, Row> &fields)
+{
+    if (T *record = index.value(rowId))
+        return record;
+    T *own = context.find<T>(rowId);
+    if (!own || own->supabaseId())
+        return nullptr;
+    own->setSupabaseId(rowId);
+    own->setServerBase(ServerBase(TaxonomyFields::localValues(*own, fields)).toText());
+    index.insert(rowId, own);
+    return own;
 }
 
 /// Links a child to the local invoice its row names (none when that invoice is not here).
@@ -74,7 +94,7 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
         if (deleted.contains(row.id))
             continue;
         ++merged;
-        if (Invoice *invoice = invoices.value(row.id)) {
+        if (Invoice *invoice = recordOfRow(context, invoices, row.id, invoiceFields)) {
             mergeRecord(*invoice, row, invoiceFields, TaxonomyRowSource::Pulled, serverOffsetMs);
             continue;
         }
@@ -109,7 +129,7 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
         if (deleted.contains(row.id) || deleted.contains(row.invoiceId))
             continue;
         Invoice *invoice = invoices.value(row.invoiceId);
-        if (InvoiceLineItem *line = lines.value(row.id)) {
+        if (InvoiceLineItem *line = recordOfRow(context, lines, row.id, lineFields)) {
             mergeRecord(*line, row, lineFields, TaxonomyRowSource::Pulled, serverOffsetMs);
             // By the row's invoice: a line made here names its invoice by the local id, which is
             // not the backend's on a device that pulled the invoice.
@@ -139,7 +159,7 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
         paymentRows.insert(row.id);
         if (deleted.contains(row.id) || deleted.contains(row.invoiceId))
             continue;
-        if (InvoicePayment *payment = payments.value(row.id)) {
+        if (InvoicePayment *payment = recordOfRow(context, payments, row.id, paymentFields)) {
             mergeRecord(*payment, row, paymentFields, TaxonomyRowSource::Pulled, serverOffsetMs);
             linkInvoice(*payment, invoices.value(row.invoiceId));
             continue;

@@ -123,6 +123,10 @@ private:
     QCoro::Task<> billTime(QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId);
     /// The entries the invoice's lines bill, and on the backend the rows naming it.
     QCoro::Task<QList<QUuid>> billedEntries(const Invoice &invoice);
+    /// Whether the server deleted an invoice with this id: then the invoice held here (a draft from
+    /// before its first upload, in a store put back from an older backup) goes too, and its time is
+    /// unbilled. Throws when the server could not be asked.
+    QCoro::Task<bool> followDeleteMadeElsewhere(QUuid invoiceId);
     /// Deletes the tombstoned row; on success its billed time goes back to unbilled and the tombstone goes.
     QCoro::Task<> confirmDelete(QUuid tombstoneId, QString operation);
     QCoro::Task<> uploadEntries();

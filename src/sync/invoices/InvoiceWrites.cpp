@@ -123,6 +123,11 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
             Invoice *current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
             if (!current || !keepsScope(scope, u"createInvoice"_s))
                 co_return;
+            if (co_await followDeleteMadeElsewhere(invoiceId))
+                co_return;
+            current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+            if (!current || !keepsScope(scope, u"createInvoice"_s))
+                co_return;
             const RemoteInvoiceInsertPayload payload {current->id(),
                 current->workspaceId().value_or(workspaceId), *current->clientSupabaseId(),
                 current->invoiceNumber(), current->status(), current->issuedAt(), current->dueAt(),

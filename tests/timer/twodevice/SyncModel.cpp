@@ -294,7 +294,9 @@ bool SyncModel::mayBeDuplicate(const Record &record) const
         const QJsonObject &started = other.superseded[other.creator].contains(u"task_id"_s)
             ? other.superseded[other.creator]
             : other.writes[other.creator];
-        if (!tasks.contains(started.value(u"task_id"_s)))
+        // Or the one it was made with: its own device may have moved it since, after the engine
+        // judged the duplicate.
+        if (!tasks.contains(started.value(u"task_id"_s)) && !tasks.contains(other.made.value(u"task_id"_s)))
             continue;
         for (const QJsonValue &start : record.starts) {
             for (const QJsonValue &otherStart : other.starts) {
