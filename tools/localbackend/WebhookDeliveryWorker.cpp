@@ -55,6 +55,9 @@ WebhookDeliveryWorker::WebhookDeliveryWorker()
 void WebhookDeliveryWorker::open(const QString &filePath)
 {
     m_db.open(filePath);
+    // Its only writes are attempt rows, whose hook and workspace it checks itself as it writes
+    // them (WebhookAttemptLog): checking each row's keys as well doubled the cost of a row.
+    m_db.execScript(u"PRAGMA foreign_keys = OFF"_s);
     m_lastSettled.invalidate();
 }
 
@@ -76,7 +79,7 @@ void WebhookDeliveryWorker::handle(const QList<WebhookEvent> &events)
             hooks
                 = m_db.query(u"SELECT id, url FROM webhook_subscriptions WHERE workspace_id = ? AND is_active"
                              u" AND EXISTS (SELECT 1 FROM json_each(events) WHERE value = ?)"
-                             u" ORDER BY created_at"_s,
+                             u" ORDER BY rowid"_s, // the workspace index's own order: nothing to sort
                     {event.workspaceId, event.name});
         } catch (const SqlException &) {
             continue; // the data went, or stayed locked past the wait: nothing to deliver to
@@ -145,7 +148,7 @@ void WebhookDeliveryWorker::settleStaleInSteps()
     do {
         pauseForOtherWriters();
         m_db.query(u"DELETE FROM webhook_delivery_logs WHERE id IN (SELECT id FROM webhook_delivery_logs"
-                   u" WHERE attempted_at < ? LIMIT ?)"_s,
+                   u" WHERE status IN ('pending', 'sent', 'failed') AND attempted_at < ? LIMIT ?)"_s,
             {expired, rowsPerStep});
     } while (m_db.changes() == rowsPerStep);
 }
