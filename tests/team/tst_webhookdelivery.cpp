@@ -258,6 +258,21 @@ private Q_SLOTS:
             1);
     }
 
+    void anAttemptWhoseWorkspaceWentIsNotWritten()
+    {
+        // The delivery's connection leaves key checks to its own write: no row may point at a
+        // workspace that is gone.
+        QTcpServer silent;
+        silent.listen(QHostAddress::LocalHost, 0);
+        addHook(QUrl(u"http://127.0.0.1:%1/hook"_s.arg(silent.serverPort())), {u"time_entry.started"_s});
+        startElsewhere();
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 5000);
+        db().query(u"DELETE FROM workspaces WHERE id = ?"_s, {UuidText::lower(m_workspace)});
+        m_backend->server().backend().webhooks().writeAttempts();
+        QCOMPARE(db().query(u"SELECT count(*) FROM webhook_delivery_logs"_s).rows.first().first().toInt(), 0);
+        QVERIFY(db().query(u"PRAGMA foreign_key_check(webhook_delivery_logs)"_s).rows.isEmpty());
+    }
+
     void stoppingTheBackendWritesTheAttemptsItHolds()
     {
         QTcpServer silent;
