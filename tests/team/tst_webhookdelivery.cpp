@@ -4,7 +4,9 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
+#include "localbackend/ColumnCodec.h"
 #include "localbackend/WebhookDelivery.h"
+#include "localbackend/WebhookDeliveryWorker.h"
 #include "localbackend/WebhookSender.h"
 #include "platform/foundation/UuidText.h"
 
@@ -215,6 +217,25 @@ private Q_SLOTS:
             settleAttempts(hook, 1);
             QCOMPARE(attempts(hook).first().value(2).toString(), u"Timed out"_s);
         }
+    }
+
+    void attemptTimesAreSpelledAsStoredTimes_data()
+    {
+        // The log's rows are read in time order by their text: its own spelling must be the store's.
+        QTest::addColumn<QDateTime>("time");
+        const QDateTime noon(QDate(2026, 3, 9), QTime(12, 4, 5), Qt::UTC);
+        QTest::addRow("whole second") << noon;
+        QTest::addRow("milliseconds") << noon.addMSecs(7);
+        QTest::addRow("trailing zeros") << noon.addMSecs(120);
+        QTest::addRow("another zone") << noon.addMSecs(999).toOffsetFromUtc(-9000);
+        QTest::addRow("year's first moment") << QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC);
+    }
+
+    void attemptTimesAreSpelledAsStoredTimes()
+    {
+        QFETCH(QDateTime, time);
+        QCOMPARE(localbackend::webhookTimestamp(time),
+            localbackend::ColumnCodec::normalizeTimestamp(time.toUTC().toString(Qt::ISODateWithMs)));
     }
 
     void aDeletedHookKeepsItsAttemptsWithoutItsId()
