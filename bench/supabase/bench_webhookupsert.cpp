@@ -21,6 +21,7 @@
 #include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -129,6 +130,36 @@ double timeStarts(const QString &workspace, int count)
     return double(elapsed);
 }
 
+/// The delivery thread's processor time per start with 20 hooks, until every attempt of `count`
+/// starts is written and settled: on a busy machine the answering thread's process pays it beside
+/// its answers, whenever it falls. The endpoint's limit is shortened so the attempts settle within
+/// the measure; it runs first, so no attempt of another batch settles inside it.
+double deliveryCpuPerStart(int count)
+{
+    localbackend::WebhookDelivery &delivery = bench->backend->webhooks();
+    delivery.setTimeoutMs(300);
+    const ThreadTimes before = ThreadTimes::now();
+    for (int i = 0; i < count; ++i)
+        bench->start(bench->workspaceWithHooks);
+    QElapsedTimer waited;
+    waited.start();
+    const auto pending = [] {
+        return bench->backend->database()
+            .query(u"SELECT count(*) FROM webhook_delivery_logs WHERE status = 'pending'"_s)
+            .rows.value(0)
+            .value(0)
+            .toInt();
+    };
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+        delivery.writeAttempts();
+    } while (pending() > 0 && !waited.hasExpired(60000));
+    const ThreadTimes spent = ThreadTimes::now().since(before);
+    delivery.setTimeoutMs(localbackend::WebhookDelivery::defaultTimeoutMs);
+    return double(spent.byName.value(u"webhooks"_s).onCpuNs) / count / 1000.0;
+}
+
 /// Each round times `batch` starts without hooks and `batch` with, the first of the two taking turns.
 double medianPairedRatio(int rounds, int batch)
 {
@@ -171,6 +202,7 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false\nlocalbackend.*=false"_s);
     UpsertBench state;
     bench = &state;
+    const double deliveryUs = deliveryCpuPerStart(600);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -190,6 +222,9 @@ int main(int argc, char **argv)
         std::printf("upsert_time_entry starting a timer, 20 active hooks / none: %.2f x (median of 21 paired "
                     "rounds; budget 1.2 x)\n",
             ratio);
+        std::printf("delivery thread: %.0f us of processor time per start with 20 hooks, every attempt "
+                    "settled\n",
+            deliveryUs);
         splitWith.print("20 hooks");
         splitWithout.print("no hooks");
         printTableRow("start a timer with 20 active webhooks (upsert_time_entry)",

@@ -4,7 +4,9 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
+#include "localbackend/ColumnCodec.h"
 #include "localbackend/WebhookDelivery.h"
+#include "localbackend/WebhookDeliveryWorker.h"
 #include "localbackend/WebhookSender.h"
 #include "platform/foundation/UuidText.h"
 
@@ -217,6 +219,25 @@ private Q_SLOTS:
         }
     }
 
+    void attemptTimesAreSpelledAsStoredTimes_data()
+    {
+        // The log's rows are read in time order by their text: its own spelling must be the store's.
+        QTest::addColumn<QDateTime>("time");
+        const QDateTime noon(QDate(2026, 3, 9), QTime(12, 4, 5), Qt::UTC);
+        QTest::addRow("whole second") << noon;
+        QTest::addRow("milliseconds") << noon.addMSecs(7);
+        QTest::addRow("trailing zeros") << noon.addMSecs(120);
+        QTest::addRow("another zone") << noon.addMSecs(999).toOffsetFromUtc(-9000);
+        QTest::addRow("year's first moment") << QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC);
+    }
+
+    void attemptTimesAreSpelledAsStoredTimes()
+    {
+        QFETCH(QDateTime, time);
+        QCOMPARE(localbackend::webhookTimestamp(time),
+            localbackend::ColumnCodec::normalizeTimestamp(time.toUTC().toString(Qt::ISODateWithMs)));
+    }
+
     void aDeletedHookKeepsItsAttemptsWithoutItsId()
     {
         LoopbackHttpResponder endpoint;
@@ -256,6 +277,21 @@ private Q_SLOTS:
                 .first()
                 .toInt(),
             1);
+    }
+
+    void anAttemptWhoseWorkspaceWentIsNotWritten()
+    {
+        // The delivery's connection leaves key checks to its own write: no row may point at a
+        // workspace that is gone.
+        QTcpServer silent;
+        silent.listen(QHostAddress::LocalHost, 0);
+        addHook(QUrl(u"http://127.0.0.1:%1/hook"_s.arg(silent.serverPort())), {u"time_entry.started"_s});
+        startElsewhere();
+        QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 5000);
+        db().query(u"DELETE FROM workspaces WHERE id = ?"_s, {UuidText::lower(m_workspace)});
+        m_backend->server().backend().webhooks().writeAttempts();
+        QCOMPARE(db().query(u"SELECT count(*) FROM webhook_delivery_logs"_s).rows.first().first().toInt(), 0);
+        QVERIFY(db().query(u"PRAGMA foreign_key_check(webhook_delivery_logs)"_s).rows.isEmpty());
     }
 
     void stoppingTheBackendWritesTheAttemptsItHolds()

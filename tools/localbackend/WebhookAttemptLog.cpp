@@ -2,6 +2,10 @@
 
 #include "localbackend/Database.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +17,19 @@ namespace {
 QVariant attemptSqlValue(const QVariant &value)
 {
     return value.isValid() && !value.isNull() ? value : QVariant();
+}
+
+QSet<QString> existingIds(Database &db, const QString &table, const QSet<QString> &ids)
+{
+    const QJsonArray asked = QJsonArray::fromStringList(QStringList(ids.cbegin(), ids.cend()));
+    // The table is one of two names of our own.
+    const SqlRows rows
+        = db.query(u"SELECT id FROM "_s + table + u" WHERE id IN (SELECT value FROM json_each(?))"_s,
+            {QString::fromUtf8(QJsonDocument(asked).toJson(QJsonDocument::Compact))});
+    QSet<QString> found;
+    for (const QVariantList &row : rows.rows)
+        found.insert(row.at(0).toString());
+    return found;
 }
 
 } // namespace
@@ -57,16 +74,28 @@ void WebhookAttemptLog::dropOldest(qsizetype count)
 
 void WebhookAttemptLog::writeOldest(Database &db, qsizetype count) const
 {
+    count = std::min(count, m_attempts.size());
+    QSet<QString> hookIds;
+    QSet<QString> workspaceIds;
+    for (qsizetype i = 0; i < count; ++i) {
+        hookIds.insert(m_attempts.at(i).webhookId);
+        workspaceIds.insert(m_attempts.at(i).workspaceId);
+    }
+    // Which hooks and workspaces are still there, asked once for the lot rather than by each row's
+    // foreign keys: the caller's transaction holds the write lock, so none goes before the rows are in.
+    const QSet<QString> hooks = existingIds(db, u"webhook_subscriptions"_s, hookIds);
+    const QSet<QString> workspaces = existingIds(db, u"workspaces"_s, workspaceIds);
     // One prepared row at a time: cheaper than handing SQLite the rows as JSON to take apart.
-    for (qsizetype i = 0; i < std::min(count, m_attempts.size()); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const Attempt &a = m_attempts.at(i);
+        if (!workspaces.contains(a.workspaceId))
+            continue;
         db.query(
             u"INSERT INTO webhook_delivery_logs (id, webhook_subscription_id, workspace_id, event, status,"
             u" response_status_code, error_message, attempted_at, completed_at)"
-            u" SELECT ?1, (SELECT hook.id FROM webhook_subscriptions hook WHERE hook.id = ?2), ?3, ?4, ?5,"
-            u" ?6, ?7, ?8, ?9 WHERE EXISTS (SELECT 1 FROM workspaces WHERE id = ?3)"_s,
-            {a.id, a.webhookId, a.workspaceId, a.event, a.status, attemptSqlValue(a.code),
-                attemptSqlValue(a.error), a.attemptedAt,
+            u" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {a.id, hooks.contains(a.webhookId) ? QVariant(a.webhookId) : QVariant(), a.workspaceId, a.event,
+                a.status, attemptSqlValue(a.code), attemptSqlValue(a.error), a.attemptedAt,
                 a.completedAt.isEmpty() ? QVariant() : QVariant(a.completedAt)});
     }
 }

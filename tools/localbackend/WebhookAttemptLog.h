@@ -35,8 +35,9 @@ public:
     qsizetype size() const { return m_attempts.size(); }
     bool isEmpty() const { return m_attempts.isEmpty(); }
 
-    /// Writes the oldest `count` attempts, within the caller's transaction. An attempt whose hook
-    /// went meanwhile is kept with no hook; one whose workspace went is dropped with it.
+    /// Writes the oldest `count` attempts, within the caller's write transaction, on a connection
+    /// that checks no foreign keys (the delivery's). An attempt whose hook went meanwhile is kept with
+    /// no hook; one whose workspace went is dropped with it.
     void writeOldest(Database &db, qsizetype count) const;
     /// Forgets the oldest `count` attempts once they are written.
     void dropOldest(qsizetype count);

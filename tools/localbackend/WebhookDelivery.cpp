@@ -137,7 +137,10 @@ void WebhookDelivery::settleStale(Database &db, int timeoutMs)
         u"UPDATE webhook_delivery_logs SET status = 'failed', error_message = 'Timed out', completed_at = ?"
         u" WHERE status = 'pending' AND attempted_at < ?"_s,
         {webhookTimestamp(now), webhookTimestamp(now.addMSecs(-timeoutMs))});
-    db.query(u"DELETE FROM webhook_delivery_logs WHERE attempted_at < ?"_s,
+    // Every attempt has one of the three statuses: the status index then finds the old ones, and
+    // the log needs no index of its own on the time, which each attempt's row would pay for.
+    db.query(u"DELETE FROM webhook_delivery_logs WHERE status IN ('pending', 'sent', 'failed')"
+             u" AND attempted_at < ?"_s,
         {webhookTimestamp(now.addDays(-retentionDays))});
 }
 

@@ -36,7 +36,7 @@ public:
     /// How long an endpoint may take to answer (tests shorten it).
     void setTimeoutMs(int timeoutMs);
 
-    /// Returns once every event handed over so far has its attempts written. Never call it inside
+    /// Returns once every event handed over so far is sent and has its attempts written. Never call it inside
     /// a write transaction of another connection: the delivery's write would wait on that one.
     void writeAttempts();
 
@@ -46,6 +46,8 @@ public:
 
     static constexpr int defaultTimeoutMs = 10000;
     static constexpr int retentionDays = 30;
+    /// How long events wait to go out together.
+    static constexpr int gatherMs = 20;
     /// How long new attempts wait to be written together, and how many at most.
     static constexpr int writeDelayMs = 200;
     static constexpr qsizetype writeBatchLimit = 2000;

@@ -1,6 +1,5 @@
 #include "localbackend/WebhookDeliveryWorker.h"
 
-#include "localbackend/ColumnCodec.h"
 #include "localbackend/ServerClock.h"
 #include "localbackend/WebhookDelivery.h"
 
@@ -12,6 +11,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -36,13 +37,27 @@ QString webhookAttemptId()
 
 QString webhookTimestamp(const QDateTime &time)
 {
-    return ColumnCodec::normalizeTimestamp(time.toString(u"yyyy-MM-ddTHH:mm:ss.zzz'Z'"_s));
+    // ColumnCodec::normalizeTimestamp's spelling, written straight: formatting through the locale
+    // and parsing it again cost more than the rest of an event's hand-over.
+    const QDateTime utc = time.toUTC();
+    const QDate date = utc.date();
+    const QTime clock = utc.time();
+    char text[40];
+    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year(), date.month(),
+        date.day(), clock.hour(), clock.minute(), clock.second());
+    if (const int ms = clock.msec(); ms > 0) {
+        length += std::snprintf(text + length, sizeof text - size_t(length), ".%03d", ms);
+        while (text[length - 1] == '0')
+            --length;
+    }
+    return QString::fromLatin1(text, length) + u"+00:00"_s;
 }
 
 WebhookDeliveryWorker::WebhookDeliveryWorker()
     : timeoutMs(WebhookDelivery::defaultTimeoutMs)
     , m_sender(new WebhookSender)
     , m_writeTimer(new QTimer(this))
+    , m_gatherTimer(new QTimer(this))
 {
     m_sender->setParent(this);
     connect(m_sender, &WebhookSender::finished, this, &WebhookDeliveryWorker::finish);
@@ -50,11 +65,17 @@ WebhookDeliveryWorker::WebhookDeliveryWorker()
     m_writeTimer->setSingleShot(true);
     m_writeTimer->setInterval(WebhookDelivery::writeDelayMs);
     connect(m_writeTimer, &QTimer::timeout, this, &WebhookDeliveryWorker::writeAttempts);
+    m_gatherTimer->setSingleShot(true);
+    m_gatherTimer->setInterval(WebhookDelivery::gatherMs);
+    connect(m_gatherTimer, &QTimer::timeout, this, &WebhookDeliveryWorker::deliverGathered);
 }
 
 void WebhookDeliveryWorker::open(const QString &filePath)
 {
     m_db.open(filePath);
+    // Its only writes are attempt rows, whose hook and workspace it checks itself as it writes
+    // them (WebhookAttemptLog): checking each row's keys as well doubled the cost of a row.
+    m_db.execScript(u"PRAGMA foreign_keys = OFF"_s);
     m_lastSettled.invalidate();
 }
 
@@ -70,26 +91,44 @@ void WebhookDeliveryWorker::handle(const QList<WebhookEvent> &events)
 {
     if (!m_db.isOpen())
         return;
+    // Gathered a moment: each lookup is a read of its own after the writer's commit, and that read's
+    // start costs far more than the lookup itself, so a burst of events shares one.
+    m_gathered.append(events);
+    if (!m_gatherTimer->isActive())
+        m_gatherTimer->start();
+}
+
+void WebhookDeliveryWorker::deliverGathered()
+{
+    m_gatherTimer->stop();
+    const QList<WebhookEvent> events = std::exchange(m_gathered, {});
+    if (!m_db.isOpen())
+        return;
+    QHash<QString, SqlRows> hooksOf; // by workspace and event
     for (const WebhookEvent &event : events) {
-        SqlRows hooks;
-        try {
-            hooks
-                = m_db.query(u"SELECT id, url FROM webhook_subscriptions WHERE workspace_id = ? AND is_active"
-                             u" AND EXISTS (SELECT 1 FROM json_each(events) WHERE value = ?)"
-                             u" ORDER BY created_at"_s,
-                    {event.workspaceId, event.name});
-        } catch (const SqlException &) {
-            continue; // the data went, or stayed locked past the wait: nothing to deliver to
+        const QString key = event.workspaceId + u'\n' + event.name;
+        auto found = hooksOf.constFind(key);
+        if (found == hooksOf.cend()) {
+            try {
+                found = hooksOf.insert(key,
+                    m_db.query(
+                        u"SELECT id, url FROM webhook_subscriptions WHERE workspace_id = ? AND is_active"
+                        u" AND EXISTS (SELECT 1 FROM json_each(events) WHERE value = ?)"
+                        u" ORDER BY rowid"_s, // the workspace index's own order: nothing to sort
+                        {event.workspaceId, event.name}));
+            } catch (const SqlException &) {
+                continue; // the data went, or stayed locked past the wait: nothing to deliver to
+            }
         }
         const QString at = webhookTimestamp(event.occurredAt);
         QList<WebhookSender::Target> targets;
-        for (const QVariantList &hook : std::as_const(hooks.rows)) {
+        for (const QVariantList &hook : std::as_const(found->rows)) {
             const QString logId = webhookAttemptId();
             m_unwritten.add({logId, hook.at(0).toString(), event.workspaceId, event.name, at});
             targets.append({logId, hook.at(1).toString()});
         }
         if (!targets.isEmpty())
-            send(event, targets);
+            send(event, at, targets);
     }
     // The attempts' rows follow shortly, many events' together.
     if (m_unwritten.size() >= WebhookDelivery::writeBatchLimit)
@@ -105,6 +144,8 @@ void WebhookDeliveryWorker::pauseForOtherWriters()
 
 void WebhookDeliveryWorker::writeAttempts()
 {
+    if (!m_gathered.isEmpty())
+        deliverGathered();
     m_writeTimer->stop();
     if (!m_db.isOpen()) {
         m_unwritten.clear();
@@ -145,15 +186,16 @@ void WebhookDeliveryWorker::settleStaleInSteps()
     do {
         pauseForOtherWriters();
         m_db.query(u"DELETE FROM webhook_delivery_logs WHERE id IN (SELECT id FROM webhook_delivery_logs"
-                   u" WHERE attempted_at < ? LIMIT ?)"_s,
+                   u" WHERE status IN ('pending', 'sent', 'failed') AND attempted_at < ? LIMIT ?)"_s,
             {expired, rowsPerStep});
     } while (m_db.changes() == rowsPerStep);
 }
 
-void WebhookDeliveryWorker::send(const WebhookEvent &event, const QList<WebhookSender::Target> &targets)
+void WebhookDeliveryWorker::send(
+    const WebhookEvent &event, const QString &occurredAt, const QList<WebhookSender::Target> &targets)
 {
     const QJsonObject body {{u"event"_s, event.name}, {u"workspace_id"_s, event.workspaceId},
-        {u"occurred_at"_s, webhookTimestamp(event.occurredAt)}, {u"data"_s, event.row}};
+        {u"occurred_at"_s, occurredAt}, {u"data"_s, event.row}};
     // Every hook of the event gets the same bytes.
     m_sender->postAll(
         targets, event.name.toUtf8(), QJsonDocument(body).toJson(QJsonDocument::Compact), timeoutMs.load());

@@ -37,14 +37,17 @@ public:
     // All on the worker's thread.
     void open(const QString &filePath);
     void close();
+    /// Takes events in; they go out a moment later, together with those that follow meanwhile.
     void handle(const QList<WebhookEvent> &events);
-    /// Writes the attempts held back so far, in one transaction.
+    /// Sends the events taken in so far, then writes the attempts held back.
     void writeAttempts();
 
     std::atomic<int> timeoutMs;
 
 private:
-    void send(const WebhookEvent &event, const QList<WebhookSender::Target> &targets);
+    void deliverGathered();
+    void send(
+        const WebhookEvent &event, const QString &occurredAt, const QList<WebhookSender::Target> &targets);
     void finish(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
     void expire(const QStringList &logIds);
     void settleStaleInSteps();
@@ -54,6 +57,8 @@ private:
     WebhookSender *m_sender = nullptr;
     WebhookAttemptLog m_unwritten;
     QTimer *m_writeTimer = nullptr;
+    QList<WebhookEvent> m_gathered;
+    QTimer *m_gatherTimer = nullptr;
     QElapsedTimer m_lastSettled;
     static constexpr int settleIntervalMs = 60000;
     // Each write holds the data's only write lock, which the backend's answers wait on: rows go in

@@ -10,9 +10,16 @@ using namespace Qt::StringLiterals;
 
 namespace localbackend {
 
-QString WebhookSender::hostKey(const QUrl &url)
+const WebhookSender::Endpoint &WebhookSender::endpoint(const QString &url)
 {
-    return url.scheme() + u"://"_s + url.host() + u':' + QString::number(url.port(-1));
+    auto found = m_endpoints.constFind(url);
+    if (found != m_endpoints.cend())
+        return *found;
+    if (m_endpoints.size() >= endpointsKept)
+        m_endpoints.clear();
+    const QUrl parsed(url);
+    const QString host = parsed.scheme() + u"://"_s + parsed.host() + u':' + QString::number(parsed.port(-1));
+    return *m_endpoints.insert(url, {parsed, host});
 }
 
 void WebhookSender::postAll(
@@ -20,13 +27,13 @@ void WebhookSender::postAll(
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (const Target &target : targets) {
-        const Attempt attempt {target.logId, QUrl(target.url), event, body, deadline};
-        const QString host = hostKey(attempt.url);
-        HostQueue &queue = m_hosts[host];
+        const Endpoint &to = endpoint(target.url);
+        Attempt attempt {target.logId, to.url, event, body, deadline};
+        HostQueue &queue = m_hosts[to.host];
         if (queue.inFlight < inFlightPerHost)
-            start(host, attempt);
+            start(to.host, attempt);
         else
-            queue.waiting.append(attempt);
+            queue.waiting.push_back(std::move(attempt));
     }
 }
 
@@ -66,15 +73,16 @@ void WebhookSender::startWaiting(const QString &host)
     QStringList expiredIds;
     while (true) {
         HostQueue &queue = m_hosts[host];
-        if (queue.waiting.isEmpty() || queue.inFlight >= inFlightPerHost)
+        if (queue.waiting.empty() || queue.inFlight >= inFlightPerHost)
             break;
-        const Attempt attempt = queue.waiting.takeFirst();
+        const Attempt attempt = std::move(queue.waiting.front());
+        queue.waiting.pop_front();
         if (attempt.deadline.hasExpired())
             expiredIds.append(attempt.logId);
         else
             start(host, attempt);
     }
-    if (m_hosts[host].waiting.isEmpty() && m_hosts[host].inFlight == 0)
+    if (m_hosts[host].waiting.empty() && m_hosts[host].inFlight == 0)
         m_hosts.remove(host);
     // One report for the lot: a silent endpoint's backlog settles in one write.
     if (!expiredIds.isEmpty())

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <deque>
+
 class QNetworkAccessManager;
 
 namespace localbackend {
@@ -44,14 +46,22 @@ private:
     };
     struct HostQueue {
         int inFlight = 0;
-        QList<Attempt> waiting;
+        // A silent host's backlog grows by thousands: a deque grows without copying what it holds.
+        std::deque<Attempt> waiting;
     };
-    static QString hostKey(const QUrl &url);
+    struct Endpoint {
+        QUrl url;
+        QString host;
+    };
+    const Endpoint &endpoint(const QString &url);
     void start(const QString &host, const Attempt &attempt);
     void startWaiting(const QString &host);
 
     QNetworkAccessManager *m_network = nullptr;
     QHash<QString, HostQueue> m_hosts;
+    // Each hook's address parsed once: every event posts to the same few.
+    QHash<QString, Endpoint> m_endpoints;
+    static constexpr qsizetype endpointsKept = 1000;
 };
 
 } // namespace localbackend

@@ -13,5 +13,5 @@ CREATE TABLE webhook_delivery_logs (
     completed_at timestamptz
 );
 CREATE INDEX idx_webhook_delivery_logs_subscription ON webhook_delivery_logs (webhook_subscription_id, attempted_at);
+-- Finds pending attempts and, with the three statuses listed, old ones: no index on the time alone.
 CREATE INDEX idx_webhook_delivery_logs_status ON webhook_delivery_logs (status, attempted_at);
-CREATE INDEX idx_webhook_delivery_logs_attempted ON webhook_delivery_logs (attempted_at);
