@@ -1,8 +1,9 @@
 // The CPU the whole process takes while a person leaves it alone, offscreen on the software renderer,
 // each state against a bare Qt Quick window doing the same, measured in the same run. Budgets: the
 // sign-in window (its background moving) under 10 % of a core; the main window idle with the search field
-// focused, and with a timer running, within twice the bare window with a focused field or a label changed
-// each second; with no window shown, under 1 %. Exits with 1 when a state is over its budget.
+// focused, and with a timer running, within twice the bare window with a focused field (and, for the
+// timer, a label changed each second: the search field keeps the focus while a timer runs); with no window
+// shown, under 1 %. Exits with 1 when a state is over its budget.
 // VELTO_BENCH_SECONDS sets how long each state is measured (20 by default: the whole run takes about three
 // minutes; the shares hold steady from about 15 seconds on).
 #include "app/VeltoApp.h"
@@ -100,9 +101,13 @@ void BM_BareAnimatedWindow(benchmark::State &state)
 
 void BM_BareClockWindow(benchmark::State &state)
 {
-    // A label whose text changes once a second, the main window's size.
+    // A label whose text changes once a second above a text field with the keyboard focus, the main
+    // window's size: the program's window shows its clock with its search field focused.
     auto window = bareWindow(1000, 640,
         "Label { id: clock; anchors.centerIn: parent; font.pixelSize: 28 }\n"
+        "TextField { anchors.top: clock.bottom; anchors.horizontalCenter: parent.horizontalCenter; width: "
+        "240;"
+        " focus: true }\n"
         "Timer { interval: 1000; running: true; repeat: true; triggeredOnStart: true\n"
         "onTriggered: clock.text = new Date().toLocaleTimeString() }");
     measure(state);
@@ -121,19 +126,41 @@ void BM_SignInWindow(benchmark::State &state)
     measure(state);
 }
 
+/// As a person leaves it after typing nothing: the search field has the focus and its cursor blinks.
+void focusSearch()
+{
+    benchprogram::waitFor([] { return program->mainWindow() && program->mainWindow()->isExposed(); });
+    if (auto *search = program->mainWindow()->findChild<QQuickItem *>(u"searchInput"_s))
+        search->forceActiveFocus();
+}
+
 void BM_SignedInIdle(benchmark::State &state)
 {
     program->signIn();
-    benchprogram::waitFor([] { return program->mainWindow() && program->mainWindow()->isExposed(); });
-    // As a person leaves it after typing nothing: the search field has the focus and its cursor blinks.
-    if (auto *search = program->mainWindow()->findChild<QQuickItem *>(u"searchInput"_s))
-        search->forceActiveFocus();
+    focusSearch();
     measure(state);
 }
 
 void BM_TimerRunningMainWindow(benchmark::State &state)
 {
-    program->startTimer();
+    if (!program->app || !program->app->authController()->isSignedIn())
+        program->signIn();
+    // On one of the account's own tasks, as a person starts one: its entry uploads at once, so no
+    // sync-attention pill comes in while the window is measured.
+    ModelContext &context = program->app->modelContainer()->mainContext();
+    TaskItem *task = nullptr;
+    benchprogram::waitFor([&] {
+        FetchDescriptor<TaskItem> synced;
+        synced.predicate = [](const TaskItem &item) { return item.supabaseId().has_value(); };
+        synced.limit = 1;
+        const std::vector<TaskItem *> found = context.fetch(synced);
+        task = found.empty() ? nullptr : found.front();
+        return task != nullptr;
+    });
+    if (!task)
+        qFatal("the demo account has no task");
+    program->app->services()->timerEngine()->start(*task);
+    focusSearch();
     measure(state);
 }
 

@@ -142,48 +142,34 @@ Item {
                     }
                 }
 
-                Item {
+                SidebarSlideIn {
+                    objectName: "syncAttentionSlot"
                     width: parent.width
-                    height: syncAttention.pendingCount > 0 ? pill.implicitHeight + 8 : 0
-                    visible: height > 0
-                    clip: true
-
-                    Behavior on height { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
+                    shown: syncAttention.pendingCount > 0
+                    contentHeight: pill.implicitHeight
 
                     SyncAttentionPill {
                         id: pill
-                        x: syncAttention.pendingCount > 0 ? 8 : -width
-                        y: 8
-                        width: parent.width - 16
-                        opacity: syncAttention.pendingCount > 0 ? 1 : 0
+                        width: parent.width
                         model: syncAttention
-
-                        Behavior on x { NumberAnimation { duration: 180; easing.type: Easing.InOutQuad } }
-                        Behavior on opacity { NumberAnimation { duration: 180 } }
                     }
                 }
             }
         }
 
-        // Comes in from the leading edge and fades; leaves the same way once the notes were seen.
-        Item {
+        // Leaves once the notes were seen.
+        SidebarSlideIn {
             Layout.fillWidth: true
-            Layout.preferredHeight: whatsNew.isShown ? whatsNewRow.implicitHeight + 10 : 0
-            visible: Layout.preferredHeight > 0
-            clip: true
-
-            Behavior on Layout.preferredHeight { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+            Layout.preferredHeight: implicitHeight
+            shown: whatsNew.isShown
+            contentHeight: whatsNewRow.implicitHeight
+            gap: 10
+            duration: 200
 
             WhatsNewRow {
                 id: whatsNewRow
-                x: whatsNew.isShown ? 8 : -width
-                y: 10
-                width: root.contentWidth
-                opacity: whatsNew.isShown ? 1 : 0
+                width: parent.width
                 model: whatsNew
-
-                Behavior on x { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
-                Behavior on opacity { NumberAnimation { duration: 200 } }
             }
         }
 

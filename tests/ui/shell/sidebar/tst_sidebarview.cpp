@@ -92,6 +92,13 @@ class SidebarViewTest : public QObject {
         return visible;
     }
 
+    QList<QQuickItem *> all(const QString &name)
+    {
+        QList<QQuickItem *> found;
+        collect(m_view->contentItem(), name, found);
+        return found;
+    }
+
     QQuickItem *one(const QString &name)
     {
         const QList<QQuickItem *> items = shown(name);
@@ -322,6 +329,40 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(u"removeAvatarEntry"_s).isEmpty());
         QVERIFY(!f.auth.controller().userAvatarURL());
         QVERIFY(one(u"signOutEntry"_s));
+    }
+
+    void syncPillMovesOnlyWhenTheCountChanges()
+    {
+        // A moving row draws frames for as long as it moves, hidden or not.
+        SidebarFixture f;
+        f.signIn(u"ann@example.com"_s);
+        show(f);
+        QQuickItem *slot = nullptr;
+        for (QQuickItem *item : all(u"syncAttentionSlot"_s))
+            slot = item;
+        QVERIFY(slot && !slot->isVisible());
+        QList<QQuickItem *> movers;
+        collect(slot, u"slideInMover"_s, movers);
+        QCOMPARE(movers.size(), 1);
+        QQuickItem *mover = movers.first();
+
+        // The sidebar's width settling moves the hidden pill with it at once.
+        QQuickItem *sidebar = all(u"sidebar"_s).value(0);
+        sidebar->setWidth(236);
+        QCOMPARE(mover->x(), -mover->width());
+
+        // An entry starting to wait brings the pill in from the leading edge; its upload takes it out.
+        TimeEntry *entry = f.addPending(u"Layout"_s);
+        QVERIFY(mover->x() < 8);
+        QTRY_COMPARE(mover->x(), 8.0);
+        QCOMPARE(mover->opacity(), 1.0);
+        sidebar->setWidth(210);
+        QCOMPARE(mover->x(), 8.0);
+        entry->setNeedsSync(false);
+        f.timer.engine->save(u"uploaded"_s);
+        QVERIFY(mover->x() == 8.0 && slot->isVisible());
+        QTRY_VERIFY(!slot->isVisible());
+        QCOMPARE(mover->x(), -mover->width());
     }
 
     void whatsNewRowAsksForTheSheetWithReturn()
