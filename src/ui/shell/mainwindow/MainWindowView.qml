@@ -139,21 +139,34 @@ Item {
         objectName: "whatsNewPresenter"
         presented: root.model.showWhatsNew
         onDismissed: root.model.showWhatsNew = false
+        readonly property Item sheet: whatsNewLoader.item
         // Kept inside the window: drawn smaller where the window is too small for it.
-        readonly property real fit: Math.min(1, (root.width - 32) / whatsNew.implicitWidth,
-                                             (root.height - 32) / Math.max(1, whatsNew.implicitHeight))
-        width: whatsNew.implicitWidth * fit
-        height: whatsNew.implicitHeight * fit
+        readonly property real fit: sheet ? Math.min(1, (root.width - 32) / sheet.implicitWidth,
+                                                     (root.height - 32) / Math.max(1, sheet.implicitHeight)) : 1
+        width: sheet ? sheet.implicitWidth * fit : 0
+        height: sheet ? sheet.implicitHeight * fit : 0
         Item {
-            WhatsNewSheet {
-                id: whatsNew
-                width: implicitWidth
-                height: implicitHeight
-                scale: whatsNewPresenter.fit
-                transformOrigin: Item.TopLeft
-                model: root.model
-                colors: windowColors
-                onDone: root.model.showWhatsNew = false
+            // Made from its own file while it shows (its closing included) and let go after.
+            Loader {
+                id: whatsNewLoader
+                focus: true
+                readonly property bool wanted: whatsNewPresenter.presented || whatsNewPresenter.visible
+                onWantedChanged: whatsNewLoader.make()
+                Component.onCompleted: whatsNewLoader.make()
+                function make() {
+                    if (!wanted)
+                        whatsNewLoader.source = "";
+                    else if (whatsNewLoader.status === Loader.Null)
+                        whatsNewLoader.setSource("WhatsNewSheet.qml", { "model": root.model, "colors": windowColors });
+                }
+                onLoaded: {
+                    const sheet = item;
+                    sheet.width = Qt.binding(() => sheet.implicitWidth);
+                    sheet.height = Qt.binding(() => sheet.implicitHeight);
+                    sheet.scale = Qt.binding(() => whatsNewPresenter.fit);
+                    sheet.transformOrigin = Item.TopLeft;
+                    sheet.done.connect(() => root.model.showWhatsNew = false);
+                }
             }
         }
     }
