@@ -180,16 +180,30 @@ Item {
         readonly property real fit: Math.min(1, (root.width - 16) / 600, (root.height - 16) / 580)
         width: 600 * fit
         height: 580 * fit
+        // Made from its own file while there is an onboarding: it is compiled only at a first launch.
         Loader {
+            id: onboardingLoader
             anchors.fill: parent
-            active: root.model.onboarding !== null
-            sourceComponent: OnboardingView {
-                width: 600
-                height: 580
-                scale: onboardingPresenter.fit
-                transformOrigin: Item.TopLeft
-                model: root.model.onboarding
-                colors: windowColors
+            property QtObject shown: null
+            function follow() {
+                const onboarding = root.model.onboarding;
+                if (onboarding === onboardingLoader.shown)
+                    return;
+                onboardingLoader.shown = onboarding;
+                if (onboarding === null)
+                    onboardingLoader.source = "";
+                else
+                    onboardingLoader.setSource("OnboardingView.qml", { "model": onboarding, "colors": windowColors,
+                                                   "width": 600, "height": 580, "transformOrigin": Item.TopLeft });
+            }
+            Component.onCompleted: onboardingLoader.follow()
+            onLoaded: {
+                const view = item;
+                view.scale = Qt.binding(() => onboardingPresenter.fit);
+            }
+            Connections {
+                target: root.model
+                function onPresentationChanged() { onboardingLoader.follow(); }
             }
         }
     }
