@@ -87,8 +87,12 @@ public:
     }
 };
 
-/// The sheets' and the palette's files, none of which the signed-in window needs until they open.
-const QStringList overlayFiles {u"/Velto/App/overlays/"_s, u"NewTaskSheetHost.qml"_s,
+/// The sheets', editors' and the palette's files, none of which the signed-in window needs until they open.
+const QStringList overlayFiles {u"BulkTimeEntryEditorView.qml"_s, u"CalendarTrackingSheet.qml"_s,
+    u"NewTimeEntrySheet.qml"_s, u"EditTaskSheet.qml"_s, u"OnboardingView.qml"_s,
+    u"/Velto/App/overlays/NewTask"_s, u"/Velto/App/overlays/ExternalWork"_s,
+    u"/Velto/App/overlays/ReportSheet"_s, u"/Velto/App/overlays/SendInvoice"_s,
+    u"/Velto/App/overlays/CommandPalette"_s, u"NewTaskSheetHost.qml"_s,
     u"ExternalWorkAssociationSheetHost.qml"_s, u"ReportGenerationSheetHost.qml"_s,
     u"SendInvoiceSheetHost.qml"_s, u"CommandPaletteView.qml"_s, u"WhatsNewSheet.qml"_s};
 

@@ -85,10 +85,8 @@ Item {
         active: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
         Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
-        sourceComponent: SignInView {
-            viewModel: root.signInViewModel
-            dark: root.dark
-        }
+        Component.onCompleted: setSource("SignInScreen.qml", { "viewModel": root.signInViewModel })
+        onLoaded: item.dark = Qt.binding(() => root.dark)
     }
 
     Item {
