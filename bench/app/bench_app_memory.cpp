@@ -28,6 +28,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
@@ -73,6 +74,9 @@ void report(qint64 entries = 0)
     std::printf("rss_kb=%lld heap_kb=%lld entries=%lld\n", static_cast<long long>(rss),
         static_cast<long long>(heapInUseKb()), static_cast<long long>(entries));
     std::fflush(stdout);
+    // Under a heap profiler, what is still held at the exit is what the state holds.
+    if (qEnvironmentVariableIsSet("VELTO_BENCH_EXIT_HOLDING"))
+        std::_Exit(0);
 }
 
 /// A year and more of finished entries of the demo account, written to the store before the program opens it.

@@ -4,13 +4,7 @@ import Velto.App
 import Velto.Shell
 import Velto.MainWindow
 import Velto.TaskList
-import Velto.Sheets
-import Velto.WorkManagement
-import Velto.Invoices
-import Velto.ReportSheet
-import Velto.Palette
 import Velto.TrackingWorkspace
-import Velto.AIReport
 
 // The main window "main": a splash while the start-up task runs, then the main window view.
 ApplicationWindow {
@@ -120,9 +114,7 @@ ApplicationWindow {
                 "Reports": reportsContent
             })
             commandPalette: Component {
-                CommandPaletteView {
-                    model: window.app.mainWindowPalette.palette
-                }
+                ScreenLoader { app: window.app; screen: "overlays/CommandPaletteOverlay.qml" }
             }
             assistantPanel: Component {
                 ScreenLoader { app: window.app; screen: "screens/AssistantScreen.qml" }
@@ -130,40 +122,37 @@ ApplicationWindow {
         }
     }
 
-    Loader {
+    // The sheets are made from their own files when first asked for (see OverlayLoader).
+    OverlayLoader {
         objectName: "newTaskSheetHostLoader"
         anchors.fill: parent
-        active: window.app.ready
-        sourceComponent: NewTaskSheetHost {
-            presenter: window.app.newTaskSheetPresenter
-        }
+        app: window.app
+        overlay: "overlays/NewTaskOverlay.qml"
+        wanted: window.app.ready && window.app.newTaskSheetPresenter.sheet !== null
     }
 
-    Loader {
+    OverlayLoader {
         objectName: "externalWorkAssociationHostLoader"
         anchors.fill: parent
-        active: window.app.ready
-        sourceComponent: ExternalWorkAssociationSheetHost {
-            presenter: window.app.externalWorkAssociationPresenter
-        }
+        app: window.app
+        overlay: "overlays/ExternalWorkAssociationOverlay.qml"
+        wanted: window.app.ready && window.app.externalWorkAssociationPresenter.sheet !== null
     }
 
-    Loader {
+    OverlayLoader {
         objectName: "reportSheetHostLoader"
         anchors.fill: parent
-        active: window.app.ready
-        sourceComponent: ReportGenerationSheetHost {
-            presenter: window.app.reportSheetPresenter
-        }
+        app: window.app
+        overlay: "overlays/ReportSheetOverlay.qml"
+        wanted: window.app.ready && window.app.reportSheetPresenter.sheet !== null
     }
 
-    Loader {
+    OverlayLoader {
         objectName: "sendInvoiceSheetHostLoader"
         anchors.fill: parent
-        active: window.app.ready
-        sourceComponent: SendInvoiceSheetHost {
-            presenter: window.app.sendInvoiceSheetPresenter
-        }
+        app: window.app
+        overlay: "overlays/SendInvoiceOverlay.qml"
+        wanted: window.app.ready && window.app.sendInvoiceSheetPresenter.sheet !== null
     }
 
     Loader {

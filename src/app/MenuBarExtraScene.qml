@@ -1,7 +1,6 @@
 import QtQuick
 import Velto.App
 import Velto.MenuBar
-import Velto.SignIn
 import Velto.Summary
 
 // The status item's popover: its content once the services exist, sized by the content.
@@ -24,11 +23,9 @@ Window {
             signedIn: scene.app.authController.isSignedIn
             idlePromptModel: scene.app.idlePromptModel
             syncService: scene.app.taxonomySyncService
+            // Made from its own file: a session that opens signed in never compiles the sign-in view.
             signInView: Component {
-                SignInView {
-                    viewModel: scene.app.signInViewModel
-                    liveTicksEnabled: scene.active
-                }
+                ScreenLoader { app: scene.app; screen: "overlays/PopoverSignIn.qml" }
             }
             summaryView: Component {
                 SummaryView {

@@ -4,19 +4,24 @@
 // notifications, "Send another" e-mailing a third, "Invoice" opening the sheet for it); archiving a
 // project through the screen reaches the backend; Ctrl+N opens the client editor on Clients (three
 // times, Escape between) and the new-task sheet on Tracking, one per press. The QML of a section is
-// read only when the section is first shown. A process of its own, since the backend client is made
-// once per process.
+// read only when the section is first shown, and that of a sheet or the palette only when first
+// opened, which then takes the keys. A process of its own, since the backend client is made once per
+// process.
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
+#include "invoices/sending/SendInvoiceSheetPresenter.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
+#include "platform/foundation/AppNotificationName.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
@@ -26,12 +31,15 @@
 #include "ui/clients/ClientListModel.h"
 #include "ui/clients/ClientsInspectorModel.h"
 #include "ui/clients/ClientsViewModel.h"
+#include "ui/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
 #include "ui/shell/mainwindow/OnboardingModel.h"
 #include "ui/shell/mainwindow/WhatsNewRelease.h"
+#include "ui/tracking/palette/CommandPaletteModel.h"
 #include "ui/tracking/sheets/NewTaskSheetModel.h"
 #include "ui/tracking/sheets/NewTaskSheetPresenter.h"
+#include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
 
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>
@@ -79,12 +87,22 @@ public:
     }
 };
 
+/// The sheets', editors' and the palette's files, none of which the signed-in window needs until they open.
+const QStringList overlayFiles {u"BulkTimeEntryEditorView.qml"_s, u"CalendarTrackingSheet.qml"_s,
+    u"NewTimeEntrySheet.qml"_s, u"EditTaskSheet.qml"_s, u"OnboardingView.qml"_s,
+    u"/Velto/App/overlays/NewTask"_s, u"/Velto/App/overlays/ExternalWork"_s,
+    u"/Velto/App/overlays/ReportSheet"_s, u"/Velto/App/overlays/SendInvoice"_s,
+    u"/Velto/App/overlays/CommandPalette"_s, u"NewTaskSheetHost.qml"_s,
+    u"ExternalWorkAssociationSheetHost.qml"_s, u"ReportGenerationSheetHost.qml"_s,
+    u"SendInvoiceSheetHost.qml"_s, u"CommandPaletteView.qml"_s, u"WhatsNewSheet.qml"_s};
+
 } // namespace
 
 class TestClientsApp : public QObject {
     Q_OBJECT
 
     void seededInvoices(localbackend::LocalBackend &backend, ClientsViewModel &screen, ModelContext &context);
+    void overlaysOpenOnFirstUse(VeltoApp &app, QQuickWindow *main, const QmlFilesRead &read);
 
 private Q_SLOTS:
     void demoClientsAndCtrlN()
@@ -122,6 +140,7 @@ private Q_SLOTS:
             u"/Velto/Reports/Summary/SummaryWorkspaceView.qml"_s,
             u"/Velto/WorkManagement/ExternalWorkPanelView.qml"_s, u"/Velto/App/screens/"_s};
         QVERIFY2(read.from(otherSections).isEmpty(), qPrintable(read.from(otherSections).join(u' ')));
+        QVERIFY2(read.from(overlayFiles).isEmpty(), qPrintable(read.from(overlayFiles).join(u' ')));
         window->navigation()->select(u"Clients"_s);
         const auto currentScreen = [&]() -> ClientsViewModel * {
             QQuickItem *view = findItem(main->contentItem(), u"clientsView"_s);
@@ -177,15 +196,19 @@ private Q_SLOTS:
             QTRY_VERIFY(!screen->inspector()->isOpen());
         }
 
-        // On Tracking, one sheet per press.
+        // On Tracking, one sheet per press; the first, made on that press, takes Escape.
         window->navigation()->select(u"Tracking"_s);
         for (int press = 0; press < 2; ++press) {
             QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
-            QTRY_VERIFY_WITH_TIMEOUT(presenter->sheet(), 5000);
-            presenter->dismiss();
+            QTRY_VERIFY_WITH_TIMEOUT(findItem(main->contentItem(), u"newTaskSheet"_s), 5000);
+            if (press == 0)
+                QTest::keyClick(main, Qt::Key_Escape);
+            else
+                presenter->dismiss();
             QTRY_VERIFY(!presenter->sheet());
         }
         timer->stop();
+        overlaysOpenOnFirstUse(app, main, read);
     }
 };
 
@@ -219,6 +242,66 @@ void TestClientsApp::seededInvoices(
         screen.selectedClient()->id().toString(QUuid::WithoutBraces));
     screen.invoiceSheets()->dismiss();
     QVERIFY(screen.invoicePreselectedClientId().isEmpty());
+}
+
+/// Each sheet and the palette opens on its first request with the keys on it (Escape, Return or
+/// typing reach it), and its files are read only then.
+void TestClientsApp::overlaysOpenOnFirstUse(VeltoApp &app, QQuickWindow *main, const QmlFilesRead &read)
+{
+    struct Overlay {
+        QString file;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+        std::function<void()> closeByKeys;
+    };
+    auto *window = qobject_cast<MainWindowModel *>(app.mainWindowModel());
+    auto *association
+        = qobject_cast<ExternalWorkAssociationPresenter *>(app.externalWorkAssociationPresenter());
+    auto *report = qobject_cast<ReportGenerationSheetPresenter *>(app.reportSheetPresenter());
+    auto *send = qobject_cast<SendInvoiceSheetPresenter *>(app.sendInvoiceSheetPresenter());
+    const QString invoiceId
+        = app.services()->timerEngine()->modelContext().fetch<Invoice>().front()->id().toString(
+            QUuid::WithoutBraces);
+    const auto escape = [main] { QTest::keyClick(main, Qt::Key_Escape); };
+    const std::vector<Overlay> overlays {
+        {u"CommandPaletteView.qml"_s,
+            [&] { app.notificationCenter()->post(AppNotificationName::commandPalette); },
+            [&] { return findItem(main->contentItem(), u"paletteSearch"_s) != nullptr; },
+            [&] {
+                QTest::keyClick(main, Qt::Key_Z);
+                QTest::keyClick(main, Qt::Key_Q);
+                auto *palette = qobject_cast<CommandPaletteModel *>(
+                    findItem(main->contentItem(), u"commandPaletteView"_s)
+                        ->property("model")
+                        .value<QObject *>());
+                QTRY_COMPARE(palette->searchText(), u"zq"_s);
+                palette->clearSearchText();
+                escape();
+            }},
+        {u"WhatsNewSheet.qml"_s,
+            [&] { app.notificationCenter()->post(AppNotificationName::requestWhatsNew); },
+            [&] { return findItem(main->contentItem(), u"whatsNewSheet"_s) != nullptr; },
+            [main] { QTest::keyClick(main, Qt::Key_Return); }},
+        {u"ExternalWorkAssociationSheetHost.qml"_s,
+            [&] {
+                app.notificationCenter()->post(AppNotificationName::presentExternalWorkProjectAssociation,
+                    QVariant::fromValue(ExternalWorkProjectAssociationRequest {}));
+            },
+            [&] { return association->sheet() != nullptr; }, escape},
+        {u"ReportGenerationSheetHost.qml"_s, [&] { report->present(); },
+            [&] { return findItem(main->contentItem(), u"reportGenerationSheet"_s) != nullptr; }, escape},
+        {u"SendInvoiceSheetHost.qml"_s, [&] { send->present(invoiceId); },
+            [&] { return findItem(main->contentItem(), u"sendInvoiceSheet"_s) != nullptr; }, escape},
+    };
+    for (const Overlay &overlay : overlays) {
+        QVERIFY2(read.from({overlay.file}).isEmpty(), qPrintable(overlay.file));
+        overlay.open();
+        QTRY_VERIFY2(overlay.isOpen(), qPrintable(overlay.file));
+        QCOMPARE(read.from({overlay.file}).size(), 1);
+        overlay.closeByKeys();
+        QTRY_VERIFY2(!overlay.isOpen(), qPrintable(overlay.file));
+    }
+    QVERIFY(!window->showCommandPalette() && !window->showWhatsNew());
 }
 
 QTEST_MAIN(TestClientsApp)

@@ -85,10 +85,8 @@ Item {
         active: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 300 } }
         Behavior on scale { NumberAnimation { duration: 300; easing.type: Easing.OutCubic } }
-        sourceComponent: SignInView {
-            viewModel: root.signInViewModel
-            dark: root.dark
-        }
+        Component.onCompleted: setSource("SignInScreen.qml", { "viewModel": root.signInViewModel })
+        onLoaded: item.dark = Qt.binding(() => root.dark)
     }
 
     Item {
@@ -139,21 +137,34 @@ Item {
         objectName: "whatsNewPresenter"
         presented: root.model.showWhatsNew
         onDismissed: root.model.showWhatsNew = false
+        readonly property Item sheet: whatsNewLoader.item
         // Kept inside the window: drawn smaller where the window is too small for it.
-        readonly property real fit: Math.min(1, (root.width - 32) / whatsNew.implicitWidth,
-                                             (root.height - 32) / Math.max(1, whatsNew.implicitHeight))
-        width: whatsNew.implicitWidth * fit
-        height: whatsNew.implicitHeight * fit
+        readonly property real fit: sheet ? Math.min(1, (root.width - 32) / sheet.implicitWidth,
+                                                     (root.height - 32) / Math.max(1, sheet.implicitHeight)) : 1
+        width: sheet ? sheet.implicitWidth * fit : 0
+        height: sheet ? sheet.implicitHeight * fit : 0
         Item {
-            WhatsNewSheet {
-                id: whatsNew
-                width: implicitWidth
-                height: implicitHeight
-                scale: whatsNewPresenter.fit
-                transformOrigin: Item.TopLeft
-                model: root.model
-                colors: windowColors
-                onDone: root.model.showWhatsNew = false
+            // Made from its own file while it shows (its closing included) and let go after.
+            Loader {
+                id: whatsNewLoader
+                focus: true
+                readonly property bool wanted: whatsNewPresenter.presented || whatsNewPresenter.visible
+                onWantedChanged: whatsNewLoader.make()
+                Component.onCompleted: whatsNewLoader.make()
+                function make() {
+                    if (!wanted)
+                        whatsNewLoader.source = "";
+                    else if (whatsNewLoader.status === Loader.Null)
+                        whatsNewLoader.setSource("WhatsNewSheet.qml", { "model": root.model, "colors": windowColors });
+                }
+                onLoaded: {
+                    const sheet = item;
+                    sheet.width = Qt.binding(() => sheet.implicitWidth);
+                    sheet.height = Qt.binding(() => sheet.implicitHeight);
+                    sheet.scale = Qt.binding(() => whatsNewPresenter.fit);
+                    sheet.transformOrigin = Item.TopLeft;
+                    sheet.done.connect(() => root.model.showWhatsNew = false);
+                }
             }
         }
     }
@@ -167,16 +178,30 @@ Item {
         readonly property real fit: Math.min(1, (root.width - 16) / 600, (root.height - 16) / 580)
         width: 600 * fit
         height: 580 * fit
+        // Made from its own file while there is an onboarding: it is compiled only at a first launch.
         Loader {
+            id: onboardingLoader
             anchors.fill: parent
-            active: root.model.onboarding !== null
-            sourceComponent: OnboardingView {
-                width: 600
-                height: 580
-                scale: onboardingPresenter.fit
-                transformOrigin: Item.TopLeft
-                model: root.model.onboarding
-                colors: windowColors
+            property QtObject shown: null
+            function follow() {
+                const onboarding = root.model.onboarding;
+                if (onboarding === onboardingLoader.shown)
+                    return;
+                onboardingLoader.shown = onboarding;
+                if (onboarding === null)
+                    onboardingLoader.source = "";
+                else
+                    onboardingLoader.setSource("OnboardingView.qml", { "model": onboarding, "colors": windowColors,
+                                                   "width": 600, "height": 580, "transformOrigin": Item.TopLeft });
+            }
+            Component.onCompleted: onboardingLoader.follow()
+            onLoaded: {
+                const view = item;
+                view.scale = Qt.binding(() => onboardingPresenter.fit);
+            }
+            Connections {
+                target: root.model
+                function onPresentationChanged() { onboardingLoader.follow(); }
             }
         }
     }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
-import Velto.BulkEditor
 import Velto.Components
 import Velto.Ledger
 import Velto.Sheets
@@ -151,11 +150,7 @@ FocusScope {
                     visible: active
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    sourceComponent: BulkTimeEntryEditorView {
-                        objectName: "dayEditor"
-                        editor: root.ledger.dayEditor.editor
-                        onTaskEditRequested: taskId => root.ledger.editingTaskId = taskId
-                    }
+                    Component.onCompleted: setSource("DayEditorPane.qml", { "ledger": root.ledger })
                     // Focus in the editor gives its keys (Ctrl+N) precedence over the window's.
                     onLoaded: item.forceActiveFocus()
                 }
@@ -381,9 +376,11 @@ FocusScope {
             color: AppColorScheme.window
             border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
         }
-        contentItem: CalendarTrackingSheet {
+        // Made while open, from its own file: the sheet is compiled only when a meeting is first tracked.
+        contentItem: Loader {
             focus: true
-            model: root.ledger.sheet
+            active: sheetPopup.visible
+            Component.onCompleted: setSource("CalendarTrackingSheet.qml", { "model": root.ledger.sheet, "focus": true })
         }
     }
 
@@ -401,12 +398,20 @@ FocusScope {
         Overlay.modal: Rectangle {
             color: Qt.rgba(0, 0, 0, 0.28)
         }
+        // Made for each sheet from its own file, so the sheet is compiled only when first opened.
         contentItem: Loader {
+            id: newEntryLoader
             focus: true
-            active: root.newEntrySheet !== null
-            sourceComponent: NewTimeEntrySheet {
-                model: root.newEntrySheet
-                focus: true
+            function follow() {
+                if (root.newEntrySheet === null)
+                    newEntryLoader.source = "";
+                else
+                    newEntryLoader.setSource("NewEntrySheetPane.qml", { "model": root.newEntrySheet });
+            }
+            Component.onCompleted: newEntryLoader.follow()
+            Connections {
+                target: root
+                function onNewEntrySheetChanged() { newEntryLoader.follow(); }
             }
         }
     }
