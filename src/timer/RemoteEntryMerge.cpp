@@ -365,6 +365,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
         return {nullptr, Outcome::Refused};
     }
     TimeEntry *entry = nullptr;
+    bool revived = false;
     if (SyncTombstone *tombstone = m_context.find<SyncTombstone>(row.id)) {
         if (!tombstone->confirmedAt()) {
             qCInfo(lcTimerEngine).noquote()
@@ -373,6 +374,7 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
             return {nullptr, Outcome::Deleted};
         }
         entry = revive(*tombstone, row);
+        revived = entry != nullptr;
     } else {
         entry = m_context.find<TimeEntry>(row.id);
     }
@@ -400,7 +402,12 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
             created->setNeedsSync(true);
         return {created, Outcome::Created, created->needsSync()};
     }
-    return mergeInto(*entry, row, task);
+    const Result merged = mergeInto(*entry, row, task);
+    // What this device changed before its delete stands beside the other device's change and goes
+    // up; nothing else would send it before the next upload.
+    if (revived && merged.pending)
+        m_revivedWithChanges = true;
+    return merged;
 }
 
 RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(

@@ -69,6 +69,9 @@ public:
     /// Whether a merged row named no project for its task, or an older one than its task here written
     /// before this device last heard of the task: the entry goes up again with the task's project.
     bool foundProjectsBehindTasks() const { return m_projectsBehindTasks; }
+    /// Whether a merged row left an entry to go up at once: behind its task's project, or deleted
+    /// here and brought back by another device's change while this device's own changes wait.
+    bool leftEntriesToSend() const { return m_projectsBehindTasks || m_revivedWithChanges; }
 
 private:
     Result mergeInto(TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task);
@@ -89,5 +92,6 @@ private:
     qsizetype m_rowsWithoutTask = 0;
     QHash<QUuid, qsizetype> m_missingTasks;
     bool m_projectsBehindTasks = false;
+    bool m_revivedWithChanges = false;
     std::function<UnansweredUpload(const QUuid &)> m_unansweredUploads;
 };
