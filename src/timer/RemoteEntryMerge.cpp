@@ -402,10 +402,12 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
             created->setNeedsSync(true);
         return {created, Outcome::Created, created->needsSync()};
     }
-    const Result result = mergeInto(*entry, row, task);
-    // What this device had changed before its delete came back with the row; nothing else sends it.
-    m_revivedWithChanges = m_revivedWithChanges || (revived && result.pending);
-    return result;
+    const Result merged = mergeInto(*entry, row, task);
+    // What this device changed before its delete stands beside the other device's change and goes
+    // up; nothing else would send it before the next upload.
+    if (revived && merged.pending)
+        m_revivedWithChanges = true;
+    return merged;
 }
 
 RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(

@@ -69,9 +69,9 @@ public:
     /// Whether a merged row named no project for its task, or an older one than its task here written
     /// before this device last heard of the task: the entry goes up again with the task's project.
     bool foundProjectsBehindTasks() const { return m_projectsBehindTasks; }
-    /// Whether an entry deleted here came back with the row and kept changes of this device the
-    /// server lacks: they go up in a pass of their own.
-    bool revivedWithChanges() const { return m_revivedWithChanges; }
+    /// Whether a merged row left an entry to go up at once: behind its task's project, or deleted
+    /// here and brought back by another device's change while this device's own changes wait.
+    bool leftEntriesToSend() const { return m_projectsBehindTasks || m_revivedWithChanges; }
 
 private:
     Result mergeInto(TimeEntry &entry, const RemoteTimeEntryRow &row, TaskItem *task);

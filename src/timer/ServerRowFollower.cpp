@@ -111,7 +111,7 @@ void ServerRowFollower::applyRealtimeBatch()
     const qsizetype count = std::min(batchLimit, m_realtimeQueue.size());
     const QList<QueuedChange> batch = m_realtimeQueue.first(count);
     m_realtimeQueue.remove(0, count);
-    bool projectsBehindTasks = false;
+    bool entriesToSend = false;
     ++m_remoteEntryBatchDepth;
     {
         RemoteEntryMerge merge(m_core.modelContext(), m_core.currentUserId(), m_core.serverClockOffsetMs());
@@ -120,7 +120,7 @@ void ServerRowFollower::applyRealtimeBatch()
             if (scopeStillCurrent(queued.scope, u"a realtime change"_s))
                 apply(queued.change, merge);
         }
-        projectsBehindTasks = merge.foundProjectsBehindTasks() || merge.revivedWithChanges();
+        entriesToSend = merge.leftEntriesToSend();
     }
     --m_remoteEntryBatchDepth;
     if (m_remoteEntryBatchDepth == 0 && m_remoteEntryBatchChanged) {
@@ -128,8 +128,8 @@ void ServerRowFollower::applyRealtimeBatch()
         m_core.save(u"remote time entry batch upsert"_s);
         m_core.postTimeEntriesChanged(m_core.now());
     }
-    if (projectsBehindTasks)
-        uploadProjectRepairsSoon();
+    if (entriesToSend)
+        uploadLeftEntriesSoon();
     if (!m_realtimeQueue.isEmpty() && !m_realtimeBatchScheduled) {
         m_realtimeBatchScheduled = true;
         QTimer::singleShot(0, this, &ServerRowFollower::applyRealtimeBatch);
@@ -141,8 +141,8 @@ QCoro::Task<> ServerRowFollower::applyRemoteChange(RemoteTimeEntryChange change)
     RemoteEntryMerge merge(m_core.modelContext(), m_core.currentUserId(), m_core.serverClockOffsetMs());
     knowUnansweredUploads(merge);
     apply(change, merge);
-    if (merge.foundProjectsBehindTasks() || merge.revivedWithChanges())
-        uploadProjectRepairsSoon();
+    if (merge.leftEntriesToSend())
+        uploadLeftEntriesSoon();
     co_return;
 }
 
@@ -384,7 +384,7 @@ QCoro::Task<std::optional<ServerRowFollower::AppliedPull>> ServerRowFollower::ap
     if (reversed)
         std::reverse(rows.begin(), rows.end());
     if (applyPulledRows(rows, userId))
-        uploadProjectRepairsSoon();
+        uploadLeftEntriesSoon();
     // Only a pull sees every change made before it: a single row (the running one, a realtime
     // change after a reconnect) may be newer than changes this device has not heard yet, and a
     // catch-up from there would skip them. The pull's start on the server's clock is no later than
@@ -403,7 +403,7 @@ QCoro::Task<std::optional<ServerRowFollower::AppliedPull>> ServerRowFollower::ap
 
 bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId)
 {
-    bool projectsBehindTasks = false;
+    bool entriesToSend = false;
     ++m_remoteEntryBatchDepth;
     {
         // One merge for the pull: its task index is built once and its missing tasks logged once.
@@ -412,7 +412,7 @@ bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
         qsizetype applied = 0;
         for (const RemoteTimeEntryRow &row : rows)
             applied += apply(RemoteTimeEntryChange::upsert(row), merge) ? 1 : 0;
-        projectsBehindTasks = merge.foundProjectsBehindTasks() || merge.revivedWithChanges();
+        entriesToSend = merge.leftEntriesToSend();
         qCInfo(lcTimerEngine).noquote()
             << u"Pulled %1 time entries: %2 applied, %3 ignored"_s.arg(rows.size())
                    .arg(applied)
@@ -425,23 +425,22 @@ bool ServerRowFollower::applyPulledRows(const QList<RemoteTimeEntryRow> &rows, c
         m_remoteEntryBatchChanged = false;
     }
     m_core.reconcileLiveActivity();
-    return projectsBehindTasks;
+    return entriesToSend;
 }
 
-void ServerRowFollower::uploadProjectRepairsSoon(int limit)
+void ServerRowFollower::uploadLeftEntriesSoon(int limit)
 {
-    m_projectRepairLimit = std::max(m_projectRepairLimit, limit);
-    if (m_projectRepairUpload)
+    m_leftEntriesLimit = std::max(m_leftEntriesLimit, limit);
+    if (m_leftEntriesUpload)
         return;
-    m_projectRepairUpload = BackgroundTask::start(
+    m_leftEntriesUpload = BackgroundTask::start(
         this, [](QPointer<ServerRowFollower> self, CancellationToken token) -> QCoro::Task<> {
             // After the merge is saved, so the pass reads what it left.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (!self)
                 co_return;
             // From here on a request needs a pass of its own: this one may have read its entries.
-            self->m_projectRepairUpload.clear();
-            co_await self->m_core.uploader().pushUnsyncedEntries(
-                std::exchange(self->m_projectRepairLimit, 0));
+            self->m_leftEntriesUpload.clear();
+            co_await self->m_core.uploader().pushUnsyncedEntries(std::exchange(self->m_leftEntriesLimit, 0));
         });
 }

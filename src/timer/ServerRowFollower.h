@@ -35,9 +35,8 @@ public:
     QCoro::Task<> fetchAndUpsertRecentEntries(
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId, int limit);
     bool isApplyingRemoteEntryBatch() const { return m_remoteEntryBatchDepth > 0; }
-    /// Applies the rows in this order as one batch of one merge, saved once. Answers whether some
-    /// rows were behind their task's project, or brought back an entry deleted here that kept
-    /// changes of its own, so their entries are to go up again.
+    /// Applies the rows in this order as one batch of one merge, saved once. Answers whether the
+    /// merge left entries to go up at once (RemoteEntryMerge::leftEntriesToSend).
     bool applyPulledRows(const QList<RemoteTimeEntryRow> &rows, const QUuid &userId);
     TaskItem *findTaskBySupabaseId(const std::optional<QUuid> &supabaseId) const;
     /// A realtime change of `scope` joins the batch applied on the next turn of the event loop: a
@@ -134,10 +133,11 @@ private:
     void logRow(const QString &line) const;
     /// Whether the change is of a row of the signed-in user; another user's is never merged.
     bool belongsToSignedInUser(const RemoteTimeEntryChange &change) const;
-    /// Entries whose rows a pull or a realtime change found behind their task's project go up in a
-    /// pass of their own; nothing else would send them before the next upload. (An upload pass
-    /// sends those its own reads find.) A request made once the pass began asks for one more.
-    void uploadProjectRepairsSoon(int limit = projectRepairUploadLimit);
+    /// Entries a pull or a realtime change left to go up (behind their task's project, brought back
+    /// with changes made here) go in a pass of their own; nothing else would send them before the
+    /// next upload. (An upload pass sends those its own reads find.) A request made once the pass
+    /// began asks for one more.
+    void uploadLeftEntriesSoon(int limit = leftEntriesUploadLimit);
     QCoro::Task<> reachabilityRestoreSync();
     static QCoro::Task<> runRealtimeStartupSync(QPointer<ServerRowFollower> self, CancellationToken token,
         std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
@@ -150,11 +150,11 @@ private:
     /// Batches may overlap (the quick pull and the start-up pull): the last one to end saves.
     int m_remoteEntryBatchDepth = 0;
     bool m_remoteEntryBatchChanged = false;
-    /// As many as a pull can flag at once for one task moved elsewhere.
-    static constexpr int projectRepairUploadLimit = 100;
+    /// As many as a pull can leave at once, for one task moved elsewhere.
+    static constexpr int leftEntriesUploadLimit = 100;
     /// The repair upload waiting for its turn, and the largest limit asked of it.
-    QPointer<BackgroundTask> m_projectRepairUpload;
-    int m_projectRepairLimit = 0;
+    QPointer<BackgroundTask> m_leftEntriesUpload;
+    int m_leftEntriesLimit = 0;
     TaskMoveWatch m_taskMoves;
     struct QueuedChange {
         RemoteTimeEntryChange change;

@@ -122,7 +122,7 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
                 onServer.insert(row.id);
             const std::optional<QUuid> userId = m_core.currentUserId();
             if (userId && !found.isEmpty() && applyPulledRows(found, *userId))
-                uploadProjectRepairsSoon();
+                uploadLeftEntriesSoon();
             for (const QUuid &id : older) {
                 if (!onServer.contains(id))
                     removed += removeEntryDeletedElsewhere(id) ? 1 : 0;

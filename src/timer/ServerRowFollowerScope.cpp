@@ -329,5 +329,5 @@ void ServerRowFollower::followTaskMoves()
         m_core.save(u"entries of tasks moved to another project"_s);
     const qsizetype pending = m_core.modelContext().fetchCount<TimeEntry>(
         matching<TimeEntry>([](const TimeEntry &entry) { return entry.needsSync(); }));
-    uploadProjectRepairsSoon(int(std::max<qsizetype>(pending, projectRepairUploadLimit)));
+    uploadLeftEntriesSoon(int(std::max<qsizetype>(pending, leftEntriesUploadLimit)));
 }

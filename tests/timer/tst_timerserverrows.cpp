@@ -3,8 +3,10 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
+#include "models/SyncTombstone.h"
 #include "platform/foundation/Logging.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -312,6 +314,42 @@ private Q_SLOTS:
         QCOMPARE(engine().currentEntryId(), other);
         QTest::qWait(200);
         QVERIFY(!awaitBlocking(m_desk->sync->fetchEntry(deskId)));
+    }
+
+    // Changed and then deleted here; the laptop, which heard of neither, changed the note and
+    // uploaded it again: the entry comes back with both changes, and the one made here goes up.
+    void anEntryBroughtBackElsewhereSendsTheChangeMadeHereBeforeItsDelete()
+    {
+        const QDateTime now = m_desk->f->clock.now();
+        const QUuid id = QUuid::createUuid(), workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_laptop->account.client, workspace);
+        engine().setCurrentWorkspaceId(workspace);
+        QJsonObject written
+            = TimeEntrySyncTestBackend::rowParameters(id, user(), now.addSecs(-7200), now.addSecs(-3600));
+        written.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, written);
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(*awaitBlocking(m_desk->sync->fetchEntry(id)))));
+        TimeEntry *entry = m_desk->f->context().find<TimeEntry>(id);
+        QVERIFY(entry && !entry->needsSync());
+        const std::optional<Decimal> rate = Decimal::fromString(u"90.50"_s);
+        entry->setHourlyRate(rate);
+        entry->setUpdatedAt(m_desk->f->clock.now());
+        entry->setNeedsSync(true);
+        engine().uploader().removeWithTombstone(*entry);
+        m_desk->f->context().save(u"change, then delete"_s);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(m_desk->f->context().find<SyncTombstone>(id)->confirmedAt());
+
+        QJsonObject again = written;
+        again.insert(u"p_note"_s, u"Changed there"_s);
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, again);
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(*awaitBlocking(m_desk->sync->fetchEntry(id)))));
+
+        QTRY_COMPARE_WITH_TIMEOUT(awaitBlocking(m_desk->sync->fetchEntry(id))->hourlyRate, rate, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->f->context().find<TimeEntry>(id)->needsSync(), 5000);
+        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id))->note, std::optional(u"Changed there"_s));
     }
 
     void startupSyncRunsOncePerScope()

@@ -328,7 +328,11 @@ QJsonValue TwoDeviceRun::stopEnd(int d, const QUuid &id)
     const std::optional<QDateTime> start = Iso8601::parse(after.value(u"started_at"_s).toString());
     // The start may lie ahead on this clock when another device began it: the end is not before it.
     const QDateTime earliest = start ? std::max(deviceNow(d), *start) : deviceNow(d);
-    if (!end || *end < earliest)
+    // Stopped on the other device before this one heard of it: of two stops the earlier holds.
+    const SyncModel::Record *record = m_model->entry(id);
+    const bool stoppedThereFirst = end && record
+        && record->writes[SyncModel::devices - 1 - d].value(u"ended_at"_s) == after.value(u"ended_at"_s);
+    if (!end || (*end < earliest && !stoppedThereFirst))
         fail({{u"stop ignored"_s,
             u"%1 stopped %2 at %3; it holds the end %4"_s.arg(device(d).name(),
                 label(device(d).context().find<TimeEntry>(id)), earliest.toString(Qt::ISODateWithMs),
