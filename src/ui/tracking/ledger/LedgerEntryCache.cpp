@@ -32,14 +32,10 @@ void eraseLedgerCacheEntry(std::vector<ModelRef<TimeEntry>> &list, const QUuid &
 void LedgerEntryCache::reload(const std::vector<TimeEntry *> &entries, const QTimeZone &zone)
 {
     m_zone = zone;
-    m_entries.clear();
-    m_entries.reserve(entries.size());
     m_byDay.clear();
     m_places.clear();
     m_places.reserve(qsizetype(entries.size()));
     m_finishedDays.clear();
-    for (TimeEntry *entry : entries)
-        m_entries.emplace_back(entry);
     for (const auto &group : LedgerGrouping::groupByDay(entries, zone)) {
         std::vector<ModelRef<TimeEntry>> &refs = m_byDay[group.day];
         refs.reserve(group.entries.size());
@@ -83,7 +79,6 @@ void LedgerEntryCache::remove(const QUuid &id)
 void LedgerEntryCache::insert(TimeEntry &entry)
 {
     const QDateTime day = dayOf(entry.startedAt());
-    m_entries.insert(ledgerCachePosition(m_entries, entry.startedAt()), ModelRef<TimeEntry>(&entry));
     std::vector<ModelRef<TimeEntry>> &group = m_byDay[day];
     group.insert(ledgerCachePosition(group, entry.startedAt()), ModelRef<TimeEntry>(&entry));
     m_places.insert(entry.id(), entry.startedAt());
@@ -93,13 +88,26 @@ void LedgerEntryCache::insert(TimeEntry &entry)
 void LedgerEntryCache::erase(const QUuid &id)
 {
     const QDateTime startedAt = m_places.take(id);
-    eraseLedgerCacheEntry(m_entries, id);
     const auto group = m_byDay.find(dayOf(startedAt));
     if (group == m_byDay.end())
         return;
     eraseLedgerCacheEntry(*group, id);
     if (group->empty())
         m_byDay.erase(group);
+}
+
+std::vector<TimeEntry *> LedgerEntryCache::entries() const
+{
+    std::vector<TimeEntry *> entries;
+    entries.reserve(size_t(m_places.size()));
+    for (auto group = m_byDay.cend(); group != m_byDay.cbegin();) {
+        --group;
+        for (const ModelRef<TimeEntry> &ref : *group) {
+            if (TimeEntry *entry = ref.get())
+                entries.push_back(entry);
+        }
+    }
+    return entries;
 }
 
 TaskRunDaySummary LedgerEntryCache::daySummary(const QDateTime &day, const QDateTime &now) const

@@ -31,9 +31,10 @@ public:
     /// entries changes, so a stop sums its own day again, not every day of the year.
     TaskRunDaySummary daySummary(const QDateTime &day, const QDateTime &now) const;
 
-    const std::vector<ModelRef<TimeEntry>> &entries() const { return m_entries; }
+    /// Latest day first, each day latest start first: every held entry once, in ledger order.
+    std::vector<TimeEntry *> entries() const;
     const EntriesByDay &byDay() const { return m_byDay; }
-    bool isEmpty() const { return m_entries.empty(); }
+    bool isEmpty() const { return m_byDay.isEmpty(); }
 
 private:
     void insert(TimeEntry &entry);
@@ -41,7 +42,7 @@ private:
     QDateTime dayOf(const QDateTime &startedAt) const;
 
     QTimeZone m_zone;
-    std::vector<ModelRef<TimeEntry>> m_entries;
+    // The one list of the held entries: the ledger's order follows from the days' order.
     EntriesByDay m_byDay;
     /// Each held entry's start as it was placed; its day follows from it.
     QHash<QUuid, QDateTime> m_places;

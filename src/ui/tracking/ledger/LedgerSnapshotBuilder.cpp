@@ -135,12 +135,7 @@ TrackingLedgerSnapshot LedgerSnapshotBuilder::makeLedgerSnapshot(
     snapshot.selectedDayCalendarEvents = makeSelectedDayCalendarEvents(inputs);
     snapshot.combinedLedgerItems
         = makeCombinedLedgerItems(others, snapshot.selectedDayCalendarEvents, inputs.now);
-    if (inputs.cachedDisplayedEntries) {
-        snapshot.displayedEntries.reserve(inputs.cachedDisplayedEntries->size());
-        for (const ModelRef<TimeEntry> &ref : *inputs.cachedDisplayedEntries) {
-            if (TimeEntry *entry = ref.get())
-                snapshot.displayedEntries.push_back(entry);
-        }
-    }
+    if (inputs.cachedEntries)
+        snapshot.displayedEntries = inputs.cachedEntries->entries();
     return snapshot;
 }

@@ -30,7 +30,7 @@ struct LedgerSnapshotInputs {
     QList<CalendarEventSnapshot> calendarEvents;
     QSet<QString> hiddenCalendarProposalIds;
     /// The ledger's lists, read in place (none: empty).
-    const std::vector<ModelRef<TimeEntry>> *cachedDisplayedEntries = nullptr;
+    const LedgerEntryCache *cachedEntries = nullptr;
     const EntriesByDay *cachedGroupedByDay = nullptr;
     /// The shown ledger's cache, current with the store: the selected day and the day totals are
     /// read from it instead of from every entry. None while the ledger is hidden.

@@ -285,7 +285,7 @@ LedgerSnapshotInputs TrackingLedgerModel::snapshotInputs() const
         .calendarEventsEnabled = calendarEventsEnabled(),
         .calendarEvents = m_services.calendar->events(),
         .hiddenCalendarProposalIds = m_hiddenCalendarProposalIds,
-        .cachedDisplayedEntries = &m_entries.entries(),
+        .cachedEntries = &m_entries,
         .cachedGroupedByDay = &m_entries.byDay(),
         .entryCache = m_shown ? &m_entries : nullptr,
     };

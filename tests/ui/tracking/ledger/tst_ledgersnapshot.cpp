@@ -68,6 +68,33 @@ private Q_SLOTS:
         QCOMPARE(s.displayedEntries.size(), size_t(4));
     }
 
+    void everyEntryListsLatestFirstAcrossDaysAsStartsMove()
+    {
+        using Entries = std::vector<TimeEntry *>;
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TimeEntry *twoDaysAgo = f.entry({.start = f.at(9, 0, -2)});
+        TimeEntry *late = f.entry({.start = f.at(11)});
+        TimeEntry *yesterday = f.entry({.start = f.at(15, 0, -1)});
+        TimeEntry *early = f.entry({.start = f.at(8)});
+        TimeEntry *middle = f.entry({.start = f.at(9, 30)});
+        model.appear();
+        QCOMPARE(model.snapshot().displayedEntries, (Entries {late, middle, early, yesterday, twoDaysAgo}));
+
+        // Moved to another day it takes its place there; deleted it goes.
+        early->setStartedAt(f.at(10, 0, -2));
+        f.context().save(u"moved"_s);
+        QTRY_COMPARE(
+            model.snapshot().displayedEntries, (Entries {late, middle, yesterday, early, twoDaysAgo}));
+        middle->setStartedAt(f.at(12));
+        f.context().save(u"moved within the day"_s);
+        QTRY_COMPARE(
+            model.snapshot().displayedEntries, (Entries {middle, late, yesterday, early, twoDaysAgo}));
+        f.context().remove(yesterday);
+        f.context().save(u"deleted"_s);
+        QTRY_COMPARE(model.snapshot().displayedEntries, (Entries {middle, late, early, twoDaysAgo}));
+    }
+
     void theDayLimitComesAfterTheScopeTest()
     {
         LedgerFixture f;
