@@ -66,6 +66,35 @@ function(velto_library_defaults target)
     endif()
 endfunction()
 
+# moc follows every include it can find, to learn macros and which types are QObjects: through the
+# standard library's headers that is about 1.5 CPU-s a file, for output those headers never change.
+# moc therefore runs with only Qt's include paths (the macros it must see: QML_ELEMENT,
+# Q_PLUGIN_METADATA's interface ids) and the project's own (which classes are QObjects).
+option(VELTO_MOC_OWN_INCLUDES_ONLY "Run moc with Qt's and the project's include paths only" ON)
+get_target_property(velto_qt_core_includes Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+list(FILTER velto_qt_core_includes INCLUDE REGEX "/QtCore$")
+if(VELTO_MOC_OWN_INCLUDES_ONLY AND velto_qt_core_includes)
+    list(GET velto_qt_core_includes 0 velto_qt_headers)
+    get_filename_component(velto_qt_headers ${velto_qt_headers} DIRECTORY)
+    get_target_property(velto_moc Qt6::moc LOCATION)
+    set(VELTO_MOC_WRAPPER ${PROJECT_BINARY_DIR}/velto-moc)
+    file(CONFIGURE OUTPUT ${VELTO_MOC_WRAPPER} @ONLY CONTENT [=[#!/bin/sh
+# moc with only Qt's and the project's include paths of those CMake passes it.
+for arg do
+    shift
+    case $arg in
+        -I@velto_qt_headers@ | -I@velto_qt_headers@/* | -I*/mkspecs/*) set -- "$@" "$arg" ;;
+        -I@PROJECT_SOURCE_DIR@ | -I@PROJECT_SOURCE_DIR@/* | -I@PROJECT_BINARY_DIR@/*) set -- "$@" "$arg" ;;
+        -I*) ;;
+        *) set -- "$@" "$arg" ;;
+    esac
+done
+exec "@velto_moc@" "$@"
+]=])
+    file(CHMOD ${VELTO_MOC_WRAPPER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+        GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
+
 # velto_skip_automoc_of_qml_helpers(<directory>)
 # Qt makes object libraries beside every QML module and resource set (the QML cache loader, the
 # resources, the static plugin's import) with AUTOMOC inherited; none has anything for moc, yet each
@@ -77,6 +106,8 @@ function(velto_skip_automoc_of_qml_helpers directory)
         get_target_property(type ${target} TYPE)
         if(type STREQUAL "OBJECT_LIBRARY" AND target MATCHES "(_qmlcache|_resources_[0-9]+|plugin_init)$")
             set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+        elseif(VELTO_MOC_WRAPPER)
+            set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${VELTO_MOC_WRAPPER})
         endif()
     endforeach()
     get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
