@@ -45,25 +45,31 @@ function(velto_batch_moc_output target)
     target_sources(${target} PRIVATE ${batched_file})
 endfunction()
 
+# velto_batch_sources(<target>)
+# Compiles a target's sources in batches when VELTO_UNITY_BUILD is on: the libraries and the test groups.
+function(velto_batch_sources target)
+    if(NOT VELTO_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH_SIZE})
+    # GCC compiles the batch file and takes every source it includes for a header, so it warns when
+    # a type declared there holds one from an anonymous namespace or without linkage: every
+    # coroutine frame that keeps a logging category or a file-local helper alive, every lambda
+    # handed to a template. Only a real header can break the rule that warning guards, and the
+    # file-by-file build (VELTO_UNITY_BUILD=OFF) still checks those.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    velto_batch_moc_output(${target})
+endfunction()
+
 # velto_library_defaults(<target>)
-# The shared settings of a program library, batched when VELTO_UNITY_BUILD is on (the test groups
-# too: see velto_add_test_group).
+# The shared settings of a program library, batched when VELTO_UNITY_BUILD is on.
 function(velto_library_defaults target)
     velto_target_defaults(${target})
-    if(VELTO_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES
-            UNITY_BUILD ON
-            UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH_SIZE})
-        # GCC compiles the batch file and takes every source it includes for a header, so it warns when
-        # a type declared there holds one from an anonymous namespace or without linkage: every
-        # coroutine frame that keeps a logging category or a file-local helper alive, every lambda
-        # handed to a template. Only a real header can break the rule that warning guards, and the
-        # file-by-file build (VELTO_UNITY_BUILD=OFF) still checks those.
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-        endif()
-        velto_batch_moc_output(${target})
-    endif()
+    velto_batch_sources(${target})
 endfunction()
 
 # velto_skip_automoc_of_qml_helpers(<directory>)
