@@ -24,7 +24,7 @@ endfunction()
 # Compiling a library's sources in batches parses the shared Qt headers once per batch instead of
 # once per file: the libraries then take about a third of the compile time. Turn it off to build
 # and debug file by file. File-local helpers of one library need distinct names when batched.
-option(VELTO_UNITY_BUILD "Compile the program libraries in batches of sources" ON)
+option(VELTO_UNITY_BUILD "Compile the program libraries and the test groups in batches of sources" ON)
 set(VELTO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch when VELTO_UNITY_BUILD is on")
 
 # velto_batch_moc_output(<target>)
@@ -45,25 +45,31 @@ function(velto_batch_moc_output target)
     target_sources(${target} PRIVATE ${batched_file})
 endfunction()
 
+# velto_batch_sources(<target>)
+# Compiles a target's sources in batches when VELTO_UNITY_BUILD is on: the libraries and the test groups.
+function(velto_batch_sources target)
+    if(NOT VELTO_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ON
+        UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH_SIZE})
+    # GCC compiles the batch file and takes every source it includes for a header, so it warns when
+    # a type declared there holds one from an anonymous namespace or without linkage: every
+    # coroutine frame that keeps a logging category or a file-local helper alive, every lambda
+    # handed to a template. Only a real header can break the rule that warning guards, and the
+    # file-by-file build (VELTO_UNITY_BUILD=OFF) still checks those.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    velto_batch_moc_output(${target})
+endfunction()
+
 # velto_library_defaults(<target>)
-# The shared settings of a program library, batched when VELTO_UNITY_BUILD is on. Tests stay file
-# by file: their executables are mostly one source each.
+# The shared settings of a program library, batched when VELTO_UNITY_BUILD is on.
 function(velto_library_defaults target)
     velto_target_defaults(${target})
-    if(VELTO_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES
-            UNITY_BUILD ON
-            UNITY_BUILD_BATCH_SIZE ${VELTO_UNITY_BATCH_SIZE})
-        # GCC compiles the batch file and takes every source it includes for a header, so it warns when
-        # a type declared there holds one from an anonymous namespace or without linkage: every
-        # coroutine frame that keeps a logging category or a file-local helper alive, every lambda
-        # handed to a template. Only a real header can break the rule that warning guards, and the
-        # file-by-file build (VELTO_UNITY_BUILD=OFF) still checks those.
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-        endif()
-        velto_batch_moc_output(${target})
-    endif()
+    velto_batch_sources(${target})
 endfunction()
 
 # moc follows every include it can find, to learn macros and which types are QObjects: through the
@@ -127,56 +133,4 @@ function(velto_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# The settings every test executable shares with the tests' precompiled header. The compiler uses the
-# header only when the macros it tests are defined alike, so every test links the Qt modules whose
-# macros the test library looks at (QTEST_MAIN then starts a QApplication everywhere).
-function(velto_test_shared_settings target)
-    velto_target_defaults(${target})
-    target_link_libraries(${target} PRIVATE Qt6::Test Qt6::Widgets Qt6::Network Qt6::Quick QCoro6::Core)
-    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/tests/support)
-    target_compile_definitions(${target} PRIVATE
-        VELTO_TEST_SUPPORT_DIR="${PROJECT_SOURCE_DIR}/tests/support"
-        VELTO_BUILD_DIR="${PROJECT_BINARY_DIR}")
-    # Qt's test library defines these per folder, only for QFINDTESTDATA, which no test uses; glib's
-    # flags bring -pthread (_REENTRANT) to some tests only.
-    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -pthread)
-    target_link_options(${target} PRIVATE -pthread)
-endfunction()
-
-# Every test executable parsed QtTest, Qt Quick and QCoro on its own: most of a test's compile time.
-# They now load one precompiled copy. Turn it off to check that each test includes what it uses.
-option(VELTO_TEST_PCH "Precompile the headers every test parses once, for all tests" ON)
-
-# velto_add_test_precompiled_headers()
-# The target whose precompiled header the tests reuse; call it before the first velto_add_test.
-function(velto_add_test_precompiled_headers)
-    if(NOT VELTO_TEST_PCH)
-        return()
-    endif()
-    # CMake builds the header only for a target with a source that uses it.
-    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/velto_test_pch.cpp
-        CONTENT "// Builds the precompiled header of the tests.\n")
-    add_library(velto_test_pch OBJECT ${CMAKE_CURRENT_BINARY_DIR}/velto_test_pch.cpp)
-    set_target_properties(velto_test_pch PROPERTIES AUTOMOC OFF)
-    velto_test_shared_settings(velto_test_pch)
-    target_precompile_headers(velto_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestPrecompiledHeaders.h)
-endfunction()
-
-# velto_add_test(<name> SOURCES ... [LIBS ...])
-# A Qt Test executable run by CTest offscreen.
-function(velto_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    velto_test_shared_settings(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    if(TARGET velto_test_pch)
-        target_precompile_headers(${name} REUSE_FROM velto_test_pch)
-        # A test's moc file is nearly always empty (tests include their moc output): loading the
-        # header would cost it more than it saves.
-        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-            PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    endif()
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=*.debug=false;XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/VeltoTests.cmake)

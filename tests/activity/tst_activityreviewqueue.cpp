@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The current row's value of a column.
-template <typename T> T fetched(const char *column)
+template <typename T> T queueFetched(const char *column)
 {
     return *static_cast<T *>(QTest::qData(column, qMetaTypeId<T>()));
 }
@@ -59,9 +59,9 @@ private Q_SLOTS:
         session->setWorkTypeConfidence(confidence);
         s.f.context().save(u"test"_s);
         ActivityRulesModel &model = s.makeModel();
-        QCOMPARE(model.reviewCount(), fetched<bool>("needsReview") ? 1 : 0);
+        QCOMPARE(model.reviewCount(), queueFetched<bool>("needsReview") ? 1 : 0);
         model.setReviewFilter(int(ActivityRulesLists::ReviewFilter::Unreviewed));
-        QCOMPARE(model.reviewCount(), fetched<bool>("unreviewed") ? 1 : 0);
+        QCOMPARE(model.reviewCount(), queueFetched<bool>("unreviewed") ? 1 : 0);
         model.setReviewFilter(int(ActivityRulesLists::ReviewFilter::All));
         QCOMPARE(model.reviewCount(), 1);
     }
@@ -217,8 +217,9 @@ private Q_SLOTS:
     {
         QFETCH(double, seconds);
         QFETCH(double, confidence);
-        QCOMPARE(ActivityRuleTexts::durationText(seconds), fetched<QString>("duration"));
-        QCOMPARE(ActivityRuleTexts::confidencePercent(confidence), std::optional(fetched<int>("percent")));
+        QCOMPARE(ActivityRuleTexts::durationText(seconds), queueFetched<QString>("duration"));
+        QCOMPARE(
+            ActivityRuleTexts::confidencePercent(confidence), std::optional(queueFetched<int>("percent")));
     }
 
     void cardShowsTheHeadSession()
@@ -287,8 +288,8 @@ private Q_SLOTS:
             session->setCategory(own < int(categories.size()) ? categories[size_t(own)] : elsewhere);
         ActivityReviewCardModel card(s.apps.get());
         card.show(session, categories, s.f.clock.now());
-        QCOMPARE(card.selectedIndex(), fetched<int>("expected"));
-        QCOMPARE(card.canAccept(), fetched<int>("expected") >= 0);
+        QCOMPARE(card.selectedIndex(), queueFetched<int>("expected"));
+        QCOMPARE(card.canAccept(), queueFetched<int>("expected") >= 0);
     }
 };
 

@@ -2,6 +2,7 @@
 // the concurrency guard, job polling and its deadline, cancellation, and the meaning of answers
 // the local backend never gives.
 #include "AIReportFlowFixture.h"
+#include "AITestMetaTypes.h"
 #include "ai/AIReportCacheService.h"
 #include "ai/AIReportGenerationQueue.h"
 #include "ai/AIReportQueueRunner.h"
@@ -16,7 +17,6 @@ using namespace Qt::StringLiterals;
 using Answer = ScriptedHttpResponder::Answer;
 
 Q_DECLARE_METATYPE(ScriptedHttpResponder::Answer)
-Q_DECLARE_METATYPE(AIReportError)
 
 namespace {
 const QByteArray generateFunction = "/functions/v1/generate-ai-report";

@@ -1,6 +1,7 @@
 // The records, texts and pure rules of report generation: error and stage texts, the request
 // body and time-outs, the meaning of each status, error bodies, the parameter check, the
 // intent's periods, the links, excerpts and the conversion of a finished row.
+#include "AITestMetaTypes.h"
 #include "ai/AIReportError.h"
 #include "ai/AIReportExchange.h"
 #include "ai/AIReportGenerationQueue.h"
@@ -21,12 +22,10 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(AIReportError)
 Q_DECLARE_METATYPE(AIReportProgressStage)
 Q_DECLARE_METATYPE(GenerateAIReportIntent)
 Q_DECLARE_METATYPE(AIReportLink::Kind)
 Q_DECLARE_METATYPE(std::optional<qint64>)
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {

@@ -42,14 +42,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeAppFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readAppFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -136,7 +136,7 @@ private Q_SLOTS:
     void damagedStoreIsReplacedAtStartup()
     {
         QDir().mkpath(path(u"data"_s));
-        writeFile(path(u"data/default.store"_s), "not a database");
+        writeAppFile(path(u"data/default.store"_s), "not a database");
         LogCapture log;
         VeltoApp app(environment(false));
         app.start();
@@ -162,13 +162,13 @@ private Q_SLOTS:
         QVERIFY(!recoveryAlert(app)->property("visible").toBool());
         // The damaged file is kept whole, and where it went is known, for its entries to be rescued.
         QCOMPARE(app.recoveryCopyPath(), std::optional<QString>(path(u"data/"_s + copies.first())));
-        QCOMPARE(readFile(*app.recoveryCopyPath()), QByteArray("not a database"));
+        QCOMPARE(readAppFile(*app.recoveryCopyPath()), QByteArray("not a database"));
     }
 
     void damagedStoreThatCannotBeMovedRunsTheSessionInMemory()
     {
         QDir().mkpath(path(u"data"_s));
-        writeFile(path(u"data/default.store"_s), "not a database");
+        writeAppFile(path(u"data/default.store"_s), "not a database");
         QFile::setPermissions(path(u"data"_s), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         PermissionChecks permissions;
         VeltoApp app(environment(false));
@@ -197,7 +197,7 @@ private Q_SLOTS:
     void storeThatCannotBeOpenedIsLeftAsItIsAndTheProgramQuits()
     {
         QDir().mkpath(path(u"data"_s));
-        writeFile(path(u"data/default.store"_s), QByteArray());
+        writeAppFile(path(u"data/default.store"_s), QByteArray());
         QFile::setPermissions(path(u"data/default.store"_s), QFileDevice::ReadOwner);
         PermissionChecks permissions;
         VeltoApp app(environment(false));

@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 /// Lets a test decide when a pretend backend call answers.
-class Gate : public QObject {
+class TimeoutGate : public QObject {
     Q_OBJECT
 Q_SIGNALS:
     void opened();
@@ -45,10 +45,10 @@ private Q_SLOTS:
         QFETCH(qint64, advanceMs);
         QFETCH(QString, expected);
         ManualClock clock(QDateTime::currentDateTimeUtc());
-        Gate gate;
+        TimeoutGate gate;
         auto task
             = withAuthTimeout<int>(&clock, 8, u"session restore"_s, [&gate, outcome]() -> QCoro::Task<int> {
-                  co_await qCoro(&gate, &Gate::opened);
+                  co_await qCoro(&gate, &TimeoutGate::opened);
                   if (outcome == "fail"_L1)
                       throw std::runtime_error("refused");
                   co_return 42;

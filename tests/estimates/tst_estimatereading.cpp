@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(std::optional<EstimateCategory>)
 
 namespace {
 
-Decimal dec(const char *text)
+Decimal readingDecimal(const char *text)
 {
     return *Decimal::fromString(QString::fromLatin1(text));
 }
@@ -46,8 +46,9 @@ private Q_SLOTS:
         QTest::addRow("units end at a word")
             << u"2 homepage mockups in figma — 40 hours"_s << u"2 homepage mockups in figma"_s << design
             << std::optional(40.0) << std::optional<Decimal>();
-        QTest::addRow("one decimal of money") << u"Figma polish 3h € 950.5"_s << u"Figma polish 3h € 950.5"_s
-                                              << design << std::optional(3.0) << std::optional(dec("950.5"));
+        QTest::addRow("one decimal of money")
+            << u"Figma polish 3h € 950.5"_s << u"Figma polish 3h € 950.5"_s << design << std::optional(3.0)
+            << std::optional(readingDecimal("950.5"));
         QTest::addRow("cut to nothing") << u"— $300 figma"_s << u"Design work"_s << design
                                         << std::optional<double>() << std::optional(Decimal(300));
         QTest::addRow("build before browser")
@@ -209,7 +210,7 @@ private Q_SLOTS:
         const auto &design = data.suggestedCategories[0];
         QCOMPARE(design.confidence, 0.9);
         QCOMPARE(design.matchedText, u"AI extracted: Design"_s);
-        QCOMPARE(design.amount, dec("4000.5"));
+        QCOMPARE(design.amount, readingDecimal("4000.5"));
         QCOMPARE(design.colorHex, u"#AF52DE"_s);
         // No keyword: the Other budget by its system key.
         QCOMPARE(data.suggestedCategories[1].category, EstimateCategory::Other);

@@ -11,8 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString upsertCall = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
-                           u" p_ended_at => ?, p_workspace_id => ?)"_s;
+const QString teamUpsertCall
+    = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
+      u" p_ended_at => ?, p_workspace_id => ?)"_s;
 
 } // namespace
 
@@ -162,11 +163,11 @@ private Q_SLOTS:
         const QString entry = uuidText(QUuid::createUuid());
         const QVariant noEnd(QMetaType(QMetaType::QString));
         QVERIFY(
-            m_db->as(m_member, upsertCall,
+            m_db->as(m_member, teamUpsertCall,
                     {entry, uuidText(m_member), u"2026-12-01T09:00:00.000Z"_s, noEnd, uuidText(m_workspace)},
                     true)
                 .ok);
-        QVERIFY(m_db->as(m_member, upsertCall,
+        QVERIFY(m_db->as(m_member, teamUpsertCall,
                         {entry, uuidText(m_member), u"2026-12-01T09:00:00.000Z"_s,
                             u"2026-12-01T10:00:00.000Z"_s, uuidText(m_workspace)},
                         true)
@@ -196,7 +197,7 @@ private Q_SLOTS:
         const QString hook = addHook(u"https://hooks.example.com/answers"_s, u"{time_entry.started}"_s);
         m_db->asSuperuser(u"DELETE FROM net.http_request_queue"_s);
         for (int i = 0; i < 4; ++i)
-            QVERIFY(m_db->as(m_member, upsertCall,
+            QVERIFY(m_db->as(m_member, teamUpsertCall,
                             {uuidText(QUuid::createUuid()), uuidText(m_member), u"2026-12-02T09:00:00.000Z"_s,
                                 QVariant(QMetaType(QMetaType::QString)), uuidText(m_workspace)},
                             true)

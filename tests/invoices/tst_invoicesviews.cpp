@@ -52,10 +52,10 @@ const QByteArray homeQml
     = "import Velto.Invoices\n"
       "Rectangle { required property var home; required property var dash; color: AppColorScheme.window\n"
       "InvoicesHomeView { anchors.fill: parent; model: home; dashboard: dash } }\n";
-const QByteArray sheetQml = "import Velto.Invoices\n"
-                            "Rectangle { required property var sheetModel; color: AppColorScheme.window\n"
-                            "SendInvoiceSheet { objectName: \"sheet\"; anchors.centerIn: parent; model: "
-                            "sheetModel; focus: true } }\n";
+const QByteArray sendSheetQml = "import Velto.Invoices\n"
+                                "Rectangle { required property var sheetModel; color: AppColorScheme.window\n"
+                                "SendInvoiceSheet { objectName: \"sheet\"; anchors.centerIn: parent; model: "
+                                "sheetModel; focus: true } }\n";
 
 class RecordingBrowser final : public BrowserOpener {
 public:
@@ -315,7 +315,7 @@ private Q_SLOTS:
         // Globex has no address: the field starts empty.
         sheet.prefillRecipientEmail();
         QCOMPARE(sheet.recipientEmail(), QString());
-        shoot(sheetQml, props, QSize(560, 560), u"send-draft"_s, [&sheet](QQuickView &view) {
+        shoot(sendSheetQml, props, QSize(560, 560), u"send-draft"_s, [&sheet](QQuickView &view) {
             sheet.setRecipientEmail(QString());
             KitViewFixture::item(view, u"recipientField"_s)->forceActiveFocus();
             KitViewFixture::type(view, u"bills@"_s);
@@ -332,7 +332,7 @@ private Q_SLOTS:
         sheet.handleSendTapped();
         QVERIFY(finished.wait(10000));
         QCOMPARE(sheet.errorAction(), u"Retry"_s);
-        shoot(sheetQml, props, QSize(560, 560), u"send-error"_s,
+        shoot(sendSheetQml, props, QSize(560, 560), u"send-error"_s,
             [](QQuickView &view) { QVERIFY(KitViewFixture::item(view, u"retryButton"_s)->isVisible()); });
 
         // An already sent invoice asks first; the success view follows.
@@ -343,7 +343,7 @@ private Q_SLOTS:
         }
         SendInvoiceSheetModel resend(deps, sent);
         const QVariantMap resendProps {{u"sheetModel"_s, QVariant::fromValue(&resend)}};
-        shoot(sheetQml, resendProps, QSize(560, 560), u"send-resend"_s, [&resend](QQuickView &) {
+        shoot(sendSheetQml, resendProps, QSize(560, 560), u"send-resend"_s, [&resend](QQuickView &) {
             QCOMPARE(resend.recipientEmail(), u"ap@acme.test"_s);
             QCOMPARE(resend.title(), u"Re-send Invoice"_s);
         });
@@ -358,7 +358,7 @@ private Q_SLOTS:
         resend.confirmResend();
         QVERIFY(resent.wait(10000));
         QVERIFY(resend.showSuccessMessage());
-        shoot(sheetQml, resendProps, QSize(560, 560), u"send-success"_s,
+        shoot(sendSheetQml, resendProps, QSize(560, 560), u"send-success"_s,
             [](QQuickView &view) { QVERIFY(KitViewFixture::item(view, u"successView"_s)->isVisible()); });
     }
 };

@@ -19,7 +19,7 @@ namespace {
 
 const QDateTime nine = QDateTime::fromString(u"2026-03-02T09:00:00.000Z"_s, Qt::ISODateWithMs);
 
-std::unique_ptr<ModelContainer> openMemory()
+std::unique_ptr<ModelContainer> openValuesStore()
 {
     return ModelContainer::open(
         StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
@@ -141,7 +141,7 @@ void TimeEntryValuesTest::effectiveHourlyRate()
     if (!setting.isNull())
         settings.setValue(u"defaultHourlyRate"_s, setting.toDouble());
 
-    auto container = openMemory();
+    auto container = openValuesStore();
     ModelContext &context = container->mainContext();
     TaskItem *task = nullptr;
     if (projectRate != u"-") {
@@ -195,7 +195,7 @@ void TimeEntryValuesTest::categorySnapshotReading()
 
 void TimeEntryValuesTest::writingASnapshotMarksTheEntryForUpload()
 {
-    auto container = openMemory();
+    auto container = openValuesStore();
     ModelContext &context = container->mainContext();
     TimeEntry *entry = context.insert(TimeEntry::make({.startedAt = nine, .updatedAt = nine}));
     context.save(u"insert"_s);
@@ -257,7 +257,7 @@ void TimeEntryValuesTest::matchesCalendarEvent()
     QFETCH(QString, askNote);
     QFETCH(bool, matches);
 
-    auto container = openMemory();
+    auto container = openValuesStore();
     ModelContext &context = container->mainContext();
     TaskItem *entryTask = entryTaskRowId < 0
         ? nullptr
@@ -276,7 +276,7 @@ void TimeEntryValuesTest::matchesCalendarEvent()
 
 void TimeEntryValuesTest::startedWithinIncludesBothBounds()
 {
-    auto container = openMemory();
+    auto container = openValuesStore();
     ModelContext &context = container->mainContext();
     for (qint64 offsetMs : {-300'001LL, -300'000LL, 0LL, 300'000LL, 300'001LL})
         context.insert(

@@ -22,13 +22,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QUuid me = QUuid::fromString(u"11111111-1111-4111-8111-111111111111"_s);
-const QUuid here = QUuid::fromString(u"33333333-3333-4333-8333-333333333333"_s);
+const QUuid deckUser = QUuid::fromString(u"11111111-1111-4111-8111-111111111111"_s);
+const QUuid deckWorkspace = QUuid::fromString(u"33333333-3333-4333-8333-333333333333"_s);
 
 /// A signed-in program with a timer engine; the service is made by `start`.
 struct DeckRig {
     TimerFixture fixture;
-    SignInReading signIn {me, here};
+    SignInReading signIn {deckUser, deckWorkspace};
     std::unique_ptr<StreamDeckSnapshotService> service;
 
     DeckRig() { fixture.makeEngine(); }
@@ -43,8 +43,8 @@ struct DeckRig {
 
     TaskItem *task(const QString &name, Project *project = nullptr, std::optional<QString> color = {})
     {
-        TaskItem *task = fixture.context().insert(TaskItem::make({.workspaceId = here,
-            .userId = me,
+        TaskItem *task = fixture.context().insert(TaskItem::make({.workspaceId = deckWorkspace,
+            .userId = deckUser,
             .name = name,
             .colorHex = color,
             .lastUsedAt = fixture.clock.now(),
@@ -57,8 +57,8 @@ struct DeckRig {
     {
         fixture.context().insert(TimeEntry::make({.startedAt = start,
             .endedAt = start.addMSecs(qint64(seconds * 1000)),
-            .userId = me,
-            .workspaceId = here}));
+            .userId = deckUser,
+            .workspaceId = deckWorkspace}));
         fixture.context().save(u"test entry"_s);
     }
 
@@ -66,8 +66,8 @@ struct DeckRig {
     void run(TaskItem *task)
     {
         fixture.engine->start(*task, QString());
-        fixture.engine->currentEntry()->setUserId(me);
-        fixture.engine->currentEntry()->setWorkspaceId(here);
+        fixture.engine->currentEntry()->setUserId(deckUser);
+        fixture.engine->currentEntry()->setWorkspaceId(deckWorkspace);
     }
 
     QByteArray raw() const
@@ -96,14 +96,17 @@ private Q_SLOTS:
     {
         DeckRig rig;
         ModelContext &context = rig.fixture.context();
-        Client *northwind = context.insert(Client::make({.workspaceId = here, .name = u"Northwind"_s}));
-        Client *unnamed = context.insert(Client::make({.workspaceId = here, .name = QString()}));
-        Project *redesign = context.insert(Project::make(
-            {.workspaceId = here, .name = u"Redesign"_s, .colorHex = u"#445566"_s, .client = northwind}));
+        Client *northwind
+            = context.insert(Client::make({.workspaceId = deckWorkspace, .name = u"Northwind"_s}));
+        Client *unnamed = context.insert(Client::make({.workspaceId = deckWorkspace, .name = QString()}));
+        Project *redesign = context.insert(Project::make({.workspaceId = deckWorkspace,
+            .name = u"Redesign"_s,
+            .colorHex = u"#445566"_s,
+            .client = northwind}));
         Project *solo = context.insert(
-            Project::make({.workspaceId = here, .name = u"Solo"_s, .colorHex = u"#778899"_s}));
-        Project *underUnnamed
-            = context.insert(Project::make({.workspaceId = here, .name = u"Proj"_s, .client = unnamed}));
+            Project::make({.workspaceId = deckWorkspace, .name = u"Solo"_s, .colorHex = u"#778899"_s}));
+        Project *underUnnamed = context.insert(
+            Project::make({.workspaceId = deckWorkspace, .name = u"Proj"_s, .client = unnamed}));
         rig.task(u"Logo/Icons"_s, nullptr, u"#112233"_s);
         rig.task(u"No project"_s);
         rig.task(u"Project only"_s, solo);

@@ -7,6 +7,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+// Turns QTEST_MAIN into a registration with the shared main of the test executables.
+#include "TestRegistry.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -33,7 +33,7 @@ QDateTime at(int day, int hour = 0)
     return QDateTime(QDate(2026, 1, day), QTime(hour, 0), Qt::UTC);
 }
 
-Decimal money(const char *text)
+Decimal mergeMoney(const char *text)
 {
     return *Decimal::fromString(QString::fromLatin1(text));
 }
@@ -108,7 +108,7 @@ Client *localClient(
             .name = name,
             .email = u"old@example.com"_s,
             .colorHex = u"#FF0000"_s,
-            .defaultRate = money("90"),
+            .defaultRate = mergeMoney("90"),
             .updatedAt = updatedAt}));
 }
 
@@ -129,7 +129,7 @@ TaskItem *localTask(
     return context.insert(TaskItem::make({.supabaseId = uid(supabaseId),
         .workspaceId = uid(901),
         .name = name,
-        .hourlyRate = money("50"),
+        .hourlyRate = mergeMoney("50"),
         .stageName = u"Build"_s,
         .lastUsedAt = at(4),
         .createdAt = at(1, 6),
@@ -150,7 +150,7 @@ std::vector<MergeCase> mergeCases()
     std::vector<MergeCase> cases;
     {
         RemoteTask rated = taskRow(3, 2, u"Design"_s);
-        rated.hourlyRate = money("75");
+        rated.hourlyRate = mergeMoney("75");
         cases.push_back({"new rows create linked objects agreed with the server", [](ModelContext &) {},
             {{clientRow(1, u"Acme \"Q\" \\ Ltd\n\u00e9"_s)}, {projectRow(2, 1, u"Site"_s)}, {rated}},
             {1, 1, 1},
@@ -164,7 +164,7 @@ std::vector<MergeCase> mergeCases()
                 QCOMPARE(client->createdAt(), at(1));
                 QCOMPARE(project->client(), client);
                 QCOMPARE(task->project(), project);
-                QCOMPARE(task->hourlyRate(), money("75"));
+                QCOMPARE(task->hourlyRate(), mergeMoney("75"));
                 // Pulled is not used: the task keeps its creation as its last use.
                 QCOMPARE(task->lastUsedAt(), at(1));
                 QCOMPARE(task->createdAt(), at(1));
@@ -264,7 +264,7 @@ std::vector<MergeCase> mergeCases()
     }
     {
         RemoteTask rated = taskRow(3, 2, u"Rated"_s, at(4));
-        rated.hourlyRate = money("75");
+        rated.hourlyRate = mergeMoney("75");
         rated.isArchived = true;
         cases.push_back({"task update takes the row's rate and keeps the local-only fields",
             [](ModelContext &context) {
@@ -274,7 +274,7 @@ std::vector<MergeCase> mergeCases()
             [](ModelContext &context) {
                 TaskItem *task = bySupabaseId<TaskItem>(context, 3);
                 QCOMPARE(task->name(), u"Rated"_s);
-                QCOMPARE(task->hourlyRate(), money("75"));
+                QCOMPARE(task->hourlyRate(), mergeMoney("75"));
                 QCOMPARE(task->isArchived(), true);
                 QCOMPARE(task->workspaceId(), uid(901));
                 QCOMPARE(task->stageName(), u"Build"_s);
@@ -292,7 +292,7 @@ std::vector<MergeCase> mergeCases()
         [](ModelContext &context) {
             TaskItem *task = bySupabaseId<TaskItem>(context, 3);
             QCOMPARE(task->name(), u"Written"_s);
-            QCOMPARE(task->hourlyRate(), money("50"));
+            QCOMPARE(task->hourlyRate(), mergeMoney("50"));
             QCOMPARE(ServerBase::fromText(task->serverBase()).updatedAt(), at(9));
         }});
     return cases;
@@ -323,8 +323,8 @@ std::vector<FieldKind> fieldKinds()
             [](RemoteTask &r, bool alike) { r.name = alike ? u"Mine"_s : u"Theirs"_s; },
             [](const TaskItem &t) { return t.name(); }},
         {"decimal rate", u"80"_s, u"95.5"_s, u"120"_s,
-            [](TaskItem &t, ModelContext &) { t.setHourlyRate(money("95.50")); },
-            [](RemoteTask &r, bool alike) { r.hourlyRate = money(alike ? "95.5" : "120"); },
+            [](TaskItem &t, ModelContext &) { t.setHourlyRate(mergeMoney("95.50")); },
+            [](RemoteTask &r, bool alike) { r.hourlyRate = mergeMoney(alike ? "95.5" : "120"); },
             [](const TaskItem &t) { return t.hourlyRate() ? t.hourlyRate()->toString() : u"none"_s; }},
         {"nullable", u"Wireframes"_s, u"none"_s, u"Mockups"_s,
             [](TaskItem &t, ModelContext &) { t.setNote(std::nullopt); },
@@ -415,7 +415,7 @@ void TaxonomyMergeTest::fieldRule()
     ModelContext &context = store->mainContext();
     RemoteTask agreed = taskRow(3, 2, u"Design"_s);
     agreed.note = u"Wireframes"_s;
-    agreed.hourlyRate = money("80");
+    agreed.hourlyRate = mergeMoney("80");
     const PulledTaxonomy first {{clientRow(1, u"Acme"_s)},
         {projectRow(2, 1, u"Site"_s), projectRow(4, 1, u"Mine"_s), projectRow(5, 1, u"Theirs"_s)}, {agreed}};
     TaxonomyMerge::mergePulledTaxonomy(context, first, mergedAt);
@@ -464,14 +464,14 @@ void TaxonomyMergeTest::olderStoreTakesItsFirstRowsAsBase()
     TaskItem *task = withSupabaseId<TaskItem>(context, backendId(3));
     QVERIFY(task);
     QCOMPARE(task->name(), u"Design"_s);
-    QCOMPARE(task->hourlyRate(), money("80"));
+    QCOMPARE(task->hourlyRate(), mergeMoney("80"));
     QCOMPARE(task->serverBase(), QString());
     QVERIFY(!task->needsSync());
     QVERIFY(!withSupabaseId<Client>(context, backendId(1))->needsSync());
 
     const QUuid workspaceId = *task->workspaceId();
     const RemoteClient client {
-        backendId(1), workspaceId, u"Acme"_s, u"ops@acme.test"_s, money("120.5"), false, at(1), at(2)};
+        backendId(1), workspaceId, u"Acme"_s, u"ops@acme.test"_s, mergeMoney("120.5"), false, at(1), at(2)};
     RemoteProject project {backendId(2), workspaceId, u"Site"_s, u"#34C759"_s, std::nullopt, u"fixed_scope"_s,
         backendId(1), false, at(1), at(2)};
     RemoteTask row;
@@ -485,7 +485,7 @@ void TaxonomyMergeTest::olderStoreTakesItsFirstRowsAsBase()
     row.updatedAt = at(2);
     TaxonomyMerge::mergePulledTaxonomy(context, {{client}, {project}, {row}}, mergedAt);
 
-    QCOMPARE(task->hourlyRate(), money("80"));
+    QCOMPARE(task->hourlyRate(), mergeMoney("80"));
     QVERIFY(task->needsSync());
     QVERIFY(ServerBase::fromText(task->serverBase()).value(u"hourly_rate"_s).isNull());
     Client *acme = withSupabaseId<Client>(context, backendId(1));

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename Task> std::optional<TaxonomySyncError> failureOf(Task &&task)
+template <typename Task> std::optional<TaxonomySyncError> taskFailureOf(Task &&task)
 {
     try {
         awaitBlocking(std::forward<Task>(task));
@@ -25,7 +25,7 @@ template <typename Task> std::optional<TaxonomySyncError> failureOf(Task &&task)
     return std::nullopt;
 }
 
-QString line(const QString &text)
+QString taskLine(const QString &text)
 {
     return u"[TaxonomySyncService] "_s + text;
 }
@@ -103,9 +103,9 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"hourly_rate"_s).toDouble(), 80.0); // the task's own rate travels with it
         QCOMPARE(task->createdAt(), RemoteTask::fromJson(row).createdAt);
         QCOMPARE(log.messages().first(),
-            line(u"ℹ️  updateTask — task has no supabaseId, falling back to createTask"_s));
+            taskLine(u"ℹ️  updateTask — task has no supabaseId, falling back to createTask"_s));
         QCOMPARE(log.messages().last(),
-            line(u"✅ createTask — task "_s + UuidText::upper(task->id())
+            taskLine(u"✅ createTask — task "_s + UuidText::upper(task->id())
                 + u" written and supabaseId persisted"_s));
         QCOMPARE(m_bed->rows(u"clients"_s).size(), 1);
         QCOMPARE(m_bed->rows(u"projects"_s).size(), 1);
@@ -142,7 +142,7 @@ private Q_SLOTS:
         // Dated by the server, whatever the device's clock says.
         QCOMPARE(task->updatedAt(), RemoteTask::fromJson(row).updatedAt);
         QVERIFY(log.contains(
-            line(u"✅ updateTask — task "_s + UuidText::upper(annTask->id()) + u" updated remotely"_s)));
+            taskLine(u"✅ updateTask — task "_s + UuidText::upper(annTask->id()) + u" updated remotely"_s)));
     }
 
     void writeWorkspaceFallsBackToTheProject()
@@ -158,10 +158,10 @@ private Q_SLOTS:
         project->setWorkspaceId(std::nullopt);
         TaskItem *homeless = newTask(m_ann->context(), project);
         LogCapture log;
-        const auto error = failureOf(m_ann->sync().createTask(*homeless));
+        const auto error = taskFailureOf(m_ann->sync().createTask(*homeless));
         QCOMPARE(error->kind(), TaxonomySyncError::Kind::NotAuthenticated);
         QCOMPARE(m_ann->sync().lastError(), error);
-        QCOMPARE(log.messages().last(), line(u"❌ createTask — missing workspaceId"_s));
+        QCOMPARE(log.messages().last(), taskLine(u"❌ createTask — missing workspaceId"_s));
         QVERIFY(m_reports.isEmpty());
     }
 
@@ -172,12 +172,12 @@ private Q_SLOTS:
         for (const bool update : {false, true}) {
             LogCapture log;
             const auto error
-                = failureOf(update ? nobody->sync().updateTask(*task) : nobody->sync().createTask(*task));
+                = taskFailureOf(update ? nobody->sync().updateTask(*task) : nobody->sync().createTask(*task));
             QCOMPARE(error->kind(), TaxonomySyncError::Kind::NotAuthenticated);
             QCOMPARE(nobody->sync().lastErrorMessage(), u"Cannot sync taxonomy: no authenticated session."_s);
             QCOMPARE(log.messages().last(),
-                line(update ? u"❌ updateTask — Cannot sync taxonomy: no authenticated session."_s
-                            : u"❌ createTask — Cannot sync taxonomy: no authenticated session."_s));
+                taskLine(update ? u"❌ updateTask — Cannot sync taxonomy: no authenticated session."_s
+                                : u"❌ createTask — Cannot sync taxonomy: no authenticated session."_s));
         }
         QCOMPARE(m_bed->rows(u"tasks"_s).size(), 0);
     }
@@ -186,11 +186,12 @@ private Q_SLOTS:
     {
         TaskItem *task = newTask(m_ann->context(), nullptr);
         LogCapture log;
-        const auto error = failureOf(m_ann->sync().createTask(*task));
+        const auto error = taskFailureOf(m_ann->sync().createTask(*task));
         QCOMPARE(error->kind(), TaxonomySyncError::Kind::MissingRemoteProjectId);
         QCOMPARE(m_ann->sync().lastError(), error);
         QCOMPARE(log.messages().last(),
-            line(u"❌ createTask — We’re still syncing this project. Please wait a moment and try again."_s));
+            taskLine(
+                u"❌ createTask — We’re still syncing this project. Please wait a moment and try again."_s));
         QVERIFY(m_reports.isEmpty());
     }
 
@@ -202,10 +203,10 @@ private Q_SLOTS:
         project->setSupabaseId(missingProject);
         TaskItem *task = newTask(m_ann->context(), project);
         LogCapture log;
-        auto error = failureOf(m_ann->sync().createTask(*task));
+        auto error = taskFailureOf(m_ann->sync().createTask(*task));
         QCOMPARE(error->kind(), TaxonomySyncError::Kind::WriteFailed);
         QCOMPARE(m_ann->sync().lastError(), error);
-        QVERIFY(log.messages().last().startsWith(line(u"❌ createTask failed: "_s)));
+        QVERIFY(log.messages().last().startsWith(taskLine(u"❌ createTask failed: "_s)));
         QCOMPARE(m_reports.size(), 1);
         QVERIFY(m_reports[0].error.description.contains(u"23503"_s));
         const QMap<QString, QString> expected {
@@ -226,11 +227,11 @@ private Q_SLOTS:
         task->setSupabaseId(QUuid::createUuid());
         const QDateTime before = task->updatedAt();
         m_ann->sync().setErrorReporter({});
-        error = failureOf(m_ann->sync().updateTask(*task));
+        error = taskFailureOf(m_ann->sync().updateTask(*task));
         QCOMPARE(error->kind(), TaxonomySyncError::Kind::WriteFailed);
         QCOMPARE(task->updatedAt(), before);
         QCOMPARE(m_reports.size(), 1);
-        QVERIFY(log.messages().last().startsWith(line(u"❌ updateTask failed: "_s)));
+        QVERIFY(log.messages().last().startsWith(taskLine(u"❌ updateTask failed: "_s)));
     }
 
     // Edits made offline stay pending through the next pull, which takes only what the server changed,
@@ -250,12 +251,13 @@ private Q_SLOTS:
         task->setHourlyRate(*Decimal::fromString(u"95.5"));
         task->setUpdatedAt(m_ann->clock.now());
         m_ann->context().save(u"task editor"_s);
-        QCOMPARE(failureOf(m_ann->sync().updateTask(*task))->kind(), TaxonomySyncError::Kind::WriteFailed);
+        QCOMPARE(
+            taskFailureOf(m_ann->sync().updateTask(*task))->kind(), TaxonomySyncError::Kind::WriteFailed);
         Client *globex = m_ann->context().insert(
             Client::make({.workspaceId = m_bed->workspaceId(), .name = u"Globex"_s}));
         m_ann->context().save(u"client editor"_s);
         QCOMPARE(
-            failureOf(m_ann->sync().createClient(*globex))->kind(), TaxonomySyncError::Kind::WriteFailed);
+            taskFailureOf(m_ann->sync().createClient(*globex))->kind(), TaxonomySyncError::Kind::WriteFailed);
         QVERIFY(task->needsSync() && globex->needsSync());
         QVERIFY(m_bed->backend().backend().listen(port));
 
@@ -279,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(!globex->needsSync());
         QCOMPARE(m_bed->rows(u"clients"_s).size(), 2);
         QVERIFY(!m_ann->context().hasChanges());
-        QVERIFY(log.contains(line(u"⬆️  Writing 2 pending clients, projects and tasks"_s)));
+        QVERIFY(log.contains(taskLine(u"⬆️  Writing 2 pending clients, projects and tasks"_s)));
 
         // Saved: a restart finds nothing left to write, and the next pull changes nothing.
         awaitBlocking(m_ann->sync().sync());
@@ -300,11 +302,11 @@ private Q_SLOTS:
         task->setWorkspaceId(m_bed->workspaceId());
         const quint16 port = m_bed->backend().backend().port();
         m_bed->backend().backend().stop();
-        QVERIFY(failureOf(m_ann->sync().createTask(*task)));
+        QVERIFY(taskFailureOf(m_ann->sync().createTask(*task)));
         task->setArchived(true);
         task->setUpdatedAt(m_ann->clock.now());
         m_ann->context().save(u"task editor"_s);
-        QVERIFY(failureOf(m_ann->sync().updateTask(*task)));
+        QVERIFY(taskFailureOf(m_ann->sync().updateTask(*task)));
         QVERIFY(m_bed->backend().backend().listen(port));
 
         m_ann->clock.advance(60'000);
@@ -349,7 +351,7 @@ private Q_SLOTS:
         awaitBlocking(std::move(write));
         QVERIFY(task->needsSync());
         QCOMPARE(task->serverBase(), base);
-        QVERIFY(log.contains(line(
+        QVERIFY(log.contains(taskLine(
             u"⚠️  updateTask was started for another session or workspace — dropping its result"_s)));
     }
 

@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Decimal money(const char *text)
+Decimal writesMoney(const char *text)
 {
     return *Decimal::fromString(QString::fromLatin1(text));
 }
@@ -52,7 +52,7 @@ class TaxonomyWritesTest : public QObject {
         Client *client = context.insert(Client::make({.name = name,
             .email = u"ops@acme.test"_s,
             .colorHex = u"#FF9500"_s,
-            .defaultRate = money("95.5")}));
+            .defaultRate = writesMoney("95.5")}));
         context.save(u"client editor"_s);
         return client;
     }
@@ -60,7 +60,7 @@ class TaxonomyWritesTest : public QObject {
     Project *newProject(const QString &name, Client *client, ModelContext &context)
     {
         Project *project = context.insert(Project::make(
-            {.name = name, .colorHex = u"#34C759"_s, .defaultRate = money("110"), .client = client}));
+            {.name = name, .colorHex = u"#34C759"_s, .defaultRate = writesMoney("110"), .client = client}));
         context.save(u"project editor"_s);
         return project;
     }

@@ -12,8 +12,8 @@ namespace {
 
 const QUuid me = QUuid::fromString(u"11111111-1111-4111-8111-111111111111"_s);
 const QUuid someoneElse = QUuid::fromString(u"22222222-2222-4222-8222-222222222222"_s);
-const QUuid here = QUuid::fromString(u"33333333-3333-4333-8333-333333333333"_s);
-const QUuid elsewhere = QUuid::fromString(u"44444444-4444-4444-8444-444444444444"_s);
+const QUuid hereWorkspace = QUuid::fromString(u"33333333-3333-4333-8333-333333333333"_s);
+const QUuid elsewhereWorkspace = QUuid::fromString(u"44444444-4444-4444-8444-444444444444"_s);
 const QUuid designReviewId = QUuid::fromString(u"aaaaaaaa-0000-4000-8000-00000000000a"_s);
 const QUuid archivedId = QUuid::fromString(u"bbbbbbbb-0000-4000-8000-00000000000b"_s);
 const QUuid theirsId = QUuid::fromString(u"cccccccc-0000-4000-8000-00000000000c"_s);
@@ -25,7 +25,7 @@ struct IntentRig {
     TimerFixture fixture;
     ControllableFrontmostLayer frontmost;
     std::optional<NewTaskSheetPrefill> pending;
-    SignInReading signIn {me, here};
+    SignInReading signIn {me, hereWorkspace};
     std::unique_ptr<TimerIntentHandlerService> handler;
     QList<NewTaskSheetPrefill> sheets;
     QObject listener;
@@ -45,15 +45,17 @@ struct IntentRig {
                 sheets.append(*notification.objectAs<NewTaskSheetPrefill>());
             });
         ModelContext &context = fixture.context();
-        Client *northwind = context.insert(Client::make({.workspaceId = here, .name = u"Northwind"_s}));
-        Project *redesign = context.insert(
-            Project::make({.workspaceId = here, .name = u"Website Redesign"_s, .client = northwind}));
-        designReview = addTask(designReviewId, u"Design review"_s, redesign, me, here);
-        archived = addTask(archivedId, u"Old audit"_s, redesign, me, here);
+        Client *northwind
+            = context.insert(Client::make({.workspaceId = hereWorkspace, .name = u"Northwind"_s}));
+        Project *redesign = context.insert(Project::make(
+            {.workspaceId = hereWorkspace, .name = u"Website Redesign"_s, .client = northwind}));
+        designReview = addTask(designReviewId, u"Design review"_s, redesign, me, hereWorkspace);
+        archived = addTask(archivedId, u"Old audit"_s, redesign, me, hereWorkspace);
         archived->setArchived(true);
-        addTask(theirsId, u"Their task"_s, redesign, someoneElse, here);
-        Project *foreign = context.insert(Project::make({.workspaceId = elsewhere, .name = u"Foreign"_s}));
-        addTask(otherWorkspaceId, u"Foreign task"_s, foreign, me, elsewhere);
+        addTask(theirsId, u"Their task"_s, redesign, someoneElse, hereWorkspace);
+        Project *foreign
+            = context.insert(Project::make({.workspaceId = elsewhereWorkspace, .name = u"Foreign"_s}));
+        addTask(otherWorkspaceId, u"Foreign task"_s, foreign, me, elsewhereWorkspace);
         context.save(u"test records"_s);
         frontmost.setRunning(otherProgram, true);
     }
@@ -210,14 +212,14 @@ private Q_SLOTS:
         rig.post(AppNotificationName::requestStopTimerFromIntent);
         QCOMPARE(rig.runningTask(), u"Design review"_s);
 
-        rig.signIn = {me, here};
+        rig.signIn = {me, hereWorkspace};
         rig.post(AppNotificationName::requestStopTimerFromIntent);
         QCOMPARE(rig.runningTask(), QString());
         // Another workspace, then another account: the last task is not theirs to resume.
-        rig.signIn = {me, elsewhere};
+        rig.signIn = {me, elsewhereWorkspace};
         rig.post(AppNotificationName::requestResumeTimerFromIntent);
         QCOMPARE(rig.runningTask(), QString());
-        rig.signIn = {someoneElse, here};
+        rig.signIn = {someoneElse, hereWorkspace};
         rig.post(AppNotificationName::requestResumeTimerFromIntent);
         QCOMPARE(rig.runningTask(), QString());
         rig.signIn = {};

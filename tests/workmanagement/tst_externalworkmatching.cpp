@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QUuid uid(int n)
+QUuid matchingUid(int n)
 {
     return QUuid(uint(0xE0000000 + n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
 }
@@ -43,12 +43,15 @@ WorkManagementProjectLink link(const QString &externalId, const QUuid &backendId
     return made;
 }
 
-struct Store {
+struct MatchingStore {
     std::unique_ptr<ModelContainer> container = ModelContainer::open(
         StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry>());
     Client *client = nullptr;
 
-    Store() { client = context().insert(Client::make({.supabaseId = uid(1), .name = u"Northwind"_s})); }
+    MatchingStore()
+    {
+        client = context().insert(Client::make({.supabaseId = matchingUid(1), .name = u"Northwind"_s}));
+    }
     ModelContext &context() { return container->mainContext(); }
     Project *project(const QString &name, std::optional<QUuid> backendId, bool archived = false)
     {
@@ -95,7 +98,7 @@ private Q_SLOTS:
         QFETCH(QString, itemURL);
         QFETCH(int, provider);
         QFETCH(bool, linked);
-        Store store;
+        MatchingStore store;
         TaskItem *task = store.task(u"Task"_s, note);
         const ExternalWorkItem it = item(u"1"_s, itemURL, std::nullopt,
             provider == 0 ? WorkManagementProvider::Linear : WorkManagementProvider::Asana);
@@ -107,7 +110,7 @@ private Q_SLOTS:
 
     void firstTaskInOrderWins()
     {
-        Store store;
+        MatchingStore store;
         const QString url = u"https://linear.app/acme/issue/ABC-1"_s;
         TaskItem *first = store.task(u"A"_s, u"Imported from linear: "_s + url);
         TaskItem *second = store.task(u"B"_s, u"Imported from linear: "_s + url);
@@ -119,9 +122,9 @@ private Q_SLOTS:
 
     void linkedProject()
     {
-        Store store;
-        Project *archived = store.project(u"Old Site"_s, uid(10), true);
-        Project *live = store.project(u"Site"_s, uid(11));
+        MatchingStore store;
+        Project *archived = store.project(u"Old Site"_s, matchingUid(10), true);
+        Project *live = store.project(u"Site"_s, matchingUid(11));
         Project *unsynced = store.project(u"Draft"_s, std::nullopt);
         const std::vector<Project *> linkable {live};
         Q_UNUSED(unsynced);
@@ -131,11 +134,11 @@ private Q_SLOTS:
             QList<WorkManagementProjectLink> links;
             Project *expected;
         } cases[] = {
-            {"mapped", {link(u"p-Web"_s, uid(11))}, live},
+            {"mapped", {link(u"p-Web"_s, matchingUid(11))}, live},
             {"first link archived: later ones not consulted",
-                {link(u"p-Web"_s, uid(10)), link(u"p-Web"_s, uid(11))}, nullptr},
-            {"another source project", {link(u"p-Other"_s, uid(11))}, nullptr},
-            {"app project not on this device", {link(u"p-Web"_s, uid(99))}, nullptr},
+                {link(u"p-Web"_s, matchingUid(10)), link(u"p-Web"_s, matchingUid(11))}, nullptr},
+            {"another source project", {link(u"p-Other"_s, matchingUid(11))}, nullptr},
+            {"app project not on this device", {link(u"p-Web"_s, matchingUid(99))}, nullptr},
         };
         const ExternalWorkItem it = item(u"1"_s, std::nullopt, u"Web"_s);
         for (const Case &c : cases) {
@@ -176,10 +179,10 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(QStringList, projects);
         QFETCH(QString, expected);
-        Store store;
+        MatchingStore store;
         std::vector<Project *> linkable;
         for (int i = 0; i < projects.size(); ++i)
-            linkable.push_back(store.project(projects.at(i), uid(20 + i)));
+            linkable.push_back(store.project(projects.at(i), matchingUid(20 + i)));
         const ExternalWorkItem it = item(u"1"_s, std::nullopt, source);
         const ExternalWorkMatches matches = ExternalWorkMatching::recompute({{it}, {}, linkable, {}, {}});
         Project *inferred = matches.inferredProject(it.id());
@@ -189,12 +192,12 @@ private Q_SLOTS:
 
     void effectiveProject()
     {
-        Store store;
-        Project *taskProject = store.project(u"Task Home"_s, uid(30));
-        Project *archivedTaskProject = store.project(u"Archived Home"_s, uid(31), true);
-        Project *mapped = store.project(u"Mapped"_s, uid(32));
-        Project *inferred = store.project(u"Website Redesign"_s, uid(33));
-        Project *fallback = store.project(u"Fallback"_s, uid(34));
+        MatchingStore store;
+        Project *taskProject = store.project(u"Task Home"_s, matchingUid(30));
+        Project *archivedTaskProject = store.project(u"Archived Home"_s, matchingUid(31), true);
+        Project *mapped = store.project(u"Mapped"_s, matchingUid(32));
+        Project *inferred = store.project(u"Website Redesign"_s, matchingUid(33));
+        Project *fallback = store.project(u"Fallback"_s, matchingUid(34));
         const QString url = u"https://linear.app/i/1"_s;
         const auto matchesFor = [&](Project *linkedTaskProject, bool withLink, const QString &source) {
             std::vector<TaskItem *> tasks;
@@ -203,7 +206,7 @@ private Q_SLOTS:
             const ExternalWorkItem it = item(u"1"_s, url, source);
             QList<WorkManagementProjectLink> links;
             if (withLink)
-                links.append(link(u"p-"_s + source, uid(32)));
+                links.append(link(u"p-"_s + source, matchingUid(32)));
             return std::pair(it,
                 ExternalWorkMatching::recompute(
                     {{it}, tasks, {taskProject, mapped, inferred, fallback}, links, {}}));

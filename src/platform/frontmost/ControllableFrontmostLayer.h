@@ -58,7 +58,12 @@ public:
     /// A window of the process in front, without an activation signal; none: nothing in front.
     void setFrontmost(std::optional<qint64> processId)
     {
-        m_window = processId ? std::optional(FrontmostWindow {.processId = processId}) : std::nullopt;
+        // Assigned in two branches: GCC took the conditional's temporary for uninitialised once
+        // this header was compiled in a batch with other sources.
+        if (processId)
+            m_window = FrontmostWindow {.processId = processId};
+        else
+            m_window.reset();
     }
     void setRunning(qint64 processId, bool running)
     {

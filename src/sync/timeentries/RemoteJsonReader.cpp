@@ -3,7 +3,7 @@
 #include "platform/foundation/ExactJson.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
-#include "sync/timeentries/RemoteDecodingError.h"
+#include "sync/timeentries/TimeEntryDecodingError.h"
 
 #include <cmath>
 
@@ -19,13 +19,13 @@ QJsonValue RemoteJsonReader::required(const QString &key) const
 {
     const QJsonValue value = present(key);
     if (value.isUndefined())
-        throw RemoteDecodingError(u"No value for key \"%1\""_s.arg(key));
+        throw TimeEntryDecodingError(u"No value for key \"%1\""_s.arg(key));
     return value;
 }
 
 void RemoteJsonReader::wrongType(const QString &key, const char *expected)
 {
-    throw RemoteDecodingError(u"Expected %1 for key \"%2\""_s.arg(QString::fromLatin1(expected), key));
+    throw TimeEntryDecodingError(u"Expected %1 for key \"%2\""_s.arg(QString::fromLatin1(expected), key));
 }
 
 QUuid RemoteJsonReader::uuid(const QString &key) const
@@ -35,7 +35,7 @@ QUuid RemoteJsonReader::uuid(const QString &key) const
         wrongType(key, "a UUID text");
     const std::optional<QUuid> id = UuidText::parse(value.toString());
     if (!id || value.toString().size() != 36)
-        throw RemoteDecodingError(u"Invalid UUID string for key \"%1\": %2"_s.arg(key, value.toString()));
+        throw TimeEntryDecodingError(u"Invalid UUID string for key \"%1\": %2"_s.arg(key, value.toString()));
     return *id;
 }
 
@@ -121,7 +121,7 @@ QDateTime RemoteJsonReader::parseTimestamp(const QString &text)
 {
     const std::optional<QDateTime> instant = Iso8601::parse(text);
     if (!instant)
-        throw RemoteDecodingError(u"Invalid ISO8601 date: "_s + text);
+        throw TimeEntryDecodingError(u"Invalid ISO8601 date: "_s + text);
     return *instant;
 }
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-/// Reads the fields of one remote JSON object, throwing RemoteDecodingError for a required key
+/// Reads the fields of one remote JSON object, throwing TimeEntryDecodingError for a required key
 /// that is missing or null and for a value of the wrong type. A missing key and null are the
 /// same for the optional readers.
 class RemoteJsonReader {

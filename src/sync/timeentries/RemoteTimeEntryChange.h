@@ -23,7 +23,7 @@ public:
 
     static RemoteTimeEntryChange upsert(RemoteTimeEntryRow row);
     static RemoteTimeEntryChange remove(const QUuid &id);
-    /// Throws RemoteDecodingError when the event's record does not decode.
+    /// Throws TimeEntryDecodingError when the event's record does not decode.
     static RemoteTimeEntryChange decode(const PostgresChange &change);
 
     Kind kind() const { return m_kind; }

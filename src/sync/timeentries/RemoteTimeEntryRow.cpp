@@ -1,7 +1,7 @@
 #include "sync/timeentries/RemoteTimeEntryRow.h"
 
-#include "sync/timeentries/RemoteDecodingError.h"
 #include "sync/timeentries/RemoteJsonReader.h"
+#include "sync/timeentries/TimeEntryDecodingError.h"
 
 #include <limits>
 
@@ -22,7 +22,7 @@ RemoteTimeEntryRow RemoteTimeEntryRow::fromJson(const QJsonObject &json)
     row.durationSeconds = reader.optionalReal(u"duration_seconds"_s);
     if (const std::optional<qint64> minutes = reader.optionalInteger(u"rounding_minutes"_s)) {
         if (*minutes < std::numeric_limits<int>::min() || *minutes > std::numeric_limits<int>::max())
-            throw RemoteDecodingError(u"Number out of range for key \"rounding_minutes\""_s);
+            throw TimeEntryDecodingError(u"Number out of range for key \"rounding_minutes\""_s);
         row.roundingMinutes = int(*minutes);
     }
     row.note = reader.optionalText(u"note"_s);
@@ -44,11 +44,11 @@ RemoteTimeEntryRow RemoteTimeEntryRow::fromJson(const QJsonObject &json)
 QList<RemoteTimeEntryRow> RemoteTimeEntryRow::listFromJson(const QJsonValue &json)
 {
     if (!json.isArray())
-        throw RemoteDecodingError(u"Expected an array of rows"_s);
+        throw TimeEntryDecodingError(u"Expected an array of rows"_s);
     QList<RemoteTimeEntryRow> rows;
     for (const QJsonValue &value : json.toArray()) {
         if (!value.isObject())
-            throw RemoteDecodingError(u"Expected a row object"_s);
+            throw TimeEntryDecodingError(u"Expected a row object"_s);
         rows.append(fromJson(value.toObject()));
     }
     return rows;

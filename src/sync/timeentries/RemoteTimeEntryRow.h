@@ -43,7 +43,7 @@ struct RemoteTimeEntryRow {
     /// When the entry was deleted: only on the last values the server keeps of a deleted entry.
     std::optional<QDateTime> deletedAt;
 
-    /// Throws RemoteDecodingError for a required key that is missing or null, or a value of the
+    /// Throws TimeEntryDecodingError for a required key that is missing or null, or a value of the
     /// wrong type; keys it does not know are ignored.
     static RemoteTimeEntryRow fromJson(const QJsonObject &json);
     /// Every row, or the first failure: one bad row fails the whole list.

@@ -1,7 +1,7 @@
 #include "sync/timeentries/TimeEntrySyncError.h"
 
 #include "platform/supabase/SupabaseError.h"
-#include "sync/timeentries/RemoteDecodingError.h"
+#include "sync/timeentries/TimeEntryDecodingError.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +11,7 @@ UnderlyingError UnderlyingError::from(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const SupabaseError &e) {
         return {e.description(), e.message()};
-    } catch (const RemoteDecodingError &e) {
+    } catch (const TimeEntryDecodingError &e) {
         return {e.description(), e.message()};
     } catch (const TimeEntrySyncError &e) {
         return {e.message(), e.message()};

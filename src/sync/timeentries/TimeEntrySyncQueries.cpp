@@ -5,8 +5,8 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
-#include "sync/timeentries/RemoteDecodingError.h"
 #include "sync/timeentries/RemoteJsonReader.h"
+#include "sync/timeentries/TimeEntryDecodingError.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 
 #include <QJsonDocument>
@@ -230,7 +230,7 @@ QCoro::Task<TimeTotals> TimeEntrySyncService::fetchTotals(const QUuid &userId, c
     QList<TimeTotals> rows;
     try {
         rows = TimeTotals::listFromJson(answer);
-    } catch (const RemoteDecodingError &error) {
+    } catch (const TimeEntryDecodingError &error) {
         veltoLog(lcTimeEntrySync, "TimeEntrySync") << "fetchTotals decode error: " << error.description();
         throw;
     }

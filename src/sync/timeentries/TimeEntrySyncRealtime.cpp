@@ -8,7 +8,7 @@
 #include "platform/supabase/RealtimeClient.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
-#include "sync/timeentries/RemoteDecodingError.h"
+#include "sync/timeentries/TimeEntryDecodingError.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 
 #include <QTimer>
@@ -132,7 +132,7 @@ QCoro::Task<> TimeEntrySyncService::runRealtimeSubscription(QPointer<TimeEntrySy
         std::optional<RemoteTimeEntryChange> change;
         try {
             change = RemoteTimeEntryChange::decode(*event);
-        } catch (const RemoteDecodingError &error) {
+        } catch (const TimeEntryDecodingError &error) {
             veltoLog(lcTimeEntrySync, "TimeEntrySync") << "❌ Realtime decode error: " << error.message();
             if (self)
                 self->setLastError(

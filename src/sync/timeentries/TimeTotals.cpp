@@ -1,7 +1,7 @@
 #include "sync/timeentries/TimeTotals.h"
 
-#include "sync/timeentries/RemoteDecodingError.h"
 #include "sync/timeentries/RemoteJsonReader.h"
+#include "sync/timeentries/TimeEntryDecodingError.h"
 
 #include <QJsonArray>
 
@@ -19,7 +19,7 @@ Decimal TimeTotals::revenueFromJson(const QJsonValue &value)
     if (value.isNull() || value.isUndefined())
         return {};
     if (!value.isDouble())
-        throw RemoteDecodingError(u"Expected a number or a text for key \"revenue\""_s);
+        throw TimeEntryDecodingError(u"Expected a number or a text for key \"revenue\""_s);
     return Decimal::fromJson(value).value_or(Decimal());
 }
 
@@ -40,11 +40,11 @@ TimeTotals TimeTotals::fromJson(const QJsonObject &json)
 QList<TimeTotals> TimeTotals::listFromJson(const QJsonValue &json)
 {
     if (!json.isArray())
-        throw RemoteDecodingError(u"Expected an array of totals rows"_s);
+        throw TimeEntryDecodingError(u"Expected an array of totals rows"_s);
     QList<TimeTotals> rows;
     for (const QJsonValue &value : json.toArray()) {
         if (!value.isObject())
-            throw RemoteDecodingError(u"Expected a totals row object"_s);
+            throw TimeEntryDecodingError(u"Expected a totals row object"_s);
         rows.append(fromJson(value.toObject()));
     }
     return rows;

@@ -18,7 +18,7 @@ struct TimeTotals {
     /// The period holds a running entry.
     bool hasRunning = false;
 
-    /// Throws RemoteDecodingError for a value of the wrong JSON type.
+    /// Throws TimeEntryDecodingError for a value of the wrong JSON type.
     static TimeTotals fromJson(const QJsonObject &json);
     /// The rows of an answer, which must be an array of objects.
     static QList<TimeTotals> listFromJson(const QJsonValue &json);

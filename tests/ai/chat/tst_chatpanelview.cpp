@@ -48,7 +48,7 @@ const QByteArray panelQml
       "Rectangle { required property var env; color: AppColorScheme.window\n"
       "ChatPanel { objectName: \"panel\"; anchors.centerIn: parent; environment: env } }\n";
 
-QByteArray events(const QList<QByteArray> &lines)
+QByteArray panelEvents(const QList<QByteArray> &lines)
 {
     QByteArray body;
     for (const QByteArray &line : lines)
@@ -231,7 +231,7 @@ private Q_SLOTS:
 
         // A finished answer: bold from our converter, the screens it names, the proposed report.
         ask(*view,
-            events({R"(data: {"content":"You tracked **3h 20m** last month for <i>Northwind</i>. "})",
+            panelEvents({R"(data: {"content":"You tracked **3h 20m** last month for <i>Northwind</i>. "})",
                 R"(data: {"content":"Open it in Reports, or connect more in Workspace → Integrations."})",
                 R"(data: {"type":"tool_call","id":"c1","name":"open_report_generation","arguments":{"client_name":"northwind","start_date":"2025-03-01","end_date":"2025-03-31"}})",
                 "data: [DONE]"}),
@@ -273,18 +273,19 @@ private Q_SLOTS:
 
         // A client the workspace does not have, and an action this version does not know.
         ask(*view,
-            events({R"(data: {"content":"Here it is."})",
+            panelEvents({R"(data: {"content":"Here it is."})",
                 R"(data: {"type":"tool_call","id":"c2","name":"open_report_generation","arguments":{"client_name":"Globex","start_date":"2025-02-01"}})"}),
             u"Report for Globex"_s);
         QTRY_VERIFY(all(*view, u"clientNotFound"_s).size() == 1);
         QCOMPARE(shownText(all(*view, u"clientNotFound"_s).first()),
             u"Client \"Globex\" not found — you can pick one in the form."_s);
         ask(*view,
-            events({R"(data: {"content":"Done."})",
+            panelEvents({R"(data: {"content":"Done."})",
                 R"(data: {"type":"tool_call","id":"c3","name":"delete_everything","arguments":{}})"}),
             u"Clean up"_s);
         QTRY_VERIFY(KitViewFixture::item(*view, u"unknownActionCard"_s));
-        ask(*view, events({R"(data: {"type":"scope_refusal","content":"I can only help with Velto data."})"}),
+        ask(*view,
+            panelEvents({R"(data: {"type":"scope_refusal","content":"I can only help with Velto data."})"}),
             u"What is the capital of France?"_s);
         QVERIFY(KitViewFixture::item(*view, u"refusalCard"_s));
         picture(*view, u"assistant-cards-%1.png"_s.arg(mode));
@@ -362,7 +363,7 @@ private Q_SLOTS:
 
         // Ctrl+Return sends like the button.
         m_server->script("/functions/v1/ai-chat",
-            {{200, events({R"(data: {"content":"Open Settings, then Invoices."})"}), {}}});
+            {{200, panelEvents({R"(data: {"content":"Open Settings, then Invoices."})"}), {}}});
         field->forceActiveFocus();
         panel(*view)->setInputText(u"Where are my preferences?"_s);
         QTest::keyClick(view.get(), Qt::Key_Return, Qt::ControlModifier);
@@ -393,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(m_chat->errorMessage(), std::optional(ChatPanelModel::noWorkspaceMessage));
         QCOMPARE(model->inputText(), u"  hello  "_s);
         m_workspace = workspaceId;
-        m_server->script("/functions/v1/ai-chat", {{200, events({"data: [DONE]"})}});
+        m_server->script("/functions/v1/ai-chat", {{200, panelEvents({"data: [DONE]"})}});
         model->send();
         QVERIFY(model->inputText().isEmpty());
         QTRY_VERIFY(!m_chat->isBusy());

@@ -1,6 +1,7 @@
 // The reports screen's sheets without a window: when two reports may be compared, the picker's
 // choices and status, the comparison's texts and its exported file, and the save-template sheet's
 // stored values and failed save.
+#include "../AITestMetaTypes.h"
 #include "ReportSheetsFixture.h"
 #include "ScriptedSavePanel.h"
 #include "ai/AIReportPreferences.h"
@@ -57,8 +58,6 @@ AIReport::Values valuesOf(const Shape &shape)
 } // namespace
 
 Q_DECLARE_METATYPE(Shape)
-Q_DECLARE_METATYPE(ReportSheetChoices)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 class ReportSheetModelsTest : public QObject {
     Q_OBJECT

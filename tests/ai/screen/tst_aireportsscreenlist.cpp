@@ -31,7 +31,7 @@ const QUuid workspaceB {u"7c9e6679-7425-40de-944b-e07fc1f90ae7"_s};
 const QUuid ann {u"1b4e28ba-2fa1-11d2-883f-0016d3cca427"_s};
 const QUuid bob {u"6fa459ea-ee8a-3ca4-894e-db77e160355e"_s};
 
-QDateTime at(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)
+QDateTime listedAt(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
 }
@@ -50,8 +50,8 @@ std::shared_ptr<AIReport> makeReport(
         values.reportType = u"user"_s;
     if (values.content.isEmpty())
         values.content = u"# Body"_s;
-    values.dateStart = at(2025, 3, 3, 0);
-    values.dateEnd = at(2025, 3, 9, 0);
+    values.dateStart = listedAt(2025, 3, 3, 0);
+    values.dateEnd = listedAt(2025, 3, 9, 0);
     return AIReport::make(values);
 }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QStringList>("expected");
 
-        const QDateTime noon = at(2026, 3, 10, 15);
+        const QDateTime noon = listedAt(2026, 3, 10, 15);
         // Stored: see the fixture in filtersTheStoredReports.
         QTest::addRow("all time, newest first, archived and other workspace left out")
             << QString() << QString() << u"All Time"_s << u"Newest First"_s << noon
@@ -125,7 +125,7 @@ private Q_SLOTS:
             << QStringList {u"Day"_s, u"Eve"_s, u"Week edge"_s};
         // No upper bound: reports created after "now" stay.
         QTest::addRow("this year on 1 January keeps from its midnight on")
-            << QString() << QString() << u"This Year"_s << u"Newest First"_s << at(2026, 1, 1, 0, 30)
+            << QString() << QString() << u"This Year"_s << u"Newest First"_s << listedAt(2026, 1, 1, 0, 30)
             << QStringList {u"Day"_s, u"Eve"_s, u"Week edge"_s, u"Twin A"_s, u"Twin B"_s, u"Odd kind"_s,
                    u"New year"_s};
     }
@@ -139,21 +139,23 @@ private Q_SLOTS:
         QFETCH(QDateTime, now);
         QFETCH(QStringList, expected);
 
-        const QDateTime twins = at(2026, 2, 1, 9);
-        context().insert(makeReport(u"Eve"_s, at(2026, 3, 10, 0)));
-        context().insert(makeReport(u"Day"_s, at(2026, 3, 10, 14)));
-        context().insert(makeReport(u"Before midnight"_s, at(2026, 3, 9, 23, 59, 59), {.isArchived = true}));
-        context().insert(makeReport(u"Week edge"_s, at(2026, 3, 3, 15)));
-        context().insert(makeReport(u"Just missed"_s, at(2026, 3, 3, 14, 59), {.workspaceId = workspaceB}));
+        const QDateTime twins = listedAt(2026, 2, 1, 9);
+        context().insert(makeReport(u"Eve"_s, listedAt(2026, 3, 10, 0)));
+        context().insert(makeReport(u"Day"_s, listedAt(2026, 3, 10, 14)));
+        context().insert(
+            makeReport(u"Before midnight"_s, listedAt(2026, 3, 9, 23, 59, 59), {.isArchived = true}));
+        context().insert(makeReport(u"Week edge"_s, listedAt(2026, 3, 3, 15)));
+        context().insert(
+            makeReport(u"Just missed"_s, listedAt(2026, 3, 3, 14, 59), {.workspaceId = workspaceB}));
         context().insert(makeReport(u"Twin A"_s, twins));
         context().insert(makeReport(u"Twin B"_s, twins));
         context().insert(makeReport(
-            u"Odd kind"_s, at(2026, 1, 20), {.reportType = u"User"_s, .summary = u"TWINS compared"_s}));
-        context().insert(makeReport(u"Team week"_s, at(2025, 12, 1), {.reportType = u"workspace"_s}));
-        context().insert(makeReport(u"Old"_s, at(2025, 6, 1), {.content = u"# A Needle here"_s}));
+            u"Odd kind"_s, listedAt(2026, 1, 20), {.reportType = u"User"_s, .summary = u"TWINS compared"_s}));
+        context().insert(makeReport(u"Team week"_s, listedAt(2025, 12, 1), {.reportType = u"workspace"_s}));
+        context().insert(makeReport(u"Old"_s, listedAt(2025, 6, 1), {.content = u"# A Needle here"_s}));
         context().insert(makeReport(u"Archived match"_s, twins, {.isArchived = true}));
-        context().insert(makeReport(u"New year"_s, at(2026, 1, 1, 0, 0)));
-        context().insert(makeReport(u"Last of the year"_s, at(2025, 12, 31, 23, 59, 59)));
+        context().insert(makeReport(u"New year"_s, listedAt(2026, 1, 1, 0, 0)));
+        context().insert(makeReport(u"Last of the year"_s, listedAt(2025, 12, 31, 23, 59, 59)));
         context().save(u"fixture"_s);
 
         ReportListFilter::Criteria criteria;
@@ -164,7 +166,7 @@ private Q_SLOTS:
         criteria.preset = *ReportListFilter::presetFromRaw(preset);
         criteria.sortOrder = *ReportListFilter::sortOrderFromRaw(sort);
         QStringList got = titles(ReportListFilter::filtered(stored(), criteria, now, QTimeZone::utc()));
-        // The two reports at the turn of the year only matter to "This Year".
+        // The two reports listedAt the turn of the year only matter to "This Year".
         if (preset != u"This Year"_s) {
             got.removeAll(u"New year"_s);
             got.removeAll(u"Last of the year"_s);
@@ -174,14 +176,14 @@ private Q_SLOTS:
 
     void noWorkspaceShowsNothing()
     {
-        context().insert(makeReport(u"Mine"_s, at(2026, 3, 1)));
+        context().insert(makeReport(u"Mine"_s, listedAt(2026, 3, 1)));
         context().save(u"fixture"_s);
-        QVERIFY(ReportListFilter::filtered(stored(), {}, at(2026, 3, 2), QTimeZone::utc()).empty());
+        QVERIFY(ReportListFilter::filtered(stored(), {}, listedAt(2026, 3, 2), QTimeZone::utc()).empty());
     }
 
     void searchTextsFollowChangedContent()
     {
-        AIReport *report = context().insert(makeReport(u"Plain"_s, at(2026, 3, 1)));
+        AIReport *report = context().insert(makeReport(u"Plain"_s, listedAt(2026, 3, 1)));
         context().save(u"fixture"_s);
         ReportListFilter::SearchTexts texts;
         QVERIFY(!texts.matches(*report, u"orchid"_s));
@@ -247,7 +249,7 @@ private Q_SLOTS:
     {
         QFETCH(qint64, resetInMs);
         QFETCH(QString, countdown);
-        const QDateTime now = at(2026, 3, 10);
+        const QDateTime now = listedAt(2026, 3, 10);
         QCOMPARE(
             ReportScreenTexts::countdown(true, now.addMSecs(resetInMs), now).value_or(QString()), countdown);
         QCOMPARE(ReportScreenTexts::countdown(false, now.addMSecs(resetInMs), now), std::nullopt);
@@ -320,12 +322,12 @@ private Q_SLOTS:
                 .userId = user,
                 .workspaceId = workspaceA}));
         };
-        entry(u"too early"_s, at(2025, 3, 2, 23, 59, 59), at(2025, 3, 3, 1), ann, nullptr);
-        entry(u"first"_s, at(2025, 3, 3, 0), at(2025, 3, 3, 1), ann, nullptr);
-        entry(u"running"_s, at(2025, 3, 9, 23), std::nullopt, ann, nullptr);
-        entry(u"acme"_s, at(2025, 3, 5, 9), at(2025, 3, 5, 10), ann, task);
-        entry(u"bob"_s, at(2025, 3, 6, 9), at(2025, 3, 6, 10), bob, task);
-        entry(u"too late"_s, at(2025, 3, 10, 0), at(2025, 3, 10, 1), ann, nullptr);
+        entry(u"too early"_s, listedAt(2025, 3, 2, 23, 59, 59), listedAt(2025, 3, 3, 1), ann, nullptr);
+        entry(u"first"_s, listedAt(2025, 3, 3, 0), listedAt(2025, 3, 3, 1), ann, nullptr);
+        entry(u"running"_s, listedAt(2025, 3, 9, 23), std::nullopt, ann, nullptr);
+        entry(u"acme"_s, listedAt(2025, 3, 5, 9), listedAt(2025, 3, 5, 10), ann, task);
+        entry(u"bob"_s, listedAt(2025, 3, 6, 9), listedAt(2025, 3, 6, 10), bob, task);
+        entry(u"too late"_s, listedAt(2025, 3, 10, 0), listedAt(2025, 3, 10, 1), ann, nullptr);
         context().save(u"fixture"_s);
 
         AIReport::Values values {.reportType = reportType};
@@ -333,7 +335,7 @@ private Q_SLOTS:
             values.clientId = clientBackendId;
         if (byProject)
             values.projectId = site->id();
-        AIReport *report = context().insert(makeReport(u"Week"_s, at(2025, 3, 10), values));
+        AIReport *report = context().insert(makeReport(u"Week"_s, listedAt(2025, 3, 10), values));
         QStringList notes;
         for (const TimeEntry *found :
             ReportTimeEntries::entriesForReport(context(), *report, workspaceA, QTimeZone::utc()))
@@ -349,7 +351,7 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
         std::vector<AIReport *> reports;
         for (const QString &name : {u"A"_s, u"B"_s, u"C"_s, u"D"_s})
-            reports.push_back(context().insert(makeReport(name, at(2026, 3, 1))));
+            reports.push_back(context().insert(makeReport(name, listedAt(2026, 3, 1))));
         rows.setReports(reports);
         QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
         QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
@@ -375,10 +377,11 @@ private Q_SLOTS:
 
     void cacheMarkLastsTheTtl()
     {
-        ManualClock clock(at(2026, 3, 10));
+        ManualClock clock(listedAt(2026, 3, 10));
         AIReportCacheService cache(&clock);
-        AIReport *cached = context().insert(makeReport(u"Cached"_s, at(2026, 3, 10)));
-        AIReport *other = context().insert(makeReport(u"Other"_s, at(2026, 3, 10), {.privacyMode = true}));
+        AIReport *cached = context().insert(makeReport(u"Cached"_s, listedAt(2026, 3, 10)));
+        AIReport *other
+            = context().insert(makeReport(u"Other"_s, listedAt(2026, 3, 10), {.privacyMode = true}));
         context().save(u"fixture"_s);
         cache.store(cached);
         AIReportsRowModel rows;

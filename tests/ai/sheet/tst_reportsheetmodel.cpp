@@ -1,6 +1,7 @@
 // The report sheet's model over a real store and a report service talking to a scripted server:
 // set-up from the settings, the assistant's preset, the change handlers, the live count, and the
 // run after the sheet has closed (announced, re-queued, reported only while the sheet exists).
+#include "../AITestMetaTypes.h"
 #include "AIReportFlowFixture.h"
 #include "ai/AIReportGenerationQueue.h"
 #include "ai/sheet/ReportGenerationSheetModel.h"
@@ -19,14 +20,12 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
-const QByteArray generateFunction = "/functions/v1/generate-ai-report";
+const QByteArray sheetGenerateFunction = "/functions/v1/generate-ai-report";
 const QTimeZone modelZone("Europe/Berlin");
 
-QDateTime at(int day, int hour, int minute = 0)
+QDateTime sheetAt(int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(2026, 3, day), QTime(hour, minute), modelZone);
 }
@@ -80,7 +79,7 @@ private Q_SLOTS:
     void init()
     {
         f = std::make_unique<AIReportFlowFixture>();
-        f->clock.setNow(at(12, 15));
+        f->clock.setNow(sheetAt(12, 15));
         m_store = ModelContainer::open(
             StoreConfiguration::memory(), modelTypes<Client, Project, TaskItem, TimeEntry, AIReport>());
         m_settings
@@ -111,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(!model->hideFinancials());
         QCOMPARE(model->datePreset(), u"thisWeek"_s);
         QCOMPARE(model->reportType(), u"user"_s);
-        QCOMPARE(model->customStartDate(), at(5, 15));
+        QCOMPARE(model->customStartDate(), sheetAt(5, 15));
         QCOMPARE(model->clientRows().size(), 2);
         QCOMPARE(model->clientMenuLabel(), u"All Clients"_s);
         QCOMPARE(model->projectMenuLabel(), u"All Projects"_s);
@@ -153,18 +152,20 @@ private Q_SLOTS:
 
     void presetDates()
     {
-        f->service->setPendingPreset(NeloReportPreset {std::nullopt, std::nullopt, at(13, 0), std::nullopt});
+        f->service->setPendingPreset(
+            NeloReportPreset {std::nullopt, std::nullopt, sheetAt(13, 0), std::nullopt});
         auto later = sheet();
         QCOMPARE(later->datePreset(), u"custom"_s);
-        QCOMPARE(later->customStartDate(), at(13, 0));
-        QCOMPARE(later->customEndDate(), at(13, 0));
+        QCOMPARE(later->customStartDate(), sheetAt(13, 0));
+        QCOMPARE(later->customEndDate(), sheetAt(13, 0));
         QCOMPARE(later->validationError(), std::optional(u"Start date cannot be in the future."_s));
         QVERIFY(!later->canGenerate());
 
-        f->service->setPendingPreset(NeloReportPreset {std::nullopt, std::nullopt, std::nullopt, at(1, 0)});
+        f->service->setPendingPreset(
+            NeloReportPreset {std::nullopt, std::nullopt, std::nullopt, sheetAt(1, 0)});
         auto endOnly = sheet();
         QCOMPARE(endOnly->datePreset(), u"thisWeek"_s);
-        QCOMPARE(endOnly->customEndDate(), at(12, 15));
+        QCOMPARE(endOnly->customEndDate(), sheetAt(12, 15));
     }
 
     void handlersKeepTheSheetConsistent()
@@ -197,10 +198,10 @@ private Q_SLOTS:
 
         // Picked days count from their start; the end never lies before the start's day.
         model->selectDatePreset(u"custom"_s);
-        model->pickCustomStart(at(10, 17, 45));
-        QCOMPARE(model->customStartDate(), at(10, 0));
-        model->pickCustomEnd(at(2, 9));
-        QCOMPARE(model->customEndDate(), at(10, 0));
+        model->pickCustomStart(sheetAt(10, 17, 45));
+        QCOMPARE(model->customStartDate(), sheetAt(10, 0));
+        model->pickCustomEnd(sheetAt(2, 9));
+        QCOMPARE(model->customEndDate(), sheetAt(10, 0));
     }
 
     void onlyTheOwnerStartsTeamReports()
@@ -219,14 +220,14 @@ private Q_SLOTS:
 
     void theCountFollowsTheStoreAndTheSession()
     {
-        entry(at(9, 0));
-        TimeEntry *today = entry(at(12, 14));
-        entry(at(12, 10), QUuid::createUuid());
+        entry(sheetAt(9, 0));
+        TimeEntry *today = entry(sheetAt(12, 14));
+        entry(sheetAt(12, 10), QUuid::createUuid());
         auto model = sheet();
         QCOMPARE(model->cachedEntryCount(), qint64(2));
         QCOMPARE(model->entryCountText(), u"2 time entries in range"_s);
         QSignalSpy changed(model.get(), &ReportGenerationSheetModel::changed);
-        today->setStartedAt(at(2, 9));
+        today->setStartedAt(sheetAt(2, 9));
         context().save(u"moved"_s);
         QCOMPARE(model->cachedEntryCount(), qint64(1));
         QVERIFY(!changed.isEmpty());
@@ -243,7 +244,7 @@ private Q_SLOTS:
     {
         const QUuid reportId = QUuid::createUuid();
         f->server.script(
-            generateFunction, {{200, f->json({{u"report"_s, AIReportFlowFixture::row(reportId)}})}});
+            sheetGenerateFunction, {{200, f->json({{u"report"_s, AIReportFlowFixture::row(reportId)}})}});
         QStringList announced;
         auto observation = m_center.observe(AppNotificationName::aiReportGenerationFinished, this,
             [&](const AppNotification &n) { announced.append(n.userInfo.value(u"reportId"_s).toString()); });
@@ -254,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(dismissed.size(), 1);
         QTRY_COMPARE(announced, QStringList {UuidText::upper(reportId)});
         const QJsonObject sent
-            = QJsonDocument::fromJson(f->server.requestsTo(generateFunction).first().body).object();
+            = QJsonDocument::fromJson(f->server.requestsTo(sheetGenerateFunction).first().body).object();
         QCOMPARE(sent.value(u"client_name"_s).toString(), u"Birch"_s);
         QVERIFY(!sent.contains(u"client_id"_s) || sent.value(u"client_id"_s).isNull());
         QVERIFY(!model->generationError());
@@ -268,12 +269,12 @@ private Q_SLOTS:
         model->generate();
         QCOMPARE(dismissed.size(), 0);
         QTest::qWait(50);
-        QVERIFY(f->server.requestsTo(generateFunction).isEmpty());
+        QVERIFY(f->server.requestsTo(sheetGenerateFunction).isEmpty());
     }
 
     void aRateLimitedRunIsQueuedOnce()
     {
-        f->server.script(generateFunction, {{429, "", {{"Retry-After", "90"}}}});
+        f->server.script(sheetGenerateFunction, {{429, "", {{"Retry-After", "90"}}}});
         auto model = sheet();
         model->generate();
         QTRY_COMPARE(f->service->progressStage().kind(), AIReportProgressStage::Kind::Retrying);
@@ -295,7 +296,7 @@ private Q_SLOTS:
 
     void aTimeOutLeavesTheQueueAlone()
     {
-        f->server.script(generateFunction, {{504, ""}});
+        f->server.script(sheetGenerateFunction, {{504, ""}});
         auto model = sheet();
         model->generate();
         QTRY_COMPARE(f->service->progressStage().kind(), AIReportProgressStage::Kind::Retrying);
@@ -309,7 +310,7 @@ private Q_SLOTS:
 
     void theRunOutlivesTheSheet()
     {
-        f->server.script(generateFunction, {{504, ""}});
+        f->server.script(sheetGenerateFunction, {{504, ""}});
         auto model = sheet();
         model->generate();
         QTRY_COMPARE(f->service->progressStage().kind(), AIReportProgressStage::Kind::Retrying);

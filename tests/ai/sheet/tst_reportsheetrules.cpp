@@ -1,5 +1,6 @@
 // The report sheet's rules: when Generate is allowed, what the count covers, finding clients and
 // projects by name, the validation order, the custom range's messages, the request and the notices.
+#include "../AITestMetaTypes.h"
 #include "ai/AIReportError.h"
 #include "ai/sheet/ReportSheetRules.h"
 #include "models/Client.h"
@@ -13,7 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(ReportSheetChoices)
 Q_DECLARE_METATYPE(ReportSheetSession)
 Q_DECLARE_METATYPE(ReportServiceState)
 Q_DECLARE_METATYPE(AIReportPresentationStyle)
@@ -25,7 +25,7 @@ const QUuid ownWorkspace = QUuid::createUuid();
 const QUuid me = QUuid::createUuid();
 const QUuid teammate = QUuid::createUuid();
 
-QDateTime at(int month, int day, int hour, int minute = 0, int second = 0)
+QDateTime rulesAt(int month, int day, int hour, int minute = 0, int second = 0)
 {
     return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), sheetZone);
 }
@@ -59,8 +59,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("validationError");
         QTest::addColumn<bool>("allowed");
         ReportSheetChoices personal;
-        personal.customStart = at(3, 10, 9);
-        personal.customEnd = at(3, 10, 9);
+        personal.customStart = rulesAt(3, 10, 9);
+        personal.customEnd = rulesAt(3, 10, 9);
         const ReportSheetSession member = signedInAs(UserRole::Member);
         QTest::newRow("all pass") << personal << member << ReportServiceState {} << false << true;
         QTest::newRow("a stage runs")
@@ -123,18 +123,20 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("end");
         QTest::addColumn<QList<QDateTime>>("starts");
         QTest::addColumn<qint64>("count");
-        const QDateTime monday = at(3, 9, 0);
-        const QDateTime today = at(3, 12, 0);
+        const QDateTime monday = rulesAt(3, 9, 0);
+        const QDateTime today = rulesAt(3, 12, 0);
         QTest::newRow("both ends and today's entries")
-            << monday << today << QList<QDateTime> {monday, at(3, 12, 8), at(3, 12, 23, 59, 59)} << qint64(3);
+            << monday << today << QList<QDateTime> {monday, rulesAt(3, 12, 8), rulesAt(3, 12, 23, 59, 59)}
+            << qint64(3);
         QTest::newRow("outside the days")
-            << monday << today << QList<QDateTime> {monday.addSecs(-1), at(3, 13, 0)} << qint64(0);
+            << monday << today << QList<QDateTime> {monday.addSecs(-1), rulesAt(3, 13, 0)} << qint64(0);
         QTest::newRow("custom times count whole days")
-            << at(3, 9, 15, 30) << at(3, 10, 9) << QList<QDateTime> {at(3, 9, 8), at(3, 10, 22)} << qint64(2);
+            << rulesAt(3, 9, 15, 30) << rulesAt(3, 10, 9)
+            << QList<QDateTime> {rulesAt(3, 9, 8), rulesAt(3, 10, 22)} << qint64(2);
         // Summer time starts on 29 March: the week's last day is 23 hours long.
         QTest::newRow("a week across the clock change")
-            << at(3, 23, 0) << at(3, 29, 0)
-            << QList<QDateTime> {at(3, 23, 0), at(3, 29, 23, 30), at(3, 30, 0)} << qint64(2);
+            << rulesAt(3, 23, 0) << rulesAt(3, 29, 0)
+            << QList<QDateTime> {rulesAt(3, 23, 0), rulesAt(3, 29, 23, 30), rulesAt(3, 30, 0)} << qint64(2);
     }
     void theCountCoversTheNamedDays()
     {
@@ -172,7 +174,7 @@ private Q_SLOTS:
         QFETCH(qint64, count);
         Project *project = context().insert(Project::make({.workspaceId = ownWorkspace, .name = u"Site"_s}));
         TaskItem *task = context().insert(TaskItem::make({.name = u"Design"_s, .project = project}));
-        const QDateTime started = at(3, 10, 9);
+        const QDateTime started = rulesAt(3, 10, 9);
         const auto make = [&](TimeEntry::Values values) {
             values.startedAt = started;
             values.endedAt = started.addSecs(600);
@@ -182,7 +184,7 @@ private Q_SLOTS:
             // Its workspace through its task's project.
             make({.task = task, .userId = me}), make({.userId = teammate, .workspaceId = ownWorkspace}),
             make({.userId = me, .workspaceId = QUuid::createUuid()})};
-        const auto span = ReportSheetRules::countedSpan({at(3, 9, 0), at(3, 12, 0)}, sheetZone);
+        const auto span = ReportSheetRules::countedSpan({rulesAt(3, 9, 0), rulesAt(3, 12, 0)}, sheetZone);
         QCOMPARE(ReportSheetRules::countEntries(entries, span, session), count);
     }
 
@@ -241,20 +243,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const auto client = AIReportPresentationStyle::ClientFocused;
         const auto balanced = AIReportPresentationStyle::Balanced;
-        QTest::newRow("layout before workspace") << client << false << at(3, 1, 0) << at(3, 2, 0)
+        QTest::newRow("layout before workspace") << client << false << rulesAt(3, 1, 0) << rulesAt(3, 2, 0)
                                                  << u"Client Focused layout requires a selected client."_s;
         QTest::newRow("project layout")
-            << AIReportPresentationStyle::ProjectFocused << true << at(3, 1, 0) << at(3, 2, 0)
+            << AIReportPresentationStyle::ProjectFocused << true << rulesAt(3, 1, 0) << rulesAt(3, 2, 0)
             << u"Project Focused layout requires a selected project."_s;
         QTest::newRow("workspace before dates")
-            << balanced << false << at(3, 5, 0) << at(3, 2, 0) << u"No workspace selected."_s;
-        QTest::newRow("order of the dates") << balanced << true << at(3, 5, 0) << at(3, 2, 0)
+            << balanced << false << rulesAt(3, 5, 0) << rulesAt(3, 2, 0) << u"No workspace selected."_s;
+        QTest::newRow("order of the dates") << balanced << true << rulesAt(3, 5, 0) << rulesAt(3, 2, 0)
                                             << u"End date must be on or after the start date."_s;
-        QTest::newRow("too long") << balanced << true << at(1, 1, 0).addYears(-2) << at(1, 1, 0)
+        QTest::newRow("too long") << balanced << true << rulesAt(1, 1, 0).addYears(-2) << rulesAt(1, 1, 0)
                                   << u"Date range cannot exceed 366 days. Please select a shorter range."_s;
-        QTest::newRow("future") << balanced << true << at(3, 13, 0) << at(3, 14, 0)
+        QTest::newRow("future") << balanced << true << rulesAt(3, 13, 0) << rulesAt(3, 14, 0)
                                 << u"Start date cannot be in the future."_s;
-        QTest::newRow("fine") << balanced << true << at(3, 1, 0) << at(3, 12, 0) << QString();
+        QTest::newRow("fine") << balanced << true << rulesAt(3, 1, 0) << rulesAt(3, 12, 0) << QString();
     }
     void validationTakesTheFirstFailingCheck()
     {
@@ -266,7 +268,8 @@ private Q_SLOTS:
         ReportSheetChoices choices;
         choices.presentationStyle = style;
         const std::optional<QString> error = ReportSheetRules::validationError(choices,
-            workspace ? std::optional(ownWorkspace) : std::nullopt, {start, end}, at(3, 12, 15), sheetZone);
+            workspace ? std::optional(ownWorkspace) : std::nullopt, {start, end}, rulesAt(3, 12, 15),
+            sheetZone);
         QCOMPARE(error.value_or(QString()), message);
     }
 
@@ -283,18 +286,19 @@ private Q_SLOTS:
         QTest::newRow("367 days") << day(2024, 1, 1) << day(2025, 1, 2) << QStringList {length};
         QTest::newRow("366 days") << day(2024, 1, 1) << day(2025, 1, 1) << QStringList {};
         QTest::newRow("end first, no length") << day(2026, 3, 5) << day(2025, 1, 1) << QStringList {order};
-        QTest::newRow("later today is the future") << at(3, 12, 18) << at(3, 12, 19) << QStringList {future};
+        QTest::newRow("later today is the future")
+            << rulesAt(3, 12, 18) << rulesAt(3, 12, 19) << QStringList {future};
         QTest::newRow("end first and future")
-            << at(3, 13, 0) << at(3, 13, 0).addYears(-2) << QStringList {order, future};
+            << rulesAt(3, 13, 0) << rulesAt(3, 13, 0).addYears(-2) << QStringList {order, future};
         QTest::newRow("long and future")
-            << at(3, 13, 0) << at(3, 13, 0).addYears(2) << QStringList {length, future};
+            << rulesAt(3, 13, 0) << rulesAt(3, 13, 0).addYears(2) << QStringList {length, future};
     }
     void customRangeMessagesShowTogether()
     {
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, end);
         QFETCH(QStringList, messages);
-        QCOMPARE(ReportSheetRules::customRangeMessages(start, end, at(3, 12, 15), sheetZone), messages);
+        QCOMPARE(ReportSheetRules::customRangeMessages(start, end, rulesAt(3, 12, 15), sheetZone), messages);
     }
 
     void theRequestCarriesTheChoices_data()
@@ -317,7 +321,7 @@ private Q_SLOTS:
         choices.reportType = AIReportType::Workspace;
         choices.deepAnalysis = true;
         choices.hideFinancials = true;
-        const std::pair range {at(3, 9, 0), at(3, 12, 0)};
+        const std::pair range {rulesAt(3, 9, 0), rulesAt(3, 12, 0)};
         const AIReportGenerationRequest request = ReportSheetRules::request(choices, ownWorkspace, range,
             unsynced, project, sheetZone, QLocale(QLocale::German, QLocale::Switzerland));
         QCOMPARE(request.workspaceId, ownWorkspace);

@@ -29,7 +29,7 @@ const QByteArray sheetViewQml
       "Rectangle { required property var sheetModel; color: AppColorScheme.window\n"
       "ReportGenerationSheet { objectName: \"sheet\"; anchors.centerIn: parent; model: sheetModel;"
       " maximumBodyHeight: 1400; focus: true } }\n";
-const QByteArray generateFunction = "/functions/v1/generate-ai-report";
+const QByteArray viewGenerateFunction = "/functions/v1/generate-ai-report";
 // The date fields show days in the system zone, as the sheet does in the program.
 const QTimeZone viewZone = QTimeZone::systemTimeZone();
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
             KitViewFixture::save(*view, u"report-sheet-scope-menu-%1.png"_s.arg(mode));
         }
         {
-            f->server.script(generateFunction, {{429, "", {{"Retry-After", "150"}}}});
+            f->server.script(viewGenerateFunction, {{429, "", {{"Retry-After", "150"}}}});
             const auto limited = f->start(request(), false);
             QTRY_VERIFY(limited->done);
             QVERIFY(f->service->isRateLimited());
@@ -173,7 +173,7 @@ private Q_SLOTS:
         {
             f = std::make_unique<AIReportFlowFixture>();
             f->clock.setNow(QDateTime(QDate(2026, 3, 12), QTime(15, 0), viewZone));
-            f->server.script(generateFunction, {{504, ""}});
+            f->server.script(viewGenerateFunction, {{504, ""}});
             const auto run = f->start(request(), false);
             QTRY_VERIFY(run->done);
             auto model = sheet();
@@ -185,7 +185,7 @@ private Q_SLOTS:
         {
             f = std::make_unique<AIReportFlowFixture>();
             f->clock.setNow(QDateTime(QDate(2026, 3, 12), QTime(15, 0), viewZone));
-            f->server.script(generateFunction, {{200, "{}", {}, true}});
+            f->server.script(viewGenerateFunction, {{200, "{}", {}, true}});
             f->start(request(), false);
             QTRY_VERIFY(f->service->isStageActive());
             m_session.role = UserRole::Admin;

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QUuid ann = QUuid::fromString(u"a1b2c3d4-0000-4000-8000-00000000000a"_s);
+const QUuid modelAnn = QUuid::fromString(u"a1b2c3d4-0000-4000-8000-00000000000a"_s);
 
 std::vector<QString> notesIn(const QString &path)
 {
@@ -44,7 +44,7 @@ class BackupSettingsModelTest : public QObject {
     std::unique_ptr<ModelContainer> m_store;
     std::unique_ptr<AutomaticBackups> m_automatic;
     std::unique_ptr<BackupSettingsModel> m_model;
-    std::optional<QUuid> m_user = ann;
+    std::optional<QUuid> m_user = modelAnn;
 
     QString storePath() const { return m_dir->filePath(u"data/default.store"_s); }
 
@@ -79,7 +79,7 @@ private Q_SLOTS:
         m_clock = std::make_unique<ManualClock>(QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc()));
         m_store = ModelContainer::open(StoreConfiguration::file(storePath()), storeModelTypes());
         m_automatic = std::make_unique<AutomaticBackups>(m_settings.get(), m_clock.get(), storePath());
-        m_user = ann;
+        m_user = modelAnn;
         m_model = std::make_unique<BackupSettingsModel>(
             BackupSettingsModel::Dependencies {m_settings.get(), m_clock.get(), [this] { return m_user; },
                 m_store.get(), m_automatic.get(), storePath(), storeModelTypes()});
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(m_model->alertMessage(), u"Backup saved successfully."_s);
         QVERIFY(!QFileInfo::exists(target + u"-wal"_s));
         QCOMPARE(notesIn(target), (std::vector {u"Running, unsaved"_s, u"Saved"_s}));
-        QCOMPARE(m_settings->real(BackupFolder::key(BackupFolder::lastBackupKey, ann)), 1772614800.0);
+        QCOMPARE(m_settings->real(BackupFolder::key(BackupFolder::lastBackupKey, modelAnn)), 1772614800.0);
         QVERIFY(m_model->lastBackupText().startsWith(u"Last backup: "_s));
         QCOMPARE(m_model->availableBackups().size(), 1);
         QCOMPARE(notesIn(m_model->availableBackups().front().toMap().value(u"url"_s).toUrl().toLocalFile()),
@@ -147,15 +147,15 @@ private Q_SLOTS:
 
     void readsTheScheduleAsTheCheckDoes()
     {
-        m_settings->setValue(BackupFolder::key(BackupFolder::retentionKey, ann), 1);
-        m_settings->setValue(BackupFolder::key(BackupFolder::intervalKey, ann), 0);
+        m_settings->setValue(BackupFolder::key(BackupFolder::retentionKey, modelAnn), 1);
+        m_settings->setValue(BackupFolder::key(BackupFolder::intervalKey, modelAnn), 0);
         QCOMPARE(m_model->retentionCount(), 3);
         QCOMPARE(m_model->intervalHours(), 1);
         QVERIFY(m_model->automaticBackupsEnabled());
         QCOMPARE(
             m_model->lastAutomaticBackupText(), u"Automatic backups run at launch and hourly when due."_s);
         m_model->setRetentionCount(2);
-        QCOMPARE(m_settings->integer(BackupFolder::key(BackupFolder::retentionKey, ann)), 3);
+        QCOMPARE(m_settings->integer(BackupFolder::key(BackupFolder::retentionKey, modelAnn)), 3);
     }
 
     void restoreAndImportAreStagedThenAppliedAtLaunch_data()

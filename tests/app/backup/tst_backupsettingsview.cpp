@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QUuid ann = QUuid::fromString(u"a1b2c3d4-0000-4000-8000-00000000000a"_s);
+const QUuid viewAnn = QUuid::fromString(u"a1b2c3d4-0000-4000-8000-00000000000a"_s);
 
 const char *windowQml = R"(
 import QtQuick
@@ -127,7 +127,7 @@ private Q_SLOTS:
         m_automatic = std::make_unique<AutomaticBackups>(&m_settings, &m_clock, storePath());
         m_automatic->scheduleAutomaticBackups(m_store.get(), [] { return std::optional<QUuid>(); });
         m_model = std::make_unique<BackupSettingsModel>(
-            BackupSettingsModel::Dependencies {&m_settings, &m_clock, [] { return std::optional(ann); },
+            BackupSettingsModel::Dependencies {&m_settings, &m_clock, [] { return std::optional(viewAnn); },
                 m_store.get(), m_automatic.get(), storePath(), storeModelTypes()});
     }
 
@@ -139,7 +139,7 @@ private Q_SLOTS:
             checkDrawnIn(*engine, mode);
             save(*engine, u"backups-empty-%1.png"_s.arg(mode));
         }
-        m_automatic->scheduleAutomaticBackups(m_store.get(), [] { return std::optional(ann); });
+        m_automatic->scheduleAutomaticBackups(m_store.get(), [] { return std::optional(viewAnn); });
         addBackups();
         for (const QString &mode : {u"light"_s, u"dark"_s}) {
             auto engine = show(mode);

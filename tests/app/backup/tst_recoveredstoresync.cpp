@@ -22,7 +22,7 @@ namespace {
 
 enum class Return { Rescue, RescuePulledBeforeTheTaskPull, Restore };
 
-const QUuid categoryId = QUuid::fromString(u"6f1c2a8e-3d4b-4c1a-9e7f-0a1b2c3d4e5f"_s);
+const QUuid recoveredCategoryId = QUuid::fromString(u"6f1c2a8e-3d4b-4c1a-9e7f-0a1b2c3d4e5f"_s);
 
 QDateTime at(int hour, int minute = 0)
 {
@@ -112,7 +112,7 @@ private Q_SLOTS:
         edited.insert(u"p_task_id"_s, UuidText::upper(serverTask));
         edited.insert(u"p_note"_s, u"Layout"_s);
         edited.insert(u"p_duration_seconds"_s, u"3600"_s);
-        edited.insert(u"p_category_id"_s, UuidText::upper(categoryId));
+        edited.insert(u"p_category_id"_s, UuidText::upper(recoveredCategoryId));
         edited.insert(u"p_category_name"_s, u"Design"_s);
         edited.insert(u"p_category_color_hex"_s, u"#AA33CC"_s);
         TimeEntrySyncTestBackend::upsertRow(*ann.client, edited);
@@ -138,7 +138,7 @@ private Q_SLOTS:
         values.endedAt = at(10);
         values.note = u"Layout"_s;
         values.durationSeconds = 3600;
-        values.categoryId = categoryId;
+        values.categoryId = recoveredCategoryId;
         values.categoryName = u"Design"_s;
         values.categoryColorHex = u"#AA33CC"_s;
         values.task = oldTask;
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(server->note, std::optional(u"Layout, client call"_s));
         QCOMPARE(server->endedAt, std::optional(at(10, 30)));
         QCOMPARE(server->taskId, std::optional(serverTask));
-        QCOMPARE(server->categoryId, std::optional(categoryId));
+        QCOMPARE(server->categoryId, std::optional(recoveredCategoryId));
         QCOMPARE(server->categoryName, std::optional(u"Design"_s));
         QCOMPARE(awaitBlocking(sync.fetchEntry(deletedId)), std::nullopt);
 

@@ -14,13 +14,18 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcSample, "com.fernlake.Velto.Sample")
 Q_LOGGING_CATEGORY(lcVerbose, "com.fernlake.Velto.Verbose")
 
-namespace {
-// As a person asking for one category's debug lines starts the program.
-const bool verboseRequested = qputenv("QT_LOGGING_RULES", "com.fernlake.Velto.Verbose.debug=true");
-} // namespace
-
 class LoggingTest : public QObject {
     Q_OBJECT
+
+    static inline bool verboseRequested = false;
+
+public:
+    // As a person asking for one category's debug lines starts the program. Set before the
+    // application starts, and only for this test: its executable holds other tests too.
+    static void initMain()
+    {
+        verboseRequested = qputenv("QT_LOGGING_RULES", "com.fernlake.Velto.Verbose.debug=true");
+    }
 
 private Q_SLOTS:
     void linesComeOutExactlyAsWritten()

@@ -19,13 +19,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
+const QTimeZone dashboardBerlin(QByteArrayLiteral("Europe/Berlin"));
 
 /// "2026-03-04 14:30" in Berlin, as an instant.
-QDateTime at(const char *local)
+QDateTime dashboardAt(const char *local)
 {
     QDateTime time = QDateTime::fromString(QString::fromLatin1(local), u"yyyy-MM-dd HH:mm"_s);
-    time.setTimeZone(berlin);
+    time.setTimeZone(dashboardBerlin);
     return time.toUTC();
 }
 
@@ -76,7 +76,7 @@ class DashboardFiguresTest : public QObject {
 
     std::vector<CategoryBreakdownItem> categories(const QDateTime &now)
     {
-        const DashboardWindow week = DashboardWindows::at(now, 1, berlin).week;
+        const DashboardWindow week = DashboardWindows::at(now, 1, dashboardBerlin).week;
         const std::vector<DashboardWeekSession> sessions = DashboardBreakdowns::weekSessions(
             context().fetch<ActivitySession>(), m_workspace, m_user, week, now);
         return DashboardBreakdowns::categoryBreakdown(scoped().liveEntries(week), sessions, now);
@@ -193,27 +193,29 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
         QTest::addRow("31 March: all of February")
-            << at("2026-03-31 12:00") << qint64(1) << u"previous month"_s << at("2026-02-01 00:00")
-            << at("2026-03-01 00:00");
+            << dashboardAt("2026-03-31 12:00") << qint64(1) << u"previous month"_s
+            << dashboardAt("2026-02-01 00:00") << dashboardAt("2026-03-01 00:00");
         QTest::addRow("15 March: 15 February included")
-            << at("2026-03-15 10:00") << qint64(1) << u"previous month"_s << at("2026-02-01 00:00")
-            << at("2026-02-16 00:00");
+            << dashboardAt("2026-03-15 10:00") << qint64(1) << u"previous month"_s
+            << dashboardAt("2026-02-01 00:00") << dashboardAt("2026-02-16 00:00");
         QTest::addRow("month to date ends with today")
-            << at("2026-03-15 10:00") << qint64(1) << u"month to date"_s << at("2026-03-01 00:00")
-            << at("2026-03-16 00:00");
+            << dashboardAt("2026-03-15 10:00") << qint64(1) << u"month to date"_s
+            << dashboardAt("2026-03-01 00:00") << dashboardAt("2026-03-16 00:00");
         QTest::addRow("Wednesday 14:30 a week ago")
-            << at("2026-03-04 14:30") << qint64(1) << u"same day last week"_s << at("2026-02-25 00:00")
-            << at("2026-02-25 14:30");
+            << dashboardAt("2026-03-04 14:30") << qint64(1) << u"same day last week"_s
+            << dashboardAt("2026-02-25 00:00") << dashboardAt("2026-02-25 14:30");
         QTest::addRow("previous week to Wednesday noon")
-            << at("2026-03-04 12:00") << qint64(1) << u"previous week to date"_s << at("2026-02-23 00:00")
-            << at("2026-02-25 12:00");
-        QTest::addRow("a Sunday in a Monday week") << at("2026-03-08 10:00") << qint64(1) << u"week"_s
-                                                   << at("2026-03-02 00:00") << at("2026-03-09 00:00");
-        QTest::addRow("a Sunday starts its own week") << at("2026-03-08 10:00") << qint64(0) << u"week"_s
-                                                      << at("2026-03-08 00:00") << at("2026-03-15 00:00");
+            << dashboardAt("2026-03-04 12:00") << qint64(1) << u"previous week to date"_s
+            << dashboardAt("2026-02-23 00:00") << dashboardAt("2026-02-25 12:00");
+        QTest::addRow("a Sunday in a Monday week")
+            << dashboardAt("2026-03-08 10:00") << qint64(1) << u"week"_s << dashboardAt("2026-03-02 00:00")
+            << dashboardAt("2026-03-09 00:00");
+        QTest::addRow("a Sunday starts its own week")
+            << dashboardAt("2026-03-08 10:00") << qint64(0) << u"week"_s << dashboardAt("2026-03-08 00:00")
+            << dashboardAt("2026-03-15 00:00");
         // The clocks go forward on 29 March: that day lasts 23 hours.
-        QTest::addRow("a short day") << at("2026-03-29 12:00") << qint64(1) << u"today"_s
-                                     << at("2026-03-29 00:00") << at("2026-03-30 00:00");
+        QTest::addRow("a short day") << dashboardAt("2026-03-29 12:00") << qint64(1) << u"today"_s
+                                     << dashboardAt("2026-03-29 00:00") << dashboardAt("2026-03-30 00:00");
     }
     void windows()
     {
@@ -222,7 +224,7 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QFETCH(QDateTime, start);
         QFETCH(QDateTime, end);
-        const DashboardWindows windows = DashboardWindows::at(now, weekStartDay, berlin);
+        const DashboardWindows windows = DashboardWindows::at(now, weekStartDay, dashboardBerlin);
         const QHash<QString, DashboardWindow> named {{u"today"_s, windows.today}, {u"week"_s, windows.week},
             {u"month to date"_s, windows.monthToDate}, {u"same day last week"_s, windows.sameDayLastWeek},
             {u"previous week to date"_s, windows.previousWeekToDate},
@@ -244,11 +246,11 @@ private Q_SLOTS:
         QTest::addRow("local entries") << 0.0 << none << 0.0 << 1800.0 << 5400.0;
         QTest::addRow("a server second stands for them") << 1.0 << none << 0.0 << 1.0 << 1.0;
         QTest::addRow("the server's total and the live addition")
-            << 7200.0 << std::optional(at("2026-03-04 13:00")) << 1200.0 << 8400.0 << 8400.0;
+            << 7200.0 << std::optional(dashboardAt("2026-03-04 13:00")) << 1200.0 << 8400.0 << 8400.0;
         QTest::addRow("a timer since 23:00 yesterday")
-            << 0.0 << std::optional(at("2026-03-03 23:00")) << 0.0 << 1800.0 << 5400.0 + 15.5 * 3600;
+            << 0.0 << std::optional(dashboardAt("2026-03-03 23:00")) << 0.0 << 1800.0 << 5400.0 + 15.5 * 3600;
         QTest::addRow("a timer started today")
-            << 0.0 << std::optional(at("2026-03-04 13:00")) << 0.0 << 1800.0 + 5400 << 5400.0 + 5400;
+            << 0.0 << std::optional(dashboardAt("2026-03-04 13:00")) << 0.0 << 1800.0 + 5400 << 5400.0 + 5400;
     }
     void currentTotals()
     {
@@ -257,10 +259,10 @@ private Q_SLOTS:
         QFETCH(double, liveAddition);
         QFETCH(double, today);
         QFETCH(double, week);
-        const QDateTime now = at("2026-03-04 14:30");
+        const QDateTime now = dashboardAt("2026-03-04 14:30");
         // 23:30 to 00:30 counts for Tuesday alone.
-        entry(at("2026-03-03 23:30"), 1);
-        entry(at("2026-03-04 09:00"), 0.5);
+        entry(dashboardAt("2026-03-03 23:30"), 1);
+        entry(dashboardAt("2026-03-04 09:00"), 0.5);
         context().save(u"fixture"_s);
         DashboardTimerFacts timer;
         timer.runningStart = runningStart;
@@ -268,7 +270,7 @@ private Q_SLOTS:
         timer.serverToday = server;
         timer.serverWeek = server;
         timer.liveAddition = liveAddition;
-        const DashboardWindows windows = DashboardWindows::at(now, 1, berlin);
+        const DashboardWindows windows = DashboardWindows::at(now, 1, dashboardBerlin);
         const DashboardScopedEntries entries = scoped();
         QCOMPARE(DashboardFigures::currentTotal(server, windows.today, false, entries, timer), today);
         QCOMPARE(DashboardFigures::currentTotal(server, windows.week, true, entries, timer), week);
@@ -276,18 +278,18 @@ private Q_SLOTS:
 
     void onlyTheUsersLiveEntriesOfTheWorkspaceCount()
     {
-        const QDateTime now = at("2026-03-04 14:30");
-        entry(at("2026-03-04 09:00"), 1);
-        entry(at("2026-03-04 10:00"), 2, nullptr, QUuid::createUuid());
-        TimeEntry *nobody = entry(at("2026-03-04 11:00"), 4);
+        const QDateTime now = dashboardAt("2026-03-04 14:30");
+        entry(dashboardAt("2026-03-04 09:00"), 1);
+        entry(dashboardAt("2026-03-04 10:00"), 2, nullptr, QUuid::createUuid());
+        TimeEntry *nobody = entry(dashboardAt("2026-03-04 11:00"), 4);
         nobody->setUserId(std::nullopt);
         // Another workspace's entry, of a task of no project here.
         TaskItem *elsewhere = context().insert(TaskItem::make({.name = u"Elsewhere"_s}));
-        entry(at("2026-03-04 12:00"), 8, elsewhere, std::nullopt, QUuid::createUuid());
-        TimeEntry *deleted = entry(at("2026-03-04 13:00"), 16);
+        entry(dashboardAt("2026-03-04 12:00"), 8, elsewhere, std::nullopt, QUuid::createUuid());
+        TimeEntry *deleted = entry(dashboardAt("2026-03-04 13:00"), 16);
         context().save(u"fixture"_s);
         const DashboardScopedEntries entries = scoped();
-        const DashboardWindow today = DashboardWindows::at(now, 1, berlin).today;
+        const DashboardWindow today = DashboardWindows::at(now, 1, dashboardBerlin).today;
         QCOMPARE(entries.finishedSeconds(today), 17.0 * 3600);
         // Deleted after the cache was built: it drops out by its handle.
         context().remove(deleted);
@@ -297,7 +299,7 @@ private Q_SLOTS:
 
     void projectPoints()
     {
-        const QDateTime now = at("2026-03-04 14:30");
+        const QDateTime now = dashboardAt("2026-03-04 14:30");
         Project *website = m_task->project();
         Project *solo = context().insert(Project::make({.workspaceId = m_workspace, .name = u"Solo"_s}));
         TaskItem *soloTask
@@ -306,17 +308,17 @@ private Q_SLOTS:
             TaskItem::make({.workspaceId = m_workspace, .name = u"R"_s, .colorHex = u"#FF0000"_s}));
         TaskItem *green = context().insert(
             TaskItem::make({.workspaceId = m_workspace, .name = u"G"_s, .colorHex = u"#00FF00"_s}));
-        entry(at("2026-03-02 09:00"), 1.5);
-        entry(at("2026-03-03 09:00"), 0.75);
-        entry(at("2026-03-02 08:00"), 0.25, red);
-        entry(at("2026-03-03 08:00"), 0.5, green);
-        entry(at("2026-03-04 14:00"), -1, soloTask);
-        TimeEntry *taskless = entry(at("2026-03-04 07:00"), 5);
+        entry(dashboardAt("2026-03-02 09:00"), 1.5);
+        entry(dashboardAt("2026-03-03 09:00"), 0.75);
+        entry(dashboardAt("2026-03-02 08:00"), 0.25, red);
+        entry(dashboardAt("2026-03-03 08:00"), 0.5, green);
+        entry(dashboardAt("2026-03-04 14:00"), -1, soloTask);
+        TimeEntry *taskless = entry(dashboardAt("2026-03-04 07:00"), 5);
         taskless->setTask(nullptr);
-        entry(at("2026-02-27 09:00"), 9);
+        entry(dashboardAt("2026-02-27 09:00"), 9);
         context().save(u"fixture"_s);
 
-        const DashboardWindow week = DashboardWindows::at(now, 1, berlin).week;
+        const DashboardWindow week = DashboardWindows::at(now, 1, dashboardBerlin).week;
         const std::vector<ProjectChartPoint> points
             = DashboardBreakdowns::projectPoints(scoped().liveEntries(week), now);
         QCOMPARE(points.size(), size_t(3));
@@ -336,26 +338,26 @@ private Q_SLOTS:
 
     void categoryBreakdown()
     {
-        const QDateTime now = at("2026-03-04 14:30");
+        const QDateTime now = dashboardAt("2026-03-04 14:30");
         ActivityCategory *a
             = context().insert(ActivityCategory::make({.name = u"Deep work"_s, .colorHex = u"#3B82F6"_s}));
         // An hour with two sessions of A that overlap each other: 90 minutes shrink to the hour.
-        entry(at("2026-03-02 09:00"), 1);
-        session(at("2026-03-02 09:00"), 40, a);
-        session(at("2026-03-02 09:10"), 50, a);
+        entry(dashboardAt("2026-03-02 09:00"), 1);
+        session(dashboardAt("2026-03-02 09:00"), 40, a);
+        session(dashboardAt("2026-03-02 09:10"), 50, a);
         // An hour with 20 minutes of A: the rest is in no category.
-        entry(at("2026-03-03 09:00"), 1);
-        session(at("2026-03-03 09:00"), 20, a);
+        entry(dashboardAt("2026-03-03 09:00"), 1);
+        session(dashboardAt("2026-03-03 09:00"), 20, a);
         // Ignored, this program's own, and before the week: none counts.
-        entry(at("2026-03-04 09:00"), 1);
-        session(at("2026-03-04 09:00"), 10, nullptr, u"design"_s)->setReviewStateRaw(u"ignored"_s);
-        session(at("2026-03-04 09:10"), 10, nullptr, u"design"_s, u"com.fernlake.velto"_s);
-        entry(at("2026-03-01 09:00"), 1);
-        session(at("2026-03-01 09:00"), 30, a);
+        entry(dashboardAt("2026-03-04 09:00"), 1);
+        session(dashboardAt("2026-03-04 09:00"), 10, nullptr, u"design"_s)->setReviewStateRaw(u"ignored"_s);
+        session(dashboardAt("2026-03-04 09:10"), 10, nullptr, u"design"_s, u"com.fernlake.velto"_s);
+        entry(dashboardAt("2026-03-01 09:00"), 1);
+        session(dashboardAt("2026-03-01 09:00"), 30, a);
         // Without a category: by its work type, an unknown one as "other".
-        entry(at("2026-03-04 11:00"), 1);
-        session(at("2026-03-04 11:00"), 15, nullptr, u"design"_s);
-        session(at("2026-03-04 11:15"), 6, nullptr, u"juggling"_s);
+        entry(dashboardAt("2026-03-04 11:00"), 1);
+        session(dashboardAt("2026-03-04 11:00"), 15, nullptr, u"design"_s);
+        session(dashboardAt("2026-03-04 11:15"), 6, nullptr, u"juggling"_s);
         context().save(u"fixture"_s);
 
         const std::vector<CategoryBreakdownItem> items = categories(now);

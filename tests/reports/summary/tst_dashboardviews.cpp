@@ -28,10 +28,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray screenQml = "import Velto.Reports.Summary\n"
-                             "SummaryWorkspaceView { focus: true }\n";
+const QByteArray dashboardScreenQml = "import Velto.Reports.Summary\n"
+                                      "SummaryWorkspaceView { focus: true }\n";
 
-QString scheme(bool dark)
+QString dashboardScheme(bool dark)
 {
     return dark ? u"dark"_s : u"light"_s;
 }
@@ -70,7 +70,8 @@ class DashboardViewsTest : public QObject {
         SummaryWorkspaceModel::Services services = f->services();
         services.backend = backend;
         environment = std::make_unique<SummaryEnvironment>(services);
-        auto view = kit.show(screenQml, size, {{u"environment"_s, QVariant::fromValue(environment.get())}});
+        auto view = kit.show(
+            dashboardScreenQml, size, {{u"environment"_s, QVariant::fromValue(environment.get())}});
         if (view && !QTest::qWaitFor([&] { return screenOf(*view) && screenOf(*view)->hasLoadedOnce(); }))
             return nullptr;
         return view;
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(KitViewFixture::item(*view, u"projectChart"_s)->height(), 140.0);
         QCOMPARE(
             texts(*view, u"horizontalChartAnnotation"_s), (QStringList {u"2:00"_s, u"1:30"_s, u"0:15"_s}));
-        KitViewFixture::save(*view, u"dashboard-week-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"dashboard-week-%1.png"_s.arg(dashboardScheme(dark)));
     }
 
     void noCategoriesAndOneProject_data() { schemes_data(); }
@@ -212,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(KitViewFixture::item(*view, u"projectChart"_s)->height(), 80.0);
         QCOMPARE(texts(*view, u"horizontalChartAnnotation"_s), QStringList {u"2:30"_s});
         QCOMPARE(texts(*view, u"horizontalChartMark"_s), (QStringList {u"0"_s, u"1h"_s, u"2h"_s, u"3h"_s}));
-        KitViewFixture::save(*view, u"dashboard-one-project-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"dashboard-one-project-%1.png"_s.arg(dashboardScheme(dark)));
     }
 
     void driftBanner_data()
@@ -221,7 +222,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         for (const bool dark : {false, true}) {
             for (const QString &state : {u"pending"_s, u"totals"_s, u"syncing"_s})
-                QTest::addRow("%s %s", qPrintable(scheme(dark)), qPrintable(state)) << dark << state;
+                QTest::addRow("%s %s", qPrintable(dashboardScheme(dark)), qPrintable(state)) << dark << state;
         }
     }
     void driftBanner()
@@ -257,7 +258,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(button->property("text").toString(), u"Sync now"_s);
         }
-        KitViewFixture::save(*view, u"dashboard-banner-%1-%2.png"_s.arg(state, scheme(dark)));
+        KitViewFixture::save(*view, u"dashboard-banner-%1-%2.png"_s.arg(state, dashboardScheme(dark)));
         QTRY_VERIFY_WITH_TIMEOUT(!screenOf(*view)->syncCheck()->isRepairing(), 10000);
     }
 
@@ -269,7 +270,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("state");
         for (const bool dark : {false, true}) {
             for (const QString &state : {u"loading"_s, u"loaded"_s, u"error"_s})
-                QTest::addRow("%s %s", qPrintable(scheme(dark)), qPrintable(state)) << dark << state;
+                QTest::addRow("%s %s", qPrintable(dashboardScheme(dark)), qPrintable(state)) << dark << state;
         }
     }
     void insights()
@@ -307,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(shown(*view, u"reportInsightsView"_s));
         const QVariantMap first = insights->insightRows().first().toMap();
         QCOMPARE(first.value(u"kind"_s).toString(), u"milestonePace"_s);
-        KitViewFixture::save(*view, u"dashboard-insights-%1-%2.png"_s.arg(state, scheme(dark)));
+        KitViewFixture::save(*view, u"dashboard-insights-%1-%2.png"_s.arg(state, dashboardScheme(dark)));
         if (state == u"loading"_s)
             proxy.release();
     }
@@ -317,8 +318,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("failed");
         for (const bool dark : {false, true}) {
-            QTest::addRow("%s with an error", qPrintable(scheme(dark))) << dark << true;
-            QTest::addRow("%s waiting", qPrintable(scheme(dark))) << dark << false;
+            QTest::addRow("%s with an error", qPrintable(dashboardScheme(dark))) << dark << true;
+            QTest::addRow("%s waiting", qPrintable(dashboardScheme(dark))) << dark << false;
         }
     }
     void pendingRow()
@@ -344,8 +345,8 @@ private Q_SLOTS:
         QCOMPARE(detail->property("text").toString(),
             failed ? error : u"Local time exists that has not reached Supabase yet."_s);
         QCOMPARE(detail->property("lineCount").toInt(), 1);
-        KitViewFixture::save(
-            *view, u"dashboard-pending-%1-%2.png"_s.arg(failed ? u"error"_s : u"waiting"_s, scheme(dark)));
+        KitViewFixture::save(*view,
+            u"dashboard-pending-%1-%2.png"_s.arg(failed ? u"error"_s : u"waiting"_s, dashboardScheme(dark)));
         // Retry takes both up; the row goes.
         QQuickItem *retry = KitViewFixture::item(*view, u"retryButton"_s);
         retry->forceActiveFocus(Qt::TabFocusReason);

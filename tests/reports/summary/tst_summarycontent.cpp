@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDateTime at(const char *local)
+QDateTime contentAt(const char *local)
 {
     return SummaryStoreFixture::at(local);
 }
@@ -33,8 +33,8 @@ class SummaryContentTest : public QObject {
 
     PeriodDataInputs inputs(const char *start, const char *end, bool manager = true)
     {
-        return {{f->workspaceId, f->annId, manager}, {at(start), at(end)}, std::nullopt, std::nullopt,
-            at("2025-03-09 12:00"), berlin};
+        return {{f->workspaceId, f->annId, manager}, {contentAt(start), contentAt(end)}, std::nullopt,
+            std::nullopt, contentAt("2025-03-09 12:00"), berlin};
     }
     PeriodData load(const PeriodDataInputs &in)
     {
@@ -44,8 +44,8 @@ class SummaryContentTest : public QObject {
     SummaryChartInputs chartInputs(ReportPeriod period, const char *start, const char *end,
         ReportChartGranularity granularity, qint64 weekStart = 1)
     {
-        return {period, {at(start), at(end)}, granularity, std::nullopt, weekStart, at("2025-03-09 12:00"),
-            berlin};
+        return {period, {contentAt(start), contentAt(end)}, granularity, std::nullopt, weekStart,
+            contentAt("2025-03-09 12:00"), berlin};
     }
     std::vector<ChartDataPoint> chart(const PeriodDataInputs &period, const SummaryChartInputs &in)
     {
@@ -58,10 +58,10 @@ private Q_SLOTS:
     void periodKeepsEntriesByTheirStartAlone()
     {
         TaskItem *task = f->task(u"Design"_s);
-        TimeEntry *atStart = f->entry(task, at("2025-03-03 00:00"), 1);
-        f->entry(task, at("2025-03-10 00:00"), 1); // the next week's first instant
-        f->entry(task, at("2025-03-02 23:00"), 2); // runs into the week
-        TimeEntry *last = f->entry(task, at("2025-03-09 23:59"), 3); // runs out of it
+        TimeEntry *atStart = f->entry(task, contentAt("2025-03-03 00:00"), 1);
+        f->entry(task, contentAt("2025-03-10 00:00"), 1); // the next week's first instant
+        f->entry(task, contentAt("2025-03-02 23:00"), 2); // runs into the week
+        TimeEntry *last = f->entry(task, contentAt("2025-03-09 23:59"), 3); // runs out of it
         const PeriodData data = load(inputs("2025-03-03 00:00", "2025-03-10 00:00"));
         QCOMPARE(data.periodEntries, (std::vector<TimeEntry *> {atStart, last}));
         QCOMPARE(data.totalHours, 4.0);
@@ -87,9 +87,9 @@ private Q_SLOTS:
         QFETCH(bool, workspace);
         QFETCH(int, seen);
         TaskItem *task = f->task(u"Design"_s);
-        f->entry(task, at("2025-03-04 09:00"), 1);
-        f->entry(task, at("2025-03-04 11:00"), 2, true, {}, {}, f->boId);
-        f->entry(task, at("2025-03-04 13:00"), 4, true, {}, {}, QUuid::createUuid())
+        f->entry(task, contentAt("2025-03-04 09:00"), 1);
+        f->entry(task, contentAt("2025-03-04 11:00"), 2, true, {}, {}, f->boId);
+        f->entry(task, contentAt("2025-03-04 13:00"), 4, true, {}, {}, QUuid::createUuid())
             ->setWorkspaceId(QUuid::createUuid());
         PeriodDataInputs in = inputs("2025-03-03 00:00", "2025-03-10 00:00", manager);
         if (!signedIn)
@@ -107,7 +107,7 @@ private Q_SLOTS:
         Project *site = f->project(u"Site"_s, f->client(u"Acme"_s), money("80"));
         TaskItem *task = f->task(u"Design"_s, site);
         TaskItem *loose = f->task(u"Loose"_s);
-        const QDateTime day = at("2025-03-04 09:00");
+        const QDateTime day = contentAt("2025-03-04 09:00");
         f->entry(task, day, 1.5, true, u"paid"_s); // paid, still earns
         f->entry(task, day.addSecs(3600 * 2), 1, false, u"unbilled"_s); // non-billable
         f->entry(task, day.addSecs(3600 * 3), 0.5, true); // billable, no status
@@ -131,12 +131,13 @@ private Q_SLOTS:
     void revenueIsExactAndTheDefaultRateIsTheLastFallback()
     {
         TaskItem *task = f->task(u"Design"_s);
-        // 20 minutes at 45.30 is 15.10 exactly; 50 000 of them must not drift.
+        // 20 minutes contentAt 45.30 is 15.10 exactly; 50 000 of them must not drift.
         for (int i = 0; i < 3; ++i)
-            f->entry(task, at("2025-03-04 09:00").addSecs(i * 1800), 1.0 / 3, true, {}, money("45.30"));
+            f->entry(
+                task, contentAt("2025-03-04 09:00").addSecs(i * 1800), 1.0 / 3, true, {}, money("45.30"));
         PeriodDataInputs in = inputs("2025-03-03 00:00", "2025-03-10 00:00");
         QCOMPARE(load(in).totalRevenue.rounded(10), money("45.30"));
-        f->entry(task, at("2025-03-05 09:00"), 2, true);
+        f->entry(task, contentAt("2025-03-05 09:00"), 2, true);
         QCOMPARE(load(in).totalRevenue.rounded(10), money("45.30"));
         in.defaultRate = money("12.5");
         QCOMPARE(load(in).totalRevenue.rounded(10), money("70.30"));
@@ -146,8 +147,8 @@ private Q_SLOTS:
     {
         TaskItem *design = f->task(u"Design"_s);
         TaskItem *idle = f->task(u"Idle"_s);
-        f->entry(design, at("2025-03-04 09:00"), 1);
-        f->entry(nullptr, at("2025-03-04 11:00"), 2);
+        f->entry(design, contentAt("2025-03-04 09:00"), 1);
+        f->entry(nullptr, contentAt("2025-03-04 11:00"), 2);
         PeriodDataInputs in = inputs("2025-03-03 00:00", "2025-03-10 00:00");
         QCOMPARE(load(in).filteredEntries.size(), size_t(2));
         in.filterTaskId = design->id();
@@ -166,9 +167,9 @@ private Q_SLOTS:
     {
         TaskItem *design = f->task(u"Design"_s);
         TaskItem *review = f->task(u"Review"_s);
-        TimeEntry *first = f->entry(design, at("2025-03-09 10:00"), -1);
-        TimeEntry *second = f->entry(review, at("2025-03-09 11:30"), -1, true, {}, {}, f->boId);
-        TimeEntry *done = f->entry(design, at("2025-03-08 09:00"), 1);
+        TimeEntry *first = f->entry(design, contentAt("2025-03-09 10:00"), -1);
+        TimeEntry *second = f->entry(review, contentAt("2025-03-09 11:30"), -1, true, {}, {}, f->boId);
+        TimeEntry *done = f->entry(design, contentAt("2025-03-08 09:00"), 1);
         const PeriodData data = load(inputs("2025-03-03 00:00", "2025-03-10 00:00"));
         QCOMPARE(data.ledger.running, (std::vector<TimeEntry *> {first, second}));
         QCOMPARE(data.ledger.groups.size(), size_t(1));
@@ -181,13 +182,13 @@ private Q_SLOTS:
     void ledgerDaysAndEntriesNewestFirst()
     {
         TaskItem *task = f->task(u"Design"_s);
-        TimeEntry *mondayEarly = f->entry(task, at("2025-03-03 08:00"), 1);
-        TimeEntry *tuesday = f->entry(task, at("2025-03-04 08:00"), 1);
-        TimeEntry *mondayLate = f->entry(task, at("2025-03-03 15:00"), 1);
+        TimeEntry *mondayEarly = f->entry(task, contentAt("2025-03-03 08:00"), 1);
+        TimeEntry *tuesday = f->entry(task, contentAt("2025-03-04 08:00"), 1);
+        TimeEntry *mondayLate = f->entry(task, contentAt("2025-03-03 15:00"), 1);
         const SummaryLedger ledger
             = SummaryPeriodData::buildLedger({mondayEarly, tuesday, mondayLate}, berlin);
         QCOMPARE(ledger.groups.size(), size_t(2));
-        QCOMPARE(ledger.groups[0].day, at("2025-03-04 00:00"));
+        QCOMPARE(ledger.groups[0].day, contentAt("2025-03-04 00:00"));
         QCOMPARE(ledger.groups[1].entries, (std::vector<TimeEntry *> {mondayLate, mondayEarly}));
     }
 
@@ -202,12 +203,12 @@ private Q_SLOTS:
                 "2025-03-30 00:00", "2025-03-31 09:00", "2025-03-30 03:30", "2025-03-29 08:00"};
         int i = 0;
         for (const char *start : starts)
-            f->entry(i++ % 3 == 0 ? build : design, at(start), 0.5);
-        f->entry(design, at("2025-03-31 11:00"), -1);
+            f->entry(i++ % 3 == 0 ? build : design, contentAt(start), 0.5);
+        f->entry(design, contentAt("2025-03-31 11:00"), -1);
         for (const std::optional<QUuid> &filter : {std::optional<QUuid>(), std::optional(design->id())}) {
             PeriodDataInputs in {{f->workspaceId, f->annId, true},
-                {at("2025-03-29 00:00"), at("2025-04-01 00:00")}, filter, std::nullopt,
-                at("2025-03-31 12:00"), berlin};
+                {contentAt("2025-03-29 00:00"), contentAt("2025-04-01 00:00")}, filter, std::nullopt,
+                contentAt("2025-03-31 12:00"), berlin};
             const PeriodData data = load(in);
             const SummaryLedger expected = SummaryPeriodData::buildLedger(data.filteredEntries, berlin);
             QCOMPARE(data.ledger.running, expected.running);
@@ -226,9 +227,9 @@ private Q_SLOTS:
         TaskItem *zeta = f->task(u"Zeta"_s);
         TaskItem *alpha = f->task(u"Alpha"_s);
         TaskItem *mid = f->task(u"Mid"_s);
-        f->entry(zeta, at("2025-03-04 08:00"), 5);
-        f->entry(mid, at("2025-03-04 14:00"), 2.5);
-        f->entry(alpha, at("2025-03-05 08:00"), 5);
+        f->entry(zeta, contentAt("2025-03-04 08:00"), 5);
+        f->entry(mid, contentAt("2025-03-04 14:00"), 2.5);
+        f->entry(alpha, contentAt("2025-03-05 08:00"), 5);
         const PeriodData data = load(inputs("2025-03-03 00:00", "2025-03-10 00:00"));
         QCOMPARE(data.taskTotals.size(), size_t(3));
         QCOMPARE(data.taskTotals[0].task, alpha);
@@ -241,15 +242,15 @@ private Q_SLOTS:
         Project *site = f->project(u"Site"_s, f->client(u"Acme"_s), {}, u"#34C759"_s);
         TaskItem *build = f->task(u"Build"_s, site);
         TaskItem *alone = f->task(u"Alone"_s, nullptr, u"#AF52DE"_s);
-        f->entry(build, at("2025-03-03 09:00"), 1.5);
-        f->entry(build, at("2025-03-03 13:00"), 0.5);
-        f->entry(alone, at("2025-03-03 23:30"), 2); // counts wholly to its start day
-        f->entry(nullptr, at("2025-03-05 09:00"), 4); // no task: not in this chart
+        f->entry(build, contentAt("2025-03-03 09:00"), 1.5);
+        f->entry(build, contentAt("2025-03-03 13:00"), 0.5);
+        f->entry(alone, contentAt("2025-03-03 23:30"), 2); // counts wholly to its start day
+        f->entry(nullptr, contentAt("2025-03-05 09:00"), 4); // no task: not in this chart
         const std::vector<ChartDataPoint> points = chart(inputs("2025-03-03 00:00", "2025-03-10 00:00"),
             chartInputs(
                 ReportPeriod::Week, "2025-03-03 00:00", "2025-03-10 00:00", ReportChartGranularity::Day));
         QCOMPARE(points.size(), size_t(8));
-        const QString monday = SummaryChartData::pointTime(at("2025-03-03 00:00"));
+        const QString monday = SummaryChartData::pointTime(contentAt("2025-03-03 00:00"));
         QCOMPARE(monday, u"762649200.0"_s);
         QCOMPARE(points[0].id, alone->id().toString(QUuid::WithoutBraces).toUpper() + u'_' + monday);
         QCOMPARE(points[0].projectName, u"—"_s);
@@ -268,15 +269,15 @@ private Q_SLOTS:
         }
         const SummaryChart built = SummaryChartData::withTotals(points);
         QCOMPARE(built.totalsByBucket.size(), size_t(7));
-        QCOMPARE(built.totalsByBucket.front(), std::pair(at("2025-03-03 00:00"), 4.0));
-        QCOMPARE(built.totalsByBucket.back(), std::pair(at("2025-03-09 00:00"), 0.0));
+        QCOMPARE(built.totalsByBucket.front(), std::pair(contentAt("2025-03-03 00:00"), 4.0));
+        QCOMPARE(built.totalsByBucket.back(), std::pair(contentAt("2025-03-09 00:00"), 0.0));
     }
 
     void dayChartSplitsByTheHourAnEntryStarts()
     {
         TaskItem *task = f->task(u"Build"_s);
-        f->entry(task, at("2025-03-30 09:59"), 0.5);
-        f->entry(task, at("2025-03-30 10:00"), 0.25);
+        f->entry(task, contentAt("2025-03-30 09:59"), 0.5);
+        f->entry(task, contentAt("2025-03-30 10:00"), 0.25);
         const std::vector<ChartDataPoint> points = chart(inputs("2025-03-30 00:00", "2025-03-31 00:00"),
             chartInputs(
                 ReportPeriod::Day, "2025-03-30 00:00", "2025-03-31 00:00", ReportChartGranularity::Hour));
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(points.size(), size_t(23));
         const auto segment = [&](const char *hour) {
             return std::find_if(points.begin(), points.end(),
-                [&](const ChartDataPoint &p) { return p.day == at(hour) && !p.taskName.isEmpty(); });
+                [&](const ChartDataPoint &p) { return p.day == contentAt(hour) && !p.taskName.isEmpty(); });
         };
         QVERIFY(segment("2025-03-30 09:00") != points.end());
         QCOMPARE(segment("2025-03-30 09:00")->hours, 0.5);
@@ -295,15 +296,15 @@ private Q_SLOTS:
     {
         TaskItem *build = f->task(u"Build"_s);
         TaskItem *other = f->task(u"Other"_s);
-        f->entry(build, at("2025-01-10 09:00"), 2);
-        f->entry(other, at("2025-01-11 09:00"), 3);
-        f->entry(nullptr, at("2025-03-11 09:00"), 1);
+        f->entry(build, contentAt("2025-01-10 09:00"), 2);
+        f->entry(other, contentAt("2025-01-11 09:00"), 3);
+        f->entry(nullptr, contentAt("2025-03-11 09:00"), 1);
         SummaryChartInputs in = chartInputs(
             ReportPeriod::Year, "2025-01-01 00:00", "2026-01-01 00:00", ReportChartGranularity::Month);
         const PeriodDataInputs period = inputs("2025-01-01 00:00", "2026-01-01 00:00");
         std::vector<ChartDataPoint> points = chart(period, in);
         QCOMPARE(points.size(), size_t(12));
-        QCOMPARE(points[0].id, u"year_"_s + SummaryChartData::pointTime(at("2025-01-01 00:00")));
+        QCOMPARE(points[0].id, u"year_"_s + SummaryChartData::pointTime(contentAt("2025-01-01 00:00")));
         QCOMPARE(points[0].hours, 5.0);
         QCOMPARE(points[0].colorHex, u"#8E8E93"_s);
         QVERIFY(points[0].taskName.isEmpty());
@@ -320,34 +321,38 @@ private Q_SLOTS:
         const TotalsCalendar monday(true, berlin);
         // June 2025 starts on a Sunday: its first week begins on the Monday before.
         std::vector<QDateTime> weeks = SummaryChartData::chartBucketStarts(
-            {at("2025-06-01 00:00"), at("2025-07-01 00:00")}, ReportChartGranularity::Week, monday);
+            {contentAt("2025-06-01 00:00"), contentAt("2025-07-01 00:00")}, ReportChartGranularity::Week,
+            monday);
         QCOMPARE(weeks.size(), size_t(6));
-        QCOMPARE(weeks.front(), at("2025-05-26 00:00"));
+        QCOMPARE(weeks.front(), contentAt("2025-05-26 00:00"));
         QVERIFY(SummaryChartData::chartBucketStarts(
-            {at("2025-03-09 00:00"), at("2025-03-05 00:00")}, ReportChartGranularity::Day, monday)
+            {contentAt("2025-03-09 00:00"), contentAt("2025-03-05 00:00")}, ReportChartGranularity::Day,
+            monday)
                     .empty());
         QCOMPARE(SummaryChartData::chartBucketStarts(
-                     {at("2025-10-26 00:00"), at("2025-10-27 00:00")}, ReportChartGranularity::Hour, monday)
+                     {contentAt("2025-10-26 00:00"), contentAt("2025-10-27 00:00")},
+                     ReportChartGranularity::Hour, monday)
                      .size(),
             size_t(25));
         // A custom range by month: every month it touches.
         QCOMPARE(SummaryChartData::chartBucketStarts(
-                     {at("2025-01-15 00:00"), at("2025-04-02 00:00")}, ReportChartGranularity::Month, monday)
+                     {contentAt("2025-01-15 00:00"), contentAt("2025-04-02 00:00")},
+                     ReportChartGranularity::Month, monday)
                      .size(),
             size_t(4));
         // The Sunday of a month starting on Sunday lies in the Monday bucket before it.
         TaskItem *task = f->task(u"Build"_s);
-        f->entry(task, at("2025-06-01 10:00"), 1);
+        f->entry(task, contentAt("2025-06-01 10:00"), 1);
         const std::vector<ChartDataPoint> points = chart(inputs("2025-06-01 00:00", "2025-07-01 00:00"),
             chartInputs(
                 ReportPeriod::Month, "2025-06-01 00:00", "2025-07-01 00:00", ReportChartGranularity::Week));
-        QCOMPARE(points.front().day, at("2025-05-26 00:00"));
+        QCOMPARE(points.front().day, contentAt("2025-05-26 00:00"));
         QCOMPARE(points.front().taskName, u"Build"_s);
     }
 
     void emptyCustomRangeHasNoChart()
     {
-        f->entry(f->task(u"Build"_s), at("2025-03-06 10:00"), 1);
+        f->entry(f->task(u"Build"_s), contentAt("2025-03-06 10:00"), 1);
         const std::vector<ChartDataPoint> points = chart(inputs("2025-03-09 00:00", "2025-03-06 00:00"),
             chartInputs(
                 ReportPeriod::Custom, "2025-03-09 00:00", "2025-03-06 00:00", ReportChartGranularity::Day));
@@ -357,13 +362,13 @@ private Q_SLOTS:
 
     void textsOrderByCodePointAfterNormalising()
     {
-        std::vector<ChartDataPoint> points {{u"1"_s, at("2025-03-04 00:00"), u"zed"_s, {}, {}, {}, 0},
-            {u"2"_s, at("2025-03-03 00:00"), u"alpha"_s, {}, {}, {}, 0},
-            {u"3"_s, at("2025-03-03 00:00"), u"Beta"_s, {}, {}, {}, 0},
-            {u"4"_s, at("2025-03-03 00:00"), u"Caf\u00E9"_s, {}, {}, {}, 0},
-            {u"5"_s, at("2025-03-03 00:00"), u"Cafe\u0301"_s, {}, {}, {}, 0},
-            {u"6"_s, at("2025-03-03 00:00"), QString::fromUcs4(U"\U0001F600"), {}, {}, {}, 0},
-            {u"7"_s, at("2025-03-03 00:00"), u"\uFB01"_s, {}, {}, {}, 0}};
+        std::vector<ChartDataPoint> points {{u"1"_s, contentAt("2025-03-04 00:00"), u"zed"_s, {}, {}, {}, 0},
+            {u"2"_s, contentAt("2025-03-03 00:00"), u"alpha"_s, {}, {}, {}, 0},
+            {u"3"_s, contentAt("2025-03-03 00:00"), u"Beta"_s, {}, {}, {}, 0},
+            {u"4"_s, contentAt("2025-03-03 00:00"), u"Caf\u00E9"_s, {}, {}, {}, 0},
+            {u"5"_s, contentAt("2025-03-03 00:00"), u"Cafe\u0301"_s, {}, {}, {}, 0},
+            {u"6"_s, contentAt("2025-03-03 00:00"), QString::fromUcs4(U"\U0001F600"), {}, {}, {}, 0},
+            {u"7"_s, contentAt("2025-03-03 00:00"), u"\uFB01"_s, {}, {}, {}, 0}};
         SummaryOrderings::sortChartPoints(points);
         QStringList ids;
         for (const ChartDataPoint &point : points)
@@ -377,7 +382,7 @@ private Q_SLOTS:
         Project *site = f->project(u"Site"_s, nullptr, money("60"));
         TaskItem *beta = f->task(u"beta"_s, site);
         TaskItem *alpha = f->task(u"Alpha"_s);
-        const QDateTime day = at("2025-03-04 09:00");
+        const QDateTime day = contentAt("2025-03-04 09:00");
         std::vector<TimeEntry *> entries {f->entry(beta, day, 1, true),
             f->entry(beta, day.addSecs(3600), 0.5, false, u"paid"_s),
             f->entry(beta, day.addSecs(7200), 2, true, u"invoiced"_s),
@@ -385,7 +390,7 @@ private Q_SLOTS:
             f->entry(alpha, day.addSecs(5 * 3600), 1, true, u"nonBillable"_s),
             f->entry(nullptr, day.addSecs(6 * 3600), 4, true)};
         const std::vector<BillingBreakdownRow> rows
-            = SummaryBilling::billingBreakdownRows(entries, std::nullopt, at("2025-03-09 12:00"));
+            = SummaryBilling::billingBreakdownRows(entries, std::nullopt, contentAt("2025-03-09 12:00"));
         QCOMPARE(rows.size(), size_t(2));
         const BillingBreakdownRow &a = rows[0];
         QCOMPARE(a.taskName, u"Alpha"_s);
@@ -446,18 +451,18 @@ private Q_SLOTS:
         const QLocale uk(QLocale::English, QLocale::UnitedKingdom);
         const QLocale de(QLocale::German, QLocale::Germany);
         QTest::addRow("day, 12-hour clock")
-            << int(ReportPeriod::Day) << us << at("2025-03-04 09:00") << u"9 AM"_s << QString();
+            << int(ReportPeriod::Day) << us << contentAt("2025-03-04 09:00") << u"9 AM"_s << QString();
         QTest::addRow("day, 24-hour clock")
-            << int(ReportPeriod::Day) << de << at("2025-03-04 15:00") << u"15"_s << QString();
+            << int(ReportPeriod::Day) << de << contentAt("2025-03-04 15:00") << u"15"_s << QString();
         QTest::addRow("week, day first")
-            << int(ReportPeriod::Week) << uk << at("2025-03-03 00:00") << u"MON"_s << u"3/03"_s;
+            << int(ReportPeriod::Week) << uk << contentAt("2025-03-03 00:00") << u"MON"_s << u"3/03"_s;
         QTest::addRow("week, month first")
-            << int(ReportPeriod::Week) << us << at("2025-03-03 00:00") << u"MON"_s << u"03/3"_s;
-        QTest::addRow("month") << int(ReportPeriod::Month) << us << at("2025-03-03 00:00") << u"MAR 3"_s
-                               << QString();
+            << int(ReportPeriod::Week) << us << contentAt("2025-03-03 00:00") << u"MON"_s << u"03/3"_s;
+        QTest::addRow("month") << int(ReportPeriod::Month) << us << contentAt("2025-03-03 00:00")
+                               << u"MAR 3"_s << QString();
         QTest::addRow("custom, day first")
-            << int(ReportPeriod::Custom) << uk << at("2025-03-03 00:00") << u"3 MAR"_s << QString();
-        QTest::addRow("year") << int(ReportPeriod::Year) << us << at("2025-03-01 00:00") << u"MAR"_s
+            << int(ReportPeriod::Custom) << uk << contentAt("2025-03-03 00:00") << u"3 MAR"_s << QString();
+        QTest::addRow("year") << int(ReportPeriod::Year) << us << contentAt("2025-03-01 00:00") << u"MAR"_s
                               << QString();
     }
 

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(ReportChartGranularity)
 
 namespace {
 
-QDateTime at(const char *local)
+QDateTime periodAt(const char *local)
 {
     return SummaryStoreFixture::at(local);
 }
@@ -50,38 +50,46 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("start");
         QTest::addColumn<QDateTime>("end");
 
-        const QDateTime sunday = at("2025-03-09 12:00");
+        const QDateTime sunday = periodAt("2025-03-09 12:00");
         QTest::addRow("Monday weeks on a Sunday")
-            << selection(ReportPeriod::Week) << sunday << at("2025-03-03 00:00") << at("2025-03-10 00:00");
-        QTest::addRow("Sunday weeks on a Sunday") << selection(ReportPeriod::Week, 0, 0) << sunday
-                                                  << at("2025-03-09 00:00") << at("2025-03-16 00:00");
+            << selection(ReportPeriod::Week) << sunday << periodAt("2025-03-03 00:00")
+            << periodAt("2025-03-10 00:00");
+        QTest::addRow("Sunday weeks on a Sunday")
+            << selection(ReportPeriod::Week, 0, 0) << sunday << periodAt("2025-03-09 00:00")
+            << periodAt("2025-03-16 00:00");
         for (qint64 other : {2, 7, -1}) {
-            QTest::addRow("week start %lld is Sunday", other) << selection(ReportPeriod::Week, 0,
-                other) << sunday << at("2025-03-09 00:00") << at("2025-03-16 00:00");
+            QTest::addRow("week start %lld is Sunday", other)
+                << selection(ReportPeriod::Week, 0, other) << sunday << periodAt("2025-03-09 00:00")
+                << periodAt("2025-03-16 00:00");
         }
-        QTest::addRow("week over new year") << selection(ReportPeriod::Week) << at("2025-01-01 08:00")
-                                            << at("2024-12-30 00:00") << at("2025-01-06 00:00");
+        QTest::addRow("week over new year") << selection(ReportPeriod::Week) << periodAt("2025-01-01 08:00")
+                                            << periodAt("2024-12-30 00:00") << periodAt("2025-01-06 00:00");
         QTest::addRow("previous week") << selection(ReportPeriod::Week, -1) << sunday
-                                       << at("2025-02-24 00:00") << at("2025-03-03 00:00");
-        QTest::addRow("31 March, month -1") << selection(ReportPeriod::Month, -1) << at("2025-03-31 18:00")
-                                            << at("2025-02-01 00:00") << at("2025-03-01 00:00");
-        QTest::addRow("January, month -13") << selection(ReportPeriod::Month, -13) << at("2026-01-15 10:00")
-                                            << at("2024-12-01 00:00") << at("2025-01-01 00:00");
-        QTest::addRow("last year") << selection(ReportPeriod::Year, -1) << sunday << at("2024-01-01 00:00")
-                                   << at("2025-01-01 00:00");
-        QTest::addRow("spring-forward day") << selection(ReportPeriod::Day) << at("2025-03-30 12:00")
-                                            << at("2025-03-30 00:00") << at("2025-03-31 00:00");
-        QTest::addRow("yesterday") << selection(ReportPeriod::Day, -1) << sunday << at("2025-03-08 00:00")
-                                   << at("2025-03-09 00:00");
+                                       << periodAt("2025-02-24 00:00") << periodAt("2025-03-03 00:00");
+        QTest::addRow("31 March, month -1")
+            << selection(ReportPeriod::Month, -1) << periodAt("2025-03-31 18:00")
+            << periodAt("2025-02-01 00:00") << periodAt("2025-03-01 00:00");
+        QTest::addRow("January, month -13")
+            << selection(ReportPeriod::Month, -13) << periodAt("2026-01-15 10:00")
+            << periodAt("2024-12-01 00:00") << periodAt("2025-01-01 00:00");
+        QTest::addRow("last year") << selection(ReportPeriod::Year, -1) << sunday
+                                   << periodAt("2024-01-01 00:00") << periodAt("2025-01-01 00:00");
+        QTest::addRow("spring-forward day") << selection(ReportPeriod::Day) << periodAt("2025-03-30 12:00")
+                                            << periodAt("2025-03-30 00:00") << periodAt("2025-03-31 00:00");
+        QTest::addRow("yesterday") << selection(ReportPeriod::Day, -1) << sunday
+                                   << periodAt("2025-03-08 00:00") << periodAt("2025-03-09 00:00");
         QTest::addRow("custom ignores the offset")
-            << selection(ReportPeriod::Custom, -4, 1, at("2025-03-03 17:45"), at("2025-03-09 08:00"))
-            << sunday << at("2025-03-03 00:00") << at("2025-03-10 00:00");
+            << selection(
+                   ReportPeriod::Custom, -4, 1, periodAt("2025-03-03 17:45"), periodAt("2025-03-09 08:00"))
+            << sunday << periodAt("2025-03-03 00:00") << periodAt("2025-03-10 00:00");
         QTest::addRow("custom on one day")
-            << selection(ReportPeriod::Custom, 0, 1, at("2025-03-05 09:00"), at("2025-03-05 10:00")) << sunday
-            << at("2025-03-05 00:00") << at("2025-03-06 00:00");
+            << selection(
+                   ReportPeriod::Custom, 0, 1, periodAt("2025-03-05 09:00"), periodAt("2025-03-05 10:00"))
+            << sunday << periodAt("2025-03-05 00:00") << periodAt("2025-03-06 00:00");
         QTest::addRow("custom start after end")
-            << selection(ReportPeriod::Custom, 0, 1, at("2025-03-09 09:00"), at("2025-03-05 10:00")) << sunday
-            << at("2025-03-09 00:00") << at("2025-03-06 00:00");
+            << selection(
+                   ReportPeriod::Custom, 0, 1, periodAt("2025-03-09 09:00"), periodAt("2025-03-05 10:00"))
+            << sunday << periodAt("2025-03-09 00:00") << periodAt("2025-03-06 00:00");
     }
 
     void intervals()
@@ -101,7 +109,7 @@ private Q_SLOTS:
     {
         const auto hours = [](const char *day) {
             const PeriodInterval interval = SummaryPeriods::periodInterval(
-                selection(ReportPeriod::Day), at(day), SummaryStoreFixture::berlin);
+                selection(ReportPeriod::Day), periodAt(day), SummaryStoreFixture::berlin);
             return interval.start.secsTo(interval.end) / 3600;
         };
         QCOMPARE(hours("2025-03-30 12:00"), 23);
@@ -111,10 +119,10 @@ private Q_SLOTS:
 
     void currentWeekIgnoresTheSelection()
     {
-        const PeriodInterval week
-            = SummaryPeriods::currentWeekInterval(1, at("2025-03-09 12:00"), SummaryStoreFixture::berlin);
-        QCOMPARE(week.start, at("2025-03-03 00:00"));
-        QCOMPARE(week.end, at("2025-03-10 00:00"));
+        const PeriodInterval week = SummaryPeriods::currentWeekInterval(
+            1, periodAt("2025-03-09 12:00"), SummaryStoreFixture::berlin);
+        QCOMPARE(week.start, periodAt("2025-03-03 00:00"));
+        QCOMPARE(week.end, periodAt("2025-03-10 00:00"));
     }
 
     void granularities_data()
@@ -125,21 +133,23 @@ private Q_SLOTS:
         QTest::addRow("week by day") << selection(ReportPeriod::Week) << ReportChartGranularity::Day;
         QTest::addRow("month by week") << selection(ReportPeriod::Month) << ReportChartGranularity::Week;
         QTest::addRow("year by month") << selection(ReportPeriod::Year) << ReportChartGranularity::Month;
-        QTest::addRow("60 custom days") << selection(ReportPeriod::Custom, 0, 1, at("2025-01-01 10:00"),
-            at("2025-03-01 10:00")) << ReportChartGranularity::Day;
-        QTest::addRow("61 custom days") << selection(ReportPeriod::Custom, 0, 1, at("2025-01-01 10:00"),
-            at("2025-03-02 10:00")) << ReportChartGranularity::Month;
-        QTest::addRow("custom start after end")
-            << selection(ReportPeriod::Custom, 0, 1, at("2025-06-01 10:00"), at("2025-01-01 10:00"))
-            << ReportChartGranularity::Day;
+        QTest::addRow("60 custom days") << selection(
+            ReportPeriod::Custom, 0, 1, periodAt("2025-01-01 10:00"), periodAt("2025-03-01 10:00"))
+                                        << ReportChartGranularity::Day;
+        QTest::addRow("61 custom days") << selection(
+            ReportPeriod::Custom, 0, 1, periodAt("2025-01-01 10:00"), periodAt("2025-03-02 10:00"))
+                                        << ReportChartGranularity::Month;
+        QTest::addRow("custom start after end") << selection(
+            ReportPeriod::Custom, 0, 1, periodAt("2025-06-01 10:00"), periodAt("2025-01-01 10:00"))
+                                                << ReportChartGranularity::Day;
     }
 
     void granularities()
     {
         QFETCH(SummarySelection, chosen);
         QFETCH(ReportChartGranularity, granularity);
-        QCOMPARE(
-            SummaryPeriods::chartGranularity(chosen, at("2025-03-09 12:00"), SummaryStoreFixture::berlin),
+        QCOMPARE(SummaryPeriods::chartGranularity(
+                     chosen, periodAt("2025-03-09 12:00"), SummaryStoreFixture::berlin),
             granularity);
     }
 
@@ -156,13 +166,14 @@ private Q_SLOTS:
         QTest::addRow("month") << selection(ReportPeriod::Month) << u"March 2025"_s << u"2025-03"_s;
         QTest::addRow("year") << selection(ReportPeriod::Year) << u"2025"_s << u"2025"_s;
         QTest::addRow("custom week") << selection(
-            ReportPeriod::Custom, 0, 1, at("2025-03-03 09:00"), at("2025-03-09 23:59"))
+            ReportPeriod::Custom, 0, 1, periodAt("2025-03-03 09:00"), periodAt("2025-03-09 23:59"))
                                      << u"3 Mar 2025 – 9 Mar 2025"_s << u"2025-03-03_to_2025-03-09"_s;
-        QTest::addRow("custom single day")
-            << selection(ReportPeriod::Custom, 0, 1, at("2025-03-05 09:00"), at("2025-03-05 10:00"))
-            << u"5 Mar 2025 – 5 Mar 2025"_s << u"2025-03-05_to_2025-03-05"_s;
+        QTest::addRow("custom single day") << selection(
+            ReportPeriod::Custom, 0, 1, periodAt("2025-03-05 09:00"), periodAt("2025-03-05 10:00"))
+                                           << u"5 Mar 2025 – 5 Mar 2025"_s << u"2025-03-05_to_2025-03-05"_s;
         QTest::addRow("custom start after end")
-            << selection(ReportPeriod::Custom, 0, 1, at("2025-03-09 09:00"), at("2025-03-05 10:00"))
+            << selection(
+                   ReportPeriod::Custom, 0, 1, periodAt("2025-03-09 09:00"), periodAt("2025-03-05 10:00"))
             << u"9 Mar 2025 – 5 Mar 2025"_s << u"2025-03-09_to_2025-03-05"_s;
     }
 
@@ -171,7 +182,7 @@ private Q_SLOTS:
         QFETCH(SummarySelection, chosen);
         QFETCH(QString, label);
         QFETCH(QString, fileName);
-        const QDateTime now = at("2025-03-09 12:00");
+        const QDateTime now = periodAt("2025-03-09 12:00");
         QCOMPARE(SummaryPeriods::periodLabel(chosen, now, SummaryStoreFixture::berlin, english), label);
         QCOMPARE(SummaryPeriods::exportPeriodName(chosen, now, SummaryStoreFixture::berlin), fileName);
     }
@@ -185,24 +196,30 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("shiftedStart");
         QTest::addColumn<QDateTime>("shiftedEnd");
         // Now is Sunday 9 March 2025, 12:00.
-        QTest::addRow("3–9 March back") << at("2025-03-03 08:00") << at("2025-03-09 08:00") << -1 << false
-                                        << at("2025-02-24 08:00") << at("2025-03-02 08:00");
-        QTest::addRow("3–9 March on") << at("2025-03-03 08:00") << at("2025-03-09 08:00") << 1 << false
-                                      << at("2025-03-10 08:00") << at("2025-03-16 08:00");
-        QTest::addRow("1–7 March back") << at("2025-03-01 08:00") << at("2025-03-07 08:00") << -1 << false
-                                        << at("2025-02-22 08:00") << at("2025-02-28 08:00");
-        QTest::addRow("seven days ago to today") << at("2025-03-02 12:00") << at("2025-03-09 12:00") << -1
-                                                 << true << at("2025-02-22 12:00") << at("2025-03-01 12:00");
-        QTest::addRow("today to today") << at("2025-03-09 07:00") << at("2025-03-09 12:00") << 1 << true
-                                        << at("2025-03-10 07:00") << at("2025-03-10 12:00");
-        QTest::addRow("three days ago to today") << at("2025-03-06 09:00") << at("2025-03-09 12:00") << 1
-                                                 << false << at("2025-03-10 09:00") << at("2025-03-13 12:00");
+        QTest::addRow("3–9 March back")
+            << periodAt("2025-03-03 08:00") << periodAt("2025-03-09 08:00") << -1 << false
+            << periodAt("2025-02-24 08:00") << periodAt("2025-03-02 08:00");
+        QTest::addRow("3–9 March on")
+            << periodAt("2025-03-03 08:00") << periodAt("2025-03-09 08:00") << 1 << false
+            << periodAt("2025-03-10 08:00") << periodAt("2025-03-16 08:00");
+        QTest::addRow("1–7 March back")
+            << periodAt("2025-03-01 08:00") << periodAt("2025-03-07 08:00") << -1 << false
+            << periodAt("2025-02-22 08:00") << periodAt("2025-02-28 08:00");
+        QTest::addRow("seven days ago to today")
+            << periodAt("2025-03-02 12:00") << periodAt("2025-03-09 12:00") << -1 << true
+            << periodAt("2025-02-22 12:00") << periodAt("2025-03-01 12:00");
+        QTest::addRow("today to today")
+            << periodAt("2025-03-09 07:00") << periodAt("2025-03-09 12:00") << 1 << true
+            << periodAt("2025-03-10 07:00") << periodAt("2025-03-10 12:00");
+        QTest::addRow("three days ago to today")
+            << periodAt("2025-03-06 09:00") << periodAt("2025-03-09 12:00") << 1 << false
+            << periodAt("2025-03-10 09:00") << periodAt("2025-03-13 12:00");
         QTest::addRow("end before start steps one day")
-            << at("2025-03-08 09:00") << at("2025-03-05 09:00") << 1 << false << at("2025-03-09 09:00")
-            << at("2025-03-06 09:00");
+            << periodAt("2025-03-08 09:00") << periodAt("2025-03-05 09:00") << 1 << false
+            << periodAt("2025-03-09 09:00") << periodAt("2025-03-06 09:00");
         QTest::addRow("over spring-forward keeps the hour")
-            << at("2025-03-29 09:00") << at("2025-03-29 09:00") << 1 << false << at("2025-03-30 09:00")
-            << at("2025-03-30 09:00");
+            << periodAt("2025-03-29 09:00") << periodAt("2025-03-29 09:00") << 1 << false
+            << periodAt("2025-03-30 09:00") << periodAt("2025-03-30 09:00");
     }
 
     void customRangesStepAndCountAsCurrent()
@@ -213,7 +230,7 @@ private Q_SLOTS:
         QFETCH(bool, current);
         QFETCH(QDateTime, shiftedStart);
         QFETCH(QDateTime, shiftedEnd);
-        const QDateTime now = at("2025-03-09 12:00");
+        const QDateTime now = periodAt("2025-03-09 12:00");
         QCOMPARE(SummaryPeriods::isViewingCurrentPeriod(
                      selection(ReportPeriod::Custom, 0, 1, start, end), now, SummaryStoreFixture::berlin),
             current);
@@ -225,12 +242,13 @@ private Q_SLOTS:
 
     void offsetZeroIsCurrent()
     {
-        const QDateTime now = at("2025-03-09 12:00");
+        const QDateTime now = periodAt("2025-03-09 12:00");
         QVERIFY(SummaryPeriods::isViewingCurrentPeriod(
             selection(ReportPeriod::Year), now, SummaryStoreFixture::berlin));
         QVERIFY(!SummaryPeriods::isViewingCurrentPeriod(
             selection(ReportPeriod::Week, -1), now, SummaryStoreFixture::berlin));
-        QCOMPARE(SummaryPeriods::sevenDaysBefore(now, SummaryStoreFixture::berlin), at("2025-03-02 12:00"));
+        QCOMPARE(
+            SummaryPeriods::sevenDaysBefore(now, SummaryStoreFixture::berlin), periodAt("2025-03-02 12:00"));
     }
 };
 

@@ -3,9 +3,9 @@
 #include "models/TimeEntry.h"
 #include "platform/supabase/RealtimeTypes.h"
 #include "platform/supabase/SupabaseError.h"
-#include "sync/timeentries/RemoteDecodingError.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
 #include "sync/timeentries/RemoteTimeEntryRow.h"
+#include "sync/timeentries/TimeEntryDecodingError.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncError.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
@@ -153,12 +153,12 @@ private Q_SLOTS:
         try {
             RemoteTimeEntryRow::fromJson(json);
             QFAIL("decoded");
-        } catch (const RemoteDecodingError &error) {
+        } catch (const TimeEntryDecodingError &error) {
             QCOMPARE(error.message(), message);
         }
         // One bad row fails the whole answer.
         QVERIFY_THROWS_EXCEPTION(
-            RemoteDecodingError, RemoteTimeEntryRow::listFromJson(QJsonArray {serviceRow(), json}));
+            TimeEntryDecodingError, RemoteTimeEntryRow::listFromJson(QJsonArray {serviceRow(), json}));
     }
 
     void absentOptionalsAndNullRate()
@@ -199,7 +199,7 @@ private Q_SLOTS:
         try {
             RemoteTimeEntryChange::decode(insert);
             QFAIL("decoded");
-        } catch (const RemoteDecodingError &error) {
+        } catch (const TimeEntryDecodingError &error) {
             QCOMPARE(error.message(), u"Invalid ISO8601 date: yesterday"_s);
         }
     }
@@ -257,7 +257,7 @@ private Q_SLOTS:
         const QJsonDocument document = QJsonDocument::fromJson(json);
         const QJsonValue value
             = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-        QVERIFY_THROWS_EXCEPTION(RemoteDecodingError, TimeTotals::listFromJson(value));
+        QVERIFY_THROWS_EXCEPTION(TimeEntryDecodingError, TimeTotals::listFromJson(value));
     }
 
     void errorMessages_data()

@@ -6,7 +6,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using namespace localbackend;
+using localbackend::LocalBackend;
+using localbackend::LocalBackendSettings;
 
 QJsonObject Reply::object() const
 {

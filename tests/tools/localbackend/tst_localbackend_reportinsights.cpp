@@ -73,7 +73,7 @@ const QJsonObject twoSignalsAndARisk {
             signal(u"atRisk"_s, u"Site is nearing its project budget"_s, u"Pause new scope"_s)}},
     {u"milestone_risks"_s, QJsonArray {risk(u"Launch"_s, 6, 1.5), risk(u"Beta"_s, 2, 4.0)}}};
 
-QByteArray completion(const QString &prose)
+QByteArray insightCompletion(const QString &prose)
 {
     return QJsonDocument(QJsonObject {{u"choices"_s,
                              QJsonArray {QJsonObject {{u"message"_s,
@@ -127,7 +127,7 @@ private Q_SLOTS:
     void modelWritesTheBrief()
     {
         LoopbackHttpResponder model;
-        model.setResponse(200, completion(u"  Site needs two protected mornings.  "_s));
+        model.setResponse(200, insightCompletion(u"  Site needs two protected mornings.  "_s));
         localbackend::LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
         settings.llmUrl = model.url(u"/v1"_s);
         settings.llmApiKey = "sk-local-test";
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("answer");
         QTest::addRow("server error") << 500 << "{\"error\":\"boom\"}"_ba;
-        QTest::addRow("empty reply") << 200 << completion(u"   "_s);
+        QTest::addRow("empty reply") << 200 << insightCompletion(u"   "_s);
         QTest::addRow("connection dropped") << 0 << QByteArray();
     }
     void modelFailuresFallBack()

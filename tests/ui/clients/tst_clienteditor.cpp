@@ -13,7 +13,7 @@ namespace {
 const QString writeFailed
     = u"We couldn’t save that change to your workspace. Please refresh and try again."_s;
 
-std::optional<Decimal> money(const char *text)
+std::optional<Decimal> optionalRate(const char *text)
 {
     return Decimal::fromString(QString::fromLatin1(text));
 }
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QFETCH(QString, colorHex);
         QFETCH(QString, rate);
         Client *client = f->addClient(u"Old"_s, storedColor);
-        client->setDefaultRate(money("120"));
+        client->setDefaultRate(optionalRate("120"));
         f->context().save(u"fixture"_s);
         ClientEditorModel editor(f->environment.get(), client);
         QCOMPARE(editor.selectedColorHex(), storedColor.value_or(u"#007AFF"_s));
@@ -77,7 +77,8 @@ private Q_SLOTS:
         // An empty field stores the empty text, never no e-mail.
         QCOMPARE(client->email(), std::optional(EditorInput::trimmed(typedEmail)));
         QCOMPARE(client->colorHex(), std::optional(colorHex));
-        QCOMPARE(client->defaultRate(), rate.isEmpty() ? std::nullopt : money(rate.toLatin1().constData()));
+        QCOMPARE(
+            client->defaultRate(), rate.isEmpty() ? std::nullopt : optionalRate(rate.toLatin1().constData()));
         QVERIFY(!client->supabaseId());
         QVERIFY(!f->context().hasChanges());
     }
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QFETCH(bool, disabled);
         QFETCH(QString, rateError);
         Client *client = f->addClient(u"Acme"_s);
-        client->setDefaultRate(money("95"));
+        client->setDefaultRate(optionalRate("95"));
         f->context().save(u"fixture"_s);
         ClientEditorModel editor(f->environment.get(), client);
         editor.setName(typedName);
@@ -113,7 +114,7 @@ private Q_SLOTS:
         // A save that starts anyway writes nothing: the old rate is not erased.
         awaitBlocking(editor.saveClient());
         if (disabled) {
-            QCOMPARE(client->defaultRate(), money("95"));
+            QCOMPARE(client->defaultRate(), optionalRate("95"));
             QCOMPARE(client->name(), u"Acme"_s);
         }
     }
@@ -182,7 +183,7 @@ private Q_SLOTS:
     {
         f->signIn();
         Client *client = f->addClient(u"Acme"_s, u"#FF9500"_s);
-        client->setDefaultRate(money("95"));
+        client->setDefaultRate(optionalRate("95"));
         f->context().save(u"fixture"_s);
         awaitBlocking(f->sync->updateClient(*client));
         const QDateTime updatedAt = client->updatedAt();
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(editor.syncErrorMessage(), writeFailed);
         QCOMPARE(client->name(), u"Acme"_s);
         QCOMPARE(client->colorHex(), std::optional(u"#FF9500"_s));
-        QCOMPARE(client->defaultRate(), money("95"));
+        QCOMPARE(client->defaultRate(), optionalRate("95"));
         QCOMPARE(client->updatedAt(), updatedAt);
         QVERIFY(!f->context().hasChanges());
         // The form keeps what was typed, and the next try is possible.
@@ -237,7 +238,7 @@ private Q_SLOTS:
         Client *client = f->context().insert(Client::make({.workspaceId = f->studioId,
             .name = u"Acme"_s,
             .email = u"ops@acme.test"_s,
-            .defaultRate = money("95")}));
+            .defaultRate = optionalRate("95")}));
         f->context().save(u"fixture"_s);
         awaitBlocking(f->sync->createClient(*client));
 

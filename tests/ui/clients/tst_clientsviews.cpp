@@ -22,7 +22,7 @@ namespace {
 const QByteArray screenQml = "import Velto.Clients\n"
                              "ClientsView { id: view; focus: true }\n";
 
-QString scheme(bool dark)
+QString clientsScheme(bool dark)
 {
     return dark ? u"dark"_s : u"light"_s;
 }
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(view);
         QCOMPARE(KitViewFixture::item(*view, u"clientsEmptyText"_s)->property("text").toString(),
             u"No clients yet.\nTap + to create one."_s);
-        KitViewFixture::save(*view, u"clients-empty-owner-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"clients-empty-owner-%1.png"_s.arg(clientsScheme(dark)));
     }
 
     void memberSeesNoManagement_data() { schemes_data(); }
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(empty);
         QCOMPARE(KitViewFixture::item(*empty, u"clientsEmptyText"_s)->property("text").toString(),
             u"No clients yet.\nAsk an owner or admin to create one."_s);
-        KitViewFixture::save(*empty, u"clients-empty-member-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*empty, u"clients-empty-member-%1.png"_s.arg(clientsScheme(dark)));
         empty.reset();
 
         Client *acme = populate();
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(!KitViewFixture::item(*view, u"editClientButton"_s)->isVisible());
         QVERIFY(!KitViewFixture::item(*view, u"addProjectButton"_s)->isVisible());
         QVERIFY(!KitViewFixture::item(*view, u"budgetBar"_s)->isVisible());
-        KitViewFixture::save(*view, u"clients-member-detail-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"clients-member-detail-%1.png"_s.arg(clientsScheme(dark)));
     }
 
     void listAndDetail_data() { schemes_data(); }
@@ -149,23 +149,23 @@ private Q_SLOTS:
         screen->setShowArchivedClients(true);
         // A name holding markup shows its characters.
         QTRY_VERIFY(KitViewFixture::item(*view, u"clientRow"_s));
-        KitViewFixture::save(*view, u"clients-cards-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"clients-cards-%1.png"_s.arg(clientsScheme(dark)));
 
         screen->selectClient(acme->id().toString(QUuid::WithoutBraces));
         QCOMPARE(screen->detail()->statsState(), u"loading"_s);
-        KitViewFixture::save(*view, u"clients-detail-loading-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"clients-detail-loading-%1.png"_s.arg(clientsScheme(dark)));
         QTRY_COMPARE(screen->detail()->statsState(), u"loaded"_s);
         QVERIFY(KitViewFixture::item(*view, u"hoursChartCard"_s)->isVisible());
         QVERIFY(KitViewFixture::item(*view, u"comparisonCard"_s)->isVisible());
-        KitViewFixture::save(*view, u"clients-detail-loaded-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"clients-detail-loaded-%1.png"_s.arg(clientsScheme(dark)));
 
         // Scrolled to the project cards: the homepage's estimate is overrun, its bar red.
         scrollDetailTo(*view, u"projectGrid"_s);
-        KitViewFixture::save(*view, u"clients-project-cards-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"clients-project-cards-%1.png"_s.arg(clientsScheme(dark)));
 
         screen->editClient(acme->id().toString(QUuid::WithoutBraces));
         QTRY_VERIFY(KitViewFixture::item(*view, u"clientEditor"_s));
-        KitViewFixture::save(*view, u"clients-inspector-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"clients-inspector-%1.png"_s.arg(clientsScheme(dark)));
     }
 
     void insightCards_data() { schemes_data(); }
@@ -183,7 +183,7 @@ private Q_SLOTS:
         QVERIFY(KitViewFixture::item(*view, u"aiInsightsSection"_s)->isVisible());
         QVERIFY(KitViewFixture::item(*view, u"insightText"_s)->isVisible());
         scrollDetailTo(*view, u"comparisonCard"_s);
-        KitViewFixture::save(*view, u"clients-insight-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"clients-insight-%1.png"_s.arg(clientsScheme(dark)));
 
         // The backend gone: a refresh ends in the error card, whose click retries.
         f->auth.backend().stop();
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QTRY_COMPARE(screen->insights()->insightsState().kind, ClientInsightsState::Kind::Error);
         QVERIFY(KitViewFixture::item(*view, u"insightError"_s)->isVisible());
         scrollDetailTo(*view, u"comparisonCard"_s);
-        KitViewFixture::save(*view, u"clients-insight-error-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"clients-insight-error-%1.png"_s.arg(clientsScheme(dark)));
     }
 
     void deleteAsksFirst()

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString writeFailed
+const QString taskWriteFailed
     = u"We couldn’t save that change to your workspace. Please refresh and try again."_s;
 
 QStringList projectNames(const EditTaskModel &sheet)
@@ -287,7 +287,7 @@ private Q_SLOTS:
         awaitBlocking(sheet.saveTask());
 
         QCOMPARE(dismissed.count(), 0);
-        QCOMPARE(sheet.syncErrorMessage(), writeFailed);
+        QCOMPARE(sheet.syncErrorMessage(), taskWriteFailed);
         QVERIFY(sheet.canSave());
         QCOMPARE(m_task->name(), u"Offline edit"_s);
         QVERIFY(!f->context().hasChanges());

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString writeFailed
+const QString projectWriteFailed
     = u"We couldn’t save that change to your workspace. Please refresh and try again."_s;
 
 /// Counts the "projectsDidChange" posts and keeps their objects.
@@ -244,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(deleted.count(), 0);
         QVERIFY(!project->isArchived());
         QCOMPARE(project->updatedAt(), updatedAt);
-        QCOMPARE(editor.syncErrorMessage(), writeFailed);
+        QCOMPARE(editor.syncErrorMessage(), projectWriteFailed);
         QVERIFY(!editor.isDeleting());
         QVERIFY(!f->context().hasChanges());
     }
@@ -264,7 +264,7 @@ private Q_SLOTS:
         editor.setArchived(true);
         awaitBlocking(editor.saveProject());
 
-        QCOMPARE(editor.syncErrorMessage(), writeFailed);
+        QCOMPARE(editor.syncErrorMessage(), projectWriteFailed);
         QCOMPARE(project->name(), u"Site"_s);
         QCOMPARE(project->client(), acme);
         QCOMPARE(project->colorHex(), u"#FF9500"_s);

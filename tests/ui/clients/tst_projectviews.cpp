@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString scheme(bool dark)
+QString projectScheme(bool dark)
 {
     return dark ? u"dark"_s : u"light"_s;
 }
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(!KitViewFixture::item(*view, u"estimateVsActual"_s)->isVisible());
         QVERIFY(!KitViewFixture::item(*view, u"projectInsightSection"_s));
         QVERIFY(KitViewFixture::item(*view, u"contributors"_s)->isVisible());
-        KitViewFixture::save(*view, u"project-member-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"project-member-%1.png"_s.arg(projectScheme(dark)));
     }
 
     void ownerPage_data() { schemes_data(); }
@@ -166,7 +166,7 @@ private Q_SLOTS:
         // ninety minutes after midnight.
         page->hoverPulseDay(f->auth.clock().now().addSecs(-5400).date().toString(Qt::ISODate), true);
         QTRY_VERIFY(KitViewFixture::item(*view, u"pulseHoverCard"_s)->isVisible());
-        KitViewFixture::save(*view, u"project-owner-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"project-owner-%1.png"_s.arg(projectScheme(dark)));
     }
 
     void anotherProjectStartsAfresh()
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(KitViewFixture::item(*view, u"noTasks"_s)->isVisible());
         QCOMPARE(KitViewFixture::item(*view, u"projectClientName"_s)->property("text").toString(),
             u"Client project"_s);
-        KitViewFixture::save(*view, u"project-empty-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"project-empty-%1.png"_s.arg(projectScheme(dark)));
     }
 
     void projectListSheet_data() { schemes_data(); }
@@ -224,16 +224,16 @@ private Q_SLOTS:
             {{u"model"_s, QVariant::fromValue(&sheet)}});
         QVERIFY(view);
         QVERIFY(KitViewFixture::item(*view, u"archivedBadge"_s));
-        KitViewFixture::save(*view, u"project-list-signed-out-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"project-list-signed-out-%1.png"_s.arg(projectScheme(dark)));
         sheet.editProject(f->website->id().toString());
         QTRY_VERIFY(KitViewFixture::item(*view, u"projectEditor"_s));
-        KitViewFixture::save(*view, u"project-list-drawer-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"project-list-drawer-%1.png"_s.arg(projectScheme(dark)));
         sheet.drawer()->close();
 
         f->signIn();
         QTRY_COMPARE(KitViewFixture::item(*view, u"newProjectButton"_s)->opacity(), 0.0);
         QVERIFY(!KitViewFixture::item(*view, u"editProjectRowButton"_s)->isVisible());
-        KitViewFixture::save(*view, u"project-list-signed-in-%1.png"_s.arg(scheme(dark)));
+        KitViewFixture::save(*view, u"project-list-signed-in-%1.png"_s.arg(projectScheme(dark)));
     }
 };
 

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString ann = u"ann@example.com"_s;
+const QString annEmail = u"ann@example.com"_s;
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QLocale german(QLocale::German, QLocale::Germany);
 
@@ -47,7 +47,7 @@ struct TabsFixture {
     }
     AuthController &auth() { return settings.harness.controller(); }
     ModelContext &context() { return store->mainContext(); }
-    QUuid signIn(const QString &email = ann)
+    QUuid signIn(const QString &email = annEmail)
     {
         settings.harness.signIn(email);
         followScope();
@@ -223,7 +223,7 @@ private Q_SLOTS:
     void saveWritesTheWorkspaceRow()
     {
         TabsFixture f;
-        f.settings.harness.createUser(ann);
+        f.settings.harness.createUser(annEmail);
         f.signIn();
         const QUuid workspace = *f.auth().workspaceId();
         auto tab = f.shownInvoiceTab();
@@ -268,7 +268,7 @@ private Q_SLOTS:
     void saveDuringAnotherSettingsRunReachesTheBackend()
     {
         TabsFixture f;
-        f.settings.harness.createUser(ann);
+        f.settings.harness.createUser(annEmail);
         f.signIn();
         const QUuid workspace = *f.auth().workspaceId();
         auto tab = f.shownInvoiceTab();
@@ -299,7 +299,7 @@ private Q_SLOTS:
     {
         TabsFixture f;
         const QString owner = f.settings.harness.createUser(u"owner@example.com"_s);
-        const QString member = f.settings.harness.createUser(ann);
+        const QString member = f.settings.harness.createUser(annEmail);
         const QString studio = f.settings.harness.createWorkspace(owner, u"Studio"_s);
         f.settings.harness.addMember(studio, member, u"member"_s, u"2026-01-02T00:00:00.000Z"_s);
         f.signIn();
@@ -322,7 +322,7 @@ private Q_SLOTS:
     void eachWorkspaceKeepsItsLogo()
     {
         TabsFixture f;
-        const QString user = f.settings.harness.createUser(ann);
+        const QString user = f.settings.harness.createUser(annEmail);
         const QString a = f.settings.harness.createWorkspace(user, u"A"_s, u"2026-01-01T00:00:00.000Z"_s);
         const QString b = f.settings.harness.createWorkspace(user, u"B"_s, u"2026-01-02T00:00:00.000Z"_s);
         f.signIn();

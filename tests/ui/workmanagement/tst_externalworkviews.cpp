@@ -29,7 +29,7 @@ const QByteArray panelQml = "import Velto.WorkManagement\n"
                             "    }\n"
                             "}\n";
 
-QByteArray sheetQml(const QString &provider)
+QByteArray providerSheetQml(const QString &provider)
 {
     return "import Velto.WorkManagement\n"
            "Item {\n"
@@ -319,7 +319,8 @@ private Q_SLOTS:
         for (const auto &notice : notices) {
             service.publishState(WorkManagementProvider::Asana, notice.state);
             shoot(
-                u"sheet-"_s + notice.name, [&] { return show(sheetQml(u"asana"_s), env, QSize(840, 700)); },
+                u"sheet-"_s + notice.name,
+                [&] { return show(providerSheetQml(u"asana"_s), env, QSize(840, 700)); },
                 [](QQuickView &view) {
                     QTRY_VERIFY(shown(view, u"availabilityNotice"_s));
                     QCOMPARE(text(view, u"statusBadge"_s), u"Not connected"_s);
@@ -336,7 +337,7 @@ private Q_SLOTS:
             *connected.project(u"Website Redesign"_s)->supabaseId(), website));
         shoot(
             u"sheet-connected"_s,
-            [&] { return show(sheetQml(u"linear"_s), *connected.environment, QSize(840, 700)); },
+            [&] { return show(providerSheetQml(u"linear"_s), *connected.environment, QSize(840, 700)); },
             [](QQuickView &view) {
                 QTRY_VERIFY(shown(view, u"projectMapCard"_s));
                 QTRY_COMPARE(text(view, u"linkAppName"_s), u"Website Redesign"_s);

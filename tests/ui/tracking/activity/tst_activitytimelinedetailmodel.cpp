@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime ten = QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc()); // 10:00 in Berlin
+const QDateTime tenOClock = QDateTime(QDate(2026, 3, 4), QTime(9, 0), QTimeZone::utc()); // 10:00 in Berlin
 
 ActivityTimelineSummary::AppGroup group(
     const QString &name, double duration, double share, std::optional<QString> title = std::nullopt)
@@ -19,9 +19,9 @@ ActivityTimelineSummary::AppGroup group(
 TimelineSession session(double fromMinutes, std::optional<double> toMinutes, const QString &app)
 {
     TimelineSession s;
-    s.startedAt = ten.addSecs(qint64(fromMinutes * 60));
+    s.startedAt = tenOClock.addSecs(qint64(fromMinutes * 60));
     if (toMinutes)
-        s.endedAt = ten.addSecs(qint64(*toMinutes * 60));
+        s.endedAt = tenOClock.addSecs(qint64(*toMinutes * 60));
     s.appName = app;
     return s;
 }
@@ -63,7 +63,7 @@ private Q_SLOTS:
         ActivityTimelineDetailModel model(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
         QVERIFY(!model.hasSummary());
         QVERIFY(model.appRows().isEmpty());
-        model.setSummary(summary, ten.addSecs(80 * 60));
+        model.setSummary(summary, tenOClock.addSecs(80 * 60));
 
         QCOMPARE(model.dominantTitle(), u"Meetings"_s);
         QCOMPARE(model.topAppsText(), u"A, B, C"_s);

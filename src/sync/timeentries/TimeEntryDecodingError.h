@@ -6,9 +6,9 @@
 
 /// A backend answer that does not have the shape a remote record needs: a missing key, a value
 /// of the wrong JSON type, a bad id or date.
-class RemoteDecodingError : public std::exception {
+class TimeEntryDecodingError : public std::exception {
 public:
-    explicit RemoteDecodingError(QString message);
+    explicit TimeEntryDecodingError(QString message);
 
     /// What is wrong, e.g. "Invalid ISO8601 date: 2026-03-02 09:00".
     const QString &message() const { return m_message; }
