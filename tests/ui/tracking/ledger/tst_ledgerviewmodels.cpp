@@ -130,7 +130,8 @@ private Q_SLOTS:
             LedgerFixture::event(u"x"_s, u"Offsite"_s, f.now().addSecs(1200))});
         QSignalSpy indexed(&model.matcher(), &CalendarMatcher::indexChanged);
         model.appear();
-        QVERIFY(indexed.wait(10000));
+        // The index may be done before the wait starts.
+        QTRY_VERIFY_WITH_TIMEOUT(!indexed.isEmpty(), 10000);
         CalendarTrackingSheetModel sheet(model);
 
         model.openProposal(u"x"_s); // nothing matches: a new task named after the meeting
@@ -176,7 +177,8 @@ private Q_SLOTS:
         f.calendar->setEvents({LedgerFixture::event(u"s"_s, u"Standup"_s, f.now().addSecs(600))});
         QSignalSpy indexed(&model.matcher(), &CalendarMatcher::indexChanged);
         model.appear();
-        QVERIFY(indexed.wait(10000));
+        // The index may be done before the wait starts.
+        QTRY_VERIFY_WITH_TIMEOUT(!indexed.isEmpty(), 10000);
         CalendarTrackingSheetModel sheet(model);
         model.openProposal(u"s"_s);
         QCOMPARE(sheet.selectedTask(), standup);
