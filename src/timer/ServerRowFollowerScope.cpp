@@ -28,6 +28,7 @@ constexpr double startupTotalsMinimumInterval = 10;
 constexpr std::chrono::seconds reachabilityDebounce {2};
 constexpr double reachabilityThrottleSeconds = 15;
 constexpr int reachabilityUploadLimit = 10;
+constexpr int startupUploadLimit = 10;
 /// Per user: the server time through which this device merged every change of the user's rows.
 const QString changesSeenThroughKey = QStringLiteral("timeEntryChangesSeenThrough");
 
@@ -119,6 +120,11 @@ QCoro::Task<> ServerRowFollower::runRealtimeStartupSync(QPointer<ServerRowFollow
     if (!self || !scopeStillCurrent(scope, u"the start-up sync"_s))
         co_return;
     co_await self->fetchAndUpsertRecentEntries(userId, workspaceId, startupPullLimit);
+    if (!self || token.isCancelled() || !scopeStillCurrent(scope, u"the start-up sync"_s))
+        co_return;
+    // Entries held back while no session or another scope was current (an upload pass of the
+    // network's return that ran signed out) have no other trigger to go up with.
+    co_await self->m_core.uploader().pushUnsyncedEntries(startupUploadLimit);
     // A cancelled run belongs to a scope that was cleared: it must not throttle or release the next.
     if (!self || token.isCancelled())
         co_return;

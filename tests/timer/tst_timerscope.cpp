@@ -157,6 +157,47 @@ private Q_SLOTS:
         QVERIFY(m_device->stored(id)->isRunning());
     }
 
+    void anEntryHeldBackWhileItsScopeWasAwayGoesUpWhenItReturns_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("signed out and in again") << true;
+        QTest::newRow("another workspace and back") << false;
+    }
+
+    // The network came back while the person was signed out (or in another workspace): that
+    // return's upload pass held the entry back. Nothing else would send it once the scope returns.
+    void anEntryHeldBackWhileItsScopeWasAwayGoesUpWhenItReturns()
+    {
+        QFETCH(bool, signOut);
+        const QUuid workspace = seedAccount(u"ann@example.com"_s, false);
+        const QUuid otherWorkspace = seedAccount(u"ann@example.com"_s, false);
+        const QUuid ann = m_device->signIn(u"ann@example.com"_s);
+        startScope(SessionScope(ann, workspace));
+        TimeEntry::Values values;
+        values.startedAt = m_device->f.clock.now().addSecs(-3600);
+        values.endedAt = values.startedAt.addSecs(1800);
+        values.durationSeconds = 1800;
+        values.userId = ann;
+        values.workspaceId = workspace;
+        values.updatedAt = m_device->f.clock.now();
+        TimeEntry *made = m_device->f.context().insert(TimeEntry::make(values));
+        made->setNeedsSync(true);
+        m_device->f.context().save(u"made offline"_s);
+        const QUuid id = made->id();
+
+        startScope(signOut ? SessionScope() : SessionScope(ann, otherWorkspace));
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(m_device->stored(id)->needsSync());
+        if (signOut)
+            m_device->signIn(u"ann@example.com"_s);
+        startScope(SessionScope(ann, workspace));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_device->stored(id)->needsSync(), 5000);
+        const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_device->sync->fetchEntry(id));
+        QVERIFY(row);
+        QCOMPARE(row->endedAt, values.endedAt);
+    }
+
     // The laptop's timer runs; it switches workspace, and the desk's newer timer in the first one
     // arrives meanwhile. Back in the workspace, only one timer runs: the laptop's ends where the
     // desk's began, here and on the server.
