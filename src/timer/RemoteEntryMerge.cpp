@@ -459,18 +459,26 @@ RemoteEntryMerge::Result RemoteEntryMerge::mergeInto(
 QString RemoteEntryMerge::baseTextFor(
     const TimeEntry &entry, const RemoteTimeEntryRow &row, const TaskItem *task) const
 {
-    if (!entry.serverBase().isEmpty() || !m_unansweredUploads)
+    if (!m_unansweredUploads)
         return entry.serverBase();
     const UnansweredUpload sent = m_unansweredUploads(entry.id());
-    if (sent.isEmpty())
-        return {};
-    // The call on its way when the row is its echo; else the lost one, which reached the server
-    // first and which another device may have changed since.
     const auto isEcho = [&row, task](const QString &text) {
         QJsonObject values = ServerBase::fromText(text).values();
         values.remove(u"updated_at"_s);
         return !values.isEmpty() && values == TimeEntryServerValues::ofRow(row, task);
     };
+    // The echo of the upload on its way, read before its answer: the row holds what this device
+    // sent, so what changed here since (a task written during the call) is no change made elsewhere.
+    if (!sent.inFlight.isEmpty() && !entry.serverBase().isEmpty() && isEcho(sent.inFlight)) {
+        qCInfo(lcTimerEngine).noquote()
+            << u"[upsertLocalEntry] Row of entry %1 is the echo of its upload on its way"_s.arg(
+                   TimerLogText::shortId(entry.id()));
+        return sent.inFlight;
+    }
+    if (!entry.serverBase().isEmpty() || sent.isEmpty())
+        return entry.serverBase();
+    // The call on its way when the row is its echo; else the lost one, which reached the server
+    // first and which another device may have changed since.
     QString chosen = !sent.inFlight.isEmpty() && (sent.lost.isEmpty() || isEcho(sent.inFlight))
         ? sent.inFlight
         : sent.lost;

@@ -54,8 +54,9 @@ public:
     RemoteEntryMerge(const RemoteEntryMerge &) = delete;
     RemoteEntryMerge &operator=(const RemoteEntryMerge &) = delete;
 
-    /// What this device's first uploads without an answer sent, by entry: the row of an entry without
-    /// a base merges against it, so the echo of such an upload changes nothing made here meanwhile.
+    /// What this device's uploads without an answer sent, by entry: the echo of one merges against
+    /// what it sent, and so does the row of an entry without a base, so neither changes what was
+    /// made here meanwhile.
     void setUnansweredUploads(std::function<UnansweredUpload(const QUuid &)> lookup)
     {
         m_unansweredUploads = std::move(lookup);

@@ -3,7 +3,8 @@
 // A TCP proxy on 127.0.0.1 in front of a local server, for tests that need an answer to arrive
 // late: a request whose target contains a held fragment waits (with everything after it on the
 // same connection) until release(), then goes on unchanged. A request whose target contains a cut
-// fragment reaches the server, but its answer is lost: the connection drops when it arrives.
+// fragment reaches the server, but its answer is lost: the connection drops when it arrives; one
+// whose target contains a fragment of held answers reaches the server, and its answer waits.
 // Websocket connections pass through.
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -66,6 +68,26 @@ public:
     /// lost with the connection, as a network that drops after the server wrote.
     void cutAnswers(const QByteArray &fragment) { m_cut.append(fragment); }
     void stopCutting() { m_cut.clear(); }
+    /// Requests whose target contains `fragment` reach the server, and their answers wait until
+    /// releaseAnswers(), as a slow network does after the server wrote.
+    void holdAnswers(const QByteArray &fragment) { m_answersHeld.append(fragment); }
+    /// The connections whose answer waits now.
+    int heldAnswerCount() const
+    {
+        return int(std::count_if(
+            m_links.cbegin(), m_links.cend(), [](const auto &link) { return !link->heldAnswer.isEmpty(); }));
+    }
+    /// Stops holding answers and sends the waiting ones on.
+    void releaseAnswers()
+    {
+        m_answersHeld.clear();
+        for (const auto &link : std::as_const(m_links)) {
+            link->answerHeld = false;
+            if (link->client && !link->heldAnswer.isEmpty())
+                link->client->write(link->heldAnswer);
+            link->heldAnswer.clear();
+        }
+    }
     /// The answers lost so far.
     int cutCount() const { return m_cutCount; }
 
@@ -101,6 +123,8 @@ private:
         bool waiting = false;
         QByteArray waitingTarget;
         bool answerLost = false;
+        bool answerHeld = false;
+        QByteArray heldAnswer;
     };
 
     void link(QTcpSocket *client)
@@ -119,6 +143,10 @@ private:
             const QByteArray answer = link->upstream->readAll();
             if (!link->client)
                 return;
+            if (link->answerHeld) {
+                link->heldAnswer += answer;
+                return;
+            }
             if (!link->answerLost) {
                 link->client->write(answer);
                 return;
@@ -178,6 +206,10 @@ private:
                 if (target.contains(fragment))
                     link.answerLost = true;
             }
+            for (const QByteArray &fragment : std::as_const(m_answersHeld)) {
+                if (target.contains(fragment))
+                    link.answerHeld = true;
+            }
             link.upstream->write(link.inbound.left(total));
             link.inbound.remove(0, total);
             link.raw = upgrade;
@@ -188,6 +220,7 @@ private:
     quint16 m_port = 0;
     QByteArrayList m_held;
     QByteArrayList m_cut;
+    QByteArrayList m_answersHeld;
     int m_cutCount = 0;
     QList<std::shared_ptr<Link>> m_links;
     /// Last, so it goes first: its sockets' disconnect handlers still find the links.

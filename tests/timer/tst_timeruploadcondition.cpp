@@ -201,6 +201,51 @@ private Q_SLOTS:
         QVERIFY(!entry->needsSync());
     }
 
+    // The entry was on the server on another task; moved here to a task made offline, its upload
+    // goes without the task. The task is written during the call, and the upload's own row arrives
+    // before its answer: the row is what this device sent, not a change made elsewhere.
+    void aTaskWrittenDuringTheUploadSurvivesTheUploadsOwnRowArrivingFirst()
+    {
+        const OfflineWork work = entryOnATaskMadeOffline();
+        TaskItem *earlier = m_desk->f.addTask(u"Plan"_s, true, work.task->project());
+        insert(u"tasks"_s,
+            {{u"id"_s, UuidText::upper(*earlier->supabaseId())},
+                {u"project_id"_s, UuidText::upper(work.projectId)}, {u"name"_s, u"Plan"_s}});
+        TimeEntry *entry = m_desk->stored(work.entryId);
+        entry->setTask(earlier);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(work.entryId))->taskId, earlier->supabaseId());
+        QVERIFY(!entry->needsSync());
+
+        entry->setTask(work.task);
+        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        entry->setNeedsSync(true);
+        m_desk->f.context().save(u"move to the new task"_s);
+        m_desk->proxy.holdAnswers("rpc/upsert_time_entry");
+        bool done = false;
+        QCoro::Task<> upload = [](TimerEngine &engine, bool &done) -> QCoro::Task<> {
+            co_await engine.pushUnsyncedEntries(10);
+            done = true;
+        }(engine(), done);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
+        writeTheTask(work);
+        const QJsonArray rows = awaitBlocking(
+            m_laptop.client->from(u"time_entries"_s).select().eq(u"id"_s, work.entryId).executeArray());
+        const RemoteTimeEntryRow echo = RemoteTimeEntryRow::fromJson(rows.first().toObject());
+        QCOMPARE(echo.taskId, std::nullopt);
+        awaitBlocking(engine().applyRemoteChange(RemoteTimeEntryChange::upsert(echo)));
+        m_desk->proxy.releaseAnswers();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+
+        entry = m_desk->stored(work.entryId);
+        QCOMPARE(entry->task(), work.task);
+        QVERIFY(entry->needsSync());
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(
+            awaitBlocking(m_desk->sync->fetchEntry(work.entryId))->taskId, std::optional(work.task->id()));
+        QVERIFY(!m_desk->stored(work.entryId)->needsSync());
+    }
+
     void onlyAChangeMadeHereOutweighsTheDelete_data()
     {
         QTest::addColumn<bool>("running");

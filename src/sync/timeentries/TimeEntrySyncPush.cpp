@@ -200,8 +200,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
                       json.insert(u"p_if_absent"_s, u"true"_s);
                   return json;
               };
-        if (ifAbsent)
-            m_firstUploadsInFlight.insert(entryId, sentEntryBase);
+        m_uploadsInFlight.insert(entryId, sentEntryBase);
         UpsertAnswer answer = co_await callUpsert(withCondition(sent));
         bool viaFallback = false;
         if (answer.failure && taskId && isTaskForeignKeyViolation(*answer.failure)) {
@@ -210,8 +209,8 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             TimeEntryUpsertParameters::Map withoutTask = sent;
             withoutTask.remove(u"p_task_id"_s);
             withoutTask.remove(u"p_project_id"_s);
-            if (self && ifAbsent)
-                m_firstUploadsInFlight.insert(entryId, sentWithoutTaskBase);
+            if (self)
+                m_uploadsInFlight.insert(entryId, sentWithoutTaskBase);
             answer = co_await callUpsert(withCondition(withoutTask));
             viaFallback = true;
         }
@@ -220,8 +219,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             co_return;
         // What the call that may have reached the server sent.
         const QString sentBase = viaFallback ? sentWithoutTaskBase : sentEntryBase;
-        if (ifAbsent)
-            m_firstUploadsInFlight.remove(entryId);
+        m_uploadsInFlight.remove(entryId);
         entry = guard.get();
         if (!scope.isCurrent())
             continue; // dropped at the top of the loop

@@ -86,10 +86,10 @@ public:
     QCoro::Task<> push(TimeEntry &entry, std::optional<QDateTime> readUpdatedAt = std::nullopt);
     /// Throws TimeEntrySyncError deleteFailed.
     QCoro::Task<> deleteRemoteEntry(const QUuid &entryId);
-    /// What a first upload of the entry sent that has no answer yet: on its way, or lost.
+    /// What an upload of the entry on its way sent, and what a lost first upload sent.
     UnansweredUpload unansweredUpload(const QUuid &entryId) const
     {
-        return {m_firstUploadsInFlight.value(entryId), m_unansweredFirstUploads.value(entryId)};
+        return {m_uploadsInFlight.value(entryId), m_unansweredFirstUploads.value(entryId)};
     }
     /// Whether an upload error is the server refusing the entry's task reference.
     static bool isTaskForeignKeyViolation(const UnderlyingError &error);
@@ -205,6 +205,6 @@ private:
     const Clock *m_clock = nullptr;
     /// What a first upload sent whose answer never came, by entry: the base its row is merged against.
     QHash<QUuid, QString> m_unansweredFirstUploads;
-    /// What a first upload on its way sent, by entry: its echo may arrive before its answer.
-    QHash<QUuid, QString> m_firstUploadsInFlight;
+    /// What an upload on its way sent, by entry: its echo may arrive before its answer.
+    QHash<QUuid, QString> m_uploadsInFlight;
 };

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-/// What this device sent in a first upload of an entry that has no answer yet, as base texts: the
-/// call on its way, and an earlier one whose answer was lost. The server's row of an entry that never
-/// had a base came from one of them, so its values are this device's own, not a change made elsewhere.
+/// What this device sent of an entry that has no answer yet, as base texts: the upload on its way,
+/// and an earlier first upload whose answer was lost. A row holding what one of them sent carries
+/// this device's own values, not a change made elsewhere.
 struct UnansweredUpload {
     QString inFlight;
     QString lost;
