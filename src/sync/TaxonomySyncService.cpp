@@ -241,6 +241,10 @@ void TaxonomySyncService::finishPull()
 
 QCoro::Task<QJsonObject> TaxonomySyncService::updateRow(QString table, QJsonObject values, QUuid id)
 {
+    // Nothing the server keeps changed here (a client's colour stays on the device): an unchanged
+    // value written now could put back one the server holds newer, so the row is only read.
+    if (values.isEmpty())
+        co_return co_await m_client.from(table).select(u"*"_s).eq(u"id"_s, id).single().executeObject();
     co_return co_await m_client.from(table)
         .update(values)
         .eq(u"id"_s, id)

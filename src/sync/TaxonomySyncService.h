@@ -138,7 +138,7 @@ private:
     QCoro::Task<RemoteProject> insertProject(QJsonObject insert, QJsonObject update, QUuid id);
     QCoro::Task<RemoteTask> insertTask(QJsonObject insert, QJsonObject update, QUuid id);
     /// Updates the row with this id and reads it back, so an update that matched nothing fails
-    /// instead of passing for done.
+    /// instead of passing for done; with no values, only reads it.
     QCoro::Task<QJsonObject> updateRow(QString table, QJsonObject values, QUuid id);
 
     /// An insert refused because a row with this very id exists: an earlier insert of ours that

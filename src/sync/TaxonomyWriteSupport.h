@@ -28,21 +28,17 @@ void markPending(ModelContext &context, T &record, const QString &operation, con
 
 /// The update body without the columns the record has not changed since its server base, so a write
 /// never sends back a value another device changed meanwhile. Without a base everything is sent. The
-/// server stamps updated_at itself; a write that changed nothing still sends its name, so the server
-/// answers the row.
+/// server stamps updated_at itself. Empty when nothing the server keeps changed.
 template <typename Local, typename Row>
 QJsonObject changedOnly(QJsonObject payload, const Local &record, const TaxonomyFieldList<Local, Row> &fields)
 {
     const ServerBase base = ServerBase::fromText(record.serverBase());
     if (base.isEmpty())
         return payload;
-    const QJsonValue name = payload.value(QStringLiteral("name"));
     for (const auto &field : fields) {
         if (payload.contains(field.column) && field.local(record) == base.value(field.column))
             payload.remove(field.column);
     }
-    if (payload.isEmpty() && !name.isUndefined())
-        payload.insert(QStringLiteral("name"), name);
     return payload;
 }
 

@@ -149,6 +149,30 @@ private Q_SLOTS:
         QVERIFY(!m_ann->context().hasChanges());
     }
 
+    // A client's colour stays on this device: saving only it writes nothing over the server, where
+    // another device renamed the client meanwhile; the rename comes back instead.
+    void anEditTheServerDoesNotKeepLeavesAnotherDevicesRename()
+    {
+        m_ann->clock.setNow(QDateTime::currentDateTimeUtc());
+        Client *client = newClient(u"Acme"_s, m_ann->context());
+        awaitBlocking(m_ann->sync().createClient(*client));
+        m_bed->updateRow(u"clients"_s, *client->supabaseId(),
+            {{u"name"_s, u"Acme Ltd"_s},
+                {u"updated_at"_s, Iso8601::withMilliseconds(m_ann->clock.now().addSecs(60))}});
+
+        m_ann->clock.advance(120'000);
+        client->setColorHex(u"#5856D6"_s);
+        client->setUpdatedAt(m_ann->clock.now());
+        m_ann->context().save(u"client editor"_s);
+        awaitBlocking(m_ann->sync().updateClient(*client));
+
+        QCOMPARE(m_bed->row(u"clients"_s, *client->supabaseId()).value(u"name"_s).toString(), u"Acme Ltd"_s);
+        QCOMPARE(client->name(), u"Acme Ltd"_s);
+        QCOMPARE(client->colorHex(), std::optional(u"#5856D6"_s));
+        QVERIFY(!client->needsSync());
+        QVERIFY(!m_ann->context().hasChanges());
+    }
+
     // The server stamps every write: a rename from a device whose clock runs behind is newer than what
     // another device agreed on before it, so that device's pulls take it.
     void renameFromADeviceWhoseClockIsBehindReachesTheOtherDevice()
