@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,9 @@ public:
     /// When nothing runs here: makes the newest running entry of the user (in the workspace, when one
     /// is given) current again, as a scope that returns finds its timer where it left it.
     void resumeRunningEntryOf(const QUuid &userId, const std::optional<QUuid> &workspaceId);
+    /// A running entry of `entry`'s user and workspace held here that began after it, current or
+    /// not (one left running when its scope ended); null when none.
+    TimeEntry *newerRunningEntry(const TimeEntry &entry) const;
 
     void start(TaskItem &task, const QString &note);
     BackgroundTask *stop(bool force, bool silent);
@@ -109,6 +113,9 @@ private:
     /// Ends every other running entry of `current`'s user and workspace that began before it, the
     /// server's row read first (a stop made elsewhere wins); `spared` is being stopped already.
     void closeOlderRunningEntries(const TimeEntry &current, const TimeEntry *spared = nullptr);
+    /// The other running entries of `entry`'s user and workspace that `keep` accepts.
+    std::vector<TimeEntry *> otherRunningEntries(
+        const TimeEntry &entry, const std::function<bool(const TimeEntry &)> &keep) const;
     void currentEntryDeleted();
     void setIdlePromptState(const std::optional<IdlePromptState> &state);
     void setLastStopped(TaskItem *task, double rawDuration, double finalDuration);

@@ -49,23 +49,38 @@ void RunningTimer::resumeRunningEntryOf(const QUuid &userId, const std::optional
         TimerLogText::id(running.front()->id()));
 }
 
+std::vector<TimeEntry *> RunningTimer::otherRunningEntries(
+    const TimeEntry &of, const std::function<bool(const TimeEntry &)> &keep) const
+{
+    const std::optional<QUuid> userId = of.userId() ? of.userId() : m_core.currentUserId();
+    const std::optional<QUuid> workspaceId = of.workspaceId();
+    return m_core.modelContext().fetch<TimeEntry>({
+        [&](const TimeEntry &entry) {
+            if (&entry == &of || !entry.isRunning() || (entry.userId() && entry.userId() != userId))
+                return false;
+            if (workspaceId && entry.workspaceId() && entry.workspaceId() != workspaceId)
+                return false;
+            return keep(entry);
+        },
+    });
+}
+
+TimeEntry *RunningTimer::newerRunningEntry(const TimeEntry &entry) const
+{
+    const QDateTime start = entry.startedAt();
+    const std::vector<TimeEntry *> newer
+        = otherRunningEntries(entry, [&start](const TimeEntry &other) { return other.startedAt() > start; });
+    return newer.empty() ? nullptr : newer.front();
+}
+
 void RunningTimer::closeOlderRunningEntries(const TimeEntry &current, const TimeEntry *spared)
 {
     // A running entry that is not current shows nowhere and uploads as running: left alone, the
     // person would have two timers (one lost when a workspace switch or a late row put another
     // first).
-    const std::optional<QUuid> userId = current.userId() ? current.userId() : m_core.currentUserId();
-    const std::optional<QUuid> workspaceId = current.workspaceId();
     const QDateTime start = current.startedAt();
-    const std::vector<TimeEntry *> older = m_core.modelContext().fetch<TimeEntry>({
-        [&](const TimeEntry &entry) {
-            if (&entry == &current || &entry == spared || !entry.isRunning() || entry.startedAt() >= start)
-                return false;
-            if (entry.userId() && entry.userId() != userId)
-                return false;
-            return !workspaceId || !entry.workspaceId() || entry.workspaceId() == workspaceId;
-        },
-    });
+    const std::vector<TimeEntry *> older = otherRunningEntries(current,
+        [&start, spared](const TimeEntry &entry) { return &entry != spared && entry.startedAt() < start; });
     for (TimeEntry *entry : older) {
         qCInfo(lcTimerEngine).noquote()
             << u"Running entry %1 is older than current entry %2: closing it"_s.arg(

@@ -224,14 +224,12 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                             u"[Realtime] ℹ️ This was NOT the running entry (priorRunningId=%1), ignoring"_s
                                 .arg(shortIdText(priorId)));
                     }
-                } else if (TimeEntry *current = m_core.runningTimer().currentEntry(); current
-                           && current != entry && current->isRunning()
-                           && current->startedAt() > entry->startedAt()) {
-                    // An older timer never takes over a newer one; the device it runs on ends it
-                    // when it learns of the newer timer.
+                } else if (const TimeEntry *newer = m_core.runningTimer().newerRunningEntry(*entry)) {
+                    // An older timer never takes over a newer one, current or left running when its
+                    // scope ended; the device it runs on ends it when it learns of the newer timer.
                     logRow(
                         u"[Realtime] ℹ️ Older running entry %1 does not replace running entry %2"_s.arg(
-                            TimerLogText::shortId(entry->id()), TimerLogText::shortId(current->id())));
+                            TimerLogText::shortId(entry->id()), TimerLogText::shortId(newer->id())));
                 } else {
                     // The timers this one overtakes end where it began (on adopting it).
                     const bool sameEntry = priorId == entry->id();

@@ -241,6 +241,46 @@ private Q_SLOTS:
         QCOMPARE(QUuid(runningRows().first().toObject().value(u"id"_s).toString()), newer);
     }
 
+    // The mirror: the desk's timer began before the laptop's, as the clocks say, and its row arrives
+    // while the laptop is in another workspace. It does not take over there; back in the workspace
+    // the laptop's timer runs on, goes up, and the desk's ends where it began.
+    void aNewerTimerLeftRunningStaysWhenAnOlderOneArrivesMeanwhile()
+    {
+        const QUuid workspace = seedAccount(u"ann@example.com"_s, false);
+        const QUuid otherWorkspace = seedAccount(u"ann@example.com"_s, false);
+        const TimeEntrySyncTestBackend::Account desk = m_backend->signIn(u"ann@example.com"_s);
+        const QUuid ann = m_device->signIn(u"ann@example.com"_s);
+        startScope(SessionScope(ann, workspace));
+        engine().start(*m_device->f.addTask(u"Layout"_s));
+        const QUuid own = engine().currentEntryId();
+        const QDateTime ownStart = m_device->stored(own)->startedAt();
+        startScope(SessionScope(ann, otherWorkspace));
+
+        const QUuid older = QUuid::createUuid();
+        QJsonObject row
+            = TimeEntrySyncTestBackend::rowParameters(older, ann, ownStart.addSecs(-60), std::nullopt);
+        row.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
+        TimeEntrySyncTestBackend::upsertRow(*desk.client, row);
+        const QJsonArray written
+            = awaitBlocking(desk.client->from(u"time_entries"_s).select().eq(u"id"_s, older).executeArray());
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(written.first().toObject()))));
+        QVERIFY(engine().currentEntryId() != older);
+        m_device->f.advance(60);
+        startScope(SessionScope(ann, workspace));
+
+        QCOMPARE(engine().currentEntryId(), own);
+        QVERIFY(m_device->stored(own)->isRunning());
+        QCOMPARE(m_device->stored(older)->endedAt(), std::optional(ownStart));
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        const QJsonArray running = awaitBlocking(desk.client->from(u"time_entries"_s)
+                                                     .select(u"id"_s)
+                                                     .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
+                                                     .executeArray());
+        QCOMPARE(running.size(), 1);
+        QCOMPARE(QUuid(running.first().toObject().value(u"id"_s).toString()), own);
+    }
+
     void rowOfAnotherUserIsNeverMerged_data()
     {
         QTest::addColumn<bool>("signedIn");
