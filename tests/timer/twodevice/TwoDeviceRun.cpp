@@ -594,13 +594,7 @@ void TwoDeviceRun::quietPoint()
     // The network-return sync waits out its debounce on the device clock.
     advance(3);
     QList<SyncViolation> violations;
-    QElapsedTimer joining;
-    joining.start();
-    const auto joined = [this] {
-        return device(0).entrySync().isRealtimeSubscribed() && device(1).entrySync().isRealtimeSubscribed();
-    };
-    while (!joined() && joining.elapsed() < 5000)
-        QTest::qWait(10);
+    settleFully(violations);
     for (int d = 0; d < SyncModel::devices; ++d) {
         if (!device(d).entrySync().isRealtimeSubscribed())
             violations.append({u"realtime not rejoined"_s, device(d).name() + u" is not subscribed"_s});
@@ -627,7 +621,7 @@ void TwoDeviceRun::quietPoint()
         // device whose pull came first sees what the other wrote at its own.
         for (int round = 0; round < 2; ++round) {
             advance(double(std::chrono::seconds(TaxonomyCatchUp::period).count()) + 5);
-            settle(5000);
+            settleFully(violations);
         }
     }
     for (int round = 0; round < (ownTriggers ? 0 : 2); ++round) {
@@ -674,7 +668,23 @@ void TwoDeviceRun::advance(double seconds)
     settle();
 }
 
-void TwoDeviceRun::settle(int longestMs)
+void TwoDeviceRun::settleFully(QList<SyncViolation> &violations)
+{
+    // Only a guard against a device that never stops: a quiet point compares what the devices did
+    // once their own work is over, never what a loaded machine let them finish in some seconds.
+    constexpr int hangGuardMs = 120'000;
+    if (settle(hangGuardMs, true))
+        return;
+    for (const auto &d : m_devices)
+        violations.append({u"never settled"_s,
+            u"%1 after %2 s: %3 requests in flight, realtime %4, caught up %5"_s.arg(d->name())
+                .arg(hangGuardMs / 1000)
+                .arg(d->requestsInFlight())
+                .arg(d->isLaunched() && d->entrySync().isRealtimeSubscribed() ? u"joined"_s : u"not joined"_s)
+                .arg(d->isLaunched() && d->caughtUpSinceLaunch() ? u"yes"_s : u"no"_s)});
+}
+
+bool TwoDeviceRun::settle(int longestMs, bool untilJoined)
 {
     // Settled: no request of either device waits for its answer and no byte went through either
     // proxy for some turns of the event loop, so a device about to act on an answer or a broadcast
@@ -713,9 +723,12 @@ void TwoDeviceRun::settle(int longestMs)
             continue;
         }
         const bool quiet = ++turns >= quietTurns && sinceActivity.elapsed() >= quietMs;
-        if (quiet && (joined || elapsed.elapsed() > joinWaitMs))
-            return;
+        if (quiet && joined)
+            return true;
+        if (quiet && !untilJoined && elapsed.elapsed() > joinWaitMs)
+            return false;
     }
+    return false;
 }
 
 void TwoDeviceRun::uploadSoon(int d)

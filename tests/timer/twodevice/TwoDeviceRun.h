@@ -196,8 +196,12 @@ private:
 
     /// Lets the world's time pass on both devices and the event loop run what became due.
     void advance(double seconds);
-    /// Runs the event loop until neither device's network has moved for a moment (bounded).
-    void settle(int longestMs = 2000);
+    /// Runs the event loop until neither device's network has moved for a moment (bounded); answers
+    /// whether it got there with every online device's realtime joined and its launch caught up.
+    bool settle(int longestMs = 2000, bool untilJoined = false);
+    /// At a quiet point: settles until the devices' own work is done and their realtime joined,
+    /// however long load stretches that; a device still busy after minutes is a broken rule.
+    void settleFully(QList<SyncViolation> &violations);
     /// A background upload pass, as the editors start after a change.
     void uploadSoon(int d);
     void checkDevices();
