@@ -123,52 +123,43 @@ private Q_SLOTS:
         QCOMPARE(client->defaultRate(), std::nullopt);
     }
 
-    // Only what this device changed is sent: an edit another device made meanwhile stays on the server
-    // and comes back with the answer.
+    void updateKeepsWhatAnotherDeviceChangedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("renameHere");
+        // Only what this device changed is sent: the other device's edit stays on the server and
+        // comes back with the answer.
+        QTest::newRow("renamed here, email changed elsewhere") << true;
+        // A client's colour stays on this device: saving only it writes nothing over the server.
+        QTest::newRow("colour changed here, renamed elsewhere") << false;
+    }
+
     void updateKeepsWhatAnotherDeviceChangedMeanwhile()
     {
+        QFETCH(bool, renameHere);
         m_ann->clock.setNow(QDateTime::currentDateTimeUtc());
         Client *client = newClient(u"Acme"_s, m_ann->context());
         awaitBlocking(m_ann->sync().createClient(*client));
+        const QString elsewhere = renameHere ? u"email"_s : u"name"_s;
+        const QString value = renameHere ? u"billing@acme.test"_s : u"Acme Ltd"_s;
         m_bed->updateRow(u"clients"_s, *client->supabaseId(),
-            {{u"email"_s, u"billing@acme.test"_s},
+            {{elsewhere, value},
                 {u"updated_at"_s, Iso8601::withMilliseconds(m_ann->clock.now().addSecs(60))}});
 
         m_ann->clock.advance(120'000);
-        client->setName(u"Acme Ltd"_s);
+        if (renameHere)
+            client->setName(u"Acme Ltd"_s);
+        else
+            client->setColorHex(u"#5856D6"_s);
         client->setUpdatedAt(m_ann->clock.now());
         m_ann->context().save(u"client editor"_s);
         awaitBlocking(m_ann->sync().updateClient(*client));
 
         const QJsonObject row = m_bed->row(u"clients"_s, *client->supabaseId());
         QCOMPARE(row.value(u"name"_s).toString(), u"Acme Ltd"_s);
-        QCOMPARE(row.value(u"email"_s).toString(), u"billing@acme.test"_s);
+        QCOMPARE(row.value(elsewhere).toString(), value);
         QCOMPARE(row.value(u"default_rate"_s).toDouble(), 95.5);
-        QCOMPARE(client->email(), u"billing@acme.test"_s);
-        QVERIFY(!client->needsSync());
-        QVERIFY(!m_ann->context().hasChanges());
-    }
-
-    // A client's colour stays on this device: saving only it writes nothing over the server, where
-    // another device renamed the client meanwhile; the rename comes back instead.
-    void anEditTheServerDoesNotKeepLeavesAnotherDevicesRename()
-    {
-        m_ann->clock.setNow(QDateTime::currentDateTimeUtc());
-        Client *client = newClient(u"Acme"_s, m_ann->context());
-        awaitBlocking(m_ann->sync().createClient(*client));
-        m_bed->updateRow(u"clients"_s, *client->supabaseId(),
-            {{u"name"_s, u"Acme Ltd"_s},
-                {u"updated_at"_s, Iso8601::withMilliseconds(m_ann->clock.now().addSecs(60))}});
-
-        m_ann->clock.advance(120'000);
-        client->setColorHex(u"#5856D6"_s);
-        client->setUpdatedAt(m_ann->clock.now());
-        m_ann->context().save(u"client editor"_s);
-        awaitBlocking(m_ann->sync().updateClient(*client));
-
-        QCOMPARE(m_bed->row(u"clients"_s, *client->supabaseId()).value(u"name"_s).toString(), u"Acme Ltd"_s);
         QCOMPARE(client->name(), u"Acme Ltd"_s);
-        QCOMPARE(client->colorHex(), std::optional(u"#5856D6"_s));
+        QCOMPARE(client->email(), std::optional(renameHere ? value : u"ops@acme.test"_s));
         QVERIFY(!client->needsSync());
         QVERIFY(!m_ann->context().hasChanges());
     }

@@ -35,6 +35,55 @@ class TimerScopeTest : public QObject {
         return workspace;
     }
 
+    /// The desk's running row in the workspace, written on the server and applied here as its
+    /// realtime change is.
+    void deskTimerArrives(const TimeEntrySyncTestBackend::Account &desk, const QUuid &workspace,
+        const QUuid &id, const QDateTime &start)
+    {
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(id, desk.userId, start, std::nullopt);
+        row.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
+        TimeEntrySyncTestBackend::upsertRow(*desk.client, row);
+        const QJsonArray written
+            = awaitBlocking(desk.client->from(u"time_entries"_s).select().eq(u"id"_s, id).executeArray());
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(written.first().toObject()))));
+    }
+
+    /// The ids of the server's running rows.
+    static QList<QUuid> runningRows(const TimeEntrySyncTestBackend::Account &desk)
+    {
+        QList<QUuid> ids;
+        for (const QJsonValue &row : awaitBlocking(desk.client->from(u"time_entries"_s)
+                                                       .select(u"id"_s)
+                                                       .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
+                                                       .executeArray()))
+            ids.append(QUuid(row.toObject().value(u"id"_s).toString()));
+        return ids;
+    }
+
+    /// Ann's two workspaces, the desk signed in beside this device, and this device's timer running
+    /// in the first.
+    struct TimerInTwoWorkspaces {
+        QUuid workspace;
+        QUuid otherWorkspace;
+        TimeEntrySyncTestBackend::Account desk;
+        QUuid ann;
+        QUuid own;
+    };
+
+    TimerInTwoWorkspaces timerInTheFirstOfTwoWorkspaces()
+    {
+        TimerInTwoWorkspaces at;
+        at.workspace = seedAccount(u"ann@example.com"_s, false);
+        at.otherWorkspace = seedAccount(u"ann@example.com"_s, false);
+        at.desk = m_backend->signIn(u"ann@example.com"_s);
+        at.ann = m_device->signIn(u"ann@example.com"_s);
+        startScope(SessionScope(at.ann, at.workspace));
+        engine().start(*m_device->f.addTask(u"Layout"_s));
+        at.own = engine().currentEntryId();
+        return at;
+    }
+
     /// Starts the scope's realtime sync and waits for its start-up catch-up.
     void startScope(const SessionScope &scope)
     {
@@ -203,42 +252,25 @@ private Q_SLOTS:
     // desk's began, here and on the server.
     void anOlderTimerLeftRunningEndsWhenItsScopeReturns()
     {
-        const QUuid workspace = seedAccount(u"ann@example.com"_s, false);
-        const QUuid otherWorkspace = seedAccount(u"ann@example.com"_s, false);
-        const TimeEntrySyncTestBackend::Account desk = m_backend->signIn(u"ann@example.com"_s);
-        const QUuid ann = m_device->signIn(u"ann@example.com"_s);
-        startScope(SessionScope(ann, workspace));
-        engine().start(*m_device->f.addTask(u"Layout"_s));
-        const QUuid own = engine().currentEntryId();
+        const TimerInTwoWorkspaces at = timerInTheFirstOfTwoWorkspaces();
+        const TimeEntrySyncTestBackend::Account &desk = at.desk;
+        const QUuid ann = at.ann, workspace = at.workspace, otherWorkspace = at.otherWorkspace, own = at.own;
         m_device->f.advance(1);
         awaitBlocking(engine().pushUnsyncedEntries(10));
-        const auto runningRows = [&desk] {
-            return awaitBlocking(desk.client->from(u"time_entries"_s)
-                                     .select(u"id"_s)
-                                     .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
-                                     .executeArray());
-        };
-        QCOMPARE(runningRows().size(), 1);
+        QCOMPARE(runningRows(desk), QList {own});
 
         m_device->f.advance(120);
         const QUuid newer = QUuid::createUuid();
         const QDateTime newerStart = m_device->f.clock.now();
-        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(newer, ann, newerStart, std::nullopt);
-        row.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
-        TimeEntrySyncTestBackend::upsertRow(*desk.client, row);
-        const QJsonArray written
-            = awaitBlocking(desk.client->from(u"time_entries"_s).select().eq(u"id"_s, newer).executeArray());
         startScope(SessionScope(ann, otherWorkspace));
-        awaitBlocking(engine().applyRemoteChange(
-            RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(written.first().toObject()))));
+        deskTimerArrives(desk, workspace, newer, newerStart);
         m_device->f.advance(60);
         startScope(SessionScope(ann, workspace));
 
         QCOMPARE(engine().currentEntryId(), newer);
         QTRY_VERIFY_WITH_TIMEOUT(!m_device->stored(own)->isRunning(), 5000);
         QCOMPARE(*m_device->stored(own)->endedAt(), newerStart);
-        QTRY_COMPARE_WITH_TIMEOUT(runningRows().size(), 1, 5000);
-        QCOMPARE(QUuid(runningRows().first().toObject().value(u"id"_s).toString()), newer);
+        QTRY_COMPARE_WITH_TIMEOUT(runningRows(desk), QList {newer}, 5000);
     }
 
     // The mirror: the desk's timer began before the laptop's, as the clocks say, and its row arrives
@@ -246,25 +278,14 @@ private Q_SLOTS:
     // the laptop's timer runs on, goes up, and the desk's ends where it began.
     void aNewerTimerLeftRunningStaysWhenAnOlderOneArrivesMeanwhile()
     {
-        const QUuid workspace = seedAccount(u"ann@example.com"_s, false);
-        const QUuid otherWorkspace = seedAccount(u"ann@example.com"_s, false);
-        const TimeEntrySyncTestBackend::Account desk = m_backend->signIn(u"ann@example.com"_s);
-        const QUuid ann = m_device->signIn(u"ann@example.com"_s);
-        startScope(SessionScope(ann, workspace));
-        engine().start(*m_device->f.addTask(u"Layout"_s));
-        const QUuid own = engine().currentEntryId();
+        const TimerInTwoWorkspaces at = timerInTheFirstOfTwoWorkspaces();
+        const TimeEntrySyncTestBackend::Account &desk = at.desk;
+        const QUuid ann = at.ann, workspace = at.workspace, otherWorkspace = at.otherWorkspace, own = at.own;
         const QDateTime ownStart = m_device->stored(own)->startedAt();
         startScope(SessionScope(ann, otherWorkspace));
 
         const QUuid older = QUuid::createUuid();
-        QJsonObject row
-            = TimeEntrySyncTestBackend::rowParameters(older, ann, ownStart.addSecs(-60), std::nullopt);
-        row.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
-        TimeEntrySyncTestBackend::upsertRow(*desk.client, row);
-        const QJsonArray written
-            = awaitBlocking(desk.client->from(u"time_entries"_s).select().eq(u"id"_s, older).executeArray());
-        awaitBlocking(engine().applyRemoteChange(
-            RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(written.first().toObject()))));
+        deskTimerArrives(desk, workspace, older, ownStart.addSecs(-60));
         QVERIFY(engine().currentEntryId() != older);
         m_device->f.advance(60);
         startScope(SessionScope(ann, workspace));
@@ -273,12 +294,7 @@ private Q_SLOTS:
         QVERIFY(m_device->stored(own)->isRunning());
         QCOMPARE(m_device->stored(older)->endedAt(), std::optional(ownStart));
         awaitBlocking(engine().pushUnsyncedEntries(10));
-        const QJsonArray running = awaitBlocking(desk.client->from(u"time_entries"_s)
-                                                     .select(u"id"_s)
-                                                     .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
-                                                     .executeArray());
-        QCOMPARE(running.size(), 1);
-        QCOMPARE(QUuid(running.first().toObject().value(u"id"_s).toString()), own);
+        QCOMPARE(runningRows(desk), QList {own});
     }
 
     void rowOfAnotherUserIsNeverMerged_data()
