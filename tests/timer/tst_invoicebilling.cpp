@@ -70,7 +70,14 @@ class InvoiceBillingTest : public QObject {
     /// An invoice of the given entries saved on the desk (not yet uploaded).
     Invoice *deskInvoiceOf(const QList<QUuid> &entryIds, const QString &prefix = {})
     {
+        return invoiceOn(*m_desk, entryIds, prefix, false);
+    }
+
+    Invoice *invoiceOn(
+        ProxiedDevice &device, const QList<QUuid> &entryIds, const QString &prefix, bool combine)
+    {
         NewInvoiceDraft draft;
+        draft.combine = combine;
         draft.workspaceId = m_workspace;
         draft.clientSupabaseId = QUuid::createUuid();
         if (!prefix.isEmpty())
@@ -79,7 +86,7 @@ class InvoiceBillingTest : public QObject {
         draft.currency = u"USD"_s;
         draft.timeEntryIds = entryIds;
         return NewInvoiceSave::save(
-            m_desk->f.context(), m_desk->f.settings, draft, QDateTime::currentDateTimeUtc());
+            device.f.context(), device.f.settings, draft, QDateTime::currentDateTimeUtc());
     }
 
     /// A second device of the same person, caught up with the server.
@@ -186,6 +193,58 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"billing_status"_s).toString(), u"invoiced"_s);
         QCOMPARE(row.value(u"invoice_id"_s).toString().toLower(), UuidText::lower(*invoice->supabaseId()));
         QCOMPARE(stale->billingStatusRaw(), u"invoiced"_s);
+    }
+
+    void timeBilledElsewhereFirstLeavesADraftMadeOffline_data()
+    {
+        QTest::addColumn<bool>("combine");
+        QTest::newRow("a line per entry") << false;
+        QTest::newRow("one combined line") << true;
+    }
+
+    // Both devices bill the same half hour: the laptop on a draft made offline, the desk on an
+    // invoice that reaches the server first. The laptop's invoice goes up without that time and keeps
+    // the rest; the time stays billed on the desk's invoice only.
+    void timeBilledElsewhereFirstLeavesADraftMadeOffline()
+    {
+        QFETCH(bool, combine);
+        const QUuid shared = uploadedEntry(1)->id();
+        const QUuid own = uploadedEntry(3)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        laptop.proxy.pause();
+        Invoice *late = invoiceOn(laptop, {shared, own}, u"L-"_s, combine);
+        QCOMPARE(late->total(), Decimal(90));
+
+        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *first = deskInvoiceOf({shared});
+        awaitBlocking(deskInvoices->pushLocalInvoice(*first));
+        QVERIFY(first->supabaseId());
+
+        laptop.proxy.resume();
+        awaitBlocking(laptopInvoices->pushLocalInvoice(*late));
+        QVERIFY(late->supabaseId());
+        QCOMPARE(late->lineItems().size(), 1);
+        QCOMPARE(late->lineItems().at(0)->billedTimeEntryIds(), QList<QUuid> {own});
+        QCOMPARE(late->lineItems().at(0)->amount(), Decimal(45));
+        QCOMPARE(late->total(), Decimal(45));
+        QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
+
+        const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
+                                                   .select(u"invoice_id"_s)
+                                                   .eq(u"time_entry_id"_s, shared)
+                                                   .executeArray());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(QUuid(lines.first().toObject().value(u"invoice_id"_s).toString()), *first->supabaseId());
+        QCOMPARE(QUuid(serverRow(shared).value(u"invoice_id"_s).toString()), *first->supabaseId());
+        QCOMPARE(QUuid(serverRow(own).value(u"invoice_id"_s).toString()), *late->supabaseId());
+        const QJsonObject row = awaitBlocking(m_laptop.client->from(u"invoices"_s)
+                                                  .select(u"total"_s)
+                                                  .eq(u"id"_s, *late->supabaseId())
+                                                  .single()
+                                                  .executeObject());
+        QCOMPARE(Decimal::fromJson(row.value(u"total"_s)), Decimal(45));
     }
 
     // The laptop made billed time not billable; the desk heard of it, then recorded the invoice's

@@ -10,6 +10,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/invoices/InvoiceBilling.h"
 #include "sync/invoices/InvoiceNumbering.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
@@ -68,16 +69,8 @@ void InvoiceDetailModel::startOperation(Operation body)
 
 void InvoiceDetailModel::recalculateTotals()
 {
-    Invoice *invoice = m_invoice.get();
-    if (!invoice)
-        return;
-    Decimal subtotal;
-    for (const InvoiceLineItem *line : invoice->lineItems())
-        subtotal += line->amount();
-    const Decimal tax = subtotal * invoice->taxRate();
-    invoice->setSubtotal(subtotal);
-    invoice->setTaxAmount(tax);
-    invoice->setTotal(subtotal + tax);
+    if (Invoice *invoice = m_invoice.get())
+        InvoiceBilling::recalculateTotals(*invoice);
 }
 
 QCoro::Task<> InvoiceDetailModel::pushInvoice()

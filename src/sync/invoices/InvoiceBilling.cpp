@@ -1,5 +1,7 @@
 #include "sync/invoices/InvoiceBilling.h"
 
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 
@@ -25,6 +27,61 @@ int markEntries(
         ++changed;
     }
     return changed;
+}
+
+int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entryIds, const QDateTime &now)
+{
+    std::vector<InvoiceLineItem *> gone;
+    int changed = 0;
+    for (InvoiceLineItem *line : invoice.lineItems()) {
+        if (line->supabaseId())
+            continue;
+        const QList<QUuid> billed = line->billedTimeEntryIds();
+        QList<QUuid> kept;
+        for (const QUuid &id : billed) {
+            if (!entryIds.contains(id))
+                kept.append(id);
+        }
+        if (kept.size() == billed.size())
+            continue;
+        ++changed;
+        if (kept.isEmpty()) {
+            gone.push_back(line);
+            continue;
+        }
+        // A combined line: the dropped entries' hours as the draft counted them, else an even share.
+        Decimal hours;
+        for (const QUuid &id : billed) {
+            if (kept.contains(id))
+                continue;
+            const TimeEntry *entry = context.find<TimeEntry>(id);
+            hours += entry
+                ? Decimal::fromJson(QJsonValue(entry->effectiveDuration(now) / 3600.0)).value_or(Decimal())
+                : line->quantity() / Decimal(billed.size());
+        }
+        line->setCoveredTimeEntryIds(kept);
+        line->setQuantity(line->quantity() - hours);
+        line->setAmount(line->amount() - hours * line->rate());
+        line->setUpdatedAt(now);
+    }
+    for (InvoiceLineItem *line : gone)
+        context.remove(line);
+    if (changed > 0) {
+        recalculateTotals(invoice);
+        invoice.setUpdatedAt(now);
+    }
+    return changed;
+}
+
+void recalculateTotals(Invoice &invoice)
+{
+    Decimal subtotal;
+    for (const InvoiceLineItem *line : invoice.lineItems())
+        subtotal += line->amount();
+    const Decimal tax = subtotal * invoice.taxRate();
+    invoice.setSubtotal(subtotal);
+    invoice.setTaxAmount(tax);
+    invoice.setTotal(subtotal + tax);
 }
 
 } // namespace InvoiceBilling

@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QUuid>
 
+class Invoice;
 class ModelContext;
 
 /// The billing state of time entries, changed here: each change dates the entry and marks it for
@@ -16,5 +18,14 @@ namespace InvoiceBilling {
 /// many changed. Invoiced and paid also make the time billable. Does not save.
 int markEntries(
     ModelContext &context, const QList<QUuid> &entryIds, BillingStatus status, const QDateTime &now);
+
+/// Takes these entries off the invoice's lines not yet on the server: a line of one of them goes, a
+/// combined line keeps its other entries and loses that entry's hours at the line's rate. The
+/// entries' own billing state is left alone (they are billed elsewhere). Returns the lines changed
+/// or removed; recalculates the totals when any. Does not save.
+int dropEntries(ModelContext &context, Invoice &invoice, const QSet<QUuid> &entryIds, const QDateTime &now);
+
+/// Subtotal from the lines, tax at the invoice's rate, total.
+void recalculateTotals(Invoice &invoice);
 
 } // namespace InvoiceBilling

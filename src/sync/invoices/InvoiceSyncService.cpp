@@ -1,10 +1,14 @@
 #include "sync/invoices/InvoiceSyncService.h"
 
+#include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/invoices/InvoiceBilling.h"
+#include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncLogging.h"
 #include "sync/invoices/RemoteInvoice.h"
 
@@ -181,6 +185,46 @@ QCoro::Task<bool> InvoiceSyncService::updateTimeEntryBillingStatus(
                      << CarriedError::from(std::current_exception()).description;
     }
     co_return false;
+}
+
+QCoro::Task<> InvoiceSyncService::dropTimeBilledElsewhere(QUuid invoiceId, QUuid rowId)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const SessionScope scope = m_scope;
+    const Invoice *invoice = m_context.find<Invoice>(invoiceId);
+    if (!invoice)
+        co_return;
+    QList<QUuid> unwritten;
+    for (const InvoiceLineItem *line : invoice->lineItems()) {
+        if (!line->supabaseId())
+            unwritten.append(line->billedTimeEntryIds());
+    }
+    if (unwritten.isEmpty())
+        co_return;
+    // A combined line's row names no entry: such time is known only to the device that billed it.
+    const QList<QJsonObject> rows
+        = co_await readPaged(u"invoice_line_items"_s, u"time_entry_id"_s, unwritten);
+    Invoice *current
+        = self && keepsScope(scope, u"createInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
+    if (!current)
+        co_return;
+    // Lines and invoices deleted here but not yet on the server no longer bill anything.
+    const QSet<QUuid> deletedHere = InvoiceMerge::pendingDeletes(m_context);
+    QSet<QUuid> billedElsewhere;
+    for (const QJsonObject &row : rows) {
+        const RemoteInvoiceLineItem line = RemoteInvoiceLineItem::fromJson(row);
+        if (line.invoiceId != rowId && line.timeEntryId && !deletedHere.contains(line.id)
+            && !deletedHere.contains(line.invoiceId))
+            billedElsewhere.insert(*line.timeEntryId);
+    }
+    if (billedElsewhere.isEmpty())
+        co_return;
+    InvoiceBilling::dropEntries(m_context, *current, billedElsewhere, QDateTime::currentDateTimeUtc());
+    m_context.save(u"createInvoice: time billed elsewhere"_s);
+    for (const QUuid &id : std::as_const(billedElsewhere))
+        invoiceLog() << "⚠️  createInvoice — time entry " << UuidText::upper(id)
+                     << " is billed on another invoice already; taken off invoice "
+                     << UuidText::upper(invoiceId);
 }
 
 QCoro::Task<> InvoiceSyncService::billTime(

@@ -127,6 +127,10 @@ private:
     /// before its first upload, in a store put back from an older backup) goes too, and its time is
     /// unbilled. Throws when the server could not be asked.
     QCoro::Task<bool> followDeleteMadeElsewhere(QUuid invoiceId);
+    /// Takes off the invoice's lines not yet written the time a line of another invoice on the server
+    /// bills already (what reached the server first stands), so no time is billed twice; `rowId` is
+    /// the invoice's own row, whose lines are its own. Throws when the server could not be asked.
+    QCoro::Task<> dropTimeBilledElsewhere(QUuid invoiceId, QUuid rowId);
     /// Deletes the tombstoned row; on success its billed time goes back to unbilled and the tombstone goes.
     QCoro::Task<> confirmDelete(QUuid tombstoneId, QString operation);
     QCoro::Task<> uploadEntries();

@@ -125,6 +125,9 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
                 co_return;
             if (co_await followDeleteMadeElsewhere(invoiceId))
                 co_return;
+            if (!self || !keepsScope(scope, u"createInvoice"_s))
+                co_return;
+            co_await dropTimeBilledElsewhere(invoiceId, invoiceId);
             current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
             if (!current || !keepsScope(scope, u"createInvoice"_s))
                 co_return;
