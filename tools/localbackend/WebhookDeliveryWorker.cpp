@@ -70,9 +70,10 @@ WebhookDeliveryWorker::WebhookDeliveryWorker()
     connect(m_gatherTimer, &QTimer::timeout, this, &WebhookDeliveryWorker::deliverGathered);
 }
 
-void WebhookDeliveryWorker::open(const QString &filePath)
+void WebhookDeliveryWorker::open(const QString &filePath, const Database *answering)
 {
     m_db.open(filePath);
+    m_answering = answering;
     // Its only writes are attempt rows, whose hook and workspace it checks itself as it writes
     // them (WebhookAttemptLog): checking each row's keys as well doubled the cost of a row.
     m_db.execScript(u"PRAGMA foreign_keys = OFF"_s);
@@ -85,6 +86,18 @@ void WebhookDeliveryWorker::close()
     m_writeTimer->stop();
     m_unwritten.clear();
     m_db.close();
+    m_answering = nullptr;
+}
+
+void WebhookDeliveryWorker::checkpoint()
+{
+    if (!m_db.isOpen())
+        return;
+    try {
+        m_db.checkpoint();
+    } catch (const SqlException &) {
+        // The next commit past the size asks again.
+    }
 }
 
 void WebhookDeliveryWorker::handle(const QList<WebhookEvent> &events)
@@ -151,11 +164,12 @@ void WebhookDeliveryWorker::writeAttempts()
         m_unwritten.clear();
         return;
     }
+    const auto answerWaits = [this] { return m_answering && m_answering->waitingForLock(); };
     try {
         while (!m_unwritten.isEmpty()) {
-            const qsizetype count = std::min(m_unwritten.size(), rowsPerStep);
-            inTransaction(m_db, [&] { m_unwritten.writeOldest(m_db, count); });
-            m_unwritten.dropOldest(count);
+            const qsizetype done = inTransaction(
+                m_db, [&] { return m_unwritten.writeOldest(m_db, rowsPerStep, answerWaits); });
+            m_unwritten.dropOldest(done);
             if (!m_unwritten.isEmpty())
                 pauseForOtherWriters();
         }
