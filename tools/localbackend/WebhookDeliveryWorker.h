@@ -54,6 +54,8 @@ private:
     void finish(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
     void expire(const QStringList &logIds);
     void settleStaleInSteps();
+    /// True while the backend's connection waits for the lock the delivery's write holds.
+    bool answerWaits() const;
     static void pauseForOtherWriters();
 
     Database m_db;
