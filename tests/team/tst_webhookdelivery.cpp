@@ -5,11 +5,13 @@
 #include "TimerFixture.h"
 
 #include "localbackend/ColumnCodec.h"
+#include "localbackend/WebhookAttemptLog.h"
 #include "localbackend/WebhookDelivery.h"
 #include "localbackend/WebhookDeliveryWorker.h"
 #include "localbackend/WebhookSender.h"
 #include "platform/foundation/UuidText.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
@@ -292,6 +294,48 @@ private Q_SLOTS:
         m_backend->server().backend().webhooks().writeAttempts();
         QCOMPARE(db().query(u"SELECT count(*) FROM webhook_delivery_logs"_s).rows.first().first().toInt(), 0);
         QVERIFY(db().query(u"PRAGMA foreign_key_check(webhook_delivery_logs)"_s).rows.isEmpty());
+    }
+
+    void aWriteThatStepsAsideLosesAndRepeatsNoAttempt()
+    {
+        // The delivery's write ends its step early while an answer waits for the lock; what it is
+        // done with must be exactly what it wrote, or an attempt is lost or written twice.
+        const QString hook = addHook(QUrl(u"http://127.0.0.1:9/hook"_s), {u"time_entry.started"_s});
+        localbackend::WebhookAttemptLog log;
+        QStringList ids;
+        for (int i = 0; i < 5; ++i) {
+            ids.append(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            log.add({ids.last(), hook, UuidText::lower(m_workspace), u"time_entry.started"_s,
+                u"2026-03-09T12:04:0%1+00:00"_s.arg(i)});
+        }
+        const auto write = [&](bool stepAside) {
+            const qsizetype done = localbackend::inTransaction(
+                db(), [&] { return log.writeOldest(db(), 100, [stepAside] { return stepAside; }); });
+            log.dropOldest(done);
+            return done;
+        };
+        QCOMPARE(write(true), 1);
+        QVERIFY(log.settle(ids.at(2), u"sent"_s, 200, QVariant(), u"2026-03-09T12:04:09+00:00"_s));
+        QCOMPARE(write(false), 4);
+        QVERIFY(log.isEmpty());
+        QList<QVariantList> expected;
+        for (int i = 0; i < 5; ++i)
+            expected.append({ids.at(i), i == 2 ? u"sent"_s : u"pending"_s});
+        QCOMPARE(db().query(u"SELECT id, status FROM webhook_delivery_logs ORDER BY attempted_at"_s).rows,
+            expected);
+    }
+
+    void theAnsweringConnectionsLogReachesTheDataFile()
+    {
+        // The backend's own commits leave the write-ahead log's checkpoints to the delivery's thread:
+        // the log must still be copied into the data file, or it grows without end.
+        const QString file = db().filePath();
+        const qint64 before = QFileInfo(file).size();
+        constexpr qint64 bytes = 6 * 1024 * 1024; // past the checkpoint size of 1000 pages
+        db().execScript(u"CREATE TABLE filler (b BLOB)"_s);
+        localbackend::inTransaction(
+            db(), [&] { db().query(u"INSERT INTO filler VALUES (zeroblob(?))"_s, {bytes}); });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() >= before + bytes, 10000);
     }
 
     void stoppingTheBackendWritesTheAttemptsItHolds()

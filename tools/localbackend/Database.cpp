@@ -128,12 +128,48 @@ int Database::waitWhileBusy(void *database, int attempt)
     // Short naps instead of SQLite's growing sleeps: the other connection's writes take a
     // millisecond or two, and an answer should not wait several more.
     auto *db = static_cast<Database *>(database);
-    if (attempt == 0)
+    if (attempt == 0) {
         db->m_busySince.start();
+        db->m_waitingForLock.store(true, std::memory_order_relaxed);
+    }
     if (db->m_busySince.hasExpired(busyWaitMs))
         return 0;
     QThread::usleep(100);
     return 1;
+}
+
+void Database::lockWaitEnded()
+{
+    if (m_waitingForLock.load(std::memory_order_relaxed))
+        m_waitingForLock.store(false, std::memory_order_relaxed);
+}
+
+int Database::logGrew(void *database, sqlite3 *, const char *, int pages)
+{
+    auto *db = static_cast<Database *>(database);
+    if (pages >= checkpointPages && db->m_checkpointDue)
+        db->m_checkpointDue();
+    return SQLITE_OK;
+}
+
+void Database::leaveCheckpointsTo(std::function<void()> due)
+{
+    m_checkpointDue = std::move(due);
+    if (!m_db)
+        return;
+    // Either hook replaces the other.
+    if (m_checkpointDue)
+        sqlite3_wal_hook(m_db, logGrew, this);
+    else
+        sqlite3_wal_autocheckpoint(m_db, checkpointPages);
+}
+
+void Database::checkpoint()
+{
+    // PASSIVE copies what no reader still needs and takes no lock a writer waits on.
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        fail(m_db);
 }
 
 void Database::open(const QString &path)
@@ -187,6 +223,7 @@ void Database::close()
     m_filePath.clear();
     m_removeOnClose = false;
     m_inTransaction = false;
+    m_checkpointDue = nullptr;
 }
 
 void *Database::statement(const QString &sql)
@@ -213,13 +250,15 @@ SqlRows Database::query(const QString &sql, const QVariantList &params)
 {
     auto *stmt = static_cast<sqlite3_stmt *>(statement(sql));
     struct Reset {
+        Database *db;
         sqlite3_stmt *stmt;
         ~Reset()
         {
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
+            db->lockWaitEnded();
         }
-    } reset {stmt};
+    } reset {this, stmt};
 
     if (sqlite3_bind_parameter_count(stmt) != params.size())
         throw SqlException {SQLITE_RANGE, u"parameter count mismatch"_s};
@@ -248,7 +287,9 @@ SqlRows Database::query(const QString &sql, const QVariantList &params)
 void Database::execScript(const QString &sql)
 {
     char *message = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    lockWaitEnded();
+    if (rc != SQLITE_OK) {
         SqlException error {sqlite3_extended_errcode(m_db), QString::fromUtf8(message)};
         sqlite3_free(message);
         throw error;

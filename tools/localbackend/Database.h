@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <atomic>
+#include <functional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -64,15 +66,31 @@ public:
     static bool isInterrupt(const SqlException &error);
     /// How long a statement waits for another connection's write to end before failing busy.
     static constexpr int busyWaitMs = 5000;
+    /// True while a statement of this connection waits for another connection's write to end; read
+    /// from other threads, so that a long write can step aside.
+    bool waitingForLock() const { return m_waitingForLock.load(std::memory_order_relaxed); }
+
+    /// Leaves the checkpoints of the write-ahead log to another connection: `due` is called on this
+    /// connection's thread after each commit that finds the log past `checkpointPages`; an empty
+    /// function gives them back to SQLite. A checkpoint syncs the file: a commit need not wait on that.
+    void leaveCheckpointsTo(std::function<void()> due);
+    /// Copies the log's committed pages into the data file; never waits for another connection.
+    void checkpoint();
+    /// SQLite's own automatic checkpoint size.
+    static constexpr int checkpointPages = 1000;
 
 private:
     void *statement(const QString &sql);
+    void lockWaitEnded();
     static int waitWhileBusy(void *database, int attempt);
+    static int logGrew(void *database, sqlite3 *, const char *, int pages);
 
     sqlite3 *m_db = nullptr;
     QString m_filePath;
     bool m_removeOnClose = false;
     QElapsedTimer m_busySince;
+    std::atomic<bool> m_waitingForLock {false};
+    std::function<void()> m_checkpointDue;
     /// Prepared statements by SQL text: bulk writes repeat the same few statements.
     QHash<QString, void *> m_statements;
     QByteArray m_currentUser;

@@ -56,7 +56,7 @@ bool LocalBackend::listen(quint16 port)
         AuthStore::createTables(m_db);
         m_schema.clear();
         SchemaLoader::load(m_db, SchemaLoader::builtinSchemaFiles() + m_settings.extraSchemaFiles, m_schema);
-        m_webhooks.open(m_db.filePath());
+        m_webhooks.open(m_db);
         m_functions.started();
     } catch (const SqlException &error) {
         m_error = u"cannot open the data: "_s + error.message;

@@ -72,7 +72,8 @@ void WebhookAttemptLog::dropOldest(qsizetype count)
     m_oldest += count;
 }
 
-void WebhookAttemptLog::writeOldest(Database &db, qsizetype count) const
+qsizetype WebhookAttemptLog::writeOldest(
+    Database &db, qsizetype count, const std::function<bool()> &stop) const
 {
     count = std::min(count, m_attempts.size());
     QSet<QString> hookIds;
@@ -87,6 +88,8 @@ void WebhookAttemptLog::writeOldest(Database &db, qsizetype count) const
     const QSet<QString> workspaces = existingIds(db, u"workspaces"_s, workspaceIds);
     // One prepared row at a time: cheaper than handing SQLite the rows as JSON to take apart.
     for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0 && stop())
+            return i;
         const Attempt &a = m_attempts.at(i);
         if (!workspaces.contains(a.workspaceId))
             continue;
@@ -98,6 +101,7 @@ void WebhookAttemptLog::writeOldest(Database &db, qsizetype count) const
                 a.status, attemptSqlValue(a.code), attemptSqlValue(a.error), a.attemptedAt,
                 a.completedAt.isEmpty() ? QVariant() : QVariant(a.completedAt)});
     }
+    return count;
 }
 
 } // namespace localbackend

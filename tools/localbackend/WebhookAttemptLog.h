@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace localbackend {
 
 class Database;
@@ -37,8 +39,9 @@ public:
 
     /// Writes the oldest `count` attempts, within the caller's write transaction, on a connection
     /// that checks no foreign keys (the delivery's). An attempt whose hook went meanwhile is kept with
-    /// no hook; one whose workspace went is dropped with it.
-    void writeOldest(Database &db, qsizetype count) const;
+    /// no hook; one whose workspace went is dropped with it. Stops early, after at least one, once
+    /// `stop` says so; returns how many of the oldest it is done with.
+    qsizetype writeOldest(Database &db, qsizetype count, const std::function<bool()> &stop) const;
     /// Forgets the oldest `count` attempts once they are written.
     void dropOldest(qsizetype count);
     void clear();

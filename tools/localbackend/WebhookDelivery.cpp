@@ -73,14 +73,38 @@ template <typename Step> void WebhookDelivery::runOnDeliveryThread(Step &&step)
         std::rethrow_exception(failure);
 }
 
-void WebhookDelivery::open(const QString &filePath)
+void WebhookDelivery::open(Database &answering)
 {
-    runOnDeliveryThread([&filePath](WebhookDeliveryWorker &worker) { worker.open(filePath); });
+    const QString filePath = answering.filePath();
+    runOnDeliveryThread(
+        [&filePath, &answering](WebhookDeliveryWorker &worker) { worker.open(filePath, &answering); });
+    m_answering = &answering;
+    // A checkpoint syncs the data file: the answering thread's commit would wait on the disk, and the
+    // delivery's attempt rows make the log grow many times faster than the answers' own writes do.
+    m_answering->leaveCheckpointsTo([this] { checkpointSoon(); });
 }
 
 void WebhookDelivery::close()
 {
+    if (m_answering) {
+        m_answering->leaveCheckpointsTo({});
+        m_answering = nullptr;
+    }
     runOnDeliveryThread([](WebhookDeliveryWorker &worker) { worker.close(); });
+}
+
+void WebhookDelivery::checkpointSoon()
+{
+    // Every commit past the size asks again until it is done: one request waits at a time.
+    if (m_checkpointAsked.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this] {
+            m_checkpointAsked.store(false);
+            m_worker->checkpoint();
+        },
+        Qt::QueuedConnection);
 }
 
 void WebhookDelivery::writeAttempts()

@@ -5,6 +5,8 @@
 #include <QJsonValue>
 #include <QThread>
 
+#include <atomic>
+
 namespace localbackend {
 
 class Database;
@@ -27,9 +29,11 @@ public:
     WebhookDelivery(const WebhookDelivery &) = delete;
     WebhookDelivery &operator=(const WebhookDelivery &) = delete;
 
-    /// Opens the delivery's connection to the backend's data file; throws SqlException.
-    void open(const QString &filePath);
-    /// Writes the attempts it holds and closes its connection.
+    /// Opens the delivery's connection to the data file of the backend's connection `answering`,
+    /// and takes that connection's checkpoints over; throws SqlException. The delivery's writes step
+    /// aside whenever `answering` waits for them.
+    void open(Database &answering);
+    /// Writes the attempts it holds, gives the checkpoints back and closes its connection.
     void close();
 
     void deliver(const ChangeList &changes);
@@ -56,8 +60,12 @@ private:
     static QList<WebhookEvent> eventsOf(const ChangeList &changes);
     template <typename Step> void runOnDeliveryThread(Step &&step);
 
+    void checkpointSoon();
+
     QThread m_thread;
     WebhookDeliveryWorker *m_worker = nullptr;
+    Database *m_answering = nullptr;
+    std::atomic<bool> m_checkpointAsked {false};
 };
 
 /// refresh_webhook_delivery_logs(): settles attempts that got no answer in time. The delivery's

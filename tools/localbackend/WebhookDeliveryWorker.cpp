@@ -3,7 +3,6 @@
 #include "localbackend/ServerClock.h"
 #include "localbackend/WebhookDelivery.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QThread>
@@ -70,9 +69,10 @@ WebhookDeliveryWorker::WebhookDeliveryWorker()
     connect(m_gatherTimer, &QTimer::timeout, this, &WebhookDeliveryWorker::deliverGathered);
 }
 
-void WebhookDeliveryWorker::open(const QString &filePath)
+void WebhookDeliveryWorker::open(const QString &filePath, const Database *answering)
 {
     m_db.open(filePath);
+    m_answering = answering;
     // Its only writes are attempt rows, whose hook and workspace it checks itself as it writes
     // them (WebhookAttemptLog): checking each row's keys as well doubled the cost of a row.
     m_db.execScript(u"PRAGMA foreign_keys = OFF"_s);
@@ -85,6 +85,18 @@ void WebhookDeliveryWorker::close()
     m_writeTimer->stop();
     m_unwritten.clear();
     m_db.close();
+    m_answering = nullptr;
+}
+
+void WebhookDeliveryWorker::checkpoint()
+{
+    if (!m_db.isOpen())
+        return;
+    try {
+        m_db.checkpoint();
+    } catch (const SqlException &) {
+        // The next commit past the size asks again.
+    }
 }
 
 void WebhookDeliveryWorker::handle(const QList<WebhookEvent> &events)
@@ -137,6 +149,11 @@ void WebhookDeliveryWorker::deliverGathered()
         m_writeTimer->start();
 }
 
+bool WebhookDeliveryWorker::answerWaits() const
+{
+    return m_answering && m_answering->waitingForLock();
+}
+
 void WebhookDeliveryWorker::pauseForOtherWriters()
 {
     QThread::usleep(pauseUs);
@@ -153,9 +170,9 @@ void WebhookDeliveryWorker::writeAttempts()
     }
     try {
         while (!m_unwritten.isEmpty()) {
-            const qsizetype count = std::min(m_unwritten.size(), rowsPerStep);
-            inTransaction(m_db, [&] { m_unwritten.writeOldest(m_db, count); });
-            m_unwritten.dropOldest(count);
+            const qsizetype done = inTransaction(m_db,
+                [&] { return m_unwritten.writeOldest(m_db, rowsPerStep, [this] { return answerWaits(); }); });
+            m_unwritten.dropOldest(done);
             if (!m_unwritten.isEmpty())
                 pauseForOtherWriters();
         }
@@ -229,16 +246,21 @@ void WebhookDeliveryWorker::expire(const QStringList &logIds)
     if (written.isEmpty() || !m_db.isOpen())
         return;
     try {
-        // A silent endpoint's backlog can be thousands of attempts: a step at a time. The "+" keeps
-        // the planner on the id index; the status index would walk every pending attempt.
-        for (qsizetype first = 0; first < written.size(); first += rowsPerStep) {
+        // A silent endpoint's backlog can be thousands of attempts: a step at a time, each ending
+        // early, like the attempts' write, once an answer waits.
+        for (qsizetype first = 0; first < written.size();) {
             if (first > 0)
                 pauseForOtherWriters();
-            const QJsonArray ids = QJsonArray::fromStringList(written.mid(first, rowsPerStep));
-            m_db.query(
-                u"UPDATE webhook_delivery_logs SET status = 'failed', error_message = 'Timed out',"
-                u" completed_at = ? WHERE id IN (SELECT value FROM json_each(?)) AND +status = 'pending'"_s,
-                {now, QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))});
+            first = inTransaction(m_db, [&] {
+                qsizetype next = first;
+                do {
+                    m_db.query(
+                        u"UPDATE webhook_delivery_logs SET status = 'failed', error_message = 'Timed out',"
+                        u" completed_at = ? WHERE id = ? AND status = 'pending'"_s,
+                        {now, written.at(next)});
+                } while (++next < written.size() && next - first < rowsPerStep && !answerWaits());
+                return next;
+            });
         }
     } catch (const SqlException &) {
         // Locked past the wait: a refresh settles them.

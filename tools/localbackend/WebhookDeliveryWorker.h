@@ -35,8 +35,11 @@ public:
     WebhookDeliveryWorker();
 
     // All on the worker's thread.
-    void open(const QString &filePath);
+    /// `answering` is the backend's own connection, whose waits the delivery's writes step aside for.
+    void open(const QString &filePath, const Database *answering);
     void close();
+    /// Copies the write-ahead log into the data file for the backend's connection.
+    void checkpoint();
     /// Takes events in; they go out a moment later, together with those that follow meanwhile.
     void handle(const QList<WebhookEvent> &events);
     /// Sends the events taken in so far, then writes the attempts held back.
@@ -51,9 +54,12 @@ private:
     void finish(const QString &logId, const QString &status, const QVariant &code, const QVariant &error);
     void expire(const QStringList &logIds);
     void settleStaleInSteps();
+    /// True while the backend's connection waits for the lock the delivery's write holds.
+    bool answerWaits() const;
     static void pauseForOtherWriters();
 
     Database m_db;
+    const Database *m_answering = nullptr;
     WebhookSender *m_sender = nullptr;
     WebhookAttemptLog m_unwritten;
     QTimer *m_writeTimer = nullptr;
@@ -62,7 +68,8 @@ private:
     QElapsedTimer m_lastSettled;
     static constexpr int settleIntervalMs = 60000;
     // Each write holds the data's only write lock, which the backend's answers wait on: rows go in
-    // steps this small, with a pause between them that lets a waiting answer write first.
+    // steps this small, a step ends early when an answer waits, and a pause between steps lets a
+    // waiting answer write first.
     static constexpr qsizetype rowsPerStep = 100;
     static constexpr int pauseUs = 500;
 };
