@@ -3,7 +3,8 @@
 // sign-in window (its background moving) under 10 % of a core; the main window idle with the search field
 // focused, and with a timer running, within twice the bare window with a focused field (and, for the
 // timer, a label changed each second: the search field keeps the focus while a timer runs); with no window
-// shown, under 1 %. Exits with 1 when a state is over its budget.
+// shown, under 1 %. Exits with 1 when a state is over its budget. Also prints how many items the main
+// window's scene holds with a timer running: a figure the machine's load does not move.
 // VELTO_BENCH_SECONDS sets how long each state is measured (20 by default: the whole run takes about three
 // minutes; the shares hold steady from about 15 seconds on).
 #include "app/VeltoApp.h"
@@ -90,6 +91,23 @@ std::unique_ptr<QQmlApplicationEngine> bareWindow(int width, int height, const c
 
 Program *program = nullptr;
 
+struct SceneItems {
+    int all = 0;
+    int hidden = 0;
+};
+
+/// The items under @p item: the software renderer walks every one of them each frame, hidden ones too.
+void countItems(const QQuickItem *item, bool hiddenAbove, SceneItems &count)
+{
+    const bool hidden = hiddenAbove || !item->isVisible() || item->opacity() == 0;
+    ++count.all;
+    count.hidden += hidden ? 1 : 0;
+    for (const QQuickItem *child : item->childItems())
+        countItems(child, hidden, count);
+}
+
+SceneItems timerSceneItems;
+
 void BM_BareAnimatedWindow(benchmark::State &state)
 {
     // A square turning at the display's rate, the sign-in window's size.
@@ -162,6 +180,8 @@ void BM_TimerRunningMainWindow(benchmark::State &state)
     program->app->services()->timerEngine()->start(*task);
     focusSearch();
     measure(state);
+    if (auto *window = qobject_cast<QQuickWindow *>(program->mainWindow()))
+        countItems(window->contentItem(), false, timerSceneItems);
 }
 
 void BM_TimerRunningNoWindow(benchmark::State &state)
@@ -228,6 +248,8 @@ int main(int argc, char **argv)
     report("BM_SignedInIdle", "signed in, main window idle, search field focused",
         "BM_BareFocusedFieldWindow", 0, 2);
     report("BM_TimerRunningMainWindow", "a timer running, main window shown", "BM_BareClockWindow", 0, 2);
+    std::printf("Main window with a timer running: %d items in the scene, %d of them hidden\n",
+        timerSceneItems.all, timerSceneItems.hidden);
     report("BM_TimerRunningNoWindow", "a timer running, no window", nullptr, 1, 0);
     report("BM_SignedInNoWindow", "signed in, no window", nullptr, 1, 0);
     data.app.reset();

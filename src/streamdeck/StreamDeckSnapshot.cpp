@@ -12,10 +12,14 @@ namespace {
 // not write.
 void appendSnapshotString(QString &out, QStringView text)
 {
-    QString quoted;
-    JsonText::appendString(quoted, text);
-    quoted.replace(u'/', u"\\/"_s);
-    out += quoted;
+    const qsizetype from = out.size();
+    JsonText::appendString(out, text);
+    // Written in place: the file is made every second while a timer runs, and a slash is rare.
+    if (out.indexOf(u'/', from) < 0)
+        return;
+    QString quoted = out.sliced(from);
+    out.truncate(from);
+    out += quoted.replace(u'/', u"\\/"_s);
 }
 
 void appendSnapshotNumber(QString &out, double value)

@@ -93,13 +93,28 @@ const SnapshotBase &StreamDeckSnapshotService::currentBase()
     if (timer.isRunning() && timer.currentEntry() && timer.currentEntry()->task())
         runningTaskId = timer.currentEntry()->task()->id();
     const SignInReading scope = m_deps.signIn();
-    const QDateTime dayStart = TotalsCalendar(true, m_deps.zone).startOfDay(now);
+    const QDateTime dayStart = dayStartAt(now);
     const qint64 weekStart = weekStartDay();
     if (m_base && m_base->hasKey(runningTaskId, scope.userId, scope.workspaceId, dayStart, weekStart))
         return *m_base;
     m_base = buildSnapshotBase(*m_deps.context, SnapshotTimerReading::of(timer),
         {runningTaskId, scope.userId, scope.workspaceId, now, weekStart, m_deps.zone});
     return *m_base;
+}
+
+QDateTime StreamDeckSnapshotService::dayStartAt(const QDateTime &now)
+{
+    // The zone's conversions cost more than the rest of a tick: the day is worked out again only
+    // when the clock leaves it (or goes back before it).
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    if (m_day.start.isValid() && nowMs >= m_day.startMs && nowMs < m_day.nextStartMs)
+        return m_day.start;
+    const TotalsCalendar calendar(true, m_deps.zone);
+    m_day.start = calendar.startOfDay(now);
+    m_day.startMs = m_day.start.toMSecsSinceEpoch();
+    // A day lasts 23 to 25 hours: 36 hours after its start is always inside the next one.
+    m_day.nextStartMs = calendar.startOfDay(m_day.start.addSecs(36 * 3600)).toMSecsSinceEpoch();
+    return m_day.start;
 }
 
 Snapshot StreamDeckSnapshotService::makeSnapshot(const SnapshotBase &base) const

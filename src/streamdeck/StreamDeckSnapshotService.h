@@ -6,6 +6,7 @@
 #include "streamdeck/StreamDeckSnapshot.h"
 #include "voice/SignInReading.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QTimeZone>
 
@@ -53,6 +54,7 @@ private:
     void start();
     void updateTickTimer(bool running);
     const SnapshotBase &currentBase();
+    QDateTime dayStartAt(const QDateTime &now);
     Snapshot makeSnapshot(const SnapshotBase &base) const;
     void write(const Snapshot &snapshot);
     qint64 weekStartDay() const;
@@ -63,4 +65,10 @@ private:
     LiveTicker m_ticker;
     std::optional<Snapshot> m_lastWritten;
     std::optional<SnapshotBase> m_base;
+    // The day the clock was last in, from its start up to the next day's.
+    struct {
+        QDateTime start;
+        qint64 startMs = 0;
+        qint64 nextStartMs = 0;
+    } m_day;
 };

@@ -29,6 +29,7 @@ const QUuid deckWorkspace = QUuid::fromString(u"33333333-3333-4333-8333-33333333
 struct DeckRig {
     TimerFixture fixture;
     SignInReading signIn {deckUser, deckWorkspace};
+    QTimeZone zone = QTimeZone::utc();
     std::unique_ptr<StreamDeckSnapshotService> service;
 
     DeckRig() { fixture.makeEngine(); }
@@ -38,7 +39,7 @@ struct DeckRig {
         service = std::make_unique<StreamDeckSnapshotService>(
             StreamDeckSnapshotService::Dependencies {&fixture.context(), fixture.engine.get(),
                 &fixture.notifications, &fixture.settings, [this] { return signIn; },
-                directory.isEmpty() ? fixture.dir.filePath(u"data"_s) : directory, QTimeZone::utc()});
+                directory.isEmpty() ? fixture.dir.filePath(u"data"_s) : directory, zone});
     }
 
     TaskItem *task(const QString &name, Project *project = nullptr, std::optional<QString> color = {})
@@ -256,6 +257,47 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(rig.service->base()->dayStart.date(), QDate(2026, 3, 6), 2500);
         QTRY_COMPARE_WITH_TIMEOUT(rig.json()[u"totals"_s][u"today"_s].toDouble(), 0.0, 2500);
         QCOMPARE(rig.json()[u"totals"_s][u"week"_s].toDouble(), 304.0);
+    }
+
+    // Each tick knows its day without working it out again, until the clock leaves it: at the
+    // next midnight, also after a day of 23 or 25 hours, and when the clock is set back.
+    void theDayFollowsTheClockAcrossShortAndLongDays_data()
+    {
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDateTime>("before");
+        QTest::addColumn<qint64>("step");
+        QTest::addColumn<QDate>("after");
+        const QTimeZone berlin("Europe/Berlin");
+        QTest::newRow("end of the 23-hour day")
+            << u"Europe/Berlin"_s << QDateTime(QDate(2026, 3, 29), QTime(23, 59, 58), berlin) << qint64(4)
+            << QDate(2026, 3, 30);
+        QTest::newRow("end of the 25-hour day")
+            << u"Europe/Berlin"_s << QDateTime(QDate(2026, 10, 25), QTime(23, 59, 58), berlin) << qint64(4)
+            << QDate(2026, 10, 26);
+        QTest::newRow("within the 25-hour day")
+            << u"Europe/Berlin"_s << QDateTime(QDate(2026, 10, 25), QTime(1, 0), berlin) << qint64(22 * 3600)
+            << QDate(2026, 10, 25);
+        QTest::newRow("clock set back a day")
+            << u"UTC"_s << QDateTime(QDate(2026, 3, 5), QTime(12, 0), QTimeZone::utc()) << qint64(-24 * 3600)
+            << QDate(2026, 3, 4);
+    }
+
+    void theDayFollowsTheClockAcrossShortAndLongDays()
+    {
+        QFETCH(QString, zone);
+        QFETCH(QDateTime, before);
+        QFETCH(qint64, step);
+        QFETCH(QDate, after);
+        DeckRig rig;
+        rig.zone = QTimeZone(zone.toUtf8());
+        QVERIFY(rig.zone.isValid());
+        rig.fixture.clock.setNow(before);
+        rig.start();
+        QCOMPARE(rig.service->base()->dayStart, before.date().startOfDay(rig.zone));
+
+        rig.fixture.clock.setNow(before.addSecs(step));
+        rig.service->refresh();
+        QCOMPARE(rig.service->base()->dayStart, after.startOfDay(rig.zone));
     }
 
     void weekStartIsPartOfTheKey()

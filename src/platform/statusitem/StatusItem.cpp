@@ -49,7 +49,8 @@ void StatusItem::setPopover(QWindow *popover)
 
 void StatusItem::setToolTip(const QString &toolTip)
 {
-    if (m_tray)
+    // Each change is a message to the tray host: sent only when the text changed.
+    if (m_tray && m_tray->toolTip() != toolTip)
         m_tray->setToolTip(toolTip);
 }
 

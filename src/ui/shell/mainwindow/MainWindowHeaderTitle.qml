@@ -49,38 +49,46 @@ RowLayout {
         color: root.colors.secondary
     }
 
-    RowLayout {
-        objectName: "workspacePath"
-        visible: root.onWorkspace
-        spacing: 6
-        TitleText { text: qsTr("Workspace") }
-        Caret {}
-        TitleText {
-            objectName: "workspaceSectionTitle"
-            text: root.navigation.workspaceSectionTitle
-            color: root.colors.secondary
+    // The two paths are made only while they show: hidden, their items would still be walked
+    // every frame.
+    Loader {
+        active: root.onWorkspace
+        visible: active
+        sourceComponent: RowLayout {
+            objectName: "workspacePath"
+            spacing: 6
+            TitleText { text: qsTr("Workspace") }
+            Caret {}
+            TitleText {
+                objectName: "workspaceSectionTitle"
+                text: root.navigation.workspaceSectionTitle
+                color: root.colors.secondary
+            }
         }
     }
 
-    RowLayout {
-        objectName: "clientsBreadcrumb"
-        visible: !root.onWorkspace && root.navigation.showsClientsBreadcrumb
-        spacing: 6
-        CrumbButton {
-            objectName: "breadcrumbClients"
-            text: qsTr("Clients")
-        }
-        Caret { visible: root.navigation.clientsBreadcrumbClient.length > 0 }
-        CrumbButton {
-            objectName: "breadcrumbClient"
-            visible: root.navigation.clientsBreadcrumbClient.length > 0
-            text: root.navigation.clientsBreadcrumbClient
-        }
-        Caret {}
-        TitleText {
-            objectName: "breadcrumbProject"
-            text: root.navigation.clientsBreadcrumbProject
-            color: root.colors.secondary
+    Loader {
+        active: !root.onWorkspace && root.navigation.showsClientsBreadcrumb
+        visible: active
+        sourceComponent: RowLayout {
+            objectName: "clientsBreadcrumb"
+            spacing: 6
+            CrumbButton {
+                objectName: "breadcrumbClients"
+                text: qsTr("Clients")
+            }
+            Caret { visible: root.navigation.clientsBreadcrumbClient.length > 0 }
+            CrumbButton {
+                objectName: "breadcrumbClient"
+                visible: root.navigation.clientsBreadcrumbClient.length > 0
+                text: root.navigation.clientsBreadcrumbClient
+            }
+            Caret {}
+            TitleText {
+                objectName: "breadcrumbProject"
+                text: root.navigation.clientsBreadcrumbProject
+                color: root.colors.secondary
+            }
         }
     }
 

@@ -29,6 +29,10 @@ MenuBarExtra::MenuBarExtra(TimerEngine *engine, Settings *settings, StatusItem *
     if (!statusItem)
         return;
     connect(statusItem, &StatusItem::popoverActiveChanged, m_popoverState, &PopoverStateBridge::setOpen);
+    // Without a tray the icon and its tooltip show nowhere: neither is drawn, nor the tooltip's
+    // text made each second while a timer runs.
+    if (!statusItem->isTrayAvailable())
+        return;
     connect(m_label, &MenuBarLabelModel::chipChanged, this, &MenuBarExtra::drawStatusIcon);
     connect(m_label, &MenuBarLabelModel::labelChanged, this,
         [this] { m_statusItem->setToolTip(m_label->toolTip()); });

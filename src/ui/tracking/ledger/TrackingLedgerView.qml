@@ -77,38 +77,46 @@ FocusScope {
                 font.weight: Font.DemiBold
                 color: AppColorScheme.primary
             }
-            LedgerEditModeHeader {
-                objectName: "editModeHeader"
-                visible: root.ledger.dayEditor.editing
+            Loader {
+                active: root.ledger.dayEditor.editing
+                visible: active
+                sourceComponent: LedgerEditModeHeader {
+                    objectName: "editModeHeader"
+                }
             }
             Item { Layout.fillWidth: true }
         }
 
-        Rectangle {
-            objectName: "deletionError"
-            visible: root.ledger.deletionErrorMessage.length > 0
+        // The parts below that show only now and then are made when they show: hidden, each
+        // would still cost every frame a walk through its items.
+        Loader {
+            active: root.ledger.deletionErrorMessage.length > 0
+            visible: active
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
             Layout.bottomMargin: 8
-            implicitHeight: errorRow.implicitHeight + 16
-            radius: 8
-            color: Qt.rgba(1, 0.231, 0.188, 0.12)
-            RowLayout {
-                id: errorRow
-                anchors.fill: parent
-                anchors.margins: 8
-                PlainText {
-                    Layout.fillWidth: true
-                    text: root.ledger.deletionErrorMessage
-                    wrapMode: Text.Wrap
-                    font.pixelSize: 12
-                    color: AppColorScheme.primary
-                }
-                RoundIconButton {
-                    glyph: "x"
-                    toolTipText: "Dismiss"
-                    onClicked: root.ledger.dismissDeletionError()
+            sourceComponent: Rectangle {
+                objectName: "deletionError"
+                implicitHeight: errorRow.implicitHeight + 16
+                radius: 8
+                color: Qt.rgba(1, 0.231, 0.188, 0.12)
+                RowLayout {
+                    id: errorRow
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: root.ledger.deletionErrorMessage
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: AppColorScheme.primary
+                    }
+                    RoundIconButton {
+                        glyph: "x"
+                        toolTipText: "Dismiss"
+                        onClicked: root.ledger.dismissDeletionError()
+                    }
                 }
             }
         }
@@ -135,13 +143,16 @@ FocusScope {
                     days: root.ledger.days
                 }
 
-                LedgerDayPicker {
-                    objectName: "dayPicker"
-                    visible: root.ledger.dayEditor.editing && root.ledger.dayEditor.showsDayPicker
+                Loader {
+                    active: root.ledger.dayEditor.editing && root.ledger.dayEditor.showsDayPicker
+                    visible: active
                     Layout.leftMargin: 12
                     Layout.rightMargin: 12
                     Layout.bottomMargin: 10
-                    dayEditor: root.ledger.dayEditor
+                    sourceComponent: LedgerDayPicker {
+                        objectName: "dayPicker"
+                        dayEditor: root.ledger.dayEditor
+                    }
                 }
 
                 Loader {
@@ -218,92 +229,101 @@ FocusScope {
                     }
                 }
 
-                ColumnLayout {
-                    objectName: "noRunsOnDay"
-                    visible: !root.ledger.hasDayItems && !root.ledger.dayEditor.editing
+                Loader {
+                    active: !root.ledger.hasDayItems && !root.ledger.dayEditor.editing
+                    visible: active
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    sourceComponent: ColumnLayout {
+                        objectName: "noRunsOnDay"
+                        spacing: 10
+                        Item { Layout.fillHeight: true }
+                        VeltoPhIcon {
+                            Layout.alignment: Qt.AlignHCenter
+                            icon: "calendar"
+                            weight: VeltoIconWeight.Regular
+                            size: 34
+                            foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
+                        }
+                        PlainText {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "No task runs on this day."
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                            color: AppColorScheme.secondary
+                        }
+                        Item { Layout.fillHeight: true }
+                    }
+                }
+            }
+
+            Loader {
+                active: !root.ledger.showsContent && root.ledger.showsLoadingPlaceholder
+                visible: active
+                anchors.fill: parent
+                anchors.margins: 12
+                sourceComponent: Column {
+                    objectName: "loadingPlaceholder"
                     spacing: 10
+                    Repeater {
+                        model: 8
+                        delegate: Row {
+                            spacing: 10
+                            Rectangle {
+                                width: 24; height: 24; radius: 12
+                                color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.08)
+                            }
+                            Rectangle {
+                                width: Math.max(0, root.width - 70); height: 24; radius: 6
+                                color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.08)
+                            }
+                        }
+                    }
+                }
+            }
+
+            Loader {
+                active: !root.ledger.showsContent && !root.ledger.showsLoadingPlaceholder
+                visible: active
+                anchors.fill: parent
+                anchors.margins: 20
+                sourceComponent: ColumnLayout {
+                    objectName: "emptyState"
+                    spacing: 12
                     Item { Layout.fillHeight: true }
                     VeltoPhIcon {
                         Layout.alignment: Qt.AlignHCenter
-                        icon: "calendar"
+                        icon: "clock"
                         weight: VeltoIconWeight.Regular
-                        size: 34
+                        size: 40
                         foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
                     }
                     PlainText {
                         Layout.alignment: Qt.AlignHCenter
-                        text: "No task runs on this day."
-                        font.pixelSize: 13
+                        text: "No time entries yet."
+                        font.pixelSize: 17
                         font.weight: Font.Medium
                         color: AppColorScheme.secondary
                     }
+                    PlainText {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: root.ledger.emptyStateHint
+                        font.pixelSize: 12
+                        color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
+                    }
+                    PlainText {
+                        objectName: "emptyStateEditHint"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: "Use Edit day to add entries for any day."
+                        font.pixelSize: 12
+                        color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
+                    }
                     Item { Layout.fillHeight: true }
                 }
-            }
-
-            Column {
-                objectName: "loadingPlaceholder"
-                visible: !root.ledger.showsContent && root.ledger.showsLoadingPlaceholder
-                anchors.fill: parent
-                anchors.margins: 12
-                spacing: 10
-                Repeater {
-                    model: 8
-                    delegate: Row {
-                        spacing: 10
-                        Rectangle {
-                            width: 24; height: 24; radius: 12
-                            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.08)
-                        }
-                        Rectangle {
-                            width: Math.max(0, root.width - 70); height: 24; radius: 6
-                            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.08)
-                        }
-                    }
-                }
-            }
-
-            ColumnLayout {
-                objectName: "emptyState"
-                visible: !root.ledger.showsContent && !root.ledger.showsLoadingPlaceholder
-                anchors.fill: parent
-                anchors.margins: 20
-                spacing: 12
-                Item { Layout.fillHeight: true }
-                VeltoPhIcon {
-                    Layout.alignment: Qt.AlignHCenter
-                    icon: "clock"
-                    weight: VeltoIconWeight.Regular
-                    size: 40
-                    foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
-                }
-                PlainText {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "No time entries yet."
-                    font.pixelSize: 17
-                    font.weight: Font.Medium
-                    color: AppColorScheme.secondary
-                }
-                PlainText {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: root.ledger.emptyStateHint
-                    font.pixelSize: 12
-                    color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
-                }
-                PlainText {
-                    objectName: "emptyStateEditHint"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: "Use Edit day to add entries for any day."
-                    font.pixelSize: 12
-                    color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
-                }
-                Item { Layout.fillHeight: true }
             }
         }
 

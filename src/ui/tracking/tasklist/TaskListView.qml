@@ -213,41 +213,48 @@ FocusScope {
             }
         }
 
-        LoadingSkeletonList {
-            objectName: "taskListSkeleton"
-            visible: root.model.content === TaskListModel.Skeleton
-            rowCount: 8
-            showsLeadingCircle: true
+        // Made only while the tasks load: hidden, its bars still cost every frame a walk.
+        Loader {
+            active: root.model.content === TaskListModel.Skeleton
+            visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
+            sourceComponent: LoadingSkeletonList {
+                objectName: "taskListSkeleton"
+                rowCount: 8
+                showsLeadingCircle: true
+            }
         }
 
-        ColumnLayout {
-            objectName: "taskListEmptyState"
-            visible: root.model.content === TaskListModel.Empty
-            spacing: 12
+        Loader {
+            active: root.model.content === TaskListModel.Empty
+            visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.margins: 16
-            Item { Layout.fillHeight: true }
-            VeltoPhIcon {
-                objectName: "emptyIcon"
-                icon: root.model.searching ? "magnifying-glass" : "clock"
-                weight: VeltoIconWeight.Regular
-                size: 32
-                foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.26)
-                Layout.alignment: Qt.AlignHCenter
+            sourceComponent: ColumnLayout {
+                objectName: "taskListEmptyState"
+                spacing: 12
+                Item { Layout.fillHeight: true }
+                VeltoPhIcon {
+                    objectName: "emptyIcon"
+                    icon: root.model.searching ? "magnifying-glass" : "clock"
+                    weight: VeltoIconWeight.Regular
+                    size: 32
+                    foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.26)
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                PlainText {
+                    objectName: "emptyText"
+                    text: root.model.searching ? qsTr("No tasks match your search.") : qsTr("No active tasks yet.")
+                    font.pixelSize: 13
+                    color: AppColorScheme.secondary
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                Item { Layout.fillHeight: true }
             }
-            PlainText {
-                objectName: "emptyText"
-                text: root.model.searching ? qsTr("No tasks match your search.") : qsTr("No active tasks yet.")
-                font.pixelSize: 13
-                color: AppColorScheme.secondary
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                Layout.fillWidth: true
-            }
-            Item { Layout.fillHeight: true }
         }
     }
 

@@ -96,6 +96,12 @@ class TestTaskListView : public QObject {
         // From the window's content item, so the popups' overlay is searched too.
         QQuickItem *item(const QString &name) { return KitViewFixture::find(view->contentItem(), name); }
         QString text(const QString &name) { return item(name)->property("text").toString(); }
+        /// The placeholders are made only while they show: a missing one is not shown.
+        bool shows(const QString &name)
+        {
+            QQuickItem *found = item(name);
+            return found && found->isVisible();
+        }
         /// Right-clicks the row's name and answers its open menu.
         QObject *openRowMenu(int row)
         {
@@ -144,7 +150,7 @@ private Q_SLOTS:
             QCOMPARE(primary, (QList<qreal> {150, 190, 120, 168, 134, 176, 150, 190}));
             QCOMPARE(secondary, (QList<qreal> {82.5, 104.5, 66, 92.4, 73.7, 96.8, 82.5, 104.5}));
             s.save(u"skeleton"_s, dark);
-            QTRY_VERIFY_WITH_TIMEOUT(s.item(u"taskListEmptyState"_s)->isVisible(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(s.shows(u"taskListEmptyState"_s), 3000);
             QCOMPARE(s.text(u"emptyText"_s), u"No active tasks yet."_s);
             QCOMPARE(s.item(u"emptyIcon"_s)->property("icon").toString(), u"clock"_s);
             s.save(u"empty"_s, dark);
@@ -174,7 +180,7 @@ private Q_SLOTS:
 
             s.f.model->setSearchText(u"zzz"_s);
             s.f.model->setLocalSearchText(QString());
-            QTRY_VERIFY(s.item(u"taskListEmptyState"_s)->isVisible());
+            QTRY_VERIFY(s.shows(u"taskListEmptyState"_s));
             QCOMPARE(s.text(u"emptyText"_s), u"No tasks match your search."_s);
             QCOMPARE(s.item(u"emptyIcon"_s)->property("icon").toString(), u"magnifying-glass"_s);
             s.save(u"no-match"_s, dark);
