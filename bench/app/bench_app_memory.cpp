@@ -5,6 +5,7 @@
 // window), what closing the main window gives back, and the cost of each entry the store loads.
 // The local backend runs in this first process, so its memory is not counted in the program's.
 // Budgets: an own share under 40 MB, under 0.5 KB per loaded entry.
+#include "app/AppScenes.h"
 #include "app/VeltoApp.h"
 #include "localbackend/Database.h"
 #include "models/Client.h"
@@ -67,9 +68,12 @@ qint64 heapInUseKb()
     return qint64((info.uordblks + info.hblkhd) / 1024);
 }
 
-void report(qint64 entries = 0)
+void report(QJSEngine &engine, qint64 entries = 0)
 {
     runFor(settleMs);
+    // The script heap's garbage goes first too: whether its collector ran in the settling time
+    // depends on the load of the machine, which moved the figure by up to a megabyte.
+    engine.collectGarbage();
     const qint64 rss = residentKb();
     std::printf("rss_kb=%lld heap_kb=%lld entries=%lld\n", static_cast<long long>(rss),
         static_cast<long long>(heapInUseKb()), static_cast<long long>(entries));
@@ -120,7 +124,7 @@ int runState(const QString &state)
         engine.loadData(
             "import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 1000; height: 640; "
             "visible: true; Label { anchors.centerIn: parent; text: \"Velto\" } }");
-        report();
+        report(engine);
         return 0;
     }
     // Run on its own (under heaptrack, say), a state brings its own backend.
@@ -136,7 +140,7 @@ int runState(const QString &state)
         program.mainWindow()->close();
     }
     const qint64 entries = program.app->modelContainer()->mainContext().fetchCount<TimeEntry>();
-    report(entries);
+    report(*program.app->scenes()->engine(), entries);
     return 0;
 }
 

@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     }
     std::printf(
         "ledger reload of %zu displayed entries, %zu days: median %.2f ms, worst %.2f ms (budget 50 ms)\n",
-        ledger.snapshot().displayedEntries.size(), ledger.snapshot().daySummaries.size(), median(reloads),
+        ledger.displayedEntries().size(), ledger.snapshot().daySummaries.size(), median(reloads),
         *std::max_element(reloads.begin(), reloads.end()));
     return median(reloads) < 50 ? 0 : 1;
 }

@@ -1,44 +1,30 @@
 import QtQuick
 import Velto.App
-import Velto.MenuBar
-import Velto.Summary
 
-// The status item's popover: its content once the services exist, sized by the content.
+// The status item's popover. Its content is made on the first opening, from its own file; the size
+// is known before: signed in it is the stored size, which places the first opening, and signed out
+// the sign-in view's, which the status item reads once the content made on showing gave it.
 Window {
     id: scene
 
     required property VeltoApp app
+    property bool opened: false
+    readonly property QtObject extra: scene.app.ready ? scene.app.menuBarExtra : null
+    readonly property bool signedIn: scene.app.ready && scene.app.authController.isSignedIn
 
     objectName: "menuBarExtra"
-    width: content.item ? content.item.implicitWidth : 320
-    height: content.item ? content.item.implicitHeight : 460
+    width: scene.extra && scene.signedIn ? scene.extra.popoverSize.width
+                                         : (content.item ? content.item.implicitWidth : 320)
+    height: scene.extra && scene.signedIn ? scene.extra.popoverSize.height
+                                          : (content.item ? content.item.implicitHeight : 460)
     color: "transparent"
+    onVisibleChanged: if (visible) opened = true
 
     Loader {
         id: content
         anchors.fill: parent
-        active: scene.app.ready && scene.app.menuBarExtra !== null
-        sourceComponent: PopoverView {
-            extra: scene.app.menuBarExtra
-            signedIn: scene.app.authController.isSignedIn
-            idlePromptModel: scene.app.idlePromptModel
-            syncService: scene.app.taxonomySyncService
-            // Made from its own file: a session that opens signed in never compiles the sign-in view.
-            signInView: Component {
-                ScreenLoader { app: scene.app; screen: "overlays/PopoverSignIn.qml" }
-            }
-            summaryView: Component {
-                SummaryView {
-                    model: scene.app.summaryModel
-                    // Each opening refreshes the server totals; closing drops a refresh still waiting.
-                    readonly property bool shown: scene.app.menuBarExtra.popoverState.isOpen
-                    onShownChanged: shown ? model.appeared() : model.disappeared()
-                    Component.onCompleted: if (shown) model.appeared()
-                    Component.onDestruction: if (model) model.disappeared()
-                }
-            }
-            onOpenDashboard: scene.app.showMainWindow()
-            onCloseRequested: scene.app.setMenuPresented(false)
-        }
+        focus: true
+        active: scene.opened && scene.extra !== null
+        onActiveChanged: if (active) setSource("overlays/PopoverContent.qml", { "app": scene.app })
     }
 }

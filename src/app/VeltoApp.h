@@ -123,7 +123,7 @@ public:
     /// main window forward. Held until the handler listens.
     void requestTimer(const TimerDeepLinkRouter::Request &request);
     /// Opens or closes the status item's popover.
-    void setMenuPresented(bool presented);
+    Q_INVOKABLE void setMenuPresented(bool presented);
     /// The status item shows while the launch-time restore runs and while someone is signed in.
     static bool statusItemVisible(bool initialSessionRestoreCompleted, bool signedIn);
 

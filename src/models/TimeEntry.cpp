@@ -29,8 +29,8 @@ template <> struct ColumnTraits<TimeEntryServerBase> {
     static constexpr const char *sqlType = "TEXT";
     static SqlValue encode(const TimeEntryServerBase &base)
     {
-        if (!base.text.isEmpty())
-            return base.text;
+        if (!base.text().isEmpty())
+            return base.text();
         if (base.agreedAt.isValid())
             return TimeEntryServerForm::datedText(base.agreedAt);
         return QString();
@@ -40,13 +40,36 @@ template <> struct ColumnTraits<TimeEntryServerBase> {
         auto *text = std::get_if<QString>(&value);
         if (!text)
             return std::nullopt;
-        TimeEntryServerBase base {std::move(*text), {}};
-        base.agreedAt = TimeEntryServerForm::datePrefixOf(base.text).value_or(QDateTime());
-        if (TimeEntryServerForm::isOnlyDated(base.text))
-            base.text.clear();
-        return base;
+        const QDateTime agreedAt = TimeEntryServerForm::datePrefixOf(*text).value_or(QDateTime());
+        if (TimeEntryServerForm::isOnlyDated(*text))
+            return TimeEntryServerBase({}, agreedAt);
+        return TimeEntryServerBase(*text, agreedAt);
     }
 };
+
+TimeEntryServerBase::TimeEntryServerBase(const QString &text, const QDateTime &agreedAt)
+    : agreedAt(agreedAt)
+    , m_text(text.isEmpty() ? nullptr : std::make_unique<const QString>(text))
+{
+}
+
+TimeEntryServerBase::TimeEntryServerBase(const TimeEntryServerBase &other)
+    : TimeEntryServerBase(other.text(), other.agreedAt)
+{
+}
+
+TimeEntryServerBase &TimeEntryServerBase::operator=(const TimeEntryServerBase &other)
+{
+    if (this != &other)
+        *this = TimeEntryServerBase(other);
+    return *this;
+}
+
+const QString &TimeEntryServerBase::text() const
+{
+    static const QString none;
+    return m_text ? *m_text : none;
+}
 
 const Entity &TimeEntry::entity()
 {
@@ -138,14 +161,14 @@ void TimeEntry::setNeedsSync(bool needsSync)
     if (needsSync)
         captureServerBase();
     assign(m_needsSync, needsSync);
-    if (!needsSync && m_serverBase.agreedAt.isValid() && !m_serverBase.text.isEmpty())
+    if (!needsSync && m_serverBase.agreedAt.isValid() && !m_serverBase.text().isEmpty())
         assign(m_serverBase, TimeEntryServerBase {{}, m_serverBase.agreedAt});
 }
 
 QString TimeEntry::serverBase() const
 {
-    if (!m_serverBase.text.isEmpty())
-        return m_serverBase.text;
+    if (!m_serverBase.text().isEmpty())
+        return m_serverBase.text();
     if (!m_needsSync && m_serverBase.agreedAt.isValid())
         return TimeEntryServerForm::datedText(m_serverBase.agreedAt);
     return {};
@@ -160,13 +183,13 @@ void TimeEntry::setServerBase(const QString &base)
     if (next.agreedAt.isValid()
         && (TimeEntryServerForm::isOnlyDated(base)
             || (!m_needsSync && base == TimeEntryServerForm::baseText(*this, next.agreedAt))))
-        next.text.clear();
+        next.clearText();
     assign(m_serverBase, next);
 }
 
 void TimeEntry::captureServerBase()
 {
-    if (m_baseSetAfterwards || m_needsSync || !m_serverBase.text.isEmpty()
+    if (m_baseSetAfterwards || m_needsSync || !m_serverBase.text().isEmpty()
         || !m_serverBase.agreedAt.isValid())
         return;
     assign(m_serverBase,
@@ -186,9 +209,9 @@ void TimeEntry::didDecode()
         m_sparse.reset();
     // Stores written before bases were let go hold the values of agreed entries too. Values apart
     // from the entry's own stay: a rescued entry held back from upload still has changes to merge.
-    if (!m_needsSync && m_serverBase.agreedAt.isValid() && !m_serverBase.text.isEmpty()
-        && m_serverBase.text == TimeEntryServerForm::baseText(*this, m_serverBase.agreedAt))
-        m_serverBase.text.clear();
+    if (!m_needsSync && m_serverBase.agreedAt.isValid() && !m_serverBase.text().isEmpty()
+        && m_serverBase.text() == TimeEntryServerForm::baseText(*this, m_serverBase.agreedAt))
+        m_serverBase.clearText();
 }
 
 double TimeEntry::effectiveDuration(const QDateTime &now) const

@@ -17,11 +17,29 @@ class Settings;
 class TaskItem;
 
 /// How an entry keeps its base: the values' text only while it has local changes, and the date of
-/// the agreement always.
-struct TimeEntryServerBase {
-    QString text;
+/// the agreement always. The text sits behind a pointer set only while there is one, as most of the
+/// entries held at once have none.
+class TimeEntryServerBase {
+public:
+    TimeEntryServerBase() = default;
+    TimeEntryServerBase(const QString &text, const QDateTime &agreedAt);
+    TimeEntryServerBase(const TimeEntryServerBase &other);
+    TimeEntryServerBase &operator=(const TimeEntryServerBase &other);
+    TimeEntryServerBase(TimeEntryServerBase &&) noexcept = default;
+    TimeEntryServerBase &operator=(TimeEntryServerBase &&) noexcept = default;
+    ~TimeEntryServerBase() = default;
+
+    const QString &text() const;
+    void clearText() { m_text.reset(); }
+    bool operator==(const TimeEntryServerBase &other) const
+    {
+        return agreedAt == other.agreedAt && text() == other.text();
+    }
+
     QDateTime agreedAt;
-    bool operator==(const TimeEntryServerBase &) const = default;
+
+private:
+    std::unique_ptr<const QString> m_text;
 };
 
 /// The fields most entries leave empty: the entry's own rate, the category snapshot and the traces of
@@ -193,7 +211,7 @@ public:
     QString serverBase() const;
     void setServerBase(const QString &base);
     /// Whether the agreed values are written down, not only their date: they differ from the entry's.
-    bool holdsServerValues() const { return !m_serverBase.text.isEmpty(); }
+    bool holdsServerValues() const { return !m_serverBase.text().isEmpty(); }
     /// Runs `write`, whose setters leave the base as it is: for a merge, which sets the base itself
     /// afterwards, so an agreed entry's values are not written down only to be let go again.
     template <typename F> void writeBeforeSettingBase(F &&write)

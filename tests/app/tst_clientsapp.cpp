@@ -87,14 +87,17 @@ public:
     }
 };
 
-/// The sheets', editors' and the palette's files, none of which the signed-in window needs until they open.
+/// The sheets', editors', the palette's and the tray popover's files, none of which the signed-in
+/// program needs until they open.
 const QStringList overlayFiles {u"BulkTimeEntryEditorView.qml"_s, u"CalendarTrackingSheet.qml"_s,
     u"NewTimeEntrySheet.qml"_s, u"EditTaskSheet.qml"_s, u"OnboardingView.qml"_s,
     u"/Velto/App/overlays/NewTask"_s, u"/Velto/App/overlays/ExternalWork"_s,
     u"/Velto/App/overlays/ReportSheet"_s, u"/Velto/App/overlays/SendInvoice"_s,
     u"/Velto/App/overlays/CommandPalette"_s, u"NewTaskSheetHost.qml"_s,
     u"ExternalWorkAssociationSheetHost.qml"_s, u"ReportGenerationSheetHost.qml"_s,
-    u"SendInvoiceSheetHost.qml"_s, u"CommandPaletteView.qml"_s, u"WhatsNewSheet.qml"_s};
+    u"SendInvoiceSheetHost.qml"_s, u"CommandPaletteView.qml"_s, u"WhatsNewSheet.qml"_s,
+    u"/Velto/MenuBar/PopoverView.qml"_s, u"/Velto/Summary/SummaryView.qml"_s,
+    u"/Velto/Clients/ProjectManagementView.qml"_s};
 
 } // namespace
 
@@ -244,8 +247,8 @@ void TestClientsApp::seededInvoices(
     QVERIFY(screen.invoicePreselectedClientId().isEmpty());
 }
 
-/// Each sheet and the palette opens on its first request with the keys on it (Escape, Return or
-/// typing reach it), and its files are read only then.
+/// Each sheet, the palette and the tray popover opens on its first request with the keys on it
+/// (Escape, Return or typing reach it), and its files are read only then.
 void TestClientsApp::overlaysOpenOnFirstUse(VeltoApp &app, QQuickWindow *main, const QmlFilesRead &read)
 {
     struct Overlay {
@@ -263,6 +266,7 @@ void TestClientsApp::overlaysOpenOnFirstUse(VeltoApp &app, QQuickWindow *main, c
         = app.services()->timerEngine()->modelContext().fetch<Invoice>().front()->id().toString(
             QUuid::WithoutBraces);
     const auto escape = [main] { QTest::keyClick(main, Qt::Key_Escape); };
+    QQuickWindow *popover = app.scenes()->window(AppScenes::menuBarExtraIdentifier);
     const std::vector<Overlay> overlays {
         {u"CommandPaletteView.qml"_s,
             [&] { app.notificationCenter()->post(AppNotificationName::commandPalette); },
@@ -292,6 +296,13 @@ void TestClientsApp::overlaysOpenOnFirstUse(VeltoApp &app, QQuickWindow *main, c
             [&] { return findItem(main->contentItem(), u"reportGenerationSheet"_s) != nullptr; }, escape},
         {u"SendInvoiceSheetHost.qml"_s, [&] { send->present(invoiceId); },
             [&] { return findItem(main->contentItem(), u"sendInvoiceSheet"_s) != nullptr; }, escape},
+        // The tray popover, a window of its own: its first opening takes the typing too.
+        {u"PopoverView.qml"_s, [&] { app.setMenuPresented(true); },
+            [&] {
+                const QQuickItem *search = findItem(popover->contentItem(), u"searchInput"_s);
+                return popover->isVisible() && search && search->hasActiveFocus();
+            },
+            [&] { QTest::keyClick(popover, Qt::Key_Escape); }},
     };
     for (const Overlay &overlay : overlays) {
         QVERIFY2(read.from({overlay.file}).isEmpty(), qPrintable(overlay.file));
@@ -302,6 +313,8 @@ void TestClientsApp::overlaysOpenOnFirstUse(VeltoApp &app, QQuickWindow *main, c
         QTRY_VERIFY2(!overlay.isOpen(), qPrintable(overlay.file));
     }
     QVERIFY(!window->showCommandPalette() && !window->showWhatsNew());
+    main->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(main));
 }
 
 QTEST_MAIN(TestClientsApp)

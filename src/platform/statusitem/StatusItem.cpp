@@ -81,7 +81,11 @@ void StatusItem::setPresented(bool presented)
     if (m_popover) {
         if (presented) {
             placePopover();
+            const QSize placedSize = m_popover->size();
             m_popover->show();
+            // Content made on the first showing may have sized the window: placed again by that size.
+            if (m_popover->size() != placedSize)
+                placePopover();
             m_popover->requestActivate();
         } else {
             m_popover->hide();

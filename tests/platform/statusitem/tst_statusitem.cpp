@@ -60,6 +60,23 @@ private Q_SLOTS:
         QCOMPARE(presented.count(), 2);
     }
 
+    // A popover whose content is made as it first shows is placed by the size that content gives it.
+    void popoverSizedOnShowingIsPlacedBySize()
+    {
+        StatusItem item;
+        QWindow popover;
+        popover.resize(320, 460);
+        QObject::connect(&popover, &QWindow::visibleChanged, &popover, [&popover](bool visible) {
+            if (visible)
+                popover.resize(360, 300);
+        });
+        item.setPopover(&popover);
+        item.setPresented(true);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(popover.size(), QSize(360, 300));
+        QCOMPARE(popover.position(), PopoverPlacement::place({}, QSize(360, 300), available));
+    }
+
     void popoverClosesWhenItLosesFocus()
     {
         StatusItem item;

@@ -12,9 +12,11 @@
 class ModelContext;
 class TimeEntry;
 
-/// The person's entries of the workspace as the ledger lists them: all of them latest start first,
-/// and by day. Built whole on a reload; afterwards it follows only the entries a save touched, so a
-/// stop costs the one entry, not a pass over every entry in the store.
+/// The person's entries of the workspace as the ledger lists them, by day, each day latest start
+/// first. Built whole on a reload; afterwards it follows only the entries a save touched, so a stop
+/// costs the one entry, not a pass over every entry in the store. It keeps no index by id (tens of
+/// thousands of entries): an entry is looked for under its start's day, and only one not found there
+/// (new, moved to another day, or gone) costs a pass over the held entries.
 class LedgerEntryCache {
 public:
     using ScopeTest = std::function<bool(const TimeEntry &)>;
@@ -25,7 +27,7 @@ public:
     /// added, one whose start moved is placed again, one deleted or out of scope goes. Answers
     /// whether the lists changed.
     bool follow(const ModelContext &context, const QSet<QUuid> &ids, const ScopeTest &inScope);
-    void remove(const QUuid &id);
+    void remove(const ModelContext &context, const QUuid &id);
 
     /// The day's runs and time: remembered for a day without a running entry until one of its
     /// entries changes, so a stop sums its own day again, not every day of the year.
@@ -33,18 +35,23 @@ public:
 
     /// Latest day first, each day latest start first: every held entry once, in ledger order.
     std::vector<TimeEntry *> entries() const;
+    /// Whether any held entry is still in the store.
+    bool holdsAny() const;
     const EntriesByDay &byDay() const { return m_byDay; }
     bool isEmpty() const { return m_byDay.isEmpty(); }
 
 private:
+    enum class DayHold { NotThere, InPlace, Taken };
+    /// Looks for the entry under its start's day and takes it out there, unless it stays: still
+    /// shown and placed by the start it has.
+    DayHold takeFromDay(const TimeEntry &entry, bool shown);
+    /// Takes out the entries with these ids and every entry gone from the store, wherever held.
+    bool sweep(const QSet<QUuid> &ids);
     void insert(TimeEntry &entry);
-    void erase(const QUuid &id);
     QDateTime dayOf(const QDateTime &startedAt) const;
 
     QTimeZone m_zone;
     // The one list of the held entries: the ledger's order follows from the days' order.
     EntriesByDay m_byDay;
-    /// Each held entry's start as it was placed; its day follows from it.
-    QHash<QUuid, QDateTime> m_places;
     mutable QHash<QDateTime, TaskRunDaySummary> m_finishedDays;
 };

@@ -29,7 +29,7 @@ std::vector<TimeEntry *> LedgerSnapshotBuilder::fetchSelectedDayEntries(
         std::vector<TimeEntry *> entries;
         if (const auto group = inputs.entryCache->byDay().constFind(start);
             group != inputs.entryCache->byDay().cend()) {
-            for (const ModelRef<TimeEntry> &ref : *group) {
+            for (const LedgerCacheSlot &ref : *group) {
                 if (TimeEntry *entry = ref.get())
                     entries.push_back(entry);
             }
@@ -71,7 +71,7 @@ std::vector<TaskRunDaySummary> LedgerSnapshotBuilder::makeDaySummaries(
         }
         TaskRunDaySummary summary {day, 0, 0};
         if (const auto group = groups.constFind(day); group != groups.cend()) {
-            for (const ModelRef<TimeEntry> &ref : *group) {
+            for (const LedgerCacheSlot &ref : *group) {
                 if (const TimeEntry *entry = ref.get()) {
                     ++summary.runCount;
                     summary.duration += entry->effectiveDuration(inputs.now);
@@ -135,7 +135,6 @@ TrackingLedgerSnapshot LedgerSnapshotBuilder::makeLedgerSnapshot(
     snapshot.selectedDayCalendarEvents = makeSelectedDayCalendarEvents(inputs);
     snapshot.combinedLedgerItems
         = makeCombinedLedgerItems(others, snapshot.selectedDayCalendarEvents, inputs.now);
-    if (inputs.cachedEntries)
-        snapshot.displayedEntries = inputs.cachedEntries->entries();
+    snapshot.hasEntries = inputs.cachedEntries && inputs.cachedEntries->holdsAny();
     return snapshot;
 }

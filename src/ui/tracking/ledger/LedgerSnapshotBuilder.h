@@ -16,7 +16,15 @@ class LedgerEntryCache;
 class ModelContext;
 class TimeEntry;
 
-using EntriesByDay = QMap<QDateTime, std::vector<ModelRef<TimeEntry>>>;
+/// One held entry with the start it was placed by: a save that moved the start is seen against it.
+struct LedgerCacheSlot {
+    ModelRef<TimeEntry> ref;
+    qint64 placedAtMs = 0;
+    /// Null once the entry is gone from the store.
+    TimeEntry *get() const;
+};
+
+using EntriesByDay = QMap<QDateTime, std::vector<LedgerCacheSlot>>;
 
 /// What one build of the ledger snapshot reads.
 struct LedgerSnapshotInputs {

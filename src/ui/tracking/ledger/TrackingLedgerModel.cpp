@@ -353,7 +353,7 @@ void TrackingLedgerModel::setDisplayMode(TrackingDisplayMode mode)
 
 bool TrackingLedgerModel::showsContent() const
 {
-    return !m_snapshot.displayedEntries.empty() || !m_snapshot.selectedDayCalendarEvents.isEmpty()
+    return m_snapshot.hasEntries || !m_snapshot.selectedDayCalendarEvents.isEmpty()
         || m_displayMode == TrackingDisplayMode::Edit;
 }
 
@@ -544,7 +544,7 @@ void TrackingLedgerModel::confirmEntryDeletion()
     if (m_expandedEntryIds.remove(id))
         Q_EMIT expandedEntryIdsChanged();
     setSnapshot({});
-    m_entries.remove(id);
+    m_entries.remove(m_services.engine->modelContext(), id);
     // One turn of the event loop lets the screen drop the row before the store work.
     BackgroundTask::start(
         this, [id](QPointer<TrackingLedgerModel> self, CancellationToken token) -> QCoro::Task<> {

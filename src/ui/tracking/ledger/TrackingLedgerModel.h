@@ -67,6 +67,8 @@ public:
     void reloadDisplayedEntries();
     void refreshLedgerSnapshot();
     const TrackingLedgerSnapshot &snapshot() const { return m_snapshot; }
+    /// Every entry in scope still in the store, latest day first, each day latest start first.
+    std::vector<TimeEntry *> displayedEntries() const { return m_entries.entries(); }
     bool hasShownContent() const { return m_hasShownContent; }
     bool storeHydrationGraceElapsed() const { return m_storeHydrationGraceElapsed; }
 

@@ -22,8 +22,8 @@ struct TaskRunDaySummary {
 /// Everything the ledger draws, computed at once and replaced whole; never updated in place.
 /// Captured activity stays out until activity capture exists.
 struct TrackingLedgerSnapshot {
-    /// Entries in scope (all days) that still exist in the store, latest start first.
-    std::vector<TimeEntry *> displayedEntries;
+    /// Whether any entry in scope (any day) still exists in the store.
+    bool hasEntries = false;
     /// The selected day's entries in scope, latest start first; running ones included.
     std::vector<TimeEntry *> selectedDayEntries;
     /// The running entry first, then the rest of `selectedDayEntries` in its order.

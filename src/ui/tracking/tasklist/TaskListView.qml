@@ -278,10 +278,18 @@ FocusScope {
         Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
         onClosed: root.showProjectManagement = false
         contentItem: Loader {
+            id: projectList
             active: root.showProjectManagement && root.editorEnvironment !== null
-            sourceComponent: ProjectManagementView {
-                model: root.editorEnvironment.makeProjectList(this)
-                onDone: root.showProjectManagement = false
+            // Made again with its environment at each opening; let go of at each closing.
+            onActiveChanged: {
+                if (active)
+                    setSource("ProjectManagementSheet.qml", { "environment": root.editorEnvironment });
+                else
+                    setSource("");
+            }
+            Connections {
+                target: projectList.item
+                function onDone() { root.showProjectManagement = false; }
             }
         }
     }

@@ -60,14 +60,14 @@ private Q_SLOTS:
 
         model.requestEntryDeletion(goneId);
         model.confirmEntryDeletion();
-        QVERIFY(model.snapshot().displayedEntries.empty()); // the empty snapshot until the store work
+        QVERIFY(!model.snapshot().hasEntries); // the empty snapshot until the store work
         QVERIFY(!model.expandedEntryIds().contains(goneId));
         settle();
 
         QCOMPARE(f.context().find<TimeEntry>(goneId), nullptr);
         QVERIFY(
             f.context().find<SyncTombstone>(goneId)); // signed in without a server: kept for the upload pass
-        QCOMPARE(model.snapshot().displayedEntries, (std::vector<TimeEntry *> {kept}));
+        QCOMPARE(model.displayedEntries(), (std::vector<TimeEntry *> {kept}));
         QCOMPARE(notices.userInfos.size(), 1);
         QVERIFY(notices.userInfos.first().contains(u"date"_s));
         const auto yesterday

@@ -65,7 +65,7 @@ private Q_SLOTS:
         // The second timer still shows, among the rows, with its own time.
         QCOMPARE(f.itemIds().size(), 2);
         QVERIFY(f.itemIds().first().endsWith(olderRunning->id().toString(QUuid::WithoutBraces).toUpper()));
-        QCOMPARE(s.displayedEntries.size(), size_t(4));
+        QCOMPARE(model.displayedEntries().size(), size_t(4));
     }
 
     void everyEntryListsLatestFirstAcrossDaysAsStartsMove()
@@ -79,20 +79,40 @@ private Q_SLOTS:
         TimeEntry *early = f.entry({.start = f.at(8)});
         TimeEntry *middle = f.entry({.start = f.at(9, 30)});
         model.appear();
-        QCOMPARE(model.snapshot().displayedEntries, (Entries {late, middle, early, yesterday, twoDaysAgo}));
+        QCOMPARE(model.displayedEntries(), (Entries {late, middle, early, yesterday, twoDaysAgo}));
+        // Runs on the strip from two days ago to today.
+        const auto runs = [&] {
+            QList<int> counts;
+            for (const TaskRunDaySummary &summary : model.snapshot().daySummaries) {
+                const qint64 daysAgo = summary.day.toTimeZone(f.zone).date().daysTo(QDate(2026, 3, 4));
+                if (daysAgo >= 0 && daysAgo <= 2)
+                    counts.append(summary.runCount);
+            }
+            return counts;
+        };
+        QCOMPARE(runs(), (QList<int> {1, 1, 3}));
 
-        // Moved to another day it takes its place there; deleted it goes.
+        // Moved to another day it takes its place there, and both days count again; deleted it goes.
         early->setStartedAt(f.at(10, 0, -2));
         f.context().save(u"moved"_s);
-        QTRY_COMPARE(
-            model.snapshot().displayedEntries, (Entries {late, middle, yesterday, early, twoDaysAgo}));
+        QTRY_COMPARE(model.displayedEntries(), (Entries {late, middle, yesterday, early, twoDaysAgo}));
+        QCOMPARE(runs(), (QList<int> {2, 1, 2}));
         middle->setStartedAt(f.at(12));
         f.context().save(u"moved within the day"_s);
-        QTRY_COMPARE(
-            model.snapshot().displayedEntries, (Entries {middle, late, yesterday, early, twoDaysAgo}));
+        QTRY_COMPARE(model.displayedEntries(), (Entries {middle, late, yesterday, early, twoDaysAgo}));
         f.context().remove(yesterday);
         f.context().save(u"deleted"_s);
-        QTRY_COMPARE(model.snapshot().displayedEntries, (Entries {middle, late, early, twoDaysAgo}));
+        QTRY_COMPARE(model.displayedEntries(), (Entries {middle, late, early, twoDaysAgo}));
+        QCOMPARE(runs(), (QList<int> {2, 0, 2}));
+
+        // A new entry is placed; one moved to another day and out of scope at once goes from its old day.
+        TimeEntry *added = f.entry({.start = f.at(9, 15, -2)});
+        QTRY_COMPARE(model.displayedEntries(), (Entries {middle, late, early, added, twoDaysAgo}));
+        late->setStartedAt(f.at(8, 0, -1));
+        late->setWorkspaceId(QUuid::createUuid());
+        f.context().save(u"moved away"_s);
+        QTRY_COMPARE(model.displayedEntries(), (Entries {middle, early, added, twoDaysAgo}));
+        QCOMPARE(runs(), (QList<int> {3, 0, 1}));
     }
 
     void theDayLimitComesAfterTheScopeTest()

@@ -202,7 +202,7 @@ private Q_SLOTS:
         };
         QVERIFY(!holds(model.snapshot().selectedDayEntries));
         QVERIFY(!holds(model.snapshot().orderedSelectedDayEntries));
-        QVERIFY(!holds(model.snapshot().displayedEntries));
+        QVERIFY(!holds(model.displayedEntries()));
         model.appear();
         QVERIFY(model.snapshot().selectedDayEntries.empty());
     }
