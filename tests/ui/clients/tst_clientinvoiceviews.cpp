@@ -248,6 +248,13 @@ private Q_SLOTS:
         auto view = show();
         view->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        // The screen hands its search field the keyboard shortly after it shows; under load that
+        // can land after the Tab below, so let it happen first.
+        QQuickItem *list = KitViewFixture::item(*view, u"clientListColumn"_s);
+        QVERIFY(list);
+        auto *search = list->property("searchInput").value<QQuickItem *>();
+        QVERIFY(search);
+        QTRY_VERIFY(search->hasActiveFocus());
         select(*view, acme);
         QQuickItem *button = visibleItems(*view, u"reminderButton"_s).value(1);
         QVERIFY(button);
