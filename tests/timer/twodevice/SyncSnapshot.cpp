@@ -142,24 +142,28 @@ const QMap<QUuid, QJsonObject> &SyncSnapshot::records(RecordKind kind) const
     return entries;
 }
 
-SyncSnapshot SyncSnapshot::ofStore(ModelContext &context)
+QJsonObject SyncSnapshot::entryOf(const TimeEntry &entry)
+{
+    // The task as this device shows it: a task not yet written counts under the id it will be
+    // written with.
+    std::optional<QUuid> taskId = entry.taskSupabaseId();
+    if (const TaskItem *task = entry.task())
+        taskId = task->supabaseId().value_or(task->id());
+    return withCategory(
+        entryFacts(entry.userId().value_or(QUuid()), TimeEntryUpsertParameters::workspaceId(entry),
+            TimeEntryUpsertParameters::projectId(entry), taskId, entry.startedAt(), entry.endedAt(),
+            entry.durationSeconds(), entry.roundingMinutes(), entry.note(),
+            TimeEntryUpsertParameters::isBillableForServer(entry),
+            TimeEntryUpsertParameters::billingStatusText(entry), entry.hourlyRate()),
+        {entry.categoryId(), entry.categoryName(), entry.categoryColorHex(), entry.categorySystemKeyRaw(),
+            entry.categoryConfidence(), entry.categorySource()});
+}
+
+SyncSnapshot SyncSnapshot::ofStore(ModelContext &context, bool withEntries)
 {
     SyncSnapshot snapshot;
-    for (const TimeEntry *entry : context.fetch<TimeEntry>()) {
-        // The task as this device shows it: a task not yet written counts under the id it will
-        // be written with.
-        std::optional<QUuid> taskId = entry->taskSupabaseId();
-        if (const TaskItem *task = entry->task())
-            taskId = task->supabaseId().value_or(task->id());
-        snapshot.entries.insert(entry->id(),
-            withCategory(
-                entryFacts(entry->userId().value_or(QUuid()), TimeEntryUpsertParameters::workspaceId(*entry),
-                    TimeEntryUpsertParameters::projectId(*entry), taskId, entry->startedAt(),
-                    entry->endedAt(), entry->durationSeconds(), entry->roundingMinutes(), entry->note(),
-                    TimeEntryUpsertParameters::isBillableForServer(*entry),
-                    TimeEntryUpsertParameters::billingStatusText(*entry), entry->hourlyRate()),
-                {entry->categoryId(), entry->categoryName(), entry->categoryColorHex(),
-                    entry->categorySystemKeyRaw(), entry->categoryConfidence(), entry->categorySource()}));
+    for (const TimeEntry *entry : withEntries ? context.fetch<TimeEntry>() : std::vector<TimeEntry *> {}) {
+        snapshot.entries.insert(entry->id(), entryOf(*entry));
         if (entry->needsSync())
             snapshot.pendingEntries.insert(entry->id(), entry->lastSyncError().value_or(QString()));
     }

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 class ModelContext;
+class TimeEntry;
 class SupabaseClient;
 
 /// The kinds of synced record.
@@ -30,7 +31,10 @@ struct SyncSnapshot {
     /// The table of one kind of record.
     const QMap<QUuid, QJsonObject> &records(RecordKind kind) const;
 
-    static SyncSnapshot ofStore(ModelContext &context);
+    /// With `withEntries` false, the clients, projects and tasks only.
+    static SyncSnapshot ofStore(ModelContext &context, bool withEntries = true);
+    /// The facts of one entry of a store, as ofStore gives them.
+    static QJsonObject entryOf(const TimeEntry &entry);
     /// The user's entries and the workspace's clients, projects and tasks as the backend has them.
     static QCoro::Task<SyncSnapshot> ofServer(SupabaseClient &client, QUuid userId, QUuid workspaceId);
 };

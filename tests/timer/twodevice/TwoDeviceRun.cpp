@@ -820,7 +820,12 @@ SyncModel::Record *TwoDeviceRun::recordOf(
 
 QJsonObject TwoDeviceRun::factsOf(int d, Kind kind, const QUuid &key)
 {
-    return SyncSnapshot::ofStore(device(d).context()).records(kind).value(key);
+    // One entry's facts without those of every other: a long history makes a whole snapshot costly.
+    if (kind == Kind::Entry) {
+        const TimeEntry *entry = device(d).context().find<TimeEntry>(key);
+        return entry && !entry->isDeleted() ? SyncSnapshot::entryOf(*entry) : QJsonObject();
+    }
+    return SyncSnapshot::ofStore(device(d).context(), false).records(kind).value(key);
 }
 
 QJsonObject TwoDeviceRun::madeEntryFacts(int d, const QUuid &id)
