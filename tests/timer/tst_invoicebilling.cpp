@@ -8,6 +8,7 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "platform/foundation/UuidText.h"
+#include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
 
@@ -245,6 +246,48 @@ private Q_SLOTS:
                                                   .single()
                                                   .executeObject());
         QCOMPARE(Decimal::fromJson(row.value(u"total"_s)), Decimal(45));
+    }
+
+    // Both devices upload at once and both find the time unbilled before either writes: the line the
+    // server took first stands, the other leaves its invoice (here and on the server), whose row
+    // gets its totals again.
+    void aLineWrittenAfterAnotherInvoicesLineForTheSameTimeGivesWay()
+    {
+        const QUuid shared = uploadedEntry(1)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *late = invoiceOn(laptop, {shared}, u"L-"_s, false);
+        Invoice *first = deskInvoiceOf({shared});
+
+        // The laptop has checked and waits to write its invoice row while the desk uploads.
+        laptop.proxy.hold("/rest/v1/invoices?");
+        QCoro::Task<> laptopUpload = laptopInvoices->pushLocalInvoice(*late);
+        QTRY_COMPARE(laptop.proxy.heldCount(), 1);
+        awaitBlocking(deskInvoices->pushLocalInvoice(*first));
+        laptop.proxy.release();
+        awaitBlocking(std::move(laptopUpload));
+
+        QVERIFY(late->supabaseId());
+        QCOMPARE(late->lineItems().size(), 0);
+        QCOMPARE(late->total(), Decimal(0));
+        QVERIFY(!late->needsSync());
+        QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
+        const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
+                                                   .select(u"invoice_id"_s)
+                                                   .eq(u"time_entry_id"_s, shared)
+                                                   .executeArray());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(QUuid(lines.first().toObject().value(u"invoice_id"_s).toString()), *first->supabaseId());
+        QCOMPARE(QUuid(serverRow(shared).value(u"invoice_id"_s).toString()), *first->supabaseId());
+        const QJsonObject row = awaitBlocking(m_laptop.client->from(u"invoices"_s)
+                                                  .select(u"total"_s)
+                                                  .eq(u"id"_s, *late->supabaseId())
+                                                  .single()
+                                                  .executeObject());
+        QCOMPARE(Decimal::fromJson(row.value(u"total"_s)), Decimal(0));
+        QVERIFY(InvoiceMerge::pendingDeletes(laptop.f.context()).isEmpty());
     }
 
     // The laptop made billed time not billable; the desk heard of it, then recorded the invoice's
