@@ -101,6 +101,26 @@ class InvoiceBillingTest : public QObject {
         return laptop;
     }
 
+    /// On the server: one line bills the entry, on `winner`, which the entry names too; the invoice
+    /// `loser` totals `loserTotal`.
+    void verifyBilledOnlyOn(
+        const QUuid &entry, const QUuid &winner, const QUuid &loser, const Decimal &loserTotal)
+    {
+        const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
+                                                   .select(u"invoice_id"_s)
+                                                   .eq(u"time_entry_id"_s, entry)
+                                                   .executeArray());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(QUuid(lines.first().toObject().value(u"invoice_id"_s).toString()), winner);
+        QCOMPARE(QUuid(serverRow(entry).value(u"invoice_id"_s).toString()), winner);
+        const QJsonObject row = awaitBlocking(m_laptop.client->from(u"invoices"_s)
+                                                  .select(u"total"_s)
+                                                  .eq(u"id"_s, loser)
+                                                  .single()
+                                                  .executeObject());
+        QCOMPARE(Decimal::fromJson(row.value(u"total"_s)), loserTotal);
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -232,20 +252,8 @@ private Q_SLOTS:
         QCOMPARE(late->total(), Decimal(45));
         QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
 
-        const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
-                                                   .select(u"invoice_id"_s)
-                                                   .eq(u"time_entry_id"_s, shared)
-                                                   .executeArray());
-        QCOMPARE(lines.size(), 1);
-        QCOMPARE(QUuid(lines.first().toObject().value(u"invoice_id"_s).toString()), *first->supabaseId());
-        QCOMPARE(QUuid(serverRow(shared).value(u"invoice_id"_s).toString()), *first->supabaseId());
+        verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(45));
         QCOMPARE(QUuid(serverRow(own).value(u"invoice_id"_s).toString()), *late->supabaseId());
-        const QJsonObject row = awaitBlocking(m_laptop.client->from(u"invoices"_s)
-                                                  .select(u"total"_s)
-                                                  .eq(u"id"_s, *late->supabaseId())
-                                                  .single()
-                                                  .executeObject());
-        QCOMPARE(Decimal::fromJson(row.value(u"total"_s)), Decimal(45));
     }
 
     // Both devices upload at once and both find the time unbilled before either writes: the line the
@@ -274,19 +282,7 @@ private Q_SLOTS:
         QCOMPARE(late->total(), Decimal(0));
         QVERIFY(!late->needsSync());
         QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
-        const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
-                                                   .select(u"invoice_id"_s)
-                                                   .eq(u"time_entry_id"_s, shared)
-                                                   .executeArray());
-        QCOMPARE(lines.size(), 1);
-        QCOMPARE(QUuid(lines.first().toObject().value(u"invoice_id"_s).toString()), *first->supabaseId());
-        QCOMPARE(QUuid(serverRow(shared).value(u"invoice_id"_s).toString()), *first->supabaseId());
-        const QJsonObject row = awaitBlocking(m_laptop.client->from(u"invoices"_s)
-                                                  .select(u"total"_s)
-                                                  .eq(u"id"_s, *late->supabaseId())
-                                                  .single()
-                                                  .executeObject());
-        QCOMPARE(Decimal::fromJson(row.value(u"total"_s)), Decimal(0));
+        verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(0));
         QVERIFY(InvoiceMerge::pendingDeletes(laptop.f.context()).isEmpty());
     }
 
