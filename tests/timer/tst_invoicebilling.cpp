@@ -8,6 +8,7 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "platform/foundation/UuidText.h"
+#include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
 
@@ -98,6 +99,26 @@ class InvoiceBillingTest : public QObject {
         laptop->engine().setCurrentWorkspaceId(m_workspace);
         awaitBlocking(laptop->engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
         return laptop;
+    }
+
+    /// On the server: one line bills the entry, on `winner`, which the entry names too; the invoice
+    /// `loser` totals `loserTotal`.
+    void verifyBilledOnlyOn(
+        const QUuid &entry, const QUuid &winner, const QUuid &loser, const Decimal &loserTotal)
+    {
+        const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
+                                                   .select(u"invoice_id"_s)
+                                                   .eq(u"time_entry_id"_s, entry)
+                                                   .executeArray());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(QUuid(lines.first().toObject().value(u"invoice_id"_s).toString()), winner);
+        QCOMPARE(QUuid(serverRow(entry).value(u"invoice_id"_s).toString()), winner);
+        const QJsonObject row = awaitBlocking(m_laptop.client->from(u"invoices"_s)
+                                                  .select(u"total"_s)
+                                                  .eq(u"id"_s, loser)
+                                                  .single()
+                                                  .executeObject());
+        QCOMPARE(Decimal::fromJson(row.value(u"total"_s)), loserTotal);
     }
 
 private Q_SLOTS:
@@ -231,20 +252,38 @@ private Q_SLOTS:
         QCOMPARE(late->total(), Decimal(45));
         QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
 
-        const QJsonArray lines = awaitBlocking(m_laptop.client->from(u"invoice_line_items"_s)
-                                                   .select(u"invoice_id"_s)
-                                                   .eq(u"time_entry_id"_s, shared)
-                                                   .executeArray());
-        QCOMPARE(lines.size(), 1);
-        QCOMPARE(QUuid(lines.first().toObject().value(u"invoice_id"_s).toString()), *first->supabaseId());
-        QCOMPARE(QUuid(serverRow(shared).value(u"invoice_id"_s).toString()), *first->supabaseId());
+        verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(45));
         QCOMPARE(QUuid(serverRow(own).value(u"invoice_id"_s).toString()), *late->supabaseId());
-        const QJsonObject row = awaitBlocking(m_laptop.client->from(u"invoices"_s)
-                                                  .select(u"total"_s)
-                                                  .eq(u"id"_s, *late->supabaseId())
-                                                  .single()
-                                                  .executeObject());
-        QCOMPARE(Decimal::fromJson(row.value(u"total"_s)), Decimal(45));
+    }
+
+    // Both devices upload at once and both find the time unbilled before either writes: the line the
+    // server took first stands, the other leaves its invoice (here and on the server), whose row
+    // gets its totals again.
+    void aLineWrittenAfterAnotherInvoicesLineForTheSameTimeGivesWay()
+    {
+        const QUuid shared = uploadedEntry(1)->id();
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        ProxiedDevice &laptop = *laptopDevice;
+        auto laptopInvoices = invoiceSyncOf(laptop, m_user, m_workspace);
+        auto deskInvoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *late = invoiceOn(laptop, {shared}, u"L-"_s, false);
+        Invoice *first = deskInvoiceOf({shared});
+
+        // The laptop has checked and waits to write its invoice row while the desk uploads.
+        laptop.proxy.hold("/rest/v1/invoices?");
+        QCoro::Task<> laptopUpload = laptopInvoices->pushLocalInvoice(*late);
+        QTRY_COMPARE(laptop.proxy.heldCount(), 1);
+        awaitBlocking(deskInvoices->pushLocalInvoice(*first));
+        laptop.proxy.release();
+        awaitBlocking(std::move(laptopUpload));
+
+        QVERIFY(late->supabaseId());
+        QCOMPARE(late->lineItems().size(), 0);
+        QCOMPARE(late->total(), Decimal(0));
+        QVERIFY(!late->needsSync());
+        QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
+        verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(0));
+        QVERIFY(InvoiceMerge::pendingDeletes(laptop.f.context()).isEmpty());
     }
 
     // The laptop made billed time not billable; the desk heard of it, then recorded the invoice's

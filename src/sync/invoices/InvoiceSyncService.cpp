@@ -2,6 +2,7 @@
 
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
+#include "models/SyncTombstone.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
@@ -225,6 +226,75 @@ QCoro::Task<> InvoiceSyncService::dropTimeBilledElsewhere(QUuid invoiceId, QUuid
         invoiceLog() << "⚠️  createInvoice — time entry " << UuidText::upper(id)
                      << " is billed on another invoice already; taken off invoice "
                      << UuidText::upper(invoiceId);
+}
+
+QCoro::Task<QSet<QUuid>> InvoiceSyncService::giveWayToEarlierLines(
+    QUuid invoiceId, QUuid rowId, QList<QUuid> lineIds, SessionScope scope)
+{
+    QPointer<InvoiceSyncService> self(this);
+    QList<QUuid> entries;
+    for (const QUuid &id : lineIds) {
+        const InvoiceLineItem *line = m_context.find<InvoiceLineItem>(id);
+        if (line && line->supabaseId() && line->timeEntrySupabaseId())
+            entries.append(*line->timeEntrySupabaseId());
+    }
+    if (entries.isEmpty())
+        co_return {};
+    // Two devices may pass the check before either writes: the line the server took first stands.
+    const QList<QJsonObject> rows = co_await readPaged(u"invoice_line_items"_s, u"time_entry_id"_s, entries);
+    if (!self || !keepsScope(scope, u"createInvoice"_s))
+        co_return {};
+    const QSet<QUuid> deletedHere = InvoiceMerge::pendingDeletes(m_context);
+    QHash<QUuid, RemoteInvoiceLineItem> first;
+    for (const QJsonObject &row : rows) {
+        const RemoteInvoiceLineItem line = RemoteInvoiceLineItem::fromJson(row);
+        if (!line.timeEntryId || deletedHere.contains(line.id) || deletedHere.contains(line.invoiceId))
+            continue;
+        const auto earliest = first.constFind(*line.timeEntryId);
+        if (earliest == first.cend()
+            || std::tie(line.createdAt, line.id) < std::tie(earliest->createdAt, earliest->id))
+            first.insert(*line.timeEntryId, line);
+    }
+    QSet<QUuid> givenAway;
+    QList<QUuid> gone;
+    for (const QUuid &id : lineIds) {
+        InvoiceLineItem *line = m_context.find<InvoiceLineItem>(id);
+        if (!line || !line->supabaseId() || !line->timeEntrySupabaseId())
+            continue;
+        const auto earliest = first.constFind(*line->timeEntrySupabaseId());
+        if (earliest == first.cend() || earliest->id == *line->supabaseId() || earliest->invoiceId == rowId)
+            continue;
+        givenAway.insert(*line->timeEntrySupabaseId());
+        gone.append(*line->supabaseId());
+        // No billed time with it: the entry stays billed on the line that stands.
+        m_context.insert(SyncTombstone::make({.recordId = *line->supabaseId(),
+            .entityType = InvoiceTombstoneType::lineItem,
+            .userId = scope.userId(),
+            .workspaceId = scope.workspaceId()}));
+        m_context.remove(line);
+    }
+    if (gone.isEmpty())
+        co_return {};
+    if (Invoice *invoice = m_context.find<Invoice>(invoiceId)) {
+        InvoiceBilling::recalculateTotals(*invoice);
+        invoice->setNeedsSync(true);
+        invoice->setUpdatedAt(QDateTime::currentDateTimeUtc());
+    }
+    m_context.save(u"createInvoice: time billed elsewhere first"_s);
+    for (const QUuid &id : std::as_const(givenAway))
+        invoiceLog() << "⚠️  createInvoice — time entry " << UuidText::upper(id)
+                     << " was billed on another invoice first; its line leaves invoice "
+                     << UuidText::upper(invoiceId);
+    for (const QUuid &id : std::as_const(gone)) {
+        try {
+            co_await confirmDelete(id, u"removeLineItem"_s);
+        } catch (...) {
+            // The tombstone stays for the next pass.
+        }
+        if (!self)
+            co_return givenAway;
+    }
+    co_return givenAway;
 }
 
 QCoro::Task<> InvoiceSyncService::billTime(

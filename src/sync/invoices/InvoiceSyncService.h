@@ -117,8 +117,9 @@ private:
     /// there (an earlier attempt whose answer was lost) reads the row instead.
     QCoro::Task<QJsonObject> insertOwnRow(QString table, QJsonObject body, QUuid id);
     /// Inserts the lines without a row and writes the changed ones, each saved as it goes; then sets the
-    /// invoice id of the entries the new lines bill (of every line with `billAll`, for a rerun).
-    QCoro::Task<> writeLines(
+    /// invoice id of the entries the new lines bill (of every line with `billAll`, for a rerun). True
+    /// when a new line gave way to an earlier one (the invoice's totals changed here).
+    QCoro::Task<bool> writeLines(
         Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll);
     QCoro::Task<> billTime(QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId);
     /// The entries the invoice's lines bill, and on the backend the rows naming it.
@@ -131,6 +132,11 @@ private:
     /// bills already (what reached the server first stands), so no time is billed twice; `rowId` is
     /// the invoice's own row, whose lines are its own. Throws when the server could not be asked.
     QCoro::Task<> dropTimeBilledElsewhere(QUuid invoiceId, QUuid rowId);
+    /// After this device's new lines are written: a line of another invoice written earlier (by the
+    /// server's clock) for the same time stands, and this device's line gives way (removed here and on
+    /// the server, the totals recalculated and marked for upload). Returns the entries given away.
+    QCoro::Task<QSet<QUuid>> giveWayToEarlierLines(
+        QUuid invoiceId, QUuid rowId, QList<QUuid> lineIds, SessionScope scope);
     /// Deletes the tombstoned row; on success its billed time goes back to unbilled and the tombstone goes.
     QCoro::Task<> confirmDelete(QUuid tombstoneId, QString operation);
     QCoro::Task<> uploadEntries();

@@ -163,7 +163,11 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
         for (const InvoiceLineItem *line : current->lineItems())
             lineIds.append(line->id());
         lineCount = lineIds.size();
-        co_await writeLines(*current, lineIds, *rowId, scope, true);
+        if (co_await writeLines(*current, lineIds, *rowId, scope, true)) {
+            // The row's totals were written with the line that gave way.
+            if (Invoice *changed = self ? m_context.find<Invoice>(invoiceId) : nullptr)
+                co_await updateInvoice(*changed);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -175,12 +179,13 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
                  << " line items";
 }
 
-QCoro::Task<> InvoiceSyncService::writeLines(
+QCoro::Task<bool> InvoiceSyncService::writeLines(
     Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll)
 {
     QPointer<InvoiceSyncService> self(this);
     const QUuid invoiceId = invoice.id();
     QList<QUuid> billed;
+    QList<QUuid> inserted;
     // Each row is saved as it is written, so a rerun after a failure goes on where this one stopped.
     for (const QUuid &lineId : lineIds) {
         InvoiceLineItem *line = m_context.find<InvoiceLineItem>(lineId);
@@ -205,7 +210,7 @@ QCoro::Task<> InvoiceSyncService::writeLines(
                                                           .maybeSingle()
                                                           .executeMaybe();
             if (!self || !keepsScope(scope, u"updateInvoice"_s))
-                co_return;
+                co_return false;
             line = m_context.find<InvoiceLineItem>(lineId);
             if (!line)
                 continue;
@@ -222,16 +227,25 @@ QCoro::Task<> InvoiceSyncService::writeLines(
         const RemoteInvoiceLineItem row = RemoteInvoiceLineItem::fromJson(co_await insertOwnRow(
             u"invoice_line_items"_s, linePayload(*line, invoiceRowId).toJson(), lineId));
         if (!self || !keepsScope(scope, u"createInvoice"_s))
-            co_return;
+            co_return false;
         line = m_context.find<InvoiceLineItem>(lineId);
         if (!line)
             continue;
         line->setSupabaseId(row.id);
         InvoiceMerge::mergeAcknowledged(*line, row);
         m_context.save(u"createInvoice: line"_s);
+        inserted.append(lineId);
+    }
+    QSet<QUuid> givenAway;
+    if (!inserted.isEmpty()) {
+        givenAway = co_await giveWayToEarlierLines(invoiceId, invoiceRowId, inserted, scope);
+        if (!self || !keepsScope(scope, u"createInvoice"_s))
+            co_return false;
+        billed.removeIf([&givenAway](const QUuid &id) { return givenAway.contains(id); });
     }
     if (m_context.find<Invoice>(invoiceId))
         co_await billTime(billed, u"invoiced"_s, invoiceRowId);
+    co_return !givenAway.isEmpty();
 }
 
 QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
