@@ -447,6 +447,35 @@ private Q_SLOTS:
         QVERIFY(carol->context().find<Invoice>(kept->id()));
     }
 
+    void aPullKeepsWhatCameToAgreeWithTheServerWhileItRead()
+    {
+        auto bob = device(m_bob);
+        Invoice *before = draft(*bob, {{u"Known"_s, Decimal(10)}});
+        awaitBlocking(bob->sync->pushLocalInvoice(*before));
+        const QUuid gone = *before->supabaseId();
+        m_backend->backend().database().query(
+            u"DELETE FROM invoices WHERE id = ?"_s, {UuidText::lower(gone)});
+
+        // The pull starts; an upload is acknowledged before its rows arrive, which were read first
+        // and cannot name it.
+        QCoro::Task<> pull = bob->sync->fetchInvoices(m_workspace);
+        Invoice *during = draft(*bob, {{u"Work"_s, Decimal(100)}});
+        const QUuid row = QUuid::createUuid();
+        during->setSupabaseId(row);
+        during->setNeedsSync(false);
+        for (InvoiceLineItem *line : during->lineItems()) {
+            line->setSupabaseId(QUuid::createUuid());
+            line->setNeedsSync(false);
+        }
+        bob->context().save(u"acknowledged"_s);
+        awaitBlocking(std::move(pull));
+
+        QVERIFY(bob->bySupabaseId(row));
+        QCOMPARE(bob->bySupabaseId(row)->lineItems().size(), 1);
+        // What agreed with the server before the read and is gone from it goes here too.
+        QVERIFY(!bob->bySupabaseId(gone));
+    }
+
     void invoiceKeepsItsWorkspace()
     {
         auto ann = device(m_ann);

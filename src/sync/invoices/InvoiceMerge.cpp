@@ -51,13 +51,16 @@ template <typename Child> void linkInvoice(Child &child, Invoice *invoice)
         child.setInvoice(invoice);
 }
 
-/// Removes synced records no row names any more; records with changes of their own stay.
+/// Removes synced records no row names any more; records with changes of their own stay, and so do
+/// records that came to agree with the server after the rows were read.
 template <typename T>
-void removeUnnamed(ModelContext &context, const QList<T *> &candidates, const QSet<QUuid> &named)
+void removeUnnamed(
+    ModelContext &context, const QList<T *> &candidates, const QSet<QUuid> &named, const QSet<QUuid> &agreed)
 {
     std::vector<ModelObject *> gone;
     for (T *record : candidates) {
-        if (record->supabaseId() && !named.contains(*record->supabaseId()) && !record->needsSync())
+        if (record->supabaseId() && !named.contains(*record->supabaseId()) && !record->needsSync()
+            && agreed.contains(*record->supabaseId()))
             gone.push_back(record);
     }
     for (ModelObject *record : gone)
@@ -81,8 +84,27 @@ QSet<QUuid> pendingDeletes(const ModelContext &context)
     return ids;
 }
 
+QSet<QUuid> agreedIds(const ModelContext &context, const QUuid &workspaceId)
+{
+    QSet<QUuid> ids;
+    const auto add = [&ids](const auto *record) {
+        if (record->supabaseId() && !record->needsSync())
+            ids.insert(*record->supabaseId());
+    };
+    for (const Invoice *invoice : context.fetch<Invoice>()) {
+        if (invoice->workspaceId() != workspaceId)
+            continue;
+        add(invoice);
+        for (const InvoiceLineItem *line : invoice->lineItems())
+            add(line);
+        for (const InvoicePayment *payment : invoice->payments())
+            add(payment);
+    }
+    return ids;
+}
+
 qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
-    const QDateTime &now, qint64 serverOffsetMs)
+    const QSet<QUuid> &agreedBeforeRead, const QDateTime &now, qint64 serverOffsetMs)
 {
     const QSet<QUuid> deleted = pendingDeletes(context);
     QHash<QUuid, Invoice *> invoices = invoiceIndex<Invoice>(context);
@@ -193,9 +215,9 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
         for (InvoicePayment *payment : invoice->payments())
             pulledPayments.append(payment);
     }
-    removeUnnamed(context, pulledLines, lineRows);
-    removeUnnamed(context, pulledPayments, paymentRows);
-    removeUnnamed(context, workspaceInvoices, invoiceRows);
+    removeUnnamed(context, pulledLines, lineRows, agreedBeforeRead);
+    removeUnnamed(context, pulledPayments, paymentRows, agreedBeforeRead);
+    removeUnnamed(context, workspaceInvoices, invoiceRows, agreedBeforeRead);
     return merged;
 }
 

@@ -30,9 +30,15 @@ inline const QString payment = QStringLiteral("InvoicePayment");
 /// was deleted elsewhere and goes, unless it has changes of its own here.
 namespace InvoiceMerge {
 
-/// Returns the number of invoice rows merged. Does not save.
+/// The backend ids of the workspace's invoices, lines and payments that agree with the server now.
+/// Taken before a pull reads: only these may go when its rows no longer name them, since a record
+/// uploaded while the read was on its way is missing from rows read before it.
+QSet<QUuid> agreedIds(const ModelContext &context, const QUuid &workspaceId);
+
+/// Returns the number of invoice rows merged. Does not save. `agreedBeforeRead` comes from
+/// `agreedIds` taken before the rows were read.
 qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
-    const QDateTime &now, qint64 serverOffsetMs = 0);
+    const QSet<QUuid> &agreedBeforeRead, const QDateTime &now, qint64 serverOffsetMs = 0);
 
 /// The answer to this device's own write, merged the same way (never stale).
 void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row);

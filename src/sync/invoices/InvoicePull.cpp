@@ -60,6 +60,7 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
     }
     QPointer<InvoiceSyncService> self(this);
     const SessionScope scope = m_scope;
+    const QSet<QUuid> agreedBeforeRead = InvoiceMerge::agreedIds(m_context, workspaceId);
     setIsSyncing(true);
     setLastError(std::nullopt);
     invoiceLog() << "🔄 Starting invoice fetch for workspace " << UuidText::upper(workspaceId);
@@ -102,7 +103,8 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
     try {
         if (m_context.hasChanges())
             m_context.save(u"invoice fetch: pending changes"_s);
-        merged = InvoiceMerge::mergePulled(m_context, *pulled, workspaceId, QDateTime::currentDateTimeUtc());
+        merged = InvoiceMerge::mergePulled(
+            m_context, *pulled, workspaceId, agreedBeforeRead, QDateTime::currentDateTimeUtc());
         m_context.save(u"invoice fetch"_s);
     } catch (...) {
         m_context.rollback();
