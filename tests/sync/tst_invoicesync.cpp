@@ -304,6 +304,25 @@ private Q_SLOTS:
         QCOMPARE(next->supabaseId(), next->id());
     }
 
+    void aNumberedInvoiceWhoseFirstUploadWasNotSavedKeepsItsNumber()
+    {
+        // The row went up with its number; the store was put back from before the answer was saved.
+        auto ann = device(m_ann);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        invoice->setInvoiceNumber(u"4"_s);
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        restoreFromBeforeItsUpload(*ann, *invoice);
+
+        awaitBlocking(ann->sync->pushPending());
+
+        QCOMPARE(invoice->supabaseId(), invoice->id());
+        QCOMPARE(invoice->invoiceNumber(), u"4"_s);
+        QCOMPARE(serverCount(u"invoices"_s, u"workspace_id = ?"_s, {UuidText::lower(m_workspace)}), 1);
+        QCOMPARE(serverCount(
+                     u"invoices"_s, u"id = ? AND invoice_number = '4'"_s, {UuidText::lower(invoice->id())}),
+            1);
+    }
+
     void aLineDeletedSinceABackupIsNotWrittenBack_data()
     {
         QTest::addColumn<bool>("pulledFirst");

@@ -113,8 +113,8 @@ private:
 
     QCoro::Task<std::optional<PulledInvoices>> readWorkspace(QUuid workspaceId, SessionScope scope);
     QCoro::Task<QList<QJsonObject>> readPaged(QString table, QString column, QList<QUuid> ids);
-    /// Inserts the row under its own id and reads it back; an insert refused because that id is already
-    /// there (an earlier attempt whose answer was lost) reads the row instead.
+    /// Inserts the row under its own id and reads it back; an insert refused as a duplicate while a row
+    /// of that id is there (an earlier attempt whose answer was lost) reads that row instead.
     QCoro::Task<QJsonObject> insertOwnRow(QString table, QJsonObject body, QUuid id);
     /// Inserts the lines without a row and writes the changed ones, each saved as it goes; then sets the
     /// invoice id of the entries the new lines bill (of every line with `billAll`, for a rerun). True
