@@ -86,6 +86,8 @@ const SeedRow seedRows[] = {
     {"invoices", "owner", R"({"id":"{vD}","workspace_id":"{W}","client_id":"{cW}","total":5})"},
     {"invoice_line_items", "owner",
         R"({"id":"{lW}","invoice_id":"{vW}","description":"Work","quantity":1,"rate":90,"amount":90})"},
+    {"invoice_line_items", "owner",
+        R"({"id":"{lD}","invoice_id":"{vW}","description":"Gone","quantity":1,"rate":5,"amount":5})"},
     {"invoice_payments", "owner",
         R"({"id":"{yW}","invoice_id":"{vW}","amount":10,"paid_at":"2026-12-01T09:00:00.000Z"})"},
     {"workspace_invoice_settings", "owner", R"({"id":"{sW}","workspace_id":"{W}"})"},
@@ -100,14 +102,15 @@ const char *const deliveryRow
 const char *const reminderRow
     = "INSERT INTO invoice_reminders (id, invoice_id, workspace_id, recipient_email)"
       " VALUES (?, ?, ?, 'client@example.com')";
-/// Seeded rows deleted again by their writer, leaving their record in deleted_time_entries or
-/// deleted_invoices.
+/// Seeded rows deleted again by their writer, leaving their record in deleted_time_entries,
+/// deleted_invoices or deleted_invoice_line_items.
 struct DeletedRow {
     const char *table;
     const char *writer;
     const char *id;
 };
-const DeletedRow deletedRows[] = {{"time_entries", "member", "dM"}, {"invoices", "owner", "vD"}};
+const DeletedRow deletedRows[]
+    = {{"time_entries", "member", "dM"}, {"invoices", "owner", "vD"}, {"invoice_line_items", "owner", "lD"}};
 /// A share link of the owner's report (only the procedure writes the table).
 const char *const sharingTokenRow
     = "INSERT INTO ai_report_sharing_tokens (id, token_hash, report_id, workspace_id, created_by, expires_at)"
@@ -117,10 +120,10 @@ const char *const logoPath = "workspaces/{W}/logo.png";
 const char *const logoWriter = "admin";
 const char *const dataTables[] = {"webhook_delivery_logs", "webhook_subscriptions", "user_preferences",
     "invoice_reminders", "invoice_payments", "invoice_line_items", "invoices", "deleted_invoices",
-    "workspace_invoice_settings", "activity_category_summaries", "activity_sessions", "activity_rules",
-    "ai_report_sharing_tokens", "ai_reports", "time_entries", "deleted_time_entries", "tasks", "projects",
-    "clients", "workspace_invites", "workspace_members", "release_flag_rules", "workspaces",
-    "storage_objects"};
+    "deleted_invoice_line_items", "workspace_invoice_settings", "activity_category_summaries",
+    "activity_sessions", "activity_rules", "ai_report_sharing_tokens", "ai_reports", "time_entries",
+    "deleted_time_entries", "tasks", "projects", "clients", "workspace_invites", "workspace_members",
+    "release_flag_rules", "workspaces", "storage_objects"};
 
 QString compact(const QJsonObject &values)
 {
@@ -189,9 +192,9 @@ void AccessParityTest::initTestCase()
         LocalBackendFixture::accessToken(m_local->backend().auth().startSession(unconfirmedId)));
     m_seed.ids.insert(u"unconfirmed"_s, unconfirmedId);
     m_hosted->addUser(QUuid::fromString(unconfirmedId), u"unconfirmed@parity.test"_s, false);
-    for (const char *name :
-        {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW", "eM", "eO", "eX", "dM",
-            "rR", "aM", "aO", "kO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW", "uP", "hW", "gW", "vD"})
+    for (const char *name : {"W", "W2", "W3", "mO", "mA", "mM", "mX", "mY", "iW", "iU", "cW", "pW", "tW",
+             "eM", "eO", "eX", "dM", "rR", "aM", "aO", "kO", "aR", "sM", "yM", "vW", "lW", "yW", "sW", "nW",
+             "uP", "hW", "gW", "vD", "lD"})
         m_seed.ids.insert(QString::fromLatin1(name), QUuid::createUuid().toString(QUuid::WithoutBraces));
     m_seed.ids.insert(u"MEMBER"_s, m_seed.ids.value(u"member"_s).toUpper());
     m_seed.ids.insert(u"WUPPER"_s, m_seed.ids.value(u"W"_s).toUpper());

@@ -304,6 +304,78 @@ private Q_SLOTS:
         QCOMPARE(next->supabaseId(), next->id());
     }
 
+    void aNumberedInvoiceWhoseFirstUploadWasNotSavedKeepsItsNumber()
+    {
+        // The row went up with its number; the store was put back from before the answer was saved.
+        auto ann = device(m_ann);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        invoice->setInvoiceNumber(u"4"_s);
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        restoreFromBeforeItsUpload(*ann, *invoice);
+
+        awaitBlocking(ann->sync->pushPending());
+
+        QCOMPARE(invoice->supabaseId(), invoice->id());
+        QCOMPARE(invoice->invoiceNumber(), u"4"_s);
+        QCOMPARE(serverCount(u"invoices"_s, u"workspace_id = ?"_s, {UuidText::lower(m_workspace)}), 1);
+        QCOMPARE(serverCount(
+                     u"invoices"_s, u"id = ? AND invoice_number = '4'"_s, {UuidText::lower(invoice->id())}),
+            1);
+    }
+
+    void aLineDeletedSinceABackupIsNotWrittenBack_data()
+    {
+        QTest::addColumn<bool>("pulledFirst");
+        QTest::newRow("pulled, then the pending pass") << true;
+        QTest::newRow("uploaded straight") << false;
+    }
+    void aLineDeletedSinceABackupIsNotWrittenBack()
+    {
+        // Ann's invoice went up with two lines, her store was put back from a backup taken before
+        // that, and Bob removed one line meanwhile, as the detail screen does.
+        QFETCH(bool, pulledFirst);
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}, {u"Extra"_s, Decimal(20)}}, dec("0.1"));
+        const QUuid id = invoice->id();
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        restoreFromBeforeItsUpload(*ann, *invoice);
+        // The backup holds the lines as the sheet left them: waiting for their upload.
+        for (InvoiceLineItem *line : invoice->lineItems())
+            line->setNeedsSync(true);
+        ann->context().save(u"pending lines"_s);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *theirs = bob->bySupabaseId(id);
+        InvoiceLineItem *extra = theirs->lineItems().at(0)->lineItemDescription() == u"Extra"_s
+            ? theirs->lineItems().at(0)
+            : theirs->lineItems().at(1);
+        awaitBlocking(bob->sync->removeLineItem(*extra));
+        theirs->setSubtotal(Decimal(100));
+        theirs->setTaxAmount(Decimal(10));
+        theirs->setTotal(Decimal(110));
+        awaitBlocking(bob->sync->updateInvoice(*theirs));
+
+        if (pulledFirst) {
+            awaitBlocking(ann->sync->fetchInvoices(m_workspace));
+            awaitBlocking(ann->sync->pushPending());
+        } else {
+            awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        }
+
+        // The delete holds on the server and here; the totals count the line that is left.
+        const QString row = UuidText::lower(id);
+        QCOMPARE(serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {row}), 1);
+        QCOMPARE(
+            serverCount(u"invoice_line_items"_s, u"invoice_id = ? AND description = 'Work'"_s, {row}), 1);
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ? AND total = 110"_s, {row}), 1);
+        QCOMPARE(invoice->lineItems().size(), 1);
+        QCOMPARE(invoice->lineItems().at(0)->lineItemDescription(), u"Work"_s);
+        QCOMPARE(invoice->subtotal(), Decimal(100));
+        QCOMPARE(invoice->total(), Decimal(110));
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        QCOMPARE(theirs->lineItems().size(), 1);
+    }
+
     void aNumberGivenHereThatAnotherDeviceGaveFirstTakesTheNextFreeOne()
     {
         // Ann numbered and sent her invoice while offline; Bob gave the same number meanwhile.

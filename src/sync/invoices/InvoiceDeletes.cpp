@@ -110,6 +110,43 @@ QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId)
     co_return true;
 }
 
+QCoro::Task<bool> InvoiceSyncService::followLineDeletesMadeElsewhere(QUuid invoiceId)
+{
+    QPointer<InvoiceSyncService> self(this);
+    const Invoice *invoice = m_context.find<Invoice>(invoiceId);
+    if (!invoice)
+        co_return false;
+    QList<QUuid> unwritten;
+    for (const InvoiceLineItem *line : invoice->lineItems()) {
+        if (!line->supabaseId())
+            unwritten.append(line->id());
+    }
+    if (unwritten.isEmpty())
+        co_return false;
+    const QList<QJsonObject> rows = co_await readPaged(u"deleted_invoice_line_items"_s, u"id"_s, unwritten);
+    Invoice *current = self && !rows.isEmpty() ? m_context.find<Invoice>(invoiceId) : nullptr;
+    if (!current)
+        co_return false;
+    int removed = 0;
+    for (const QJsonObject &row : rows) {
+        const QUuid lineId(row.value(u"id"_s).toString());
+        InvoiceLineItem *line = m_context.find<InvoiceLineItem>(lineId);
+        if (!line || line->supabaseId() || line->invoice() != current)
+            continue;
+        // The time it billed is left as the server has it: the entry's own sync brings that.
+        m_context.remove(line);
+        ++removed;
+        invoiceLog() << "🗑️ invoice line " << UuidText::upper(lineId)
+                     << " was deleted on the server; removed here";
+    }
+    if (removed == 0)
+        co_return false;
+    InvoiceBilling::recalculateTotals(*current);
+    current->setUpdatedAt(QDateTime::currentDateTimeUtc());
+    m_context.save(u"invoice lines deleted elsewhere"_s);
+    co_return true;
+}
+
 QCoro::Task<> InvoiceSyncService::removeLineItem(InvoiceLineItem &line)
 {
     const QUuid localId = line.id();

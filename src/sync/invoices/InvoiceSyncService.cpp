@@ -22,12 +22,12 @@ Q_LOGGING_CATEGORY(lcInvoiceSettingsSync, "com.fernlake.Velto.InvoiceSettingsSyn
 
 namespace {
 
-bool isOwnIdAlreadyStored(const std::exception_ptr &failure, const QString &table)
+bool isUniqueViolation(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const SupabaseError &error) {
-        return error.code() == u"23505"_s && error.description().contains(table + u"_pkey"_s);
+        return error.code() == u"23505"_s;
     } catch (...) {
         return false;
     }
@@ -133,11 +133,16 @@ QCoro::Task<QJsonObject> InvoiceSyncService::insertOwnRow(QString table, QJsonOb
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!isOwnIdAlreadyStored(failure, table))
+    if (!isUniqueViolation(failure))
         std::rethrow_exception(failure);
-    // Written by an earlier attempt whose answer was lost: that row is this record's.
+    // Written by an earlier attempt whose answer was lost: that row is this record's. The backend may
+    // name another unique key the row holds (an invoice's own number) instead of its id.
+    const std::optional<QJsonObject> stored
+        = co_await m_client.from(table).select(u"*"_s).eq(u"id"_s, id).maybeSingle().executeMaybe();
+    if (!stored)
+        std::rethrow_exception(failure);
     invoiceLog() << "ℹ️  " << table << " row " << UuidText::upper(id) << " is already on the server";
-    co_return co_await m_client.from(table).select(u"*"_s).eq(u"id"_s, id).single().executeObject();
+    co_return *stored;
 }
 
 QCoro::Task<> InvoiceSyncService::uploadEntries()

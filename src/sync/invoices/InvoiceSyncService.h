@@ -113,8 +113,8 @@ private:
 
     QCoro::Task<std::optional<PulledInvoices>> readWorkspace(QUuid workspaceId, SessionScope scope);
     QCoro::Task<QList<QJsonObject>> readPaged(QString table, QString column, QList<QUuid> ids);
-    /// Inserts the row under its own id and reads it back; an insert refused because that id is already
-    /// there (an earlier attempt whose answer was lost) reads the row instead.
+    /// Inserts the row under its own id and reads it back; an insert refused as a duplicate while a row
+    /// of that id is there (an earlier attempt whose answer was lost) reads that row instead.
     QCoro::Task<QJsonObject> insertOwnRow(QString table, QJsonObject body, QUuid id);
     /// Inserts the lines without a row and writes the changed ones, each saved as it goes; then sets the
     /// invoice id of the entries the new lines bill (of every line with `billAll`, for a rerun). True
@@ -128,6 +128,11 @@ private:
     /// before its first upload, in a store put back from an older backup) goes too, and its time is
     /// unbilled. Throws when the server could not be asked.
     QCoro::Task<bool> followDeleteMadeElsewhere(QUuid invoiceId);
+    /// Removes the invoice's lines without a server id whose ids the server holds as deleted (a store
+    /// put back from a backup older than the delete), and recalculates the totals. Lines never written
+    /// are not in that record and stay. Returns whether any went; throws when the server could not be
+    /// asked.
+    QCoro::Task<bool> followLineDeletesMadeElsewhere(QUuid invoiceId);
     /// Takes off the invoice's lines not yet written the time a line of another invoice on the server
     /// bills already (what reached the server first stands), so no time is billed twice; `rowId` is
     /// the invoice's own row, whose lines are its own. Throws when the server could not be asked.

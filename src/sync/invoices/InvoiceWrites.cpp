@@ -115,8 +115,12 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
 
     qsizetype lineCount = 0;
     std::optional<QUuid> rowId = invoice.supabaseId();
+    const bool rowWritten = rowId.has_value();
     std::exception_ptr failure;
     try {
+        const bool linesGone = co_await followLineDeletesMadeElsewhere(invoiceId);
+        if (!self || !keepsScope(scope, u"createInvoice"_s))
+            co_return;
         if (!rowId) {
             // The entries' billing marks reach the backend before the invoice does.
             co_await uploadEntries();
@@ -163,8 +167,9 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
         for (const InvoiceLineItem *line : current->lineItems())
             lineIds.append(line->id());
         lineCount = lineIds.size();
-        if (co_await writeLines(*current, lineIds, *rowId, scope, true)) {
-            // The row's totals were written with the line that gave way.
+        const bool lineGaveWay = co_await writeLines(*current, lineIds, *rowId, scope, true);
+        if (lineGaveWay || (linesGone && rowWritten)) {
+            // The row's totals were written with a line that is gone now.
             if (Invoice *changed = self ? m_context.find<Invoice>(invoiceId) : nullptr)
                 co_await updateInvoice(*changed);
         }
@@ -271,6 +276,11 @@ QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
 
     std::exception_ptr failure;
     try {
+        co_await followLineDeletesMadeElsewhere(invoiceId);
+        current
+            = self && keepsScope(scope, u"updateInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
+        if (!current)
+            co_return;
         const RemoteInvoiceUpdatePayload payload {*current->clientSupabaseId(), current->invoiceNumber(),
             current->status(), current->issuedAt(), current->dueAt(), current->notes(), current->subtotal(),
             current->taxRate(), current->taxAmount(), current->total(), current->currency(),
