@@ -107,7 +107,9 @@ void mergeOfAFullFetch(benchmark::State &state)
         state.PauseTiming();
         auto store = ModelContainer::open(StoreConfiguration::memory(), invoiceBenchTypes());
         state.ResumeTiming();
-        InvoiceMerge::mergePulled(store->mainContext(), rows, workspace, QDateTime::currentDateTimeUtc());
+        const QSet<QUuid> agreed = InvoiceMerge::agreedIds(store->mainContext(), workspace);
+        InvoiceMerge::mergePulled(
+            store->mainContext(), rows, workspace, agreed, QDateTime::currentDateTimeUtc());
         store->mainContext().save(u"bench"_s);
         state.PauseTiming();
         store.reset();
