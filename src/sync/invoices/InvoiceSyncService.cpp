@@ -193,6 +193,18 @@ QCoro::Task<bool> InvoiceSyncService::updateTimeEntryBillingStatus(
     co_return false;
 }
 
+QList<RemoteInvoiceLineItem> InvoiceSyncService::linesStillBilling(const QList<QJsonObject> &rows) const
+{
+    const QSet<QUuid> deletedHere = InvoiceMerge::pendingDeletes(m_context);
+    QList<RemoteInvoiceLineItem> lines;
+    for (const QJsonObject &row : rows) {
+        RemoteInvoiceLineItem line = RemoteInvoiceLineItem::fromJson(row);
+        if (line.timeEntryId && !deletedHere.contains(line.id) && !deletedHere.contains(line.invoiceId))
+            lines.append(std::move(line));
+    }
+    return lines;
+}
+
 QCoro::Task<> InvoiceSyncService::dropTimeBilledElsewhere(QUuid invoiceId, QUuid rowId)
 {
     QPointer<InvoiceSyncService> self(this);
@@ -214,13 +226,9 @@ QCoro::Task<> InvoiceSyncService::dropTimeBilledElsewhere(QUuid invoiceId, QUuid
         = self && keepsScope(scope, u"createInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
     if (!current)
         co_return;
-    // Lines and invoices deleted here but not yet on the server no longer bill anything.
-    const QSet<QUuid> deletedHere = InvoiceMerge::pendingDeletes(m_context);
     QSet<QUuid> billedElsewhere;
-    for (const QJsonObject &row : rows) {
-        const RemoteInvoiceLineItem line = RemoteInvoiceLineItem::fromJson(row);
-        if (line.invoiceId != rowId && line.timeEntryId && !deletedHere.contains(line.id)
-            && !deletedHere.contains(line.invoiceId))
+    for (const RemoteInvoiceLineItem &line : linesStillBilling(rows)) {
+        if (line.invoiceId != rowId)
             billedElsewhere.insert(*line.timeEntryId);
     }
     if (billedElsewhere.isEmpty())
@@ -249,12 +257,8 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::giveWayToEarlierLines(
     const QList<QJsonObject> rows = co_await readPaged(u"invoice_line_items"_s, u"time_entry_id"_s, entries);
     if (!self || !keepsScope(scope, u"createInvoice"_s))
         co_return {};
-    const QSet<QUuid> deletedHere = InvoiceMerge::pendingDeletes(m_context);
     QHash<QUuid, RemoteInvoiceLineItem> first;
-    for (const QJsonObject &row : rows) {
-        const RemoteInvoiceLineItem line = RemoteInvoiceLineItem::fromJson(row);
-        if (!line.timeEntryId || deletedHere.contains(line.id) || deletedHere.contains(line.invoiceId))
-            continue;
+    for (const RemoteInvoiceLineItem &line : linesStillBilling(rows)) {
         const auto earliest = first.constFind(*line.timeEntryId);
         if (earliest == first.cend()
             || std::tie(line.createdAt, line.id) < std::tie(earliest->createdAt, earliest->id))

@@ -22,6 +22,7 @@ class ModelContext;
 class SupabaseClient;
 class SyncTombstone;
 struct PulledInvoices;
+struct RemoteInvoiceLineItem;
 
 /// What the invoice sync needs of the time-entry sync: billing marks travel with the entries' own
 /// uploads, and a row the billing update returns is merged like any pulled row.
@@ -136,6 +137,9 @@ private:
     /// Takes off the invoice's lines not yet written the time a line of another invoice on the server
     /// bills already (what reached the server first stands), so no time is billed twice; `rowId` is
     /// the invoice's own row, whose lines are its own. Throws when the server could not be asked.
+    /// The rows among these that bill a time entry, less lines and invoices this device deleted and
+    /// the server has not confirmed yet (they no longer bill anything).
+    QList<RemoteInvoiceLineItem> linesStillBilling(const QList<QJsonObject> &rows) const;
     QCoro::Task<> dropTimeBilledElsewhere(QUuid invoiceId, QUuid rowId);
     /// After this device's new lines are written: a line of another invoice written earlier (by the
     /// server's clock) for the same time stands, and this device's line gives way (removed here and on
