@@ -318,16 +318,23 @@ private Q_SLOTS:
                 line = candidate;
         }
         QVERIFY(line);
-        // Offline: the line cannot go, so its time stays billed.
+        // Offline: the line cannot go, so its time stays billed; the totals here and, once back
+        // online, on the server are those of the line that is left.
         d->device->proxy.pause();
         awaitBlocking(screen->completeLineItemRemoval(line->id()));
         QVERIFY(screen->updateError().startsWith(u"Failed to remove line item: "_s));
         QCOMPARE(entries.first()->billingStatusRaw(), u"invoiced"_s);
+        QCOMPARE(invoice->lineItems().size(), 1);
+        const Decimal left = (*invoice->lineItems().begin())->amount();
+        QVERIFY(left > Decimal(0));
+        QCOMPARE(invoice->subtotal(), left);
         d->device->proxy.resume();
         awaitBlocking(d->invoices->pushPending());
 
         const QString row = UuidText::lower(*invoice->supabaseId());
         QCOMPARE(serverCount(u"invoice_line_items"_s, u"lower(invoice_id) = ?"_s, {row}), 1);
+        const auto subtotal = serverRows(u"SELECT subtotal FROM invoices WHERE lower(id) = ?"_s, {row});
+        QCOMPARE(Decimal::fromString(subtotal.first().first().toString()), left);
         QCOMPARE(entries.first()->billingStatusRaw(), u"unbilled"_s);
         QCOMPARE(serverEntryStatus(entries.first()), u"unbilled"_s);
         QCOMPARE(serverEntryStatus(entries.last()), u"invoiced"_s);

@@ -209,18 +209,30 @@ QCoro::Task<> InvoiceDetailModel::completeLineItemRemoval(QUuid lineId)
         // The sync service unbills the line's time once the line is gone (never before), so a
         // failed removal leaves the time billed on the line that still holds it.
         co_await m_deps.sync->removeLineItem(*line);
-        if (self && m_invoice) {
-            recalculateTotals();
-            m_deps.context->save(u"remove invoice line"_s);
-            // The backend's invoice row keeps its totals true too.
-            if (Invoice *invoice = m_invoice.get(); invoice && invoice->supabaseId())
-                co_await m_deps.sync->updateInvoice(*invoice);
-        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
+    Invoice *invoice = m_invoice.get();
+    // Gone here even when the server has not heard yet: the totals follow the lines that are left,
+    // and go up with the delete's next pass.
+    if (invoice && !m_deps.context->find<InvoiceLineItem>(lineId)) {
+        recalculateTotals();
+        if (invoice->supabaseId()) {
+            invoice->setNeedsSync(true);
+            invoice->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        }
+        try {
+            m_deps.context->save(u"remove invoice line"_s);
+            if (!failure && invoice->supabaseId())
+                co_await m_deps.sync->updateInvoice(*invoice);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+    }
     if (failure)
         setUpdateError(u"Failed to remove line item: "_s + actionFailureText(failure));
 }

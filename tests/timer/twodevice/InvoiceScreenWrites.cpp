@@ -9,6 +9,7 @@
 
 #include "AwaitBlocking.h"
 #include "DrawingFrom.h"
+#include "LabelOrder.h"
 #include "invoices/detail/InvoiceDetailModel.h"
 #include "invoices/detail/RecordPaymentModel.h"
 #include "invoices/pdf/InvoicePdfInput.h"
@@ -16,6 +17,7 @@
 #include "invoices/sending/SendInvoiceSheetModel.h"
 #include "localbackend/FunctionRegistry.h"
 #include "models/Invoice.h"
+#include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
 #include "platform/supabase/PostgrestQuery.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
@@ -70,12 +72,9 @@ QCoro::Task<std::optional<QByteArray>> screenStreamPdf(InvoicePdfInput input)
 }
 
 std::vector<Invoice *> screenInvoicesOf(
-    ModelContext &context, const std::function<bool(const Invoice &)> &keep)
+    std::vector<Invoice *> invoices, const std::function<bool(const Invoice &)> &keep)
 {
-    std::vector<Invoice *> invoices = context.fetch<Invoice>();
     std::erase_if(invoices, [&](const Invoice *invoice) { return !keep(*invoice); });
-    std::sort(invoices.begin(), invoices.end(),
-        [](const Invoice *a, const Invoice *b) { return a->id() < b->id(); });
     return invoices;
 }
 
@@ -111,7 +110,7 @@ void TwoDeviceRun::invoiceScreenSometimes()
 
 Invoice *TwoDeviceRun::pickInvoice(int d, const std::function<bool(const Invoice &)> &keep)
 {
-    const std::vector<Invoice *> invoices = screenInvoicesOf(device(d).context(), keep);
+    const std::vector<Invoice *> invoices = screenInvoicesOf(heldInvoices(device(d).context()), keep);
     return invoices.empty() ? nullptr : invoices[size_t(pick(int(invoices.size())))];
 }
 
@@ -243,6 +242,28 @@ void TwoDeviceRun::markPaidOnScreen(int d)
             name, screen.model.updateError().isEmpty() ? QString() : u": "_s + screen.model.updateError()));
 }
 
+void TwoDeviceRun::removeInvoiceLine(int d)
+{
+    Invoice *invoice = syncedInvoice(d);
+    if (!invoice || invoice->lineItems().size() < 2)
+        return log(d, u"has no invoice line to remove"_s);
+    // By what the lines say, not by their ids: the same seed removes the same line.
+    std::vector<InvoiceLineItem *> lines(invoice->lineItems().begin(), invoice->lineItems().end());
+    std::stable_sort(lines.begin(), lines.end(), [](const InvoiceLineItem *a, const InvoiceLineItem *b) {
+        return std::tie(a->lineItemDescription(), a->amount())
+            < std::tie(b->lineItemDescription(), b->amount());
+    });
+    const QUuid lineId = lines.at(size_t(pick(int(lines.size()))))->id();
+    const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
+    InvoiceScreen screen(device(d), invoice->id(), m_scope.userId, m_scope.workspaceId);
+    const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    awaitBlocking(screen.model.completeLineItemRemoval(lineId));
+    learnBilling(d, before);
+    const QString error = screen.model.updateError();
+    log(d,
+        u"removes a line of %1 on its screen%2"_s.arg(name, error.isEmpty() ? QString() : u": "_s + error));
+}
+
 void TwoDeviceRun::deleteOnScreen(int d)
 {
     Invoice *invoice = pickInvoice(d, [](const Invoice &) { return true; });
@@ -304,8 +325,7 @@ void TwoDeviceRun::settleInvoiceScreens(QList<SyncViolation> &violations)
     };
     for (int d = 0; d < SyncModel::devices; ++d) {
         QHash<QString, QString> heldNumbers;
-        for (const Invoice *invoice :
-            screenInvoicesOf(device(d).context(), [](const Invoice &) { return true; })) {
+        for (const Invoice *invoice : heldInvoices(device(d).context())) {
             const QString label = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
             const QString full = invoice->invoicePrefix() + invoice->invoiceNumber();
             if (!invoice->invoiceNumber().isEmpty()) {

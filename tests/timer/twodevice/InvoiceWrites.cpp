@@ -7,6 +7,7 @@
 
 #include "AwaitBlocking.h"
 #include "DrawingFrom.h"
+#include "LabelOrder.h"
 #include "SyncSnapshot.h"
 #include "invoices/NewInvoiceSave.h"
 #include "models/Invoice.h"
@@ -25,15 +26,14 @@ namespace {
 
 constexpr int invoicePercent = 20;
 
-std::vector<Invoice *> heldInvoices(ModelContext &context)
+} // namespace
+
+std::vector<Invoice *> TwoDeviceRun::heldInvoices(ModelContext &context)
 {
     std::vector<Invoice *> invoices = context.fetch<Invoice>();
-    std::sort(invoices.begin(), invoices.end(),
-        [](const Invoice *a, const Invoice *b) { return a->id() < b->id(); });
+    sortByLabel(invoices, [this](const QUuid &id) { return invoiceLabel(id); });
     return invoices;
 }
-
-} // namespace
 
 void TwoDeviceRun::invoiceSometimes()
 {
@@ -214,24 +214,6 @@ void TwoDeviceRun::editInvoice(int d)
         return log(d, u"edits invoice %1, kept pending: %2"_s.arg(name, QString::fromUtf8(error.what())));
     }
     log(d, u"edits invoice %1"_s.arg(name));
-}
-
-void TwoDeviceRun::removeInvoiceLine(int d)
-{
-    Invoice *invoice = syncedInvoice(d);
-    if (!invoice || invoice->lineItems().size() < 2)
-        return log(d, u"has no invoice line to remove"_s);
-    InvoiceLineItem *line = invoice->lineItems().at(pick(int(invoice->lineItems().size())));
-    const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
-    const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-    try {
-        awaitBlocking(device(d).invoices().removeLineItem(*line));
-    } catch (const std::exception &error) {
-        learnBilling(d, before);
-        return log(d, u"removes a line of %1, pending: %2"_s.arg(name, QString::fromUtf8(error.what())));
-    }
-    learnBilling(d, before);
-    log(d, u"removes a line of %1"_s.arg(name));
 }
 
 void TwoDeviceRun::deleteInvoice(int d)

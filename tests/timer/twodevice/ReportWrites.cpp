@@ -5,6 +5,7 @@
 
 #include "AwaitBlocking.h"
 #include "DrawingFrom.h"
+#include "LabelOrder.h"
 #include "ai/AIReportError.h"
 #include "ai/AIReportService.h"
 #include "models/AIReport.h"
@@ -22,15 +23,14 @@ namespace {
 
 constexpr int reportPercent = 25;
 
-std::vector<AIReport *> heldReports(ModelContext &context)
+} // namespace
+
+std::vector<AIReport *> TwoDeviceRun::heldReports(ModelContext &context)
 {
     std::vector<AIReport *> reports = context.fetch<AIReport>();
-    std::sort(reports.begin(), reports.end(),
-        [](const AIReport *a, const AIReport *b) { return a->id() < b->id(); });
+    sortByLabel(reports, [this](const QUuid &id) { return reportLabel(id); });
     return reports;
 }
-
-} // namespace
 
 QString TwoDeviceRun::reportLabel(const QUuid &id)
 {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 
+class AIReport;
 struct WorkManagementImportTaskResponse;
 
 /// One seeded run: a fresh backend, two devices of one user, a random sequence of what the person
@@ -125,6 +126,7 @@ private:
     /// At a quiet point: both devices push and pull their reports, then the checks.
     void settleReports(QList<SyncViolation> &violations);
     QString reportLabel(const QUuid &id);
+    std::vector<AIReport *> heldReports(ModelContext &context);
     // Deletes and Undo on the reports screen (ReportScreenWrites.cpp), drawn from a random stream
     // of their own.
     void reportScreenSometimes();
@@ -136,6 +138,7 @@ private:
     void pushInvoice(int d);
     void payInvoice(int d);
     void editInvoice(int d);
+    /// On the invoice's screen (InvoiceScreenWrites.cpp), as a person removes a line.
     void removeInvoiceLine(int d);
     void deleteInvoice(int d);
     void pullInvoices(int d, const QString &what);
@@ -148,6 +151,7 @@ private:
     /// At a quiet point: both devices push and pull their invoices, then the checks.
     void settleInvoices(QList<SyncViolation> &violations);
     QString invoiceLabel(const QUuid &id);
+    std::vector<Invoice *> heldInvoices(ModelContext &context);
     // What a person does on an invoice's detail screen (InvoiceScreenWrites.cpp), drawn from a
     // random stream of its own.
     void invoiceScreenSometimes();
