@@ -147,6 +147,13 @@ private:
     FieldWinner stopWinner() const
     {
         const bool localEnded = m_entry.endedAt().has_value();
+        // A device closed the copy it saw running at its newer timer's start; on the other side idle
+        // time discarded moved the start past that end: that timer is the newer one now and runs on.
+        if (!localEnded && m_row.endGuessed && m_row.endedAt && m_entry.startedAt() > *m_row.endedAt)
+            return FieldWinner::Local;
+        if (localEnded && !m_row.endedAt && m_entry.guessedEndedAt() == m_entry.endedAt()
+            && m_row.startedAt > *m_entry.endedAt())
+            return FieldWinner::Remote;
         if (localEnded != m_row.endedAt.has_value())
             return localEnded ? FieldWinner::Local : FieldWinner::Remote;
         // Stopped on both sides since it last ran: one side may only have closed a copy it still

@@ -307,6 +307,14 @@ private Q_SLOTS:
             << u"late stop"_s << u"guessed stop"_s << false << 3000 << 0 << true;
         QTest::newRow("stopped later here by the person, guessed on the server after")
             << u"late stop"_s << u"guessed stop"_s << true << 3000 << 0 << true;
+        // The other device closed the copy it saw running at its newer timer's start; here idle
+        // time discarded moved the start past that end: this timer is the newer one and runs on.
+        QTest::newRow("idle discarded here past an end guessed on the server")
+            << u"discard past"_s << u"guessed stop"_s << true << -1 << 2700 << true;
+        QTest::newRow("idle discarded here past an end guessed on the server, here later")
+            << u"discard past"_s << u"guessed stop"_s << false << -1 << 2700 << true;
+        QTest::newRow("guessed here, idle discarded on the server past it")
+            << u"guessed stop"_s << u"discard past"_s << true << -1 << 2700 << false;
         QTest::newRow("idle discarded here, server moves the start earlier later")
             << u"discard"_s << u"earlier"_s << true << -1 << 600 << true;
         QTest::newRow("idle discarded on the server, here moves the start earlier later")
@@ -338,6 +346,8 @@ private Q_SLOTS:
             entry->setDurationSeconds(3000);
         } else if (here == u"discard") {
             entry->setStartedAt(t0().addSecs(600));
+        } else if (here == u"discard past") {
+            entry->setStartedAt(t0().addSecs(2700));
         } else if (here == u"earlier") {
             entry->setStartedAt(t0().addSecs(-300));
         } else if (here == u"note") {
@@ -353,6 +363,8 @@ private Q_SLOTS:
             r.endGuessed = server == u"guessed stop";
         } else if (server == u"discard") {
             r.startedAt = t0().addSecs(600);
+        } else if (server == u"discard past") {
+            r.startedAt = t0().addSecs(2700);
         } else if (server == u"earlier") {
             r.startedAt = t0().addSecs(-300);
         } else if (server == u"note") {
