@@ -376,14 +376,24 @@ private Q_SLOTS:
         QCOMPARE(theirs->lineItems().size(), 1);
     }
 
+    void aNumberGivenHereThatAnotherDeviceGaveFirstTakesTheNextFreeOne_data()
+    {
+        QTest::addColumn<int>("givenElsewhere");
+        QTest::newRow("one number given elsewhere") << 1;
+        // More than the pass tries: the numbers this store never heard of are skipped at once.
+        QTest::newRow("four numbers given elsewhere") << 4;
+    }
     void aNumberGivenHereThatAnotherDeviceGaveFirstTakesTheNextFreeOne()
     {
-        // Ann numbered and sent her invoice while offline; Bob gave the same number meanwhile.
+        // Ann numbered and sent her invoice while offline; Bob gave that number and more meanwhile.
+        QFETCH(int, givenElsewhere);
         auto bob = device(m_bob);
-        Invoice *bobs = draft(*bob, {{u"Design"_s, Decimal(100)}});
-        bobs->setInvoiceNumber(u"1"_s);
-        awaitBlocking(bob->sync->pushLocalInvoice(*bobs));
-        QVERIFY(bobs->supabaseId());
+        for (int number = 1; number <= givenElsewhere; ++number) {
+            Invoice *bobs = draft(*bob, {{u"Design"_s, Decimal(100)}});
+            bobs->setInvoiceNumber(QString::number(number));
+            awaitBlocking(bob->sync->pushLocalInvoice(*bobs));
+            QVERIFY(bobs->supabaseId());
+        }
         auto ann = device(m_ann);
         Invoice *anns = draft(*ann, {{u"Hosting"_s, Decimal(20)}});
         anns->setInvoiceNumber(u"1"_s);
@@ -393,10 +403,11 @@ private Q_SLOTS:
         // The background pass, with no screen open: the invoice goes up under the next free number.
         awaitBlocking(ann->sync->pushPending());
 
+        const QString next = QString::number(givenElsewhere + 1);
         QVERIFY(anns->supabaseId());
-        QCOMPARE(anns->invoicePrefix() + anns->invoiceNumber(), u"INV-2"_s);
-        QCOMPARE(serverCount(u"invoices"_s, u"workspace_id = ? AND invoice_number = '2'"_s,
-                     {UuidText::lower(m_workspace)}),
+        QCOMPARE(anns->invoicePrefix() + anns->invoiceNumber(), u"INV-"_s + next);
+        QCOMPARE(serverCount(u"invoices"_s, u"workspace_id = ? AND invoice_number = ?"_s,
+                     {UuidText::lower(m_workspace), next}),
             1);
         QCOMPARE(
             serverCount(u"invoice_line_items"_s, u"invoice_id = ?"_s, {UuidText::lower(*anns->supabaseId())}),

@@ -396,32 +396,41 @@ private Q_SLOTS:
         }
     }
 
+    void aNumberKeptOfflineAndGivenElsewhereIsReplaced_data()
+    {
+        QTest::addColumn<int>("givenElsewhere");
+        QTest::newRow("that number") << 1;
+        // More than the screen tries: the numbers this store never heard of are skipped at once.
+        QTest::newRow("five numbers") << 5;
+    }
     void aNumberKeptOfflineAndGivenElsewhereIsReplaced()
     {
+        QFETCH(int, givenElsewhere);
         auto desk1 = desk();
         auto desk2 = desk();
         Invoice *first = draftOf(*desk1, uploadedEntries(*desk1));
-        Invoice *second = draftOf(*desk2, uploadedEntries(*desk2));
         auto screen1 = desk1->detail(*first);
-        auto screen2 = desk2->detail(*second);
         // Offline, the number stays here with the failed upload.
         desk1->device->proxy.pause();
         awaitBlocking(screen1->changeStatus(InvoiceStatus::Sent));
         QVERIFY(screen1->updateError().startsWith(u"Failed to update status: "_s));
         QCOMPARE(first->invoiceNumber(), u"1"_s);
-        // Meanwhile the other device gives that number.
-        awaitBlocking(screen2->changeStatus(InvoiceStatus::Sent));
-        QCOMPARE(second->invoiceNumber(), u"1"_s);
+        // Meanwhile the other device gives that number, and maybe more.
+        for (int number = 1; number <= givenElsewhere; ++number) {
+            Invoice *other = draftOf(*desk2, uploadedEntries(*desk2));
+            awaitBlocking(desk2->detail(*other)->changeStatus(InvoiceStatus::Sent));
+            QCOMPARE(other->invoiceNumber(), QString::number(number));
+        }
         // Back online, the next try takes the next free number instead of failing for good.
         desk1->device->proxy.resume();
         awaitBlocking(screen1->changeStatus(InvoiceStatus::Sent));
         QCOMPARE(screen1->updateError(), QString());
-        QCOMPARE(first->invoiceNumber(), u"2"_s);
+        QCOMPARE(first->invoiceNumber(), QString::number(givenElsewhere + 1));
         QCOMPARE(first->status(), u"sent"_s);
         QVERIFY(first->supabaseId());
         QCOMPARE(serverCount(u"invoices"_s, u"lower(workspace_id) = ? AND invoice_number <> ''"_s,
                      {UuidText::lower(m_workspace)}),
-            2);
+            givenElsewhere + 1);
     }
 
     void sendInvoiceNumbersBeforeTheSheet()

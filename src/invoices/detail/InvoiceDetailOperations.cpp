@@ -245,6 +245,12 @@ QCoro::Task<> InvoiceDetailModel::writeFirstNumber(QSet<QString> refused)
                                     << "is taken on the server, trying the next";
             refused.insert(QString::number(number));
         }
+        // This store may lag several numbers behind: the next try skips all the server gave.
+        const Invoice *refusedInvoice = m_invoice.get();
+        if (refusedInvoice && refusedInvoice->workspaceId() && m_deps.sync)
+            refused.unite(co_await m_deps.sync->numbersGivenOnServer(*refusedInvoice->workspaceId()));
+        if (!self)
+            co_return;
     }
     if (!self || !settingsId)
         co_return;

@@ -229,6 +229,29 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     co_await billTime(billed, u"unbilled"_s, std::nullopt);
 }
 
+QCoro::Task<QSet<QString>> InvoiceSyncService::numbersGivenOnServer(QUuid workspaceId)
+{
+    constexpr int pageSize = 1000;
+    QPointer<InvoiceSyncService> self(this);
+    QSet<QString> given;
+    for (int offset = 0;; offset += pageSize) {
+        const QJsonArray page = co_await m_client.from(u"invoices"_s)
+                                    .select(u"invoice_prefix,invoice_number"_s)
+                                    .eq(u"workspace_id"_s, workspaceId)
+                                    .order(u"id"_s)
+                                    .range(offset, offset + pageSize - 1)
+                                    .executeArray();
+        for (const QJsonValue &value : page) {
+            const QJsonObject row = value.toObject();
+            const QString number = row.value(u"invoice_number"_s).toString();
+            if (!number.isEmpty())
+                given.insert(row.value(u"invoice_prefix"_s).toString() + number);
+        }
+        if (page.size() < pageSize || !self)
+            co_return given;
+    }
+}
+
 QCoro::Task<> InvoiceSyncService::createNumbered(QUuid invoiceId, QUuid workspaceId, SessionScope scope)
 {
     constexpr int attempts = 3;
@@ -248,8 +271,21 @@ QCoro::Task<> InvoiceSyncService::createNumbered(QUuid invoiceId, QUuid workspac
         invoice = keepsScope(scope, u"createInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
         if (!invoice || invoice->supabaseId())
             co_return;
-        const QString taken = invoice->invoicePrefix() + invoice->invoiceNumber();
         refused.insert(invoice->invoiceNumber());
+        // This store may lag several numbers behind: the next try skips all the server gave.
+        std::exception_ptr failure;
+        try {
+            refused.unite(co_await numbersGivenOnServer(workspaceId));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (self && failure)
+            throw writeFailure(u"createInvoice"_s, failure);
+        invoice
+            = self && keepsScope(scope, u"createInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
+        if (!invoice || invoice->supabaseId())
+            co_return;
+        const QString taken = invoice->invoicePrefix() + invoice->invoiceNumber();
         if (!InvoiceNumbering::renumber(m_context, *invoice, refused))
             co_return;
         invoice->setUpdatedAt(QDateTime::currentDateTimeUtc());

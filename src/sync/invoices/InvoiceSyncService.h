@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
@@ -74,6 +75,9 @@ public:
     /// createInvoice for an invoice numbered here whose number another device gave first meanwhile:
     /// the backend never held it for this one, so it takes the next free number (a few times).
     QCoro::Task<> createNumbered(QUuid invoiceId, QUuid workspaceId, SessionScope scope);
+    /// The numbers the backend holds in the workspace, each with its prefix ("INV-12"): a device that
+    /// numbered while others gave several meanwhile skips them all at once. Throws when it cannot ask.
+    QCoro::Task<QSet<QString>> numbersGivenOnServer(QUuid workspaceId);
     /// Writes the invoice's changed fields, then its new and changed lines. Throws missingSupabaseId,
     /// notAuthenticated or writeFailed; the invoice stays pending on failure.
     QCoro::Task<> updateInvoice(Invoice &invoice);

@@ -43,7 +43,12 @@ void TwoDeviceRun::returnStoreSometimes(bool quiet)
         restore();
     else
         return;
-    settle();
+    // The store it came back with shows what it held then until its launch has caught up, which
+    // load may stretch past any fixed wait: it is judged once that is done.
+    QList<SyncViolation> violations;
+    settleFully(violations);
+    if (!violations.isEmpty())
+        fail(violations);
     checkDevices();
 }
 

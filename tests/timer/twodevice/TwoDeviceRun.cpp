@@ -105,9 +105,13 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
     // replays the same steps, and run ahead of it as the person's time passes.
     , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
-    // Reports are generated far more often than a person would: no rate limit in the way.
-    , m_backend(
-          [](localbackend::LocalBackendSettings &settings) { settings.reportGenerationsPerWindow = 100000; })
+    // Reports are generated far more often than a person would: no rate limit in the way. A read's
+    // time bound is wall time: on a busy machine a page of 1 000 rows ran past half a second and a
+    // seed's verdict hung on the load; the bound has tests of its own.
+    , m_backend([](localbackend::LocalBackendSettings &settings) {
+        settings.reportGenerationsPerWindow = 100000;
+        settings.readTimeLimitMs = 60000;
+    })
 {
     m_outcome.seed = seed;
     // Each device's clock apart from the others' by up to a quarter of an hour; in some runs all agree.
