@@ -33,21 +33,42 @@ bool exchangeSnapshotFiles(const QByteArray &from, const QByteArray &to)
 #endif
 }
 
+/// The whole of @p contents to the new file @p path, with the system's default permissions. Plain
+/// system calls: the file is made every second while a timer runs.
+bool writeNewSnapshotFile(const QByteArray &path, const QByteArray &contents)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const char *data = contents.constData();
+    qsizetype left = contents.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : EIO;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return ::close(fd) == 0;
+}
+
 } // namespace
 
 QString replaceSnapshotFile(const QString &path, const QByteArray &contents)
 {
-    const QString partialPath = path + u".part"_s;
-    const QByteArray partial = QFile::encodeName(partialPath);
+    const QByteArray partial = QFile::encodeName(path + u".part"_s);
     const QByteArray target = QFile::encodeName(path);
-    QFile file(partialPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) {
-        const QString error = file.errorString();
-        file.close();
-        QFile::remove(partialPath);
+    if (!writeNewSnapshotFile(partial, contents)) {
+        const QString error = snapshotFileError();
+        ::unlink(partial.constData());
         return error;
     }
-    file.close();
     // Not flushed to the disk either: the file is written again every second while a timer runs and
     // at every start, and a flush each second cost more than all the program's drawing.
     if (exchangeSnapshotFiles(partial, target)) {
@@ -57,7 +78,7 @@ QString replaceSnapshotFile(const QString &path, const QByteArray &contents)
     }
     if (::rename(partial.constData(), target.constData()) != 0) {
         const QString error = snapshotFileError();
-        QFile::remove(partialPath);
+        ::unlink(partial.constData());
         return error;
     }
     return {};

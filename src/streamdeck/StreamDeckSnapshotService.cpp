@@ -11,7 +11,12 @@
 #include "timer/TotalsCalendar.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +28,7 @@ StreamDeckSnapshotService::StreamDeckSnapshotService(Dependencies dependencies, 
 {
     if (m_deps.directory.isEmpty())
         m_deps.directory = defaultDirectory();
+    m_filePath = QDir(m_deps.directory).filePath(fileName);
     connect(&m_ticker, &LiveTicker::tick, this, [this] {
         refresh();
         updateTickTimer(m_deps.timer->isRunning());
@@ -39,7 +45,16 @@ QString StreamDeckSnapshotService::defaultDirectory()
 
 QString StreamDeckSnapshotService::filePath() const
 {
-    return QDir(m_deps.directory).filePath(fileName);
+    return m_filePath;
+}
+
+bool StreamDeckSnapshotService::makeDirectory() const
+{
+    // The folder exists after the first write: one system call says so, where a walk up its path
+    // would look at every parent each second.
+    if (::mkdir(QFile::encodeName(m_deps.directory).constData(), 0777) == 0 || errno == EEXIST)
+        return true;
+    return QDir().mkpath(m_deps.directory);
 }
 
 void StreamDeckSnapshotService::start()
@@ -160,10 +175,10 @@ void StreamDeckSnapshotService::write(const Snapshot &snapshot)
     QString error;
     if (m_deps.directory.isEmpty()) {
         error = u"Could not locate Application Support."_s;
-    } else if (!QDir().mkpath(m_deps.directory)) {
+    } else if (!makeDirectory()) {
         error = u"Could not create the folder %1."_s.arg(m_deps.directory);
     } else {
-        error = replaceSnapshotFile(filePath(), snapshot.toJson());
+        error = replaceSnapshotFile(m_filePath, snapshot.toJson());
     }
     if (!error.isEmpty())
         veltoWarning(lcStreamDeck, "StreamDeckSnapshotService") << "Failed to write snapshot: " << error;

@@ -57,9 +57,11 @@ private:
     QDateTime dayStartAt(const QDateTime &now);
     Snapshot makeSnapshot(const SnapshotBase &base) const;
     void write(const Snapshot &snapshot);
+    bool makeDirectory() const;
     qint64 weekStartDay() const;
 
     Dependencies m_deps;
+    QString m_filePath;
     std::vector<NotificationObservation> m_observers;
     // On the whole second with every clock of the program, so the file costs no wake-up of its own.
     LiveTicker m_ticker;

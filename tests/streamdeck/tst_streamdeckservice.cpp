@@ -368,6 +368,22 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {u"stream-deck-snapshot.json"_s});
     }
 
+    // The folder is made before every write, its missing parents too: also after it was removed while
+    // the program ran.
+    void theFolderIsMadeAgainWithItsParents()
+    {
+        DeckRig rig;
+        rig.task(u"Mine"_s);
+        const QString parents = rig.fixture.dir.filePath(u"support"_s);
+        rig.start(parents + u"/fernlake/Velto"_s);
+        QCOMPARE(rig.json()[u"recentTasks"_s].toArray().size(), 1);
+
+        QVERIFY(QDir(parents).removeRecursively());
+        rig.fixture.clock.advance(1);
+        rig.service->refresh();
+        QCOMPARE(rig.json()[u"recentTasks"_s].toArray().size(), 1);
+    }
+
     void failedWriteIsLoggedAndTheNextRefreshWrites()
     {
         DeckRig rig;

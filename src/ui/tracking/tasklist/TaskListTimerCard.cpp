@@ -121,11 +121,27 @@ void TaskListTimerCard::editNote(const QString &text)
         Q_EMIT noteChanged();
 }
 
+void TaskListTimerCard::setLiveTicksEnabled(bool enabled)
+{
+    if (m_liveTicksEnabled == enabled)
+        return;
+    m_liveTicksEnabled = enabled;
+    updateTicking();
+    Q_EMIT liveTicksEnabledChanged();
+    if (enabled)
+        Q_EMIT clockChanged();
+}
+
+void TaskListTimerCard::updateTicking()
+{
+    m_ticker.setActive(m_liveTicksEnabled && m_engine && m_engine->isRunning());
+}
+
 void TaskListTimerCard::onEngineChanged()
 {
     const bool running = m_engine && m_engine->isRunning();
     m_note.load(running ? m_engine->currentEntry() : nullptr);
-    m_ticker.setActive(running);
+    updateTicking();
     Q_EMIT noteChanged();
     Q_EMIT cardChanged();
     Q_EMIT clockChanged();

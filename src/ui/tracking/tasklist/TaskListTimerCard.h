@@ -25,6 +25,9 @@ class TaskListTimerCard : public QObject {
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
     Q_PROPERTY(QString noteText READ noteText NOTIFY noteChanged)
     Q_PROPERTY(QString noteEntryId READ noteEntryId NOTIFY noteChanged)
+    /// Whether the running clock ticks; its view turns it off while its window is closed.
+    Q_PROPERTY(
+        bool liveTicksEnabled READ liveTicksEnabled WRITE setLiveTicksEnabled NOTIFY liveTicksEnabledChanged)
 public:
     enum class Face { None, Running, Stopped };
     Q_ENUM(Face)
@@ -44,6 +47,9 @@ public:
     QString clockText() const;
     QString noteText() const { return m_note.text(); }
     QString noteEntryId() const;
+    bool liveTicksEnabled() const { return m_liveTicksEnabled; }
+    /// Turned on again, the clock reads the time at once.
+    void setLiveTicksEnabled(bool enabled);
 
     Q_INVOKABLE void stop();
     Q_INVOKABLE void resume();
@@ -53,13 +59,16 @@ Q_SIGNALS:
     void cardChanged();
     void clockChanged();
     void noteChanged();
+    void liveTicksEnabledChanged();
 
 private:
     TaskItem *shownTask() const;
     void onEngineChanged();
+    void updateTicking();
 
     QPointer<TimerEngine> m_engine;
     QPointer<AuthController> m_auth;
     EntryNoteEditor m_note;
     LiveTicker m_ticker;
+    bool m_liveTicksEnabled = true;
 };

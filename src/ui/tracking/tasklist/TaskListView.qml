@@ -21,6 +21,13 @@ FocusScope {
     readonly property TaskListTimerCard card: model.card
     readonly property bool hasCard: card.face !== TaskListTimerCard.None
 
+    // A closed window's clock is drawn by nobody: it stops, and reads the time again when shown.
+    Binding {
+        target: root.card
+        property: "liveTicksEnabled"
+        value: root.Window.visibility !== Window.Hidden
+    }
+
     implicitWidth: 300
     implicitHeight: 560
 

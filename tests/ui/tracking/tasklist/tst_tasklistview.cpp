@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QFont>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
@@ -245,6 +246,31 @@ private Q_SLOTS:
         QVERIFY2(fits(),
             qPrintable(u"%1 in %2"_s.arg(clock->property("contentWidth").toReal()).arg(clock->width())));
         s.save(u"running-narrow"_s, true);
+    }
+
+    // Nobody sees a closed window's clock: it stops ticking, and shows the time at once when the
+    // window shows again, without waiting for the next tick.
+    void theClockStopsWhileItsWindowIsClosed()
+    {
+        Scene s(false);
+        s.f.signIn();
+        s.addTasks();
+        QVERIFY(s.show());
+        s.f.model->toggleTimerFromRow(1);
+        QTRY_VERIFY(s.item(u"cardClock"_s));
+        QQuickItem *clock = s.item(u"cardClock"_s);
+        QTRY_COMPARE(clock->property("text").toString(), u"00:00:00"_s);
+
+        QSignalSpy ticks(s.f.model->card(), &TaskListTimerCard::clockChanged);
+        s.view->hide();
+        s.f.timer.advance(5);
+        QTest::qWait(1300);
+        QCOMPARE(ticks.count(), 0);
+
+        s.view->show();
+        QCOMPARE(clock->property("text").toString(), u"00:00:05"_s);
+        s.f.timer.advance(1);
+        QTRY_COMPARE(clock->property("text").toString(), u"00:00:06"_s);
     }
 
     void narrowPaneStillReadsEachRow()
