@@ -2,6 +2,7 @@
 
 #include "AwaitBlocking.h"
 #include "TimeEntrySyncTestBackend.h"
+#include "localbackend/ServerClock.h"
 #include "models/BillingStatus.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Iso8601.h"
@@ -68,6 +69,17 @@ template <typename T> std::optional<QUuid> backendIdOf(const T &object)
         return object.supabaseId();
 }
 
+/// Where the run's time begins: now, whole seconds so a seed replays the same steps, or the instant
+/// VELTO_TWO_DEVICE_START names (a failed run's first quiet point), the backend's clock set there too:
+/// the steps depend on the time of day.
+QDateTime runStart()
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+    const std::optional<QDateTime> pinned = Iso8601::parse(qEnvironmentVariable("VELTO_TWO_DEVICE_START"));
+    localbackend::ServerClock::setOffsetMs(pinned ? now.msecsTo(*pinned) : 0);
+    return pinned ? pinned->toUTC() : now;
+}
+
 } // namespace
 
 TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
@@ -102,9 +114,9 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     , m_invoiceScreenRandom(seed ^ 0x15C7u)
-    // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
-    // replays the same steps, and run ahead of it as the person's time passes.
-    , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
+    // The backend stamps rows with its own clock: the devices start at it and run ahead of it as the
+    // person's time passes.
+    , m_now(runStart())
     // Reports are generated far more often than a person would: no rate limit in the way.
     , m_backend(
           [](localbackend::LocalBackendSettings &settings) { settings.reportGenerationsPerWindow = 100000; })
@@ -434,7 +446,7 @@ void TwoDeviceRun::discardIdleTime(int d)
     const QDateTime start = std::min(current->startedAt().addMSecs(qint64(away * 1000)), deviceNow(d));
     engine.discardIdleTime();
     if (record)
-        m_model->write(*record, d, u"started_at"_s, iso(start), seen);
+        m_model->discardIdle(*record, d, iso(start), seen);
     log(d, u"was away %1 from %2 and discards it"_s.arg(hms(away), label(current)));
 }
 
