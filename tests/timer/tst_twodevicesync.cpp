@@ -5,9 +5,12 @@
 // VELTO_TWO_DEVICE_FIRST (1 by default), so a long run splits into shards run side by side;
 // VELTO_TWO_DEVICE_STEPS sets the steps per seed, VELTO_TWO_DEVICE_LOG=1 shows the program's log with
 // the steps and each device's state between its lines, VELTO_TWO_DEVICE_START=<ISO instant> replays
-// from the moment a failed run began (its first quiet point). Quiet points wait for the program's own
+// from the moment a failed run began (its first quiet point), as does a listed seed written
+// n@<ISO instant>: the steps depend on the time of day. Quiet points wait for the program's own
 // triggers; VELTO_TWO_DEVICE_OWN_TRIGGERS=0 forces pulls and uploads there instead.
 #include "twodevice/TwoDeviceRun.h"
+
+#include "platform/foundation/Iso8601.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -31,8 +34,10 @@ int environmentNumber(const char *name, int fallback)
 QString report(const TwoDeviceRun::Outcome &outcome)
 {
     QStringList lines {
-        u"seed %1 failed after step %2; replay with VELTO_TWO_DEVICE_SEED=%1"_s.arg(outcome.seed)
-            .arg(outcome.failedAtStep)};
+        u"seed %1 failed after step %2; replay with VELTO_TWO_DEVICE_SEED=%1 VELTO_TWO_DEVICE_START=%3"_s
+            .arg(outcome.seed)
+            .arg(outcome.failedAtStep)
+            .arg(outcome.start.toString(Qt::ISODate))};
     for (const QString &step : outcome.steps)
         lines.append(u"  "_s + step);
     for (const SyncViolation &violation : outcome.violations)
@@ -68,26 +73,32 @@ private Q_SLOTS:
     void devicesAndServerConverge_data()
     {
         QTest::addColumn<quint32>("seed");
+        QTest::addColumn<QString>("start");
+        const QString start = qEnvironmentVariable("VELTO_TWO_DEVICE_START");
         if (const int one = environmentNumber("VELTO_TWO_DEVICE_SEED", 0)) {
-            QTest::addRow("seed %d", one) << quint32(one);
+            QTest::addRow("seed %d", one) << quint32(one) << start;
             return;
         }
         if (const QString list = qEnvironmentVariable("VELTO_TWO_DEVICE_SEED_LIST"); !list.isEmpty()) {
-            for (const QString &text : list.split(u',', Qt::SkipEmptyParts))
-                QTest::addRow("seed %d", text.trimmed().toInt()) << quint32(text.trimmed().toUInt());
+            for (const QString &text : list.split(u',', Qt::SkipEmptyParts)) {
+                const QStringList parts = text.trimmed().split(u'@');
+                QTest::addRow("seed %d", parts.front().toInt())
+                    << quint32(parts.front().toUInt()) << parts.value(1, start);
+            }
             return;
         }
         const int first = environmentNumber("VELTO_TWO_DEVICE_FIRST", 1);
         const int count = environmentNumber("VELTO_TWO_DEVICE_SEEDS", defaultSeeds);
         for (int seed = first; seed < first + count; ++seed)
-            QTest::addRow("seed %d", seed) << quint32(seed);
+            QTest::addRow("seed %d", seed) << quint32(seed) << start;
     }
 
     void devicesAndServerConverge()
     {
         QFETCH(quint32, seed);
-        const TwoDeviceRun::Outcome outcome
-            = TwoDeviceRun::run(seed, environmentNumber("VELTO_TWO_DEVICE_STEPS", defaultSteps));
+        QFETCH(QString, start);
+        const TwoDeviceRun::Outcome outcome = TwoDeviceRun::run(
+            seed, environmentNumber("VELTO_TWO_DEVICE_STEPS", defaultSteps), Iso8601::parse(start));
         ++m_runs;
         if (outcome.violations.isEmpty())
             return;

@@ -70,21 +70,20 @@ template <typename T> std::optional<QUuid> backendIdOf(const T &object)
 }
 
 /// Where the run's time begins: now, whole seconds so a seed replays the same steps, or the instant
-/// VELTO_TWO_DEVICE_START names (a failed run's first quiet point), the backend's clock set there too:
-/// the steps depend on the time of day.
-QDateTime runStart()
+/// given (a failed run's first quiet point), the backend's clock set there too: the steps depend on
+/// the time of day.
+QDateTime runStart(const std::optional<QDateTime> &pinned)
 {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
-    const std::optional<QDateTime> pinned = Iso8601::parse(qEnvironmentVariable("VELTO_TWO_DEVICE_START"));
     localbackend::ServerClock::setOffsetMs(pinned ? now.msecsTo(*pinned) : 0);
     return pinned ? pinned->toUTC() : now;
 }
 
 } // namespace
 
-TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
+TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps, const std::optional<QDateTime> &start)
 {
-    TwoDeviceRun run(seed);
+    TwoDeviceRun run(seed, start);
     try {
         run.execute(steps);
     } catch (const RunFailed &) {
@@ -96,7 +95,7 @@ TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
     return run.m_outcome;
 }
 
-TwoDeviceRun::TwoDeviceRun(quint32 seed)
+TwoDeviceRun::TwoDeviceRun(quint32 seed, const std::optional<QDateTime> &start)
     : m_seed(seed)
     , m_random(seed)
     , m_storeRandom(seed ^ 0x5EEDu)
@@ -116,12 +115,13 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_invoiceScreenRandom(seed ^ 0x15C7u)
     // The backend stamps rows with its own clock: the devices start at it and run ahead of it as the
     // person's time passes.
-    , m_now(runStart())
+    , m_now(runStart(start))
     // Reports are generated far more often than a person would: no rate limit in the way.
     , m_backend(
           [](localbackend::LocalBackendSettings &settings) { settings.reportGenerationsPerWindow = 100000; })
 {
     m_outcome.seed = seed;
+    m_outcome.start = m_now;
     // Each device's clock apart from the others' by up to a quarter of an hour; in some runs all agree.
     std::mt19937 clocks(seed ^ 0xC10Cu);
     if (clocks() % 4 != 0) {
