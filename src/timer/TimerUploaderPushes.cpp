@@ -164,6 +164,14 @@ QCoro::Task<bool> TimerUploader::mergeDeletedRows(QList<QUuid> entryIds, Session
     }
     if (!self || !scopeStillCurrent(scope, u"the last server values of deleted entries"_s))
         co_return false;
+    // A copy agreed after the delete was brought back meanwhile (another upload of it answered
+    // during the read): the server holds it again, and the delete's values are older than that.
+    rows.removeIf([&](const RemoteTimeEntryRow &row) {
+        const TimeEntry *entry = m_core.modelContext().find<TimeEntry>(row.id);
+        const std::optional<QDateTime> agreedAt
+            = entry ? TimeEntryServerValues::agreedAt(entry->serverBase()) : std::nullopt;
+        return agreedAt && row.deletedAt && *agreedAt > *row.deletedAt;
+    });
     const std::optional<QUuid> userId = m_core.currentUserId();
     if (!userId || rows.isEmpty())
         co_return true;

@@ -5,6 +5,7 @@
 
 #include "models/Project.h"
 #include "platform/foundation/UuidText.h"
+#include "timer/TimerUploader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -333,6 +334,48 @@ private Q_SLOTS:
         QCOMPARE(server->hourlyRate, std::optional(Decimal(95)));
         QVERIFY(m_desk->stored(id));
         QVERIFY(!m_desk->stored(id)->needsSync());
+    }
+
+    void anEntryBroughtBackDuringTheReadOfItsDeleteStays()
+    {
+        // Deleted by the laptop, edited here: the pass and the running row's own upload both read
+        // the delete. The pass brings the entry back first; the other's read of the delete,
+        // answered after that, must not take the entry away here while the server holds it.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        laptopWrites(id, now.addSecs(-3600), std::nullopt, u"Layout"_s);
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        TimeEntry *entry = m_desk->stored(id);
+        QVERIFY(entry && entry->isRunning());
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+        entry->setNote(u"Layout, client call"_s);
+        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        entry->setNeedsSync(true);
+        m_desk->f.context().save(u"edit"_s);
+
+        bool passDone = false;
+        QCoro::Task<> pass = uploadHeldAtTheProxy(passDone);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
+        m_desk->proxy.hold("deleted_time_entries");
+        // As a running entry's own sync pushes it.
+        bool pushDone = false;
+        QCoro::Task<> push = [](TimerEngine &engine, ModelRef<TimeEntry> ref, bool &done) -> QCoro::Task<> {
+            co_await engine.uploader().pushAndSave(ref, std::nullopt);
+            done = true;
+        }(engine(), ModelRef<TimeEntry>(entry), pushDone);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 2, 5000);
+        m_desk->proxy.release("upsert_time_entry");
+        QTRY_VERIFY_WITH_TIMEOUT(passDone, 10000);
+        QVERIFY(awaitBlocking(m_desk->sync->fetchEntry(id)));
+        m_desk->proxy.release();
+        QTRY_VERIFY_WITH_TIMEOUT(pushDone, 10000);
+
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk->sync->fetchEntry(id));
+        QVERIFY(server);
+        QCOMPARE(server->note, std::optional(u"Layout, client call"_s));
+        entry = m_desk->stored(id);
+        QVERIFY(entry);
+        QCOMPARE(entry->note(), u"Layout, client call"_s);
     }
 
     void discardedIdleTimeGoesUpAtOnce()

@@ -4,9 +4,13 @@
 // runs the seeds it lists (comma separated), VELTO_TWO_DEVICE_SEEDS=n runs n seeds from
 // VELTO_TWO_DEVICE_FIRST (1 by default), so a long run splits into shards run side by side;
 // VELTO_TWO_DEVICE_STEPS sets the steps per seed, VELTO_TWO_DEVICE_LOG=1 shows the program's log with
-// the steps and each device's state between its lines. Quiet points wait for the program's own
+// the steps and each device's state between its lines, VELTO_TWO_DEVICE_START=<ISO instant> replays
+// from the moment a failed run began (its first quiet point), as does a listed seed written
+// n@<ISO instant>: the steps depend on the time of day. Quiet points wait for the program's own
 // triggers; VELTO_TWO_DEVICE_OWN_TRIGGERS=0 forces pulls and uploads there instead.
 #include "twodevice/TwoDeviceRun.h"
+
+#include "platform/foundation/Iso8601.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -30,8 +34,10 @@ int environmentNumber(const char *name, int fallback)
 QString report(const TwoDeviceRun::Outcome &outcome)
 {
     QStringList lines {
-        u"seed %1 failed after step %2; replay with VELTO_TWO_DEVICE_SEED=%1"_s.arg(outcome.seed)
-            .arg(outcome.failedAtStep)};
+        u"seed %1 failed after step %2; replay with VELTO_TWO_DEVICE_SEED=%1 VELTO_TWO_DEVICE_START=%3"_s
+            .arg(outcome.seed)
+            .arg(outcome.failedAtStep)
+            .arg(outcome.start.toString(Qt::ISODate))};
     for (const QString &step : outcome.steps)
         lines.append(u"  "_s + step);
     for (const SyncViolation &violation : outcome.violations)
@@ -67,26 +73,32 @@ private Q_SLOTS:
     void devicesAndServerConverge_data()
     {
         QTest::addColumn<quint32>("seed");
+        QTest::addColumn<QString>("start");
+        const QString start = qEnvironmentVariable("VELTO_TWO_DEVICE_START");
         if (const int one = environmentNumber("VELTO_TWO_DEVICE_SEED", 0)) {
-            QTest::addRow("seed %d", one) << quint32(one);
+            QTest::addRow("seed %d", one) << quint32(one) << start;
             return;
         }
         if (const QString list = qEnvironmentVariable("VELTO_TWO_DEVICE_SEED_LIST"); !list.isEmpty()) {
-            for (const QString &text : list.split(u',', Qt::SkipEmptyParts))
-                QTest::addRow("seed %d", text.trimmed().toInt()) << quint32(text.trimmed().toUInt());
+            for (const QString &text : list.split(u',', Qt::SkipEmptyParts)) {
+                const QStringList parts = text.trimmed().split(u'@');
+                QTest::addRow("seed %d", parts.front().toInt())
+                    << quint32(parts.front().toUInt()) << parts.value(1, start);
+            }
             return;
         }
         const int first = environmentNumber("VELTO_TWO_DEVICE_FIRST", 1);
         const int count = environmentNumber("VELTO_TWO_DEVICE_SEEDS", defaultSeeds);
         for (int seed = first; seed < first + count; ++seed)
-            QTest::addRow("seed %d", seed) << quint32(seed);
+            QTest::addRow("seed %d", seed) << quint32(seed) << start;
     }
 
     void devicesAndServerConverge()
     {
         QFETCH(quint32, seed);
-        const TwoDeviceRun::Outcome outcome
-            = TwoDeviceRun::run(seed, environmentNumber("VELTO_TWO_DEVICE_STEPS", defaultSteps));
+        QFETCH(QString, start);
+        const TwoDeviceRun::Outcome outcome = TwoDeviceRun::run(
+            seed, environmentNumber("VELTO_TWO_DEVICE_STEPS", defaultSteps), Iso8601::parse(start));
         ++m_runs;
         if (outcome.violations.isEmpty())
             return;
@@ -138,6 +150,58 @@ private Q_SLOTS:
             = model.checkAgreement({none, laptop}, none, QDateTime::currentDateTimeUtc());
         QVERIFY(std::ranges::any_of(
             atAgreement, [](const SyncViolation &v) { return v.rule == u"deleted entry returns"_s; }));
+    }
+
+    void twoEntriesOfOneTaskAndStartAreDoubledOnlyWhenBothStartsCameFromAClock_data()
+    {
+        QTest::addColumn<bool>("stoppedAtItsStart");
+        QTest::addColumn<bool>("startTyped");
+        QTest::addColumn<bool>("doubled");
+        // Started on each device at one moment, both left running: one timer copied.
+        QTest::newRow("two timers") << false << false << true;
+        // The laptop's timer stopped on the desk, whose clock is behind, as it began; the desk then
+        // starts the task again at the minute the laptop's clock gave the first.
+        QTest::newRow("a timer stopped at its start") << true << false << false;
+        // The desk moves a finished entry's start in the day editor to the minute of the laptop's.
+        QTest::newRow("a start typed to the other's minute") << false << true << false;
+    }
+
+    void twoEntriesOfOneTaskAndStartAreDoubledOnlyWhenBothStartsCameFromAClock()
+    {
+        QFETCH(bool, stoppedAtItsStart);
+        QFETCH(bool, startTyped);
+        QFETCH(bool, doubled);
+        SyncModel model({u"desk"_s, u"laptop"_s}, 3600);
+        const QJsonValue start = u"2026-12-18T17:27:32.000Z"_s;
+        const QJsonValue task = u"fc74c38b-ee58-423f-9ff5-1156461ec994"_s;
+        const QUuid first = QUuid::createUuid();
+        const QUuid second = QUuid::createUuid();
+        const QJsonObject running {
+            {u"started_at"_s, start}, {u"ended_at"_s, QJsonValue()}, {u"task_id"_s, task}};
+        model.add(SyncModel::Kind::Entry, 1, first, first, running);
+        QJsonObject firstFacts = running;
+        if (stoppedAtItsStart) {
+            model.write(*model.entry(first), 0, u"ended_at"_s, start, running);
+            firstFacts.insert(u"ended_at"_s, start);
+        }
+        QJsonObject secondFacts = running;
+        if (startTyped) {
+            const QJsonObject earlier {{u"started_at"_s, u"2026-12-18T17:02:00.000Z"_s},
+                {u"ended_at"_s, u"2026-12-18T17:20:00.000Z"_s}, {u"task_id"_s, task}};
+            model.add(SyncModel::Kind::Entry, 0, second, second, earlier);
+            model.write(*model.entry(second), 0, u"started_at"_s, start, earlier);
+            secondFacts.insert(u"ended_at"_s, earlier.value(u"ended_at"_s));
+        } else {
+            model.add(SyncModel::Kind::Entry, 0, second, second, running);
+        }
+        SyncSnapshot side;
+        side.entries.insert(first, firstFacts);
+        side.entries.insert(second, secondFacts);
+        const QList<SyncViolation> found
+            = model.checkAgreement({side, side}, side, QDateTime::currentDateTimeUtc());
+        QCOMPARE(
+            std::ranges::count_if(found, [](const SyncViolation &v) { return v.rule == u"entry doubled"_s; }),
+            doubled ? 3 : 0);
     }
 
     void cleanupTestCase()

@@ -121,6 +121,7 @@ QString SyncModel::add(Kind kind, int device, const QUuid &localId, const std::o
     if (writes.contains(u"started_at"_s)) {
         record.starts.append(writes.value(u"started_at"_s));
         record.startSetBy = device;
+        record.startTyped = writes.value(u"ended_at"_s).isString();
     }
     m_records.push_back(record);
     return m_records.back().label;
@@ -143,7 +144,14 @@ void SyncModel::write(
     if (field == u"started_at"_s) {
         record.starts.append(value);
         record.startSetBy = device;
+        record.startTyped = true;
     }
+}
+
+void SyncModel::discardIdle(Record &record, int device, const QJsonValue &start, const QJsonObject &seen)
+{
+    write(record, device, u"started_at"_s, start, seen);
+    record.startTyped = false;
 }
 
 void SyncModel::remove(Record &record, int device, const QJsonObject &seen)
@@ -465,7 +473,9 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
         for (auto it = byStart.cbegin(); it != byStart.cend(); ++it) {
             if (it.value().size() > 1 && !setApartByThePerson(it.value()))
                 out.append({u"entry doubled"_s,
-                    u"%1 has %2 entries of %3"_s.arg(sideName(s)).arg(it.value().size()).arg(it.key())});
+                    u"%1 has %2 entries (%3) of %4"_s.arg(sideName(s))
+                        .arg(it.value().size())
+                        .arg(labels(it.value()), it.key())});
         }
         if (std::abs(total - modelTotal) > secondsTolerance)
             out.append({u"tracked time differs from the model"_s,
@@ -473,14 +483,27 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
     }
 }
 
+QString SyncModel::labels(const QList<QUuid> &ids) const
+{
+    QStringList names;
+    for (const QUuid &id : ids) {
+        const auto record = std::find_if(m_records.cbegin(), m_records.cend(),
+            [&](const Record &r) { return r.kind == Kind::Entry && r.localId == id; });
+        names.append(record == m_records.cend() ? id.toString() : record->label);
+    }
+    return names.join(u", "_s);
+}
+
 bool SyncModel::setApartByThePerson(const QList<QUuid> &ids) const
 {
     // Entries the person gave one start on one device (a row added in the day editor beside a
-    // timer moved to the same minute) are theirs to keep, and so are finished rows they added at
-    // one minute on each device; only copies of one timer double.
+    // timer moved to the same minute) are theirs to keep. Across devices only starts read from a
+    // clock can be copies of one timer: a start the person typed (a finished row, a start edited to
+    // another row's minute) is theirs, and so is a timer stopped as it began (a device whose clock
+    // is behind stopped it, then started the next one at that minute).
     std::optional<int> writer;
     bool oneDevice = true;
-    bool allFinishedRows = true;
+    int clocked = 0;
     for (const QUuid &id : ids) {
         const auto record = std::find_if(m_records.cbegin(), m_records.cend(),
             [&](const Record &r) { return r.kind == Kind::Entry && r.localId == id; });
@@ -488,10 +511,19 @@ bool SyncModel::setApartByThePerson(const QList<QUuid> &ids) const
             return false;
         oneDevice = oneDevice && (!writer || *writer == *record->startSetBy);
         writer = record->startSetBy;
-        const QJsonValue end = record->made.value(u"ended_at"_s);
-        allFinishedRows = allFinishedRows && end.isString();
+        if (!record->startTyped && !stoppedAtItsStart(*record))
+            ++clocked;
     }
-    return oneDevice || allFinishedRows;
+    return oneDevice || clocked <= 1;
+}
+
+bool SyncModel::stoppedAtItsStart(const Record &record) const
+{
+    const QList<QJsonValue> ends = allowed(record, u"ended_at"_s);
+    const QList<QJsonValue> starts = allowed(record, u"started_at"_s);
+    return !ends.isEmpty() && std::ranges::all_of(ends, [&](const QJsonValue &end) {
+        return end.isString() && starts.contains(end);
+    });
 }
 
 void SyncModel::checkTaxonomy(Kind kind, const std::array<SyncSnapshot, devices> &stores,

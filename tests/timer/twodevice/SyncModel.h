@@ -51,6 +51,9 @@ public:
         QJsonObject made;
         /// The device that last set the start, kept across rounds.
         std::optional<int> startSetBy;
+        /// The person typed that start (a finished row added, a start edited) rather than a timer
+        /// reading it from a clock; kept across rounds.
+        bool startTyped = false;
         /// Deleted, and the deletion agreed on: it must never come back.
         bool gone = false;
 
@@ -74,6 +77,8 @@ public:
     /// A deletion on `device`, which showed `seen`: changes of the other device it showed are overtaken;
     /// the others race the deletion.
     void remove(Record &record, int device, const QJsonObject &seen);
+    /// Idle time discarded on `device`: the running entry's start moves to `start`, read off its timer.
+    void discardIdle(Record &record, int device, const QJsonValue &start, const QJsonObject &seen);
 
     Record *entry(const QUuid &id);
     /// The record of a taxonomy object a device holds: by backend id, else made there and unwritten.
@@ -106,11 +111,16 @@ private:
     /// Whether `end` closes the timer before a newer timer's start that lay ahead on the closing
     /// device's clock, by no more than the clocks lie apart.
     bool closedBeforeANewerStart(const Record &record, const QJsonObject &facts, const QJsonValue &end) const;
-    /// Whether the person gave every entry of `ids` its start: on one device, or as finished rows.
+    /// Whether the person set the entries of `ids` apart: gave them their start on one device, or at
+    /// most one of them has a start read from a clock that could be a copy of another's.
     bool setApartByThePerson(const QList<QUuid> &ids) const;
+    /// Whether the entry ends where it starts: a timer stopped as it began holds no time to copy.
+    bool stoppedAtItsStart(const Record &record) const;
     /// A running entry the engine may drop for a newer running one of the same task nearby.
     bool mayBeDuplicate(const Record &record) const;
     QString sideName(int side) const;
+    /// The entries' labels, for a report.
+    QString labels(const QList<QUuid> &ids) const;
 
     QStringList m_deviceNames;
     double m_staleCapSeconds;

@@ -2,6 +2,7 @@
 
 #include "AwaitBlocking.h"
 #include "TimeEntrySyncTestBackend.h"
+#include "localbackend/ServerClock.h"
 #include "models/BillingStatus.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Iso8601.h"
@@ -68,11 +69,21 @@ template <typename T> std::optional<QUuid> backendIdOf(const T &object)
         return object.supabaseId();
 }
 
+/// Where the run's time begins: now, whole seconds so a seed replays the same steps, or the instant
+/// given (a failed run's first quiet point), the backend's clock set there too: the steps depend on
+/// the time of day.
+QDateTime runStart(const std::optional<QDateTime> &pinned)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+    localbackend::ServerClock::setOffsetMs(pinned ? now.msecsTo(*pinned) : 0);
+    return pinned ? pinned->toUTC() : now;
+}
+
 } // namespace
 
-TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
+TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps, const std::optional<QDateTime> &start)
 {
-    TwoDeviceRun run(seed);
+    TwoDeviceRun run(seed, start);
     try {
         run.execute(steps);
     } catch (const RunFailed &) {
@@ -84,7 +95,7 @@ TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps)
     return run.m_outcome;
 }
 
-TwoDeviceRun::TwoDeviceRun(quint32 seed)
+TwoDeviceRun::TwoDeviceRun(quint32 seed, const std::optional<QDateTime> &start)
     : m_seed(seed)
     , m_random(seed)
     , m_storeRandom(seed ^ 0x5EEDu)
@@ -102,9 +113,9 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     , m_invoiceScreenRandom(seed ^ 0x15C7u)
-    // The backend stamps rows with its own clock: the devices start at it, whole seconds so a seed
-    // replays the same steps, and run ahead of it as the person's time passes.
-    , m_now(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc()))
+    // The backend stamps rows with its own clock: the devices start at it and run ahead of it as the
+    // person's time passes.
+    , m_now(runStart(start))
     // Reports are generated far more often than a person would: no rate limit in the way. A read's
     // time bound is wall time: on a busy machine a page of 1 000 rows ran past half a second and a
     // seed's verdict hung on the load; the bound has tests of its own.
@@ -114,6 +125,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed)
     })
 {
     m_outcome.seed = seed;
+    m_outcome.start = m_now;
     // Each device's clock apart from the others' by up to a quarter of an hour; in some runs all agree.
     std::mt19937 clocks(seed ^ 0xC10Cu);
     if (clocks() % 4 != 0) {
@@ -438,7 +450,7 @@ void TwoDeviceRun::discardIdleTime(int d)
     const QDateTime start = std::min(current->startedAt().addMSecs(qint64(away * 1000)), deviceNow(d));
     engine.discardIdleTime();
     if (record)
-        m_model->write(*record, d, u"started_at"_s, iso(start), seen);
+        m_model->discardIdle(*record, d, iso(start), seen);
     log(d, u"was away %1 from %2 and discards it"_s.arg(hms(away), label(current)));
 }
 

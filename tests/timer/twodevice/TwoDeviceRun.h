@@ -28,6 +28,8 @@ class TwoDeviceRun {
 public:
     struct Outcome {
         quint32 seed = 0;
+        /// When the run's time began: its steps depend on the time of day.
+        QDateTime start;
         QStringList steps;
         /// Empty when every check held.
         QList<SyncViolation> violations;
@@ -35,10 +37,11 @@ public:
         int failedAtStep = -1;
     };
 
-    static Outcome run(quint32 seed, int steps);
+    /// From `start` when given (the backend's clock too), else from now.
+    static Outcome run(quint32 seed, int steps, const std::optional<QDateTime> &start = std::nullopt);
 
 private:
-    explicit TwoDeviceRun(quint32 seed);
+    TwoDeviceRun(quint32 seed, const std::optional<QDateTime> &start);
     void execute(int steps);
 
     // What the person does
