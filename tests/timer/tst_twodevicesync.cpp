@@ -204,6 +204,51 @@ private Q_SLOTS:
             doubled ? 3 : 0);
     }
 
+    void aValueSeenOnlyBeforeTheOtherDeviceLeftItAndSetItAgainIsNoProofOfTheLastChange_data()
+    {
+        QTest::addColumn<QList<bool>>("deskWrites");
+        QTest::addColumn<bool>("deskValueMayStand");
+        // The desk archives a client, restores it (the laptop offline by then), archives it again
+        // offline; the laptop, which last heard "archived" from the first, restores it offline. Both
+        // changes stand until the server orders them.
+        QTest::newRow("archived, restored, archived again") << QList<bool> {true, false, true} << true;
+        // The laptop heard the desk's only change and restored it afterwards: its change is later.
+        QTest::newRow("archived once") << QList<bool> {true} << false;
+    }
+
+    void aValueSeenOnlyBeforeTheOtherDeviceLeftItAndSetItAgainIsNoProofOfTheLastChange()
+    {
+        QFETCH(QList<bool>, deskWrites);
+        QFETCH(bool, deskValueMayStand);
+        SyncModel model({u"desk"_s, u"laptop"_s}, 3600);
+        const QUuid id = QUuid::createUuid();
+        const QJsonObject restored {{u"name"_s, u"Client 1"_s}, {u"is_archived"_s, false}};
+        model.add(SyncModel::Kind::Client, 0, id, id, restored);
+        SyncSnapshot agreed;
+        agreed.clients.insert(id, restored);
+        model.agree(agreed);
+        SyncModel::Record &client = *model.taxonomy(SyncModel::Kind::Client, 0, id, id);
+        QJsonObject deskSaw = restored;
+        for (const bool archived : deskWrites) {
+            model.write(client, 0, u"is_archived"_s, archived, deskSaw);
+            deskSaw.insert(u"is_archived"_s, archived);
+        }
+        // The laptop heard only the desk's first change.
+        QJsonObject laptopSaw = restored;
+        laptopSaw.insert(u"is_archived"_s, true);
+        model.write(client, 1, u"is_archived"_s, false, laptopSaw);
+
+        QJsonObject archivedByTheDesk = restored;
+        archivedByTheDesk.insert(u"is_archived"_s, true);
+        SyncSnapshot side;
+        side.clients.insert(id, archivedByTheDesk);
+        const QList<SyncViolation> found
+            = model.checkAgreement({side, side}, side, QDateTime::currentDateTimeUtc());
+        QCOMPARE(std::ranges::none_of(
+                     found, [](const SyncViolation &v) { return v.rule == u"taxonomy edit lost"_s; }),
+            deskValueMayStand);
+    }
+
     void cleanupTestCase()
     {
         qInfo().noquote() << u"%1 seeds in %2 s; %3 failed"_s.arg(m_runs)

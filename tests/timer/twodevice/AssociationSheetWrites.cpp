@@ -78,10 +78,9 @@ void TwoDeviceRun::importFromAssociationSheet(int d, bool startTimer)
     const QString where = labelOf(d, Kind::Project, project->id(), project->supabaseId());
     if (!sheet.canSubmit())
         return log(d, u"cannot choose %1 on the association sheet"_s.arg(where));
-    const Takeover replaced = takeover(d);
     const TimeEntry *running = engine.currentEntry();
     const QUuid runningId = running ? running->id() : QUuid();
-    awaitBlocking(sheet.submitNow());
+    const Takeover replaced = takeoverDuring(d, [&] { awaitBlocking(sheet.submitNow()); });
 
     // The row is on the server once imported, whatever became of the attach; a reused one is known.
     const QString task = importedTask(d, work.imported);

@@ -182,14 +182,15 @@ void TwoDeviceRun::createTaskFromSheet(int d, bool startTimer)
     QSet<QUuid> before;
     for (const TaskItem *task : device(d).context().fetch<TaskItem>())
         before.insert(task->id());
-    const Takeover replaced = takeover(d);
     const TimeEntry *running = device(d).engine().currentEntry();
     const QUuid runningId = running ? running->id() : QUuid();
-    QCoro::Task<> creating = sheet.create();
-    // Cancelled while the write is out: the task stays, no timer starts.
-    if (!startTimer)
-        sheet.cancel();
-    awaitBlocking(std::move(creating));
+    const Takeover replaced = takeoverDuring(d, [&] {
+        QCoro::Task<> creating = sheet.create();
+        // Cancelled while the write is out: the task stays, no timer starts.
+        if (!startTimer)
+            sheet.cancel();
+        awaitBlocking(std::move(creating));
+    });
 
     const TaskItem *made = nullptr;
     for (const TaskItem *task : device(d).context().fetch<TaskItem>()) {

@@ -76,10 +76,10 @@ void TwoDeviceRun::importFromExternalWorkPanel(int d, bool startTimer)
     const QString where = labelOf(d, Kind::Project, project->id(), project->supabaseId());
 
     TimerEngine &engine = device(d).engine();
-    const Takeover replaced = takeover(d);
     const TimeEntry *running = engine.currentEntry();
     const QUuid runningId = running ? running->id() : QUuid();
-    awaitBlocking(panel.performImport(item, startTimer, project));
+    const Takeover replaced
+        = takeoverDuring(d, [&] { awaitBlocking(panel.performImport(item, startTimer, project)); });
 
     // The row is on the server once imported, whatever became of the attach; a reused one is known.
     const QString task = importedTask(d, work.imported);

@@ -132,8 +132,19 @@ void SyncModel::write(
 {
     QJsonObject &other = record.writes[1 - device];
     // A change that left the agreed value in place (not billable keeps the status "unbilled") shows
-    // nothing: seeing that value proves nothing about having seen the change.
-    const bool visible = !record.agreed || record.agreed->value(field) != other.value(field);
+    // nothing: seeing that value proves nothing about having seen the change. Nor does a value the
+    // other device had set before and left since (archived, restored, archived again offline): the
+    // earlier one may be what this device saw.
+    const QJsonValue latest = other.value(field);
+    QList<QJsonValue> values = record.written[1 - device].value(field);
+    if (values.isEmpty() || values.last() != latest)
+        values.append(latest);
+    if (record.agreed)
+        values.prepend(record.agreed->value(field));
+    qsizetype changed = values.size() - 2;
+    while (changed >= 0 && values.at(changed) == latest)
+        --changed;
+    const bool visible = changed < 0 ? !record.agreed : !values.first(changed).contains(latest);
     // Nor does a value this device set itself: the other may have set the same one unseen (both
     // moved an entry to one task, one of them offline), and that change still stands beside this.
     const QJsonObject &own = record.writes[device];
@@ -141,6 +152,7 @@ void SyncModel::write(
     if (other.contains(field) && visible && !ownValue && seen.value(field) == other.value(field))
         record.superseded[1 - device].insert(field, other.take(field));
     record.writes[device].insert(field, value);
+    record.written[device][field].append(value);
     if (field == u"started_at"_s) {
         record.starts.append(value);
         record.startSetBy = device;
@@ -597,6 +609,7 @@ void SyncModel::agree(const SyncSnapshot &server)
         record.deletedBy = {};
         record.overtaken = {};
         record.superseded = {};
+        record.written = {};
         record.starts.clear();
         if (record.agreed && record.agreed->contains(u"started_at"_s))
             record.starts.append(record.agreed->value(u"started_at"_s));

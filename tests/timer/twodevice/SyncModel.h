@@ -44,6 +44,8 @@ public:
         QJsonObject overtaken;
         /// Each device's changes a later change of the other device replaced.
         std::array<QJsonObject, devices> superseded;
+        /// Every value each device set per field since the last agreement, in order.
+        std::array<QHash<QString, QList<QJsonValue>>, devices> written;
         /// Every start the record had since the last agreement: the engine judges duplicates by the
         /// start it saw at the time.
         QList<QJsonValue> starts;

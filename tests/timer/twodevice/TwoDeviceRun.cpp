@@ -288,6 +288,34 @@ TwoDeviceRun::Takeover TwoDeviceRun::takeover(int d)
         engine.runningTimer().startedHere(*current), entryFacts(d, current->id())};
 }
 
+TwoDeviceRun::Takeover TwoDeviceRun::takeoverDuring(int d, const std::function<void()> &action)
+{
+    TimerEngine &engine = device(d).engine();
+    const Takeover before = takeover(d);
+    std::vector<Takeover> heard;
+    const QMetaObject::Connection watch
+        = QObject::connect(&engine, &TimerEngine::currentEntryChanged, [&] { heard.push_back(takeover(d)); });
+    action();
+    QObject::disconnect(watch);
+    const TimeEntry *made = engine.currentEntry();
+    if (!made || !made->isRunning())
+        return before;
+    for (auto it = heard.rbegin(); it != heard.rend(); ++it) {
+        if (it->replaced.isNull() || it->replaced == made->id() || it->replaced == before.replaced)
+            continue;
+        // Closed by this start: at its start (at its own, when a clock behind made that earlier), or
+        // gone as too short to keep.
+        const TimeEntry *closed = device(d).context().find<TimeEntry>(it->replaced);
+        if (closed && closed->endedAt() != std::max(made->startedAt(), closed->startedAt()))
+            continue;
+        Takeover found = *it;
+        const QDateTime startedAt = *Iso8601::parse(found.seen.value(u"started_at"_s).toString());
+        found.ran = double(startedAt.msecsTo(made->startedAt())) / 1000.0;
+        return found;
+    }
+    return before;
+}
+
 QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note)
 {
     TimerEngine &engine = device(d).engine();
