@@ -230,6 +230,12 @@ void RealtimeChannel::handleMessage(const QJsonObject &message)
         deliver(payload);
         return;
     }
+    // A close or error of an earlier join of this topic (a channel it replaces, left on the same
+    // socket) is not this join's. The server names the join in `ref` (protocol 1 has no join_ref).
+    const QString closedJoin = message.value("join_ref"_L1).toString(ref);
+    if ((event == "phx_close"_L1 || event == "phx_error"_L1) && !closedJoin.isEmpty()
+        && closedJoin != m_joinRef)
+        return;
     if (event == "phx_close"_L1) {
         if (m_state == State::Leaving) {
             Q_EMIT leaveSettled();

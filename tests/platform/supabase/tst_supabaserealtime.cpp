@@ -128,6 +128,24 @@ private Q_SLOTS:
         QCOMPARE(subscription.stream->pendingCount(), 0);
     }
 
+    void aNewChannelOutlivesTheCloseOfTheOneItReplaces()
+    {
+        // A resubscription leaves the old channel and joins a new one of the same topic; the old
+        // one's close, answered after the new join went out, is not the new channel's.
+        auto ann = m_backend->signedInClient(u"ann@example.com"_s);
+        const Subscription old = subscribe(*ann, userId(*ann));
+        RealtimeChannel *channel = ann->realtime().channel(u"time-entries:all:"_s + userId(*ann));
+        auto stream
+            = channel->onPostgresChanges(PostgresChangeFilter {PostgresChangeFilter::Event::All, u"public"_s,
+                u"e2e_entries"_s, {}}.where(u"user_id"_s, PostgresChangeFilter::Operator::Eq, userId(*ann)));
+        auto leaving = ann->realtime().removeChannel(old.channel);
+        awaitBlocking(channel->subscribe());
+        awaitBlocking(std::move(leaving));
+        QCOMPARE(channel->state(), RealtimeChannel::State::Joined);
+        insertEntry(*ann, u"after the swap"_s);
+        QVERIFY(nextChange(*stream));
+    }
+
     void refusesAJoinWithAForgedToken()
     {
         auto client = m_backend->client();
