@@ -671,7 +671,8 @@ void ModelContextTest::everyLiveObjectIsFoundByItsIdThroughDeletesAndRollbacks()
     auto container = openMemory();
     ModelContext &context = container->mainContext();
     QRandomGenerator random(34019);
-    const auto idOf = [](int n) { return QUuid(uint(n), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); };
+    const auto idOf
+        = [](int n) { return QUuid(uint(n + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }; // not the null id
     QHash<QUuid, Task *> live;
     const auto insert = [&](int n) {
         auto task = std::make_shared<Task>();
