@@ -13,6 +13,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "support/BenchProgram.h"
+#include "support/Median.h"
 #include "support/TableRow.h"
 
 #include <QApplication>
@@ -46,6 +47,10 @@ namespace {
 
 constexpr int entryCount = 20000;
 constexpr int settleMs = 3000;
+/// Each state runs this often, the states taking turns, and reports the medians of its runs: the heap
+/// of a signed-in process moves by up to a megabyte between runs on a busy machine, 0.05 KB on the
+/// figure of an entry.
+constexpr int rounds = 3;
 
 /// Resident memory of this process in KB, after the heap gave back what it could.
 qint64 residentKb()
@@ -181,6 +186,17 @@ Measured runChild(const QString &program, const QString &state)
     return measured;
 }
 
+Measured medianOf(const std::vector<Measured> &runs)
+{
+    std::vector<double> mb;
+    std::vector<double> heapMb;
+    for (const Measured &run : runs) {
+        mb.push_back(run.mb);
+        heapMb.push_back(run.heapMb);
+    }
+    return {median(mb), median(heapMb), runs.front().entries};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -206,10 +222,15 @@ int main(int argc, char **argv)
               .toString();
     qputenv("VELTO_BENCH_DEMO_WORKSPACE_ID", workspace.toUtf8());
     const QString self = QCoreApplication::applicationFilePath();
-    const Measured bare = runChild(self, u"bare"_s);
-    const Measured signedIn = runChild(self, u"signedIn"_s);
-    const Measured closed = runChild(self, u"closed"_s);
-    const Measured withEntries = runChild(self, u"entries"_s);
+    std::map<QString, std::vector<Measured>> runs;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &state : {u"bare"_s, u"signedIn"_s, u"closed"_s, u"entries"_s})
+            runs[state].push_back(runChild(self, state));
+    }
+    const Measured bare = medianOf(runs[u"bare"_s]);
+    const Measured signedIn = medianOf(runs[u"signedIn"_s]);
+    const Measured closed = medianOf(runs[u"closed"_s]);
+    const Measured withEntries = medianOf(runs[u"entries"_s]);
     const double share = signedIn.mb - bare.mb;
     const double perEntryKb
         = withEntries.entries > 0 ? (withEntries.mb - signedIn.mb) * 1024.0 / double(withEntries.entries) : 0;
