@@ -88,7 +88,9 @@ void report(QJSEngine &engine, qint64 entries = 0)
         std::_Exit(0);
 }
 
-/// A year and more of finished entries of the demo account, written to the store before the program opens it.
+/// A year and more of finished entries of the demo account, written to the store before the program opens
+/// it, by a process of its own (this program with --fill): the pages its objects leave half used would
+/// count as the loaded entries' otherwise.
 void fillStore(Program &program)
 {
     QString workspaceId = qEnvironmentVariable("VELTO_BENCH_DEMO_WORKSPACE_ID");
@@ -99,10 +101,17 @@ void fillStore(Program &program)
                           .value(0)
                           .toString();
     }
-    const QUuid workspace = QUuid::fromString(workspaceId);
     QDir().mkpath(QFileInfo(program.storePath()).absolutePath());
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+            {u"--fill"_s, program.storePath(), program.demoUserId, workspaceId})
+        != 0)
+        qFatal("the store was not filled");
+}
+
+int writeEntries(const QString &path, const QString &userId, const QString &workspaceId)
+{
     auto container = ModelContainer::open(
-        StoreConfiguration::file(program.storePath()), modelTypes<Client, Project, TaskItem, TimeEntry>());
+        StoreConfiguration::file(path), modelTypes<Client, Project, TaskItem, TimeEntry>());
     ModelContext &context = container->mainContext();
     TaskItem::Values taskValues;
     taskValues.name = u"Benchmark"_s;
@@ -115,11 +124,12 @@ void fillStore(Program &program)
         values.durationSeconds = 1500;
         values.note = i % 3 ? u"Entry %1"_s.arg(i) : QString();
         values.task = task;
-        values.userId = QUuid::fromString(program.demoUserId);
-        values.workspaceId = workspace;
+        values.userId = QUuid::fromString(userId);
+        values.workspaceId = QUuid::fromString(workspaceId);
         context.insert(TimeEntry::make(values));
     }
     context.save(u"bench entries"_s);
+    return 0;
 }
 
 int runState(const QString &state)
@@ -134,10 +144,8 @@ int runState(const QString &state)
     }
     // Run on its own (under heaptrack, say), a state brings its own backend.
     Program program(!qEnvironmentVariableIsSet("VELTO_BENCH_DEMO_USER_ID"));
-    if (state == u"entries") {
+    if (state == u"entries")
         fillStore(program);
-        malloc_trim(0);
-    }
     program.start();
     program.signIn();
     if (state == u"closed") {
@@ -205,6 +213,8 @@ int main(int argc, char **argv)
     qputenv("QT_QUICK_BACKEND", "software");
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 5 && arguments.at(1) == u"--fill")
+        return writeEntries(arguments.at(2), arguments.at(3), arguments.at(4));
     if (const qsizetype at = arguments.indexOf(u"--state"_s); at >= 0 && at + 1 < arguments.size()) {
         VeltoApp::configureApplication();
         QGuiApplication::setQuitOnLastWindowClosed(false);
