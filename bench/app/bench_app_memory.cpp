@@ -13,6 +13,7 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "support/BenchProgram.h"
+#include "support/Median.h"
 #include "support/TableRow.h"
 
 #include <QApplication>
@@ -46,6 +47,10 @@ namespace {
 
 constexpr int entryCount = 20000;
 constexpr int settleMs = 3000;
+/// Each state runs this often, the states taking turns, and reports the medians of its runs: the heap
+/// of a signed-in process moves by up to a megabyte between runs on a busy machine, 0.05 KB on the
+/// figure of an entry.
+constexpr int rounds = 3;
 
 /// Resident memory of this process in KB, after the heap gave back what it could.
 qint64 residentKb()
@@ -83,7 +88,9 @@ void report(QJSEngine &engine, qint64 entries = 0)
         std::_Exit(0);
 }
 
-/// A year and more of finished entries of the demo account, written to the store before the program opens it.
+/// A year and more of finished entries of the demo account, written to the store before the program opens
+/// it, by a process of its own (this program with --fill): the pages its objects leave half used would
+/// count as the loaded entries' otherwise.
 void fillStore(Program &program)
 {
     QString workspaceId = qEnvironmentVariable("VELTO_BENCH_DEMO_WORKSPACE_ID");
@@ -94,10 +101,17 @@ void fillStore(Program &program)
                           .value(0)
                           .toString();
     }
-    const QUuid workspace = QUuid::fromString(workspaceId);
     QDir().mkpath(QFileInfo(program.storePath()).absolutePath());
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+            {u"--fill"_s, program.storePath(), program.demoUserId, workspaceId})
+        != 0)
+        qFatal("the store was not filled");
+}
+
+int writeEntries(const QString &path, const QString &userId, const QString &workspaceId)
+{
     auto container = ModelContainer::open(
-        StoreConfiguration::file(program.storePath()), modelTypes<Client, Project, TaskItem, TimeEntry>());
+        StoreConfiguration::file(path), modelTypes<Client, Project, TaskItem, TimeEntry>());
     ModelContext &context = container->mainContext();
     TaskItem::Values taskValues;
     taskValues.name = u"Benchmark"_s;
@@ -110,11 +124,12 @@ void fillStore(Program &program)
         values.durationSeconds = 1500;
         values.note = i % 3 ? u"Entry %1"_s.arg(i) : QString();
         values.task = task;
-        values.userId = QUuid::fromString(program.demoUserId);
-        values.workspaceId = workspace;
+        values.userId = QUuid::fromString(userId);
+        values.workspaceId = QUuid::fromString(workspaceId);
         context.insert(TimeEntry::make(values));
     }
     context.save(u"bench entries"_s);
+    return 0;
 }
 
 int runState(const QString &state)
@@ -129,10 +144,8 @@ int runState(const QString &state)
     }
     // Run on its own (under heaptrack, say), a state brings its own backend.
     Program program(!qEnvironmentVariableIsSet("VELTO_BENCH_DEMO_USER_ID"));
-    if (state == u"entries") {
+    if (state == u"entries")
         fillStore(program);
-        malloc_trim(0);
-    }
     program.start();
     program.signIn();
     if (state == u"closed") {
@@ -181,6 +194,17 @@ Measured runChild(const QString &program, const QString &state)
     return measured;
 }
 
+Measured medianOf(const std::vector<Measured> &runs)
+{
+    std::vector<double> mb;
+    std::vector<double> heapMb;
+    for (const Measured &run : runs) {
+        mb.push_back(run.mb);
+        heapMb.push_back(run.heapMb);
+    }
+    return {median(mb), median(heapMb), runs.front().entries};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -189,6 +213,8 @@ int main(int argc, char **argv)
     qputenv("QT_QUICK_BACKEND", "software");
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 5 && arguments.at(1) == u"--fill")
+        return writeEntries(arguments.at(2), arguments.at(3), arguments.at(4));
     if (const qsizetype at = arguments.indexOf(u"--state"_s); at >= 0 && at + 1 < arguments.size()) {
         VeltoApp::configureApplication();
         QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -206,10 +232,15 @@ int main(int argc, char **argv)
               .toString();
     qputenv("VELTO_BENCH_DEMO_WORKSPACE_ID", workspace.toUtf8());
     const QString self = QCoreApplication::applicationFilePath();
-    const Measured bare = runChild(self, u"bare"_s);
-    const Measured signedIn = runChild(self, u"signedIn"_s);
-    const Measured closed = runChild(self, u"closed"_s);
-    const Measured withEntries = runChild(self, u"entries"_s);
+    std::map<QString, std::vector<Measured>> runs;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString &state : {u"bare"_s, u"signedIn"_s, u"closed"_s, u"entries"_s})
+            runs[state].push_back(runChild(self, state));
+    }
+    const Measured bare = medianOf(runs[u"bare"_s]);
+    const Measured signedIn = medianOf(runs[u"signedIn"_s]);
+    const Measured closed = medianOf(runs[u"closed"_s]);
+    const Measured withEntries = medianOf(runs[u"entries"_s]);
     const double share = signedIn.mb - bare.mb;
     const double perEntryKb
         = withEntries.entries > 0 ? (withEntries.mb - signedIn.mb) * 1024.0 / double(withEntries.entries) : 0;

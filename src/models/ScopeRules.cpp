@@ -36,7 +36,7 @@ bool TimeEntry::belongsToWorkspace(const std::optional<QUuid> &workspaceId) cons
 {
     if (!isScopeIdGiven(workspaceId))
         return false;
-    if (scopeIdsMatch(m_workspaceId.get(), workspaceId))
+    if (scopeIdsMatch(this->workspaceId(), workspaceId))
         return true;
     const TaskItem *owner = task();
     const Project *project = owner ? owner->project() : nullptr;
@@ -45,5 +45,5 @@ bool TimeEntry::belongsToWorkspace(const std::optional<QUuid> &workspaceId) cons
 
 bool TimeEntry::isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const
 {
-    return scopeIdsMatch(m_userId.get(), userId) && belongsToWorkspace(workspaceId);
+    return scopeIdsMatch(this->userId(), userId) && belongsToWorkspace(workspaceId);
 }

@@ -24,6 +24,10 @@ double secondsBetween(const QDateTime &from, const QDateTime &to)
 
 } // namespace
 
+// An entry and its shared-pointer block fill one 224-byte heap chunk: a field more moves each of the
+// tens of thousands held a size up.
+static_assert(sizeof(TimeEntry) <= 192);
+
 // One text column: the values' text while held, else the date alone, so the date survives a restart.
 template <> struct ColumnTraits<TimeEntryServerBase> {
     static constexpr const char *sqlType = "TEXT";
@@ -81,8 +85,8 @@ const Entity &TimeEntry::entity()
               .attribute(u"endedAt"_s, &TimeEntry::m_endedAt)
               .attribute(u"note"_s, &TimeEntry::m_note)
               .attribute(u"isBillable"_s, &TimeEntry::m_isBillable)
-              .attribute(
-                  u"billingStatusRaw"_s, &TimeEntry::m_billingStatusRaw, {.formerName = u"billingStatus"_s})
+              .attribute(u"billingStatusRaw"_s, &TimeEntry::m_shared,
+                  &TimeEntrySharedFields::billingStatusRaw, {.formerName = u"billingStatus"_s})
               .attribute(u"hourlyRate"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::hourlyRate)
               .attribute(u"createdAt"_s, &TimeEntry::m_createdAt)
               .attribute(u"updatedAt"_s, &TimeEntry::m_updatedAt)
@@ -99,8 +103,8 @@ const Entity &TimeEntry::entity()
               .attribute(u"categorySource"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::categorySource)
               .toOne(u"task"_s, &TimeEntry::m_task)
               .attribute(u"taskSupabaseId"_s, &TimeEntry::m_taskSupabaseId)
-              .attribute(u"userId"_s, &TimeEntry::m_userId)
-              .attribute(u"workspaceId"_s, &TimeEntry::m_workspaceId)
+              .attribute(u"userId"_s, &TimeEntry::m_shared, &TimeEntrySharedFields::userId)
+              .attribute(u"workspaceId"_s, &TimeEntry::m_shared, &TimeEntrySharedFields::workspaceId)
               .attribute(u"needsSync"_s, &TimeEntry::m_needsSync, {.defaultValue = false})
               .attribute(u"lastSyncedAt"_s, &TimeEntry::m_lastSyncedAt)
               .attribute(u"lastSyncError"_s, &TimeEntry::m_sparse, &TimeEntrySparseFields::lastSyncError)
@@ -122,7 +126,6 @@ std::shared_ptr<TimeEntry> TimeEntry::make(Values values)
     entry->m_endedAt = std::move(values.endedAt);
     entry->m_note = std::move(values.note);
     entry->m_isBillable = values.isBillable;
-    entry->m_billingStatusRaw = std::move(values.billingStatusRaw);
     entry->m_createdAt = values.createdAt.value_or(now);
     entry->m_updatedAt = values.updatedAt.value_or(now);
     entry->m_durationSeconds = values.durationSeconds;
@@ -139,8 +142,8 @@ std::shared_ptr<TimeEntry> TimeEntry::make(Values values)
         entry->m_sparse = std::make_unique<TimeEntrySparseFields>(std::move(sparse));
     entry->setTask(values.task);
     entry->m_taskSupabaseId = std::move(values.taskSupabaseId);
-    entry->m_userId = std::move(values.userId);
-    entry->m_workspaceId = std::move(values.workspaceId);
+    entry->m_shared = SharedValue<TimeEntrySharedFields>(TimeEntrySharedFields {
+        std::move(values.billingStatusRaw), std::move(values.userId), std::move(values.workspaceId)});
     return entry;
 }
 
@@ -233,7 +236,7 @@ std::optional<QDateTime> TimeEntry::effectiveEndedAt(const QDateTime &now) const
     const double effective = effectiveDuration(now);
     if (std::abs(stored - effective) > effectiveEndToleranceSeconds)
         return m_startedAt.addMSecs(qint64(std::llround(effective * 1000.0)));
-    return m_endedAt;
+    return m_endedAt.get();
 }
 
 std::optional<Decimal> TimeEntry::effectiveHourlyRate(const Settings &settings) const
@@ -271,7 +274,7 @@ std::optional<Decimal> TimeEntry::defaultHourlyRate(const Settings &settings)
 
 BillingStatus TimeEntry::billingStatus() const
 {
-    const std::optional<QString> &raw = m_billingStatusRaw.get();
+    const std::optional<QString> &raw = billingStatusRaw();
     if (!raw)
         return BillingStatus::Unbilled;
     return billingStatusFromRaw(*raw).value_or(BillingStatus::Unbilled);
@@ -315,7 +318,7 @@ std::function<bool(const TimeEntry &)> TimeEntry::startedWithinPredicate(
 bool TimeEntry::matchesCalendarEvent(
     const std::optional<QUuid> &userId, const TaskItem *task, const QString &note) const
 {
-    if (userId && m_userId.get() != userId)
+    if (userId && this->userId() != userId)
         return false;
     if (task && task->supabaseId()) {
         std::optional<QUuid> entryTaskId = m_taskSupabaseId.get();

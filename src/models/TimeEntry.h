@@ -3,6 +3,7 @@
 #include "models/BillingStatus.h"
 #include "models/TimeEntryCategorySnapshot.h"
 #include "platform/foundation/Decimal.h"
+#include "platform/store/CompactOptional.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
 #include "platform/store/SharedValue.h"
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class Settings;
 class TaskItem;
@@ -58,6 +60,19 @@ struct TimeEntrySparseFields {
     bool operator==(const TimeEntrySparseFields &) const = default;
 };
 
+/// The values most entries hold alike, held once for all the entries that share them.
+struct TimeEntrySharedFields {
+    std::optional<QString> billingStatusRaw;
+    std::optional<QUuid> userId;
+    std::optional<QUuid> workspaceId;
+    bool operator==(const TimeEntrySharedFields &) const = default;
+    bool operator<(const TimeEntrySharedFields &other) const
+    {
+        return std::tie(billingStatusRaw, userId, workspaceId)
+            < std::tie(other.billingStatusRaw, other.userId, other.workspaceId);
+    }
+};
+
 /// One tracked interval of work: running while it has no end. Identified in lists by `id`, which is
 /// also the id of its backend row.
 class TimeEntry : public Model<TimeEntry> {
@@ -97,8 +112,9 @@ public:
 
     const QDateTime &startedAt() const { return m_startedAt; }
     void setStartedAt(const QDateTime &at) { assignSynced(m_startedAt, at); }
-    /// Absent while the timer runs.
-    const std::optional<QDateTime> &endedAt() const { return m_endedAt; }
+    /// Absent while the timer runs. An invalid date is no end: it reads back absent, as it does from
+    /// the store.
+    std::optional<QDateTime> endedAt() const { return m_endedAt.get(); }
     void setEndedAt(const std::optional<QDateTime> &at) { assignSynced(m_endedAt, at); }
     /// The empty text means no note.
     const QString &note() const { return m_note; }
@@ -106,8 +122,11 @@ public:
     bool isBillable() const { return m_isBillable; }
     void setBillable(bool billable) { assignSynced(m_isBillable, billable); }
     /// As stored; billingStatus() is the typed reading.
-    const std::optional<QString> &billingStatusRaw() const { return m_billingStatusRaw.get(); }
-    void setBillingStatusRaw(const std::optional<QString> &raw) { assignSynced(m_billingStatusRaw, raw); }
+    const std::optional<QString> &billingStatusRaw() const { return m_shared.get().billingStatusRaw; }
+    void setBillingStatusRaw(const std::optional<QString> &raw)
+    {
+        assignShared(&TimeEntrySharedFields::billingStatusRaw, raw, true);
+    }
     /// The rate stored on the entry itself; effectiveHourlyRate() is the one that applies.
     const std::optional<Decimal> &hourlyRate() const { return sparse().hourlyRate; }
     void setHourlyRate(const std::optional<Decimal> &rate)
@@ -119,13 +138,13 @@ public:
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
     /// The finalised length, set when the entry is stopped (after rounding).
-    const std::optional<double> &durationSeconds() const { return m_durationSeconds; }
+    std::optional<double> durationSeconds() const { return m_durationSeconds.get(); }
     void setDurationSeconds(const std::optional<double> &seconds)
     {
         assignSynced(m_durationSeconds, seconds);
     }
     /// The rounding step applied at the stop.
-    const std::optional<int> &roundingMinutes() const { return m_roundingMinutes; }
+    std::optional<int> roundingMinutes() const { return m_roundingMinutes.get(); }
     void setRoundingMinutes(const std::optional<int> &minutes) { assignSynced(m_roundingMinutes, minutes); }
 
     // The category snapshot, field by field; categorySnapshot() reads them as one value.
@@ -166,17 +185,23 @@ public:
     /// The backend id of the entry's task, kept so the entry matches it while `task` is empty.
     const std::optional<QUuid> &taskSupabaseId() const { return m_taskSupabaseId.get(); }
     void setTaskSupabaseId(const std::optional<QUuid> &id) { assignSynced(m_taskSupabaseId, id); }
-    const std::optional<QUuid> &userId() const { return m_userId.get(); }
-    void setUserId(const std::optional<QUuid> &id) { assign(m_userId, id); }
-    const std::optional<QUuid> &workspaceId() const { return m_workspaceId.get(); }
-    void setWorkspaceId(const std::optional<QUuid> &id) { assignSynced(m_workspaceId, id); }
+    const std::optional<QUuid> &userId() const { return m_shared.get().userId; }
+    void setUserId(const std::optional<QUuid> &id)
+    {
+        assignShared(&TimeEntrySharedFields::userId, id, false);
+    }
+    const std::optional<QUuid> &workspaceId() const { return m_shared.get().workspaceId; }
+    void setWorkspaceId(const std::optional<QUuid> &id)
+    {
+        assignShared(&TimeEntrySharedFields::workspaceId, id, true);
+    }
 
     // Sync state, written by the upload and the long-running alert.
     /// The backend does not have the entry's latest local changes yet. Marking an agreed entry writes
     /// down its base first; clearing the mark lets the base go.
     bool needsSync() const { return m_needsSync; }
     void setNeedsSync(bool needsSync);
-    const std::optional<QDateTime> &lastSyncedAt() const { return m_lastSyncedAt; }
+    std::optional<QDateTime> lastSyncedAt() const { return m_lastSyncedAt.get(); }
     void setLastSyncedAt(const std::optional<QDateTime> &at) { assign(m_lastSyncedAt, at); }
     /// Why the last upload failed or did not happen.
     const std::optional<QString> &lastSyncError() const { return sparse().lastSyncError; }
@@ -228,7 +253,7 @@ public:
     }
 
     // Derived values: what the rest of the program reads instead of the raw fields.
-    bool isRunning() const { return !m_endedAt.has_value(); }
+    bool isRunning() const { return !m_endedAt; }
     /// Seconds, never negative: up to `now` while running (a stored duration is ignored then), else the
     /// finalised duration when there is one, else the stored interval.
     double effectiveDuration(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
@@ -292,32 +317,45 @@ private:
         else
             assign((*m_sparse).*member, value);
     }
+    /// For setters of the shared fields: the entry moves to the shared value with the new field.
+    template <typename V>
+    void assignShared(V TimeEntrySharedFields::*member, const std::type_identity_t<V> &value, bool synced)
+    {
+        if (m_shared.get().*member == value)
+            return;
+        TimeEntrySharedFields next = m_shared.get();
+        next.*member = value;
+        if (synced)
+            assignSynced(m_shared, SharedValue<TimeEntrySharedFields>(next));
+        else
+            assign(m_shared, SharedValue<TimeEntrySharedFields>(next));
+    }
     const TimeEntrySparseFields &sparse() const { return m_sparse ? *m_sparse : noSparseFields(); }
     static const TimeEntrySparseFields &noSparseFields();
     void captureServerBase();
     void didDecode() override;
 
     // Ordered to leave no padding: tens of thousands of entries are held at once. The small fields
-    // come first, into the padding at the end of the base.
+    // come first, into the padding at the end of the base. Optional values are compact ones, the size
+    // of the value.
     bool m_isBillable = true;
     bool m_needsSync = false;
     /// Not stored: set while a merge writes values before it sets the base.
     bool m_baseSetAfterwards = false;
     int m_syncAttempts = 0;
+    CompactOptional<int> m_roundingMinutes;
     QDateTime m_startedAt;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    std::optional<QDateTime> m_endedAt;
-    std::optional<QDateTime> m_lastSyncedAt;
+    CompactOptional<QDateTime> m_endedAt;
+    CompactOptional<QDateTime> m_lastSyncedAt;
     QString m_note;
-    // Held once for all the entries that share them.
-    SharedValue<std::optional<QString>> m_billingStatusRaw;
+    // Held once for all the entries that share them. The task's id is apart: its values are as many
+    // as the tasks, and held with the others each would be kept once for every other value it met.
+    SharedValue<TimeEntrySharedFields> m_shared;
     SharedValue<std::optional<QUuid>> m_taskSupabaseId;
-    SharedValue<std::optional<QUuid>> m_userId;
-    SharedValue<std::optional<QUuid>> m_workspaceId;
-    std::optional<double> m_durationSeconds;
+    CompactOptional<double> m_durationSeconds;
     ToOne<TaskItem> m_task;
     TimeEntryServerBase m_serverBase;
     std::unique_ptr<TimeEntrySparseFields> m_sparse;
-    std::optional<int> m_roundingMinutes;
 };

@@ -208,6 +208,7 @@ private Q_SLOTS:
     void settingEitherEndOfARelationshipUpdatesTheOther();
     void anEntrysSeldomSetFieldsFollowSavesRollbacksAndOtherContexts();
     void entriesHoldOneCopyOfTheValuesTheyShare();
+    void absentValuesStayApartFromZeroAndNotANumber();
 };
 
 void ModelStoreTest::everyAttributeRoundTripsThroughAFile_data()
@@ -640,15 +641,21 @@ void ModelStoreTest::entriesHoldOneCopyOfTheValuesTheyShare()
     TimeEntry *other = context.find<TimeEntry>(uid(32));
     QVERIFY(first && second && other);
     QCOMPARE(&first->userId(), &second->userId());
-    QCOMPARE(&first->workspaceId(), &other->workspaceId());
-    QCOMPARE(&first->billingStatusRaw(), &other->billingStatusRaw());
+    QCOMPARE(&first->workspaceId(), &second->workspaceId());
+    QCOMPARE(&first->billingStatusRaw(), &second->billingStatusRaw());
     QCOMPARE(other->userId(), std::optional(uid(2)));
+    QCOMPARE(other->workspaceId(), std::optional(uid(5)));
+    QCOMPARE(other->billingStatusRaw(), std::optional(u"invoiced"_s));
     QCOMPARE(first->billingStatus(), BillingStatus::Invoiced);
 
-    // A change is the entry's own: the others keep theirs, a rollback brings it back.
+    // A change is the entry's own: the others keep theirs, one made alike another shares its copy, a
+    // rollback brings it back.
     second->setUserId(uid(2));
-    second->setBillingStatusRaw(std::nullopt);
     QCOMPARE(&second->userId(), &other->userId());
+    second->setBillingStatusRaw(std::nullopt);
+    QCOMPARE(second->userId(), std::optional(uid(2)));
+    QCOMPARE(second->workspaceId(), std::optional(uid(5)));
+    QCOMPARE(other->billingStatusRaw(), std::optional(u"invoiced"_s));
     QCOMPARE(first->userId(), std::optional(uid(1)));
     QCOMPARE(first->billingStatusRaw(), std::optional(u"invoiced"_s));
     QVERIFY(second->hasChanges());
@@ -659,4 +666,54 @@ void ModelStoreTest::entriesHoldOneCopyOfTheValuesTheyShare()
 }
 
 QTEST_GUILESS_MAIN(ModelStoreTest)
+// An entry keeps its optional values in the size of the value: absent must stay apart from 0, the
+// epoch and a duration that is not a number, in memory and through the file.
+void ModelStoreTest::absentValuesStayApartFromZeroAndNotANumber()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"absent.store"_s);
+    {
+        auto container = openFile(path);
+        ModelContext &context = container->mainContext();
+        TimeEntry *zero = context.insert(TimeEntry::make({.id = uid(40),
+            .startedAt = at(0),
+            .endedAt = at(0),
+            .durationSeconds = 0.0,
+            .roundingMinutes = 0}));
+        zero->setLastSyncedAt(at(0));
+        context.insert(TimeEntry::make({.id = uid(41), .startedAt = at(0)}));
+        TimeEntry *invalidEnd
+            = context.insert(TimeEntry::make({.id = uid(42), .startedAt = at(0), .endedAt = QDateTime()}));
+        QVERIFY(invalidEnd->isRunning());
+        QCOMPARE(invalidEnd->endedAt(), std::nullopt);
+        context.save(u"seed"_s);
+    }
+    auto container = openFile(path);
+    ModelContext &context = container->mainContext();
+    TimeEntry *zero = context.find<TimeEntry>(uid(40));
+    TimeEntry *absent = context.find<TimeEntry>(uid(41));
+    QVERIFY(zero && absent);
+    QCOMPARE(zero->endedAt(), std::optional(at(0)));
+    QCOMPARE(zero->lastSyncedAt(), std::optional(at(0)));
+    QCOMPARE(zero->durationSeconds(), std::optional(0.0));
+    QCOMPARE(zero->roundingMinutes(), std::optional(0));
+    QVERIFY(!zero->isRunning());
+    QCOMPARE(absent->endedAt(), std::nullopt);
+    QCOMPARE(absent->lastSyncedAt(), std::nullopt);
+    QCOMPARE(absent->durationSeconds(), std::nullopt);
+    QCOMPARE(absent->roundingMinutes(), std::nullopt);
+    QVERIFY(absent->isRunning());
+    QVERIFY(context.find<TimeEntry>(uid(42))->isRunning());
+
+    // A duration that is not a number is a value, read as none of the time; clearing it is a change.
+    absent->setEndedAt(at(600'000));
+    absent->setDurationSeconds(std::nan(""));
+    QVERIFY(absent->durationSeconds().has_value());
+    QCOMPARE(absent->effectiveDuration(at(0)), 0.0);
+    context.save(u"stopped"_s);
+    absent->setDurationSeconds(std::nullopt);
+    QVERIFY(absent->hasChanges());
+    QCOMPARE(absent->effectiveDuration(at(0)), 600.0);
+}
+
 #include "tst_modelstore.moc"

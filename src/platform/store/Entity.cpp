@@ -18,11 +18,13 @@ bool isIdentifier(const QString &name)
 } // namespace
 
 Entity::Entity(QString name, std::function<std::shared_ptr<ModelObject>()> create,
-    std::vector<AttributeDescription> attributes, std::vector<RelationshipDescription> relationships)
+    std::vector<AttributeDescription> attributes, std::vector<RelationshipDescription> relationships,
+    std::vector<std::function<void(ModelObject &)>> afterDecode)
     : m_name(std::move(name))
     , m_create(std::move(create))
     , m_attributes(std::move(attributes))
     , m_relationships(std::move(relationships))
+    , m_afterDecode(std::move(afterDecode))
 {
     Q_ASSERT(isIdentifier(m_name));
     QSet<QString> names {QStringLiteral("id")}; // the implicit identity column
@@ -102,5 +104,7 @@ void Entity::decodeAttributes(ModelObject &object, Row &row) const
     object.m_id = ColumnTraits<QUuid>::decode(std::move(row[0])).value_or(QUuid());
     for (size_t i = 0; i < m_attributes.size(); ++i)
         m_attributes[i].decode(object, std::move(row[i + 1]));
+    for (const auto &finish : m_afterDecode)
+        finish(object);
     object.didDecode();
 }

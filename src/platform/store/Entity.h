@@ -41,8 +41,10 @@ struct RelationshipDescription {
 /// The declaration of one model type: its table, attributes and relationships.
 class Entity {
 public:
+    /// `afterDecode` runs once the attributes of a row are read, before the model's own `didDecode`.
     Entity(QString name, std::function<std::shared_ptr<ModelObject>()> create,
-        std::vector<AttributeDescription> attributes, std::vector<RelationshipDescription> relationships);
+        std::vector<AttributeDescription> attributes, std::vector<RelationshipDescription> relationships,
+        std::vector<std::function<void(ModelObject &)>> afterDecode = {});
 
     const QString &name() const { return m_name; }
     const std::vector<AttributeDescription> &attributes() const { return m_attributes; }
@@ -70,6 +72,7 @@ private:
     std::function<std::shared_ptr<ModelObject>()> m_create;
     std::vector<AttributeDescription> m_attributes;
     std::vector<RelationshipDescription> m_relationships;
+    std::vector<std::function<void(ModelObject &)>> m_afterDecode;
     std::vector<int> m_toOneIndices;
     mutable std::vector<const RelationshipDescription *> m_inverses;
     mutable bool m_inversesResolved = false;

@@ -3,9 +3,12 @@
 #include "platform/store/ColumnTraits.h"
 #include "platform/store/Entity.h"
 #include "platform/store/ModelObject.h"
+#include "platform/store/SharedValue.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <typeindex>
 
 /// Store options of one attribute: `{.defaultValue = u"ongoing"_s}`, `{.formerName = u"billingStatus"_s}`,
 /// `{.unique = true}`.
@@ -36,13 +39,7 @@ public:
     template <typename V>
     EntityBuilder &attribute(QString name, V T::*member, AttributeOptions<V> options = {})
     {
-        AttributeDescription attribute;
-        attribute.name = std::move(name);
-        attribute.formerName = options.formerName;
-        attribute.unique = options.unique;
-        attribute.sqlType = ColumnTraits<V>::sqlType;
-        if (options.defaultValue)
-            attribute.defaultValue = ColumnTraits<V>::encode(*options.defaultValue);
+        AttributeDescription attribute = described(std::move(name), options);
         attribute.encode = [member](const ModelObject &object) {
             return ColumnTraits<V>::encode(static_cast<const T &>(object).*member);
         };
@@ -65,13 +62,7 @@ public:
     EntityBuilder &attribute(
         QString name, std::unique_ptr<Part> T::*part, V Part::*member, AttributeOptions<V> options = {})
     {
-        AttributeDescription attribute;
-        attribute.name = std::move(name);
-        attribute.formerName = options.formerName;
-        attribute.unique = options.unique;
-        attribute.sqlType = ColumnTraits<V>::sqlType;
-        if (options.defaultValue)
-            attribute.defaultValue = ColumnTraits<V>::encode(*options.defaultValue);
+        AttributeDescription attribute = described(std::move(name), options);
         attribute.encode = [part, member](const ModelObject &object) {
             const std::unique_ptr<Part> &held = static_cast<const T &>(object).*part;
             return ColumnTraits<V>::encode(held ? (*held).*member : V {});
@@ -88,6 +79,33 @@ public:
                   (*held).*member = std::move(field);
               };
         m_attributes.push_back(std::move(attribute));
+        return *this;
+    }
+
+    /// An attribute held with others in one value that many objects share (`SharedValue<Part> T::*part`).
+    /// A row's fields are gathered first and the shared value looked up once the row is read, not once
+    /// a field. A model holds at most one part of each type.
+    template <typename Part, typename V>
+    EntityBuilder &attribute(
+        QString name, SharedValue<Part> T::*part, V Part::*member, AttributeOptions<V> options = {})
+    {
+        AttributeDescription attribute = described(std::move(name), options);
+        attribute.encode = [part, member](const ModelObject &object) {
+            return ColumnTraits<V>::encode((static_cast<const T &>(object).*part).get().*member);
+        };
+        // Every field of the part is decoded from each row, so the gathered part holds none of the last.
+        attribute.decode = [member, fallback = options.defaultValue](ModelObject &, SqlValue &&value) {
+            std::optional<V> decoded = ColumnTraits<V>::decode(std::move(value));
+            gathered<Part>().*member = decoded ? std::move(*decoded) : (fallback ? *fallback : V {});
+        };
+        m_attributes.push_back(std::move(attribute));
+        if (std::find(m_sharedParts.begin(), m_sharedParts.end(), std::type_index(typeid(Part)))
+            == m_sharedParts.end()) {
+            m_sharedParts.emplace_back(typeid(Part));
+            m_afterDecode.push_back([part](ModelObject &object) {
+                static_cast<T &>(object).*part = SharedValue<Part>(gathered<Part>());
+            });
+        }
         return *this;
     }
 
@@ -127,11 +145,34 @@ public:
     {
         return Entity(
             m_name, [] { return std::static_pointer_cast<ModelObject>(std::make_shared<T>()); },
-            std::move(m_attributes), std::move(m_relationships));
+            std::move(m_attributes), std::move(m_relationships), std::move(m_afterDecode));
     }
 
 private:
+    /// What every kind of attribute declares alike: its column and options; the coding is the caller's.
+    template <typename V>
+    static AttributeDescription described(QString name, const AttributeOptions<V> &options)
+    {
+        AttributeDescription attribute;
+        attribute.name = std::move(name);
+        attribute.formerName = options.formerName;
+        attribute.unique = options.unique;
+        attribute.sqlType = ColumnTraits<V>::sqlType;
+        if (options.defaultValue)
+            attribute.defaultValue = ColumnTraits<V>::encode(*options.defaultValue);
+        return attribute;
+    }
+
+    /// The fields of a shared part read from the row being decoded, on this thread.
+    template <typename Part> static Part &gathered()
+    {
+        thread_local Part part;
+        return part;
+    }
+
     QString m_name;
+    std::vector<std::type_index> m_sharedParts;
+    std::vector<std::function<void(ModelObject &)>> m_afterDecode;
     std::vector<AttributeDescription> m_attributes;
     std::vector<RelationshipDescription> m_relationships;
 };

@@ -83,8 +83,8 @@ void ModelContext::load()
                 throw StoreError(StoreError::Kind::IncompatibleSchema,
                     u"a row of %1 has no valid id"_s.arg(entity.name()));
             object->m_context = this;
-            object->m_rowid = std::get<qint64>(select.column(rowidColumn));
-            store.byId.insert(object->m_id, object.get());
+            object->setRowidHint(std::get<qint64>(select.column(rowidColumn)));
+            store.byId.insert(object.get());
             store.objects.push_back(std::move(object));
         }
     }
@@ -146,7 +146,7 @@ ModelObject *ModelContext::insertObject(const std::shared_ptr<ModelObject> &obje
     o.m_state = ModelObject::Inserted;
     o.m_snapshot.reset();
     store->objects.push_back(object);
-    store->byId.insert(o.m_id, &o);
+    store->byId.insert(&o);
     m_pending.push_back(&o);
     noteTouched(o);
 
@@ -198,7 +198,7 @@ void ModelContext::updateExisting(ModelObject &existing, ModelObject &incoming)
 void ModelContext::restoreDeleted(ModelObject &object)
 {
     object.m_state &= ~ModelObject::Deleted;
-    storeFor(object.entity())->byId.insert(object.m_id, &object);
+    storeFor(object.entity())->byId.insert(&object);
     std::erase(m_removed, &object);
     if (!(object.m_state & (ModelObject::Inserted | ModelObject::Changed))) {
         object.m_state |= ModelObject::Changed;

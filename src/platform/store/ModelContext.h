@@ -4,6 +4,7 @@
 #include "platform/store/FetchDescriptor.h"
 #include "platform/store/ModelChange.h"
 #include "platform/store/ModelObject.h"
+#include "platform/store/ObjectIdIndex.h"
 
 #include <QHash>
 #include <QObject>
@@ -111,7 +112,7 @@ private:
 
     struct EntityObjects {
         std::vector<std::shared_ptr<ModelObject>> objects; ///< insertion order; deleted ones stay until save
-        QHash<QUuid, ModelObject *> byId; ///< live objects only
+        ObjectIdIndex byId; ///< live objects only
         bool needsCompaction = false;
     };
     struct PendingLink {

@@ -76,7 +76,7 @@ void ModelContext::save(const QString &reason)
             if (!writeChangedColumns(*object, row)) {
                 writeRow(m_container->upsertStatement(object->entity()), row);
                 // Wrong when the upsert updated a row stored meanwhile: the next write checks the id.
-                object->m_rowid = db.lastInsertRowid();
+                object->setRowidHint(db.lastInsertRowid());
             }
             if (othersListen)
                 rowsFor(saved, object->entity()).upserted.push_back(std::move(row));
@@ -129,7 +129,7 @@ bool ModelContext::writeChangedColumns(ModelObject &object, const Row &row)
         for (int position : positions)
             statement.bind(index++, row[size_t(position)]);
         if (atRowid)
-            statement.bind(index++, SqlValue(object.m_rowid));
+            statement.bind(index++, SqlValue(qint64(object.m_rowid)));
         statement.bind(index, row[0]);
         statement.step();
         statement.reset();
@@ -199,7 +199,7 @@ void ModelContext::rollbackWhere(const QSet<const ModelObject *> *chosen)
         if (object->m_state & ModelObject::Detached)
             continue;
         object->m_state &= ~ModelObject::Deleted;
-        storeFor(object->entity())->byId.insert(object->m_id, object);
+        storeFor(object->entity())->byId.insert(object);
         restored.push_back(object);
     }
     std::vector<PendingLink> links;
@@ -281,8 +281,9 @@ void ModelContext::mergeSaved(const std::vector<SavedRows> &saved, const QString
                 std::shared_ptr<ModelObject> created = entity.create();
                 object = created.get();
                 object->m_context = this;
+                object->m_id = id; // the index keys it by its own id, before the row is decoded
                 store->objects.push_back(std::move(created));
-                store->byId.insert(id, object);
+                store->byId.insert(object);
             }
             Row copy = row;
             collectLinks(entity, *object, copy, links, true);

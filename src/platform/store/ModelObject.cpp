@@ -5,11 +5,6 @@
 #include "platform/store/RelationshipLinker.h"
 #include "platform/store/StoreLogging.h"
 
-ModelObject::ModelObject(const Entity &entity)
-    : m_entity(&entity)
-{
-}
-
 ModelObject::~ModelObject() = default;
 
 void ModelObject::setId(const QUuid &id)
@@ -23,7 +18,7 @@ void ModelObject::willChange()
 {
     if (!m_context || (m_state & (Inserted | Detached)) || m_snapshot)
         return;
-    m_snapshot = std::make_unique<Row>(m_entity->encode(*this));
+    m_snapshot = std::make_unique<Row>(modelEntity().encode(*this));
 }
 
 void ModelObject::didChange()
@@ -36,7 +31,7 @@ void ModelObject::setToOne(ToOneSlot &slot, ModelObject *target)
 {
     if (slot.target() == target)
         return;
-    const int index = m_entity->relationshipIndexOf(*this, &slot);
+    const int index = modelEntity().relationshipIndexOf(*this, &slot);
     if (target && target->isDeleted()) {
         // A deleted object is freed at the next save; a reference to it would dangle.
         qCWarning(lcStore) << "ignored a reference to a deleted" << target->entity().name();
@@ -65,8 +60,8 @@ void ModelObject::appendToMany(ToManySlot &slot, ModelObject *member)
 {
     if (!member)
         return;
-    const int index = m_entity->relationshipIndexOf(*this, &slot);
-    const RelationshipDescription *inverse = m_entity->inverseOf(index);
+    const int index = modelEntity().relationshipIndexOf(*this, &slot);
+    const RelationshipDescription *inverse = modelEntity().inverseOf(index);
     member->setToOne(inverse->toOne(*member), this);
     if (!m_context) {
         RelationshipLinker::appendMemberOnly(*this, index, member);
@@ -80,8 +75,8 @@ void ModelObject::removeFromToMany(ToManySlot &slot, ModelObject *member)
 {
     if (!member)
         return;
-    const int index = m_entity->relationshipIndexOf(*this, &slot);
-    const RelationshipDescription *inverse = m_entity->inverseOf(index);
+    const int index = modelEntity().relationshipIndexOf(*this, &slot);
+    const RelationshipDescription *inverse = modelEntity().inverseOf(index);
     ToOneSlot &back = inverse->toOne(*member);
     if (back.target() == this)
         member->setToOne(back, nullptr);

@@ -5,6 +5,7 @@
 
 #include <QUuid>
 
+#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -24,7 +25,7 @@ public:
     /// Only before the object is inserted: the id indexes it in its context.
     void setId(const QUuid &id);
 
-    const Entity &entity() const { return *m_entity; }
+    const Entity &entity() const { return modelEntity(); }
     ModelContext *context() const { return m_context; }
     /// Removed from its context (saved or not) or dropped by a rollback.
     bool isDeleted() const { return m_state & Deleted; }
@@ -32,7 +33,7 @@ public:
     bool hasChanges() const { return m_state != 0 && !(m_state & Detached); }
 
 protected:
-    explicit ModelObject(const Entity &entity);
+    ModelObject() = default;
 
     /// For setters: compares, then records the change so save writes it and rollback undoes it.
     template <typename V> void assign(V &field, const std::type_identity_t<V> &value)
@@ -68,14 +69,20 @@ private:
 
     void willChange();
     void didChange();
+    /// The type's declaration, found through the object's own type rather than a pointer in each object.
+    virtual const Entity &modelEntity() const = 0;
+    void setRowidHint(qint64 rowid)
+    {
+        m_rowid = rowid > 0 && rowid <= qint64(std::numeric_limits<quint32>::max()) ? quint32(rowid) : 0;
+    }
 
-    const Entity *m_entity;
     ModelContext *m_context = nullptr;
     QUuid m_id;
     std::unique_ptr<Row> m_snapshot; ///< the saved values, kept from the first change until save or rollback
     /// Where the row was last read or written in the file, 0 when not known: a changed row is found
-    /// there without a search of the id index. Only a hint, checked against the id.
-    qint64 m_rowid = 0;
+    /// there without a search of the id index. Only a hint, checked against the id; 0 too for a rowid
+    /// too large for its 32 bits (see setRowidHint).
+    quint32 m_rowid = 0;
     /// Last, so a model's own small fields can fill the padding after it.
     quint8 m_state = 0;
 };
@@ -84,8 +91,8 @@ private:
 /// &entity();`.
 template <typename T> class Model : public ModelObject {
 protected:
-    Model()
-        : ModelObject(T::entity())
-    {
-    }
+    Model() = default;
+
+private:
+    const Entity &modelEntity() const final { return T::entity(); }
 };

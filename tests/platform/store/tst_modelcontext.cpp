@@ -136,6 +136,7 @@ private Q_SLOTS:
     void contextsEditingOneObjectKeepEachOthersFields();
     void handlesExpireWhenTheObjectGoes();
     void randomEditsKeepMemoryAndFileInStep();
+    void everyLiveObjectIsFoundByItsIdThroughDeletesAndRollbacks();
 };
 
 void ModelContextTest::fetch_data()
@@ -661,6 +662,61 @@ void ModelContextTest::randomEditsKeepMemoryAndFileInStep()
         }
         QVERIFY2(inversesAgree(context), qPrintable(u"step %1"_s.arg(step)));
     }
+}
+
+// Hundreds of deletes, inserts (some of a deleted id), saves and rollbacks: the id index finds every
+// object still there, and none of those gone.
+void ModelContextTest::everyLiveObjectIsFoundByItsIdThroughDeletesAndRollbacks()
+{
+    auto container = openMemory();
+    ModelContext &context = container->mainContext();
+    QRandomGenerator random(34019);
+    const auto idOf
+        = [](int n) { return QUuid(uint(n + 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }; // not the null id
+    QHash<QUuid, Task *> live;
+    const auto insert = [&](int n) {
+        auto task = std::make_shared<Task>();
+        task->setId(idOf(n));
+        task->setName(QString::number(n));
+        live.insert(idOf(n), context.insert(task));
+    };
+    const auto everyOneFound = [&](int upTo) {
+        for (int n = 0; n < upTo; ++n) {
+            if (context.find<Task>(idOf(n)) != live.value(idOf(n)))
+                return false;
+        }
+        return context.fetchCount<Task>() == live.size();
+    };
+    for (int n = 0; n < 700; ++n)
+        insert(n);
+    context.save(u"seed"_s);
+    QVERIFY(everyOneFound(700));
+    QHash<QUuid, Task *> saved = live;
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 90; ++i) {
+            const QUuid id = idOf(random.bounded(700));
+            if (Task *task = live.take(id))
+                context.remove(task);
+        }
+        QVERIFY2(everyOneFound(700), qPrintable(u"after the deletes of round %1"_s.arg(round)));
+        for (int i = 0; i < 30; ++i) {
+            const int n = random.bounded(700);
+            if (!live.contains(idOf(n)))
+                insert(n);
+        }
+        QVERIFY2(everyOneFound(700), qPrintable(u"after the inserts of round %1"_s.arg(round)));
+        if (round % 2) {
+            context.rollback();
+            live = saved;
+            QVERIFY2(everyOneFound(700), qPrintable(u"after the rollback of round %1"_s.arg(round)));
+        } else {
+            context.save(u"round"_s);
+            saved = live;
+            QVERIFY2(everyOneFound(700), qPrintable(u"after the save of round %1"_s.arg(round)));
+        }
+    }
+    QVERIFY(live.size() < 600);
+    QVERIFY(everyOneFound(700));
 }
 
 QTEST_GUILESS_MAIN(ModelContextTest)
