@@ -5,6 +5,7 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
@@ -294,8 +295,9 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
     const QPointer<TimerUploader> self(this);
     const SessionScope scope = m_core.sessionScope();
     std::optional<QString> failure;
+    std::optional<RemoteTimeEntryRow> removed;
     try {
-        co_await service->deleteRemoteEntry(entryId);
+        removed = co_await service->deleteRemoteEntry(entryId);
     } catch (...) {
         failure = TimerLogText::failure(std::current_exception());
     }
@@ -308,6 +310,12 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
     if (SyncTombstone *tombstone = context.find<SyncTombstone>(entryId)) {
         if (!failure) {
             tombstone->setConfirmedAt(m_core.now());
+            // Dated at the row the delete removed: a row of it no later than that (another device's
+            // change broadcast before the delete, arriving after its answer) is no comeback.
+            const QString base = tombstone->serverBase().value_or(QString());
+            const std::optional<QDateTime> agreedAt = TimeEntryServerForm::datePrefixOf(base);
+            if (removed && agreedAt && removed->updatedAt > *agreedAt)
+                tombstone->setServerBase(TimeEntryServerForm::redated(base, removed->updatedAt));
         } else {
             tombstone->setAttempts(tombstone->attempts() + 1);
             tombstone->setLastError(failure);

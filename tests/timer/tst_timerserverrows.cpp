@@ -352,6 +352,36 @@ private Q_SLOTS:
         QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id))->note, std::optional(u"Changed there"_s));
     }
 
+    void aRowFromBeforeTheDeleteArrivingLateBringsNothingBack()
+    {
+        // The laptop changed the entry, then the desk deleted it; the laptop's row reaches the desk
+        // only after its delete was confirmed (a late broadcast): no change made after the delete.
+        const QDateTime now = m_desk->f->clock.now();
+        const QUuid id = QUuid::createUuid(), workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_laptop->account.client, workspace);
+        engine().setCurrentWorkspaceId(workspace);
+        QJsonObject written
+            = TimeEntrySyncTestBackend::rowParameters(id, user(), now.addSecs(-7200), now.addSecs(-3600));
+        written.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, written);
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(*awaitBlocking(m_desk->sync->fetchEntry(id)))));
+        QJsonObject changed = written;
+        changed.insert(u"p_note"_s, u"Changed there"_s);
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, changed);
+        const RemoteTimeEntryRow late = *awaitBlocking(m_desk->sync->fetchEntry(id));
+
+        engine().uploader().removeWithTombstone(*m_desk->f->context().find<TimeEntry>(id));
+        m_desk->f->context().save(u"delete"_s);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(m_desk->f->context().find<SyncTombstone>(id)->confirmedAt());
+        awaitBlocking(engine().applyRemoteChange(RemoteTimeEntryChange::upsert(late)));
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        QVERIFY(!m_desk->f->context().find<TimeEntry>(id));
+        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id)), std::nullopt);
+    }
+
     void startupSyncRunsOncePerScope()
     {
         // The skip lines are debug lines, off in the test run.
