@@ -40,6 +40,15 @@ bool TimerUploader::hasBeenOnServer(const TimeEntry &entry)
     return !entry.serverBase().isEmpty() || entry.lastSyncedAt().has_value();
 }
 
+bool TimerUploader::agreedSinceRead(
+    const ModelRef<TimeEntry> &ref, const std::optional<QDateTime> &agreedBefore)
+{
+    const TimeEntry *entry = ref.get();
+    const std::optional<QDateTime> agreedNow
+        = entry ? TimeEntryServerValues::agreedAt(entry->serverBase()) : std::nullopt;
+    return agreedNow && (!agreedBefore || *agreedNow > *agreedBefore);
+}
+
 std::optional<QDateTime> TimerUploader::takeRowRead(const QUuid &entryId)
 {
     const auto it = m_rowsRead.constFind(entryId);
@@ -105,6 +114,7 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
     const QUuid entryId = entry->id();
     const QPointer<TimerUploader> self(this);
     const SessionScope scope = m_core.sessionScope();
+    const std::optional<QDateTime> agreedBefore = TimeEntryServerValues::agreedAt(entry->serverBase());
     std::optional<RemoteTimeEntryRow> row;
     try {
         row = co_await service->fetchEntry(entryId);
@@ -122,6 +132,10 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
         co_return CatchUp::Merged;
     }
     m_rowsRead.remove(entryId);
+    // No row, though another upload of the entry was answered during the read: the server has the
+    // row it wrote, and the push goes over that.
+    if (agreedSinceRead(ref, agreedBefore))
+        co_return CatchUp::NoRow;
     // No row: deleted elsewhere. A change made here outweighs the delete and goes up again;
     // without one the delete holds here too.
     if (m_core.follower().removeLocalEntryMissingFromServer(entryId)) {
@@ -198,9 +212,12 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
 {
     const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     QList<QUuid> ids;
+    QHash<QUuid, std::optional<QDateTime>> agreedBefore;
     for (const ModelRef<TimeEntry> &ref : entries) {
-        if (const TimeEntry *entry = ref.get(); entry && !entry->isRunning() && hasBeenOnServer(*entry))
+        if (const TimeEntry *entry = ref.get(); entry && !entry->isRunning() && hasBeenOnServer(*entry)) {
             ids.append(entry->id());
+            agreedBefore.insert(entry->id(), TimeEntryServerValues::agreedAt(entry->serverBase()));
+        }
     }
     if (ids.isEmpty() || !service)
         co_return true;
@@ -230,7 +247,9 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
     // delete; an entry merely marked pending would otherwise be uploaded back to life.
     QList<QUuid> kept;
     for (const QUuid &id : ids) {
-        if (read.contains(id))
+        if (read.contains(id)
+            || agreedSinceRead(
+                ModelRef<TimeEntry>(m_core.modelContext().find<TimeEntry>(id)), agreedBefore.value(id)))
             continue;
         if (m_core.follower().removeLocalEntryMissingFromServer(id))
             qCInfo(lcTimerEngine).noquote()
