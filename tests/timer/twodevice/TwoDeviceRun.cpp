@@ -116,9 +116,12 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed, const std::optional<QDateTime> &start)
     // The backend stamps rows with its own clock: the devices start at it and run ahead of it as the
     // person's time passes.
     , m_now(runStart(start))
-    // Reports are generated far more often than a person would: no rate limit in the way.
-    , m_backend(
-          [](localbackend::LocalBackendSettings &settings) { settings.reportGenerationsPerWindow = 100000; })
+    // Reports are generated far more often than a person would: no rate limit in the way. A read's
+    // time limit is wall time, which a loaded machine stretches: a seed's verdict must not follow it.
+    , m_backend([](localbackend::LocalBackendSettings &settings) {
+        settings.reportGenerationsPerWindow = 100000;
+        settings.readTimeLimitMs = 60'000;
+    })
 {
     m_outcome.seed = seed;
     m_outcome.start = m_now;
