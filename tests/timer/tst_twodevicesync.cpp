@@ -37,7 +37,7 @@ QString report(const TwoDeviceRun::Outcome &outcome)
         u"seed %1 failed after step %2; replay with VELTO_TWO_DEVICE_SEED=%1 VELTO_TWO_DEVICE_START=%3"_s
             .arg(outcome.seed)
             .arg(outcome.failedAtStep)
-            .arg(outcome.start.toString(Qt::ISODate))};
+            .arg(Iso8601::withMilliseconds(outcome.start))};
     for (const QString &step : outcome.steps)
         lines.append(u"  "_s + step);
     for (const SyncViolation &violation : outcome.violations)
