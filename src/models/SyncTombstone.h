@@ -42,6 +42,7 @@ public:
 
     const std::optional<QString> &values() const { return m_values; }
     const std::optional<QString> &serverBase() const { return m_serverBase; }
+    void setServerBase(const std::optional<QString> &base) { assign(m_serverBase, base); }
     /// When the server confirmed the delete; none while it is to be retried.
     const std::optional<QDateTime> &confirmedAt() const { return m_confirmedAt; }
     void setConfirmedAt(const std::optional<QDateTime> &at) { assign(m_confirmedAt, at); }

@@ -380,6 +380,16 @@ RemoteEntryMerge::Result RemoteEntryMerge::merge(const RemoteTimeEntryRow &row)
                        .arg(TimerLogText::shortId(row.id));
             return {nullptr, Outcome::Deleted};
         }
+        // Only a row written after the delete brings the entry back; one as old as what the delete
+        // removed arrived late.
+        const std::optional<QDateTime> deletedAfter
+            = TimeEntryServerValues::agreedAt(tombstone->serverBase().value_or(QString()));
+        if (deletedAfter && row.updatedAt <= *deletedAfter) {
+            qCInfo(lcTimerEngine).noquote()
+                << u"[upsertLocalEntry] 🪦 Ignoring row of entry %1 from before its delete here"_s.arg(
+                       TimerLogText::shortId(row.id));
+            return {nullptr, Outcome::Deleted};
+        }
         entry = revive(*tombstone, row);
         revived = entry != nullptr;
     } else {

@@ -102,6 +102,10 @@ private:
     QCoro::Task<bool> retryRemoteDeletes();
     /// Whether the server may hold a row of the entry: one was received or acknowledged.
     static bool hasBeenOnServer(const TimeEntry &entry);
+    /// Whether the entry came to agree with the server after `agreedBefore` (its agreement when a
+    /// read was sent): an upload answered meanwhile, so the read's silence is older than the row.
+    static bool agreedSinceRead(
+        const ModelRef<TimeEntry> &entry, const std::optional<QDateTime> &agreedBefore);
     /// The updated_at of the server row read for the entry's upload, taken for that upload.
     std::optional<QDateTime> takeRowRead(const QUuid &entryId);
 

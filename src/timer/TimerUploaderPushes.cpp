@@ -5,6 +5,7 @@
 #include "models/SyncTombstone.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "models/TimeEntryServerForm.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
@@ -37,6 +38,15 @@ constexpr int changedOnServerRounds = 3;
 bool TimerUploader::hasBeenOnServer(const TimeEntry &entry)
 {
     return !entry.serverBase().isEmpty() || entry.lastSyncedAt().has_value();
+}
+
+bool TimerUploader::agreedSinceRead(
+    const ModelRef<TimeEntry> &ref, const std::optional<QDateTime> &agreedBefore)
+{
+    const TimeEntry *entry = ref.get();
+    const std::optional<QDateTime> agreedNow
+        = entry ? TimeEntryServerValues::agreedAt(entry->serverBase()) : std::nullopt;
+    return agreedNow && (!agreedBefore || *agreedNow > *agreedBefore);
 }
 
 std::optional<QDateTime> TimerUploader::takeRowRead(const QUuid &entryId)
@@ -104,6 +114,7 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
     const QUuid entryId = entry->id();
     const QPointer<TimerUploader> self(this);
     const SessionScope scope = m_core.sessionScope();
+    const std::optional<QDateTime> agreedBefore = TimeEntryServerValues::agreedAt(entry->serverBase());
     std::optional<RemoteTimeEntryRow> row;
     try {
         row = co_await service->fetchEntry(entryId);
@@ -121,6 +132,10 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
         co_return CatchUp::Merged;
     }
     m_rowsRead.remove(entryId);
+    // No row, though another upload of the entry was answered during the read: the server has the
+    // row it wrote, and the push goes over that.
+    if (agreedSinceRead(ref, agreedBefore))
+        co_return CatchUp::NoRow;
     // No row: deleted elsewhere. A change made here outweighs the delete and goes up again;
     // without one the delete holds here too.
     if (m_core.follower().removeLocalEntryMissingFromServer(entryId)) {
@@ -197,9 +212,12 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
 {
     const QPointer<TimeEntrySyncService> service = m_core.timeEntrySyncService();
     QList<QUuid> ids;
+    QHash<QUuid, std::optional<QDateTime>> agreedBefore;
     for (const ModelRef<TimeEntry> &ref : entries) {
-        if (const TimeEntry *entry = ref.get(); entry && !entry->isRunning() && hasBeenOnServer(*entry))
+        if (const TimeEntry *entry = ref.get(); entry && !entry->isRunning() && hasBeenOnServer(*entry)) {
             ids.append(entry->id());
+            agreedBefore.insert(entry->id(), TimeEntryServerValues::agreedAt(entry->serverBase()));
+        }
     }
     if (ids.isEmpty() || !service)
         co_return true;
@@ -229,7 +247,9 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
     // delete; an entry merely marked pending would otherwise be uploaded back to life.
     QList<QUuid> kept;
     for (const QUuid &id : ids) {
-        if (read.contains(id))
+        if (read.contains(id)
+            || agreedSinceRead(
+                ModelRef<TimeEntry>(m_core.modelContext().find<TimeEntry>(id)), agreedBefore.value(id)))
             continue;
         if (m_core.follower().removeLocalEntryMissingFromServer(id))
             qCInfo(lcTimerEngine).noquote()
@@ -294,8 +314,9 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
     const QPointer<TimerUploader> self(this);
     const SessionScope scope = m_core.sessionScope();
     std::optional<QString> failure;
+    std::optional<RemoteTimeEntryRow> removed;
     try {
-        co_await service->deleteRemoteEntry(entryId);
+        removed = co_await service->deleteRemoteEntry(entryId);
     } catch (...) {
         failure = TimerLogText::failure(std::current_exception());
     }
@@ -308,6 +329,12 @@ QCoro::Task<std::optional<QString>> TimerUploader::deleteRemotely(QUuid entryId)
     if (SyncTombstone *tombstone = context.find<SyncTombstone>(entryId)) {
         if (!failure) {
             tombstone->setConfirmedAt(m_core.now());
+            // Dated at the row the delete removed: a row of it no later than that (another device's
+            // change broadcast before the delete, arriving after its answer) is no comeback.
+            const QString base = tombstone->serverBase().value_or(QString());
+            const std::optional<QDateTime> agreedAt = TimeEntryServerForm::datePrefixOf(base);
+            if (removed && agreedAt && removed->updatedAt > *agreedAt)
+                tombstone->setServerBase(TimeEntryServerForm::redated(base, removed->updatedAt));
         } else {
             tombstone->setAttempts(tombstone->attempts() + 1);
             tombstone->setLastError(failure);

@@ -69,6 +69,23 @@ class TimerServerRowsTest : public QObject {
             *m_laptop->account.client, TimeEntrySyncTestBackend::rowParameters(id, user(), start, end));
     }
 
+    /// A finished row the laptop writes in a workspace of its own, which the desk then receives;
+    /// answers the row's parameters.
+    QJsonObject finishedRowHeardHere(const QUuid &id)
+    {
+        const QDateTime now = m_desk->f->clock.now();
+        const QUuid workspace = QUuid::createUuid();
+        TimeEntrySyncTestBackend::createWorkspace(*m_laptop->account.client, workspace);
+        engine().setCurrentWorkspaceId(workspace);
+        QJsonObject written
+            = TimeEntrySyncTestBackend::rowParameters(id, user(), now.addSecs(-7200), now.addSecs(-3600));
+        written.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, written);
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(*awaitBlocking(m_desk->sync->fetchEntry(id)))));
+        return written;
+    }
+
     void reconcile(const std::optional<QUuid> &localId)
     {
         awaitBlocking(engine().syncRemoteRunningEntry(localId));
@@ -320,16 +337,8 @@ private Q_SLOTS:
     // uploaded it again: the entry comes back with both changes, and the one made here goes up.
     void anEntryBroughtBackElsewhereSendsTheChangeMadeHereBeforeItsDelete()
     {
-        const QDateTime now = m_desk->f->clock.now();
-        const QUuid id = QUuid::createUuid(), workspace = QUuid::createUuid();
-        TimeEntrySyncTestBackend::createWorkspace(*m_laptop->account.client, workspace);
-        engine().setCurrentWorkspaceId(workspace);
-        QJsonObject written
-            = TimeEntrySyncTestBackend::rowParameters(id, user(), now.addSecs(-7200), now.addSecs(-3600));
-        written.insert(u"p_workspace_id"_s, workspace.toString(QUuid::WithoutBraces));
-        TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, written);
-        awaitBlocking(engine().applyRemoteChange(
-            RemoteTimeEntryChange::upsert(*awaitBlocking(m_desk->sync->fetchEntry(id)))));
+        const QUuid id = QUuid::createUuid();
+        const QJsonObject written = finishedRowHeardHere(id);
         TimeEntry *entry = m_desk->f->context().find<TimeEntry>(id);
         QVERIFY(entry && !entry->needsSync());
         const std::optional<Decimal> rate = Decimal::fromString(u"90.50"_s);
@@ -350,6 +359,28 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(awaitBlocking(m_desk->sync->fetchEntry(id))->hourlyRate, rate, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_desk->f->context().find<TimeEntry>(id)->needsSync(), 5000);
         QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id))->note, std::optional(u"Changed there"_s));
+    }
+
+    void aRowFromBeforeTheDeleteArrivingLateBringsNothingBack()
+    {
+        // The laptop changed the entry, then the desk deleted it; the laptop's row reaches the desk
+        // only after its delete was confirmed (a late broadcast): no change made after the delete.
+        const QUuid id = QUuid::createUuid();
+        const QJsonObject written = finishedRowHeardHere(id);
+        QJsonObject changed = written;
+        changed.insert(u"p_note"_s, u"Changed there"_s);
+        TimeEntrySyncTestBackend::upsertRow(*m_laptop->account.client, changed);
+        const RemoteTimeEntryRow late = *awaitBlocking(m_desk->sync->fetchEntry(id));
+
+        engine().uploader().removeWithTombstone(*m_desk->f->context().find<TimeEntry>(id));
+        m_desk->f->context().save(u"delete"_s);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(m_desk->f->context().find<SyncTombstone>(id)->confirmedAt());
+        awaitBlocking(engine().applyRemoteChange(RemoteTimeEntryChange::upsert(late)));
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        QVERIFY(!m_desk->f->context().find<TimeEntry>(id));
+        QCOMPARE(awaitBlocking(m_desk->sync->fetchEntry(id)), std::nullopt);
     }
 
     void startupSyncRunsOncePerScope()

@@ -336,11 +336,23 @@ private Q_SLOTS:
         QVERIFY(!m_desk->stored(id)->needsSync());
     }
 
+    void anEntryBroughtBackDuringTheReadOfItsDeleteStays_data()
+    {
+        QTest::addColumn<QByteArray>("heldRead");
+        // The read reaches the server before the pass's upload, its answer comes after.
+        QTest::addColumn<bool>("answerHeld");
+        QTest::newRow("the row's read finds none") << QByteArray("rest/v1/time_entries?") << true;
+        // The deleted row's values stay readable after the entry came back.
+        QTest::newRow("the delete's values read") << QByteArray("deleted_time_entries") << false;
+    }
+
     void anEntryBroughtBackDuringTheReadOfItsDeleteStays()
     {
         // Deleted by the laptop, edited here: the pass and the running row's own upload both read
-        // the delete. The pass brings the entry back first; the other's read of the delete,
-        // answered after that, must not take the entry away here while the server holds it.
+        // the delete. The pass brings the entry back first; the other's read, answered after that,
+        // must not take the entry away here while the server holds it.
+        QFETCH(QByteArray, heldRead);
+        QFETCH(bool, answerHeld);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QUuid id = QUuid::createUuid();
         laptopWrites(id, now.addSecs(-3600), std::nullopt, u"Layout"_s);
@@ -356,18 +368,24 @@ private Q_SLOTS:
         bool passDone = false;
         QCoro::Task<> pass = uploadHeldAtTheProxy(passDone);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
-        m_desk->proxy.hold("deleted_time_entries");
+        if (answerHeld)
+            m_desk->proxy.holdAnswers(heldRead);
+        else
+            m_desk->proxy.hold(heldRead);
         // As a running entry's own sync pushes it.
         bool pushDone = false;
         QCoro::Task<> push = [](TimerEngine &engine, ModelRef<TimeEntry> ref, bool &done) -> QCoro::Task<> {
             co_await engine.uploader().pushAndSave(ref, std::nullopt);
             done = true;
         }(engine(), ModelRef<TimeEntry>(entry), pushDone);
-        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount() + m_desk->proxy.heldAnswerCount(), 2, 5000);
         m_desk->proxy.release("upsert_time_entry");
         QTRY_VERIFY_WITH_TIMEOUT(passDone, 10000);
-        QVERIFY(awaitBlocking(m_desk->sync->fetchEntry(id)));
+        QVERIFY(
+            !awaitBlocking(m_laptop.client->from(u"time_entries"_s).select().eq(u"id"_s, id).executeArray())
+                 .isEmpty());
         m_desk->proxy.release();
+        m_desk->proxy.releaseAnswers();
         QTRY_VERIFY_WITH_TIMEOUT(pushDone, 10000);
 
         const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk->sync->fetchEntry(id));

@@ -37,7 +37,7 @@ QString report(const TwoDeviceRun::Outcome &outcome)
         u"seed %1 failed after step %2; replay with VELTO_TWO_DEVICE_SEED=%1 VELTO_TWO_DEVICE_START=%3"_s
             .arg(outcome.seed)
             .arg(outcome.failedAtStep)
-            .arg(outcome.start.toString(Qt::ISODate))};
+            .arg(Iso8601::withMilliseconds(outcome.start))};
     for (const QString &step : outcome.steps)
         lines.append(u"  "_s + step);
     for (const SyncViolation &violation : outcome.violations)
@@ -202,6 +202,42 @@ private Q_SLOTS:
         QCOMPARE(
             std::ranges::count_if(found, [](const SyncViolation &v) { return v.rule == u"entry doubled"_s; }),
             doubled ? 3 : 0);
+    }
+
+    void aTimerClosedForANewerOneEndsNoEarlierThanItsStart_data()
+    {
+        QTest::addColumn<QString>("newerStart");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("lost");
+        // The laptop's newer timer closed the desk's at its start; the desk, offline, then
+        // discarded idle time past that: the entry ends where it now starts.
+        QTest::newRow("closed before the discard's start") << u"08:41:52"_s << u"08:56:13"_s << false;
+        QTest::newRow("closed after it") << u"09:00:00"_s << u"09:00:00"_s << false;
+        QTest::newRow("ended at its start, nothing closed it there")
+            << u"09:00:00"_s << u"08:56:13"_s << true;
+    }
+
+    void aTimerClosedForANewerOneEndsNoEarlierThanItsStart()
+    {
+        QFETCH(QString, newerStart);
+        QFETCH(QString, end);
+        QFETCH(bool, lost);
+        const auto at = [](const QString &time) { return QJsonValue(u"2026-12-18T%1.000Z"_s.arg(time)); };
+        SyncModel model({u"desk"_s, u"laptop"_s}, 8 * 3600);
+        const QUuid desks = QUuid::createUuid();
+        const QUuid laptops = QUuid::createUuid();
+        const QJsonObject started {{u"started_at"_s, at(u"08:34:13"_s)}, {u"ended_at"_s, QJsonValue()}};
+        model.add(SyncModel::Kind::Entry, 0, desks, desks, started);
+        model.add(SyncModel::Kind::Entry, 1, laptops, laptops,
+            {{u"started_at"_s, at(newerStart)}, {u"ended_at"_s, QJsonValue()}});
+        model.discardIdle(*model.entry(desks), 0, at(u"08:56:13"_s), started);
+        SyncSnapshot side;
+        side.entries.insert(desks, {{u"started_at"_s, at(u"08:56:13"_s)}, {u"ended_at"_s, at(end)}});
+        side.entries.insert(laptops, {{u"started_at"_s, at(newerStart)}, {u"ended_at"_s, QJsonValue()}});
+        const QList<SyncViolation> found
+            = model.checkAgreement({side, side}, side, *Iso8601::parse(at(u"09:10:00"_s).toString()));
+        QCOMPARE(std::ranges::any_of(found, [](const SyncViolation &v) { return v.rule == u"edit lost"_s; }),
+            lost);
     }
 
     void aValueSeenOnlyBeforeTheOtherDeviceLeftItAndSetItAgainIsNoProofOfTheLastChange_data()

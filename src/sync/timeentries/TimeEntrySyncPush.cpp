@@ -300,27 +300,30 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
     throw TimeEntrySyncError::pushFailed(lastFailure);
 }
 
-QCoro::Task<> TimeEntrySyncService::deleteRemoteEntry(const QUuid &entryId)
+QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::deleteRemoteEntry(const QUuid &entryId)
 {
     setLastError(std::nullopt);
     QPointer<TimeEntrySyncService> self = this;
     const SessionScope scope = m_scope;
     std::optional<UnderlyingError> failure;
+    std::optional<RemoteTimeEntryRow> removed;
     try {
         if (!m_client)
             throw SupabaseError(SupabaseError::Kind::InvalidRequest, u"The backend client is gone"_s);
-        co_await m_client->from(u"time_entries"_s)
-            .eq(u"id"_s, entryId)
-            .remove()
-            .returning(PostgrestQuery::Returning::Representation)
-            .execute();
+        const QJsonArray rows = co_await m_client->from(u"time_entries"_s)
+                                    .eq(u"id"_s, entryId)
+                                    .remove()
+                                    .returning(PostgrestQuery::Returning::Representation)
+                                    .executeArray();
+        if (!rows.isEmpty())
+            removed = RemoteTimeEntryRow::fromJson(rows.first().toObject());
     } catch (...) {
         failure = UnderlyingError::from(std::current_exception());
     }
     if (!failure) {
         veltoLog(lcTimeEntrySync, "TimeEntrySyncService")
             << "✅ Deleted remote entry " << UuidText::upper(entryId);
-        co_return;
+        co_return removed;
     }
     if (self)
         setLastErrorFor(scope, TimeEntrySyncError::deleteFailed(*failure));

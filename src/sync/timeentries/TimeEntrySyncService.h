@@ -84,8 +84,9 @@ public:
     /// Throws TimeEntrySyncError: missingUserId, changedOnServer when the row changed since it was
     /// read (the entry stays pending), or pushFailed once every attempt failed.
     QCoro::Task<> push(TimeEntry &entry, std::optional<QDateTime> readUpdatedAt = std::nullopt);
-    /// Throws TimeEntrySyncError deleteFailed.
-    QCoro::Task<> deleteRemoteEntry(const QUuid &entryId);
+    /// Answers the row as the delete removed it, none when the server held none. Throws
+    /// TimeEntrySyncError deleteFailed.
+    QCoro::Task<std::optional<RemoteTimeEntryRow>> deleteRemoteEntry(const QUuid &entryId);
     /// What an upload of the entry on its way sent, and what a lost first upload sent.
     UnansweredUpload unansweredUpload(const QUuid &entryId) const
     {

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TimeEntrySyncError syncErrorOf(QCoro::Task<> &&task)
+template <typename T> TimeEntrySyncError syncErrorOf(QCoro::Task<T> &&task)
 {
     try {
         awaitBlocking(std::move(task));
@@ -279,13 +279,20 @@ private Q_SLOTS:
         awaitBlocking(m_sync->push(*entry));
         QVERIFY(serverRow(entry->id()));
 
+        const std::optional<RemoteTimeEntryRow> before = awaitBlocking(m_sync->fetchEntry(entry->id()));
+        QVERIFY(before);
+
         LogCapture log;
-        awaitBlocking(m_sync->deleteRemoteEntry(entry->id()));
+        // The row as the delete removed it: later rows of it are no longer the deleted one.
+        const std::optional<RemoteTimeEntryRow> removed
+            = awaitBlocking(m_sync->deleteRemoteEntry(entry->id()));
+        QVERIFY(removed);
+        QCOMPARE(removed->updatedAt, before->updatedAt);
         QVERIFY(!serverRow(entry->id()));
         QVERIFY(
             log.contains(u"[TimeEntrySyncService] ✅ Deleted remote entry "_s + UuidText::upper(entry->id())));
-        // An id the server does not have: no failure.
-        awaitBlocking(m_sync->deleteRemoteEntry(QUuid::createUuid()));
+        // An id the server does not have: no failure, and no row.
+        QCOMPARE(awaitBlocking(m_sync->deleteRemoteEntry(QUuid::createUuid())), std::nullopt);
         QVERIFY(!m_sync->lastError());
 
         m_backend->server().backend().stop();

@@ -265,6 +265,14 @@ QList<QJsonValue> SyncModel::closingEnds(const Record &record, const QJsonObject
     if (!start)
         return ends;
     ends.append(Iso8601::withMilliseconds(start->addMSecs(qint64(m_staleCapSeconds * 1000.0))));
+    // From the earliest start the entry had: idle time discarded after a takeover moves the start
+    // past where the newer timer closed it, and the entry then ends where it now starts.
+    QDateTime earliest = *start;
+    for (const QJsonValue &value : record.starts) {
+        if (const std::optional<QDateTime> had = instant(value); had && *had < earliest)
+            earliest = *had;
+    }
+    bool closedBeforeItsStart = false;
     for (const Record &other : m_records) {
         if (other.kind != Kind::Entry || &other == &record || other.agreed)
             continue;
@@ -272,10 +280,16 @@ QList<QJsonValue> SyncModel::closingEnds(const Record &record, const QJsonObject
         // moment, and discarding idle time later moves the newer start without reopening the gap.
         for (const QJsonValue &value : other.starts) {
             const std::optional<QDateTime> otherStart = instant(value);
-            if (otherStart && *otherStart > *start)
+            if (!otherStart || *otherStart <= earliest)
+                continue;
+            if (*otherStart < *start)
+                closedBeforeItsStart = true;
+            else
                 ends.append(value);
         }
     }
+    if (closedBeforeItsStart)
+        ends.append(facts.value(u"started_at"_s));
     return ends;
 }
 

@@ -117,11 +117,10 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed, const std::optional<QDateTime> &start)
     // person's time passes.
     , m_now(runStart(start))
     // Reports are generated far more often than a person would: no rate limit in the way. A read's
-    // time bound is wall time: on a busy machine a page of 1 000 rows ran past half a second and a
-    // seed's verdict hung on the load; the bound has tests of its own.
+    // time limit is wall time, which a loaded machine stretches: a seed's verdict must not follow it.
     , m_backend([](localbackend::LocalBackendSettings &settings) {
         settings.reportGenerationsPerWindow = 100000;
-        settings.readTimeLimitMs = 60000;
+        settings.readTimeLimitMs = 60'000;
     })
 {
     m_outcome.seed = seed;
