@@ -85,6 +85,14 @@ class TimerUploadConditionTest : public QObject {
         m_desk->f.context().save(u"createTask"_s);
     }
 
+    /// A change the person made on the desk, saved and waiting for its upload.
+    void savedAsChangedOnDesk(TimeEntry &entry, const QString &what)
+    {
+        entry.setUpdatedAt(QDateTime::currentDateTimeUtc());
+        entry.setNeedsSync(true);
+        m_desk->f.context().save(what);
+    }
+
     void insert(const QString &table, QJsonObject row)
     {
         row.insert(u"workspace_id"_s, UuidText::upper(m_workspace));
@@ -134,9 +142,7 @@ private Q_SLOTS:
 
         // The desk changes the rate; its upload reads the row, then waits at the proxy.
         entry->setHourlyRate(Decimal(95));
-        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        entry->setNeedsSync(true);
-        m_desk->f.context().save(u"edit"_s);
+        savedAsChangedOnDesk(*entry, u"edit"_s);
         bool done = false;
         QCoro::Task<> upload = uploadHeldAtTheProxy(done);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
@@ -219,9 +225,7 @@ private Q_SLOTS:
         QVERIFY(!entry->needsSync());
 
         entry->setTask(work.task);
-        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        entry->setNeedsSync(true);
-        m_desk->f.context().save(u"move to the new task"_s);
+        savedAsChangedOnDesk(*entry, u"move to the new task"_s);
         m_desk->proxy.holdAnswers("rpc/upsert_time_entry");
         bool done = false;
         QCoro::Task<> upload = [](TimerEngine &engine, bool &done) -> QCoro::Task<> {
@@ -277,9 +281,7 @@ private Q_SLOTS:
         awaitBlocking(m_desk->sync->deleteRemoteEntry(id));
         if (changed)
             entry->setHourlyRate(Decimal(95));
-        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        entry->setNeedsSync(true);
-        m_desk->f.context().save(u"edit"_s);
+        savedAsChangedOnDesk(*entry, u"edit"_s);
         awaitBlocking(engine().pushUnsyncedEntries(10));
 
         const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk->sync->fetchEntry(id));
@@ -310,9 +312,7 @@ private Q_SLOTS:
         TimeEntry *entry = m_desk->stored(id);
         QVERIFY(entry);
         entry->setHourlyRate(Decimal(95));
-        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        entry->setNeedsSync(true);
-        m_desk->f.context().save(u"edit"_s);
+        savedAsChangedOnDesk(*entry, u"edit"_s);
 
         bool firstDone = false, secondDone = false;
         QCoro::Task<> first = uploadHeldAtTheProxy(firstDone);
@@ -361,9 +361,7 @@ private Q_SLOTS:
         QVERIFY(entry && entry->isRunning());
         awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
         entry->setNote(u"Layout, client call"_s);
-        entry->setUpdatedAt(QDateTime::currentDateTimeUtc());
-        entry->setNeedsSync(true);
-        m_desk->f.context().save(u"edit"_s);
+        savedAsChangedOnDesk(*entry, u"edit"_s);
 
         bool passDone = false;
         QCoro::Task<> pass = uploadHeldAtTheProxy(passDone);

@@ -231,25 +231,15 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
 
 QCoro::Task<QSet<QString>> InvoiceSyncService::numbersGivenOnServer(QUuid workspaceId)
 {
-    constexpr int pageSize = 1000;
-    QPointer<InvoiceSyncService> self(this);
+    const QJsonArray rows = co_await workspaceInvoiceRows(workspaceId, u"invoice_prefix,invoice_number"_s);
     QSet<QString> given;
-    for (int offset = 0;; offset += pageSize) {
-        const QJsonArray page = co_await m_client.from(u"invoices"_s)
-                                    .select(u"invoice_prefix,invoice_number"_s)
-                                    .eq(u"workspace_id"_s, workspaceId)
-                                    .order(u"id"_s)
-                                    .range(offset, offset + pageSize - 1)
-                                    .executeArray();
-        for (const QJsonValue &value : page) {
-            const QJsonObject row = value.toObject();
-            const QString number = row.value(u"invoice_number"_s).toString();
-            if (!number.isEmpty())
-                given.insert(row.value(u"invoice_prefix"_s).toString() + number);
-        }
-        if (page.size() < pageSize || !self)
-            co_return given;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QString number = row.value(u"invoice_number"_s).toString();
+        if (!number.isEmpty())
+            given.insert(row.value(u"invoice_prefix"_s).toString() + number);
     }
+    co_return given;
 }
 
 QCoro::Task<> InvoiceSyncService::createNumbered(QUuid invoiceId, QUuid workspaceId, SessionScope scope)

@@ -13,26 +13,35 @@
 
 using namespace Qt::StringLiterals;
 
+QCoro::Task<QJsonArray> InvoiceSyncService::workspaceInvoiceRows(QUuid workspaceId, QString columns)
+{
+    QPointer<InvoiceSyncService> self(this);
+    QJsonArray rows;
+    constexpr int pageSize = 1000;
+    // Page by page in id order: one read stops at the backend's row cap.
+    for (int offset = 0;; offset += pageSize) {
+        const QJsonArray page = co_await m_client.from(u"invoices"_s)
+                                    .select(columns)
+                                    .eq(u"workspace_id"_s, workspaceId)
+                                    .order(u"id"_s)
+                                    .range(offset, offset + pageSize - 1)
+                                    .executeArray();
+        for (const QJsonValue &row : page)
+            rows.append(row);
+        if (page.size() < pageSize || !self)
+            co_return rows;
+    }
+}
+
 QCoro::Task<std::optional<PulledInvoices>> InvoiceSyncService::readWorkspace(
     QUuid workspaceId, SessionScope scope)
 {
     QPointer<InvoiceSyncService> self(this);
     PulledInvoices pulled;
-    constexpr int pageSize = 1000;
-    // Page by page in id order: one read stops at the backend's row cap.
-    for (int offset = 0;; offset += pageSize) {
-        const QJsonArray page = co_await m_client.from(u"invoices"_s)
-                                    .select(u"*"_s)
-                                    .eq(u"workspace_id"_s, workspaceId)
-                                    .order(u"id"_s)
-                                    .range(offset, offset + pageSize - 1)
-                                    .executeArray();
-        if (!self || !keepsScope(scope, u"fetchInvoices"_s))
-            co_return std::nullopt;
-        pulled.invoices.append(RemoteRowReader::rows<RemoteInvoice>(page));
-        if (page.size() < pageSize)
-            break;
-    }
+    const QJsonArray invoices = co_await workspaceInvoiceRows(workspaceId, u"*"_s);
+    if (!self || !keepsScope(scope, u"fetchInvoices"_s))
+        co_return std::nullopt;
+    pulled.invoices = RemoteRowReader::rows<RemoteInvoice>(invoices);
     if (pulled.invoices.isEmpty())
         co_return pulled;
     QList<QUuid> ids;

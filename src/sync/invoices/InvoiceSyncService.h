@@ -116,6 +116,8 @@ private:
     QCoro::Task<> requireSession();
     bool keepsScope(const SessionScope &scope, const QString &work) const;
 
+    /// Every invoice row of the workspace with these columns; what was read when this service goes.
+    QCoro::Task<QJsonArray> workspaceInvoiceRows(QUuid workspaceId, QString columns);
     QCoro::Task<std::optional<PulledInvoices>> readWorkspace(QUuid workspaceId, SessionScope scope);
     QCoro::Task<QList<QJsonObject>> readPaged(QString table, QString column, QList<QUuid> ids);
     /// Inserts the row under its own id and reads it back; an insert refused as a duplicate while a row
