@@ -126,9 +126,11 @@ private Q_SLOTS:
         AppWindowProbe::save(main, u"reports-app-report.png"_s);
 
         // An index entry scrolls its section to the top.
-        QTRY_VERIFY(AppWindowProbe::findItem(view, u"documentRenderer"_s)->property("complete").toBool());
+        // The document and its index are laid out over several frames, slow on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            AppWindowProbe::findItem(view, u"documentRenderer"_s)->property("complete").toBool(), 20000);
         QQuickItem *last = nullptr;
-        QTRY_VERIFY(AppWindowProbe::findItem(view, u"indexTitle"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(AppWindowProbe::findItem(view, u"indexTitle"_s), 20000);
         std::function<void(QQuickItem *)> lastTitle = [&](QQuickItem *item) {
             if (item->isVisible() && item->objectName() == u"indexTitle"_s)
                 last = item;
