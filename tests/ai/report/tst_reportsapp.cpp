@@ -100,7 +100,11 @@ private Q_SLOTS:
 
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         QTRY_VERIFY_WITH_TIMEOUT(main->findChild<QQuickItem *>(u"mainShell"_s), 15000);
+        // The window takes its declared size when it first shows, which a loaded machine may reach
+        // after the shell is built: resize once it shows, wide enough for the section index.
+        QTRY_VERIFY_WITH_TIMEOUT(main->isExposed(), 15000);
         main->resize(1280, 800);
+        QTRY_COMPARE(main->width(), 1280);
         static_cast<MainWindowModel *>(app.mainWindowModel())->navigation()->select(u"Reports"_s);
         QQuickItem *row = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
