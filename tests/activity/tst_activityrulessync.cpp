@@ -91,6 +91,19 @@ private Q_SLOTS:
         m_workspaceId = QUuid::fromString(m_backend->createWorkspace(m_ann, u"Studio"_s));
     }
 
+    void aRuleSavedWhileAnUploadIsOutGoesUpAfterIt()
+    {
+        Computer a(m_backend->backend().url(), m_annId, m_workspaceId);
+        a.model->prepareOnAppear();
+        a.share(true);
+        settle();
+        const int before = serverRuleCount();
+        // The second rule is saved while the first one's upload waits for its answer.
+        a.model->createRule(1, u"one.example.com"_s, a.keyOf(a.category(5)->id()));
+        a.model->createRule(1, u"two.example.com"_s, a.keyOf(a.category(5)->id()));
+        QTRY_COMPARE(serverRuleCount(), before + 2);
+    }
+
     void writesLeaveOnlyWhenRulesAreShared()
     {
         Computer a(m_backend->backend().url(), m_annId, m_workspaceId);

@@ -215,10 +215,28 @@ QCoro::Task<std::optional<QJsonArray>> ActivityRuleSyncService::pullRows(Session
 
 QCoro::Task<bool> ActivityRuleSyncService::sendPending(SessionScope scope)
 {
-    if (m_isPushing)
+    if (m_isPushing) {
+        // The push under way goes round again once it ends: a rule saved meanwhile is not left
+        // waiting for the next save.
+        m_pushAgain = true;
         co_return true;
+    }
     QPointer<ActivityRuleSyncService> self(this);
     m_isPushing = true;
+    bool ok = true;
+    do {
+        m_pushAgain = false;
+        ok = co_await sendPendingOnce(scope);
+        if (!self)
+            co_return false;
+    } while (ok && m_pushAgain);
+    m_isPushing = false;
+    co_return ok;
+}
+
+QCoro::Task<bool> ActivityRuleSyncService::sendPendingOnce(SessionScope scope)
+{
+    QPointer<ActivityRuleSyncService> self(this);
     bool ok = true;
     // A rule without an owner or workspace applies everywhere and stays on this computer.
     const std::vector<ActivityRule *> pending
@@ -272,7 +290,6 @@ QCoro::Task<bool> ActivityRuleSyncService::sendPending(SessionScope scope)
             break;
         }
     }
-    m_isPushing = false;
     co_return ok;
 }
 

@@ -64,6 +64,7 @@ private:
     QCoro::Task<bool> sendDeletes(SessionScope scope);
     QCoro::Task<std::optional<QJsonArray>> pullRows(SessionScope scope);
     QCoro::Task<bool> sendPending(SessionScope scope);
+    QCoro::Task<bool> sendPendingOnce(SessionScope scope);
     void mergeRows(const QJsonArray &rows, const SessionScope &scope, bool complete);
     void mergeAnswer(const QJsonArray &rows, const QList<QUuid> &sent, const SessionScope &scope);
     void fail(const QString &operation, const std::exception_ptr &error);
@@ -78,6 +79,7 @@ private:
     SessionScope m_scope;
     bool m_isSyncing = false;
     bool m_isPushing = false;
+    bool m_pushAgain = false;
     QDateTime m_lastSyncedAt;
     QString m_lastErrorMessage;
 };
