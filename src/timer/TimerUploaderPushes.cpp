@@ -40,12 +40,14 @@ bool TimerUploader::hasBeenOnServer(const TimeEntry &entry)
     return !entry.serverBase().isEmpty() || entry.lastSyncedAt().has_value();
 }
 
-bool TimerUploader::agreedSinceRead(
-    const ModelRef<TimeEntry> &ref, const std::optional<QDateTime> &agreedBefore)
+std::optional<QDateTime> TimerUploader::agreedAtOf(const TimeEntry *entry)
 {
-    const TimeEntry *entry = ref.get();
-    const std::optional<QDateTime> agreedNow
-        = entry ? TimeEntryServerValues::agreedAt(entry->serverBase()) : std::nullopt;
+    return entry ? TimeEntryServerValues::agreedAt(entry->serverBase()) : std::nullopt;
+}
+
+bool TimerUploader::agreedSinceRead(const TimeEntry *entry, const std::optional<QDateTime> &agreedBefore)
+{
+    const std::optional<QDateTime> agreedNow = agreedAtOf(entry);
     return agreedNow && (!agreedBefore || *agreedNow > *agreedBefore);
 }
 
@@ -114,7 +116,7 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
     const QUuid entryId = entry->id();
     const QPointer<TimerUploader> self(this);
     const SessionScope scope = m_core.sessionScope();
-    const std::optional<QDateTime> agreedBefore = TimeEntryServerValues::agreedAt(entry->serverBase());
+    const std::optional<QDateTime> agreedBefore = agreedAtOf(entry);
     std::optional<RemoteTimeEntryRow> row;
     try {
         row = co_await service->fetchEntry(entryId);
@@ -134,7 +136,7 @@ QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef
     m_rowsRead.remove(entryId);
     // No row, though another upload of the entry was answered during the read: the server has the
     // row it wrote, and the push goes over that.
-    if (agreedSinceRead(ref, agreedBefore))
+    if (agreedSinceRead(ref.get(), agreedBefore))
         co_return CatchUp::NoRow;
     // No row: deleted elsewhere. A change made here outweighs the delete and goes up again;
     // without one the delete holds here too.
@@ -182,9 +184,7 @@ QCoro::Task<bool> TimerUploader::mergeDeletedRows(QList<QUuid> entryIds, Session
     // A copy agreed after the delete was brought back meanwhile (another upload of it answered
     // during the read): the server holds it again, and the delete's values are older than that.
     rows.removeIf([&](const RemoteTimeEntryRow &row) {
-        const TimeEntry *entry = m_core.modelContext().find<TimeEntry>(row.id);
-        const std::optional<QDateTime> agreedAt
-            = entry ? TimeEntryServerValues::agreedAt(entry->serverBase()) : std::nullopt;
+        const std::optional<QDateTime> agreedAt = agreedAtOf(m_core.modelContext().find<TimeEntry>(row.id));
         return agreedAt && row.deletedAt && *agreedAt > *row.deletedAt;
     });
     const std::optional<QUuid> userId = m_core.currentUserId();
@@ -216,7 +216,7 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
     for (const ModelRef<TimeEntry> &ref : entries) {
         if (const TimeEntry *entry = ref.get(); entry && !entry->isRunning() && hasBeenOnServer(*entry)) {
             ids.append(entry->id());
-            agreedBefore.insert(entry->id(), TimeEntryServerValues::agreedAt(entry->serverBase()));
+            agreedBefore.insert(entry->id(), agreedAtOf(entry));
         }
     }
     if (ids.isEmpty() || !service)
@@ -248,8 +248,7 @@ QCoro::Task<bool> TimerUploader::catchUpWithServerRows(
     QList<QUuid> kept;
     for (const QUuid &id : ids) {
         if (read.contains(id)
-            || agreedSinceRead(
-                ModelRef<TimeEntry>(m_core.modelContext().find<TimeEntry>(id)), agreedBefore.value(id)))
+            || agreedSinceRead(m_core.modelContext().find<TimeEntry>(id), agreedBefore.value(id)))
             continue;
         if (m_core.follower().removeLocalEntryMissingFromServer(id))
             qCInfo(lcTimerEngine).noquote()
