@@ -3,6 +3,7 @@
 #include "LocalBackendFixture.h"
 
 #include "localbackend/Database.h"
+#include "localbackend/ServerClock.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -122,7 +123,11 @@ class LocalBackendWorkManagementTest : public QObject {
 
 private Q_SLOTS:
     void init() { m_fixture = std::make_unique<LocalBackendFixture>(); }
-    void cleanup() { m_fixture.reset(); }
+    void cleanup()
+    {
+        m_fixture.reset();
+        localbackend::ServerClock::setOffsetMs(0);
+    }
 
     void connectsThroughTheConsentPageWithPkce()
     {
@@ -167,6 +172,37 @@ private Q_SLOTS:
         QCOMPARE(fx().post(base + u"linear/complete"_s, exchange, ann.token).status, 400);
         // The page of an answered request is gone.
         QCOMPARE(fx().send("GET", pagePath(url), {}, {{"apikey", {}}}).status, 404);
+    }
+
+    void theConsentPageAgesOnTheBackendsClock_data()
+    {
+        QTest::addColumn<qint64>("offsetMs");
+        QTest::addColumn<qint64>("waitedMs");
+        QTest::addColumn<int>("pageStatus");
+        QTest::newRow("backend an hour behind the computer") << qint64(-3'600'000) << qint64(0) << 200;
+        QTest::newRow("backend an hour ahead") << qint64(3'600'000) << qint64(0) << 200;
+        QTest::newRow("left eleven minutes by the backend's clock") << qint64(0) << qint64(660'000) << 404;
+    }
+
+    void theConsentPageAgesOnTheBackendsClock()
+    {
+        QFETCH(qint64, offsetMs);
+        QFETCH(qint64, waitedMs);
+        QFETCH(int, pageStatus);
+        localbackend::ServerClock::setOffsetMs(offsetMs);
+        const Person ann = person(u"ann@example.com"_s, false);
+        const Reply started = fx().post(base + u"linear/connect"_s, connectBody(), ann.token);
+        localbackend::ServerClock::setOffsetMs(offsetMs + waitedMs);
+        const QString url = started.object().value(u"url"_s).toString();
+        QCOMPARE(fx().send("GET", pagePath(url), {}, {{"apikey", {}}}).status, pageStatus);
+        if (pageStatus != 200)
+            return;
+        const QUrlQuery landed(answerConsent(url, u"allow"_s));
+        const Reply done = fx().post(base + u"linear/complete"_s,
+            QJsonObject {{u"code"_s, landed.queryItemValue(u"code"_s)},
+                {u"state"_s, landed.queryItemValue(u"state"_s)}, {u"codeVerifier"_s, verifier}},
+            ann.token);
+        QCOMPARE(done.object().value(u"status"_s).toString(), u"connected"_s);
     }
 
     void connectRefusesBadRequestsAndDenyReturnsAnError()

@@ -3,6 +3,7 @@
 #include "localbackend/ApiError.h"
 #include "localbackend/Database.h"
 #include "localbackend/HttpRequest.h"
+#include "localbackend/ServerClock.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -89,10 +90,11 @@ QString wmCanonicalId(const QString &text)
     return id.isNull() ? QString() : id.toString(QUuid::WithoutBraces);
 }
 
+// The stamps are the database's now(), so their age is measured on the same clock.
 qint64 wmSecondsSince(const QVariant &stamp)
 {
     const QDateTime then = QDateTime::fromString(stamp.toString(), Qt::ISODateWithMs);
-    return then.isValid() ? then.secsTo(QDateTime::currentDateTimeUtc()) : std::numeric_limits<qint64>::max();
+    return then.isValid() ? then.secsTo(ServerClock::now()) : std::numeric_limits<qint64>::max();
 }
 
 } // namespace
