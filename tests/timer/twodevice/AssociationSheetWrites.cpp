@@ -78,14 +78,11 @@ void TwoDeviceRun::importFromAssociationSheet(int d, bool startTimer)
     const QString where = labelOf(d, Kind::Project, project->id(), project->supabaseId());
     if (!sheet.canSubmit())
         return log(d, u"cannot choose %1 on the association sheet"_s.arg(where));
-    const TimeEntry *running = engine.currentEntry();
-    const QUuid runningId = running ? running->id() : QUuid();
     const Takeover replaced = takeoverDuring(d, [&] { awaitBlocking(sheet.submitNow()); });
 
     // The row is on the server once imported, whatever became of the attach; a reused one is known.
     const QString task = importedTask(d, work.imported);
-    const TimeEntry *current = engine.currentEntry();
-    const bool didStart = current && current->id() != runningId && current->isRunning();
+    const bool didStart = startedNewTimer(d);
     if (!result || result->errorMessage)
         return log(d,
             u"cannot import %1 \"%2\" into %3 on the association sheet: %4"_s.arg(

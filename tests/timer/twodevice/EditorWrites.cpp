@@ -182,8 +182,6 @@ void TwoDeviceRun::createTaskFromSheet(int d, bool startTimer)
     QSet<QUuid> before;
     for (const TaskItem *task : device(d).context().fetch<TaskItem>())
         before.insert(task->id());
-    const TimeEntry *running = device(d).engine().currentEntry();
-    const QUuid runningId = running ? running->id() : QUuid();
     const Takeover replaced = takeoverDuring(d, [&] {
         QCoro::Task<> creating = sheet.create();
         // Cancelled while the write is out: the task stays, no timer starts.
@@ -205,8 +203,7 @@ void TwoDeviceRun::createTaskFromSheet(int d, bool startTimer)
     for (const QString &field : {u"name"_s, u"color_hex"_s, u"is_billable"_s})
         writes.insert(field, facts.value(field));
     const QString label = m_model->add(Kind::Task, d, id, id, writes);
-    const TimeEntry *current = device(d).engine().currentEntry();
-    const bool didStart = current && current->id() != runningId && current->isRunning();
+    const bool didStart = startedNewTimer(d);
     log(d,
         u"creates task %1 \"%2\" on the sheet under %3%4"_s.arg(label, name,
             labelOf(d, Kind::Project, project->id(), project->supabaseId()),

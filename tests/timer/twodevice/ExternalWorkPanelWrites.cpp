@@ -75,16 +75,12 @@ void TwoDeviceRun::importFromExternalWorkPanel(int d, bool startTimer)
         return log(d, u"finds no project for \"%1\" on the External Work screen"_s.arg(item.issue.title));
     const QString where = labelOf(d, Kind::Project, project->id(), project->supabaseId());
 
-    TimerEngine &engine = device(d).engine();
-    const TimeEntry *running = engine.currentEntry();
-    const QUuid runningId = running ? running->id() : QUuid();
     const Takeover replaced
         = takeoverDuring(d, [&] { awaitBlocking(panel.performImport(item, startTimer, project)); });
 
     // The row is on the server once imported, whatever became of the attach; a reused one is known.
     const QString task = importedTask(d, work.imported);
-    const TimeEntry *current = engine.currentEntry();
-    const bool didStart = current && current->id() != runningId && current->isRunning();
+    const bool didStart = startedNewTimer(d);
     if (panel.issueError())
         return log(d,
             u"cannot import %1 \"%2\" into %3 on the External Work screen: %4"_s.arg(

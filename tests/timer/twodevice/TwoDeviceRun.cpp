@@ -315,6 +315,12 @@ TwoDeviceRun::Takeover TwoDeviceRun::takeoverDuring(int d, const std::function<v
     return before;
 }
 
+bool TwoDeviceRun::startedNewTimer(int d)
+{
+    const TimeEntry *current = device(d).engine().currentEntry();
+    return current && current->isRunning() && !m_model->entry(current->id());
+}
+
 QString TwoDeviceRun::started(int d, const Takeover &before, const QString &note)
 {
     TimerEngine &engine = device(d).engine();

@@ -96,6 +96,9 @@ private:
     /// The timer a start made by `action` replaced: one heard of while the action waited (an import
     /// or a write first) counts as well as the one running before.
     Takeover takeoverDuring(int d, const std::function<void()> &action);
+    /// Whether the action just run on `d` started a timer: its current entry runs and the run has not
+    /// heard of it. A newer timer heard from the other device meanwhile becomes the current one too.
+    bool startedNewTimer(int d);
     /// The model's side of a start that happened: the replaced timer closed, the new entry added.
     QString started(int d, const Takeover &before, const QString &note);
     /// Each of `fields` that differs between `seen` and what the device now holds, as its change.
