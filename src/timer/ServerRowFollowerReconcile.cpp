@@ -22,6 +22,11 @@ namespace {
 const QString preservedAfterLookupMessage
     = QStringLiteral("Server lookup returned no row; preserved locally");
 
+std::optional<QDateTime> agreedAtOf(const TimeEntry *entry)
+{
+    return entry ? TimeEntryServerValues::agreedAt(entry->serverBase()) : std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> localEntryId)
@@ -69,6 +74,8 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
                 << u"[syncRemoteRunningEntry] ℹ️ No prior local running entry to reconcile against"_s;
         } else {
             const QUuid localId = *localEntryId;
+            const std::optional<QDateTime> agreedBefore
+                = agreedAtOf(m_core.modelContext().find<TimeEntry>(localId));
             std::optional<RemoteTimeEntryRow> direct;
             std::exception_ptr lookupFailure;
             try {
@@ -87,6 +94,13 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
                            .arg(TimerLogText::shortId(localId),
                                direct->endedAt ? direct->endedAt->toString(Qt::ISODateWithMs) : u"nil"_s);
                 co_await applyRemoteChange(RemoteTimeEntryChange::upsert(*direct));
+            } else if (const std::optional<QDateTime> agreedNow
+                       = agreedAtOf(m_core.modelContext().find<TimeEntry>(localId));
+                       agreedNow && (!agreedBefore || *agreedNow > *agreedBefore)) {
+                // An upload answered while the read was out: its silence is older than the row.
+                qCInfo(lcTimerEngine).noquote()
+                    << u"[syncRemoteRunningEntry] Entry %1 reached the server while its row was read; kept"_s
+                           .arg(TimerLogText::shortId(localId));
             } else if (removeLocalEntryMissingFromServer(localId)) {
                 qCInfo(lcTimerEngine).noquote()
                     << u"[syncRemoteRunningEntry] 🗑️ Removed locally stale entry %1 after confirmed remote absence"_s

@@ -394,6 +394,38 @@ private Q_SLOTS:
         QCOMPARE(entry->note(), u"Layout, client call"_s);
     }
 
+    void aRunningEntryUploadedWhileTheServerIsAskedForItStays()
+    {
+        // The check of the running entry finds none on the server and asks for this one's row; the
+        // entry's first upload is answered before that read's answer: the read's silence is older
+        // than the row, so the entry stays here as the server holds it.
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        TaskItem *task = m_desk->f.addTask(u"Layout"_s);
+        m_desk->f.context().save(u"task"_s);
+        m_desk->proxy.hold("rpc/upsert_time_entry");
+        engine().start(*task);
+        const QUuid id = engine().currentEntryId();
+        m_desk->f.advance(10);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
+        m_desk->proxy.holdAnswers("id=eq." + UuidText::upper(id).toLatin1());
+
+        bool checked = false;
+        QCoro::Task<> check = [](TimerEngine &engine, QUuid id, bool &done) -> QCoro::Task<> {
+            co_await engine.syncRemoteRunningEntry(id);
+            done = true;
+        }(engine(), id, checked);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
+        m_desk->proxy.release();
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(id) && !m_desk->stored(id)->needsSync(), 5000);
+        m_desk->proxy.releaseAnswers();
+        QTRY_VERIFY_WITH_TIMEOUT(checked, 5000);
+
+        QVERIFY(m_desk->stored(id));
+        QCOMPARE(engine().currentEntryId(), id);
+        QVERIFY(engine().isRunning());
+        QVERIFY(awaitBlocking(m_desk->sync->fetchEntry(id)));
+    }
+
     void discardedIdleTimeGoesUpAtOnce()
     {
         // The later start is sent without waiting for another upload pass: until the server has it,
