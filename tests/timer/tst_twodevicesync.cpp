@@ -204,20 +204,22 @@ private Q_SLOTS:
             doubled ? 3 : 0);
     }
 
-    void aTimerClosedForANewerOneEndsNoEarlierThanItsStart_data()
+    void aTimerClosedForANewerOneRunsOnOnceItsStartPassedTheClose_data()
     {
         QTest::addColumn<QString>("newerStart");
         QTest::addColumn<QString>("end");
         QTest::addColumn<bool>("lost");
         // The laptop's newer timer closed the desk's at its start; the desk, offline, then
-        // discarded idle time past that: the entry ends where it now starts.
-        QTest::newRow("closed before the discard's start") << u"08:41:52"_s << u"08:56:13"_s << false;
+        // discarded idle time past that: the desk's is the newer timer now and runs on.
+        QTest::newRow("closed before the discard's start, runs on") << u"08:41:52"_s << QString() << false;
+        QTest::newRow("closed before the discard's start, ended at it")
+            << u"08:41:52"_s << u"08:56:13"_s << true;
         QTest::newRow("closed after it") << u"09:00:00"_s << u"09:00:00"_s << false;
         QTest::newRow("ended at its start, nothing closed it there")
             << u"09:00:00"_s << u"08:56:13"_s << true;
     }
 
-    void aTimerClosedForANewerOneEndsNoEarlierThanItsStart()
+    void aTimerClosedForANewerOneRunsOnOnceItsStartPassedTheClose()
     {
         QFETCH(QString, newerStart);
         QFETCH(QString, end);
@@ -232,7 +234,8 @@ private Q_SLOTS:
             {{u"started_at"_s, at(newerStart)}, {u"ended_at"_s, QJsonValue()}});
         model.discardIdle(*model.entry(desks), 0, at(u"08:56:13"_s), started);
         SyncSnapshot side;
-        side.entries.insert(desks, {{u"started_at"_s, at(u"08:56:13"_s)}, {u"ended_at"_s, at(end)}});
+        side.entries.insert(desks,
+            {{u"started_at"_s, at(u"08:56:13"_s)}, {u"ended_at"_s, end.isEmpty() ? QJsonValue() : at(end)}});
         side.entries.insert(laptops, {{u"started_at"_s, at(newerStart)}, {u"ended_at"_s, QJsonValue()}});
         const QList<SyncViolation> found
             = model.checkAgreement({side, side}, side, *Iso8601::parse(at(u"09:10:00"_s).toString()));

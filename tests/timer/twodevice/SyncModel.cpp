@@ -265,31 +265,19 @@ QList<QJsonValue> SyncModel::closingEnds(const Record &record, const QJsonObject
     if (!start)
         return ends;
     ends.append(Iso8601::withMilliseconds(start->addMSecs(qint64(m_staleCapSeconds * 1000.0))));
-    // From the earliest start the entry had: idle time discarded after a takeover moves the start
-    // past where the newer timer closed it, and the entry then ends where it now starts.
-    QDateTime earliest = *start;
-    for (const QJsonValue &value : record.starts) {
-        if (const std::optional<QDateTime> had = instant(value); had && *had < earliest)
-            earliest = *had;
-    }
-    bool closedBeforeItsStart = false;
     for (const Record &other : m_records) {
         if (other.kind != Kind::Entry || &other == &record || other.agreed)
             continue;
         // Every start the newer timer had: a takeover ends the older timer at the start of that
         // moment, and discarding idle time later moves the newer start without reopening the gap.
+        // One that began before this start closed nothing: idle time discarded past that close made
+        // this entry the newer timer, and it runs on.
         for (const QJsonValue &value : other.starts) {
             const std::optional<QDateTime> otherStart = instant(value);
-            if (!otherStart || *otherStart <= earliest)
-                continue;
-            if (*otherStart < *start)
-                closedBeforeItsStart = true;
-            else
+            if (otherStart && *otherStart > *start)
                 ends.append(value);
         }
     }
-    if (closedBeforeItsStart)
-        ends.append(facts.value(u"started_at"_s));
     return ends;
 }
 
