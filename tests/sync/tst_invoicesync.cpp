@@ -304,6 +304,36 @@ private Q_SLOTS:
         QCOMPARE(next->supabaseId(), next->id());
     }
 
+    void aDraftHeldFromBeforeItsUploadAndNumberedHereTakesWhatTheServerHolds()
+    {
+        // Ann's draft went up, her store was put back from a backup taken before that, and Bob
+        // numbered and sent the invoice meanwhile. Ann then numbers her stale copy: the row already
+        // holds what Bob did, which her upload never saw, so Bob's number and status stand.
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        const QUuid id = invoice->id();
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+        restoreFromBeforeItsUpload(*ann, *invoice);
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *theirs = bob->bySupabaseId(id);
+        theirs->setInvoiceNumber(u"7"_s);
+        theirs->setStatus(u"sent"_s);
+        awaitBlocking(bob->sync->updateInvoice(*theirs));
+
+        invoice->setInvoiceNumber(u"3"_s);
+        invoice->setUpdatedAt(QDateTime::currentDateTimeUtc().addSecs(60));
+        ann->context().save(u"number"_s);
+        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
+
+        QCOMPARE(invoice->invoiceNumber(), u"7"_s);
+        QCOMPARE(invoice->status(), u"sent"_s);
+        QVERIFY(!invoice->needsSync());
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ? AND invoice_number = '7' AND status = 'sent'"_s,
+                     {UuidText::lower(id)}),
+            1);
+    }
+
     void aNumberedInvoiceWhoseFirstUploadWasNotSavedKeepsItsNumber()
     {
         // The row went up with its number; the store was put back from before the answer was saved.

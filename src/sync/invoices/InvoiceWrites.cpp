@@ -140,6 +140,11 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
                 current->invoiceNumber(), current->status(), current->issuedAt(), current->dueAt(),
                 current->notes(), current->subtotal(), current->taxRate(), current->taxAmount(),
                 current->total(), current->currency(), current->invoicePrefix()};
+            // What goes up is the base the answer merges against: a row already there (written before
+            // this store was put back from a backup, or by an attempt whose answer was lost) may hold
+            // changes made elsewhere since, and a change made here during the call stays.
+            const QString sentBase
+                = ServerBase(TaxonomyFields::localValues(*current, InvoiceFields::invoices())).toText();
             const RemoteInvoice row
                 = RemoteInvoice::fromJson(co_await insertOwnRow(u"invoices"_s, payload.toJson(), invoiceId));
             if (!self)
@@ -156,6 +161,7 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
                 co_return;
             current->setSupabaseId(row.id);
             current->setCreatedAt(row.createdAt);
+            current->setServerBase(sentBase);
             InvoiceMerge::mergeAcknowledged(*current, row);
             m_context.save(u"createInvoice: invoice row"_s);
             rowId = row.id;
