@@ -143,6 +143,7 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
 {
     ModelContext &context = m_core.modelContext();
     TimeEntry *entry = context.find<TimeEntry>(id);
+    noteHeardDelete(id, entry, std::nullopt);
     if (!entry)
         return false;
     if (TimeEntryServerValues::changedHere(*entry)) {
@@ -159,6 +160,16 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
         << u"Removed entry %1: deleted on the server while this device did not hear it"_s.arg(
                TimerLogText::id(id));
     return true;
+}
+
+void ServerRowFollower::noteHeardDelete(
+    const QUuid &id, const TimeEntry *entry, const std::optional<QDateTime> &lastRowAt)
+{
+    std::optional<QDateTime> at = lastRowAt;
+    if (!at && entry)
+        at = TimeEntryServerValues::agreedAt(entry->serverBase());
+    if (at)
+        m_heardDeletes.note(m_core.sessionScope(), id, *at);
 }
 
 QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
@@ -197,6 +208,7 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
     int removed = 0;
     for (const RemoteTimeEntryRow &row : std::as_const(deleted)) {
         const TimeEntry *entry = context.find<TimeEntry>(row.id);
+        noteHeardDelete(row.id, entry, row.updatedAt);
         if (!entry || !(entry->lastSyncedAt() || !entry->serverBase().isEmpty()))
             continue;
         // A copy agreed after the delete came from an upload that brought the entry back.

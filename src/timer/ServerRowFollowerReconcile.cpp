@@ -118,6 +118,7 @@ bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
     const bool onServer = entry->lastSyncedAt() || !entry->serverBase().isEmpty();
     if (!onServer || TimeEntryServerValues::changedHere(*entry))
         return false;
+    noteHeardDelete(entryId, entry, std::nullopt);
     if (m_core.runningTimer().currentEntry() == entry)
         m_core.runningTimer().dropCurrentEntry();
     m_core.modelContext().remove(entry);

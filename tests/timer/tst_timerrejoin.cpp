@@ -215,6 +215,49 @@ private Q_SLOTS:
         QVERIFY(!m_desk->stored(oldest)->needsSync());
     }
 
+    void aReadAnsweredAfterTheDeleteBringsOnlyANewerRowBack_data()
+    {
+        QTest::addColumn<bool>("writtenAgain");
+        QTest::newRow("only the read's row") << false;
+        QTest::newRow("the entry written again after its delete") << true;
+    }
+
+    // A pull reached the server before the laptop deleted an entry, and its answer arrives after
+    // the realtime delete: its row is older than the delete and must not bring the entry back. A
+    // row written after the delete does.
+    void aReadAnsweredAfterTheDeleteBringsOnlyANewerRowBack()
+    {
+        QFETCH(bool, writtenAgain);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        engine().startRealtimeSync(m_user, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        laptopWrites(id, now.addSecs(-7200), now.addSecs(-3600));
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(id), 5000);
+
+        m_desk->proxy.holdAnswers("rest/v1/time_entries?");
+        bool pulled = false;
+        QCoro::Task<> pull = [](TimerEngine &engine, QUuid user, bool &done) -> QCoro::Task<> {
+            co_await engine.fetchAndUpsertRecentEntries(user, std::nullopt, 100);
+            done = true;
+        }(engine(), m_user, pulled);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id), 5000);
+        const QDateTime end = now.addSecs(-1800);
+        if (writtenAgain) {
+            laptopWrites(id, now.addSecs(-7200), end);
+            QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(id), 5000);
+        }
+        m_desk->proxy.releaseAnswers();
+        QTRY_VERIFY_WITH_TIMEOUT(pulled, 10000);
+
+        QCOMPARE(m_desk->stored(id) != nullptr, writtenAgain);
+        if (writtenAgain)
+            QCOMPARE(m_desk->stored(id)->endedAt(), std::optional(end));
+    }
+
     void entriesFollowTheirTaskToAnotherProject_data()
     {
         QTest::addColumn<Move>("move");
