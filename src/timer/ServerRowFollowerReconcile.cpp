@@ -12,6 +12,7 @@
 #include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploader.h"
 
 #include <exception>
 
@@ -69,6 +70,8 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
                 << u"[syncRemoteRunningEntry] ℹ️ No prior local running entry to reconcile against"_s;
         } else {
             const QUuid localId = *localEntryId;
+            const std::optional<QDateTime> agreedBefore
+                = TimerUploader::agreedAtOf(m_core.modelContext().find<TimeEntry>(localId));
             std::optional<RemoteTimeEntryRow> direct;
             std::exception_ptr lookupFailure;
             try {
@@ -87,6 +90,13 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
                            .arg(TimerLogText::shortId(localId),
                                direct->endedAt ? direct->endedAt->toString(Qt::ISODateWithMs) : u"nil"_s);
                 co_await applyRemoteChange(RemoteTimeEntryChange::upsert(*direct));
+            } else if (TimerUploader::agreedSinceRead(
+                           m_core.modelContext().find<TimeEntry>(localId), agreedBefore)) {
+                // An upload of the entry was answered during the lookup: the silence is older than
+                // the row the server now holds.
+                qCInfo(lcTimerEngine).noquote()
+                    << u"[syncRemoteRunningEntry] ℹ️ Entry %1 reached the server during its lookup; kept"_s
+                           .arg(TimerLogText::shortId(localId));
             } else if (removeLocalEntryMissingFromServer(localId)) {
                 qCInfo(lcTimerEngine).noquote()
                     << u"[syncRemoteRunningEntry] 🗑️ Removed locally stale entry %1 after confirmed remote absence"_s
