@@ -16,6 +16,7 @@
 #include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploader.h"
 
 #include <QSet>
 
@@ -83,6 +84,7 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
     int removed = 0;
     for (const QUuid &id : missing) {
         // Absent from the page is not yet absent from the server: the row may have moved workspace.
+        const std::optional<QDateTime> agreedBefore = TimerUploader::agreedAtOf(context.find<TimeEntry>(id));
         std::optional<RemoteTimeEntryRow> row;
         try {
             row = co_await service->fetchEntry(id);
@@ -100,10 +102,15 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
                 co_return false;
             continue;
         }
-        removed += removeEntryDeletedElsewhere(id) ? 1 : 0;
+        // A row of it heard during the lookup (brought back elsewhere) is newer than the silence.
+        if (!TimerUploader::agreedSinceRead(context.find<TimeEntry>(id), agreedBefore))
+            removed += removeEntryDeletedElsewhere(id) ? 1 : 0;
     }
     bool lookedUp = true;
     if (!older.isEmpty()) {
+        QHash<QUuid, std::optional<QDateTime>> agreedBefore;
+        for (const QUuid &id : std::as_const(older))
+            agreedBefore.insert(id, TimerUploader::agreedAtOf(context.find<TimeEntry>(id)));
         QList<RemoteTimeEntryRow> found;
         try {
             found = co_await service->fetchEntries(older);
@@ -124,7 +131,8 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
             if (userId && !found.isEmpty() && applyPulledRows(found, *userId))
                 uploadLeftEntriesSoon();
             for (const QUuid &id : older) {
-                if (!onServer.contains(id))
+                if (!onServer.contains(id)
+                    && !TimerUploader::agreedSinceRead(context.find<TimeEntry>(id), agreedBefore.value(id)))
                     removed += removeEntryDeletedElsewhere(id) ? 1 : 0;
             }
             qCInfo(lcTimerEngine).noquote()

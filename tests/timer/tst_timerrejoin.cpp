@@ -258,6 +258,39 @@ private Q_SLOTS:
             QCOMPARE(m_desk->stored(id)->endedAt(), std::optional(end));
     }
 
+    // A pull's page lacks an entry the laptop deleted, and the lookup of it by id is answered only
+    // after the laptop wrote the entry again and its row reached the desk: the lookup's silence is
+    // older than that row, and the entry stays.
+    void anEntryWrittenAgainDuringTheLookupOfItsAbsenceStays()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        laptopWrites(id, now.addSecs(-7200), now.addSecs(-3600));
+        engine().setCurrentUserId(m_user);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, std::nullopt, 100));
+        QVERIFY(m_desk->stored(id));
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+
+        m_desk->proxy.holdAnswers("&id=eq.");
+        bool pulled = false;
+        QCoro::Task<> pull = [](TimerEngine &engine, QUuid user, bool &done) -> QCoro::Task<> {
+            co_await engine.fetchAndUpsertRecentEntries(user, std::nullopt, 100);
+            done = true;
+        }(engine(), m_user, pulled);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
+        const QDateTime end = now.addSecs(-1800);
+        laptopWrites(id, now.addSecs(-7200), end);
+        const QJsonArray rows
+            = awaitBlocking(m_laptop.client->from(u"time_entries"_s).select().eq(u"id"_s, id).executeArray());
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(rows.first().toObject()))));
+        m_desk->proxy.releaseAnswers();
+        QTRY_VERIFY_WITH_TIMEOUT(pulled, 10000);
+
+        QVERIFY(m_desk->stored(id));
+        QCOMPARE(m_desk->stored(id)->endedAt(), std::optional(end));
+    }
+
     void entriesFollowTheirTaskToAnotherProject_data()
     {
         QTest::addColumn<Move>("move");
