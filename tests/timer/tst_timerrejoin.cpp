@@ -38,6 +38,23 @@ private:
             *m_laptop.client, TimeEntrySyncTestBackend::rowParameters(id, m_user, start, end));
     }
 
+    /// The desk follows the user's entries; answers whether realtime joined and the start-up sync
+    /// ended in time.
+    bool followEntries()
+    {
+        engine().startRealtimeSync(m_user, std::nullopt);
+        return QTest::qWaitFor(
+            [this] { return m_desk->sync->isRealtimeSubscribed() && !engine().realtimeStartupSyncTask(); },
+            5000);
+    }
+
+    /// A pull of the user's newest rows; `done` once it ended.
+    QCoro::Task<> pullRecentRows(bool &done)
+    {
+        co_await engine().fetchAndUpsertRecentEntries(m_user, std::nullopt, 100);
+        done = true;
+    }
+
     /// The desk signed in to the workspace: its clients, projects and tasks pulled, its entries
     /// followed.
     std::unique_ptr<TaxonomySyncService> followWorkspace(const QUuid &workspace)
@@ -90,9 +107,7 @@ private Q_SLOTS:
         QFETCH(bool, seenBefore);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QUuid running = QUuid::createUuid();
-        engine().startRealtimeSync(m_user, std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QVERIFY(followEntries());
         if (seenBefore) {
             laptopWrites(running, now.addSecs(-600), std::nullopt);
             QTRY_COMPARE_WITH_TIMEOUT(engine().currentEntryId(), running, 5000);
@@ -126,9 +141,7 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QUuid before = QUuid::createUuid(), during = QUuid::createUuid(), running = QUuid::createUuid();
         laptopWrites(before, now.addSecs(-9000), now.addSecs(-8000));
-        engine().startRealtimeSync(m_user, std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QVERIFY(followEntries());
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(before), 5000);
 
         m_desk->proxy.pause();
@@ -230,18 +243,13 @@ private Q_SLOTS:
         QFETCH(bool, writtenAgain);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QUuid id = QUuid::createUuid();
-        engine().startRealtimeSync(m_user, std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QVERIFY(followEntries());
         laptopWrites(id, now.addSecs(-7200), now.addSecs(-3600));
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(id), 5000);
 
         m_desk->proxy.holdAnswers("rest/v1/time_entries?");
         bool pulled = false;
-        QCoro::Task<> pull = [](TimerEngine &engine, QUuid user, bool &done) -> QCoro::Task<> {
-            co_await engine.fetchAndUpsertRecentEntries(user, std::nullopt, 100);
-            done = true;
-        }(engine(), m_user, pulled);
+        QCoro::Task<> pull = pullRecentRows(pulled);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
         awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
         QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id), 5000);
@@ -273,10 +281,7 @@ private Q_SLOTS:
 
         m_desk->proxy.holdAnswers("&id=eq.");
         bool pulled = false;
-        QCoro::Task<> pull = [](TimerEngine &engine, QUuid user, bool &done) -> QCoro::Task<> {
-            co_await engine.fetchAndUpsertRecentEntries(user, std::nullopt, 100);
-            done = true;
-        }(engine(), m_user, pulled);
+        QCoro::Task<> pull = pullRecentRows(pulled);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
         const QDateTime end = now.addSecs(-1800);
         laptopWrites(id, now.addSecs(-7200), end);
