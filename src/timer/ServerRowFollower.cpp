@@ -79,7 +79,7 @@ bool ServerRowFollower::belongsToSignedInUser(const RemoteTimeEntryChange &chang
     bool own = false;
     if (!userId) {
         own = false;
-    } else if (change.row()) {
+    } else if (change.kind() == RemoteTimeEntryChange::Kind::Upsert) {
         own = change.row()->userId == *userId;
     } else {
         // A delete names only the id: the local entry tells whose it is.
@@ -169,6 +169,8 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                 tombstone && !tombstone->confirmedAt())
                 tombstone->setConfirmedAt(m_core.now());
             TimeEntry *entry = context.find<TimeEntry>(id);
+            noteHeardDelete(id, entry,
+                change.row() ? std::optional(change.row()->updatedAt) : std::optional<QDateTime>());
             QString reason = u"remote time entry delete"_s;
             const bool kept = entry && TimeEntryServerValues::changedHere(*entry);
             // A kept timer runs on: the change made here brings it back to the server running.
@@ -194,6 +196,14 @@ bool ServerRowFollower::apply(const RemoteTimeEntryChange &change, RemoteEntryMe
                 m_core.save(reason);
         } else {
             const RemoteTimeEntryRow &row = *change.row();
+            // A read answered before a delete heard meanwhile would bring the entry back. A copy
+            // kept here for its changes merges as usual.
+            if (m_heardDeletes.outdates(m_core.sessionScope(), row.id, row.updatedAt)
+                && !m_core.modelContext().find<TimeEntry>(row.id)) {
+                logRow(u"[Realtime] 🗑️ Ignoring row of entry %1: the server deleted it after this row"_s
+                           .arg(TimerLogText::shortId(row.id)));
+                return false;
+            }
             const TimeEntry *prior = m_core.runningTimer().currentEntry();
             const std::optional<QUuid> priorId = prior ? std::optional(prior->id()) : std::nullopt;
             const std::optional<QDateTime> priorStart

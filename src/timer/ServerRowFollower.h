@@ -3,6 +3,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "sync/SessionScope.h"
 #include "sync/timeentries/RemoteTimeEntryChange.h"
+#include "timer/HeardDeletes.h"
 #include "timer/TaskMoveWatch.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@
 
 class RemoteEntryMerge;
 class TaskItem;
+class TimeEntry;
 class TimerCore;
 
 /// The server-row follower: applies realtime changes and pulled rows to the store and to the running
@@ -115,6 +117,9 @@ private:
     /// Removes an entry the server no longer has, unless it changed here; answers whether it went.
     /// Neither saves nor notifies.
     bool removeEntryDeletedElsewhere(const QUuid &id);
+    /// Remembers the delete for the scope, dated at the deleted row's stamp, else at the last row
+    /// the entry agreed with.
+    void noteHeardDelete(const QUuid &id, const TimeEntry *entry, const std::optional<QDateTime> &lastRowAt);
     /// After an outage: asks the server which entries it deleted since the last check and removes
     /// those held here that nothing changed since (the delete rule). Saves and notifies.
     QCoro::Task<> catchUpDeletes(QUuid userId);
@@ -156,6 +161,7 @@ private:
     QPointer<BackgroundTask> m_leftEntriesUpload;
     int m_leftEntriesLimit = 0;
     TaskMoveWatch m_taskMoves;
+    HeardDeletes m_heardDeletes;
     struct QueuedChange {
         RemoteTimeEntryChange change;
         SessionScope scope;

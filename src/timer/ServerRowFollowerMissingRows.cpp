@@ -16,6 +16,7 @@
 #include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploader.h"
 
 #include <QSet>
 
@@ -83,6 +84,7 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
     int removed = 0;
     for (const QUuid &id : missing) {
         // Absent from the page is not yet absent from the server: the row may have moved workspace.
+        const std::optional<QDateTime> agreedBefore = TimerUploader::agreedAtOf(context.find<TimeEntry>(id));
         std::optional<RemoteTimeEntryRow> row;
         try {
             row = co_await service->fetchEntry(id);
@@ -100,10 +102,15 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
                 co_return false;
             continue;
         }
-        removed += removeEntryDeletedElsewhere(id) ? 1 : 0;
+        // A row of it heard during the lookup (brought back elsewhere) is newer than the silence.
+        if (!TimerUploader::agreedSinceRead(context.find<TimeEntry>(id), agreedBefore))
+            removed += removeEntryDeletedElsewhere(id) ? 1 : 0;
     }
     bool lookedUp = true;
     if (!older.isEmpty()) {
+        QHash<QUuid, std::optional<QDateTime>> agreedBefore;
+        for (const QUuid &id : std::as_const(older))
+            agreedBefore.insert(id, TimerUploader::agreedAtOf(context.find<TimeEntry>(id)));
         QList<RemoteTimeEntryRow> found;
         try {
             found = co_await service->fetchEntries(older);
@@ -124,7 +131,8 @@ QCoro::Task<bool> ServerRowFollower::dropEntriesDeletedElsewhere(
             if (userId && !found.isEmpty() && applyPulledRows(found, *userId))
                 uploadLeftEntriesSoon();
             for (const QUuid &id : older) {
-                if (!onServer.contains(id))
+                if (!onServer.contains(id)
+                    && !TimerUploader::agreedSinceRead(context.find<TimeEntry>(id), agreedBefore.value(id)))
                     removed += removeEntryDeletedElsewhere(id) ? 1 : 0;
             }
             qCInfo(lcTimerEngine).noquote()
@@ -143,6 +151,7 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
 {
     ModelContext &context = m_core.modelContext();
     TimeEntry *entry = context.find<TimeEntry>(id);
+    noteHeardDelete(id, entry, std::nullopt);
     if (!entry)
         return false;
     if (TimeEntryServerValues::changedHere(*entry)) {
@@ -159,6 +168,16 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
         << u"Removed entry %1: deleted on the server while this device did not hear it"_s.arg(
                TimerLogText::id(id));
     return true;
+}
+
+void ServerRowFollower::noteHeardDelete(
+    const QUuid &id, const TimeEntry *entry, const std::optional<QDateTime> &lastRowAt)
+{
+    std::optional<QDateTime> at = lastRowAt;
+    if (!at && entry)
+        at = TimeEntryServerValues::agreedAt(entry->serverBase());
+    if (at)
+        m_heardDeletes.note(m_core.sessionScope(), id, *at);
 }
 
 QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
@@ -197,6 +216,7 @@ QCoro::Task<> ServerRowFollower::catchUpDeletes(QUuid userId)
     int removed = 0;
     for (const RemoteTimeEntryRow &row : std::as_const(deleted)) {
         const TimeEntry *entry = context.find<TimeEntry>(row.id);
+        noteHeardDelete(row.id, entry, row.updatedAt);
         if (!entry || !(entry->lastSyncedAt() || !entry->serverBase().isEmpty()))
             continue;
         // A copy agreed after the delete came from an upload that brought the entry back.

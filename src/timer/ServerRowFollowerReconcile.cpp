@@ -12,6 +12,7 @@
 #include "timer/TimerCore.h"
 #include "timer/TimerFetch.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerUploader.h"
 
 #include <exception>
 
@@ -21,11 +22,6 @@ namespace {
 
 const QString preservedAfterLookupMessage
     = QStringLiteral("Server lookup returned no row; preserved locally");
-
-std::optional<QDateTime> agreedAtOf(const TimeEntry *entry)
-{
-    return entry ? TimeEntryServerValues::agreedAt(entry->serverBase()) : std::nullopt;
-}
 
 } // namespace
 
@@ -75,7 +71,7 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
         } else {
             const QUuid localId = *localEntryId;
             const std::optional<QDateTime> agreedBefore
-                = agreedAtOf(m_core.modelContext().find<TimeEntry>(localId));
+                = TimerUploader::agreedAtOf(m_core.modelContext().find<TimeEntry>(localId));
             std::optional<RemoteTimeEntryRow> direct;
             std::exception_ptr lookupFailure;
             try {
@@ -94,12 +90,12 @@ QCoro::Task<> ServerRowFollower::syncRemoteRunningEntry(std::optional<QUuid> loc
                            .arg(TimerLogText::shortId(localId),
                                direct->endedAt ? direct->endedAt->toString(Qt::ISODateWithMs) : u"nil"_s);
                 co_await applyRemoteChange(RemoteTimeEntryChange::upsert(*direct));
-            } else if (const std::optional<QDateTime> agreedNow
-                       = agreedAtOf(m_core.modelContext().find<TimeEntry>(localId));
-                       agreedNow && (!agreedBefore || *agreedNow > *agreedBefore)) {
-                // An upload answered while the read was out: its silence is older than the row.
+            } else if (TimerUploader::agreedSinceRead(
+                           m_core.modelContext().find<TimeEntry>(localId), agreedBefore)) {
+                // An upload of the entry was answered during the lookup: the silence is older than
+                // the row the server now holds.
                 qCInfo(lcTimerEngine).noquote()
-                    << u"[syncRemoteRunningEntry] Entry %1 reached the server while its row was read; kept"_s
+                    << u"[syncRemoteRunningEntry] ℹ️ Entry %1 reached the server during its lookup; kept"_s
                            .arg(TimerLogText::shortId(localId));
             } else if (removeLocalEntryMissingFromServer(localId)) {
                 qCInfo(lcTimerEngine).noquote()
@@ -132,6 +128,7 @@ bool ServerRowFollower::removeLocalEntryMissingFromServer(const QUuid &entryId)
     const bool onServer = entry->lastSyncedAt() || !entry->serverBase().isEmpty();
     if (!onServer || TimeEntryServerValues::changedHere(*entry))
         return false;
+    noteHeardDelete(entryId, entry, std::nullopt);
     if (m_core.runningTimer().currentEntry() == entry)
         m_core.runningTimer().dropCurrentEntry();
     m_core.modelContext().remove(entry);

@@ -75,6 +75,11 @@ public:
     /// records the attempt. Does not save. Answers the failure text, if any.
     QCoro::Task<std::optional<QString>> deleteRemotely(QUuid entryId);
     void backfillMissingWorkspaceIds(const QUuid &workspaceId, const QUuid &userId);
+    /// Whether the entry came to agree with the server after `agreedBefore` (its agreement when a
+    /// read was sent): an upload answered meanwhile, so the read's silence is older than the row.
+    static bool agreedSinceRead(const TimeEntry *entry, const std::optional<QDateTime> &agreedBefore);
+    /// When the entry last agreed with the server; none for an entry not here or never agreed.
+    static std::optional<QDateTime> agreedAtOf(const TimeEntry *entry);
 
 Q_SIGNALS:
     void uploadPassEnded();
@@ -102,11 +107,6 @@ private:
     QCoro::Task<bool> retryRemoteDeletes();
     /// Whether the server may hold a row of the entry: one was received or acknowledged.
     static bool hasBeenOnServer(const TimeEntry &entry);
-    /// Whether the entry came to agree with the server after `agreedBefore` (its agreement when a
-    /// read was sent): an upload answered meanwhile, so the read's silence is older than the row.
-    static bool agreedSinceRead(const TimeEntry *entry, const std::optional<QDateTime> &agreedBefore);
-    /// When the entry last agreed with the server; none for an entry not here or never agreed.
-    static std::optional<QDateTime> agreedAtOf(const TimeEntry *entry);
     /// The updated_at of the server row read for the entry's upload, taken for that upload.
     std::optional<QDateTime> takeRowRead(const QUuid &entryId);
 

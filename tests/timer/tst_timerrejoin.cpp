@@ -38,6 +38,23 @@ private:
             *m_laptop.client, TimeEntrySyncTestBackend::rowParameters(id, m_user, start, end));
     }
 
+    /// The desk follows the user's entries; answers whether realtime joined and the start-up sync
+    /// ended in time.
+    bool followEntries()
+    {
+        engine().startRealtimeSync(m_user, std::nullopt);
+        return QTest::qWaitFor(
+            [this] { return m_desk->sync->isRealtimeSubscribed() && !engine().realtimeStartupSyncTask(); },
+            5000);
+    }
+
+    /// A pull of the user's newest rows; `done` once it ended.
+    QCoro::Task<> pullRecentRows(bool &done)
+    {
+        co_await engine().fetchAndUpsertRecentEntries(m_user, std::nullopt, 100);
+        done = true;
+    }
+
     /// The desk signed in to the workspace: its clients, projects and tasks pulled, its entries
     /// followed.
     std::unique_ptr<TaxonomySyncService> followWorkspace(const QUuid &workspace)
@@ -90,9 +107,7 @@ private Q_SLOTS:
         QFETCH(bool, seenBefore);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QUuid running = QUuid::createUuid();
-        engine().startRealtimeSync(m_user, std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QVERIFY(followEntries());
         if (seenBefore) {
             laptopWrites(running, now.addSecs(-600), std::nullopt);
             QTRY_COMPARE_WITH_TIMEOUT(engine().currentEntryId(), running, 5000);
@@ -126,9 +141,7 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QUuid before = QUuid::createUuid(), during = QUuid::createUuid(), running = QUuid::createUuid();
         laptopWrites(before, now.addSecs(-9000), now.addSecs(-8000));
-        engine().startRealtimeSync(m_user, std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isRealtimeSubscribed(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!engine().realtimeStartupSyncTask(), 5000);
+        QVERIFY(followEntries());
         QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(before), 5000);
 
         m_desk->proxy.pause();
@@ -213,6 +226,74 @@ private Q_SLOTS:
         m_desk->f.advance(3);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->stored(oldest)->note(), u"edited on the laptop"_s, 5000);
         QVERIFY(!m_desk->stored(oldest)->needsSync());
+    }
+
+    void aReadAnsweredAfterTheDeleteBringsOnlyANewerRowBack_data()
+    {
+        QTest::addColumn<bool>("writtenAgain");
+        QTest::newRow("only the read's row") << false;
+        QTest::newRow("the entry written again after its delete") << true;
+    }
+
+    // A pull reached the server before the laptop deleted an entry, and its answer arrives after
+    // the realtime delete: its row is older than the delete and must not bring the entry back. A
+    // row written after the delete does.
+    void aReadAnsweredAfterTheDeleteBringsOnlyANewerRowBack()
+    {
+        QFETCH(bool, writtenAgain);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        QVERIFY(followEntries());
+        laptopWrites(id, now.addSecs(-7200), now.addSecs(-3600));
+        QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(id), 5000);
+
+        m_desk->proxy.holdAnswers("rest/v1/time_entries?");
+        bool pulled = false;
+        QCoro::Task<> pull = pullRecentRows(pulled);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id), 5000);
+        const QDateTime end = now.addSecs(-1800);
+        if (writtenAgain) {
+            laptopWrites(id, now.addSecs(-7200), end);
+            QTRY_VERIFY_WITH_TIMEOUT(m_desk->stored(id), 5000);
+        }
+        m_desk->proxy.releaseAnswers();
+        QTRY_VERIFY_WITH_TIMEOUT(pulled, 10000);
+
+        QCOMPARE(m_desk->stored(id) != nullptr, writtenAgain);
+        if (writtenAgain)
+            QCOMPARE(m_desk->stored(id)->endedAt(), std::optional(end));
+    }
+
+    // A pull's page lacks an entry the laptop deleted, and the lookup of it by id is answered only
+    // after the laptop wrote the entry again and its row reached the desk: the lookup's silence is
+    // older than that row, and the entry stays.
+    void anEntryWrittenAgainDuringTheLookupOfItsAbsenceStays()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        laptopWrites(id, now.addSecs(-7200), now.addSecs(-3600));
+        engine().setCurrentUserId(m_user);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, std::nullopt, 100));
+        QVERIFY(m_desk->stored(id));
+        awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
+
+        m_desk->proxy.holdAnswers("&id=eq.");
+        bool pulled = false;
+        QCoro::Task<> pull = pullRecentRows(pulled);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
+        const QDateTime end = now.addSecs(-1800);
+        laptopWrites(id, now.addSecs(-7200), end);
+        const QJsonArray rows
+            = awaitBlocking(m_laptop.client->from(u"time_entries"_s).select().eq(u"id"_s, id).executeArray());
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(rows.first().toObject()))));
+        m_desk->proxy.releaseAnswers();
+        QTRY_VERIFY_WITH_TIMEOUT(pulled, 10000);
+
+        QVERIFY(m_desk->stored(id));
+        QCOMPARE(m_desk->stored(id)->endedAt(), std::optional(end));
     }
 
     void entriesFollowTheirTaskToAnotherProject_data()

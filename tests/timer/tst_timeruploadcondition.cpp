@@ -208,6 +208,38 @@ private Q_SLOTS:
         QVERIFY(!entry->needsSync());
     }
 
+    // The check of the running entry finds no row of it, and its lookup by id is answered only
+    // after the entry's first upload landed (a relaunch after a kill -9 runs both at once). The
+    // lookup's silence is older than the row: the entry stays, and so does its task made offline,
+    // which the server does not have yet.
+    void aLookupAnsweredAfterTheFirstUploadRemovesNothing()
+    {
+        const OfflineWork work = entryOnATaskMadeOffline();
+        m_desk->proxy.holdAnswers("&id=eq.");
+        bool checked = false;
+        QCoro::Task<> check = [](TimerEngine &engine, QUuid id, bool &done) -> QCoro::Task<> {
+            co_await engine.syncRemoteRunningEntry(id);
+            done = true;
+        }(engine(), work.entryId, checked);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QVERIFY(
+            awaitBlocking(
+                m_laptop.client->from(u"time_entries"_s).select().eq(u"id"_s, work.entryId).executeArray())
+                .size()
+            == 1);
+        m_desk->proxy.releaseAnswers();
+        QTRY_VERIFY_WITH_TIMEOUT(checked, 10000);
+
+        TimeEntry *entry = m_desk->stored(work.entryId);
+        QVERIFY(entry);
+        QCOMPARE(entry->task(), work.task);
+        writeTheTask(work);
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QCOMPARE(
+            awaitBlocking(m_desk->sync->fetchEntry(work.entryId))->taskId, std::optional(work.task->id()));
+    }
+
     // The entry was on the server on another task; moved here to a task made offline, its upload
     // goes without the task. The task is written during the call, and the upload's own row arrives
     // before its answer: the row is what this device sent, not a change made elsewhere.

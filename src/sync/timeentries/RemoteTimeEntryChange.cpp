@@ -4,6 +4,7 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/RealtimeTypes.h"
 #include "sync/timeentries/RemoteJsonReader.h"
+#include "sync/timeentries/TimeEntryDecodingError.h"
 
 using namespace Qt::StringLiterals;
 
@@ -37,8 +38,17 @@ RemoteTimeEntryChange RemoteTimeEntryChange::decode(const PostgresChange &change
     case PostgresChange::Kind::Insert:
     case PostgresChange::Kind::Update:
         return upsert(RemoteTimeEntryRow::fromJson(change.record));
-    case PostgresChange::Kind::Delete:
-        return remove(RemoteTimeEntryIdentity::fromJson(change.oldRecord).id);
+    case PostgresChange::Kind::Delete: {
+        const QUuid id = RemoteTimeEntryIdentity::fromJson(change.oldRecord).id;
+        // A full old record (the table's replica identity) dates the delete: a read of the row
+        // answered before it holds no newer `updated_at`.
+        std::optional<RemoteTimeEntryRow> deleted;
+        try {
+            deleted = RemoteTimeEntryRow::fromJson(change.oldRecord);
+        } catch (const TimeEntryDecodingError &) {
+        }
+        return RemoteTimeEntryChange(Kind::Delete, std::move(deleted), id);
+    }
     }
     Q_UNREACHABLE();
 }

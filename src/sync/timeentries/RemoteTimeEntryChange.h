@@ -16,7 +16,7 @@ struct RemoteTimeEntryIdentity {
 };
 
 /// One server change of "time_entries": the row as it now stands (insert or update), or the
-/// id of a deleted row.
+/// id of a deleted row, with the row as it was deleted when the event carried it.
 class RemoteTimeEntryChange {
 public:
     enum class Kind { Upsert, Delete };
@@ -27,7 +27,7 @@ public:
     static RemoteTimeEntryChange decode(const PostgresChange &change);
 
     Kind kind() const { return m_kind; }
-    /// Present for an upsert.
+    /// Present for an upsert; for a delete, the deleted row when the event carried all of it.
     const std::optional<RemoteTimeEntryRow> &row() const { return m_row; }
     /// The id of the row that changed or was deleted.
     QUuid id() const { return m_id; }

@@ -194,6 +194,11 @@ private Q_SLOTS:
         QCOMPARE(deleted.kind(), RemoteTimeEntryChange::Kind::Delete);
         QCOMPARE(deleted.id(), QUuid(u"0f8fad5b-d9cb-469f-a165-70867728950e"_s));
         QVERIFY(!deleted.row());
+        // The whole deleted row, as the table's full replica identity sends it, dates the delete.
+        removal.oldRecord = serviceRow();
+        const RemoteTimeEntryChange dated = RemoteTimeEntryChange::decode(removal);
+        QCOMPARE(dated.kind(), RemoteTimeEntryChange::Kind::Delete);
+        QCOMPARE(dated.row()->updatedAt, RemoteTimeEntryRow::fromJson(serviceRow()).updatedAt);
 
         insert.record.insert(u"updated_at"_s, u"yesterday"_s);
         try {
