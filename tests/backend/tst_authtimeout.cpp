@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoro/QCoroSignal>
 
@@ -19,6 +20,21 @@ class TimeoutGate : public QObject {
     Q_OBJECT
 Q_SIGNALS:
     void opened();
+};
+
+/// Counts the timers that fire in this thread while it lives.
+class TimerFirings : public QObject {
+public:
+    TimerFirings() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer *>(watched))
+            ++count;
+        return false;
+    }
 };
 
 /// The two guards of an authentication step: the time limit of one call and the watchdog that
@@ -129,6 +145,22 @@ private Q_SLOTS:
         clock.advance(12000);
         letTimersRun();
         QCOMPARE(changes.count(), 0);
+    }
+
+    void watchdogStopsWaitingWhenItsOperationEnds()
+    {
+        QTemporaryDir dir;
+        Settings settings(dir.filePath(u"settings.ini"_s));
+        ManualClock clock(QDateTime::currentDateTimeUtc());
+        SupabaseClient client(QUrl(u"http://127.0.0.1:9"_s), u"anon"_s);
+        AuthController controller(&client, &settings, &clock);
+        controller.beginAuthOperation(std::nullopt, u"email sign-in"_s, 20);
+        controller.applySignedOutState();
+        letTimersRun();
+        // A wait left running reads the clock again every second until its limit.
+        TimerFirings firings;
+        QTest::qWait(1300);
+        QCOMPARE(firings.count, 0);
     }
 };
 
