@@ -1,10 +1,13 @@
 // The CPU the whole process takes while a person leaves it alone, offscreen on the software renderer,
-// each state against a bare Qt Quick window doing the same, measured in the same run. Budgets: the
+// each state against a bare Qt Quick window doing the same, measured in the same run. The local backend
+// runs in this first process and the states in a second one (this program started again with
+// --measure): the backend's server, its connections and its answers are not the program's work. Budgets: the
 // sign-in window (its background moving) under 10 % of a core; the main window idle with the search field
 // focused, and with a timer running, within twice the bare window with a focused field (and, for the
 // timer, a label changed each second: the search field keeps the focus while a timer runs); with no window
 // shown, under 1 %. Exits with 1 when a state is over its budget. Also prints how many items the main
-// window's scene holds with a timer running: a figure the machine's load does not move.
+// window's scene holds with a timer running and how often each state wakes the event loop a second:
+// figures the machine's load does not move.
 // VELTO_BENCH_SECONDS sets how long each state is measured (20 by default: the whole run takes about three
 // minutes; the shares hold steady from about 15 seconds on).
 #include "app/VeltoApp.h"
@@ -12,8 +15,10 @@
 #include "support/RatioReporter.h"
 #include "support/TableRow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
@@ -21,8 +26,10 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
@@ -60,6 +67,9 @@ void measure(benchmark::State &state)
                 counting.append(
                     QObject::connect(quick, &QQuickWindow::frameSwapped, [&frames] { ++frames; }));
         }
+        int wakeUps = 0;
+        counting.append(QObject::connect(QAbstractEventDispatcher::instance(),
+            &QAbstractEventDispatcher::awake, [&wakeUps] { ++wakeUps; }));
         const double before = processCpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -71,6 +81,7 @@ void measure(benchmark::State &state)
         state.SetIterationTime(cpu);
         state.counters["core_percent"] = 100.0 * cpu / wallSeconds;
         state.counters["frames_per_s"] = double(frames) / wallSeconds;
+        state.counters["wakeups_per_s"] = double(wakeUps) / wallSeconds;
     }
 }
 
@@ -208,6 +219,27 @@ BENCHMARK(BM_SignedInNoWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::
 
 } // namespace
 
+/// The backend and its demo account in this process, the states in a second one, which gets the
+/// arguments given (a benchmark filter, say); answers its exit code.
+int serveMeasuringProcess()
+{
+    QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
+    Program backend;
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    arguments.prepend(u"--measure"_s);
+    QProcess states;
+    states.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    QObject::connect(&states, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&states, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    states.start(QCoreApplication::applicationFilePath(), arguments);
+    if (states.waitForStarted())
+        loop.exec();
+    if (states.state() != QProcess::NotRunning || states.exitStatus() != QProcess::NormalExit)
+        qFatal("the measuring process failed");
+    return states.exitCode();
+}
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -215,11 +247,15 @@ int main(int argc, char **argv)
     if (const int seconds = qEnvironmentVariableIntValue("VELTO_BENCH_SECONDS"); seconds > 0)
         measuredSeconds = seconds;
     QApplication application(argc, argv);
+    if (!QCoreApplication::arguments().contains(u"--measure"_s))
+        return serveMeasuringProcess();
     VeltoApp::configureApplication();
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QLoggingCategory::setFilterRules(u"com.fernlake.Velto.*=false"_s);
-    Program data;
+    Program data(false);
     program = &data;
+    // The benchmark library reads the rest of the arguments.
+    argc = int(std::remove(argv + 1, argv + argc, std::string_view("--measure")) - argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

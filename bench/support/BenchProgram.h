@@ -62,7 +62,8 @@ struct Program {
     std::unique_ptr<VeltoApp> app;
 
     /// With @p ownBackend false the program uses the backend named by SUPABASE_URL and SUPABASE_ANON_KEY,
-    /// whose demo account has the id in VELTO_BENCH_DEMO_USER_ID (see serveDemoBackend()).
+    /// whose demo account has the id in VELTO_BENCH_DEMO_USER_ID: a first process that made its own
+    /// backend sets them for the second one it starts.
     explicit Program(bool ownBackend = true)
     {
         if (!ownBackend) {

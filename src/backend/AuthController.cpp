@@ -82,6 +82,10 @@ void AuthController::setAuthState(const AuthState &state)
     if (m_authState == state)
         return;
     m_authState = state;
+    if (m_authWatchdog && !state.isAuthenticating()) {
+        m_authWatchdog->cancel();
+        m_authWatchdog.reset();
+    }
     Q_EMIT authStateChanged();
 }
 
@@ -242,18 +246,23 @@ void AuthController::beginAuthOperation(
     Q_EMIT authOperationGenerationChanged();
     const qint64 generation = m_authOperationGeneration;
     setAuthState(AuthState::authenticating());
+    if (m_authWatchdog)
+        m_authWatchdog->cancel();
+    const CancellationToken watchdog;
+    m_authWatchdog = watchdog;
 
     [](QPointer<AuthController> self, QPointer<const Clock> clock, qint64 generation,
-        std::optional<QString> message, QString context, double seconds) -> QCoro::Task<> {
+        std::optional<QString> message, QString context, double seconds,
+        CancellationToken token) -> QCoro::Task<> {
         if (clock) {
             const QDateTime deadline = clock->now().addMSecs(qint64(seconds * 1000));
-            co_await Waits::waitUntil(clock.data(), deadline, CancellationToken());
+            co_await Waits::waitUntil(clock.data(), deadline, token);
         }
         if (!self || self->m_authOperationGeneration != generation || !self->m_authState.isAuthenticating())
             co_return;
         self->setAuthState(message ? AuthState::error(*message) : AuthState::signedOut());
         authWarning() << u"⚠️ Auth operation timed out: "_s << context;
-    }(QPointer<AuthController>(this), m_clock, generation, message, context, seconds);
+    }(QPointer<AuthController>(this), m_clock, generation, message, context, seconds, watchdog);
 }
 
 // --- For QML ---

@@ -253,6 +253,8 @@ private:
     qint64 m_dataGeneration = 0;
     std::optional<QUuid> m_lastSignedInUserId;
     qint64 m_authOperationGeneration = 0;
+    // The latest operation's watchdog: its wait ends with the operation rather than at its limit.
+    std::optional<CancellationToken> m_authWatchdog;
 
     AuthListener *m_listener = nullptr;
     std::optional<CancellationToken> m_restoreRetry;

@@ -196,5 +196,6 @@ SnapshotBase buildSnapshotBase(
     base.workspaceId = request.workspaceId;
     base.dayStart = dayStart;
     base.weekStartDay = request.weekStartDay;
+    base.tasksText = SnapshotTasksText(base.tasks, base.runningIndex);
     return base;
 }

@@ -35,6 +35,8 @@ struct PeriodBase {
 struct SnapshotBase {
     QList<TaskSnapshot> tasks;
     std::optional<qsizetype> runningIndex;
+    /// The tasks' JSON, all but the running task's seconds: the part of the file that holds still.
+    std::optional<SnapshotTasksText> tasksText;
     std::optional<QUuid> runningTaskId;
     PeriodBase today;
     PeriodBase week;

@@ -69,9 +69,44 @@ void appendTaskSnapshot(QString &out, const TaskSnapshot &task)
     out += u'}';
 }
 
+void appendTaskSnapshots(QString &out, const QList<TaskSnapshot> &tasks, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        if (i > 0)
+            out += u',';
+        appendTaskSnapshot(out, tasks[i]);
+    }
+}
+
 } // namespace
 
+SnapshotTasksText::SnapshotTasksText(const QList<TaskSnapshot> &tasks, std::optional<qsizetype> liveIndex)
+    : m_live(liveIndex && *liveIndex < tasks.size() ? liveIndex : std::nullopt)
+{
+    const qsizetype split = m_live.value_or(tasks.size());
+    m_before = u"["_s;
+    appendTaskSnapshots(m_before, tasks, 0, split);
+    appendTaskSnapshots(m_after, tasks, m_live ? split + 1 : split, tasks.size());
+    m_after += u']';
+}
+
+void SnapshotTasksText::appendTo(QString &out, const QList<TaskSnapshot> &tasks) const
+{
+    out += m_before;
+    if (m_live) {
+        if (*m_live > 0)
+            out += u',';
+        appendTaskSnapshot(out, tasks[*m_live]);
+    }
+    out += m_after;
+}
+
 QByteArray Snapshot::toJson() const
+{
+    return toJson(SnapshotTasksText(recentTasks, std::nullopt));
+}
+
+QByteArray Snapshot::toJson(const SnapshotTasksText &tasks) const
 {
     QString out;
     out.reserve(256 + recentTasks.size() * 200);
@@ -80,13 +115,7 @@ QByteArray Snapshot::toJson() const
     appendSnapshotKey(out, "updatedAt", first);
     appendSnapshotNumber(out, updatedAt);
     appendSnapshotKey(out, "recentTasks", first);
-    out += u'[';
-    for (qsizetype i = 0; i < recentTasks.size(); ++i) {
-        if (i > 0)
-            out += u',';
-        appendTaskSnapshot(out, recentTasks[i]);
-    }
-    out += u']';
+    tasks.appendTo(out, recentTasks);
     appendSnapshotKey(out, "totals", first);
     bool firstTotal = true;
     out += u'{';

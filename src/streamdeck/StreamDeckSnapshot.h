@@ -38,6 +38,22 @@ struct TotalsSnapshot {
     bool operator==(const TotalsSnapshot &) const = default;
 };
 
+/// The recent tasks' JSON array for a list in which only one task's seconds move each tick (the
+/// running task's): the text before and after that task is made once, the task itself each time.
+class SnapshotTasksText {
+public:
+    SnapshotTasksText(const QList<TaskSnapshot> &tasks, std::optional<qsizetype> liveIndex);
+
+    /// Appends the array for @p tasks, which must be the list this was made from up to the live
+    /// task's seconds.
+    void appendTo(QString &out, const QList<TaskSnapshot> &tasks) const;
+
+private:
+    QString m_before;
+    QString m_after;
+    std::optional<qsizetype> m_live;
+};
+
 /// The whole file: what a Stream Deck plug-in reads.
 struct Snapshot {
     /// Seconds since 1970-01-01 UTC, with fraction.
@@ -50,6 +66,8 @@ struct Snapshot {
     /// One compact UTF-8 JSON object; absent members left out, "/" escaped, floats in their
     /// shortest exact form.
     QByteArray toJson() const;
+    /// The same, with the recent tasks' text made from recentTasks beforehand.
+    QByteArray toJson(const SnapshotTasksText &tasks) const;
 };
 
 /// 1 when `value` exceeds `previous` by more than a minute, -1 when it falls short by more, else 0.

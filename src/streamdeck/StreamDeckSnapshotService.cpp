@@ -91,13 +91,14 @@ qint64 StreamDeckSnapshotService::weekStartDay() const
 void StreamDeckSnapshotService::refresh()
 {
     if (m_deps.signIn().userId) {
-        write(makeSnapshot(currentBase()));
+        const SnapshotBase &base = currentBase();
+        write(makeSnapshot(base), base.tasksText ? &*base.tasksText : nullptr);
         return;
     }
     m_base.reset();
     Snapshot signedOut;
     signedOut.updatedAt = double(m_deps.timer->now().toMSecsSinceEpoch()) / 1000.0;
-    write(signedOut);
+    write(signedOut, nullptr);
 }
 
 const SnapshotBase &StreamDeckSnapshotService::currentBase()
@@ -166,7 +167,7 @@ Snapshot StreamDeckSnapshotService::makeSnapshot(const SnapshotBase &base) const
     return snapshot;
 }
 
-void StreamDeckSnapshotService::write(const Snapshot &snapshot)
+void StreamDeckSnapshotService::write(const Snapshot &snapshot, const SnapshotTasksText *tasksText)
 {
     if (m_lastWritten == snapshot)
         return;
@@ -178,7 +179,7 @@ void StreamDeckSnapshotService::write(const Snapshot &snapshot)
     } else if (!makeDirectory()) {
         error = u"Could not create the folder %1."_s.arg(m_deps.directory);
     } else {
-        error = replaceSnapshotFile(m_filePath, snapshot.toJson());
+        error = replaceSnapshotFile(m_filePath, tasksText ? snapshot.toJson(*tasksText) : snapshot.toJson());
     }
     if (!error.isEmpty())
         veltoWarning(lcStreamDeck, "StreamDeckSnapshotService") << "Failed to write snapshot: " << error;

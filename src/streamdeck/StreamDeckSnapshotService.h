@@ -56,7 +56,8 @@ private:
     const SnapshotBase &currentBase();
     QDateTime dayStartAt(const QDateTime &now);
     Snapshot makeSnapshot(const SnapshotBase &base) const;
-    void write(const Snapshot &snapshot);
+    /// @p tasksText, when given, holds the snapshot's recent tasks already written.
+    void write(const Snapshot &snapshot, const SnapshotTasksText *tasksText);
     bool makeDirectory() const;
     qint64 weekStartDay() const;
 

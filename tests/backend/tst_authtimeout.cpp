@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <QCoro/QCoroSignal>
 
@@ -19,6 +20,30 @@ class TimeoutGate : public QObject {
     Q_OBJECT
 Q_SIGNALS:
     void opened();
+};
+
+/// A controller whose clock moves only when the test moves it, against a backend that never answers.
+struct ControllerRig {
+    QTemporaryDir dir;
+    Settings settings {dir.filePath(u"settings.ini"_s)};
+    ManualClock clock {QDateTime::currentDateTimeUtc()};
+    SupabaseClient client {QUrl(u"http://127.0.0.1:9"_s), u"anon"_s};
+    AuthController controller {&client, &settings, &clock};
+};
+
+/// Counts the timers that fire in this thread while it lives.
+class TimerFirings : public QObject {
+public:
+    TimerFirings() { QCoreApplication::instance()->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer && qobject_cast<QTimer *>(watched))
+            ++count;
+        return false;
+    }
 };
 
 /// The two guards of an authentication step: the time limit of one call and the watchdog that
@@ -82,11 +107,9 @@ private Q_SLOTS:
 
     void watchdogEndsOnlyTheLatestStalledOperation()
     {
-        QTemporaryDir dir;
-        Settings settings(dir.filePath(u"settings.ini"_s));
-        ManualClock clock(QDateTime::currentDateTimeUtc());
-        SupabaseClient client(QUrl(u"http://127.0.0.1:9"_s), u"anon"_s);
-        AuthController controller(&client, &settings, &clock);
+        ControllerRig rig;
+        ManualClock &clock = rig.clock;
+        AuthController &controller = rig.controller;
         LogCapture log;
 
         const QString signInMessage
@@ -118,17 +141,25 @@ private Q_SLOTS:
 
     void watchdogLeavesAFinishedOperationAlone()
     {
-        QTemporaryDir dir;
-        Settings settings(dir.filePath(u"settings.ini"_s));
-        ManualClock clock(QDateTime::currentDateTimeUtc());
-        SupabaseClient client(QUrl(u"http://127.0.0.1:9"_s), u"anon"_s);
-        AuthController controller(&client, &settings, &clock);
-        controller.beginAuthOperation(std::nullopt, u"session restore"_s, 12);
-        controller.applySignedOutState();
-        QSignalSpy changes(&controller, &AuthController::authStateChanged);
-        clock.advance(12000);
+        ControllerRig rig;
+        rig.controller.beginAuthOperation(std::nullopt, u"session restore"_s, 12);
+        rig.controller.applySignedOutState();
+        QSignalSpy changes(&rig.controller, &AuthController::authStateChanged);
+        rig.clock.advance(12000);
         letTimersRun();
         QCOMPARE(changes.count(), 0);
+    }
+
+    void watchdogStopsWaitingWhenItsOperationEnds()
+    {
+        ControllerRig rig;
+        rig.controller.beginAuthOperation(std::nullopt, u"email sign-in"_s, 20);
+        rig.controller.applySignedOutState();
+        letTimersRun();
+        // A wait left running reads the clock again every second until its limit.
+        TimerFirings firings;
+        QTest::qWait(1300);
+        QCOMPARE(firings.count, 0);
     }
 };
 

@@ -158,6 +158,43 @@ private Q_SLOTS:
             double(rig.fixture.clock.now().toMSecsSinceEpoch()) / 1000.0);
     }
 
+    void keptTasksTextWritesWhatAWholeWriteDoes_data()
+    {
+        QTest::addColumn<int>("liveIndex"); // -1: no running task among them
+        QTest::newRow("none") << -1;
+        QTest::newRow("first") << 0;
+        QTest::newRow("middle") << 2;
+        QTest::newRow("last") << 3;
+        QTest::newRow("past the end") << 4;
+    }
+
+    void keptTasksTextWritesWhatAWholeWriteDoes()
+    {
+        QFETCH(int, liveIndex);
+        Snapshot snapshot;
+        for (const QString &name : {u"Logo/Icons"_s, u"Quote \"x\""_s, u"Plain"_s, u"Last/one"_s}) {
+            const bool live = snapshot.recentTasks.size() == liveIndex;
+            snapshot.recentTasks.append({.id = name.toUpper(),
+                .supabaseId = live ? std::optional(u"A/B"_s) : std::nullopt,
+                .name = name,
+                .clientName = snapshot.recentTasks.size() % 2 ? std::optional(u"Client"_s) : std::nullopt,
+                .color = u"#112233"_s,
+                .isRunning = live});
+        }
+        const std::optional<qsizetype> live
+            = liveIndex < 0 ? std::nullopt : std::optional<qsizetype>(liveIndex);
+        const SnapshotTasksText kept(snapshot.recentTasks, live);
+        // Each tick the live task's seconds and the stamp move; the kept text is not made again.
+        for (const double seconds : {1.0, 61.5, 3600.25}) {
+            if (liveIndex >= 0 && liveIndex < snapshot.recentTasks.size())
+                snapshot.recentTasks[liveIndex].elapsedSeconds = seconds;
+            snapshot.updatedAt = 1766000000 + seconds;
+            const QByteArray json = snapshot.toJson(kept);
+            QCOMPARE(json, snapshot.toJson());
+            QCOMPARE(QJsonDocument::fromJson(json)[u"recentTasks"_s].toArray().size(), 4);
+        }
+    }
+
     void signedOutWritesTheEmptyForm()
     {
         DeckRig rig;
