@@ -31,7 +31,8 @@ struct ControllerRig {
     AuthController controller {&client, &settings, &clock};
 };
 
-/// Counts the timers that fire in this thread while it lives.
+/// Counts the timers with a delay that fire in this thread while it lives: a wait that ends fires
+/// once more at no delay, and on a loaded machine that may come late.
 class TimerFirings : public QObject {
 public:
     TimerFirings() { QCoreApplication::instance()->installEventFilter(this); }
@@ -40,7 +41,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Timer && qobject_cast<QTimer *>(watched))
+        if (const auto *timer = qobject_cast<QTimer *>(watched);
+            timer && event->type() == QEvent::Timer && timer->interval() > 0)
             ++count;
         return false;
     }
