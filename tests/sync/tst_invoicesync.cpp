@@ -132,6 +132,17 @@ class InvoiceSyncTest : public QObject {
         d.context().save(u"restored"_s);
     }
 
+    /// A draft that went up, after which the store was put back from a backup taken before the
+    /// upload; the other device has read it.
+    Invoice *draftRestoredFromBeforeItsUpload(InvoiceDevice &ann, InvoiceDevice &bob)
+    {
+        Invoice *invoice = draft(ann, {{u"Work"_s, Decimal(100)}});
+        awaitBlocking(ann.sync->pushLocalInvoice(*invoice));
+        restoreFromBeforeItsUpload(ann, *invoice);
+        awaitBlocking(bob.sync->fetchInvoices(m_workspace));
+        return invoice;
+    }
+
     qsizetype serverCount(const QString &table, const QString &where, const QVariantList &params)
     {
         return m_backend->backend()
@@ -284,11 +295,8 @@ private Q_SLOTS:
         // deleted the invoice meanwhile.
         auto ann = device(m_ann);
         auto bob = device(m_bob);
-        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        Invoice *invoice = draftRestoredFromBeforeItsUpload(*ann, *bob);
         const QUuid id = invoice->id();
-        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
-        restoreFromBeforeItsUpload(*ann, *invoice);
-        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
         awaitBlocking(bob->sync->deleteInvoice(*bob->bySupabaseId(id)));
 
         // Numbered and uploaded, it is not written back: the delete holds here too.
@@ -311,11 +319,8 @@ private Q_SLOTS:
         // holds what Bob did, which her upload never saw, so Bob's number and status stand.
         auto ann = device(m_ann);
         auto bob = device(m_bob);
-        Invoice *invoice = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        Invoice *invoice = draftRestoredFromBeforeItsUpload(*ann, *bob);
         const QUuid id = invoice->id();
-        awaitBlocking(ann->sync->pushLocalInvoice(*invoice));
-        restoreFromBeforeItsUpload(*ann, *invoice);
-        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
         Invoice *theirs = bob->bySupabaseId(id);
         theirs->setInvoiceNumber(u"7"_s);
         theirs->setStatus(u"sent"_s);
