@@ -173,9 +173,7 @@ bool ServerRowFollower::removeEntryDeletedElsewhere(const QUuid &id)
 void ServerRowFollower::noteHeardDelete(
     const QUuid &id, const TimeEntry *entry, const std::optional<QDateTime> &lastRowAt)
 {
-    std::optional<QDateTime> at = lastRowAt;
-    if (!at && entry)
-        at = TimeEntryServerValues::agreedAt(entry->serverBase());
+    const std::optional<QDateTime> at = lastRowAt ? lastRowAt : TimerUploader::agreedAtOf(entry);
     if (at)
         m_heardDeletes.note(m_core.sessionScope(), id, *at);
 }
