@@ -269,20 +269,11 @@ BackgroundTask *RunningTimer::stop(bool force, bool silent)
     BackgroundTask *followUp = nullptr;
     double finalDuration = 0;
     if (raw < threshold && startedHere(*entry)) {
-        if (QPointer<BackgroundTask> pending = m_pendingStartSyncTasks.take(entryId)) {
-            pending->cancel();
-            Q_EMIT pendingStartSyncTasksChanged();
-        }
         finalDuration = entry->effectiveDuration(stoppedAt);
-        if (syncing)
-            m_core.uploader().removeWithTombstone(*entry);
-        else
-            m_core.modelContext().remove(entry);
+        followUp = discardShortEntry(*entry);
         entry = nullptr;
         qCInfo(lcTimerEngine).noquote() << u"Discarded short entry entryId=%1 duration=%2"_s.arg(
             TimerLogText::id(entryId), TimerLogText::seconds(raw));
-        if (syncing)
-            followUp = startRemoteDiscardDelete(entryId);
     } else {
         entry->setDurationSeconds(TimerRounding::finalizedDuration(raw, rounding));
         entry->setRoundingMinutes(int(std::min<qint64>(rounding, std::numeric_limits<int>::max())));

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ActivityToken;
 class IdleDetector;
@@ -62,6 +63,10 @@ public:
     /// A running entry of `entry`'s user and workspace held here that began after it, current or
     /// not (one left running when its scope ended); null when none.
     TimeEntry *newerRunningEntry(const TimeEntry &entry) const;
+    /// Whether `entry` is the newer timer of the two: the later start, or at the same start the
+    /// greater id, so both devices keep the same one.
+    static bool isNewer(const TimeEntry &entry, const TimeEntry &than);
+    static TimeEntry *newestOf(const std::vector<TimeEntry *> &entries);
 
     void start(TaskItem &task, const QString &note);
     BackgroundTask *stop(bool force, bool silent);
@@ -131,6 +136,9 @@ private:
     /// Pushes the entry in the background and saves the result; `what` names it in the failure line.
     BackgroundTask *startRemotePush(TimeEntry &entry, const QString &what);
     BackgroundTask *startRemoteDiscardDelete(const QUuid &entryId);
+    /// Removes an entry too short to keep, with its tombstone and the server's delete when syncing;
+    /// answers that delete.
+    BackgroundTask *discardShortEntry(TimeEntry &entry);
 
     TimerCore &m_core;
     TimerSaveQueue *m_saveQueue;

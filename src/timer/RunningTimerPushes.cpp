@@ -105,3 +105,18 @@ BackgroundTask *RunningTimer::startRemoteDiscardDelete(const QUuid &entryId)
                            TimerLogText::id(entryId), *failure);
         });
 }
+
+BackgroundTask *RunningTimer::discardShortEntry(TimeEntry &entry)
+{
+    const QUuid entryId = entry.id();
+    if (QPointer<BackgroundTask> pending = m_pendingStartSyncTasks.take(entryId)) {
+        pending->cancel();
+        Q_EMIT pendingStartSyncTasksChanged();
+    }
+    if (!m_core.timeEntrySyncService()) {
+        m_core.modelContext().remove(&entry);
+        return nullptr;
+    }
+    m_core.uploader().removeWithTombstone(entry);
+    return startRemoteDiscardDelete(entryId);
+}

@@ -6,22 +6,20 @@
 #include "platform/store/ModelContext.h"
 #include "timer/TimerCore.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerOrder.h"
 #include "timer/TimerUploader.h"
 
 using namespace Qt::StringLiterals;
 
 void RunningTimer::resumeRunningEntry()
 {
-    const std::vector<TimeEntry *> running = m_core.modelContext().fetch<TimeEntry>({
-        [](const TimeEntry &entry) { return entry.isRunning(); },
-        {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)},
-        1,
-    });
-    if (running.empty()) {
+    TimeEntry *newest = newestOf(m_core.modelContext().fetch<TimeEntry>(
+        matching<TimeEntry>([](const TimeEntry &entry) { return entry.isRunning(); })));
+    if (!newest) {
         setCurrentEntry(nullptr);
         return;
     }
-    adoptRunningEntry(*running.front());
+    adoptRunningEntry(*newest);
     qCInfo(lcTimerEngine).noquote() << u"Resumed previously running entry on engine init"_s;
 }
 
@@ -30,23 +28,20 @@ void RunningTimer::resumeRunningEntryOf(const QUuid &userId, const std::optional
     if (currentEntry())
         return;
     // Only the user's own entries: another user's timer is never shown, nor one without a user.
-    const std::vector<TimeEntry *> running = m_core.modelContext().fetch<TimeEntry>({
-        [&userId, &workspaceId](const TimeEntry &entry) {
+    TimeEntry *newest = newestOf(m_core.modelContext().fetch<TimeEntry>(
+        matching<TimeEntry>([&userId, &workspaceId](const TimeEntry &entry) {
             if (!entry.isRunning() || entry.userId() != userId)
                 return false;
             std::optional<QUuid> entryWorkspace = entry.workspaceId();
             if (!entryWorkspace && entry.task() && entry.task()->project())
                 entryWorkspace = entry.task()->project()->workspaceId();
             return !workspaceId || !entryWorkspace || entryWorkspace == workspaceId;
-        },
-        {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt, SortOrder::Reverse)},
-        1,
-    });
-    if (running.empty())
+        })));
+    if (!newest)
         return;
-    adoptRunningEntry(*running.front());
+    adoptRunningEntry(*newest);
     qCInfo(lcTimerEngine).noquote() << u"Resumed running entry %1 of the scope that returned"_s.arg(
-        TimerLogText::id(running.front()->id()));
+        TimerLogText::id(newest->id()));
 }
 
 std::vector<TimeEntry *> RunningTimer::otherRunningEntries(
@@ -67,10 +62,24 @@ std::vector<TimeEntry *> RunningTimer::otherRunningEntries(
 
 TimeEntry *RunningTimer::newerRunningEntry(const TimeEntry &entry) const
 {
-    const QDateTime start = entry.startedAt();
     const std::vector<TimeEntry *> newer
-        = otherRunningEntries(entry, [&start](const TimeEntry &other) { return other.startedAt() > start; });
+        = otherRunningEntries(entry, [&entry](const TimeEntry &other) { return isNewer(other, entry); });
     return newer.empty() ? nullptr : newer.front();
+}
+
+bool RunningTimer::isNewer(const TimeEntry &entry, const TimeEntry &than)
+{
+    return TimerOrder::isNewer(entry.startedAt(), entry.id(), than.startedAt(), than.id());
+}
+
+TimeEntry *RunningTimer::newestOf(const std::vector<TimeEntry *> &entries)
+{
+    TimeEntry *newest = nullptr;
+    for (TimeEntry *entry : entries) {
+        if (!newest || isNewer(*entry, *newest))
+            newest = entry;
+    }
+    return newest;
 }
 
 void RunningTimer::closeOlderRunningEntries(const TimeEntry &current, const TimeEntry *spared)
@@ -80,8 +89,17 @@ void RunningTimer::closeOlderRunningEntries(const TimeEntry &current, const Time
     // first).
     const QDateTime start = current.startedAt();
     const std::vector<TimeEntry *> older = otherRunningEntries(current,
-        [&start, spared](const TimeEntry &entry) { return &entry != spared && entry.startedAt() < start; });
+        [&current, spared](const TimeEntry &entry) { return &entry != spared && isNewer(current, entry); });
     for (TimeEntry *entry : older) {
+        if (entry->startedAt() == start && startedHere(*entry)) {
+            // It lost the tie with a timer begun elsewhere at the same instant: it ran no time, and
+            // goes as any timer replaced too soon to keep (a row ending at its start never uploads).
+            qCInfo(lcTimerEngine).noquote()
+                << u"Running entry %1 began with current entry %2 and lost the tie: discarding it"_s.arg(
+                       TimerLogText::shortId(entry->id()), TimerLogText::shortId(current.id()));
+            discardShortEntry(*entry);
+            continue;
+        }
         qCInfo(lcTimerEngine).noquote()
             << u"Running entry %1 is older than current entry %2: closing it"_s.arg(
                    TimerLogText::shortId(entry->id()), TimerLogText::shortId(current.id()));

@@ -15,6 +15,7 @@
 #include "timer/ServerRowFollower.h"
 #include "timer/TimerCore.h"
 #include "timer/TimerLogging.h"
+#include "timer/TimerOrder.h"
 #include "timer/TimerSettings.h"
 #include "timer/TimerUploadPass.h"
 
@@ -112,7 +113,7 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
         entry = ref.get();
         if (!entry)
             co_return false;
-        if (serverRow.startedAt < entry->startedAt()) {
+        if (TimerOrder::isNewer(entry->startedAt(), entryId, serverRow.startedAt, serverRow.id)) {
             // This row is the newer timer: it goes up, and the device running the older one ends
             // that when this row reaches it.
             qCInfo(lcTimerEngine).noquote()
@@ -249,7 +250,8 @@ QCoro::Task<bool> TimerUploader::removeLocalRunningDuplicateIfNeeded(ModelRef<Ti
 
 void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeoverStart)
 {
-    if (!entry.isRunning() || takeoverStart <= entry.startedAt())
+    // A takeover at the same start won the tie on the greater id: this entry ends as it began.
+    if (!entry.isRunning() || takeoverStart < entry.startedAt())
         return;
     // Pending from now on, so an upload pass closes it if this close cannot finish. An entry held
     // back after a rescue is not pending, yet keeps its changes apart from the agreed values:
@@ -315,11 +317,12 @@ bool TimerUploader::autoCloseStaleRunningEntry(
     const QDateTime start = entry.startedAt();
     const QDateTime capEnd = start.addMSecs(qint64(m_core.settings().staleCapSeconds() * 1000.0));
     const QDateTime reference = takeoverStart ? *takeoverStart : capEnd;
-    if (reference <= start)
+    if (reference < start)
         return false;
     // A row younger than the cap closes now: an end in the future would claim time not yet worked.
+    // Only a takeover at this very start (a tie it won) ends the entry where it began.
     const QDateTime closeTime = std::min({capEnd, reference, m_core.now()});
-    if (closeTime <= start)
+    if (closeTime < start || (closeTime == start && reference != start))
         return false;
     entry.setEndedAt(closeTime);
     entry.setGuessedEndedAt(closeTime);

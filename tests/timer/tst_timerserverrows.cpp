@@ -298,6 +298,68 @@ private Q_SLOTS:
         QCOMPARE(row->endedAt, std::optional(otherStart));
     }
 
+    void timersBegunAtOneInstantKeepTheOneWithTheGreaterId_data()
+    {
+        QTest::addColumn<bool>("uploaded"); // the desk's timer reached the server before the other's row
+        QTest::addColumn<bool>("deskWins"); // the desk's id is the greater
+        QTest::newRow("uploaded, the other's wins: the desk's ends as it began") << true << false;
+        QTest::newRow("uploaded, the desk's wins and runs on") << true << true;
+        // Its first upload still waits: it ran no time, and goes as a timer replaced too soon.
+        QTest::newRow("not uploaded, the other's wins: the desk's is discarded") << false << false;
+        QTest::newRow("not uploaded, the desk's wins and goes up running") << false << true;
+    }
+
+    void timersBegunAtOneInstantKeepTheOneWithTheGreaterId()
+    {
+        // Two devices started a timer in the same second: every device keeps the same one.
+        QFETCH(bool, uploaded);
+        QFETCH(bool, deskWins);
+        TimeEntry *desk = nullptr;
+        if (uploaded) {
+            desk = startUploaded();
+        } else {
+            engine().start(*m_desk->task);
+            desk = engine().currentEntry();
+        }
+        const QUuid deskId = desk->id();
+        const QDateTime start = desk->startedAt();
+        QVERIFY(desk->needsSync() != uploaded);
+        QUuid other = QUuid::createUuid();
+        while ((other.toRfc4122() < deskId.toRfc4122()) != deskWins)
+            other = QUuid::createUuid();
+        laptopWrites(other, start, std::nullopt);
+        const std::optional<RemoteTimeEntryRow> written = awaitBlocking(m_desk->sync->fetchEntry(other));
+        QVERIFY(written);
+
+        awaitBlocking(engine().applyRemoteChange(RemoteTimeEntryChange::upsert(*written)));
+        m_desk->f->advance(60);
+
+        QCOMPARE(engine().currentEntryId(), deskWins ? deskId : other);
+        QVERIFY(engine().isRunning());
+        if (deskWins) {
+            // Running and on the server; the laptop ends its own when it hears of it.
+            QVERIFY(desk->isRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(!desk->needsSync(), 5000);
+            const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_desk->sync->fetchEntry(deskId));
+            QVERIFY(row);
+            QCOMPARE(row->endedAt, std::nullopt);
+            return;
+        }
+        if (!uploaded) {
+            QVERIFY(!m_desk->f->context().find<TimeEntry>(deskId));
+            QVERIFY(m_desk->f->context().find<SyncTombstone>(deskId));
+            QVERIFY(!engine().hasPendingStartSync(deskId));
+            QVERIFY(!awaitBlocking(m_desk->sync->fetchEntry(deskId)));
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(desk->endedAt(), std::optional(start), 5000);
+        QCOMPARE(desk->durationSeconds(), std::optional(0.0));
+        QTRY_VERIFY_WITH_TIMEOUT(!desk->needsSync(), 5000);
+        const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_desk->sync->fetchEntry(deskId));
+        QVERIFY(row);
+        QCOMPARE(row->endedAt, std::optional(start));
+    }
+
     void aTimerDeletedElsewhereStaysDeletedWhenANewerOneTakesOver_data()
     {
         QTest::addColumn<bool>("heldBack");

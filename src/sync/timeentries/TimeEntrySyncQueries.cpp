@@ -54,6 +54,8 @@ QCoro::Task<std::optional<RemoteTimeEntryRow>> TimeEntrySyncService::fetchRunnin
                   .eq(u"user_id"_s, userId)
                   .is(u"ended_at"_s, PostgrestCondition::IsValue::Null)
                   .order(u"started_at"_s, PostgrestQuery::Order::Descending, PostgrestQuery::Nulls::Last)
+                  // Of two started at once, the one every device keeps (the greater id).
+                  .order(u"id"_s, PostgrestQuery::Order::Descending)
                   .limit(1)
                   .executeArray();
         rows = RemoteTimeEntryRow::listFromJson(json);

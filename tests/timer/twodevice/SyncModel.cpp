@@ -271,10 +271,12 @@ QList<QJsonValue> SyncModel::closingEnds(const Record &record, const QJsonObject
         // Every start the newer timer had: a takeover ends the older timer at the start of that
         // moment, and discarding idle time later moves the newer start without reopening the gap.
         // One that began before this start closed nothing: idle time discarded past that close made
-        // this entry the newer timer, and it runs on.
+        // this entry the newer timer, and it runs on. Of two begun at one instant the greater id is
+        // the newer, on every device.
         for (const QJsonValue &value : other.starts) {
             const std::optional<QDateTime> otherStart = instant(value);
-            if (otherStart && *otherStart > *start)
+            if (otherStart
+                && (*otherStart > *start || (*otherStart == *start && newerAtTheSameStart(record, other))))
                 ends.append(value);
         }
     }
@@ -297,6 +299,28 @@ bool SyncModel::closedBeforeANewerStart(
             const std::optional<QDateTime> otherStart = instant(value);
             if (otherStart && *otherStart > *closed
                 && closed->msecsTo(*otherStart) <= m_clockSpreadMs + slackMs)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool SyncModel::newerAtTheSameStart(const Record &record, const Record &other)
+{
+    return other.localId.toRfc4122() > record.localId.toRfc4122();
+}
+
+bool SyncModel::mayHaveLostATie(const Record &record) const
+{
+    const QList<QJsonValue> ends = allowed(record, u"ended_at"_s);
+    if (ends.size() != 1 || !ends.front().isNull())
+        return false;
+    for (const Record &other : m_records) {
+        if (other.kind != Kind::Entry || &other == &record || other.creator == record.creator || other.agreed
+            || !newerAtTheSameStart(record, other))
+            continue;
+        for (const QJsonValue &start : record.starts) {
+            if (other.starts.contains(start))
                 return true;
         }
     }
@@ -412,7 +436,7 @@ void SyncModel::checkEntries(const std::array<SyncSnapshot, devices> &stores, co
         if (anywhere && !everywhere) {
             out.append({u"entry missing somewhere"_s,
                 u"%1 is on %2 but not on %3"_s.arg(record.label, on.join(u", "_s), off.join(u", "_s))});
-        } else if (!anywhere && !record.deleted() && !mayBeDuplicate(record)) {
+        } else if (!anywhere && !record.deleted() && !mayBeDuplicate(record) && !mayHaveLostATie(record)) {
             out.append({u"entry lost"_s, u"%1 is on neither device nor the server"_s.arg(record.label)});
         }
         if (!everywhere)

@@ -120,6 +120,11 @@ private:
     bool stoppedAtItsStart(const Record &record) const;
     /// A running entry the engine may drop for a newer running one of the same task nearby.
     bool mayBeDuplicate(const Record &record) const;
+    /// Of two timers begun at one instant the greater id is the newer, on every device.
+    static bool newerAtTheSameStart(const Record &record, const Record &other);
+    /// A running entry nobody stopped that began with another device's newer timer: the device
+    /// that started it discards it, as a timer replaced before it ran.
+    bool mayHaveLostATie(const Record &record) const;
     QString sideName(int side) const;
     /// The entries' labels, for a report.
     QString labels(const QList<QUuid> &ids) const;
