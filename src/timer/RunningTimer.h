@@ -76,6 +76,9 @@ public:
     /// such an entry is discarded as short; one started elsewhere holds time this device cannot
     /// measure.
     bool startedHere(const TimeEntry &entry) const;
+    /// Removes an entry too short to keep, with its tombstone and the server's delete when syncing;
+    /// answers that delete.
+    BackgroundTask *discardShortEntry(TimeEntry &entry);
 
     TaskItem *lastStoppedTask() const { return m_lastStoppedTask.get(); }
     double lastStoppedRawDuration() const { return m_lastStoppedRawDuration; }
@@ -136,9 +139,6 @@ private:
     /// Pushes the entry in the background and saves the result; `what` names it in the failure line.
     BackgroundTask *startRemotePush(TimeEntry &entry, const QString &what);
     BackgroundTask *startRemoteDiscardDelete(const QUuid &entryId);
-    /// Removes an entry too short to keep, with its tombstone and the server's delete when syncing;
-    /// answers that delete.
-    BackgroundTask *discardShortEntry(TimeEntry &entry);
 
     TimerCore &m_core;
     TimerSaveQueue *m_saveQueue;

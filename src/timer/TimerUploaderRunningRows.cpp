@@ -119,6 +119,16 @@ QCoro::Task<bool> TimerUploader::checkRunningRowForUpload(
             qCInfo(lcTimerEngine).noquote()
                 << u"pushUnsyncedEntries: running entry %1 is newer than the server's running entry %2"_s.arg(
                        shortId, TimerLogText::shortId(serverRow.id));
+        } else if (serverRow.startedAt == entry->startedAt() && !hasBeenOnServer(*entry)) {
+            // It lost the tie with the server's timer begun at the same instant before it ever went
+            // up: it ran no time, and goes as a timer replaced too soon to keep.
+            qCInfo(lcTimerEngine).noquote()
+                << u"pushUnsyncedEntries: running entry %1 began with the server's running entry %2 and lost the tie: discarding it"_s
+                       .arg(shortId, TimerLogText::shortId(serverRow.id));
+            m_core.runningTimer().discardShortEntry(*entry);
+            ++pass.discarded;
+            co_await applyServerRunningRow(serverRow);
+            co_return false;
         } else if (autoCloseStaleRunningEntry(
                        *entry, serverRow.startedAt, u"another device's newer running timer"_s)) {
             ++pass.closedStale;
@@ -263,6 +273,7 @@ void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeo
     BackgroundTask::start(this,
         [ref, entryId, takeoverStart, changedHere](
             QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
+
             // After the caller's merge and save, so the rest of a pull is merged first.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (!self || !ref.get())

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QTest::newRow("ended, another runs") << u"other"_s << true << 0 << u"other"_s << false;
         QTest::newRow("ended, this runs") << u"this"_s << true << 0 << u"none"_s << true;
         QTest::newRow("running, nothing ran") << u"none"_s << false << 0 << u"row"_s << true;
-        QTest::newRow("running, another runs") << u"other"_s << false << 0 << u"row"_s << true;
+        QTest::newRow("running, another runs") << u"other"_s << false << 10 << u"row"_s << true;
         QTest::newRow("running echo of this") << u"this"_s << false << 0 << u"row"_s << false;
         QTest::newRow("running, this with moved start") << u"this"_s << false << -30 << u"row"_s << true;
     }

@@ -4,6 +4,7 @@
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
+#include "models/SyncTombstone.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
@@ -18,7 +19,6 @@ namespace {
 enum class Owner { Signed, None, Other, SignedOut };
 enum class Place { Current, None, Other };
 
-const QString staleServerText = u"Stale running entry \u2014 another device has a newer running timer"_s;
 const QString staleLocalText
     = u"Stale running entry \u2014 preserved locally; needs manual stop/review before upload"_s;
 
@@ -72,10 +72,10 @@ class TimerUploadTest : public QObject {
     }
 
     /// A row written by another device of the same user.
-    void addServerRow(const QDateTime &start, std::optional<QDateTime> end, std::optional<QUuid> taskId)
+    void addServerRow(const QDateTime &start, std::optional<QDateTime> end, std::optional<QUuid> taskId,
+        const QUuid &id = QUuid::createUuid())
     {
-        QJsonObject parameters
-            = TimeEntrySyncTestBackend::rowParameters(QUuid::createUuid(), m_ann.userId, start, end);
+        QJsonObject parameters = TimeEntrySyncTestBackend::rowParameters(id, m_ann.userId, start, end);
         parameters.insert(u"p_workspace_id"_s, UuidText::upper(m_workspace));
         if (taskId)
             parameters.insert(u"p_task_id"_s, UuidText::upper(*taskId));
@@ -338,8 +338,6 @@ private Q_SLOTS:
             << 2.0 << false << none << 30 << false << false << u"stopped"_s << 0.5 << u"0 1 0"_s;
         QTest::addRow("server runs an older row: the engine's newer timer goes up")
             << 2.0 << true << none << -30 << false << false << u"running"_s << 0.0 << u"0 0 0"_s;
-        QTest::addRow("server runs a row started at the same instant")
-            << 2.0 << false << none << 0 << false << false << staleServerText << 0.0 << u"0 0 1"_s;
         QTest::addRow("server runs the same task 2 minutes later")
             << 1.0 << true << none << 2 << true << false << u"deleted"_s << 0.0 << u"1 0 0"_s;
         QTest::addRow("a finished server row of the same task costs nothing")
@@ -597,6 +595,61 @@ private Q_SLOTS:
         QCOMPARE(m_f->saves.contains(u"remove local running duplicate of server entry"_s), removed);
     }
 
+    void aServerTimerOfTheSameInstantIsSettledByTheGreaterId_data()
+    {
+        QTest::addColumn<bool>("uploaded"); // the row was on the server before (its own copy, running)
+        QTest::addColumn<bool>("serverWins");
+        QTest::newRow("this row's id is the greater: it goes up running") << false << false;
+        // Never uploaded, it ran no time: it goes as a timer replaced too soon.
+        QTest::newRow("the server's is the greater: a row never uploaded is discarded") << false << true;
+        QTest::newRow("the server's is the greater: an uploaded row ends as it began") << true << true;
+    }
+
+    void aServerTimerOfTheSameInstantIsSettledByTheGreaterId()
+    {
+        QFETCH(bool, uploaded);
+        QFETCH(bool, serverWins);
+        // The engine's own timer, started two hours ago.
+        const QDateTime start = now().addSecs(-7200);
+        m_f->clock.setNow(start);
+        engine().start(*m_task);
+        TimeEntry *row = engine().currentEntry();
+        const QUuid rowId = row->id();
+        m_f->clock.setNow(start.addSecs(7200));
+        if (uploaded) {
+            awaitBlocking(m_sync->push(*row));
+            row->setNeedsSync(true);
+        }
+        QUuid other = QUuid::createUuid();
+        while ((other.toRfc4122() > rowId.toRfc4122()) != serverWins)
+            other = QUuid::createUuid();
+        // Another device's timer, begun in the same second.
+        addServerRow(start, std::nullopt, std::nullopt, other);
+        confirmRemoteRunningEntry();
+
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+
+        if (!serverWins) {
+            QVERIFY(row->isRunning());
+            QVERIFY(!row->needsSync());
+            const std::optional<RemoteTimeEntryRow> up = serverRow(rowId);
+            QVERIFY(up && !up->endedAt);
+            return;
+        }
+        QCOMPARE(engine().currentEntryId(), other);
+        if (!uploaded) {
+            QVERIFY(!m_f->context().find<TimeEntry>(rowId));
+            QVERIFY(m_f->context().find<SyncTombstone>(rowId));
+            QVERIFY(!serverRow(rowId));
+            return;
+        }
+        QCOMPARE(row->endedAt(), std::optional(start));
+        QTRY_VERIFY_WITH_TIMEOUT(!row->needsSync(), 5000);
+        const std::optional<RemoteTimeEntryRow> up = serverRow(rowId);
+        QVERIFY(up);
+        QCOMPARE(up->endedAt, std::optional(start));
+    }
+
     void staleCloseEndsAtTakeoverCapOrNow_data()
     {
         QTest::addColumn<double>("ageHours");
@@ -608,7 +661,7 @@ private Q_SLOTS:
         QTest::addRow("takeover after 3 h") << 30.0 << 3.0 << 3.0;
         QTest::addRow("takeover after 20 h is capped") << 30.0 << 20.0 << 8.0;
         QTest::addRow("takeover ahead of now") << 1.0 << 3.0 << 1.0;
-        QTest::addRow("takeover at the start") << 30.0 << 0.0 << -1.0;
+        QTest::addRow("takeover at the start (it won the tie) ends it as it began") << 30.0 << 0.0 << 0.0;
         QTest::addRow("started in the future") << -1.0 << -1.0 << -1.0;
     }
 
