@@ -107,6 +107,8 @@ private:
     QCoro::Task<bool> retryRemoteDeletes();
     /// Whether the server may hold a row of the entry: one was received or acknowledged.
     static bool hasBeenOnServer(const TimeEntry &entry);
+    /// An upload pass soon, for an entry whose upload was outrun by changes of its row every round.
+    void uploadAgainSoon();
     /// The updated_at of the server row read for the entry's upload, taken for that upload.
     std::optional<QDateTime> takeRowRead(const QUuid &entryId);
 

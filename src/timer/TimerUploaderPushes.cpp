@@ -32,6 +32,8 @@ constexpr int confirmedTombstoneDays = 30;
 /// Reads and merges of the server row before one upload gives up for this pass, each time
 /// outrun by another change of the row.
 constexpr int changedOnServerRounds = 3;
+/// The entries the pass after such an upload reaches.
+constexpr int outrunUploadLimit = 100;
 
 } // namespace
 
@@ -96,8 +98,13 @@ QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(
         }
         if (!self)
             co_return failure;
-        if (!changedOnServer || round == changedOnServerRounds)
+        if (!changedOnServer)
             break;
+        if (round == changedOnServerRounds) {
+            // Still pending, and no later trigger need come: the next pass reads the row again.
+            uploadAgainSoon();
+            break;
+        }
         failure.reset();
     }
     // Sync state and agreed values changed on the entry either way; they must not wait for some
@@ -105,6 +112,16 @@ QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(
     if (self)
         m_core.save(u"save push result"_s);
     co_return failure;
+}
+
+void TimerUploader::uploadAgainSoon()
+{
+    BackgroundTask::start(this, [](QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
+        // After the failed upload's save; asked for during a pass, it runs after that one.
+        co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+        if (self)
+            co_await self->pushUnsyncedEntries(outrunUploadLimit);
+    });
 }
 
 QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef<TimeEntry> ref)

@@ -162,6 +162,40 @@ private Q_SLOTS:
         QVERIFY(!entry->needsSync());
     }
 
+    void anUploadOutrunEveryRoundGoesUpOnceTheRowSettles()
+    {
+        // The laptop writes the row between every read and write of the desk's upload until the
+        // desk's rounds are spent: the desk's change is not left waiting for some later trigger.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QUuid id = QUuid::createUuid();
+        const QDateTime start = now.addSecs(-3600);
+        const std::optional<QDateTime> end = now.addSecs(-600);
+        laptopWrites(id, start, end, u"Layout"_s);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        TimeEntry *entry = m_desk->stored(id);
+        QVERIFY(entry && !entry->needsSync());
+        entry->setHourlyRate(Decimal(95));
+        savedAsChangedOnDesk(*entry, u"edit"_s);
+
+        bool done = false;
+        QCoro::Task<> upload = uploadHeldAtTheProxy(done);
+        // The pass's upload, then each round of reading, merging and writing again.
+        for (int write = 1; write <= 4; ++write) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
+            laptopWrites(id, start, end, u"Layout %1"_s.arg(write));
+            if (write == 4)
+                m_desk->proxy.stopHolding();
+            m_desk->proxy.release("rpc/upsert_time_entry");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desk->stored(id)->needsSync(), 5000);
+        const std::optional<RemoteTimeEntryRow> server = awaitBlocking(m_desk->sync->fetchEntry(id));
+        QVERIFY(server);
+        QCOMPARE(server->note, std::optional(u"Layout 4"_s));
+        QCOMPARE(server->hourlyRate, std::optional(Decimal(95)));
+    }
+
     void aDeleteBetweenTheReadAndTheUploadOfAGuessedEndHolds()
     {
         const QDateTime now = QDateTime::currentDateTimeUtc();
