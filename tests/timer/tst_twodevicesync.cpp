@@ -243,6 +243,53 @@ private Q_SLOTS:
             lost);
     }
 
+    void timersBegunAtOneInstantKeepTheGreaterId_data()
+    {
+        QTest::addColumn<bool>("greaterEnds"); // which of the two the devices ended or discarded
+        QTest::addColumn<bool>("discarded"); // gone everywhere rather than ended at the shared start
+        QTest::addColumn<QString>("rule"); // the rule broken, if any
+        QTest::newRow("the smaller id ends at the shared start") << false << false << QString();
+        QTest::newRow("the smaller id is discarded before its upload") << false << true << QString();
+        QTest::newRow("the greater id ends") << true << false << u"edit lost"_s;
+        QTest::newRow("the greater id is discarded") << true << true << u"entry lost"_s;
+    }
+
+    void timersBegunAtOneInstantKeepTheGreaterId()
+    {
+        QFETCH(bool, greaterEnds);
+        QFETCH(bool, discarded);
+        QFETCH(QString, rule);
+        SyncModel model({u"desk"_s, u"laptop"_s}, 8 * 3600);
+        const QJsonValue start = u"2026-12-18T19:42:47.000Z"_s;
+        // Two tasks: the same one would make them copies of one timer.
+        const QJsonObject running {{u"started_at"_s, start}, {u"ended_at"_s, QJsonValue()}};
+        QUuid smaller = QUuid::createUuid();
+        QUuid greater = QUuid::createUuid();
+        if (smaller.toRfc4122() > greater.toRfc4122())
+            std::swap(smaller, greater);
+        const auto on = [&running](const QUuid &id) {
+            QJsonObject facts = running;
+            facts.insert(u"task_id"_s, id.toString(QUuid::WithoutBraces));
+            return facts;
+        };
+        model.add(SyncModel::Kind::Entry, 0, smaller, smaller, on(smaller));
+        model.add(SyncModel::Kind::Entry, 1, greater, greater, on(greater));
+        const QUuid runs = greaterEnds ? smaller : greater;
+        const QUuid ends = greaterEnds ? greater : smaller;
+        QJsonObject ended = on(ends);
+        ended.insert(u"ended_at"_s, start);
+        SyncSnapshot side;
+        side.entries.insert(runs, on(runs));
+        if (!discarded)
+            side.entries.insert(ends, ended);
+        const QList<SyncViolation> found
+            = model.checkAgreement({side, side}, side, *Iso8601::parse(u"2026-12-18T20:00:00.000Z"_s));
+        QStringList rules;
+        for (const SyncViolation &v : found)
+            rules.append(v.rule);
+        QCOMPARE(rules.join(u", "_s), rule);
+    }
+
     void aValueSeenOnlyBeforeTheOtherDeviceLeftItAndSetItAgainIsNoProofOfTheLastChange_data()
     {
         QTest::addColumn<QList<bool>>("deskWrites");
