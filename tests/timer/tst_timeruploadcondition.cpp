@@ -93,6 +93,21 @@ class TimerUploadConditionTest : public QObject {
         m_desk->f.context().save(what);
     }
 
+    /// A row the laptop wrote and the desk pulled, whose rate the desk then changed; null when the
+    /// pull did not agree on it.
+    TimeEntry *rateChangedOnDesk(const QUuid &id, const QDateTime &start, const std::optional<QDateTime> &end)
+    {
+        laptopWrites(id, start, end, u"Layout"_s);
+        awaitBlocking(engine().refreshRemoteRunningEntry());
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        TimeEntry *entry = m_desk->stored(id);
+        if (!entry || entry->needsSync())
+            return nullptr;
+        entry->setHourlyRate(Decimal(95));
+        savedAsChangedOnDesk(*entry, u"edit"_s);
+        return entry;
+    }
+
     void insert(const QString &table, QJsonObject row)
     {
         row.insert(u"workspace_id"_s, UuidText::upper(m_workspace));
@@ -134,15 +149,9 @@ private Q_SLOTS:
         const QUuid id = QUuid::createUuid();
         const QDateTime start = now.addSecs(-3600);
         const std::optional<QDateTime> end = running ? std::nullopt : std::optional(now.addSecs(-600));
-        laptopWrites(id, start, end, u"Layout"_s);
-        awaitBlocking(engine().refreshRemoteRunningEntry());
-        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
-        TimeEntry *entry = m_desk->stored(id);
-        QVERIFY(entry && !entry->needsSync());
-
         // The desk changes the rate; its upload reads the row, then waits at the proxy.
-        entry->setHourlyRate(Decimal(95));
-        savedAsChangedOnDesk(*entry, u"edit"_s);
+        TimeEntry *entry = rateChangedOnDesk(id, start, end);
+        QVERIFY(entry);
         bool done = false;
         QCoro::Task<> upload = uploadHeldAtTheProxy(done);
         QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldCount(), 1, 5000);
@@ -170,12 +179,7 @@ private Q_SLOTS:
         const QUuid id = QUuid::createUuid();
         const QDateTime start = now.addSecs(-3600);
         const std::optional<QDateTime> end = now.addSecs(-600);
-        laptopWrites(id, start, end, u"Layout"_s);
-        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
-        TimeEntry *entry = m_desk->stored(id);
-        QVERIFY(entry && !entry->needsSync());
-        entry->setHourlyRate(Decimal(95));
-        savedAsChangedOnDesk(*entry, u"edit"_s);
+        QVERIFY(rateChangedOnDesk(id, start, end));
 
         bool done = false;
         QCoro::Task<> upload = uploadHeldAtTheProxy(done);
