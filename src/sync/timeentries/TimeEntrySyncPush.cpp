@@ -166,6 +166,10 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
     // earlier upload may have reached it with its answer lost, and a change made elsewhere since
     // must be merged before this one goes over it.
     const bool ifAbsent = !onServer && !readUpdatedAt;
+    // Not read for this upload (another upload of it may have taken the read): it writes over the
+    // row last agreed on only, never over a change made elsewhere since.
+    const std::optional<QDateTime> expectedUpdatedAt
+        = readUpdatedAt || !onServer ? readUpdatedAt : TimeEntryServerValues::agreedAt(entryRef.serverBase());
     UnderlyingError lastFailure;
     for (int attempt = 1;; ++attempt) {
         if (!scope.isCurrent()) {
@@ -192,10 +196,10 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
             = TimeEntryServerValues::acknowledgedText(*entry, unagreedDate(), false);
 
         const auto withCondition
-            = [&readUpdatedAt, ifAbsent](const TimeEntryUpsertParameters::Map &parameters) {
+            = [&expectedUpdatedAt, ifAbsent](const TimeEntryUpsertParameters::Map &parameters) {
                   QJsonObject json = TimeEntryUpsertParameters::toJson(parameters);
-                  if (readUpdatedAt)
-                      json.insert(u"p_expected_updated_at"_s, Iso8601::withMilliseconds(*readUpdatedAt));
+                  if (expectedUpdatedAt)
+                      json.insert(u"p_expected_updated_at"_s, Iso8601::withMilliseconds(*expectedUpdatedAt));
                   else if (ifAbsent)
                       json.insert(u"p_if_absent"_s, u"true"_s);
                   return json;

@@ -251,6 +251,29 @@ private Q_SLOTS:
         QCOMPARE(latest.isBillable, edit != u"billing"_s);
     }
 
+    void anUploadWithoutAReadWritesOnlyOverTheRowLastAgreedOn()
+    {
+        // Sent without a read of its row (another upload of it took that read), an entry the server
+        // has never goes over a change made elsewhere since the last agreement.
+        TimeEntry *entry = m_backend->makeEntry(m_ann.userId, u"Kick-off"_s);
+        awaitBlocking(m_sync->push(*entry));
+        TimeEntrySyncTestBackend::Account laptop = m_backend->signIn(u"ann@example.com"_s);
+        QJsonObject row = TimeEntrySyncTestBackend::rowParameters(
+            entry->id(), m_ann.userId, entry->startedAt(), entry->endedAt());
+        row.insert(u"p_note"_s, u"Kick-off, client call"_s);
+        TimeEntrySyncTestBackend::upsertRow(*laptop.client, row);
+        entry->setNote(u"Kick-off (billed)"_s);
+        entry->setNeedsSync(true);
+
+        QCOMPARE(syncErrorOf(m_sync->push(*entry)).kind(), TimeEntrySyncError::Kind::ChangedOnServer);
+        QCOMPARE(serverRow(entry->id())->note, u"Kick-off, client call"_s);
+        QVERIFY(entry->needsSync());
+
+        // Once read (and merged), it goes up.
+        awaitBlocking(m_sync->push(*entry, serverRow(entry->id())->updatedAt));
+        QCOMPARE(serverRow(entry->id())->note, u"Kick-off (billed)"_s);
+    }
+
     void anotherUsersEntryIsNotTakenOver()
     {
         TimeEntry *entry = m_backend->makeEntry(m_ann.userId, u"Ann's"_s);
