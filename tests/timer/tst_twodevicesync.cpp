@@ -117,6 +117,18 @@ private Q_SLOTS:
         QFAIL(qPrintable(report(outcome)));
     }
 
+    // The harness's quiet point. A device back online pulls and then writes what it changed offline
+    // when its realtime joins again; a join heard only once the clock had moved on (a loaded machine)
+    // put that pull and its writes into the quiet point's last period, after the other device's
+    // pull of it: seed 9181's laptop archived P1 offline, and the desk never heard of it.
+    void aWriteHeldBackByALateRealtimeJoinStillReachesTheOtherDevice()
+    {
+        const TwoDeviceRun::Outcome outcome
+            = TwoDeviceRun::run(9181, 12, Iso8601::parse(u"2026-12-18T11:50:52.000Z"_s), 1);
+        if (!outcome.violations.isEmpty())
+            QFAIL(qPrintable(report(outcome)));
+    }
+
     // The model itself, where a seed once failed on what it expected rather than on the program.
     void aRestoringDevicesNewEntryIsGoneOnlyWhereNoOtherStoreCouldHoldIt_data()
     {
