@@ -115,6 +115,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed, const std::optional<QDateTime> &start)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     , m_invoiceScreenRandom(seed ^ 0x15C7u)
+    , m_lateJoinRandom(seed ^ 0x1A7Eu)
     // The backend stamps rows with its own clock: the devices start at it and run ahead of it as the
     // person's time passes.
     , m_now(runStart(start))
@@ -640,8 +641,14 @@ void TwoDeviceRun::restart(int d)
 void TwoDeviceRun::quietPoint()
 {
     m_outcome.steps.append(u"#%1 quiet point at %2"_s.arg(m_step).arg(m_now.toString(Qt::ISODate)));
-    for (int d = 0; d < SyncModel::devices; ++d)
+    // A loaded machine may deliver the realtime join of a device back online only after the clock
+    // moved on; one device in three hears it so.
+    std::optional<int> lateJoin = m_lateRealtimeJoin;
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        if (!device(d).isOnline() && m_lateJoinRandom() % 3 == 0 && !lateJoin)
+            lateJoin = d;
         device(d).setOnline(true);
+    }
     // The network-return sync waits out its debounce on the device clock.
     advance(3);
     QList<SyncViolation> violations;
@@ -668,7 +675,7 @@ void TwoDeviceRun::quietPoint()
         = qEnvironmentVariableIntValue("VELTO_TWO_DEVICE_OWN_TRIGGERS", &ownTriggersSet);
     const bool ownTriggers = m_step > 0 && (!ownTriggersSet || ownTriggersValue != 0);
     if (ownTriggers)
-        catchUpOnTaxonomy(violations);
+        catchUpOnTaxonomy(violations, lateJoin);
     for (int round = 0; round < (ownTriggers ? 0 : 2); ++round) {
         for (int d = 0; d < SyncModel::devices; ++d) {
             TimerEngine &engine = device(d).engine();
@@ -702,7 +709,7 @@ void TwoDeviceRun::quietPoint()
     m_model->agree(server);
 }
 
-void TwoDeviceRun::catchUpOnTaxonomy(QList<SyncViolation> &violations)
+void TwoDeviceRun::catchUpOnTaxonomy(QList<SyncViolation> &violations, std::optional<int> lateJoin)
 {
     // Each device pulls clients, projects and tasks at least once a period, and a device back online
     // writes what it changed meanwhile after its own pull. A pull of one round can come before the
@@ -728,7 +735,7 @@ void TwoDeviceRun::catchUpOnTaxonomy(QList<SyncViolation> &violations)
         const auto before = serverTaxonomy();
         const auto pulledBefore = lastPulls();
         const double period = double(std::chrono::seconds(TaxonomyCatchUp::period).count()) + 5;
-        advance(period, round == 0 ? m_lateRealtimeJoin : std::nullopt);
+        advance(period, round == 0 ? lateJoin : std::nullopt);
         settleFully(violations);
         const auto pulledAfter = lastPulls();
         bool everyonePulled = true;

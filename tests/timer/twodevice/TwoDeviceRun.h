@@ -39,7 +39,8 @@ public:
 
     /// From `start` when given (the backend's clock too), else from now. With `lateRealtimeJoin`, that
     /// device hears its realtime join again at every quiet point right after the clock's first move,
-    /// before anything that came due then ran, as a loaded machine may deliver it.
+    /// before anything that came due then ran, as a loaded machine may deliver it; without, a device
+    /// back online at a quiet point hears it so now and then.
     static Outcome run(quint32 seed, int steps, const std::optional<QDateTime> &start = std::nullopt,
         std::optional<int> lateRealtimeJoin = std::nullopt);
 
@@ -203,8 +204,9 @@ private:
     // What happens to the devices
     void restart(int d);
     void quietPoint();
-    /// At a quiet point: lets periods pass until each device pulled what the other wrote.
-    void catchUpOnTaxonomy(QList<SyncViolation> &violations);
+    /// At a quiet point: lets periods pass until each device pulled what the other wrote; `lateJoin`
+    /// hears its realtime join only after the first period's clock move.
+    void catchUpOnTaxonomy(QList<SyncViolation> &violations, std::optional<int> lateJoin);
     // What happens to a device's store (StoreReturn.cpp), drawn from a random stream of their own
     // so the other steps of a seed stay as they were.
     void returnStoreSometimes(bool quiet);
@@ -272,6 +274,8 @@ private:
     std::mt19937 m_invoiceRandom;
     std::mt19937 m_invoiceSettingsRandom;
     std::mt19937 m_invoiceScreenRandom;
+    /// Whether a device back online at a quiet point hears its realtime join late.
+    std::mt19937 m_lateJoinRandom;
     QHash<QUuid, QString> m_invoiceLabels;
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;
