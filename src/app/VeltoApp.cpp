@@ -107,6 +107,8 @@ Q_LOGGING_CATEGORY(lcApp, "com.fernlake.Velto.App")
 namespace {
 const QString menuBarDisplayModeKey = u"menuBarDisplayMode"_s;
 const QString appAccentColorHexKey = u"appAccentColorHex"_s;
+/// As many entries as a rescued store can hand back at once.
+constexpr int rescuedEntriesUploadLimit = 500;
 } // namespace
 
 const QString VeltoApp::degradedPersistenceText
@@ -159,6 +161,16 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
             m_restartRequested = true;
             QCoreApplication::quit();
         });
+    });
+    // Released after the launch's upload passes, rescued entries have no other pass to go up with.
+    connect(m_storeBackups, &StoreBackups::rescuedEntriesReleased, this, [this] {
+        if (!m_services || !m_services->timerEngine())
+            return;
+        BackgroundTask::start(
+            m_services->timerEngine(), [](QPointer<TimerEngine> engine, CancellationToken) -> QCoro::Task<> {
+                if (engine)
+                    co_await engine->pushUnsyncedEntries(rescuedEntriesUploadLimit);
+            });
     });
     m_settings->watch(appAccentColorHexKey, this, [this] { Q_EMIT appAccentColorHexChanged(); });
     connect(

@@ -117,6 +117,36 @@ private Q_SLOTS:
         QFAIL(qPrintable(report(outcome)));
     }
 
+    // The harness's quiet point. A device back online pulls and then writes what it changed offline
+    // when its realtime joins again; a join heard only once the clock had moved on (a loaded machine)
+    // put that pull and its writes into the quiet point's last period, after the other device's pull
+    // of it, and the other device never heard of the change.
+    void aWriteHeldBackByALateRealtimeJoinStillReachesTheOtherDevice_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("lateDevice");
+        // The laptop archived P1 offline.
+        QTest::newRow("9181") << 9181u << u"2026-12-18T11:50:52.000Z"_s << 12 << 1;
+        // The desk archived P1 offline; the laptop was killed and launched again just before.
+        QTest::newRow("3911") << 3911u << u"2026-12-18T10:19:15.000Z"_s << 12 << 0;
+        // Both offline: the laptop renamed C1, the desk archived it.
+        QTest::newRow("9165") << 9165u << u"2026-12-18T10:10:51.000Z"_s << 40 << 1;
+    }
+
+    void aWriteHeldBackByALateRealtimeJoinStillReachesTheOtherDevice()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(QString, start);
+        QFETCH(int, steps);
+        QFETCH(int, lateDevice);
+        const TwoDeviceRun::Outcome outcome
+            = TwoDeviceRun::run(seed, steps, Iso8601::parse(start), lateDevice);
+        if (!outcome.violations.isEmpty())
+            QFAIL(qPrintable(report(outcome)));
+    }
+
     // The model itself, where a seed once failed on what it expected rather than on the program.
     void aRestoringDevicesNewEntryIsGoneOnlyWhereNoOtherStoreCouldHoldIt_data()
     {

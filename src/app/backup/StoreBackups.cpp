@@ -32,6 +32,7 @@ void StoreBackups::start(
 
     m_rescue = new TimeEntryRescue(
         m_shared.settings, m_shared.notifications, m_shared.errorReporting, container, this);
+    connect(m_rescue, &TimeEntryRescue::entriesReleased, this, &StoreBackups::rescuedEntriesReleased);
     if (recoveryCopy && QFileInfo::exists(*recoveryCopy))
         m_rescue->rescueUnsyncedTimeEntries(*recoveryCopy);
 

@@ -40,6 +40,8 @@ public:
 Q_SIGNALS:
     /// A restore is staged; the program ends and starts again to apply it.
     void restartRequested();
+    /// Rescued entries wait for upload now.
+    void rescuedEntriesReleased();
 
 private:
     Shared m_shared;

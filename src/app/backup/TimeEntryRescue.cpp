@@ -168,4 +168,5 @@ void TimeEntryRescue::releaseHeldEntries()
     }
     m_settings->remove(heldEntriesKey);
     veltoLog(lcRescue, "VeltoApp") << "Released " << held.size() << " rescued entries for upload";
+    Q_EMIT entriesReleased();
 }

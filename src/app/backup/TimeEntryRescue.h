@@ -27,6 +27,10 @@ public:
     /// Copies every entry of the recovery copy at @p backupPath. Never throws; the copy stays where it is.
     void rescueUnsyncedTimeEntries(const QString &backupPath);
 
+Q_SIGNALS:
+    /// Held entries now wait for upload; the upload passes that ran while they were held left them.
+    void entriesReleased();
+
 private:
     void releaseHeldEntries();
 

@@ -141,12 +141,19 @@ private Q_SLOTS:
         QVERIFY(!rescued(runningId)->needsSync());
         m_rescue.reset();
         makeRescue();
+        // The upload passes that ran meanwhile left them: the release asks for one of its own.
+        QSignalSpy released(m_rescue.get(), &TimeEntryRescue::entriesReleased);
         m_f->notifications.post(AppNotificationName::taxonomyDidSync);
         TimerFixture::settle();
         QVERIFY(rescued(pendingId)->needsSync());
         QVERIFY(rescued(runningId)->needsSync());
         QVERIFY(!rescued(syncedId)->needsSync());
         QVERIFY(!m_f->settings.contains(TimeEntryRescue::heldEntriesKey));
+        QCOMPARE(released.count(), 1);
+        // Nothing held, nothing to announce.
+        m_f->notifications.post(AppNotificationName::taxonomyDidSync);
+        TimerFixture::settle();
+        QCOMPARE(released.count(), 1);
     }
 
     void billingStatusComesBackOrBecomesUnbilled_data()

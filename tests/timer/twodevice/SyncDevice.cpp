@@ -88,6 +88,13 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
     m_engine->setTimeEntrySyncService(m_entrySync.get());
     m_taxonomyCatchUp
         = std::make_unique<TaxonomyCatchUp>(*m_taxonomy, *m_entrySync, *m_engine, m_fixture.clock);
+    // As the program does, released rescued entries go up at once.
+    QObject::connect(m_rescue.get(), &TimeEntryRescue::entriesReleased, m_engine, [engine = m_engine] {
+        BackgroundTask::start(engine, [](QPointer<TimerEngine> timer, CancellationToken) -> QCoro::Task<> {
+            if (timer)
+                co_await timer->pushUnsyncedEntries(500);
+        });
+    });
     // The invoice sync as the program wires it: billing marks go up with the entries' uploads.
     m_invoices = std::make_unique<InvoiceSyncService>(*m_client, m_fixture.context());
     m_invoices->setSessionScope(SessionScope(scope.userId, scope.workspaceId));

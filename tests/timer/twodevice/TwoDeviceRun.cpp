@@ -81,9 +81,11 @@ QDateTime runStart(const std::optional<QDateTime> &pinned)
 
 } // namespace
 
-TwoDeviceRun::Outcome TwoDeviceRun::run(quint32 seed, int steps, const std::optional<QDateTime> &start)
+TwoDeviceRun::Outcome TwoDeviceRun::run(
+    quint32 seed, int steps, const std::optional<QDateTime> &start, std::optional<int> lateRealtimeJoin)
 {
     TwoDeviceRun run(seed, start);
+    run.m_lateRealtimeJoin = lateRealtimeJoin;
     try {
         run.execute(steps);
     } catch (const RunFailed &) {
@@ -113,6 +115,7 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed, const std::optional<QDateTime> &start)
     , m_invoiceRandom(seed ^ 0x1A70u)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     , m_invoiceScreenRandom(seed ^ 0x15C7u)
+    , m_lateJoinRandom(seed ^ 0x1A7Eu)
     // The backend stamps rows with its own clock: the devices start at it and run ahead of it as the
     // person's time passes.
     , m_now(runStart(start))
@@ -638,8 +641,14 @@ void TwoDeviceRun::restart(int d)
 void TwoDeviceRun::quietPoint()
 {
     m_outcome.steps.append(u"#%1 quiet point at %2"_s.arg(m_step).arg(m_now.toString(Qt::ISODate)));
-    for (int d = 0; d < SyncModel::devices; ++d)
+    // A loaded machine may deliver the realtime join of a device back online only after the clock
+    // moved on; one device in three hears it so.
+    std::optional<int> lateJoin = m_lateRealtimeJoin;
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        if (!device(d).isOnline() && m_lateJoinRandom() % 3 == 0 && !lateJoin)
+            lateJoin = d;
         device(d).setOnline(true);
+    }
     // The network-return sync waits out its debounce on the device clock.
     advance(3);
     QList<SyncViolation> violations;
@@ -665,14 +674,8 @@ void TwoDeviceRun::quietPoint()
     const int ownTriggersValue
         = qEnvironmentVariableIntValue("VELTO_TWO_DEVICE_OWN_TRIGGERS", &ownTriggersSet);
     const bool ownTriggers = m_step > 0 && (!ownTriggersSet || ownTriggersValue != 0);
-    if (ownTriggers) {
-        // Each device pulls clients, projects and tasks at least once a period; twice round, so a
-        // device whose pull came first sees what the other wrote at its own.
-        for (int round = 0; round < 2; ++round) {
-            advance(double(std::chrono::seconds(TaxonomyCatchUp::period).count()) + 5);
-            settleFully(violations);
-        }
-    }
+    if (ownTriggers)
+        catchUpOnTaxonomy(violations, lateJoin);
     for (int round = 0; round < (ownTriggers ? 0 : 2); ++round) {
         for (int d = 0; d < SyncModel::devices; ++d) {
             TimerEngine &engine = device(d).engine();
@@ -706,14 +709,59 @@ void TwoDeviceRun::quietPoint()
     m_model->agree(server);
 }
 
+void TwoDeviceRun::catchUpOnTaxonomy(QList<SyncViolation> &violations, std::optional<int> lateJoin)
+{
+    // Each device pulls clients, projects and tasks at least once a period, and a device back online
+    // writes what it changed meanwhile after its own pull. A pull of one round can come before the
+    // other device's write of that round, and a trigger late on the clock (a realtime join heard only
+    // after the clock moved) puts a device's pull and writes into the next one: rounds go on, twice
+    // at least, until one in which the server's clients, projects and tasks stayed as they were and
+    // every signed-in device pulled. A device that needs more than a few periods is for the checks.
+    constexpr int mostRounds = 5;
+    const auto serverTaxonomy = [this] {
+        const SyncSnapshot server
+            = awaitBlocking(SyncSnapshot::ofServer(*m_observer, m_scope.userId, m_scope.workspaceId));
+        return std::array {server.clients, server.projects, server.tasks};
+    };
+    const auto lastPulls = [this] {
+        std::array<QDateTime, SyncModel::devices> pulls;
+        for (int d = 0; d < SyncModel::devices; ++d) {
+            if (device(d).isLaunched() && device(d).taxonomy().sessionScope().userId())
+                pulls[size_t(d)] = device(d).taxonomy().lastSyncedAt();
+        }
+        return pulls;
+    };
+    for (int round = 0; round < mostRounds; ++round) {
+        const auto before = serverTaxonomy();
+        const auto pulledBefore = lastPulls();
+        const double period = double(std::chrono::seconds(TaxonomyCatchUp::period).count()) + 5;
+        advance(period, round == 0 ? lateJoin : std::nullopt);
+        settleFully(violations);
+        const auto pulledAfter = lastPulls();
+        bool everyonePulled = true;
+        for (int d = 0; d < SyncModel::devices; ++d) {
+            const size_t at = size_t(d);
+            // A device signed out has no pull to wait for.
+            if (pulledAfter[at].isValid() || pulledBefore[at].isValid())
+                everyonePulled = everyonePulled && pulledAfter[at] != pulledBefore[at];
+        }
+        if (round >= 1 && everyonePulled && serverTaxonomy() == before)
+            return;
+    }
+}
+
 // Plumbing
 
-void TwoDeviceRun::advance(double seconds)
+void TwoDeviceRun::advance(double seconds, std::optional<int> joinsFirst)
 {
     m_now = m_now.addMSecs(qint64(seconds * 1000));
     for (int d = 0; d < SyncModel::devices; ++d)
         device(d).clock().advance(qint64(seconds * 1000));
-    m_outcome.steps.append(u"  … %1 pass"_s.arg(hms(seconds)));
+    const bool joins = joinsFirst && device(*joinsFirst).isLaunched();
+    if (joins)
+        Q_EMIT device(*joinsFirst).entrySync().realtimeRejoined();
+    m_outcome.steps.append(u"  … %1 pass%2"_s.arg(hms(seconds),
+        joins ? u", then "_s + device(*joinsFirst).name() + u"'s realtime joins again"_s : QString()));
     settle();
 }
 

@@ -37,8 +37,12 @@ public:
         int failedAtStep = -1;
     };
 
-    /// From `start` when given (the backend's clock too), else from now.
-    static Outcome run(quint32 seed, int steps, const std::optional<QDateTime> &start = std::nullopt);
+    /// From `start` when given (the backend's clock too), else from now. With `lateRealtimeJoin`, that
+    /// device hears its realtime join again at every quiet point right after the clock's first move,
+    /// before anything that came due then ran, as a loaded machine may deliver it; without, a device
+    /// back online at a quiet point hears it so now and then.
+    static Outcome run(quint32 seed, int steps, const std::optional<QDateTime> &start = std::nullopt,
+        std::optional<int> lateRealtimeJoin = std::nullopt);
 
 private:
     TwoDeviceRun(quint32 seed, const std::optional<QDateTime> &start);
@@ -200,6 +204,9 @@ private:
     // What happens to the devices
     void restart(int d);
     void quietPoint();
+    /// At a quiet point: lets periods pass until each device pulled what the other wrote; `lateJoin`
+    /// hears its realtime join only after the first period's clock move.
+    void catchUpOnTaxonomy(QList<SyncViolation> &violations, std::optional<int> lateJoin);
     // What happens to a device's store (StoreReturn.cpp), drawn from a random stream of their own
     // so the other steps of a seed stay as they were.
     void returnStoreSometimes(bool quiet);
@@ -207,8 +214,9 @@ private:
     void backUp(int d);
     void restore();
 
-    /// Lets the world's time pass on both devices and the event loop run what became due.
-    void advance(double seconds);
+    /// Lets the world's time pass on both devices and the event loop run what became due; with
+    /// `joinsFirst`, that device hears its realtime join again before any of that ran.
+    void advance(double seconds, std::optional<int> joinsFirst = std::nullopt);
     /// Runs the event loop until neither device's network has moved for a moment (bounded); answers
     /// whether it got there with every online device's realtime joined and its launch caught up.
     bool settle(int longestMs = 2000, bool untilJoined = false);
@@ -244,6 +252,7 @@ private:
     QJsonValue stopEnd(int d, const QUuid &id);
 
     quint32 m_seed;
+    std::optional<int> m_lateRealtimeJoin;
     std::mt19937 m_random;
     std::mt19937 m_storeRandom;
     std::mt19937 m_writeRandom;
@@ -265,6 +274,8 @@ private:
     std::mt19937 m_invoiceRandom;
     std::mt19937 m_invoiceSettingsRandom;
     std::mt19937 m_invoiceScreenRandom;
+    /// Whether a device back online at a quiet point hears its realtime join late.
+    std::mt19937 m_lateJoinRandom;
     QHash<QUuid, QString> m_invoiceLabels;
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;
