@@ -105,6 +105,24 @@ Item {
             border.width: 1
             border.color: root.colors.cardBorder
         }
+        // The card's inside clear of its rounded corners and border, as two opaque rectangles of its
+        // colour: the software renderer paints nothing beneath an opaque rectangle, so a change in
+        // the card (the clock each second, the blinking cursor) leaves the window's background, the
+        // timer's glow, the shadow and the rounded card unpainted.
+        Rectangle {
+            x: 2
+            y: 16
+            width: card.width - 4
+            height: card.height - 32
+            color: root.colors.card
+        }
+        Rectangle {
+            x: 16
+            y: 2
+            width: card.width - 32
+            height: card.height - 4
+            color: root.colors.card
+        }
         // Each section starts at its root: the slot is made anew when the selection changes.
         Repeater {
             model: [root.navigation.sidebarSelection]
