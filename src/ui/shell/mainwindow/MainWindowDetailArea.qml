@@ -123,9 +123,10 @@ Item {
             height: card.height - 4
             color: root.colors.card
         }
-        // Each section starts at its root: the slot is made anew when the selection changes.
+        // Each section starts at its root: the slot is made anew when the selection changes, and
+        // only for a section without content.
         Repeater {
-            model: [root.navigation.sidebarSelection]
+            model: root.currentContent === null ? [root.navigation.sidebarSelection] : []
             delegate: SectionSlotView {
                 required property int modelData
                 x: 12
@@ -136,7 +137,6 @@ Item {
                 description: root.navigation.unavailableText
                 icon: root.navigation.sectionIcon
                 colors: root.colors
-                visible: !contentLoader.active
             }
         }
         Loader {
