@@ -29,6 +29,7 @@ StreamDeckSnapshotService::StreamDeckSnapshotService(Dependencies dependencies, 
     if (m_deps.directory.isEmpty())
         m_deps.directory = defaultDirectory();
     m_filePath = QDir(m_deps.directory).filePath(fileName);
+    m_deps.settings->watch(TimerSettings::weekStartDayKey, this, [this] { m_weekStartDay.reset(); });
     connect(&m_ticker, &LiveTicker::tick, this, [this] {
         refresh();
         updateTickTimer(m_deps.timer->isRunning());
@@ -83,9 +84,12 @@ void StreamDeckSnapshotService::updateTickTimer(bool running)
     m_ticker.setActive(running);
 }
 
-qint64 StreamDeckSnapshotService::weekStartDay() const
+qint64 StreamDeckSnapshotService::weekStartDay()
 {
-    return m_deps.settings->integer(TimerSettings::weekStartDayKey).value_or(1);
+    // A settings lookup each second cost about a sixth of the tick.
+    if (!m_weekStartDay)
+        m_weekStartDay = m_deps.settings->integer(TimerSettings::weekStartDayKey).value_or(1);
+    return *m_weekStartDay;
 }
 
 void StreamDeckSnapshotService::refresh()

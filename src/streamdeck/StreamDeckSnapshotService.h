@@ -59,7 +59,7 @@ private:
     /// @p tasksText, when given, holds the snapshot's recent tasks already written.
     void write(const Snapshot &snapshot, const SnapshotTasksText *tasksText);
     bool makeDirectory() const;
-    qint64 weekStartDay() const;
+    qint64 weekStartDay();
 
     Dependencies m_deps;
     QString m_filePath;
@@ -68,6 +68,8 @@ private:
     LiveTicker m_ticker;
     std::optional<Snapshot> m_lastWritten;
     std::optional<SnapshotBase> m_base;
+    // Read once and then followed through the settings' change signal.
+    std::optional<qint64> m_weekStartDay;
     // The day the clock was last in, from its start up to the next day's.
     struct {
         QDateTime start;

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Velto.Components
 
 // An icon of the set, tinted with `foreground`, in a square of `size` that layouts neither
-// grow nor shrink.
-Item {
+// grow nor shrink. One item: the picture fits the square, so nothing needs clipping, and its
+// implicit size is the square the icon provider draws.
+Image {
     id: root
 
     required property string icon
@@ -14,21 +15,15 @@ Item {
 
     width: size
     height: size
-    implicitWidth: size
-    implicitHeight: size
     Layout.minimumWidth: size
     Layout.preferredWidth: size
     Layout.maximumWidth: size
     Layout.minimumHeight: size
     Layout.preferredHeight: size
     Layout.maximumHeight: size
-    clip: true
 
-    Image {
-        anchors.fill: parent
-        source: IconSources.url(root.icon, root.weight, root.foreground)
-        sourceSize: Qt.size(Math.ceil(root.size), Math.ceil(root.size))
-        fillMode: Image.PreserveAspectFit
-        smooth: true
-    }
+    source: IconSources.url(icon, weight, foreground)
+    sourceSize: Qt.size(Math.ceil(size), Math.ceil(size))
+    fillMode: Image.PreserveAspectFit
+    smooth: true
 }

@@ -105,9 +105,28 @@ Item {
             border.width: 1
             border.color: root.colors.cardBorder
         }
-        // Each section starts at its root: the slot is made anew when the selection changes.
+        // The card's inside clear of its rounded corners and border, as two opaque rectangles of its
+        // colour: the software renderer paints nothing beneath an opaque rectangle, so a change in
+        // the card (the clock each second, the blinking cursor) leaves the window's background, the
+        // timer's glow, the shadow and the rounded card unpainted.
+        Rectangle {
+            x: 2
+            y: 16
+            width: card.width - 4
+            height: card.height - 32
+            color: root.colors.card
+        }
+        Rectangle {
+            x: 16
+            y: 2
+            width: card.width - 32
+            height: card.height - 4
+            color: root.colors.card
+        }
+        // Each section starts at its root: the slot is made anew when the selection changes, and
+        // only for a section without content.
         Repeater {
-            model: [root.navigation.sidebarSelection]
+            model: root.currentContent === null ? [root.navigation.sidebarSelection] : []
             delegate: SectionSlotView {
                 required property int modelData
                 x: 12
@@ -118,7 +137,6 @@ Item {
                 description: root.navigation.unavailableText
                 icon: root.navigation.sectionIcon
                 colors: root.colors
-                visible: !contentLoader.active
             }
         }
         Loader {

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velto.Components
 import Velto.Controls
 
 // One section of the sidebar's list: icon and title, on the accent colour while selected.
+// Placed by hand rather than by a layout, and the shortcut badge made only while it shows: the
+// window draws every item of its rows each frame, shown or not.
 AbstractButton {
     id: row
 
@@ -28,6 +29,13 @@ AbstractButton {
     Accessible.name: title
     Accessible.selected: selected
 
+    // Keeps the badge while it fades out.
+    onShowsShortcutBadgeChanged: if (!showsShortcutBadge) badgeFade.restart()
+    Timer {
+        id: badgeFade
+        interval: 140
+    }
+
     contentItem: Item {
         implicitHeight: 28 + 14
 
@@ -38,44 +46,46 @@ AbstractButton {
             visible: row.selected
         }
 
-        RowLayout {
-            anchors.fill: parent
-            anchors.topMargin: 7
-            anchors.bottomMargin: 7
-            spacing: 11
+        // In the middle of a 28-point square 8 points in.
+        VeltoPhIcon {
+            x: 8 + (28 - size) / 2
+            anchors.verticalCenter: parent.verticalCenter
+            icon: row.iconName
+            weight: row.selected ? VeltoIconWeight.Duotone : VeltoIconWeight.Regular
+            size: 22
+            foreground: row.selected ? row.onAccentColor : Qt.alpha(row.palette.windowText, 0.62)
+        }
 
-            Item {
-                Layout.leftMargin: 8
-                Layout.preferredWidth: 28
-                Layout.preferredHeight: 28
+        PlainText {
+            objectName: "sectionTitle"
+            x: 8 + 28 + 11
+            width: Math.max(0, parent.width - x
+                            - (badge.visible ? 11 + badge.width + 8 : 0))
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.title
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: row.selected ? row.onAccentColor : Qt.alpha(row.palette.windowText, 0.88)
+        }
 
-                VeltoPhIcon {
-                    anchors.centerIn: parent
-                    icon: row.iconName
-                    weight: row.selected ? VeltoIconWeight.Duotone : VeltoIconWeight.Regular
-                    size: 22
-                    foreground: row.selected ? row.onAccentColor : Qt.alpha(row.palette.windowText, 0.62)
-                }
-            }
-
-            PlainText {
-                objectName: "sectionTitle"
-                Layout.fillWidth: true
-                text: row.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-                color: row.selected ? row.onAccentColor : Qt.alpha(row.palette.windowText, 0.88)
-            }
-
-            // The shortcut of the row while Ctrl is held.
-            Rectangle {
+        // The shortcut of the row while Ctrl is held; made when Ctrl goes down, gone once faded.
+        Loader {
+            id: badge
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            active: row.showsShortcutBadge || badgeFade.running
+            visible: item !== null && item.opacity > 0
+            sourceComponent: Rectangle {
                 objectName: "shortcutBadge"
+                // Made hidden and then shown, so it fades in.
+                property bool shows: false
+                Component.onCompleted: shows = Qt.binding(() => row.showsShortcutBadge)
                 visible: opacity > 0
-                opacity: row.showsShortcutBadge ? 1 : 0
-                scale: row.showsShortcutBadge ? 1 : 0.95
-                Layout.rightMargin: 8
+                opacity: shows ? 1 : 0
+                scale: shows ? 1 : 0.95
                 implicitWidth: badgeText.implicitWidth + 12
                 implicitHeight: badgeText.implicitHeight + 6
                 radius: height / 2

@@ -143,15 +143,21 @@ Item {
                 }
 
                 SidebarSlideIn {
+                    id: syncSlot
                     objectName: "syncAttentionSlot"
                     width: parent.width
                     shown: syncAttention.pendingCount > 0
                     contentHeight: pill.implicitHeight
 
-                    SyncAttentionPill {
+                    // Made only while it shows or moves: the window draws a hidden pill's items
+                    // every frame too.
+                    Loader {
                         id: pill
                         width: parent.width
-                        model: syncAttention
+                        active: syncSlot.shown || syncSlot.visible
+                        sourceComponent: SyncAttentionPill {
+                            model: syncAttention
+                        }
                     }
                 }
             }

@@ -33,6 +33,9 @@ ListView {
     leftMargin: 6
     rightMargin: 6
     clip: true
+    // Cards out of view are not made ahead: the software renderer walks a hidden card's nodes on
+    // every frame as it does a shown one's.
+    cacheBuffer: 0
     boundsBehavior: Flickable.StopAtBounds
     snapMode: ListView.SnapToItem
     model: days

@@ -144,9 +144,8 @@ private Q_SLOTS:
         auto view = showView(
             "VeltoPhIcon { icon: \"timer\"; weight: " + weight + "; size: 14; foreground: \"black\" }");
         QVERIFY(view);
-        const auto *image = view->rootObject()->findChild<QQuickItem *>();
-        QVERIFY(image);
-        QVERIFY(image->property("source").toUrl().path().contains(folder));
+        // The icon is itself the image.
+        QVERIFY(view->rootObject()->property("source").toUrl().path().contains(folder));
     }
 
     void unknownIconDrawsNothing()

@@ -239,7 +239,7 @@ private Q_SLOTS:
         QTRY_VERIFY(w.shows(u"mainShell"_s));
         w.model.navigation()->select(u"Summary"_s);
         QTRY_VERIFY(w.shows(u"summaryStandIn"_s));
-        QVERIFY(!w.find(u"slotTitle"_s)->isVisible());
+        QVERIFY(!w.shows(u"slotTitle"_s));
         QCOMPARE(w.window()->property("made").toInt(), 1);
         // Another section without content shows its slot; coming back makes the content anew.
         w.model.navigation()->select(u"Clients"_s);
