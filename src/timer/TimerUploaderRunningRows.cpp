@@ -273,7 +273,6 @@ void TimerUploader::closeOvertakenEntry(TimeEntry &entry, const QDateTime &takeo
     BackgroundTask::start(this,
         [ref, entryId, takeoverStart, changedHere](
             QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
-
             // After the caller's merge and save, so the rest of a pull is merged first.
             co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
             if (!self || !ref.get())
