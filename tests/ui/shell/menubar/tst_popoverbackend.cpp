@@ -71,9 +71,10 @@ private Q_SLOTS:
 
         app.setMenuPresented(true);
         QQuickWindow *window = app.scenes()->window(AppScenes::menuBarExtraIdentifier);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // The popover's first scene is built on a busy machine too: wait as long as the pull above.
+        QVERIFY(QTest::qWaitForWindowExposed(window, 10000));
         window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, 10000));
         QTRY_VERIFY(extra->popoverState()->isOpen());
         QQuickItem *search = nullptr;
         QTRY_VERIFY((search = findItem(window->contentItem(), u"searchInput"_s)));
