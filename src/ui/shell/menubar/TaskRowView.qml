@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velto.Components
 import Velto.Controls
 
@@ -38,27 +37,35 @@ Rectangle {
         onTapped: root.rowTapped()
     }
 
-    RowLayout {
+    // Placed by hand rather than by a row layout holding a column: a list holds many rows and the
+    // window walks every item of each one every frame. Each part sits in the middle of the row's
+    // height, sized to whole pixels as a layout does.
+    Item {
         id: row
-        anchors.fill: parent
-        anchors.leftMargin: 14
-        anchors.rightMargin: root.running ? 14 : 10
-        anchors.topMargin: root.running ? 9 : 6
-        anchors.bottomMargin: root.running ? 9 : 6
-        spacing: 10
 
+        readonly property real rightMargin: root.running ? 14 : 10
+
+        function centred(partHeight) { return Math.round((height - partHeight) / 2); }
+
+        x: 14
+        y: root.running ? 9 : 6
+        width: root.width - 14 - rightMargin
+        height: root.height - 2 * y
+        implicitHeight: Math.max(timerButton.height, texts.height, capsule.height)
+
+        // The round timer control reaches 7 points into the margin on either side.
         AbstractButton {
+            id: timerButton
             objectName: "rowTimerButton"
-            Layout.preferredWidth: 44
-            Layout.preferredHeight: 30
-            Layout.leftMargin: -7
-            Layout.rightMargin: -7
+            x: -7
+            y: row.centred(height)
+            width: 44
+            height: 30
             focusPolicy: Qt.NoFocus
             hoverEnabled: true
             ToolTip.visible: hovered && !root.running
             ToolTip.text: qsTr("Start timer")
             ToolTip.delay: 600
-            background: Item {}
             contentItem: Item {
                 Rectangle {
                     anchors.centerIn: parent
@@ -79,11 +86,19 @@ Rectangle {
             onClicked: root.timerTapped()
         }
 
-        ColumnLayout {
+        // Name over client · project; a column skips the hidden subtitle and its spacing.
+        Column {
+            id: texts
+            x: 40
+            y: row.centred(height)
+            width: Math.max(0, row.width - 50 - capsule.width)
             spacing: 1
-            Layout.fillWidth: true
+
             PlainText {
+                id: name
                 objectName: "rowName"
+                width: texts.width
+                height: Math.ceil(implicitHeight)
                 text: root.name
                 textFormat: Text.PlainText
                 font.pixelSize: 14
@@ -91,10 +106,12 @@ Rectangle {
                 color: root.tinted ? root.contrast : AppColorScheme.primary
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                Layout.fillWidth: true
             }
             PlainText {
+                id: subtitle
                 objectName: "rowSubtitle"
+                width: texts.width
+                height: Math.ceil(implicitHeight)
                 visible: root.subtitle.length > 0
                 text: root.subtitle
                 textFormat: Text.PlainText
@@ -104,16 +121,18 @@ Rectangle {
                      : root.withAlpha(AppColorScheme.secondary, 0.72 * AppColorScheme.secondary.a)
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                Layout.fillWidth: true
             }
         }
 
         Rectangle {
+            id: capsule
             objectName: "rowTimeCapsule"
+            x: row.width - width
+            y: row.centred(height)
+            width: Math.ceil(timeLabel.implicitWidth + (root.running ? 14 : 0))
+            height: Math.ceil(timeLabel.implicitHeight + (root.running ? 6 : 0))
             radius: 5
             color: root.running ? root.withAlpha(root.contrast, 0.14) : "transparent"
-            implicitWidth: timeLabel.implicitWidth + (root.running ? 14 : 0)
-            implicitHeight: timeLabel.implicitHeight + (root.running ? 6 : 0)
             PlainText {
                 id: timeLabel
                 objectName: "rowTime"

@@ -25,6 +25,8 @@ AbstractButton {
     topPadding: 0
     bottomPadding: 0
     focusPolicy: Qt.NoFocus
+    // No hover look: left on, the pointer resting on the window sends each row a hover every frame.
+    hoverEnabled: false
     Accessible.role: Accessible.PageTab
     Accessible.name: title
     Accessible.selected: selected

@@ -29,6 +29,8 @@ AbstractButton {
 
     enabled: !isDisabled
     focusPolicy: Qt.StrongFocus
+    // No hover look: left on, the pointer resting on the window sends each card a hover every frame.
+    hoverEnabled: false
     opacity: isDisabled ? 0.42 : 1
     implicitWidth: isSelected ? 76 : 68
     implicitHeight: isSelected ? 84 : 78
