@@ -164,13 +164,8 @@ VeltoApp::VeltoApp(AppEnvironment environment, QObject *parent)
     });
     // Released after the launch's upload passes, rescued entries have no other pass to go up with.
     connect(m_storeBackups, &StoreBackups::rescuedEntriesReleased, this, [this] {
-        if (!m_services || !m_services->timerEngine())
-            return;
-        BackgroundTask::start(
-            m_services->timerEngine(), [](QPointer<TimerEngine> engine, CancellationToken) -> QCoro::Task<> {
-                if (engine)
-                    co_await engine->pushUnsyncedEntries(rescuedEntriesUploadLimit);
-            });
+        if (m_services && m_services->timerEngine())
+            m_services->timerEngine()->uploadSoon(rescuedEntriesUploadLimit);
     });
     m_settings->watch(appAccentColorHexKey, this, [this] { Q_EMIT appAccentColorHexChanged(); });
     connect(

@@ -4,6 +4,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/power/PowerEvents.h"
 #include "platform/store/ModelContext.h"
+#include "sync/timeentries/TimeEntrySyncError.h"
 #include "timer/RunningTimer.h"
 #include "timer/ServerRowFollower.h"
 #include "timer/ServerTotals.h"
@@ -200,6 +201,23 @@ std::optional<QString> TimerEngine::firstPendingSyncError()
 QCoro::Task<> TimerEngine::pushUnsyncedEntries(int limit)
 {
     return m_uploader->pushUnsyncedEntries(limit);
+}
+void TimerEngine::uploadSoon(int limit)
+{
+    m_uploader->uploadSoon(limit);
+}
+QCoro::Task<> TimerEngine::pushNow(TimeEntrySyncService &sync, TimeEntry &entry)
+{
+    // Nothing else would send it: the entry is no longer the running one, or never was.
+    constexpr int refusedPushUploadLimit = 100;
+    const QPointer<TimerEngine> self(this);
+    try {
+        co_await sync.push(entry);
+    } catch (const TimeEntrySyncError &error) {
+        if (self && error.kind() == TimeEntrySyncError::Kind::ChangedOnServer)
+            self->uploadSoon(refusedPushUploadLimit);
+        throw;
+    }
 }
 std::vector<PendingTimeEntrySyncIssue> TimerEngine::pendingSyncIssues()
 {

@@ -157,6 +157,13 @@ public:
     /// server timer, or held back with the reason stored in its sync error. Entries of another user or
     /// workspace are held back outside the limit, so they never crowd out uploadable ones.
     QCoro::Task<> pushUnsyncedEntries(int limit);
+    /// Such a pass on a later turn, for a change no other trigger would send (a push of one entry
+    /// refused because its row changed elsewhere, entries released from a rescued store).
+    void uploadSoon(int limit);
+    /// Sends one entry at once, without a read of its row, as a screen does right after changing it.
+    /// A push refused because the row changed elsewhere leaves the entry pending and starts an
+    /// upload pass, which merges the row first. Throws what the push threw.
+    QCoro::Task<> pushNow(TimeEntrySyncService &sync, TimeEntry &entry);
     /// The sync panel's list: the pending entries, most recently changed first.
     std::vector<PendingTimeEntrySyncIssue> pendingSyncIssues();
     PendingTimeEntrySyncIssue makeSyncIssue(const TimeEntry &entry) const;

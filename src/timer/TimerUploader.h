@@ -40,6 +40,10 @@ public:
     /// Uploads what waits, one pass at a time: a request made while a pass runs is answered by
     /// one more pass after it, shared by every request made meanwhile.
     QCoro::Task<> pushUnsyncedEntries(int limit);
+    /// An upload pass on a later turn, for a change no other trigger would send: an upload outrun
+    /// by changes of its row every round, or a single push refused because the row changed
+    /// elsewhere. The pass reads the row, merges it and sends what still differs.
+    void uploadSoon(int limit);
     QCoro::Task<bool> removeLocalRunningDuplicateIfNeeded(ModelRef<TimeEntry> entry);
     bool autoCloseStaleRunningEntry(
         TimeEntry &entry, const std::optional<QDateTime> &takeoverStart, const QString &reason);
@@ -107,8 +111,6 @@ private:
     QCoro::Task<bool> retryRemoteDeletes();
     /// Whether the server may hold a row of the entry: one was received or acknowledged.
     static bool hasBeenOnServer(const TimeEntry &entry);
-    /// An upload pass soon, for an entry whose upload was outrun by changes of its row every round.
-    void uploadAgainSoon();
     /// The updated_at of the server row read for the entry's upload, taken for that upload.
     std::optional<QDateTime> takeRowRead(const QUuid &entryId);
 

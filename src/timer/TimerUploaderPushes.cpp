@@ -102,7 +102,7 @@ QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(
             break;
         if (round == changedOnServerRounds) {
             // Still pending, and no later trigger need come: the next pass reads the row again.
-            uploadAgainSoon();
+            uploadSoon(outrunUploadLimit);
             break;
         }
         failure.reset();
@@ -114,14 +114,15 @@ QCoro::Task<std::optional<QString>> TimerUploader::pushAndSave(
     co_return failure;
 }
 
-void TimerUploader::uploadAgainSoon()
+void TimerUploader::uploadSoon(int limit)
 {
-    BackgroundTask::start(this, [](QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
-        // After the failed upload's save; asked for during a pass, it runs after that one.
-        co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
-        if (self)
-            co_await self->pushUnsyncedEntries(outrunUploadLimit);
-    });
+    BackgroundTask::start(
+        this, [limit](QPointer<TimerUploader> self, CancellationToken token) -> QCoro::Task<> {
+            // After the failed upload's save; asked for during a pass, it runs after that one.
+            co_await Waits::sleepFor(std::chrono::milliseconds(0), token);
+            if (self)
+                co_await self->pushUnsyncedEntries(limit);
+        });
 }
 
 QCoro::Task<TimerUploader::CatchUp> TimerUploader::catchUpWithServerRow(ModelRef<TimeEntry> ref)

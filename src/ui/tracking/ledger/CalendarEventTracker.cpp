@@ -155,7 +155,7 @@ void CalendarEventTracker::writeThrough(TaskItem &task, TimeEntry *entry)
             if (!sync)
                 co_return;
             try {
-                co_await sync->push(*entry);
+                co_await self->m_engine.pushNow(*sync, *entry);
             } catch (...) {
                 // The entry stays marked for the upload of unsynced entries.
                 qCWarning(lcLedgerCalendar) << "scheduled entry push failed; left for the next upload";

@@ -26,12 +26,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 /// Pushes the new entry; its outcome stays on the entry (needsSync and the sync error).
-QCoro::Task<> pushDetached(QPointer<TimeEntrySyncService> sync, ModelRef<TimeEntry> entry)
+QCoro::Task<> pushDetached(
+    QPointer<TimerEngine> timer, QPointer<TimeEntrySyncService> sync, ModelRef<TimeEntry> entry)
 {
-    if (!sync || !entry.get())
+    if (!timer || !sync || !entry.get())
         co_return;
     try {
-        co_await sync->push(*entry.get());
+        co_await timer->pushNow(*sync, *entry.get());
     } catch (const std::exception &error) {
         qCInfo(lcNewTaskSheet).noquote() << u"[NewTimeEntrySheet] push failed, entry waits for upload: "_s
                 + QString::fromUtf8(error.what());
@@ -222,7 +223,7 @@ void NewTimeEntrySheetModel::addEntry()
     if (m_deps.notifications)
         m_deps.notifications->post(AppNotificationName::timeEntriesChanged);
     if (m_deps.session().isSignedIn())
-        pushDetached(m_deps.sync, ModelRef<TimeEntry>(entry));
+        pushDetached(m_deps.timer, m_deps.sync, ModelRef<TimeEntry>(entry));
     Q_EMIT dismissRequested();
 }
 

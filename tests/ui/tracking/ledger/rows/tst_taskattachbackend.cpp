@@ -1,8 +1,9 @@
 // Attaching an external item to the running entry in the running program against the local
 // backend: through the program's own service and the backend's Linear stand-in, a mapped project
 // suggests its issues and Attach moves the entry onto the imported task; the import inserts a tasks
-// row as the signed-in user, the entry moves onto it and its server row follows; with the backend
-// gone after the import, the entry stays marked for upload. A process of its own, since the
+// row as the signed-in user, the entry moves onto it and its server row follows; a push refused
+// because another device wrote the row meanwhile still goes up, merged; with the backend gone after
+// the import, the entry stays marked for upload. A process of its own, since the
 // backend client is made once per process.
 #include "ControllableWorkManagementService.h"
 #include "DemoBackendApp.h"
@@ -79,9 +80,12 @@ private Q_SLOTS:
         const QUuid projectId = *design->project()->supabaseId();
 
         ControllableWorkManagementService work;
-        work.suggestionsByProject.insert(
-            projectId, {linearItem(u"LIN-1"_s, u"Hero banner"_s), linearItem(u"LIN-2"_s, u"Footer links"_s)});
+        work.suggestionsByProject.insert(projectId,
+            {linearItem(u"LIN-1"_s, u"Hero banner"_s), linearItem(u"LIN-2"_s, u"Footer links"_s),
+                linearItem(u"LIN-3"_s, u"Contact page"_s)});
         bool backendGoesAway = false;
+        // Another device writes the entry's row while the import is out: the push after it is refused.
+        std::function<void()> meanwhileElsewhere;
         work.importHandler = [&](WorkManagementProvider, WorkManagementExternalIssue issue,
                                  QUuid project) -> QCoro::Task<WorkManagementImportTaskResponse> {
             const QJsonObject row {
@@ -100,6 +104,8 @@ private Q_SLOTS:
                                              .executeObject();
             if (backendGoesAway)
                 demo.backend->stop();
+            if (meanwhileElsewhere)
+                std::exchange(meanwhileElsewhere, {})();
             co_return WorkManagementImportTaskResponse {
                 false, WorkManagementImportedTask::fromJson(inserted)};
         };
@@ -178,7 +184,7 @@ private Q_SLOTS:
 
         RunningEntryTaskAssociationsModel model(entry, services);
         QTRY_VERIFY(!model.isLoading());
-        QCOMPARE(model.suggestionRows().size(), 2);
+        QCOMPARE(model.suggestionRows().size(), 3);
 
         model.attach(u"linear:issue-LIN-1"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!model.attaching(), 10000);
@@ -190,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(model.linkedRows().size(), 1);
         QCOMPARE(model.linkedRows().value(0).toMap().value(u"displayTitle"_s).toString(),
             u"LIN-1 · Hero banner"_s);
-        QCOMPARE(model.suggestionRows().size(), 1);
+        QCOMPARE(model.suggestionRows().size(), 2);
         QVERIFY(!entry->needsSync());
         const auto serverTask = [&] {
             const auto rows = demo.backend->database()
@@ -199,6 +205,35 @@ private Q_SLOTS:
             return rows.isEmpty() ? QString() : rows.first().first().toString();
         };
         QCOMPARE(QUuid::fromString(serverTask()), heroId);
+
+        // The laptop stops the entry, heard here, then changes its note, unheard here. The push after
+        // the next attach is refused, and with no other trigger to come (the entry no longer runs) it
+        // still goes up, merged, keeping both changes.
+        const auto serverTime
+            = [](const QDateTime &time) { return time.toString(u"yyyy-MM-ddTHH:mm:ss.zzz'+00:00'"_s); };
+        const QDateTime laptopEnd = QDateTime::currentDateTimeUtc();
+        demo.backend->database().query(
+            u"UPDATE time_entries SET ended_at = ?, duration_seconds = ?, updated_at = ? WHERE id = ?"_s,
+            {serverTime(laptopEnd), double(entry->startedAt().secsTo(laptopEnd)),
+                serverTime(laptopEnd.addSecs(1)), entryId});
+        awaitBlocking(timer->refreshRemoteRunningEntry());
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isRunning() && !entry->needsSync(), 10000);
+        const QString laptopNote = u"Call with the client"_s;
+        meanwhileElsewhere = [&] {
+            demo.backend->database().query(u"UPDATE time_entries SET note = ?, updated_at = ? WHERE id = ?"_s,
+                {laptopNote, serverTime(QDateTime::currentDateTimeUtc().addSecs(2)), entryId});
+        };
+        model.attach(u"linear:issue-LIN-3"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.attaching(), 10000);
+        QCOMPARE(model.errorMessage(), std::nullopt);
+        QCOMPARE(entry->task()->name(), u"Contact page"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!entry->needsSync(), 10000);
+        QCOMPARE(QUuid::fromString(serverTask()), *entry->task()->supabaseId());
+        QCOMPARE(entry->note(), laptopNote);
+        QCOMPARE(entry->endedAt(), laptopEnd);
+        const auto serverNote
+            = demo.backend->database().query(u"SELECT note FROM time_entries WHERE id = ?"_s, {entryId}).rows;
+        QCOMPARE(serverNote.value(0).value(0).toString(), laptopNote);
 
         // The backend goes away right after the second import: the entry moves, keeps its mark
         // for upload, and the item still counts as linked.
