@@ -185,10 +185,12 @@ void CalendarService::reloadCalendars()
     }
     adoptStoredSelection();
     const qint64 generation = ++m_calendarsGeneration;
-    BackgroundTask::start(
-        this, [generation](QPointer<CalendarService> self, CancellationToken token) -> QCoro::Task<> {
+    BackgroundTask::start(this,
+        [generation, store = QPointer(m_store.eventStore())](
+            QPointer<CalendarService> self, CancellationToken token) -> QCoro::Task<> {
             const QList<CalendarSourceOption> calendars = co_await self->m_store.calendars();
-            if (!self || token.isCancelled() || self->m_calendarsGeneration != generation)
+            // A store that went away meanwhile stopped its read part-way: no answer to prune by.
+            if (!self || token.isCancelled() || self->m_calendarsGeneration != generation || !store)
                 co_return;
             self->applyCalendars(calendars);
         });

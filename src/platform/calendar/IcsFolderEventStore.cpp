@@ -76,6 +76,10 @@ QList<EventStoreCalendar> readCalendars(const QString &folder, const std::atomic
         calendar.allowsContentModifications = QFileInfo(file.path).isWritable();
         calendars.append(calendar);
     }
+    // The files read before a stop are not the folder's calendars: a reader would take the
+    // missing ones for deleted.
+    if (stop)
+        return {};
     return calendars;
 }
 
@@ -97,6 +101,8 @@ QList<EventStoreEvent> readEvents(const QString &folder, const QSet<QString> &ca
         if (const auto parsed = readFile(file))
             events.append(parsed->events(file.id, start, end, floatingZone, stop));
     }
+    if (stop)
+        return {};
     return events;
 }
 

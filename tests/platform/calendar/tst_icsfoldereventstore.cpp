@@ -4,6 +4,7 @@
 #include "calendar/CalendarStore.h"
 #include "platform/calendar/IcsCalendarFile.h"
 #include "platform/calendar/IcsFolderEventStore.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Settings.h"
 
@@ -14,6 +15,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +42,57 @@ QByteArray vevent(const QByteArray &lines)
 {
     return "BEGIN:VEVENT\n" + lines + "END:VEVENT\n";
 }
+
+// Every load the service started has ended once its handles are gone.
+bool loadsEnded(const CalendarService &service)
+{
+    return service.findChildren<BackgroundTask *>().isEmpty();
+}
+
+// A calendar of many events, so that reading it takes a while.
+QByteArray longCalendar()
+{
+    QByteArray events;
+    for (int i = 0; i < 100000; ++i)
+        events += vevent("UID:long-" + QByteArray::number(i)
+            + "\nSUMMARY:Long\nDTSTART:20261216T100000Z\nDTEND:20261216T110000Z\n");
+    return calendar(events);
+}
+
+// Tells when a file in a folder is next opened, by anyone: the store's worker is then reading it.
+class OpenWatch {
+public:
+    OpenWatch(const QString &folder, const QString &fileName)
+        : m_fd(inotify_init1(IN_CLOEXEC))
+        , m_fileName(fileName)
+    {
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+
+    /// Blocks until the file is opened.
+    bool waitForOpen()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+            if (length <= 0)
+                return false;
+            for (ssize_t at = 0; at < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0 && QFile::decodeName(event->name) == m_fileName)
+                    return true;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    QString m_fileName;
+};
 
 } // namespace
 
@@ -320,16 +375,46 @@ private Q_SLOTS:
         Settings settings(m_dir.filePath(u"settings.ini"_s));
         settings.setValue(CalendarService::selectedCalendarIdsKey, QStringList {u"gone.ics"_s});
         ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0), berlin));
+        auto *store = new IcsFolderEventStore(folder(), berlin);
+        // The worker reads one load at a time: the service's list waits behind these events, so it
+        // cannot end before the service does. A list read to its end would rightly drop "gone.ics".
+        const auto [start, end] = berlinDay(QDate(2026, 12, 16));
+        QCoro::Task<QList<EventStoreEvent>> ahead = store->events({}, start, end);
         QElapsedTimer timer;
         timer.start();
         {
-            CalendarService service(new IcsFolderEventStore(folder(), berlin), &settings, &clock, berlin);
+            CalendarService service(store, &settings, &clock, berlin);
             QVERIFY(service.hasCalendarAccess());
         }
         // The worker stopped between files rather than reading all twenty.
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-        QTest::qWait(100);
+        QVERIFY(QCoro::waitFor(std::move(ahead)).isEmpty());
         QCOMPARE(settings.textList(CalendarService::selectedCalendarIdsKey), QStringList {u"gone.ics"_s});
+    }
+
+    // The store stops part-way through a reload of the list while the service still waits for
+    // it: the calendars after the stop were never read, and the person's choice of one of them
+    // stays.
+    void storeGoneWhileReading()
+    {
+        write(u"a-long.ics"_s, longCalendar());
+        write(u"b.ics"_s, calendar({}));
+        Settings settings(m_dir.filePath(u"settings.ini"_s));
+        settings.setValue(CalendarService::selectedCalendarIdsKey, QStringList {u"b.ics"_s});
+        ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(9, 0), berlin));
+        auto owner = std::make_unique<QObject>();
+        CalendarService service(
+            new IcsFolderEventStore(folder(), berlin, owner.get()), &settings, &clock, berlin);
+        QTRY_VERIFY_WITH_TIMEOUT(loadsEnded(service), 20000);
+        QCOMPARE(service.calendars().size(), 2);
+
+        OpenWatch watch(folder(), u"a-long.ics"_s);
+        service.reloadCalendars();
+        QVERIFY(watch.waitForOpen());
+        owner.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(loadsEnded(service), 20000);
+        QCOMPARE(settings.textList(CalendarService::selectedCalendarIdsKey), QStringList {u"b.ics"_s});
+        QCOMPARE(service.selectedCalendarIdsValue(), QSet<QString> {u"b.ics"_s});
     }
 
     void folderStates()

@@ -472,6 +472,53 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
     }
 
+    // Rows and the copied lines go newest change first; entries changed at one moment go by id, so
+    // the list reads the same on every launch.
+    void issuesGoNewestFirstThenById_data()
+    {
+        // Each entry as "<minutes since its last change>/<last digit of its id>", in the order they are
+        // stored; then the ids' last digits as listed.
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("two at one moment, stored against id order")
+            << QStringList {u"5/2"_s, u"5/1"_s} << u"12"_s;
+        QTest::addRow("three at one moment") << QStringList {u"5/3"_s, u"5/1"_s, u"5/2"_s} << u"123"_s;
+        QTest::addRow("the newest before a tie") << QStringList {u"9/3"_s, u"9/2"_s, u"1/9"_s} << u"923"_s;
+        QTest::addRow("different moments, id against time") << QStringList {u"9/1"_s, u"1/2"_s} << u"21"_s;
+    }
+    void issuesGoNewestFirstThenById()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QString, expected);
+        SidebarFixture f;
+        f.signIn(u"ann@example.com"_s);
+        for (const QString &entry : entries) {
+            const QStringList parts = entry.split(u'/');
+            TimeEntry::Values values;
+            values.id = QUuid::fromString(u"00000000-0000-4000-8000-00000000000"_s + parts.at(1));
+            values.startedAt = f.timer.clock.now().addSecs(-7200);
+            values.endedAt = f.timer.clock.now().addSecs(-3600);
+            values.durationSeconds = 3600;
+            values.updatedAt = f.timer.clock.now().addSecs(-60 * parts.at(0).toInt());
+            values.userId = f.timer.engine->currentUserId();
+            values.workspaceId = f.timer.engine->currentWorkspaceId();
+            f.timer.context().insert(TimeEntry::make(values))->setNeedsSync(true);
+        }
+        f.timer.engine->save(u"test entries"_s);
+        auto sync = f.model<SyncAttentionModel>();
+        sync->toggleSyncIssues();
+        QString rows;
+        for (const QVariant &row : sync->issueList())
+            rows += row.toMap().value(u"id"_s).toString().right(1);
+        QCOMPARE(rows, expected);
+        QString copied;
+        for (const QString &line : sync->syncDebugInfo().split(u'\n')) {
+            if (line.startsWith(u"- "_s))
+                copied += line.mid(2, 36).right(1);
+        }
+        QCOMPARE(copied, expected);
+    }
+
     // A timer waiting out its first upload's window is no problem yet: the panel tells of it only
     // once an upload of it failed.
     void aNewTimerIsNotPendingAttentionWhileItWaitsForItsFirstUpload()
