@@ -164,7 +164,7 @@ public:
     /// A push refused because the row changed elsewhere leaves the entry pending and starts an
     /// upload pass, which merges the row first. Throws what the push threw.
     QCoro::Task<> pushNow(TimeEntrySyncService &sync, TimeEntry &entry);
-    /// The sync panel's list: the pending entries, most recently changed first.
+    /// The sync panel's list: the pending entries, most recently changed first, then by id.
     std::vector<PendingTimeEntrySyncIssue> pendingSyncIssues();
     PendingTimeEntrySyncIssue makeSyncIssue(const TimeEntry &entry) const;
     /// Deletes a local running entry when the server runs a row of the same user and task that started

@@ -329,8 +329,13 @@ PendingTimeEntrySyncIssue TimerUploader::makeSyncIssue(const TimeEntry &entry) c
 std::vector<PendingTimeEntrySyncIssue> TimerUploader::pendingSyncIssues()
 {
     std::vector<TimeEntry *> entries = pendingSyncEntries();
-    std::stable_sort(entries.begin(), entries.end(),
-        [](const TimeEntry *a, const TimeEntry *b) { return a->updatedAt() > b->updatedAt(); });
+    // Entries changed at one moment would come in the store's order, which differs from one launch
+    // to the next: the id puts them in one order for good.
+    std::sort(entries.begin(), entries.end(), [](const TimeEntry *a, const TimeEntry *b) {
+        if (a->updatedAt() != b->updatedAt())
+            return a->updatedAt() > b->updatedAt();
+        return a->id() < b->id();
+    });
     std::vector<PendingTimeEntrySyncIssue> issues;
     issues.reserve(entries.size());
     for (const TimeEntry *entry : entries)

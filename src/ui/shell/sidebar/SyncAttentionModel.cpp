@@ -11,10 +11,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QHash>
 #include <QTimer>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -41,25 +38,6 @@ TimerEngine *SyncAttentionModel::engine() const
     return environment() ? environment()->timerEngine() : nullptr;
 }
 
-std::vector<PendingTimeEntrySyncIssue> SyncAttentionModel::orderedIssues(TimerEngine &timer)
-{
-    QHash<QUuid, QDateTime> changedAt;
-    for (const TimeEntry *entry : timer.pendingSyncEntries())
-        changedAt.insert(entry->id(), entry->updatedAt());
-    std::vector<PendingTimeEntrySyncIssue> issues = timer.pendingSyncIssues();
-    // Entries changed at the same moment come in the store's order, which differs from one launch
-    // to the next: the id puts them in one order for good.
-    std::sort(issues.begin(), issues.end(),
-        [&changedAt](const PendingTimeEntrySyncIssue &a, const PendingTimeEntrySyncIssue &b) {
-            const QDateTime atA = changedAt.value(a.id);
-            const QDateTime atB = changedAt.value(b.id);
-            if (atA != atB)
-                return atA > atB;
-            return a.id < b.id;
-        });
-    return issues;
-}
-
 void SyncAttentionModel::reload()
 {
     TimerEngine *timer = engine();
@@ -72,7 +50,7 @@ void SyncAttentionModel::reload()
         QSet<QUuid> ids;
         for (const TimeEntry *entry : pending)
             ids.insert(entry->id());
-        issues = orderedIssues(*timer);
+        issues = timer->pendingSyncIssues();
         std::erase_if(
             issues, [&ids](const PendingTimeEntrySyncIssue &issue) { return !ids.contains(issue.id); });
     }
@@ -129,7 +107,7 @@ QString SyncAttentionModel::syncDebugInfo() const
     TimerEngine *timer = engine();
     QStringList lines;
     for (const PendingTimeEntrySyncIssue &issue :
-        timer ? orderedIssues(*timer) : std::vector<PendingTimeEntrySyncIssue>())
+        timer ? timer->pendingSyncIssues() : std::vector<PendingTimeEntrySyncIssue>())
         lines.append(syncIssueDebugLine(issue));
     return QStringList {u"Velto sync issue debug info"_s,
         u"Workspace: "_s + (workspace ? UuidText::upper(*workspace) : u"unknown"_s),

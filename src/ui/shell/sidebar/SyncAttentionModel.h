@@ -72,8 +72,6 @@ protected:
 
 private:
     TimerEngine *engine() const;
-    /// The engine's issues, newest change first and by id among changes at one moment.
-    static std::vector<PendingTimeEntrySyncIssue> orderedIssues(TimerEngine &timer);
     /// Reads the engine's pending entries again; notifies when the count or a row changed.
     void reload();
     void setRetrying(bool retrying);

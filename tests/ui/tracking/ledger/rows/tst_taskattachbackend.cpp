@@ -17,6 +17,7 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/AwaitBlocking.h"
 #include "platform/supabase/SupabaseClient.h"
@@ -209,19 +210,17 @@ private Q_SLOTS:
         // The laptop stops the entry, heard here, then changes its note, unheard here. The push after
         // the next attach is refused, and with no other trigger to come (the entry no longer runs) it
         // still goes up, merged, keeping both changes.
-        const auto serverTime
-            = [](const QDateTime &time) { return time.toString(u"yyyy-MM-ddTHH:mm:ss.zzz'+00:00'"_s); };
         const QDateTime laptopEnd = QDateTime::currentDateTimeUtc();
         demo.backend->database().query(
             u"UPDATE time_entries SET ended_at = ?, duration_seconds = ?, updated_at = ? WHERE id = ?"_s,
-            {serverTime(laptopEnd), double(entry->startedAt().secsTo(laptopEnd)),
-                serverTime(laptopEnd.addSecs(1)), entryId});
+            {Iso8601::withMilliseconds(laptopEnd), double(entry->startedAt().secsTo(laptopEnd)),
+                Iso8601::withMilliseconds(laptopEnd.addSecs(1)), entryId});
         awaitBlocking(timer->refreshRemoteRunningEntry());
         QTRY_VERIFY_WITH_TIMEOUT(!timer->isRunning() && !entry->needsSync(), 10000);
         const QString laptopNote = u"Call with the client"_s;
         meanwhileElsewhere = [&] {
             demo.backend->database().query(u"UPDATE time_entries SET note = ?, updated_at = ? WHERE id = ?"_s,
-                {laptopNote, serverTime(QDateTime::currentDateTimeUtc().addSecs(2)), entryId});
+                {laptopNote, Iso8601::withMilliseconds(QDateTime::currentDateTimeUtc().addSecs(2)), entryId});
         };
         model.attach(u"linear:issue-LIN-3"_s);
         QTRY_VERIFY_WITH_TIMEOUT(!model.attaching(), 10000);
