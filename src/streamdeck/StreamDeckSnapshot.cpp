@@ -2,7 +2,8 @@
 
 #include "platform/foundation/JsonText.h"
 
-#include <QLocale>
+#include <charconv>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -10,38 +11,40 @@ namespace {
 
 // Plug-ins written against the original file expect "\/" for a slash, which QJsonDocument does
 // not write.
-void appendSnapshotString(QString &out, QStringView text)
+void appendSnapshotString(QByteArray &out, QStringView text)
 {
-    const qsizetype from = out.size();
-    JsonText::appendString(out, text);
-    // Written in place: the file is made every second while a timer runs, and a slash is rare.
-    if (out.indexOf(u'/', from) < 0)
-        return;
-    QString quoted = out.sliced(from);
-    out.truncate(from);
-    out += quoted.replace(u'/', u"\\/"_s);
+    QString quoted;
+    JsonText::appendString(quoted, text);
+    if (quoted.contains(u'/'))
+        quoted.replace(u'/', u"\\/"_s);
+    out += quoted.toUtf8();
 }
 
-void appendSnapshotNumber(QString &out, double value)
+void appendSnapshotNumber(QByteArray &out, double value)
 {
-    // Shortest text that reads back to the same double, never in exponent form.
-    out += QString::number(value, 'f', QLocale::FloatingPointShortest);
+    // Shortest text that reads back to the same double, never in exponent form; zero without a sign.
+    if (value == 0)
+        value = 0;
+    char text[400]; // the fixed form of the smallest double has 326 characters
+    const auto written = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed);
+    out.append(text, written.ptr - text);
 }
 
-void appendSnapshotKey(QString &out, const char *key, bool &first)
+void appendSnapshotKey(QByteArray &out, const char *key, bool &first)
 {
     if (!first)
-        out += u',';
+        out += ',';
     first = false;
-    out += u'"';
-    out += QLatin1StringView(key);
-    out += u"\":"_s;
+    out += '"';
+    out += key;
+    out += "\":";
 }
 
-void appendTaskSnapshot(QString &out, const TaskSnapshot &task)
+/// The task's members but its seconds, without the closing brace.
+void appendTaskHead(QByteArray &out, const TaskSnapshot &task)
 {
     bool first = true;
-    out += u'{';
+    out += '{';
     appendSnapshotKey(out, "id", first);
     appendSnapshotString(out, task.id);
     if (task.supabaseId) {
@@ -61,20 +64,26 @@ void appendTaskSnapshot(QString &out, const TaskSnapshot &task)
     appendSnapshotKey(out, "color", first);
     appendSnapshotString(out, task.color);
     appendSnapshotKey(out, "isRunning", first);
-    out += task.isRunning ? u"true"_s : u"false"_s;
-    if (task.elapsedSeconds) {
-        appendSnapshotKey(out, "elapsedSeconds", first);
-        appendSnapshotNumber(out, *task.elapsedSeconds);
-    }
-    out += u'}';
+    out += task.isRunning ? "true" : "false";
 }
 
-void appendTaskSnapshots(QString &out, const QList<TaskSnapshot> &tasks, qsizetype from, qsizetype to)
+/// The task's seconds, after its head (which always has members).
+void appendTaskSeconds(QByteArray &out, const TaskSnapshot &task)
+{
+    if (!task.elapsedSeconds)
+        return;
+    out += ",\"elapsedSeconds\":";
+    appendSnapshotNumber(out, *task.elapsedSeconds);
+}
+
+void appendTaskSnapshots(QByteArray &out, const QList<TaskSnapshot> &tasks, qsizetype from, qsizetype to)
 {
     for (qsizetype i = from; i < to; ++i) {
         if (i > 0)
-            out += u',';
-        appendTaskSnapshot(out, tasks[i]);
+            out += ',';
+        appendTaskHead(out, tasks[i]);
+        appendTaskSeconds(out, tasks[i]);
+        out += '}';
     }
 }
 
@@ -84,20 +93,23 @@ SnapshotTasksText::SnapshotTasksText(const QList<TaskSnapshot> &tasks, std::opti
     : m_live(liveIndex && *liveIndex < tasks.size() ? liveIndex : std::nullopt)
 {
     const qsizetype split = m_live.value_or(tasks.size());
-    m_before = u"["_s;
+    m_before = "[";
     appendTaskSnapshots(m_before, tasks, 0, split);
+    if (m_live) {
+        if (split > 0)
+            m_before += ',';
+        appendTaskHead(m_before, tasks[split]);
+        m_after = "}";
+    }
     appendTaskSnapshots(m_after, tasks, m_live ? split + 1 : split, tasks.size());
-    m_after += u']';
+    m_after += ']';
 }
 
-void SnapshotTasksText::appendTo(QString &out, const QList<TaskSnapshot> &tasks) const
+void SnapshotTasksText::appendTo(QByteArray &out, const QList<TaskSnapshot> &tasks) const
 {
     out += m_before;
-    if (m_live) {
-        if (*m_live > 0)
-            out += u',';
-        appendTaskSnapshot(out, tasks[*m_live]);
-    }
+    if (m_live)
+        appendTaskSeconds(out, tasks[*m_live]);
     out += m_after;
 }
 
@@ -108,17 +120,17 @@ QByteArray Snapshot::toJson() const
 
 QByteArray Snapshot::toJson(const SnapshotTasksText &tasks) const
 {
-    QString out;
-    out.reserve(256 + recentTasks.size() * 200);
+    QByteArray out;
+    out.reserve(400 + tasks.size());
     bool first = true;
-    out += u'{';
+    out += '{';
     appendSnapshotKey(out, "updatedAt", first);
     appendSnapshotNumber(out, updatedAt);
     appendSnapshotKey(out, "recentTasks", first);
     tasks.appendTo(out, recentTasks);
     appendSnapshotKey(out, "totals", first);
     bool firstTotal = true;
-    out += u'{';
+    out += '{';
     const std::pair<const char *, double> values[] {{"today", totals.today}, {"week", totals.week},
         {"month", totals.month}, {"todayGap", totals.todayGap}, {"weekGap", totals.weekGap},
         {"monthGap", totals.monthGap}};
@@ -130,10 +142,10 @@ QByteArray Snapshot::toJson(const SnapshotTasksText &tasks) const
         {"weekTrend", totals.weekTrend}, {"monthTrend", totals.monthTrend}};
     for (const auto &[key, value] : trends) {
         appendSnapshotKey(out, key, firstTotal);
-        out += QString::number(value);
+        out += QByteArray::number(value);
     }
-    out += u"}}"_s;
-    return out.toUtf8();
+    out += "}}";
+    return out;
 }
 
 qint64 snapshotTrend(double value, double previous)

@@ -39,18 +39,20 @@ struct TotalsSnapshot {
 };
 
 /// The recent tasks' JSON array for a list in which only one task's seconds move each tick (the
-/// running task's): the text before and after that task is made once, the task itself each time.
+/// running task's): everything but those seconds is made once, in UTF-8.
 class SnapshotTasksText {
 public:
     SnapshotTasksText(const QList<TaskSnapshot> &tasks, std::optional<qsizetype> liveIndex);
 
     /// Appends the array for @p tasks, which must be the list this was made from up to the live
     /// task's seconds.
-    void appendTo(QString &out, const QList<TaskSnapshot> &tasks) const;
+    void appendTo(QByteArray &out, const QList<TaskSnapshot> &tasks) const;
+    /// Bytes of the array but the live task's seconds.
+    qsizetype size() const { return m_before.size() + m_after.size(); }
 
 private:
-    QString m_before;
-    QString m_after;
+    QByteArray m_before;
+    QByteArray m_after;
     std::optional<qsizetype> m_live;
 };
 

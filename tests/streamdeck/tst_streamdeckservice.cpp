@@ -195,6 +195,47 @@ private Q_SLOTS:
         }
     }
 
+    void fileBytesStayWhatPluginsRead()
+    {
+        // Plug-ins written against the original file read "\/" for a slash and plain decimals.
+        Snapshot snapshot;
+        snapshot.updatedAt = 1766000000.125;
+        snapshot.recentTasks = {
+            {.id = u"A1"_s,
+                .name = u"Logo/Icons é"_s,
+                .clientName = u"Acme \"North\""_s,
+                .color = u"#112233"_s},
+            {.id = u"B2"_s,
+                .supabaseId = u"s/1"_s,
+                .name = u"Live"_s,
+                .lineage = u"P"_s,
+                .color = u"#445566"_s,
+                .isRunning = true,
+                .elapsedSeconds = 3600.25},
+        };
+        snapshot.totals = {.today = 0.1,
+            .week = 7200,
+            .month = 1e6,
+            .todayTrend = 1,
+            .weekTrend = -1,
+            .todayGap = -0.0,
+            .weekGap = -59.999,
+            .monthGap = 123456.5};
+        // Plain C strings: with raw strings here moc found no test class in this file.
+        const QByteArray expected = "{\"updatedAt\":1766000000.125,\"recentTasks\":["
+                                    "{\"id\":\"A1\",\"name\":\"Logo\\/Icons é\","
+                                    "\"clientName\":\"Acme \\\"North\\\"\",\"color\":\"#112233\","
+                                    "\"isRunning\":false},"
+                                    "{\"id\":\"B2\",\"supabaseId\":\"s\\/1\",\"name\":\"Live\","
+                                    "\"lineage\":\"P\",\"color\":\"#445566\",\"isRunning\":true,"
+                                    "\"elapsedSeconds\":3600.25}],"
+                                    "\"totals\":{\"today\":0.1,\"week\":7200,\"month\":1000000,"
+                                    "\"todayGap\":0,\"weekGap\":-59.999,\"monthGap\":123456.5,"
+                                    "\"todayTrend\":1,\"weekTrend\":-1,\"monthTrend\":0}}";
+        QCOMPARE(snapshot.toJson(), expected);
+        QCOMPARE(snapshot.toJson(SnapshotTasksText(snapshot.recentTasks, 1)), expected);
+    }
+
     void signedOutWritesTheEmptyForm()
     {
         DeckRig rig;
