@@ -8,8 +8,11 @@
 // shown, under 1 %. Exits with 1 when a state is over its budget. Also prints how many items the main
 // window's scene holds with a timer running and how often each state wakes the event loop a second:
 // figures the machine's load does not move.
-// VELTO_BENCH_SECONDS sets how long each state is measured (20 by default: the whole run takes about three
-// minutes; the shares hold steady from about 15 seconds on).
+// The states with a clock ticking (the bare clock window and the timer) are measured from their second
+// minute on, as the rest of a timer's run costs: the first holds one-off work, most of it each digit
+// drawn for the first time in each of its places. VELTO_BENCH_SECONDS sets how long
+// each state is measured (20 by default: the whole run takes about five minutes; the shares hold steady
+// from about 15 seconds on).
 #include "app/VeltoApp.h"
 #include "support/BenchProgram.h"
 #include "support/RatioReporter.h"
@@ -44,6 +47,9 @@ namespace {
 
 int measuredSeconds = 20;
 constexpr int settleMs = 1500;
+// A clock has drawn each digit in each of its seconds' places by the end of its first minute (a glyph is
+// rasterized the first time and cached after).
+constexpr int clockSettleMs = 60'000;
 
 double processCpuSeconds()
 {
@@ -53,13 +59,13 @@ double processCpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-/// Lets the state settle, then runs the event loop for the measured stretch and reports the CPU seconds
-/// the whole process (every thread) took, its share of one core, and the frames drawn a second by every
-/// window shown.
-void measure(benchmark::State &state)
+/// Lets the state settle for @p settle ms, then runs the event loop for the measured stretch and reports
+/// the CPU seconds the whole process (every thread) took, its share of one core, and the frames drawn a
+/// second by every window shown.
+void measure(benchmark::State &state, int settle = settleMs)
 {
     for (auto _ : state) {
-        runFor(settleMs);
+        runFor(settle);
         int frames = 0;
         QList<QMetaObject::Connection> counting;
         for (QWindow *window : QGuiApplication::topLevelWindows()) {
@@ -139,7 +145,7 @@ void BM_BareClockWindow(benchmark::State &state)
         " focus: true }\n"
         "Timer { interval: 1000; running: true; repeat: true; triggeredOnStart: true\n"
         "onTriggered: clock.text = new Date().toLocaleTimeString() }");
-    measure(state);
+    measure(state, clockSettleMs);
 }
 
 void BM_BareFocusedFieldWindow(benchmark::State &state)
@@ -190,7 +196,7 @@ void BM_TimerRunningMainWindow(benchmark::State &state)
         qFatal("the demo account has no task");
     program->app->services()->timerEngine()->start(*task);
     focusSearch();
-    measure(state);
+    measure(state, clockSettleMs);
     if (auto *window = qobject_cast<QQuickWindow *>(program->mainWindow()))
         countItems(window->contentItem(), false, timerSceneItems);
 }
