@@ -15,9 +15,7 @@ void appendSnapshotString(QByteArray &out, QStringView text)
 {
     QString quoted;
     JsonText::appendString(quoted, text);
-    if (quoted.contains(u'/'))
-        quoted.replace(u'/', u"\\/"_s);
-    out += quoted.toUtf8();
+    out += quoted.replace(u'/', u"\\/"_s).toUtf8();
 }
 
 void appendSnapshotNumber(QByteArray &out, double value)

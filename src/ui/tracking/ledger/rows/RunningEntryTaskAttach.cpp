@@ -153,9 +153,9 @@ QCoro::Task<Outcome> RunningEntryTaskAttach::run(TaskAssociationServices service
         }
     }
 
-    if (services.timeEntrySync && services.timer) {
+    if (services.timeEntrySync && timer) {
         try {
-            co_await services.timer->pushNow(*services.timeEntrySync, *entry);
+            co_await timer->pushNow(*services.timeEntrySync, *entry);
         } catch (const std::exception &) {
             // The entry keeps needsSync; the timer's upload of pending entries sends it later.
         }
