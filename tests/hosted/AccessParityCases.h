@@ -226,6 +226,13 @@ const AccessCase cases[] = {
         R"({"company_name":"Mine"})", false},
     {"invoice settings for another workspace", "outsider", Verb::Insert, "workspace_invoice_settings", "",
         R"({"id":"{new}","workspace_id":"{W}"})", false},
+    // The account that receives the workspace's payments is named by the onboarding function only.
+    {"payments account named by owner", "owner", Verb::Update, "workspace_invoice_settings", "sW",
+        R"({"stripe_connected_account_id":"acct_mine"})", false},
+    {"payments account named with new settings", "admin", Verb::Insert, "workspace_invoice_settings", "",
+        R"({"id":"{new}","workspace_id":"{W3}","stripe_connected_account_id":"acct_mine"})", false},
+    {"own settings of a new workspace", "admin", Verb::Insert, "workspace_invoice_settings", "",
+        R"({"id":"{new}","workspace_id":"{W3}","company_name":"Side Ltd"})", true},
     {"entry billed on an invoice by admin", "admin", Verb::Update, "time_entries", "eM",
         R"({"billing_status":"invoiced","invoice_id":"{vW}"})", true},
     {"entry billed by outsider", "outsider", Verb::Update, "time_entries", "eM",

@@ -145,11 +145,12 @@ private Q_SLOTS:
     void emptiedSettingsTextsAreSent()
     {
         const RemoteWorkspaceInvoiceSettingsPayload payload {QUuid::createUuid(), QString(), QString(),
-            QString(), u"EUR"_s, 14, 7, u"F-"_s, u""_s, *Decimal::fromString(u"0.2"_s), std::nullopt};
+            QString(), u"EUR"_s, 14, 7, u"F-"_s, u""_s, *Decimal::fromString(u"0.2"_s)};
         const QJsonObject body = payload.toJson();
         for (const QString &key : {u"company_name"_s, u"company_address"_s, u"bank_details"_s, u"logo_url"_s})
             QCOMPARE(body.value(key), QJsonValue(QString()));
-        QVERIFY(body.value(u"stripe_connected_account_id"_s).isNull());
+        // Only the onboarding names the payments account.
+        QVERIFY(!body.contains(u"stripe_connected_account_id"_s));
         QVERIFY(!body.contains(u"id"_s) && !body.contains(u"updated_at"_s));
 
         QJsonObject row = QJsonDocument::fromJson(

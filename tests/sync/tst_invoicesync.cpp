@@ -645,6 +645,17 @@ private Q_SLOTS:
         QCOMPARE(theirs->companyName(), QString());
         QCOMPARE(theirs->defaultCurrency(), u"EUR"_s);
 
+        // The onboarding connects the payments account; a device that read the settings before it
+        // writes its own change over that row and keeps the account.
+        m_backend->backend().database().query(
+            u"UPDATE workspace_invoice_settings SET stripe_connected_account_id = 'acct_local_1', updated_at = now()"_s);
+        mine->setTaxRate(dec("0.2"));
+        awaitBlocking(ann->settings->updateSettings(*mine));
+        QCOMPARE(mine->stripeConnectedAccountId(), std::optional(u"acct_local_1"_s));
+        QCOMPARE(serverCount(u"workspace_invoice_settings"_s,
+                     u"stripe_connected_account_id = 'acct_local_1' AND tax_rate = 0.2"_s, {}),
+            1);
+
         // Offline: the change stays pending and goes with the next write.
         mine->setBankDetails(u"IBAN 1"_s);
         ann->proxy.setOnline(false);

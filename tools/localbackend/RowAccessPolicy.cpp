@@ -135,6 +135,19 @@ bool RowAccessPolicy::ownerRuleRefuses(Database &db, const TableSchema &table, c
     return false;
 }
 
+bool RowAccessPolicy::setsServiceOnlyColumn(
+    const TableSchema &table, const QVariantMap &before, const QVariantMap &after)
+{
+    for (const QString &column : table.access.serviceOnlyColumns) {
+        const QVariant now = after.value(column);
+        const QVariant was = before.value(column);
+        if (before.isEmpty() ? !now.isNull()
+                             : (was.isNull() != now.isNull() || was.toString() != now.toString()))
+            return true;
+    }
+    return false;
+}
+
 bool RowAccessPolicy::headOfRosterTouched(Database &db, const AccessRule &rule, const AuthContext &context,
     const QVariantMap &before, const QVariantMap &after)
 {

@@ -30,6 +30,9 @@ public:
     /// owner_role rules), and the caller is not that owner.
     static bool ownerRuleRefuses(Database &db, const TableSchema &table, const AuthContext &context,
         const QVariantMap &before, const QVariantMap &after);
+    /// Whether the write sets a service_only column: a new row's non-null value, or a change of it.
+    static bool setsServiceOnlyColumn(
+        const TableSchema &table, const QVariantMap &before, const QVariantMap &after);
     /// Whether a new row's id is one the table's ids_held_in table holds for someone other than
     /// the row's owner.
     static bool idHeldByAnother(Database &db, const TableSchema &table, const QVariantMap &row);

@@ -64,6 +64,8 @@ AccessRule parseAccess(const QString &script)
             rule.workspaceGrantsAccess = false;
         } else if (key == u"owner_only"_s)
             rule.ownerOnlyColumns = value.split(u',', Qt::SkipEmptyParts);
+        else if (key == u"service_only"_s)
+            rule.serviceOnlyColumns = value.split(u',', Qt::SkipEmptyParts);
         else if (key == u"owner_only_delete"_s)
             rule.ownerOnlyDelete = true;
         else if (key == u"owner_role"_s)

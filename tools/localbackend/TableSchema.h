@@ -51,6 +51,8 @@ struct AccessRule {
     // role column says "owner" (before or after): admins manage members and admins only.
     QStringList ownerOnlyColumns;
     bool ownerOnlyDelete = false;
+    // Written only by the backend's own functions (the service role), never through the API.
+    QStringList serviceOnlyColumns;
     QString ownerRoleColumn;
     // Nobody changes the role of, or deletes, their own row or the row of the workspace's owner of
     // record (the user column "user_id"): a member cannot raise themselves, nor anyone unseat the owner.

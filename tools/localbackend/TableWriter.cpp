@@ -161,6 +161,7 @@ void TableWriter::checkMayStore(const TableSchema &table, const QVariantMap &bef
     const bool newId = before.isEmpty() || changed.contains(table.primaryKey.value(0));
     if (!RowAccessPolicy::mayStore(m_db, table, m_context, row, changed)
         || RowAccessPolicy::ownerRuleRefuses(m_db, table, m_context, before, row)
+        || RowAccessPolicy::setsServiceOnlyColumn(table, before, row)
         || (newId && RowAccessPolicy::idHeldByAnother(m_db, table, row)))
         throw ConstraintErrors::rowSecurity(table, m_context.isUser());
 }

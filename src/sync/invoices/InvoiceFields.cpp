@@ -173,10 +173,6 @@ const TaxonomyFieldList<WorkspaceInvoiceSettings, RemoteWorkspaceInvoiceSettings
         {u"tax_rate"_s, [](const S &s) { return invoiceMoney(s.taxRate()); },
             [](const R &r) { return invoiceMoney(r.taxRate); },
             [](S &s, const R &r) { s.setTaxRate(r.taxRate); }},
-        {u"stripe_connected_account_id"_s,
-            [](const S &s) { return invoiceText(s.stripeConnectedAccountId()); },
-            [](const R &r) { return invoiceText(r.stripeConnectedAccountId); },
-            [](S &s, const R &r) { s.setStripeConnectedAccountId(r.stripeConnectedAccountId); }},
     };
     return fields;
 }

@@ -19,7 +19,8 @@ const TaxonomyFieldList<Invoice, RemoteInvoice> &invoices();
 const TaxonomyFieldList<InvoiceLineItem, RemoteInvoiceLineItem> &lineItems();
 /// Invoice, amount, paid at, method, notes.
 const TaxonomyFieldList<InvoicePayment, RemoteInvoicePayment> &payments();
-/// Every synced setting; a company text the row lacks reads as the empty text.
+/// Every setting this device writes; a company text the row lacks reads as the empty text. The
+/// payments account is the server's alone and is taken from each row as it is.
 const TaxonomyFieldList<WorkspaceInvoiceSettings, RemoteWorkspaceInvoiceSettings> &settings();
 
 } // namespace InvoiceFields

@@ -40,7 +40,5 @@ QJsonObject RemoteWorkspaceInvoiceSettingsPayload::toJson() const
     json.insert(u"invoice_prefix"_s, invoicePrefix);
     RemotePayloadJson::putOrNull(json, u"logo_url"_s, logoUrl, RemotePayloadJson::text);
     json.insert(u"tax_rate"_s, RemotePayloadJson::decimal(taxRate));
-    RemotePayloadJson::putOrNull(
-        json, u"stripe_connected_account_id"_s, stripeConnectedAccountId, RemotePayloadJson::text);
     return json;
 }

@@ -28,9 +28,9 @@ struct RemoteWorkspaceInvoiceSettings {
     static RemoteWorkspaceInvoiceSettings fromJson(const QJsonValue &json);
 };
 
-/// The body of the upsert on workspace_id. Every synced field is sent, an emptied text as the empty
-/// text (left out, the old value would stay on the server and come back); optional values that are
-/// none go as null for the same reason.
+/// The body of a settings write. Every synced field is sent, an emptied text as the empty text (left
+/// out, the old value would stay on the server and come back); optional values that are none go as
+/// null for the same reason. The payments account is not among them: only the onboarding sets it.
 struct RemoteWorkspaceInvoiceSettingsPayload {
     QUuid workspaceId;
     QString companyName;
@@ -42,7 +42,6 @@ struct RemoteWorkspaceInvoiceSettingsPayload {
     QString invoicePrefix;
     std::optional<QString> logoUrl;
     Decimal taxRate;
-    std::optional<QString> stripeConnectedAccountId;
 
     QJsonObject toJson() const;
 };

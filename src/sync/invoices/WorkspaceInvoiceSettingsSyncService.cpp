@@ -25,8 +25,7 @@ constexpr auto settingsSubject = InvoiceSyncError::Subject::Settings;
 RemoteWorkspaceInvoiceSettingsPayload settingsPayload(const WorkspaceInvoiceSettings &s)
 {
     return {*s.workspaceId(), s.companyName(), s.companyAddress(), s.bankDetails(), s.defaultCurrency(),
-        s.defaultPaymentDays(), s.nextInvoiceNumber(), s.invoicePrefix(), s.logoUrl(), s.taxRate(),
-        s.stripeConnectedAccountId()};
+        s.defaultPaymentDays(), s.nextInvoiceNumber(), s.invoicePrefix(), s.logoUrl(), s.taxRate()};
 }
 
 /// The columns changed since the agreed values; never empty, so the server answers the row.
@@ -110,8 +109,10 @@ WorkspaceInvoiceSettings *WorkspaceInvoiceSettingsSyncService::apply(
     const auto &fields = InvoiceFields::settings();
     if (WorkspaceInvoiceSettings *local
         = WorkspaceInvoiceSettings::forWorkspace(m_context, row.workspaceId)) {
-        mergeRecord(
+        const RecordMergeOutcome outcome = mergeRecord(
             *local, row, fields, acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled);
+        if (outcome != RecordMergeOutcome::Stale)
+            local->setStripeConnectedAccountId(row.stripeConnectedAccountId);
         return local;
     }
     return m_context.insert(WorkspaceInvoiceSettings::make({

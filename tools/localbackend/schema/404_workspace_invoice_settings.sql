@@ -1,5 +1,6 @@
--- access: workspace=workspace_id read_roles=owner,admin write_roles=owner,admin
--- One row of invoice defaults per workspace, kept by its owners and admins.
+-- access: workspace=workspace_id read_roles=owner,admin write_roles=owner,admin service_only=stripe_connected_account_id
+-- One row of invoice defaults per workspace, kept by its owners and admins; the payments account
+-- is set by the onboarding function alone.
 CREATE TABLE workspace_invoice_settings (
     id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
     workspace_id uuid NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
