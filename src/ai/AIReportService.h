@@ -19,6 +19,7 @@ class AIReportCacheService;
 class AIReportGenerationQueue;
 class Clock;
 class ModelContext;
+class Settings;
 class SupabaseClient;
 struct AIReportJobStatus;
 struct GeneratedReportFacts;
@@ -83,6 +84,9 @@ public:
     AIReportCacheService *cacheService() const { return m_cache; }
     AIReportGenerationQueue *generationQueue() const { return m_queue; }
     const Clock *clock() const { return m_clock; }
+    /// Where the person's default hourly rate is read, sent with each generation so the backend
+    /// bills their entries at the rates the program does.
+    void setSettings(const Settings *settings) { m_settings = settings; }
 
 Q_SIGNALS:
     void progressStageChanged();
@@ -124,6 +128,7 @@ private:
 
     SupabaseClient *m_client;
     const Clock *m_clock;
+    const Settings *m_settings = nullptr;
     AIReportCacheService *m_cache;
     AIReportGenerationQueue *m_queue;
     AIReportProgressStage m_progressStage;

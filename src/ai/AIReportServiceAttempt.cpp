@@ -7,6 +7,7 @@
 #include "ai/AIReportService.h"
 #include "ai/GeneratedReportBuilder.h"
 #include "models/AIReport.h"
+#include "models/TimeEntry.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/Waits.h"
@@ -70,7 +71,11 @@ QCoro::Task<AIReport *> AIReportService::runGenerationAttempt(
             << "Token is EXPIRED! expiresAt=" << session.expiresAt << " now=" << nowSeconds;
     }
 
-    const QJsonObject body = AIReportExchange::requestBody(request);
+    QJsonObject body = AIReportExchange::requestBody(request);
+    if (m_settings) {
+        if (const std::optional<Decimal> rate = TimeEntry::defaultHourlyRate(*m_settings))
+            body.insert(u"default_hourly_rate"_s, rate->toJsonNumber());
+    }
     setProgressStage(AIReportProgressStage::Kind::FetchingData);
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
     veltoLog(lcAIReportService, "AIReportService")

@@ -27,6 +27,7 @@ AIReportSystemIntegration::AIReportSystemIntegration(Dependencies dependencies, 
     , m_macOS(new AIReportMacOSIntegration(m_deps.makeMemoryPressureSource, this))
     , m_servicesProvider(m_deps.pasteboards)
 {
+    m_service->setSettings(m_deps.settings);
 }
 
 AIReportSystemIntegration::~AIReportSystemIntegration() = default;
@@ -144,6 +145,7 @@ QCoro::Task<QString> AIReportSystemIntegration::performGenerateIntent(GenerateAI
     }
     // Its own service, as every run of the intent: its cache starts empty.
     auto *service = new AIReportService(m_deps.client, m_deps.clock, this);
+    service->setSettings(m_deps.settings);
     if (m_notifications)
         m_notifications->watch(service);
     const std::optional<QUuid> workspace = m_workspaceId ? m_workspaceId() : std::nullopt;

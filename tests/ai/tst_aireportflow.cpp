@@ -8,9 +8,11 @@
 #include "ai/AIReportQueueRunner.h"
 #include "ai/AIReportRequestChecks.h"
 #include "platform/foundation/Logging.h"
+#include "platform/foundation/Settings.h"
 #include "platform/supabase/HttpTransport.h"
 
 #include <QNetworkAccessManager>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -270,6 +272,34 @@ private Q_SLOTS:
         const ScriptedHttpResponder::Request sent = f->server.requestsTo(generateFunction).first();
         QCOMPARE(sent.headers.value("x-auth-token"), QByteArray("user-token"));
         QCOMPARE(sent.headers.value("apikey"), QByteArray("anon-key"));
+    }
+
+    // The backend bills entries without a rate of their own at the person's default, as the
+    // program does: it goes with the request only while it is above 0.
+    void thePersonsDefaultRateGoesWithTheRequest_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("sent");
+        QTest::addRow("a default") << 85.5 << u"85.5"_s;
+        QTest::addRow("none at 0") << 0.0 << QString();
+        QTest::addRow("none below 0") << -10.0 << QString();
+    }
+    void thePersonsDefaultRateGoesWithTheRequest()
+    {
+        QFETCH(double, stored);
+        QFETCH(QString, sent);
+        QTemporaryDir dir;
+        Settings settings(dir.filePath(u"settings.ini"_s));
+        settings.setValue(u"defaultHourlyRate"_s, stored);
+        f->service->setSettings(&settings);
+        f->server.script(generateFunction, {{200, f->json({{u"report"_s, AIReportFlowFixture::row()}})}});
+        const auto run = f->start(AIReportFlowFixture::request(), false);
+        QTRY_VERIFY(run->done);
+        const QJsonObject body
+            = QJsonDocument::fromJson(f->server.requestsTo(generateFunction).first().body).object();
+        QCOMPARE(body.contains(u"default_hourly_rate"_s), !sent.isEmpty());
+        if (!sent.isEmpty())
+            QCOMPARE(Decimal::fromJson(body.value(u"default_hourly_rate"_s))->toString(), sent);
     }
 
     void theRateLimitStaysUntilASuccess()

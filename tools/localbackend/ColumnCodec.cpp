@@ -264,6 +264,19 @@ QVariant ColumnCodec::fromText(const ColumnInfo &column, const QString &text)
     return text;
 }
 
+std::optional<Decimal> ColumnCodec::storedDecimal(const QVariant &stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return std::nullopt;
+    if (stored.typeId() == QMetaType::QByteArray)
+        return Decimal::fromString(QString::fromLatin1(stored.toByteArray()));
+    if (stored.typeId() == QMetaType::Double)
+        return Decimal::fromJson(QJsonValue(stored.toDouble()));
+    if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int)
+        return Decimal(stored.toLongLong());
+    return Decimal::fromString(stored.toString().trimmed());
+}
+
 QJsonValue ColumnCodec::toJson(const ColumnInfo &column, const QVariant &stored)
 {
     if (stored.isNull() || !stored.isValid())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/TableSchema.h"
+#include "platform/foundation/Decimal.h"
 
 #include <QJsonValue>
 #include <QVariant>
@@ -15,6 +16,9 @@ namespace ColumnCodec {
 QVariant fromJson(const ColumnInfo &column, const QJsonValue &value);
 QVariant fromText(const ColumnInfo &column, const QString &text);
 QJsonValue toJson(const ColumnInfo &column, const QVariant &stored);
+/// A stored numeric read exactly (the digits an exact one keeps, a double through its shortest
+/// text); none for null or anything that is not a number.
+std::optional<Decimal> storedDecimal(const QVariant &stored);
 
 /// ISO 8601 in any offset → "yyyy-MM-ddTHH:mm:ss[.ffffff]+00:00"; empty when unparsable.
 /// The fixed offset and trimmed fraction keep text order equal to time order.

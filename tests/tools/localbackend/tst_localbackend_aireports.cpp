@@ -187,7 +187,7 @@ private Q_SLOTS:
             << QStringList {u"The workspace tracked 3.50 hours"_s} << QStringList {};
         QTest::addRow("personal report of a member")
             << u"bob"_s << QJsonObject {}
-            << QStringList {u"You tracked 2.00 hours"_s, u"Billable value: 160.00"_s}
+            << QStringList {u"You tracked 2.00 hours"_s, u"Billable value: $160.00"_s}
             << QStringList {u"kickoff"_s};
         QTest::addRow("deep analysis with notes")
             << u"ann"_s << QJsonObject {{u"deep_analysis"_s, true}}
@@ -201,7 +201,8 @@ private Q_SLOTS:
             << QStringList {u"| Date | Client > Project > Task | Hours | Billable |"_s}
             << QStringList {u"kickoff"_s, u"Notes"_s};
         QTest::addRow("financials shown")
-            << u"ann"_s << QJsonObject {} << QStringList {u"Billable value"_s, u"100.00"_s} << QStringList {};
+            << u"ann"_s << QJsonObject {} << QStringList {u"Billable value: $100.00"_s, u"| $100.00 |"_s}
+            << QStringList {};
         QTest::addRow("financials hidden")
             << u"ann"_s << QJsonObject {{u"hide_financials"_s, true}} << QStringList {u"## Summary"_s}
             << QStringList {u"Billable value"_s, u"100.00"_s};
@@ -227,6 +228,73 @@ private Q_SLOTS:
             QVERIFY2(content.contains(text), qPrintable(text + u"\n"_s + content));
         for (const QString &text : absent)
             QVERIFY2(!content.contains(text), qPrintable(text + u"\n"_s + content));
+    }
+
+    // The backend bills an entry at the rate the program does: its own, else its task's project's,
+    // else that project's client's, else the caller's default; summed exactly, rounded once.
+    void billableValueAtTheEffectiveRate_data()
+    {
+        QTest::addColumn<QString>("projectRate");
+        QTest::addColumn<QString>("clientRate");
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("expected");
+        // Ann's week: 1 h at her own 100, three billable minutes on Ops without a rate of their own.
+        QTest::addRow("no rate but the entry's")
+            << QString() << QString() << QJsonObject {} << QString() << u"Billable value: $100.00."_s;
+        // Three minutes at 85 are 4.25, where rounding each (1.42) would give 4.26.
+        QTest::addRow("the project's rate")
+            << u"85"_s << QString() << QJsonObject {} << QString() << u"Billable value: $104.25."_s;
+        QTest::addRow("the client's rate")
+            << QString() << u"90"_s << QJsonObject {} << QString() << u"Billable value: $104.50."_s;
+        QTest::addRow("the project's rate over the client's")
+            << u"85"_s << u"90"_s << QJsonObject {} << QString() << u"Billable value: $104.25."_s;
+        QTest::addRow("the caller's default")
+            << QString() << QString() << QJsonObject {{u"default_hourly_rate"_s, 70}} << QString()
+            << u"Billable value: $103.50."_s;
+        QTest::addRow("a record's rate over the caller's default")
+            << QString() << u"90"_s << QJsonObject {{u"default_hourly_rate"_s, 70}} << QString()
+            << u"Billable value: $104.50."_s;
+        // Bob's 2 h at his own 80, and his three minutes get no rate from Ann's default.
+        QTest::addRow("a team report: the default is the caller's alone")
+            << QString() << QString()
+            << QJsonObject {{u"default_hourly_rate"_s, 70}, {u"report_type"_s, u"workspace"_s}} << QString()
+            << u"Billable value: $263.50."_s;
+        QTest::addRow("in the workspace's currency and the reader's locale")
+            << u"85.5"_s << QString() << QJsonObject {{u"locale"_s, u"de"_s}} << u"EUR"_s
+            << u"Billable value: 104,28\u00a0€."_s;
+    }
+    void billableValueAtTheEffectiveRate()
+    {
+        QFETCH(QString, projectRate);
+        QFETCH(QString, clientRate);
+        QFETCH(QJsonObject, extra);
+        QFETCH(QString, currency);
+        QFETCH(QString, expected);
+        ReportFixture f;
+        for (const QString &start :
+            {u"2025-03-25T10:00:00Z"_s, u"2025-03-25T10:05:00Z"_s, u"2025-03-25T10:10:00Z"_s}) {
+            f.entry(f.ann, f.support, start, 60, true, {}, {});
+            f.entry(f.bob, f.support, start, 60, true, {}, {});
+        }
+        const QString owner = LocalBackendFixture::accessToken(f.ann);
+        const auto patch = [&](const QString &table, const QString &id, const QString &rate) {
+            if (rate.isEmpty())
+                return;
+            const QByteArray body
+                = QJsonDocument(QJsonObject {{u"default_rate"_s, rate.toDouble()}}).toJson();
+            QCOMPARE(
+                f.backend.send("PATCH", u"/rest/v1/%1?id=eq.%2"_s.arg(table, id), body, {}, owner).status,
+                204);
+        };
+        patch(u"projects"_s, f.ops, projectRate);
+        patch(u"clients"_s, f.acme, clientRate);
+        if (!currency.isEmpty())
+            f.add(u"workspace_invoice_settings"_s, {{u"default_currency"_s, currency}});
+        const Reply reply = f.generate(f.ann, f.request(extra));
+        QCOMPARE(reply.status, 200);
+        const QString content = contentOf(reply);
+        QVERIFY2(content.contains(expected), qPrintable(content));
     }
 
     void clientByIdNamesTheReport()

@@ -112,8 +112,28 @@ ReportOptions readRequest(const QJsonValue &json, const QString &userId, QString
     options.projectId = uuidText(body, u"project_id"_s);
     options.clientName = optionalText(body, u"client_name"_s);
     options.projectName = optionalText(body, u"project_name"_s);
+    const QJsonValue personRate = body.value(u"default_hourly_rate"_s);
+    if (!personRate.isUndefined() && !personRate.isNull()) {
+        options.personRate = Decimal::fromJson(personRate);
+        if (!options.personRate)
+            throw Refusal {reportError(400, u"default_hourly_rate must be a number"_s, u"validation"_s)};
+    }
+    if (const std::optional<QString> locale = optionalText(body, u"locale"_s)) {
+        const QLocale asked(*locale);
+        if (asked.language() != QLocale::C)
+            options.locale = asked;
+    }
     requestedModel = optionalText(body, u"model"_s).value_or(QString());
     return options;
+}
+
+/// The currency of the workspace's money: its invoice settings' default, else USD, as in the program.
+QString workspaceCurrency(Database &db, const QString &workspaceId)
+{
+    const SqlRows rows = db.query(
+        u"SELECT default_currency FROM workspace_invoice_settings WHERE workspace_id = ?"_s, {workspaceId});
+    const QString code = rows.rows.isEmpty() ? QString() : rows.rows.first().first().toString();
+    return code.isEmpty() ? u"USD"_s : code;
 }
 
 /// The name of a client or project of the workspace, for a request that named it by id only.
@@ -217,6 +237,7 @@ void AIReportFunctions::generate(FunctionCall &call, HttpResponder responder)
             refused.headers.append({"Retry-After", QByteArray::number(*wait)});
             throw Refusal {refused};
         }
+        options.currency = workspaceCurrency(db, options.workspaceId);
         options.clientName
             = nameOf(db, u"clients"_s, options.clientId, options.clientName, options.workspaceId);
         options.projectName

@@ -1,5 +1,7 @@
 #include "localbackend/functions/ReportComposer.h"
 
+#include "money/MoneyText.h"
+
 #include <QHash>
 #include <QJsonArray>
 #include <QLocale>
@@ -20,7 +22,8 @@ constexpr int maxNotes = 200;
 struct Totals {
     qint64 seconds = 0;
     qint64 billableSeconds = 0;
-    qint64 revenueCents = 0;
+    /// The sum of rate × seconds of the billable entries: exact, divided once at the end.
+    Decimal rateSeconds;
     int entries = 0;
 
     void add(const ReportEntry &entry)
@@ -30,9 +33,11 @@ struct Totals {
         if (!entry.billable)
             return;
         billableSeconds += entry.seconds;
-        if (entry.rateCents)
-            revenueCents += (*entry.rateCents * entry.seconds + 1800) / 3600;
+        if (entry.rate)
+            rateSeconds += *entry.rate * entry.seconds;
     }
+
+    Decimal revenue() const { return rateSeconds / Decimal(3600); }
 };
 
 QString hours(qint64 seconds)
@@ -40,9 +45,10 @@ QString hours(qint64 seconds)
     return QString::number(double(seconds) / 3600.0, 'f', 2);
 }
 
-QString money(qint64 cents)
+/// A billable value as the program shows money: rounded to cents, in the workspace's currency.
+QString money(const Totals &totals, const ReportOptions &options)
 {
-    return QString::number(double(cents) / 100.0, 'f', 2);
+    return MoneyText::format(totals.revenue(), options.currency, options.locale);
 }
 
 QString percent(qint64 part, qint64 whole)
@@ -172,7 +178,7 @@ ComposedReport ReportComposer::compose(const ReportData &data, const ReportOptio
                   percent(all.billableSeconds, all.seconds), clients.first(),
                   hours(byClient.value(clients.first()).seconds));
         if (showMoney)
-            report.prose += u" Billable value: %1."_s.arg(money(all.revenueCents));
+            report.prose += u" Billable value: %1."_s.arg(money(all, options));
     }
 
     QStringList sections;
@@ -190,7 +196,7 @@ ComposedReport ReportComposer::compose(const ReportData &data, const ReportOptio
             QStringList cells {cell(clientOfProject.value(project)), cell(project.section(u" > "_s, 1)),
                 hours(t.seconds), percent(t.seconds, all.seconds), hours(t.billableSeconds)};
             if (showMoney)
-                cells.append(money(t.revenueCents));
+                cells.append(money(t, options));
             rows.append(cells);
         }
         sections.append(u"## Time by Client and Project\n\n"_s + table(header, align, rows));
@@ -296,7 +302,7 @@ ComposedReport ReportComposer::compose(const ReportData &data, const ReportOptio
         QJsonObject line {{u"client_project"_s, project}, {u"hours"_s, hours(t.seconds)},
             {u"billable_hours"_s, hours(t.billableSeconds)}};
         if (showMoney)
-            line.insert(u"billable_value"_s, money(t.revenueCents));
+            line.insert(u"billable_value"_s, money(t, options));
         projects.append(line);
     }
     QJsonArray tasks;
@@ -308,7 +314,7 @@ ComposedReport ReportComposer::compose(const ReportData &data, const ReportOptio
         {u"previous_period_hours"_s, hours(data.previousSeconds)}, {u"entries"_s, all.entries},
         {u"projects"_s, projects}, {u"top_tasks"_s, tasks}};
     if (showMoney)
-        report.figures.insert(u"billable_value"_s, money(all.revenueCents));
+        report.figures.insert(u"billable_value"_s, money(all, options));
     if (!options.privacy) {
         // The latest notes, as many as a model reads with profit.
         QJsonArray notes;

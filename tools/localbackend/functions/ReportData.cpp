@@ -1,5 +1,7 @@
 #include "localbackend/functions/ReportData.h"
 
+#include "localbackend/functions/EntryRates.h"
+
 #include "localbackend/ColumnCodec.h"
 #include "localbackend/Database.h"
 
@@ -13,22 +15,6 @@ namespace localbackend {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-/// "85.5" → 8550: a stored rate in cents, rounded half up.
-std::optional<qint64> rateInCents(const QVariant &stored)
-{
-    if (stored.isNull())
-        return std::nullopt;
-    static const QRegularExpression decimal(u"^(-?)(\\d+)(?:\\.(\\d+))?$"_s);
-    const auto match = decimal.match(stored.toString().trimmed());
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QString fraction = (match.captured(3) + u"000"_s);
-    qint64 cents = match.captured(2).toLongLong() * 100 + fraction.left(2).toLongLong();
-    if (fraction.at(2) >= u'5')
-        ++cents;
-    return match.captured(1).isEmpty() ? cents : -cents;
-}
 
 QString boundText(const QDate &day, const QTimeZone &zone)
 {
@@ -142,7 +128,7 @@ ReportData ReportData::read(Database &db, const ReportOptions &options)
     const QDate previousStart = options.start.addDays(-options.days());
     QString sql
         = u"SELECT started_at, CASE WHEN duration_seconds IS NULL THEN ended_at END, duration_seconds, "
-          u"is_billable, hourly_rate, note, task_id, project_id FROM time_entries "
+          u"is_billable, hourly_rate, note, task_id, project_id, user_id FROM time_entries "
           u"WHERE workspace_id = ? AND ended_at IS NOT NULL AND started_at >= ? AND started_at < ?"_s;
     QVariantList params {options.workspaceId, boundText(previousStart, options.zone),
         boundText(options.end.addDays(1), options.zone)};
@@ -157,7 +143,8 @@ ReportData ReportData::read(Database &db, const ReportOptions &options)
     std::vector<qint64> dayStarts;
     for (QDate day = previousStart; day <= options.end.addDays(1); day = day.addDays(1))
         dayStarts.push_back(day.startOfDay(options.zone).toMSecsSinceEpoch());
-    QHash<QString, std::optional<qint64>> rates;
+    EntryRates rates = EntryRates::read(db, options.workspaceId);
+    rates.setPersonDefault(options.userId, options.personRate);
 
     ReportData data;
     data.entries.reserve(size_t(rows.rows.size()));
@@ -170,13 +157,7 @@ ReportData ReportData::read(Database &db, const ReportOptions &options)
         const auto next = std::upper_bound(dayStarts.begin(), dayStarts.end(), started);
         entry.day = previousStart.addDays(std::max<qint64>(0, qint64(next - dayStarts.begin()) - 1));
         entry.billable = row.at(3).toInt() != 0;
-        if (!row.at(4).isNull()) {
-            const QString rate = row.at(4).toString();
-            auto known = rates.constFind(rate);
-            if (known == rates.cend())
-                known = rates.insert(rate, rateInCents(row.at(4)));
-            entry.rateCents = *known;
-        }
+        entry.rate = rates.effective(row.at(4), row.at(6).toString(), row.at(8).toString());
         entry.note = row.at(5).toString();
         const Named task = tasks.value(row.at(6).toString());
         entry.taskName = task.name;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/foundation/Decimal.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 #include <QVariant>
@@ -30,6 +33,12 @@ struct ReportOptions {
     std::optional<QString> clientName;
     std::optional<QString> projectId;
     std::optional<QString> projectName;
+    /// The caller's default hourly rate, the last fallback of their own entries' rates.
+    std::optional<Decimal> personRate;
+    /// The workspace's currency, which every rate and billable value is in.
+    QString currency = QStringLiteral("USD");
+    /// How amounts are written for the reader.
+    QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates);
 
     /// Days from start to end, both included.
     qint64 days() const { return start.daysTo(end) + 1; }
@@ -40,7 +49,8 @@ struct ReportEntry {
     QDate day; ///< in the report's zone
     qint64 seconds = 0;
     bool billable = false;
-    std::optional<qint64> rateCents;
+    /// The rate the program bills the entry at (EntryRates); none when nothing gives one.
+    std::optional<Decimal> rate;
     QString note;
     QString taskName;
     QString projectId;
