@@ -194,6 +194,22 @@ private Q_SLOTS:
         QTest::newRow("top tasks this month")
             << u"What are my top tasks this month?"_s << u"en_GB"_s
             << QStringList {u"**Homepage layout** · 3h"_s, u"**Support** · 1h 30m"_s} << QStringList {};
+        // A client or project the question names narrows every figure to it.
+        QTest::newRow("this week for a client")
+            << u"How many hours did I track for Birchwood Studio this week?"_s << u"en_GB"_s
+            << QStringList {u"You tracked **1h** for **Birchwood Studio** this week."_s}
+            << QStringList {u"2h 30m"_s, u"Support"_s};
+        QTest::newRow("last week for a client, any case")
+            << u"how much time did I spend last week for acme?"_s << u"en_GB"_s
+            << QStringList {u"You have no time tracked for **Acme** last week."_s} << QStringList {u"2h"_s};
+        QTest::newRow("billable for a project")
+            << u"How many billable hours on Ops this week?"_s << u"en_GB"_s
+            << QStringList {u"**1h** of billable time for **Ops** this week, 67% of your 1h 30m"_s}
+            << QStringList {};
+        QTest::newRow("unbilled for a client")
+            << u"How much unbilled time do I have for Acme?"_s << u"en_GB"_s
+            << QStringList {u"**1h** of billable time not yet invoiced"_s, u"**Acme** · 1h"_s}
+            << QStringList {u"Birchwood"_s};
         QTest::newRow("integrations") << u"Where do I connect Linear?"_s << u"en_GB"_s
                                       << QStringList {u"Workspace → Integrations"_s} << QStringList {};
         QTest::newRow("invoices") << u"How do I send an invoice?"_s << u"en_GB"_s

@@ -63,16 +63,40 @@ QString shareLines(const std::vector<ChatShare> &shares, size_t count)
 
 class ChatComposer {
 public:
-    ChatComposer(const ChatData &data, const ChatCalendar &calendar)
+    ChatComposer(const ChatData &data, const ChatCalendar &calendar, const ChatIntent *scope = nullptr)
         : m_data(data)
         , m_calendar(calendar)
     {
+        if (scope) {
+            m_client = scope->clientName;
+            m_project = scope->projectName;
+        }
     }
 
+    /// The entries of the period, of the client and project the question named.
     auto in(const ChatPeriod &period) const
     {
-        return [from = m_calendar.startMs(period), to = m_calendar.endMs(period)](
-                   const ChatEntry &e) { return e.startMs >= from && e.startMs < to; };
+        return [this, from = m_calendar.startMs(period), to = m_calendar.endMs(period)](
+                   const ChatEntry &e) { return e.startMs >= from && e.startMs < to && inScope(e); };
+    }
+
+    bool inScope(const ChatEntry &entry) const
+    {
+        const auto same = [](const QString &a, const std::optional<QString> &b) {
+            return !b || a.trimmed().compare(b->trimmed(), Qt::CaseInsensitive) == 0;
+        };
+        return same(entry.clientName, m_client) && same(entry.projectName, m_project);
+    }
+
+    /// " for **Acme Bakery**" when the question named a client or project, else nothing.
+    QString scopeText() const
+    {
+        QStringList names;
+        for (const std::optional<QString> &name : {m_client, m_project}) {
+            if (name)
+                names.append(ChatAnswers::bold(*name));
+        }
+        return names.isEmpty() ? QString() : u" for "_s + names.join(u" · "_s);
     }
 
     qint64 total(const ChatPeriod &period) const
@@ -88,8 +112,8 @@ public:
     {
         const qint64 seconds = total(period);
         if (seconds == 0)
-            return u"You have no time tracked %1."_s.arg(period.label);
-        QString text = u"You tracked **%1** %2."_s.arg(chatDuration(seconds), period.label);
+            return u"You have no time tracked%1 %2."_s.arg(scopeText(), period.label);
+        QString text = u"You tracked **%1**%2 %3."_s.arg(chatDuration(seconds), scopeText(), period.label);
         const auto tasks = chatSharesBy(m_data.entries, chatTaskKey, in(period));
         return text + u"\n\nTop tasks:\n"_s + shareLines(tasks, 3);
     }
@@ -98,10 +122,11 @@ public:
     {
         const auto projects = chatSharesBy(m_data.entries, chatProjectKey, in(period));
         if (projects.empty())
-            return u"You have no time tracked %1, so no project stands out yet."_s.arg(period.label);
+            return u"You have no time tracked%1 %2, so no project stands out yet."_s.arg(
+                scopeText(), period.label);
         const qint64 all = total(period);
-        QString text = u"Your most active project %1 is %2 · %3 (%4% of your time)."_s
-                           .arg(period.label, ChatAnswers::bold(projects.front().name),
+        QString text = u"Your most active project%1 %2 is %3 · %4 (%5% of your time)."_s
+                           .arg(scopeText(), period.label, ChatAnswers::bold(projects.front().name),
                                chatDuration(projects.front().seconds))
                            .arg(all > 0 ? qRound(100.0 * double(projects.front().seconds) / double(all)) : 0);
         if (projects.size() > 1)
@@ -117,18 +142,19 @@ public:
             billableSeconds += keep(entry) && entry.billable ? entry.seconds : 0;
         const qint64 all = total(period);
         if (all == 0)
-            return u"You have no time tracked %1, billable or not."_s.arg(period.label);
-        return u"You tracked **%1** of billable time %2, %3% of your %4."_s.arg(chatDuration(billableSeconds),
-            period.label, QString::number(qRound(100.0 * double(billableSeconds) / double(all))),
-            chatDuration(all));
+            return u"You have no time tracked%1 %2, billable or not."_s.arg(scopeText(), period.label);
+        return u"You tracked **%1** of billable time%2 %3, %4% of your %5."_s.arg(
+            chatDuration(billableSeconds), scopeText(), period.label,
+            QString::number(qRound(100.0 * double(billableSeconds) / double(all))), chatDuration(all));
     }
 
     QString byClient(const ChatPeriod &period) const
     {
         const auto clients = chatSharesBy(m_data.entries, chatClientKey, in(period));
         if (clients.empty())
-            return u"You have no time tracked %1."_s.arg(period.label);
-        return u"Your time by client %1 (**%2** in all):\n"_s.arg(period.label, chatDuration(total(period)))
+            return u"You have no time tracked%1 %2."_s.arg(scopeText(), period.label);
+        return u"Your time by client%1 %2 (**%3** in all):\n"_s.arg(
+                   scopeText(), period.label, chatDuration(total(period)))
             + shareLines(clients, clients.size());
     }
 
@@ -149,10 +175,11 @@ public:
 
     QString unbilled() const
     {
-        const auto clients
-            = chatSharesBy(m_data.entries, chatClientKey, [](const ChatEntry &e) { return e.unbilled; });
+        const auto clients = chatSharesBy(
+            m_data.entries, chatClientKey, [this](const ChatEntry &e) { return e.unbilled && inScope(e); });
         if (clients.empty())
-            return u"You have no unbilled billable time: everything billable is on an invoice."_s;
+            return u"You have no unbilled billable time%1: everything billable is on an invoice."_s.arg(
+                scopeText());
         qint64 all = 0;
         for (const ChatShare &share : clients)
             all += share.seconds;
@@ -164,8 +191,8 @@ public:
     {
         const auto tasks = chatSharesBy(m_data.entries, chatTaskKey, in(period));
         if (tasks.empty())
-            return u"You have no time tracked %1."_s.arg(period.label);
-        return u"Your top tasks %1:\n"_s.arg(period.label) + shareLines(tasks, 5);
+            return u"You have no time tracked%1 %2."_s.arg(scopeText(), period.label);
+        return u"Your top tasks%1 %2:\n"_s.arg(scopeText(), period.label) + shareLines(tasks, 5);
     }
 
     ChatAnswer report(const ChatIntent &intent) const
@@ -193,6 +220,8 @@ public:
 private:
     const ChatData &m_data;
     const ChatCalendar &m_calendar;
+    std::optional<QString> m_client;
+    std::optional<QString> m_project;
 };
 
 QString helpParagraph(Kind kind)
@@ -236,7 +265,7 @@ QString bold(const QString &name)
 
 ChatAnswer answer(const ChatIntent &intent, const ChatData &data, const ChatCalendar &calendar)
 {
-    const ChatComposer composer(data, calendar);
+    const ChatComposer composer(data, calendar, &intent);
     const ChatPeriod period = intent.period.value_or(calendar.period(ChatCalendar::Unit::Week, 0));
     switch (intent.kind) {
     case Kind::TimeTotal:

@@ -124,6 +124,11 @@ ChatIntent ChatIntent::classify(const QString &question, const ChatCalendar &cal
     intent.kind = chatDataKind(q);
     if (intent.kind == Kind::OutOfScope)
         intent.kind = chatHelpKind(q);
+    else {
+        // "How many hours for Acme this week?" counts Acme's time only.
+        intent.clientName = chatNamedIn(q, clientNames);
+        intent.projectName = chatNamedIn(q, projectNames);
+    }
     return intent;
 }
 

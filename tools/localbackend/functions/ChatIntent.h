@@ -31,7 +31,8 @@ struct ChatIntent {
     Kind kind = Kind::OutOfScope;
     /// The period the question names, if any.
     std::optional<ChatPeriod> period;
-    /// For a report: the workspace's client and project the question names.
+    /// The workspace's client and project the question names: a report's subject, or the only
+    /// time a question about the caller's figures counts.
     std::optional<QString> clientName;
     std::optional<QString> projectName;
 
