@@ -8,6 +8,7 @@
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
 #include "money/CurrencySymbols.h"
+#include "money/MoneySettlement.h"
 #include "money/MoneySum.h"
 #include "money/MoneyText.h"
 #include "money/WorkspaceCurrency.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void amountText_data();
     void amountText();
     void sumLeavesOtherCurrenciesOut();
+    void settlesInCents_data();
+    void settlesInCents();
     void workspaceCurrencyFallsBackToUsd();
     void cStyleFixed_data();
     void cStyleFixed();
@@ -121,6 +124,32 @@ void MoneyRuleTest::sumLeavesOtherCurrenciesOut()
     sum.add(dec("1"), u"eur"_s);
     QCOMPARE(sum.total(), dec("100.30"));
     QCOMPARE(sum.leftOutText(), u"(2 amounts in other currencies not included)"_s);
+}
+
+void MoneyRuleTest::settlesInCents_data()
+{
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<QString>("outstanding");
+    QTest::addRow("paid what it shows") << u"1278.41133"_s << u"1278.41"_s << true << u"0"_s;
+    QTest::addRow("a cent short") << u"1278.41133"_s << u"1278.40"_s << false << u"0.01133"_s;
+    QTest::addRow("half a cent ties to even") << u"10.005"_s << u"10"_s << true << u"0"_s;
+    QTest::addRow("over half a cent") << u"10.0051"_s << u"10"_s << false << u"0.0051"_s;
+    QTest::addRow("overpaid") << u"10"_s << u"12"_s << true << u"0"_s;
+    QTest::addRow("nothing paid") << u"10"_s << u"0"_s << false << u"10"_s;
+    QTest::addRow("a zero total") << u"0"_s << u"0"_s << true << u"0"_s;
+}
+
+void MoneyRuleTest::settlesInCents()
+{
+    QFETCH(QString, total);
+    QFETCH(QString, paid);
+    QFETCH(bool, settled);
+    QFETCH(QString, outstanding);
+    QCOMPARE(MoneySettlement::isSettled(*Decimal::fromString(total), *Decimal::fromString(paid)), settled);
+    QCOMPARE(MoneySettlement::outstanding(*Decimal::fromString(total), *Decimal::fromString(paid)),
+        *Decimal::fromString(outstanding));
 }
 
 void MoneyRuleTest::workspaceCurrencyFallsBackToUsd()

@@ -84,14 +84,15 @@ class InvoiceDetailFlowsTest : public QObject {
     }
 
     /// Two half-hour entries at 100 an hour, uploaded: a draft of them totals 100.
-    QList<TimeEntry *> uploadedEntries(InvoiceDesk &d)
+    QList<TimeEntry *> uploadedEntries(
+        InvoiceDesk &d, const QList<int> &seconds = {1800, 1800}, const Decimal &rate = Decimal(100))
     {
         QList<TimeEntry *> entries;
-        for (int hour : {1, 3}) {
-            const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1).addSecs(hour * 3600);
+        for (int i = 0; i < seconds.size(); ++i) {
+            const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1).addSecs((1 + 2 * i) * 3600);
             TimeEntry *entry = d.context().insert(TimeEntry::make({.startedAt = start,
-                .endedAt = start.addSecs(1800),
-                .hourlyRate = Decimal(100),
+                .endedAt = start.addSecs(seconds.at(i)),
+                .hourlyRate = rate,
                 .userId = m_user,
                 .workspaceId = m_workspace}));
             entry->setNeedsSync(true);
@@ -250,6 +251,45 @@ private Q_SLOTS:
             QCOMPARE(entry->billingStatusRaw(), u"paid"_s);
             QCOMPARE(serverEntryStatus(entry), u"paid"_s);
         }
+    }
+
+    // The total stays exact (30 min and 121 s at 85: 45.3569…); paying what the balance shows,
+    // to the cent, pays it.
+    void paymentsSettleInCents_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("balance");
+        QTest::addRow("the balance as shown") << u"25.36"_s << u"paid"_s << u"$0.00"_s;
+        QTest::addRow("a cent short") << u"25.35"_s << u"sent"_s << u"$0.01"_s;
+    }
+    void paymentsSettleInCents()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, status);
+        QFETCH(QString, balance);
+        auto d = desk();
+        Invoice *invoice = draftOf(*d, uploadedEntries(*d, {1800, 121}, Decimal(85)));
+        QCOMPARE(invoice->total().rounded(6), *Decimal::fromString(u"45.356944"_s));
+        auto screen = d->detail(*invoice);
+        awaitBlocking(screen->changeStatus(InvoiceStatus::Sent));
+        screen->requestRecordPayment();
+        screen->paymentSheet()->setAmountText(u"20"_s);
+        awaitBlocking(screen->paymentSheet()->recordTask());
+        screen->closePaymentSheet();
+        screen->requestRecordPayment();
+        QCOMPARE(screen->paymentSheet()->amountText(), u"25.36"_s);
+        QPointer<RecordPaymentModel> sheet = screen->paymentSheet();
+        sheet->setAmountText(second);
+        awaitBlocking(sheet->recordTask());
+        // Recorded, the sheet closed; refused, it stays with its reason.
+        QVERIFY2(!sheet || sheet->validationError().isEmpty(), qPrintable(sheet->validationError()));
+        QCOMPARE(invoice->status(), status);
+        QCOMPARE(screen->balanceSettled(), status == u"paid"_s);
+        QCOMPARE(screen->balanceText(), balance);
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND status = ?"_s,
+                     {UuidText::lower(*invoice->supabaseId()), status}),
+            1);
     }
 
     void aRetriedPaymentIsRecordedOnce()

@@ -8,6 +8,7 @@
 #include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/TimeEntry.h"
+#include "money/MoneySettlement.h"
 #include "money/WorkspaceCurrency.h"
 #include "platform/store/ModelContext.h"
 
@@ -55,8 +56,7 @@ QString statsStatusLabel(const Invoice &invoice, const QDateTime &now)
 
 Decimal statsBalance(const Invoice &invoice)
 {
-    const Decimal balance = invoice.total() - invoice.amountPaid();
-    return balance > Decimal() ? balance : Decimal();
+    return MoneySettlement::outstanding(invoice.total(), invoice.amountPaid());
 }
 
 /// A stable sort, highest key first, through indices: the rows themselves are only copied once.

@@ -9,6 +9,7 @@
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "money/MoneySettlement.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
@@ -260,7 +261,7 @@ QString InvoiceDetailModel::balanceText() const
 bool InvoiceDetailModel::balanceSettled() const
 {
     const Invoice *invoice = m_invoice.get();
-    return !invoice || invoice->total() - invoice->amountPaid() <= Decimal(0);
+    return !invoice || MoneySettlement::isSettled(invoice->total(), invoice->amountPaid());
 }
 
 QVariantList InvoiceDetailModel::payments() const

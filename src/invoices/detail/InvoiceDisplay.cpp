@@ -11,7 +11,9 @@ namespace InvoiceDisplay {
 
 QString formatAmount(const Decimal &value)
 {
-    const QString text = value.toString(2, RoundingMode::HalfEven);
+    // A balance overpaid by a fraction of a cent reads 0.00, not -0.00.
+    const Decimal cents = value.rounded(2, RoundingMode::HalfEven);
+    const QString text = (cents.isZero() ? Decimal() : cents).toString(2, RoundingMode::HalfEven);
     return text.isEmpty() ? u"0.00"_s : text;
 }
 

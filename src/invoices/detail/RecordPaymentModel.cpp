@@ -4,6 +4,7 @@
 #include "invoices/detail/InvoiceDisplay.h"
 #include "models/Invoice.h"
 #include "models/InvoicePayment.h"
+#include "money/MoneySettlement.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"
@@ -126,7 +127,8 @@ QCoro::Task<> RecordPaymentModel::recordTask()
         Q_EMIT changed();
         co_return;
     }
-    if (m_outstandingBalance < *amount) {
+    // In cents, as the balance shows: the pre-filled 778.42 pays a balance of 778.415.
+    if (MoneySettlement::inMinorUnits(m_outstandingBalance) < MoneySettlement::inMinorUnits(*amount)) {
         m_validationError
             = u"Payment amount cannot exceed the outstanding balance ("_s + balanceText() + u")."_s;
         Q_EMIT changed();
@@ -170,7 +172,7 @@ QCoro::Task<> RecordPaymentModel::recordTask()
         co_return;
     m_keptPaymentId.reset();
     invoice = m_deps.context->find<Invoice>(m_invoiceId);
-    if (invoice && invoice->amountPaid() >= invoice->total()) {
+    if (invoice && MoneySettlement::isSettled(invoice->total(), invoice->amountPaid())) {
         invoice->setStatus(rawValue(InvoiceStatus::Paid));
         try {
             co_await m_deps.sync->updateInvoice(*invoice);

@@ -6,6 +6,7 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "money/MoneySettlement.h"
 #include "money/MoneySum.h"
 #include "money/WorkspaceCurrency.h"
 #include "platform/store/ModelContext.h"
@@ -92,7 +93,8 @@ void ClientDashboardStatsService::addInvoiceFigures(ClientDashboardStats &stats,
             || invoice->status() == rawValue(InvoiceStatus::Paid))
             invoiced.add(invoice->total(), invoice->currency());
         if (status != InvoiceStatus::Paid)
-            outstanding.add(invoice->total() - invoice->amountPaid(), invoice->currency());
+            outstanding.add(
+                MoneySettlement::outstanding(invoice->total(), invoice->amountPaid()), invoice->currency());
     }
     stats.amountInvoiced = invoiced.total();
     stats.outstandingBalance = outstanding.total();

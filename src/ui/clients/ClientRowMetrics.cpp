@@ -4,6 +4,7 @@
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "money/MoneySettlement.h"
 #include "money/MoneySum.h"
 #include "money/WorkspaceCurrency.h"
 #include "platform/store/ModelContext.h"
@@ -30,11 +31,12 @@ void addInvoiceFigures(ClientRowMetrics &row, const QList<const Invoice *> &invo
     MoneySum owed(currency);
     for (const Invoice *invoice : invoices) {
         row.invoiceIds.append(invoice->id());
-        if (invoice->isOverdue(now))
-            ++row.overdueInvoiceCount;
         if (invoice->invoiceStatus() == InvoiceStatus::Paid)
             continue;
-        const Decimal due = invoice->total() - invoice->amountPaid();
+        // A balance that shows as 0.00 is paid, whatever the status still says.
+        const Decimal due = MoneySettlement::outstanding(invoice->total(), invoice->amountPaid());
+        if (invoice->isOverdue(now) && due > 0)
+            ++row.overdueInvoiceCount;
         owed.add(due, invoice->currency());
         if (invoice->currency() != currency && due > 0)
             row.owesInOtherCurrencies = true;

@@ -250,7 +250,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             screen->insights()->insightsState().kind, ClientInsightsState::Kind::Loaded, 10000);
         const QString text = screen->insights()->insightsState().text;
-        QVERIFY2(text.contains(u"The open balance is 100.00 USD on 1 unpaid invoice."_s), qPrintable(text));
+        QVERIFY2(text.contains(u"The open balance is $100.00 on 1 unpaid invoice."_s), qPrintable(text));
         QVERIFY2(text.contains(u"One invoice is overdue: INV-4 (12 days past due)"_s), qPrintable(text));
 
         // A member hears nothing of money.

@@ -1,6 +1,8 @@
 #include "localbackend/functions/ClientInsightsInvoices.h"
 
 #include "localbackend/Database.h"
+#include "money/MoneySettlement.h"
+#include "money/MoneyText.h"
 #include "platform/foundation/Decimal.h"
 
 #include <QMap>
@@ -50,9 +52,14 @@ QString clientInvoiceInsight(
         const QString status = row.value(2).toString();
         if (status == u"paid"_s)
             continue;
-        Decimal due = insightsAmount(row.value(4));
+        Decimal paid;
         for (const QString &payment : row.value(6).toString().split(u' ', Qt::SkipEmptyParts))
-            due -= Decimal::fromString(payment).value_or(Decimal());
+            paid += Decimal::fromString(payment).value_or(Decimal());
+        // Paid in full once nothing shows as owed, whatever the status says.
+        const Decimal total = insightsAmount(row.value(4));
+        if (MoneySettlement::isSettled(total, paid))
+            continue;
+        const Decimal due = total - paid;
         const QString currency = row.value(5).toString();
         owed[currency] += due;
         ++unpaid[currency];
@@ -72,9 +79,10 @@ QString clientInvoiceInsight(
     for (auto it = owed.cbegin(); it != owed.cend(); ++it) {
         if (it.value() > 0) {
             const int count = unpaid.value(it.key());
-            balances.append(u"%1 %2 on %3 unpaid invoice%4"_s.arg(it.value().toString(2), it.key())
-                                .arg(count)
-                                .arg(count == 1 ? QString() : u"s"_s));
+            const QString amount
+                = MoneyText::format(it.value(), it.key(), QLocale(QLocale::English, QLocale::UnitedStates));
+            balances.append(
+                u"%1 on %2 unpaid invoice%3"_s.arg(amount).arg(count).arg(count == 1 ? QString() : u"s"_s));
         }
     }
     QString text;
