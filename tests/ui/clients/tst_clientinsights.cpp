@@ -95,6 +95,17 @@ void ClientInsightsTest::backendFunctionAnswers()
     const QString text = result.body.value(u"insights"_s).toString();
     QVERIFY2(text.contains(u"1.0 hours were tracked for Acme"_s), qPrintable(text));
     QVERIFY2(text.contains(u"Website took the most time"_s), qPrintable(text));
+    // The open tasks of an archived project are not the client's open work.
+    auto &db = f.auth.backend().database();
+    const QString archived = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    db.query(u"INSERT INTO projects (id, workspace_id, client_id, name, color_hex, is_archived) "
+             u"VALUES (?, ?, ?, 'Old site', '#000000', 1)"_s,
+        {archived, f.studioId.toString(QUuid::WithoutBraces), acme.toString(QUuid::WithoutBraces)});
+    db.query(u"INSERT INTO tasks (workspace_id, project_id, name) VALUES (?, ?, 'Leftover')"_s,
+        {f.studioId.toString(QUuid::WithoutBraces), archived});
+    const QString withArchived
+        = postInsights(f, token, insightBody(f.studioId, acme)).body.value(u"insights"_s).toString();
+    QVERIFY2(withArchived.contains(u"across 1 active project and 1 open task."_s), qPrintable(withArchived));
 
     // Without the user's token (the public key alone), with a broken body, outside the
     // workspace, and for a client the workspace does not hold.

@@ -48,12 +48,13 @@ QString composeInsight(Database &db, const QString &workspaceId, const QString &
     const SqlRows projects = db.query(
         u"SELECT id, name FROM projects WHERE workspace_id = ? AND client_id = ? AND is_archived = 0"_s,
         {workspaceId, clientId});
-    const qint64 tasks = db.query(u"SELECT COUNT(*) FROM tasks WHERE workspace_id = ? AND project_id IN "
-                                  u"(SELECT id FROM projects WHERE client_id = ?) AND is_archived = 0"_s,
-                               {workspaceId, clientId})
-                             .rows.value(0)
-                             .value(0)
-                             .toLongLong();
+    const qint64 tasks
+        = db.query(u"SELECT COUNT(*) FROM tasks WHERE workspace_id = ? AND project_id IN "
+                   u"(SELECT id FROM projects WHERE client_id = ? AND is_archived = 0) AND is_archived = 0"_s,
+                {workspaceId, clientId})
+              .rows.value(0)
+              .value(0)
+              .toLongLong();
 
     ReportOptions options;
     options.workspaceId = workspaceId;
