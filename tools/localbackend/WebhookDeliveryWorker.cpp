@@ -1,5 +1,7 @@
 #include "localbackend/WebhookDeliveryWorker.h"
 
+#include "platform/foundation/ExactJson.h"
+
 #include "localbackend/ServerClock.h"
 #include "localbackend/WebhookDelivery.h"
 
@@ -213,9 +215,8 @@ void WebhookDeliveryWorker::send(
 {
     const QJsonObject body {{u"event"_s, event.name}, {u"workspace_id"_s, event.workspaceId},
         {u"occurred_at"_s, occurredAt}, {u"data"_s, event.row}};
-    // Every hook of the event gets the same bytes.
-    m_sender->postAll(
-        targets, event.name.toUtf8(), QJsonDocument(body).toJson(QJsonDocument::Compact), timeoutMs.load());
+    // Every hook of the event gets the same bytes; money keeps its exact digits as a JSON number.
+    m_sender->postAll(targets, event.name.toUtf8(), ExactJson::serialize(body), timeoutMs.load());
 }
 
 void WebhookDeliveryWorker::finish(

@@ -1,7 +1,10 @@
+#include "localbackend/ColumnCodec.h"
 #include "localbackend/Database.h"
 #include "localbackend/FunctionRegistry.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/Mailbox.h"
+#include "money/MoneyText.h"
+#include "platform/foundation/Decimal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,8 +39,15 @@ bool mailAddressValid(const QString &address)
 /// The invoice a caller may write: its row, or the refusal (404 for an invoice they cannot see,
 /// 403 for one they see but may not write; members see no invoices, so they get 404 too).
 struct MailInvoice {
-    QString id, workspaceId, clientId, number, prefix, status, currency, total, workspaceName;
+    QString id, workspaceId, clientId, number, prefix, status, currency, workspaceName;
+    Decimal total;
     QDateTime dueAt;
+
+    /// The total as the client reads it: rounded to cents, with its currency's symbol.
+    QString amountText() const
+    {
+        return MoneyText::format(total, currency, QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 };
 
 std::variant<MailInvoice, HttpResponse> mailInvoiceFor(
@@ -67,7 +77,7 @@ std::variant<MailInvoice, HttpResponse> mailInvoiceFor(
         return mailError(403, u"You are not allowed to send this workspace's invoices"_s);
     return MailInvoice {row.at(0).toString(), row.at(1).toString(), row.at(2).toString(),
         row.at(3).toString(), row.at(4).toString(), row.at(5).toString(), row.at(6).toString(),
-        row.at(7).toString(), row.at(9).toString(),
+        row.at(9).toString(), ColumnCodec::storedDecimal(row.at(7)).value_or(Decimal()),
         QDateTime::fromString(row.at(8).toString(), Qt::ISODateWithMs)};
 }
 
@@ -140,8 +150,8 @@ void InvoiceMail::sendInvoice(FunctionCall &call, HttpResponder responder)
     MailMessage message;
     message.to = recipient;
     message.subject = u"Invoice %1%2 from %3"_s.arg(invoice.prefix, invoice.number, invoice.workspaceName);
-    message.body = u"Please find invoice %1%2 for %3 %4 attached."_s.arg(
-        invoice.prefix, invoice.number, invoice.total, invoice.currency);
+    message.body = u"Please find invoice %1%2 for %3 attached."_s.arg(
+        invoice.prefix, invoice.number, invoice.amountText());
     message.attachmentName = fileName;
     message.attachment = pdf;
     message.attachmentPath = pdf.isEmpty() ? QString() : keepAttachment(messageId, fileName, pdf);
@@ -187,10 +197,10 @@ void InvoiceMail::sendReminder(FunctionCall &call, HttpResponder responder)
     message.to = recipient;
     message.subject
         = u"Reminder: invoice %1%2 from %3"_s.arg(invoice.prefix, invoice.number, invoice.workspaceName);
-    message.body = daysPastDue > 0 ? u"Invoice %1%2 for %3 %4 is %5 days past due."_s.arg(invoice.prefix,
-                       invoice.number, invoice.total, invoice.currency, QString::number(daysPastDue))
-                                   : u"Invoice %1%2 for %3 %4 is awaiting payment."_s.arg(
-                                       invoice.prefix, invoice.number, invoice.total, invoice.currency);
+    message.body = daysPastDue > 0 ? u"Invoice %1%2 for %3 is %4 days past due."_s.arg(
+                       invoice.prefix, invoice.number, invoice.amountText(), QString::number(daysPastDue))
+                                   : u"Invoice %1%2 for %3 is awaiting payment."_s.arg(
+                                       invoice.prefix, invoice.number, invoice.amountText());
     if (m_services.mailbox)
         m_services.mailbox->deliver(message);
     responder.send(jsonReply(200,
