@@ -22,10 +22,10 @@ inline bool isSettled(const Decimal &total, const Decimal &paid)
     return !(inMinorUnits(total - paid) > Decimal());
 }
 
-/// What is still owed: the exact balance, or 0 once it is settled.
+/// What is still owed: the exact balance, 0 when it shows as 0.00; an overpaid one stays below 0.
 inline Decimal outstanding(const Decimal &total, const Decimal &paid)
 {
-    return isSettled(total, paid) ? Decimal() : total - paid;
+    return inMinorUnits(total - paid).isZero() ? Decimal() : total - paid;
 }
 
 } // namespace MoneySettlement

@@ -136,7 +136,7 @@ void MoneyRuleTest::settlesInCents_data()
     QTest::addRow("a cent short") << u"1278.41133"_s << u"1278.40"_s << false << u"0.01133"_s;
     QTest::addRow("half a cent ties to even") << u"10.005"_s << u"10"_s << true << u"0"_s;
     QTest::addRow("over half a cent") << u"10.0051"_s << u"10"_s << false << u"0.0051"_s;
-    QTest::addRow("overpaid") << u"10"_s << u"12"_s << true << u"0"_s;
+    QTest::addRow("overpaid") << u"10"_s << u"12"_s << true << u"-2"_s;
     QTest::addRow("nothing paid") << u"10"_s << u"0"_s << false << u"10"_s;
     QTest::addRow("a zero total") << u"0"_s << u"0"_s << true << u"0"_s;
 }

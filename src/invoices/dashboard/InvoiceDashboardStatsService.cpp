@@ -56,7 +56,8 @@ QString statsStatusLabel(const Invoice &invoice, const QDateTime &now)
 
 Decimal statsBalance(const Invoice &invoice)
 {
-    return MoneySettlement::outstanding(invoice.total(), invoice.amountPaid());
+    const Decimal balance = MoneySettlement::outstanding(invoice.total(), invoice.amountPaid());
+    return balance > Decimal() ? balance : Decimal();
 }
 
 /// A stable sort, highest key first, through indices: the rows themselves are only copied once.
