@@ -31,3 +31,6 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The hosted edge functions' runtime, for their tests.
+bash "$(dirname "$0")/install-deno.sh"

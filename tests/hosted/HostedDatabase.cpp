@@ -68,6 +68,11 @@ void HostedDatabase::addUser(const QUuid &id, const QString &email, bool confirm
         {uuidText(id), email, confirmed});
 }
 
+QString HostedDatabase::url() const
+{
+    return u"postgres://postgres@127.0.0.1:%1/postgres"_s.arg(m_cluster.port());
+}
+
 SqlOutcome HostedDatabase::exec(QSqlQuery &query, const QString &sql, const QVariantList &params)
 {
     SqlOutcome outcome;

@@ -33,6 +33,8 @@ public:
         bool commit = false);
 
     void addUser(const QUuid &id, const QString &email, bool confirmed = true);
+    /// A superuser's connection address, as a hosted project hands its functions SUPABASE_DB_URL.
+    QString url() const;
 
 private:
     static SqlOutcome exec(QSqlQuery &query, const QString &sql, const QVariantList &params);

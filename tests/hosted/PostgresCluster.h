@@ -17,6 +17,8 @@ public:
     const QString &error() const { return m_error; }
     /// A superuser connection to the "postgres" database.
     QSqlDatabase connection() const;
+    /// The loopback port it listens on.
+    int port() const { return m_port; }
     /// Runs a file of SQL statements as the superuser; false with `error()` set on a failure.
     bool runFile(const QString &path);
 

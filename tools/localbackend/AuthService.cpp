@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QUuid>
 
 namespace localbackend {
 
@@ -98,6 +99,8 @@ HttpResponse AuthService::handle(const HttpRequest &request)
                                  {u"apple"_s, true}}},
                 {u"disable_signup"_s, false}, {u"mailer_autoconfirm"_s, !m_settings.requireEmailConfirmation},
                 {u"phone_autoconfirm"_s, false}, {u"sms_provider"_s, u""_s}, {u"saml_enabled"_s, false}});
+    if (method == "DELETE" && endpoint.startsWith(u"admin/users/"_s))
+        return deleteUserAsAdmin(request, endpoint.mid(QStringLiteral("admin/users/").size()));
     if (method != "POST" && method != "PUT")
         throw ApiError::auth(404, u"not_found"_s, u"Not found"_s);
     const QJsonObject body = bodyObject(request);
@@ -117,6 +120,26 @@ HttpResponse AuthService::handle(const HttpRequest &request)
                 return logout(request);
         }
         throw ApiError::auth(404, u"not_found"_s, u"Not found"_s);
+    });
+}
+
+HttpResponse AuthService::deleteUserAsAdmin(const HttpRequest &request, const QString &userId)
+{
+    const QByteArray token = bearer(request);
+    if (token.isEmpty())
+        throw ApiError::auth(401, u"no_authorization"_s, u"This endpoint requires a Bearer token"_s);
+    if (m_settings.serviceRoleKey.isEmpty() || !secretsEqual(token, m_settings.serviceRoleKey))
+        throw ApiError::auth(403, u"not_admin"_s, u"User not allowed"_s);
+    const QUuid id = QUuid::fromString(userId);
+    if (id.isNull())
+        throw ApiError::auth(404, u"user_not_found"_s, u"User not found"_s);
+    return inTransaction(m_db, [&] {
+        const QString canonical = id.toString(QUuid::WithoutBraces).toLower();
+        if (!m_store.userById(canonical))
+            throw ApiError::auth(404, u"user_not_found"_s, u"User not found"_s);
+        // Their sessions, the workspaces they own and their memberships go with them.
+        m_db.query(u"DELETE FROM auth_users WHERE id = ?"_s, {canonical});
+        return jsonReply(200, QJsonObject {});
     });
 }
 

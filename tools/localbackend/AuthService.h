@@ -57,6 +57,8 @@ private:
     HttpResponse currentUser(const HttpRequest &request);
     HttpResponse updateUser(const HttpRequest &request, const QJsonObject &body);
     HttpResponse logout(const HttpRequest &request);
+    /// The admin API's account removal, for the service role only.
+    HttpResponse deleteUserAsAdmin(const HttpRequest &request, const QString &userId);
 
     void mailCode(const UserRecord &user, const QString &purpose, const QString &subject);
 

@@ -12,6 +12,9 @@ namespace localbackend {
 struct LocalBackendSettings {
     QString dataPath = QStringLiteral(":memory:");
     QByteArray anonKey;
+    /// The service role's key, as a hosted project hands it to its edge functions: it alone reaches
+    /// the auth admin API. Empty (the default) turns that API off.
+    QByteArray serviceRoleKey;
     QByteArray jwtSecret;
 
     int accessTokenSeconds = 3600;

@@ -69,7 +69,8 @@ bool Router::apiKeyValid(const HttpRequest &request) const
     QByteArray key = request.header("apikey");
     if (key.isEmpty())
         key = request.queryValue(u"apikey"_s).toUtf8();
-    return secretsEqual(key, m_settings.anonKey);
+    return secretsEqual(key, m_settings.anonKey)
+        || (!m_settings.serviceRoleKey.isEmpty() && secretsEqual(key, m_settings.serviceRoleKey));
 }
 
 void Router::route(const HttpRequest &request, HttpResponder responder)

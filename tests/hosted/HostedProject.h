@@ -1,0 +1,71 @@
+#pragma once
+
+#include "EdgeRuntime.h"
+#include "HostedDatabase.h"
+#include "LocalBackendFixture.h"
+#include "LoopbackHttpResponder.h"
+
+#include <QDateTime>
+#include <QMap>
+
+#include <memory>
+
+/// One answer of either side, read in full.
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+    QByteArray location;
+};
+
+/// How a request names its caller: the user's token as the bearer, or the public key as the bearer
+/// and the user's token in "X-Auth-Token", or nothing at all (a browser opening a link).
+enum class CallerForm { Bearer, Header, Browser };
+
+/// Two projects holding the same people and rows: the local backend with its function stand-ins,
+/// and a hosted project made of the migrations on PostgreSQL, the edge functions in their runtime
+/// and (for auth) the local backend, given the service role's key as hosted projects hand it out.
+/// Outside services are scripted servers on loopback. The people are "owner", "admin" and "member"
+/// of the workspace {W}, "outsider" who owns {W2}, and "leaver", a member of {W} whose account the
+/// tests may delete.
+class HostedProject {
+public:
+    HostedProject();
+
+    /// Empty when both sides run and hold the seed; otherwise what went wrong.
+    const QString &error() const { return m_error; }
+
+    LocalBackendFixture &local() { return *m_local; }
+    HostedDatabase &database() { return *m_database; }
+    EdgeRuntime &runtime() { return *m_runtime; }
+    LoopbackHttpResponder &mailService() { return m_mail; }
+    LoopbackHttpResponder &payments() { return m_payments; }
+    LoopbackHttpResponder &linear() { return m_linear; }
+    LoopbackHttpResponder &asana() { return m_asana; }
+
+    QString token(const QString &person) const { return m_tokens.value(person); }
+    QString id(const QString &name) const { return m_ids.value(name); }
+    /// The text with each "{name}" of the seed's ids (and times) put in.
+    QString expand(QString text) const;
+
+    /// A call of a function (or any path) on one side: `local` or the hosted project.
+    Answer call(bool local, const QByteArray &method, const QString &pathAndQuery, const QString &person,
+        CallerForm form, const QByteArray &body = {});
+    /// Follows an absolute address as a browser does (no key, no token).
+    Answer open(const QUrl &address);
+
+private:
+    void seed();
+    bool seedRow(const QString &table, const QString &writer, const QString &values);
+
+    std::unique_ptr<HostedDatabase> m_database;
+    std::unique_ptr<LocalBackendFixture> m_local;
+    LoopbackHttpResponder m_mail;
+    LoopbackHttpResponder m_payments;
+    LoopbackHttpResponder m_linear;
+    LoopbackHttpResponder m_asana;
+    std::unique_ptr<EdgeRuntime> m_runtime;
+    QMap<QString, QString> m_tokens;
+    QMap<QString, QString> m_ids;
+    QString m_error;
+};

@@ -1,0 +1,521 @@
+// Each edge function's contract as one table of cases (caller, request, status, body), run against
+// the local backend's stand-in and against the hosted function (the migrations on PostgreSQL, the
+// function in its runtime, outside services scripted on loopback): both answer each case alike.
+#include "ContractMatch.h"
+#include "HostedProject.h"
+
+#include <QJsonDocument>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// One call of a function's contract. `expected` is JSON with the seed's "{ids}" and the wildcards
+/// of contractMismatch, or, starting with "~", a pattern an HTML page matches.
+struct ContractCase {
+    const char *name;
+    const char *person; ///< a seeded person, "anon" (no user token) or "forged"
+    CallerForm form;
+    const char *method;
+    const char *path; ///< after /functions/v1/
+    const char *body; ///< JSON with "{ids}", or nullptr
+    int status;
+    const char *expected;
+};
+
+using Form = CallerForm;
+
+const ContractCase teamInviteCases[] = {
+    {"no user", "anon", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{W}","email":"a@example.com","role":"member"})", 401,
+        R"({"error":"Not authenticated"})"},
+    {"forged token", "forged", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{W}","email":"a@example.com","role":"member"})", 401, nullptr},
+    {"not a POST", "owner", Form::Bearer, "GET", "team-invite", nullptr, 405,
+        R"({"error":"Method not allowed"})"},
+    {"member may not invite", "member", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{W}","email":"a@example.com","role":"member"})", 403,
+        R"({"error":"Only workspace owners and admins can invite people."})"},
+    {"outsider may not invite", "outsider", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{W}","email":"a@example.com","role":"member"})", 403,
+        R"({"error":"Only workspace owners and admins can invite people."})"},
+    {"workspace not an id", "owner", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"studio","email":"a@example.com","role":"member"})", 400,
+        R"({"error":"workspace_id must be an id"})"},
+    {"owner is no invitable role", "owner", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{W}","email":"a@example.com","role":"owner"})", 400,
+        R"({"error":"The role must be member or admin."})"},
+    {"address without @", "owner", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{W}","email":"a.example.com","role":"member"})", 400,
+        R"({"error":"Enter a valid e-mail address."})"},
+    {"address with a space", "owner", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{W}","email":"a b@example.com","role":"member"})", 400,
+        R"({"error":"Enter a valid e-mail address."})"},
+    {"already a member", "owner", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{W}","email":"Member@Hosted.test","role":"member"})", 409,
+        R"({"error":"member@hosted.test is already a member of this workspace."})"},
+    {"repeat answers the pending invitation", "owner", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{WUPPER}","email":"PENDING@example.com","role":"admin"})", 200,
+        R"({"invite_id":"{iP}","email":"pending@example.com","delivery":"email_sent",)"
+        R"("manual_acceptance_link":null,"detail":"We e-mailed an invitation to pending@example.com. )"
+        R"(They join when they sign in with that address."})"},
+    {"admin invites a new address", "admin", Form::Bearer, "POST", "team-invite",
+        R"({"workspace_id":"{WUPPER}","email":"new@example.com","role":"admin"})", 200,
+        R"({"invite_id":"*","email":"new@example.com","delivery":"email_sent","manual_acceptance_link":null,)"
+        R"("detail":"We e-mailed an invitation to new@example.com. They join when they sign in with that address."})"},
+};
+
+// "%PDF-1.4 test" and "not a pdf" in Base64.
+#define PDF "JVBERi0xLjQgdGVzdA=="
+const ContractCase sendInvoiceCases[] = {
+    {"no user", "anon", Form::Bearer, "POST", "send-invoice",
+        R"({"invoice_id":"{vS}","recipient_email":"ap@acme.test"})", 401, R"({"error":"Not authenticated"})"},
+    {"no invoice id", "owner", Form::Bearer, "POST", "send-invoice", R"({"recipient_email":"ap@acme.test"})",
+        400, R"({"error":"invoice_id must be an id"})"},
+    {"unknown invoice", "owner", Form::Bearer, "POST", "send-invoice",
+        R"({"invoice_id":"{cA}","recipient_email":"ap@acme.test"})", 404, R"({"error":"Invoice not found"})"},
+    {"outsider", "outsider", Form::Bearer, "POST", "send-invoice",
+        R"({"invoice_id":"{vS}","recipient_email":"ap@acme.test"})", 404, R"({"error":"Invoice not found"})"},
+    {"member may not send", "member", Form::Bearer, "POST", "send-invoice",
+        R"({"invoice_id":"{vS}","recipient_email":"ap@acme.test"})", 403,
+        R"({"error":"You are not allowed to send this workspace's invoices"})"},
+    {"bad address", "owner", Form::Bearer, "POST", "send-invoice",
+        R"({"invoice_id":"{vS}","recipient_email":"ap@acme"})", 400,
+        R"({"error":"A valid recipient_email is required"})"},
+    {"attachment not a PDF", "owner", Form::Bearer, "POST", "send-invoice",
+        R"({"invoice_id":"{vS}","recipient_email":"ap@acme.test","pdf_attachment":)"
+        R"({"filename":"INV-7.pdf","content_base64":"bm90IGEgcGRm"}})",
+        400, R"({"error":"pdf_attachment must be a PDF under 10 MB in Base64"})"},
+    {"attachment not Base64", "owner", Form::Bearer, "POST", "send-invoice",
+        R"({"invoice_id":"{vS}","recipient_email":"ap@acme.test","pdf_attachment":)"
+        R"({"filename":"INV-7.pdf","content_base64":"%PDF-1.4"}})",
+        400, R"({"error":"pdf_attachment must be a PDF under 10 MB in Base64"})"},
+    {"admin sends with the PDF", "admin", Form::Bearer, "POST", "send-invoice",
+        R"({"invoice_id":"{vS}","recipient_email":"ap@acme.test","pdf_attachment":)"
+        R"({"filename":"INV-7.pdf","content_base64":")" PDF R"("}})",
+        200, R"({"success":true,"message_id":"*"})"},
+};
+
+const ContractCase reminderCases[] = {
+    {"no user", "anon", Form::Bearer, "POST", "send-invoice-reminder", R"({"invoice_id":"{vS}"})", 401,
+        R"({"error":"Not authenticated"})"},
+    {"member may not remind", "member", Form::Bearer, "POST", "send-invoice-reminder",
+        R"({"invoice_id":"{vS}"})", 403,
+        R"({"error":"You are not allowed to send this workspace's invoices"})"},
+    {"outsider", "outsider", Form::Bearer, "POST", "send-invoice-reminder", R"({"invoice_id":"{vS}"})", 404,
+        R"({"error":"Invoice not found"})"},
+    {"paid invoice", "owner", Form::Bearer, "POST", "send-invoice-reminder", R"({"invoice_id":"{vP}"})", 422,
+        R"({"error":"This invoice is already paid."})"},
+    {"client without an address", "owner", Form::Bearer, "POST", "send-invoice-reminder",
+        R"({"invoice_id":"{vD}"})", 422, R"({"error":"This client has no email on file."})"},
+    {"bad address given", "owner", Form::Bearer, "POST", "send-invoice-reminder",
+        R"({"invoice_id":"{vD}","recipient_email":"nobody"})", 400,
+        R"({"error":"A valid recipient_email is required"})"},
+    {"to the client's address, days past due", "owner", Form::Bearer, "POST", "send-invoice-reminder",
+        R"({"invoice_id":"{vS}"})", 200,
+        R"({"success":true,"message_id":"*","recipient_email":"billing@acme.test"})"},
+    {"to the address given, awaiting payment", "admin", Form::Bearer, "POST", "send-invoice-reminder",
+        R"({"invoice_id":"{vD}","recipient_email":"ops@northwind.test"})", 200,
+        R"({"success":true,"message_id":"*","recipient_email":"ops@northwind.test"})"},
+};
+
+const ContractCase invoicePayCases[] = {
+    {"no such invoice", "anon", Form::Browser, "GET", "invoice-pay/{cA}", nullptr, 404,
+        "~<h1>Invoice not found</h1>"},
+    {"not an id", "anon", Form::Browser, "GET", "invoice-pay/not-an-id", nullptr, 404,
+        "~<h1>Invoice not found</h1>"},
+    {"what is still due", "anon", Form::Browser, "GET", "invoice-pay/{vS}", nullptr, 200,
+        "~<h1>Invoice INV-7</h1>\n<p>Amount due: 778.41 USD</p>"},
+    {"a draft has no number", "anon", Form::Browser, "GET", "invoice-pay/{vD}", nullptr, 200,
+        "~<h1>Invoice Draft</h1>\n<p>Amount due: 5.00 EUR</p>"},
+};
+
+const ContractCase sharedReportCases[] = {
+    {"valid link, text escaped", "anon", Form::Browser, "GET", "shared-report?token=shared-token-valid",
+        nullptr, 200,
+        "~<title>Week &lt;one&gt;</title>.*<h1>Week &lt;one&gt;</h1>\n<p class=\"period\">2 Mar 2026 \u2013 "
+        "8 Mar "
+        "2026</p>\n<pre>## Summary\n\nFish &amp; chips.</pre>"},
+    {"expired link", "anon", Form::Browser, "GET", "shared-report?token=shared-token-expired", nullptr, 404,
+        "~This link is not valid or has expired."},
+    {"archived report", "anon", Form::Browser, "GET", "shared-report?token=shared-token-archived", nullptr,
+        404, "~This link is not valid or has expired."},
+    {"unknown token", "anon", Form::Browser, "GET", "shared-report?token=guess", nullptr, 404,
+        "~This link is not valid or has expired."},
+    {"no token", "anon", Form::Browser, "GET", "shared-report", nullptr, 404,
+        "~This link is not valid or has expired."},
+};
+
+const ContractCase stripeCases[] = {
+    {"no user", "anon", Form::Bearer, "POST", "stripe-connect-onboarding", R"({"workspace_id":"{W}"})", 401,
+        R"({"error":"Not authenticated"})"},
+    {"not a POST", "owner", Form::Bearer, "GET", "stripe-connect-onboarding", nullptr, 405,
+        R"({"error":"Method not allowed"})"},
+    {"workspace not an id", "owner", Form::Bearer, "POST", "stripe-connect-onboarding",
+        R"({"workspace_id":"x"})", 400, R"({"error":"workspace_id must be an id"})"},
+    {"member may not", "member", Form::Bearer, "POST", "stripe-connect-onboarding",
+        R"({"workspace_id":"{W}"})", 403, R"({"error":"Only owners and admins can set up payments"})"},
+    {"outsider may not", "outsider", Form::Bearer, "POST", "stripe-connect-onboarding",
+        R"({"workspace_id":"{W}"})", 403, R"({"error":"Only owners and admins can set up payments"})"},
+    {"admin gets the onboarding page", "admin", Form::Bearer, "POST", "stripe-connect-onboarding",
+        R"({"workspace_id":"{WUPPER}"})", 200, R"({"url":"~^https?://.+"})"},
+    {"a return link that was never given", "anon", Form::Browser, "GET",
+        "stripe-connect-onboarding/return?token=guess", nullptr, 410,
+        "~This setup link was used or has expired. Start again in Velto."},
+};
+
+const ContractCase digestCases[] = {
+    {"no user", "anon", Form::Header, "POST", "digest-estimate",
+        R"({"workspace_id":"{W}","estimate_text":"x","categories":[]})", 401, R"({"error":"Unauthorized"})"},
+    {"forged user", "forged", Form::Header, "POST", "digest-estimate",
+        R"({"workspace_id":"{W}","estimate_text":"x","categories":[]})", 401, R"({"error":"Unauthorized"})"},
+    {"no text", "owner", Form::Header, "POST", "digest-estimate", R"({"workspace_id":"{W}"})", 400,
+        R"({"error":"workspace_id and estimate_text are required"})"},
+    {"outsider", "outsider", Form::Header, "POST", "digest-estimate",
+        R"({"workspace_id":"{W}","estimate_text":"x","categories":[]})", 403,
+        R"({"error":"You are not a member of this workspace"})"},
+    {"categories, tasks, the first sign's currency", "member", Form::Header, "POST", "digest-estimate",
+        R"({"workspace_id":"{WUPPER}","project_name":"Website","categories":[{"name":"Design","system_key":"design"},)"
+        R"({"name":"Build","system_key":"development"}],"estimate_text":"Estimate for Acme\nDesign: 12 h €1,200\n)"
+        R"(build : 1,040.5 hours\n- Design review 3h\n* Copywriting 2.5 hrs £300.50\nTotal 20 h"})",
+        200,
+        R"({"digest":{"currency":"EUR","categories":[{"name":"Design","hours":12,"amount":1200,"confidence":0.95},)"
+        R"({"name":"Build","hours":1040.5,"confidence":0.95}],"tasks":[{"name":"Design review","category":"Design",)"
+        R"("estimated_hours":3,"keywords":[]},{"name":"Copywriting","category":"Other","estimated_hours":2.5,)"
+        R"("amount":300.5,"keywords":[]}]}})"},
+};
+
+const ContractCase projectInsightCases[] = {
+    {"no user", "anon", Form::Header, "POST", "project-insights",
+        R"({"workspace_id":"{W}","project":{"name":"Website"}})", 401, R"({"error":"Unauthorized"})"},
+    {"no project", "owner", Form::Header, "POST", "project-insights", R"({"workspace_id":"{W}"})", 400,
+        R"({"error":"workspace_id and project are required"})"},
+    {"outsider", "outsider", Form::Header, "POST", "project-insights",
+        R"({"workspace_id":"{W}","project":{"name":"Website"}})", 403,
+        R"({"error":"You are not a member of this workspace"})"},
+    {"over budget, with its stages and milestones", "admin", Form::Header, "POST", "project-insights",
+        R"({"workspace_id":"{WUPPER}","project":{"name":"Website","client":"Acme Bakery","estimated_hours":40,)"
+        R"("actual_hours":46.25,"variance_hours":6.25},"tasks":[{"name":"Homepage","estimated_hours":null,)"
+        R"("actual_hours":4},{"name":"Logo","estimated_hours":3,"actual_hours":1}],"time_series":[{"date":)"
+        R"("2026-12-14","hours":1.25},{"date":"2026-12-15","hours":2}],"contributors":[],"categories":[{"name":)"
+        R"("Design","estimated_hours":10,"actual_hours":12.5},{"name":"Build","estimated_hours":30,)"
+        R"("actual_hours":20}],"milestones":[{"title":"Beta","target_date":"2026-12-20","remaining_hours":4.5},)"
+        R"({"title":"Launch","target_date":"2027-01-10","remaining_hours":0}],"unmapped_tasks":["Meetings",7]})",
+        200,
+        R"({"insight":{"status":"over_budget","summary":"Website has 46.3h tracked against 40.0h estimated )"
+        R"((116% burn). The last seven days add 3.3h.","risks":["Design is over its budget by 2.5h.",)"
+        R"("Beta (2026-12-20) still needs 4.5h."],"derailments":["Meetings has tracked time but no work )"
+        R"(category."],"recommendations":["Review the remaining scope with the client before more work starts.",)"
+        R"("Give unmapped tasks a stage so their time counts against a budget."],"questions":)"
+        R"(["How long should Homepage take?"]}})"},
+    {"no estimate yet", "member", Form::Header, "POST", "project-insights",
+        R"({"workspace_id":"{W}","project":{"name":"Brand","actual_hours":2}})", 200,
+        R"({"insight":{"status":"needs_estimate","summary":"Brand has 2.0h tracked and no estimate yet. The )"
+        R"(last seven days add 0.0h.","risks":[],"derailments":[],"recommendations":["Import or build an )"
+        R"(estimate so progress can be measured."],"questions":[]}})"},
+};
+
+const ContractCase reportInsightCases[] = {
+    {"no user", "anon", Form::Header, "POST", "report-insights",
+        R"({"workspace_id":"{W}","date_start":"2026-12-14","date_end":"2026-12-20"})", 401,
+        R"({"error":"Unauthorized"})"},
+    {"a day not written yyyy-MM-dd", "owner", Form::Header, "POST", "report-insights",
+        R"({"workspace_id":"{W}","date_start":"2026-12-14","date_end":"20/12/2026"})", 400,
+        R"({"error":"workspace_id, date_start and date_end (yyyy-MM-dd) are required"})"},
+    {"signals not a list", "owner", Form::Header, "POST", "report-insights",
+        R"({"workspace_id":"{W}","date_start":"2026-12-14","date_end":"2026-12-20","deterministic_insights":{}})",
+        400, R"({"error":"workspace_id, date_start and date_end (yyyy-MM-dd) are required"})"},
+    {"outsider", "outsider", Form::Header, "POST", "report-insights",
+        R"({"workspace_id":"{W}","date_start":"2026-12-14","date_end":"2026-12-20"})", 403,
+        R"({"error":"You are not a member of this workspace"})"},
+    {"nothing stands out", "member", Form::Header, "POST", "report-insights",
+        R"({"workspace_id":"{W}","period":"week","surface":"reports","date_start":"2026-12-14",)"
+        R"("date_end":"2026-12-20","work_days":"0,1,1,1,1,1,0","week_start_day":1})",
+        200, R"({"insights":"No delivery risks stand out for this week."})"},
+    {"the first at-risk signal and the nearest milestone", "owner", Form::Header, "POST", "report-insights",
+        R"({"workspace_id":"{W}","period":"week","surface":"menu_bar","date_start":"2026-12-14",)"
+        R"("date_end":"2026-12-20","work_days":"0,1,1,1,1,1,0","week_start_day":1,"deterministic_insights":[)"
+        R"({"kind":"taskEstimateOverrun","severity":"watch","title":"Homepage has exceeded its estimate",)"
+        R"("evidence":"5h","recommendation":"Review the remaining scope"},{"kind":"projectBudgetBurn",)"
+        R"("severity":"atRisk","title":"Website is nearing its budget","evidence":"42h","recommendation":)"
+        R"("Pause new scope!"}],"milestone_risks":[{"project_name":"Website ","milestone_title":"Launch",)"
+        R"("target_date":"2026-12-30","remaining_hours":20,"required_daily_hours":2.5,"recent_daily_hours":1,)"
+        R"("days_remaining":10,"workdays_remaining":8},{"project_name":"Website","milestone_title":" Beta",)"
+        R"("target_date":"2026-12-19","remaining_hours":9.5,"required_daily_hours":4.75,"recent_daily_hours":)"
+        R"(1.25,"days_remaining":2,"workdays_remaining":1}]})",
+        200,
+        R"({"insights":"2 delivery signals stand out this week. At risk: Website is nearing its budget. Pause new )"
+        R"(scope! The nearest milestone, Beta of Website, needs 4.8h per workday across 1 workday; recent pace )"
+        R"(is 1.3h per workday."})"},
+    {"milestones alone, a period of several words", "owner", Form::Header, "POST", "report-insights",
+        R"({"workspace_id":"{W}","period":"last 30 days","date_start":"2026-12-14","date_end":"2026-12-20",)"
+        R"("milestone_risks":[{"project_name":"Brand","milestone_title":"Draft","required_daily_hours":1,)"
+        R"("recent_daily_hours":0,"days_remaining":3,"workdays_remaining":3}]})",
+        200,
+        R"({"insights":"1 milestone is behind pace this period. The nearest milestone, Draft of Brand, needs 1.0h )"
+        R"(per workday across 3 workdays; recent pace is 0.0h per workday."})"},
+};
+
+} // namespace
+
+class HostedFunctionsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void teamInvite_data() { addCases(teamInviteCases); }
+    void teamInvite() { runCase(); }
+    void sendInvoice_data() { addCases(sendInvoiceCases); }
+    void sendInvoice() { runCase(); }
+    void sendInvoiceReminder_data() { addCases(reminderCases); }
+    void sendInvoiceReminder() { runCase(); }
+    void invoicePay_data() { addCases(invoicePayCases); }
+    void invoicePay() { runCase(); }
+    void sharedReport_data() { addCases(sharedReportCases); }
+    void sharedReport() { runCase(); }
+    void stripeConnectOnboarding_data() { addCases(stripeCases); }
+    void stripeConnectOnboarding() { runCase(); }
+    void digestEstimate_data() { addCases(digestCases); }
+    void digestEstimate() { runCase(); }
+    void projectInsights_data() { addCases(projectInsightCases); }
+    void projectInsights() { runCase(); }
+    void reportInsights_data() { addCases(reportInsightCases); }
+    void reportInsights() { runCase(); }
+
+    void invitationsAreMailedAndRecordedAlike();
+    void invoiceMailsAlike();
+    void paymentsOnboardingConnectsTheWorkspace();
+    void deleteAccountRemovesOnlyTheCaller();
+
+private:
+    template <size_t N> void addCases(const ContractCase (&cases)[N])
+    {
+        QTest::addColumn<const ContractCase *>("contract");
+        for (const ContractCase &c : cases)
+            QTest::newRow(c.name) << &c;
+    }
+    void runCase();
+    /// Both sides' newest mail (the local mailbox's, and what the function gave the mail service).
+    void compareNewestMail(qsizetype localBefore, qsizetype hostedBefore);
+
+    std::unique_ptr<HostedProject> m_project;
+};
+
+Q_DECLARE_METATYPE(const ContractCase *)
+
+void HostedFunctionsTest::initTestCase()
+{
+    m_project = std::make_unique<HostedProject>();
+    QVERIFY2(m_project->error().isEmpty(), qPrintable(m_project->error()));
+}
+
+void HostedFunctionsTest::runCase()
+{
+    QFETCH(const ContractCase *, contract);
+    const ContractCase &c = *contract;
+    const QString path = m_project->expand(u"/functions/v1/"_s + QString::fromUtf8(c.path));
+    const QByteArray body = c.body ? m_project->expand(QString::fromUtf8(c.body)).toUtf8() : QByteArray();
+    for (const bool local : {true, false}) {
+        const QString side = local ? u"local stand-in"_s : u"hosted function"_s;
+        const Answer answer
+            = m_project->call(local, c.method, path, QString::fromLatin1(c.person), c.form, body);
+        QVERIFY2(answer.status == c.status,
+            qPrintable(
+                u"%1 answered %2, not %3: %4\n%5"_s.arg(side)
+                    .arg(answer.status)
+                    .arg(c.status)
+                    .arg(QString::fromUtf8(answer.body), local ? QString() : m_project->runtime().log())));
+        if (!c.expected)
+            continue;
+        const QString expected = m_project->expand(QString::fromUtf8(c.expected));
+        if (expected.startsWith(u'~')) {
+            QVERIFY2(answer.contentType.startsWith("text/html"), qPrintable(side + u" answered no page"_s));
+            const QRegularExpression page(expected.mid(1), QRegularExpression::DotMatchesEverythingOption);
+            QVERIFY2(page.match(QString::fromUtf8(answer.body)).hasMatch(),
+                qPrintable(side + u" page: "_s + QString::fromUtf8(answer.body)));
+            continue;
+        }
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError,
+            qPrintable(side + u": "_s + QString::fromUtf8(answer.body)));
+        const QString mismatch
+            = contractMismatch(QJsonDocument::fromJson(expected.toUtf8()).object(), document.object());
+        QVERIFY2(mismatch.isEmpty(),
+            qPrintable(side + u": "_s + mismatch + u"\n"_s + QString::fromUtf8(answer.body)));
+    }
+}
+
+void HostedFunctionsTest::compareNewestMail(qsizetype localBefore, qsizetype hostedBefore)
+{
+    const auto local = m_project->local().backend().mailbox().messages();
+    const auto hosted = m_project->mailService().requests();
+    QCOMPARE(local.size(), localBefore + 1);
+    QCOMPARE(hosted.size(), hostedBefore + 1);
+    const QJsonObject sent = QJsonDocument::fromJson(hosted.last().body).object();
+    QCOMPARE(hosted.last().headers.value("authorization"), QByteArray("Bearer mail-key"));
+    QCOMPARE(sent.value(u"from"_s).toString(), u"Velto <billing@velto.test>"_s);
+    QCOMPARE(sent.value(u"to"_s).toArray(), QJsonArray {local.last().to});
+    QCOMPARE(sent.value(u"subject"_s).toString(), local.last().subject);
+    const QJsonArray attachments = sent.value(u"attachments"_s).toArray();
+    QCOMPARE(attachments.size(), local.last().attachment.isEmpty() ? 0 : 1);
+    if (!attachments.isEmpty()) {
+        QCOMPARE(attachments.first()[u"filename"_s].toString(), local.last().attachmentName);
+        QCOMPARE(QByteArray::fromBase64(attachments.first()[u"content"_s].toString().toLatin1()),
+            local.last().attachment);
+    }
+}
+
+void HostedFunctionsTest::invitationsAreMailedAndRecordedAlike()
+{
+    const qsizetype localMails = m_project->local().backend().mailbox().messages().size();
+    const qsizetype hostedMails = m_project->mailService().requests().size();
+    const QByteArray body
+        = m_project
+              ->expand(u"{\"workspace_id\":\"{W}\",\"email\":\"later@example.com\",\"role\":\"member\"}"_s)
+              .toUtf8();
+    QCOMPARE(
+        m_project->call(true, "POST", u"/functions/v1/team-invite"_s, u"owner"_s, Form::Bearer, body).status,
+        200);
+    const Answer hosted
+        = m_project->call(false, "POST", u"/functions/v1/team-invite"_s, u"owner"_s, Form::Bearer, body);
+    QCOMPARE(hosted.status, 200);
+    compareNewestMail(localMails, hostedMails);
+    QCOMPARE(
+        m_project->mailService().requests().last().body.contains("Sign in to Velto with this address"), true);
+    // The row the invitee's sign-in accepts, written by the owner.
+    const SqlOutcome row = m_project->database().asSuperuser(
+        u"SELECT role, status, invited_by::text FROM public.workspace_invites WHERE id = ?"_s,
+        {QJsonDocument::fromJson(hosted.body).object().value(u"invite_id"_s).toString()});
+    QVERIFY2(row.ok && row.rows.size() == 1, qPrintable(row.message));
+    QCOMPARE(row.rows.first(), (QVariantList {u"member"_s, u"pending"_s, m_project->id(u"owner"_s)}));
+}
+
+void HostedFunctionsTest::invoiceMailsAlike()
+{
+    struct Mail {
+        const char *function;
+        const char *body;
+    };
+    const Mail mails[] = {
+        {"send-invoice",
+            R"({"invoice_id":"{vS}","recipient_email":"ap@acme.test","pdf_attachment":{"filename":"INV-7.pdf",)"
+            R"("content_base64":")" PDF R"("}})"},
+        {"send-invoice", R"({"invoice_id":"{vD}","recipient_email":"ops@northwind.test"})"},
+        {"send-invoice-reminder", R"({"invoice_id":"{vS}"})"},
+        {"send-invoice-reminder", R"({"invoice_id":"{vD}","recipient_email":"ops@northwind.test"})"},
+    };
+    for (const Mail &mail : mails) {
+        const qsizetype localMails = m_project->local().backend().mailbox().messages().size();
+        const qsizetype hostedMails = m_project->mailService().requests().size();
+        const QString path = u"/functions/v1/"_s + QString::fromLatin1(mail.function);
+        const QByteArray body = m_project->expand(QString::fromUtf8(mail.body)).toUtf8();
+        QCOMPARE(m_project->call(true, "POST", path, u"owner"_s, Form::Bearer, body).status, 200);
+        QCOMPARE(m_project->call(false, "POST", path, u"owner"_s, Form::Bearer, body).status, 200);
+        compareNewestMail(localMails, hostedMails);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // Each reminder leaves its row, written with the service role.
+    const SqlOutcome reminders = m_project->database().asSuperuser(
+        u"SELECT recipient_email, days_past_due, sent_by_user_id::text FROM public.invoice_reminders "
+        u"WHERE invoice_id = ? ORDER BY sent_at"_s,
+        {m_project->id(u"vS"_s)});
+    QVERIFY2(reminders.ok, qPrintable(reminders.message));
+    QVERIFY(!reminders.rows.isEmpty());
+    QCOMPARE(reminders.rows.last(), (QVariantList {u"billing@acme.test"_s, 10, m_project->id(u"owner"_s)}));
+}
+
+void HostedFunctionsTest::paymentsOnboardingConnectsTheWorkspace()
+{
+    const QByteArray body = m_project->expand(u"{\"workspace_id\":\"{W}\"}"_s).toUtf8();
+    const Answer local = m_project->call(
+        true, "POST", u"/functions/v1/stripe-connect-onboarding"_s, u"owner"_s, Form::Bearer, body);
+    QCOMPARE(local.status, 200);
+    QCOMPARE(
+        m_project->open(QUrl(QJsonDocument::fromJson(local.body).object().value(u"url"_s).toString())).status,
+        200);
+
+    const qsizetype before = m_project->payments().requests().size();
+    const Answer hosted = m_project->call(
+        false, "POST", u"/functions/v1/stripe-connect-onboarding"_s, u"owner"_s, Form::Bearer, body);
+    QCOMPARE(hosted.status, 200);
+    QCOMPARE(QJsonDocument::fromJson(hosted.body).object().value(u"url"_s).toString(),
+        u"https://connect.payments.test/setup/1"_s);
+    // The provider was asked with the platform's key, and told where its page comes back to.
+    const auto requests = m_project->payments().requests().mid(before);
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.last().headers.value("authorization"), QByteArray("Bearer sk_test_platform"));
+    const QUrlQuery link(QString::fromUtf8(requests.last().body));
+    const QUrl back(link.queryItemValue(u"return_url"_s, QUrl::FullyDecoded));
+    QCOMPARE(link.queryItemValue(u"account"_s), u"acct_hosted_1"_s);
+    QVERIFY2(back.path().endsWith(u"/functions/v1/stripe-connect-onboarding/return"_s),
+        qPrintable(back.toString()));
+    // Not yet connected: the account is stored once its page comes back.
+    const auto account = [&] {
+        const SqlOutcome row = m_project->database().asSuperuser(
+            u"SELECT stripe_connected_account_id FROM public.workspace_invoice_settings WHERE workspace_id = ?"_s,
+            {m_project->id(u"W"_s)});
+        return row.rows.isEmpty() ? QVariant() : row.rows.first().first();
+    };
+    QVERIFY(account().isNull());
+    const Answer returned
+        = m_project->open(m_project->runtime().url().resolved(QUrl(back.path() + u'?' + back.query())));
+    QCOMPARE(returned.status, 200);
+    QVERIFY(returned.body.contains("Stripe payments connected"));
+    QCOMPARE(account().toString(), u"acct_hosted_1"_s);
+    // The return link works once.
+    QCOMPARE(
+        m_project->open(m_project->runtime().url().resolved(QUrl(back.path() + u'?' + back.query()))).status,
+        410);
+    // Once connected, the pay page sends the client to the provider's checkout for what is due.
+    const qsizetype asked = m_project->payments().requests().size();
+    const Answer pay = m_project->call(
+        false, "GET", m_project->expand(u"/functions/v1/invoice-pay/{vS}"_s), u"anon"_s, Form::Browser);
+    QCOMPARE(pay.status, 303);
+    QCOMPARE(pay.location, QByteArray("https://pay.payments.test/c/1"));
+    const auto checkout = m_project->payments().requests().mid(asked);
+    QCOMPARE(checkout.size(), 1);
+    QCOMPARE(checkout.first().headers.value("stripe-account"), QByteArray("acct_hosted_1"));
+    const QUrlQuery session(QString::fromUtf8(checkout.first().body));
+    const auto field = [&](const QString &name) {
+        for (const auto &[key, value] : session.queryItems(QUrl::FullyDecoded)) {
+            if (key == name)
+                return value;
+        }
+        return QString();
+    };
+    QCOMPARE(field(u"line_items[0][price_data][unit_amount]"_s), u"77841"_s);
+    QCOMPARE(field(u"line_items[0][price_data][currency]"_s), u"usd"_s);
+}
+
+void HostedFunctionsTest::deleteAccountRemovesOnlyTheCaller()
+{
+    const struct {
+        const char *person;
+        int status;
+    } calls[] = {{"anon", 401}, {"leaver", 200}};
+    for (const auto &call : calls) {
+        const Answer answer = m_project->call(false, "POST", u"/functions/v1/delete-account"_s,
+            QString::fromLatin1(call.person), Form::Bearer, "{}");
+        QCOMPARE(answer.status, call.status);
+        const QJsonObject expected = call.status == 200 ? QJsonObject {{u"success"_s, true}}
+                                                        : QJsonObject {{u"error"_s, u"Not authenticated"_s}};
+        QCOMPARE(QJsonDocument::fromJson(answer.body).object(), expected);
+    }
+    // The auth service no longer knows the leaver; everyone else signs in as before.
+    QCOMPARE(m_project->call(true, "GET", u"/auth/v1/user"_s, u"leaver"_s, Form::Bearer).status, 403);
+    QCOMPARE(m_project->call(true, "GET", u"/auth/v1/user"_s, u"member"_s, Form::Bearer).status, 200);
+    // Only the service role reaches the admin API.
+    QCOMPARE(m_project
+                 ->call(true, "DELETE", u"/auth/v1/admin/users/"_s + m_project->id(u"member"_s), u"member"_s,
+                     Form::Bearer)
+                 .status,
+        403);
+}
+
+QTEST_GUILESS_MAIN(HostedFunctionsTest)
+#include "tst_hostedfunctions.moc"
