@@ -167,10 +167,11 @@ HostedProject::HostedProject()
         {u"STRIPE_API_BASE"_s, m_payments.url(QString()).toString()},
         {u"LINEAR_CLIENT_ID"_s, u"linear-client"_s},
         {u"LINEAR_CLIENT_SECRET"_s, u"linear-secret"_s},
-        {u"LINEAR_API_BASE"_s, m_linear.url(QString()).toString()},
+        {u"LINEAR_API_BASE"_s, m_providers.linearUrl().toString()},
+        {u"LINEAR_AUTHORIZE_URL"_s, m_providers.linearUrl().toString() + u"/oauth/authorize"_s},
         {u"ASANA_CLIENT_ID"_s, u"asana-client"_s},
         {u"ASANA_CLIENT_SECRET"_s, u"asana-secret"_s},
-        {u"ASANA_API_BASE"_s, m_asana.url(QString()).toString()},
+        {u"ASANA_BASE"_s, m_providers.asanaUrl().toString()},
     });
     if (!m_runtime->error().isEmpty()) {
         m_error = m_runtime->error();
@@ -331,4 +332,12 @@ Answer HostedProject::open(const QUrl &address)
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return projectWaitFor(projectNetwork().get(request));
+}
+
+Answer HostedProject::submit(const QUrl &address, const QByteArray &form)
+{
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    return projectWaitFor(projectNetwork().post(request, form));
 }

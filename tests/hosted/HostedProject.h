@@ -4,6 +4,7 @@
 #include "HostedDatabase.h"
 #include "LocalBackendFixture.h"
 #include "LoopbackHttpResponder.h"
+#include "ScriptedProviders.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -40,11 +41,10 @@ public:
     EdgeRuntime &runtime() { return *m_runtime; }
     LoopbackHttpResponder &mailService() { return m_mail; }
     LoopbackHttpResponder &payments() { return m_payments; }
-    LoopbackHttpResponder &linear() { return m_linear; }
-    LoopbackHttpResponder &asana() { return m_asana; }
 
     QString token(const QString &person) const { return m_tokens.value(person); }
     QString id(const QString &name) const { return m_ids.value(name); }
+    void setId(const QString &name, const QString &value) { m_ids.insert(name, value); }
     /// The text with each "{name}" of the seed's ids (and times) put in.
     QString expand(QString text) const;
 
@@ -53,6 +53,8 @@ public:
         CallerForm form, const QByteArray &body = {});
     /// Follows an absolute address as a browser does (no key, no token).
     Answer open(const QUrl &address);
+    /// Submits a form to an absolute address as a browser does.
+    Answer submit(const QUrl &address, const QByteArray &form);
 
 private:
     void seed();
@@ -62,8 +64,7 @@ private:
     std::unique_ptr<LocalBackendFixture> m_local;
     LoopbackHttpResponder m_mail;
     LoopbackHttpResponder m_payments;
-    LoopbackHttpResponder m_linear;
-    LoopbackHttpResponder m_asana;
+    ScriptedProviders m_providers;
     std::unique_ptr<EdgeRuntime> m_runtime;
     QMap<QString, QString> m_tokens;
     QMap<QString, QString> m_ids;

@@ -27,6 +27,23 @@ struct ContractCase {
 
 using Form = CallerForm;
 
+/// The value with each member named in `keys` (at any depth) matching anything.
+QJsonValue withWildcards(const QJsonValue &value, const QStringList &keys)
+{
+    if (value.isArray()) {
+        QJsonArray items;
+        for (const QJsonValue &item : value.toArray())
+            items.append(withWildcards(item, keys));
+        return items;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        it.value() = keys.contains(it.key()) ? QJsonValue(u"*"_s) : withWildcards(it.value(), keys);
+    return object;
+}
+
 const ContractCase teamInviteCases[] = {
     {"no user", "anon", Form::Bearer, "POST", "team-invite",
         R"({"workspace_id":"{W}","email":"a@example.com","role":"member"})", 401,
@@ -258,6 +275,97 @@ const ContractCase reportInsightCases[] = {
         R"(per workday across 3 workdays; recent pace is 0.0h per workday."})"},
 };
 
+// After the owner connected Linear and Asana and the member Linear, on both sides. "=keys" asks the
+// hosted answer to be the local one, the named keys (the providers' own addresses and stamps) aside.
+const ContractCase workManagementCases[] = {
+    {"no user", "anon", Form::Bearer, "GET", "work-management", nullptr, 401,
+        R"({"error":"Not authenticated","code":"not_authenticated"})"},
+    {"states of a connected person", "owner", Form::Bearer, "GET", "work-management", nullptr, 200,
+        "=externalAccountName"},
+    {"states of a person not connected", "admin", Form::Bearer, "GET", "work-management", nullptr, 200, "="},
+    {"only GET at the root", "owner", Form::Bearer, "POST", "work-management", "{}", 405,
+        R"({"error":"Method not allowed","code":"method_not_allowed"})"},
+    {"unknown provider", "owner", Form::Bearer, "GET", "work-management/jira/projects", nullptr, 404,
+        R"({"error":"Unknown provider","code":"unknown_provider"})"},
+    {"unknown action", "owner", Form::Bearer, "GET", "work-management/linear/teams", nullptr, 404,
+        R"({"error":"Not found","code":"not_found"})"},
+    {"connect to another redirect", "owner", Form::Bearer, "POST", "work-management/linear/connect",
+        R"({"redirectTo":"https://evil.test/cb","codeChallenge":"E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM",)"
+        R"("codeChallengeMethod":"S256"})",
+        400, R"({"error":"redirectTo must be velto://work-management-callback","code":"invalid_redirect"})"},
+    {"connect without S256", "owner", Form::Bearer, "POST", "work-management/asana/connect",
+        R"({"redirectTo":"velto://work-management-callback","codeChallenge":"plain","codeChallengeMethod":"plain"})",
+        400, R"({"error":"A code challenge of method S256 is required","code":"invalid_challenge"})"},
+    {"Linear projects and teams", "owner", Form::Bearer, "GET", "work-management/linear/projects", nullptr,
+        200, "="},
+    {"Asana projects", "owner", Form::Bearer, "GET", "work-management/asana/projects", nullptr, 200, "="},
+    {"the person's open Linear issues", "owner", Form::Bearer, "GET", "work-management/linear/issues",
+        nullptr, 200, "=url"},
+    {"a Linear project's open issues", "owner", Form::Bearer, "GET",
+        "work-management/linear/issues?projectId={linear}-mobile-app", nullptr, 200, "=url"},
+    {"the person's open Asana tasks", "owner", Form::Bearer, "GET", "work-management/asana/issues", nullptr,
+        200, "=url"},
+    {"an unknown project's issues", "owner", Form::Bearer, "GET",
+        "work-management/linear/issues?projectId=nope", nullptr, 404,
+        R"({"error":"Unknown project","code":"project_not_found"})"},
+    {"a provider not connected", "admin", Form::Bearer, "GET", "work-management/linear/issues", nullptr, 409,
+        R"({"error":"Linear is not connected","code":"provider_not_connected"})"},
+    {"a member may not map projects", "member", Form::Bearer, "POST", "work-management/linear/project-links",
+        R"({"veltoProjectId":"{pA}","externalProjectId":"{linear}-website","externalProjectName":"Website"})",
+        403, R"({"error":"Only owners and admins map projects","code":"forbidden"})"},
+    {"an outsider's project is unknown", "outsider", Form::Bearer, "POST",
+        "work-management/linear/project-links",
+        R"({"veltoProjectId":"{pA}","externalProjectId":"{linear}-website"})", 404,
+        R"({"error":"Unknown project","code":"project_not_found"})"},
+    {"a link needs the external project", "owner", Form::Bearer, "POST",
+        "work-management/linear/project-links", R"({"veltoProjectId":"{pA}"})", 400,
+        R"({"error":"externalProjectId is required","code":"invalid_request"})"},
+    {"the owner maps a project", "owner", Form::Bearer, "POST", "work-management/linear/project-links",
+        R"({"veltoProjectId":"{pA}","externalProjectId":"{linear}-website","externalProjectName":"Website",)"
+        R"("externalParentName":"Engineering"})",
+        200,
+        R"({"ok":true,"link":{"id":"*","velto_project_id":"{pA}","external_project_id":"{linear}-website",)"
+        R"("external_project_name":"Website","external_parent_name":"Engineering","updated_at":"*"}})"},
+    {"members read the workspace's links", "member", Form::Bearer, "GET",
+        "work-management/linear/project-links", nullptr, 200,
+        R"({"provider":"linear","links":[{"id":"*","velto_project_id":"{pA}","external_project_id":"{linear}-website",)"
+        R"("external_project_name":"Website","external_parent_name":"Engineering","updated_at":"*"}]})"},
+    {"suggestions from the linked project", "owner", Form::Bearer, "GET",
+        "work-management/suggestions?veltoProjectId={pA}", nullptr, 200, "=url"},
+    {"suggestions of an unknown project", "owner", Form::Bearer, "GET",
+        "work-management/suggestions?veltoProjectId=x", nullptr, 404,
+        R"({"error":"Unknown project","code":"project_not_found"})"},
+    {"an unknown link", "owner", Form::Bearer, "DELETE", "work-management/linear/project-links?linkId={cA}",
+        nullptr, 404, R"({"error":"Unknown link","code":"link_not_found"})"},
+    {"an import needs a name", "owner", Form::Bearer, "POST", "work-management/linear/import-task",
+        R"({"externalTaskId":"{linear}-eng-1","projectId":"{pA}"})", 400,
+        R"({"error":"externalTaskId and taskName are required","code":"invalid_request"})"},
+    {"an issue imported as a task", "owner", Form::Bearer, "POST", "work-management/linear/import-task",
+        R"({"externalTaskId":"{linear}-eng-1","taskName":"Homepage hero redesign","projectId":"{pA}",)"
+        R"("externalUrl":"https://linear.app/studio/issue/ENG-1"})",
+        200,
+        R"({"reused":false,"task":{"id":"*","workspace_id":"{W}","project_id":"{pA}","user_id":"{owner}",)"
+        R"("name":"Homepage hero redesign","note":"Imported from linear: https://linear.app/studio/issue/ENG-1",)"
+        R"("color_hex":null,"hourly_rate":null,"is_billable":true,"is_archived":false,"estimated_hours":null,)"
+        R"("created_at":"*","updated_at":"*"}})"},
+    {"the same issue again is that task", "owner", Form::Bearer, "POST", "work-management/linear/import-task",
+        R"({"externalTaskId":"{linear}-eng-1","taskName":"Homepage hero redesign","projectId":"{pA}"})", 200,
+        R"({"reused":true,"task":{"id":"*","workspace_id":"{W}","project_id":"{pA}","user_id":"{owner}",)"
+        R"("name":"Homepage hero redesign","note":"Imported from linear: https://linear.app/studio/issue/ENG-1",)"
+        R"("color_hex":null,"hourly_rate":null,"is_billable":true,"is_archived":false,"estimated_hours":null,)"
+        R"("created_at":"*","updated_at":"*"}})"},
+    {"an import without the address finds it", "owner", Form::Bearer, "POST",
+        "work-management/asana/import-task",
+        R"({"externalTaskId":"{asana}-1003","taskName":"Landing copy","projectId":"{pN}"})", 200,
+        R"({"reused":false,"task":{"id":"*","workspace_id":"{W}","project_id":"{pN}","user_id":"{owner}",)"
+        R"("name":"Landing copy","note":"~^Imported from asana: https?://.+","color_hex":null,"hourly_rate":null,)"
+        R"("is_billable":true,"is_archived":false,"estimated_hours":null,"created_at":"*","updated_at":"*"}})"},
+    {"the member disconnects", "member", Form::Bearer, "POST", "work-management/linear/disconnect", "{}", 200,
+        R"({"ok":true,"provider":"linear"})"},
+    {"and is no longer connected", "member", Form::Bearer, "GET", "work-management/linear/projects", nullptr,
+        409, R"({"error":"Linear is not connected","code":"provider_not_connected"})"},
+};
+
 } // namespace
 
 class HostedFunctionsTest : public QObject {
@@ -284,6 +392,9 @@ private Q_SLOTS:
     void projectInsights() { runCase(); }
     void reportInsights_data() { addCases(reportInsightCases); }
     void reportInsights() { runCase(); }
+    void workManagementConnectsBothSides();
+    void workManagement_data() { addCases(workManagementCases); }
+    void workManagement() { runCase(); }
 
     void invitationsAreMailedAndRecordedAlike();
     void invoiceMailsAlike();
@@ -298,6 +409,8 @@ private:
             QTest::newRow(c.name) << &c;
     }
     void runCase();
+    /// Connects a provider for a person on one side as the program and the person would.
+    void connectProvider(bool local, const QString &person, const QString &provider);
     /// Both sides' newest mail (the local mailbox's, and what the function gave the mail service).
     void compareNewestMail(qsizetype localBefore, qsizetype hostedBefore);
 
@@ -318,6 +431,7 @@ void HostedFunctionsTest::runCase()
     const ContractCase &c = *contract;
     const QString path = m_project->expand(u"/functions/v1/"_s + QString::fromUtf8(c.path));
     const QByteArray body = c.body ? m_project->expand(QString::fromUtf8(c.body)).toUtf8() : QByteArray();
+    QJsonObject localAnswer;
     for (const bool local : {true, false}) {
         const QString side = local ? u"local stand-in"_s : u"hosted function"_s;
         const Answer answer
@@ -330,7 +444,16 @@ void HostedFunctionsTest::runCase()
                     .arg(QString::fromUtf8(answer.body), local ? QString() : m_project->runtime().log())));
         if (!c.expected)
             continue;
-        const QString expected = m_project->expand(QString::fromUtf8(c.expected));
+        QString expected = m_project->expand(QString::fromUtf8(c.expected));
+        if (expected.startsWith(u'=')) {
+            if (local) {
+                localAnswer = QJsonDocument::fromJson(answer.body).object();
+                continue;
+            }
+            expected = QString::fromUtf8(QJsonDocument(
+                withWildcards(localAnswer, expected.mid(1).split(u',', Qt::SkipEmptyParts)).toObject())
+                                             .toJson(QJsonDocument::Compact));
+        }
         if (expected.startsWith(u'~')) {
             QVERIFY2(answer.contentType.startsWith("text/html"), qPrintable(side + u" answered no page"_s));
             const QRegularExpression page(expected.mid(1), QRegularExpression::DotMatchesEverythingOption);
@@ -346,6 +469,72 @@ void HostedFunctionsTest::runCase()
             = contractMismatch(QJsonDocument::fromJson(expected.toUtf8()).object(), document.object());
         QVERIFY2(mismatch.isEmpty(),
             qPrintable(side + u": "_s + mismatch + u"\n"_s + QString::fromUtf8(answer.body)));
+    }
+}
+
+void HostedFunctionsTest::connectProvider(bool local, const QString &person, const QString &provider)
+{
+    const QString verifier = u"verifier-of-"_s + person + u"-that-is-long-enough-for-the-rules"_s;
+    const QString challenge
+        = QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
+                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString base = u"/functions/v1/work-management/"_s + provider;
+    const Answer started = m_project->call(local, "POST", base + u"/connect"_s, person, Form::Bearer,
+        QJsonDocument(QJsonObject {{u"redirectTo"_s, u"velto://work-management-callback"_s},
+                          {u"codeChallenge"_s, challenge}, {u"codeChallengeMethod"_s, u"S256"_s}})
+            .toJson());
+    QCOMPARE(started.status, 200);
+    const QUrl page(QJsonDocument::fromJson(started.body).object().value(u"url"_s).toString());
+    const QUrlQuery asked(page);
+    QString code;
+    const QString state = asked.queryItemValue(u"state"_s, QUrl::FullyDecoded);
+    if (local) {
+        // The stand-in's consent page, answered as the person answers it.
+        QCOMPARE(m_project->open(page).status, 200);
+        const Answer allowed = m_project->submit(QUrl(page.toString(QUrl::RemoveQuery)),
+            "state=" + QUrl::toPercentEncoding(state) + "&action=allow");
+        QCOMPARE(allowed.status, 303);
+        code = QUrlQuery(QUrl(QString::fromUtf8(allowed.location)))
+                   .queryItemValue(u"code"_s, QUrl::FullyDecoded);
+    } else {
+        // The provider's own page, asked for this project's client, with the program's challenge.
+        QCOMPARE(asked.queryItemValue(u"client_id"_s), provider + u"-client"_s);
+        QCOMPARE(asked.queryItemValue(u"redirect_uri"_s, QUrl::FullyDecoded),
+            u"velto://work-management-callback"_s);
+        QCOMPARE(asked.queryItemValue(u"code_challenge"_s), challenge);
+        QCOMPARE(asked.queryItemValue(u"code_challenge_method"_s), u"S256"_s);
+        code = u"code-"_s + m_project->id(person);
+    }
+    const auto complete = [&](const QString &withVerifier) {
+        return m_project->call(local, "POST", base + u"/complete"_s, person, Form::Bearer,
+            QJsonDocument(
+                QJsonObject {{u"code"_s, code}, {u"state"_s, state}, {u"codeVerifier"_s, withVerifier}})
+                .toJson());
+    };
+    const Answer wrong = complete(u"another-verifier"_s);
+    QCOMPARE(wrong.status, 400);
+    QCOMPARE(QJsonDocument::fromJson(wrong.body).object(),
+        (QJsonObject {{u"error"_s, u"invalid_grant"_s}, {u"code"_s, u"invalid_grant"_s}}));
+    const QJsonObject connected {{u"provider"_s, provider}, {u"status"_s, u"connected"_s}};
+    // A retry of the same exchange answers the same.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Answer done = complete(verifier);
+        QCOMPARE(done.status, 200);
+        QCOMPARE(QJsonDocument::fromJson(done.body).object(), connected);
+    }
+}
+
+void HostedFunctionsTest::workManagementConnectsBothSides()
+{
+    m_project->setId(u"linear"_s, u"lin-"_s + m_project->id(u"owner"_s).remove(u'-').left(8));
+    m_project->setId(u"asana"_s, u"asa-"_s + m_project->id(u"owner"_s).remove(u'-').left(8));
+    for (const bool local : {true, false}) {
+        for (const auto &[person, provider] : {std::pair {u"owner"_s, u"linear"_s},
+                 std::pair {u"owner"_s, u"asana"_s}, std::pair {u"member"_s, u"linear"_s}}) {
+            connectProvider(local, person, provider);
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
 }
 

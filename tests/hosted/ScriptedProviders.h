@@ -1,0 +1,47 @@
+#pragma once
+
+#include "LoopbackRequestHead.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+
+/// An HTTP/1.1 server on 127.0.0.1 whose answers a test writes as a function of the request.
+class ScriptedServer {
+public:
+    struct Request : LoopbackRequestHead {
+        QByteArray body;
+    };
+    struct Response {
+        int status = 200;
+        QByteArray body;
+    };
+    using Script = std::function<Response(const Request &)>;
+
+    explicit ScriptedServer(Script script);
+    QUrl url() const;
+
+private:
+    void read(QTcpSocket *socket);
+
+    Script m_script;
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+/// Asana and Linear as their APIs answer (OAuth token endpoints, Linear's GraphQL, Asana's REST),
+/// holding for each person the work the local backend's stand-in holds for them, so both sides
+/// list the same projects and issues. A code "code-<user id>" exchanges for that person's token.
+class ScriptedProviders {
+public:
+    ScriptedProviders();
+    QUrl linearUrl() const { return m_linear.url(); }
+    QUrl asanaUrl() const { return m_asana.url(); }
+
+private:
+    ScriptedServer m_linear;
+    ScriptedServer m_asana;
+};
