@@ -7,8 +7,8 @@ import Velto.Components
 import Velto.Controls
 
 // One project of the client: colour stripe, name, chips, its 21-day sparkline and, for owners
-// and admins, the budget bar (red past the estimate). A click opens the project's page; the menu
-// edits or archives it.
+// and admins, the budget bar (red past the estimate). A click opens the project's page, a double
+// click or the menu's Edit the project editor; the menu archives it too.
 AbstractButton {
     id: card
 
@@ -38,7 +38,18 @@ AbstractButton {
             menu.popup(card, 24, card.height / 2);
     }
 
-    onClicked: card.screen.openProject(card.projectId)
+    // The page opens once no second click can follow: the first click of a double click would
+    // otherwise replace the card before the second reaches it.
+    onClicked: openTimer.restart()
+    onDoubleClicked: {
+        openTimer.stop();
+        card.screen.editProject(card.projectId);
+    }
+    Timer {
+        id: openTimer
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        onTriggered: card.screen.openProject(card.projectId)
+    }
     Keys.onMenuPressed: openMenu()
     Keys.onPressed: event => {
         if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {

@@ -147,6 +147,12 @@ Rectangle {
         }
     }
 
+    // The open panel that the ingest sheet's "Choose Estimate File" asks for.
+    EstimateFileDialog {
+        objectName: "estimateFileDialog"
+        picker: pane.screen.estimates ? pane.screen.estimates.filePicker : null
+    }
+
     Dialog {
         id: deleteDialog
         objectName: "deleteTaskDialog"
