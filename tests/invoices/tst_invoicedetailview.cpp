@@ -322,6 +322,10 @@ private Q_SLOTS:
         context().save(u"deleted elsewhere"_s);
         QTRY_VERIFY(KitViewFixture::item(*view, u"deletedPlaceholder"_s)->isVisible());
         shoot(*view, u"deleted"_s, dark);
+        // The placeholder leads back to the list, the one way out of it.
+        QSignalSpy back(KitViewFixture::item(*view, u"detail"_s), SIGNAL(back()));
+        KitViewFixture::click(*view, KitViewFixture::item(*view, u"deletedBackButton"_s));
+        QCOMPARE(back.count(), 1);
     }
 
 private:

@@ -1,7 +1,8 @@
 // The invoice list as a person sees it, offscreen, light and dark, at the main window's smallest
 // content width and a roomy one: every section with two currencies in one, a chosen filter, no
 // match, no invoices; and what the keyboard and the mouse do: a filter, the search, a row opening
-// the detail and back, Create Invoice. Screenshots land in the build folder; any QML warning fails.
+// the detail and back, a deleted invoice's detail staying until back, Create Invoice. Screenshots land in the
+// build folder; any QML warning fails.
 #include "AuthTestHarness.h"
 #include "KitViewFixture.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
@@ -251,6 +252,31 @@ private Q_SLOTS:
         KitViewFixture::click(*view, KitViewFixture::item(*view, u"clearSearchButton"_s));
         QCOMPARE(list->searchText(), QString());
         QCOMPARE(list->selectedFilter(), InvoiceQuickFilter::Drafts);
+    }
+
+    void aDeletedInvoiceKeepsItsDetailUntilBack()
+    {
+        fillWorkspace();
+        auto view = show(roomy);
+        QVERIFY(view);
+        InvoiceListModel *list = listOf(*view);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isSyncing(), 10000);
+        const QModelIndex first = list->rows()->index(1);
+        const QString id = list->rows()->data(first, InvoiceListRows::InvoiceIdRole).toString();
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = KitViewFixture::item(*view, u"invoiceRow-"_s + id)));
+        KitViewFixture::click(*view, row);
+        QTRY_VERIFY(KitViewFixture::item(*view, u"detail"_s));
+
+        // The detail's Delete, or a delete that arrived from another device: the detail stays
+        // (it shows that the invoice is gone) until the person goes back.
+        context().remove(context().find<Invoice>(QUuid::fromString(id)));
+        context().save(u"deleted"_s);
+        QCOMPARE(list->selectedInvoiceId(), id);
+        QVERIFY(KitViewFixture::item(*view, u"detail"_s));
+        QMetaObject::invokeMethod(KitViewFixture::item(*view, u"detail"_s), "back");
+        QCOMPARE(list->selectedInvoiceId(), QString());
+        QTRY_VERIFY(!KitViewFixture::item(*view, u"detail"_s));
     }
 
     void createInvoiceFromTheEmptyState()

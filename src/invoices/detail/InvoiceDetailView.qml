@@ -41,6 +41,13 @@ Item {
             color: Theme.secondary
             font.pixelSize: 20
         }
+        Button {
+            objectName: "deletedBackButton"
+            Layout.alignment: Qt.AlignHCenter
+            visible: root.showsBack
+            text: "Back to Invoices"
+            onClicked: root.back()
+        }
     }
 
     ColumnLayout {

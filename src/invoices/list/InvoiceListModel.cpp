@@ -120,11 +120,7 @@ void InvoiceListModel::recomputeDerivedData()
     const std::optional<QUuid> workspace = workspaceId();
     m_data = std::make_shared<InvoiceListDerivedData>(
         InvoiceListDerivedData::build(*m_services.context, workspace, m_reminderLog, m_services.locale));
-    // An invoice deleted while its detail was open leaves nothing to show.
-    if (m_selectedInvoice && !m_services.context->find<Invoice>(*m_selectedInvoice)) {
-        m_selectedInvoice.reset();
-        Q_EMIT selectedInvoiceChanged();
-    }
+    // An invoice deleted while its detail is open stays selected: the detail says so until back.
     refreshLines();
     loadReminderLogIfNeeded();
 }
