@@ -1,6 +1,7 @@
 // The Workspace screen as a person meets it, offscreen, light and dark: the members list for each
 // role, loading and empty; the invite sheet; Integrations bare and with hooks; both set-up sheets;
-// a hook's details with and without attempts; the set-up card with its error. Screenshots land in
+// a hook's details with and without attempts, gone when the screen is shown again; the set-up card
+// with its error. Screenshots land in
 // the build folder for a look by eye; any QML warning fails.
 #include "KitViewFixture.h"
 #include "TeamFixture.h"
@@ -82,6 +83,18 @@ class TeamViewsTest : public QObject {
         const qreal content = body->property("contentHeight").toReal();
         QVERIFY2((content > body->height()) == scrolls,
             qPrintable(u"%1: form %2 in %3"_s.arg(name).arg(content).arg(body->height())));
+    }
+
+    /// The first item whose name starts with `prefix`.
+    static QQuickItem *firstNamed(QQuickItem *from, const QString &prefix)
+    {
+        if (from->objectName().startsWith(prefix))
+            return from;
+        for (QQuickItem *child : from->childItems()) {
+            if (QQuickItem *found = firstNamed(child, prefix))
+                return found;
+        }
+        return nullptr;
     }
 
     void capture(QQuickView &view, const QString &name, bool dark)
@@ -269,6 +282,32 @@ private Q_SLOTS:
             capture(*view, u"details-empty"_s, dark);
             view.reset(); // before the models it shows
         }
+    }
+
+    void aNewShowingStartsAfresh()
+    {
+        TeamFixture f;
+        f.signIn(TeamFixture::annEmail);
+        f.addHook(u"https://n8n.example.com/webhooks/velto"_s, {u"invoice.paid"_s});
+        std::unique_ptr<TeamModel> model(screen(f, f.context()));
+        auto view = show(model.get(), u"integrations"_s, false);
+        QVERIFY(view);
+        QSignalSpy loaded(model.get(), &TeamModel::appearanceLoaded);
+        QVERIFY(loaded.wait(5000));
+        view->resize(1000, 1200); // the hook's row below the fold comes into view
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = firstNamed(view->contentItem(), u"webhookRow-"_s)) && row->isVisible());
+        KitViewFixture::click(*view, row);
+        QTRY_VERIFY(model->integrations()->hasSelectedWebhook());
+        QTRY_VERIFY(KitViewFixture::item(*view, u"webhookDetailsPane"_s)->width() > 0);
+
+        // Another section, then Workspace again: the details panel is not open any more.
+        view.reset();
+        view = show(model.get(), u"integrations"_s, false);
+        QVERIFY(view);
+        QVERIFY(!model->integrations()->hasSelectedWebhook());
+        QTRY_COMPARE(KitViewFixture::item(*view, u"webhookDetailsPane"_s)->width(), 0.0);
+        view.reset(); // before the models it shows
     }
 
     void setupCardWithItsError()

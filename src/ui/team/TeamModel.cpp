@@ -100,6 +100,12 @@ void TeamModel::appeared(const QString &section)
 void TeamModel::disappeared()
 {
     m_shown = false;
+    // Panels, sheets and confirmations belong to the screen, which a new showing makes afresh.
+    m_integrations->closeWebhookDetails();
+    m_integrations->cancelSetup();
+    m_integrations->closeManageSheet();
+    m_members->dismissInviteSheet();
+    m_members->dismissConfirmation();
 }
 
 void TeamModel::changeSection(const QString &section)
