@@ -15,6 +15,10 @@ using namespace Qt::StringLiterals;
 ActiveTimerModel::ActiveTimerModel(TimerEngine *engine, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
+    , m_note([this] {
+        if (m_engine)
+            m_engine->save(u"note edit"_s);
+    })
     , m_rollUp(engine->environment().clock)
 {
     connect(engine, &TimerEngine::currentEntryChanged, this, &ActiveTimerModel::onCurrentEntryChanged);
@@ -24,6 +28,9 @@ ActiveTimerModel::ActiveTimerModel(TimerEngine *engine, QObject *parent)
     connect(&engine->modelContext(), &ModelContext::changed, this, [this] {
         // Tasks and entries that arrive (a pull after sign-in) change the resting clock too.
         restingAreaAppeared();
+        // The note another view typed, or one that came from the server.
+        if (m_note.follow())
+            Q_EMIT noteTextChanged();
         Q_EMIT panelChanged();
     });
     connect(&m_ticker, &LiveTicker::tick, this, &ActiveTimerModel::clockChanged);

@@ -2,6 +2,14 @@
 
 #include "models/TimeEntry.h"
 
+EntryNoteEditor::EntryNoteEditor(std::function<void()> save)
+{
+    m_save.setSingleShot(true);
+    m_save.setInterval(400);
+    if (save)
+        QObject::connect(&m_save, &QTimer::timeout, std::move(save));
+}
+
 void EntryNoteEditor::load(TimeEntry *entry)
 {
     m_entry = ModelRef<TimeEntry>(entry);
@@ -17,6 +25,16 @@ bool EntryNoteEditor::edit(const QString &text)
     if (TimeEntry *entry = m_entry.get()) {
         entry->setNote(text);
         entry->setNeedsSync(true);
+        m_save.start();
     }
+    return true;
+}
+
+bool EntryNoteEditor::follow()
+{
+    const TimeEntry *entry = m_entry.get();
+    if (!entry || entry->note() == m_text)
+        return false;
+    m_text = entry->note();
     return true;
 }

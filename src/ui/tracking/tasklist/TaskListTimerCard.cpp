@@ -4,6 +4,7 @@
 #include "models/DurationFormat.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
+#include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/menubar/PopoverTaskListModel.h"
 
@@ -15,7 +16,16 @@ TaskListTimerCard::TaskListTimerCard(TimerEngine *engine, AuthController *auth, 
     : QObject(parent)
     , m_engine(engine)
     , m_auth(auth)
+    , m_note([this] {
+        if (m_engine)
+            m_engine->save(u"note edit"_s);
+    })
 {
+    // The note another view typed, or one that came from the server.
+    connect(&engine->modelContext(), &ModelContext::changed, this, [this] {
+        if (m_note.follow())
+            Q_EMIT noteChanged();
+    });
     connect(engine, &TimerEngine::currentEntryChanged, this, &TaskListTimerCard::onEngineChanged);
     connect(engine, &TimerEngine::lastStoppedChanged, this, &TaskListTimerCard::onEngineChanged);
     connect(auth, &AuthController::workspaceIdChanged, this, &TaskListTimerCard::cardChanged);

@@ -7,6 +7,7 @@
 #include "estimates/EstimateSource.h"
 #include "sync/TaxonomySyncService.h"
 #include "ui/clients/EditorEnvironment.h"
+#include "ui/shell/menubar/ActiveTimerModel.h"
 
 #include <QClipboard>
 #include <QFont>
@@ -214,6 +215,46 @@ private Q_SLOTS:
 
         s.f.timer.engine->stop();
         QCOMPARE(entry->note(), u"Reviewed logo files\nand icons"_s);
+    }
+
+    // The popover's note and the running card's are one note: what either types shows in the
+    // other as soon as it is stored, and the other's next keystroke builds on it.
+    void theRunningNoteIsOneAcrossViews()
+    {
+        Scene s(false);
+        s.f.signIn();
+        s.addTasks();
+        QVERIFY(s.show());
+        ActiveTimerModel panelModel(s.f.timer.engine.get());
+        auto panel = s.kit.show("import Velto.MenuBar\nActiveTimerView { }\n", QSize(320, 200),
+            {{u"model"_s, QVariant::fromValue(&panelModel)}});
+        QVERIFY(panel);
+        s.f.model->toggleTimerFromRow(1);
+        TimeEntry *entry = s.f.timer.engine->currentEntry();
+        QTRY_VERIFY(s.item(u"noteEditor"_s));
+        QQuickItem *cardEditor = s.item(u"noteEditor"_s);
+        QQuickItem *panelEditor = KitViewFixture::item(*panel, u"noteEditor"_s);
+        QVERIFY(panelEditor);
+
+        panel->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+        KitViewFixture::click(*panel, KitViewFixture::item(*panel, u"noteRow"_s));
+        QTRY_VERIFY(panelEditor->hasActiveFocus());
+        KitViewFixture::type(*panel, u"Review with Northwind"_s);
+        QTRY_COMPARE(cardEditor->property("text").toString(), u"Review with Northwind"_s);
+        QVERIFY(!s.shows(u"notePlaceholder"_s));
+
+        s.view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(s.view.get()));
+        KitViewFixture::click(*s.view, s.item(u"noteRow"_s));
+        QTRY_VERIFY(cardEditor->hasActiveFocus());
+        QTest::keyClick(s.view.get(), Qt::Key_End);
+        KitViewFixture::type(*s.view, u" team"_s);
+        QTRY_COMPARE(panelEditor->property("text").toString(), u"Review with Northwind team"_s);
+        QCOMPARE(entry->note(), u"Review with Northwind team"_s);
+        // Stored, not only shown.
+        QTRY_VERIFY(!entry->hasChanges());
+        panel.reset();
     }
 
     // Where the column is narrow the running clock steps its font down to fit, and keeps that
