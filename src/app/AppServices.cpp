@@ -5,6 +5,7 @@
 #include "app/SessionTaxonomyPuller.h"
 #include "app/TaxonomyCatchUp.h"
 #include "backend/AuthController.h"
+#include "backend/BackendConnection.h"
 #include "backend/ReleaseFlagService.h"
 #include "invoices/sending/SendInvoiceService.h"
 #include "invoices/sending/StripeService.h"
@@ -77,6 +78,10 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     m_userPreferencesSync->setSignedInUser([auth]() -> std::optional<QUuid> {
         return auth && auth->isSignedIn() ? auth->authState().userId() : std::nullopt;
     });
+    m_backendConnection = new BackendConnection(shared.client, shared.settings, shared.clock, this);
+    connect(m_reachability, &NetworkReachability::pathReported, m_backendConnection,
+        &BackendConnection::noteNetworkPath);
+    m_authController->setBackendConnection(m_backendConnection);
     m_releaseFlags = new ReleaseFlagService(shared.client, shared.clock, this);
     m_authController->setReleaseFlagService(m_releaseFlags);
     m_sendInvoice = new SendInvoiceService(

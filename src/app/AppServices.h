@@ -12,6 +12,7 @@ class ActivitySessionSyncService;
 class FrontmostWindowLayer;
 class ActivitySessionSource;
 class AuthController;
+class BackendConnection;
 class Clock;
 class ErrorReporting;
 class IdleTimeSource;
@@ -64,6 +65,8 @@ public:
     InvoiceSyncService *invoiceSyncService() const { return m_invoiceSync; }
     WorkspaceInvoiceSettingsSyncService *invoiceSettingsSyncService() const { return m_invoiceSettingsSync; }
     AuthController *authController() const { return m_authController; }
+    /// Whether the backend answers, for the session and the screens that say so.
+    BackendConnection *backendConnection() const { return m_backendConnection; }
     ReleaseFlagService *releaseFlagService() const { return m_releaseFlags; }
     ActivitySessionSource *activitySessionSource() const { return m_activitySessions; }
     ActivityContextService *activityContextService() const { return m_activityContext; }
@@ -104,6 +107,7 @@ private:
     InvoiceSyncService *m_invoiceSync = nullptr;
     WorkspaceInvoiceSettingsSyncService *m_invoiceSettingsSync = nullptr;
     AuthController *m_authController = nullptr;
+    BackendConnection *m_backendConnection = nullptr;
     ReleaseFlagService *m_releaseFlags = nullptr;
     TimerIntentHandlerService *m_timerIntents = nullptr;
     StreamDeckSnapshotService *m_streamDeck = nullptr;

@@ -1,6 +1,8 @@
 #include "backend/AuthController.h"
 
 #include "backend/AuthLogging.h"
+#include "backend/BackendConnection.h"
+#include "backend/KnownWorkspaces.h"
 #include "backend/SupabaseConfig.h"
 #include "backend/WorkspaceDirectory.h"
 #include "platform/foundation/Clock.h"
@@ -42,6 +44,7 @@ AuthController::AuthController(
     , m_clock(clock)
     , m_taxonomy(taxonomy)
     , m_directory(std::make_unique<WorkspaceDirectory>(client))
+    , m_known(std::make_unique<KnownWorkspaces>(settings))
     , m_configurationCheck([] {
         return SupabaseConfig::configurationIssue(
             SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey());
@@ -65,6 +68,16 @@ void AuthController::setReleaseFlagService(ReleaseFlagRefresher *releaseFlags)
     m_releaseFlags = releaseFlags;
 }
 
+void AuthController::setBackendConnection(BackendConnection *connection)
+{
+    m_connection = connection;
+    // The backend answering again, or the network coming back, ends the wait before a retry.
+    connect(connection, &BackendConnection::worthTryingAgain, this, [this] {
+        if (m_restoreRetry)
+            scheduleRestoreRetry(0);
+    });
+}
+
 void AuthController::setConfigurationCheck(std::function<std::optional<QString>()> check)
 {
     m_configurationCheck = std::move(check);
@@ -82,6 +95,8 @@ void AuthController::setAuthState(const AuthState &state)
     if (m_authState == state)
         return;
     m_authState = state;
+    if (const AuthUser *user = state.user())
+        m_known->keepUser(*user);
     if (m_authWatchdog && !state.isAuthenticating()) {
         m_authWatchdog->cancel();
         m_authWatchdog.reset();

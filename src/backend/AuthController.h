@@ -22,7 +22,9 @@
 #include <memory>
 #include <optional>
 
+class BackendConnection;
 class Clock;
+class KnownWorkspaces;
 class Settings;
 class SupabaseClient;
 class WorkspaceDirectory;
@@ -63,10 +65,10 @@ public:
         double signInCall = 20;
         double refreshCall = 8;
         double accountDeletion = 60;
-        /// First wait before a restore that met a network error or time-out is tried again;
-        /// doubles on each failure up to restoreRetryMaximum.
+        /// First wait before a session check or post-sign-in sequence that could not reach
+        /// the backend is tried again; doubles on each failure up to restoreRetryMaximum.
         double restoreRetryFirst = 10;
-        double restoreRetryMaximum = 300;
+        double restoreRetryMaximum = 60;
     };
 
     /// `client`, `settings` and `clock` must outlive the controller; `taxonomy` may be null.
@@ -81,6 +83,8 @@ public:
     ReleaseFlagRefresher *releaseFlagService() const { return m_releaseFlags; }
     /// Set once by the start-up wiring; not owned.
     void setReleaseFlagService(ReleaseFlagRefresher *releaseFlags);
+    /// Its word that the backend may be back starts a waiting retry at once. Not owned.
+    void setBackendConnection(BackendConnection *connection);
     /// The build's configuration check; by default SupabaseConfig::configurationIssue on the
     /// raw configured values. Tests replace it.
     void setConfigurationCheck(std::function<std::optional<QString>()> check);
@@ -130,9 +134,12 @@ public:
     void beginAuthOperation(const std::optional<QString> &message, const QString &context, double seconds);
 
     // Session restore, events and refreshes
-    /// Adopts the session the backend client kept. Signs out only when no session is kept: a
-    /// network error or time-out keeps the stored user signed in and tries again later.
+    /// Adopts the session the backend client kept. Signs out only when none is kept or the
+    /// backend refuses it: a session whose renewal needs a backend out of reach keeps the
+    /// stored user signed in, in the workspaces last read, and is checked again later.
     QCoro::Task<> restoreSession();
+    /// Whether a session check or post-sign-in sequence waits to be tried again.
+    bool isRetryScheduled() const { return m_restoreRetry.has_value(); }
     /// Replaces the task that follows the backend's authentication events.
     void startAuthListener();
     QCoro::Task<> refreshCurrentUser();
@@ -217,12 +224,17 @@ private:
     void clearWorkspace();
 
     QCoro::Task<> runPostSignInSequence(QUuid userId);
-    /// Signs the user in locally: the id noted and stored, the retry of a restore ended.
+    /// Signs the user in locally: the id noted and stored, the retry of a restore ended, and,
+    /// until the backend tells, the workspaces last read for them.
     void adoptUser(const AuthUser &user);
+    /// The stored user signed in without the backend: their record and workspaces as last read.
+    void adoptStoredUser(const AuthUser &sessionUser);
+    void applyKnownWorkspace(const QUuid &userId);
     QCoro::Task<> retryRestore(CancellationToken token);
     QCoro::Task<> handleAuthEvent(AuthEvent event, std::optional<AuthSession> session);
     void stopAuthListener();
-    void scheduleRestoreRetry();
+    /// After `seconds`, or the next step of the doubling wait when none is given.
+    void scheduleRestoreRetry(std::optional<double> seconds = std::nullopt);
     void cancelRestoreRetry();
     QCoro::Task<> loadWorkspaceMembership(QUuid userId, CreationPolicy policy);
     /// True when a first workspace exists now (created here or by a concurrent load).
@@ -239,6 +251,7 @@ private:
     TaxonomyPuller *m_taxonomy;
     ReleaseFlagRefresher *m_releaseFlags = nullptr;
     std::unique_ptr<WorkspaceDirectory> m_directory;
+    std::unique_ptr<KnownWorkspaces> m_known;
     std::function<std::optional<QString>()> m_configurationCheck;
     Timing m_timing;
 
@@ -260,4 +273,7 @@ private:
     std::optional<CancellationToken> m_restoreRetry;
     double m_restoreRetryDelay = 0;
     std::shared_ptr<DefaultWorkspaceAttempt> m_defaultWorkspaceAttempt;
+    /// The latest membership load could not reach the backend.
+    bool m_membershipUnreached = false;
+    QPointer<BackendConnection> m_connection;
 };

@@ -4,6 +4,7 @@
 #include "backend/AuthLogging.h"
 #include "backend/AuthOperations.h"
 #include "backend/AuthTimeout.h"
+#include "backend/KnownWorkspaces.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
@@ -84,9 +85,42 @@ void AuthController::stopAuthListener()
 
 void AuthController::adoptUser(const AuthUser &user)
 {
-    cancelRestoreRetry();
+    // The wait ends; its length stays until a sequence reaches the backend.
+    if (m_restoreRetry)
+        m_restoreRetry->cancel();
+    m_restoreRetry.reset();
     setLastSignedInUserId(user.id);
     setAuthState(AuthState::signedIn(user));
+    applyKnownWorkspace(user.id);
+}
+
+void AuthController::adoptStoredUser(const AuthUser &sessionUser)
+{
+    notePriorSessionUser(sessionUser.id);
+    setLastSignedInUserId(sessionUser.id);
+    // The record last read from the backend is newer than the one the session was made with.
+    setAuthState(AuthState::signedIn(m_known->user(sessionUser.id).value_or(sessionUser)));
+    applyKnownWorkspace(sessionUser.id);
+}
+
+void AuthController::applyKnownWorkspace(const QUuid &userId)
+{
+    // A workspace the backend named for this user wins over what was kept.
+    if (m_workspaceId || !isSignedInAs(userId))
+        return;
+    const std::optional<KnownWorkspaces::Directory> known = m_known->directory(userId);
+    if (!known)
+        return;
+    std::optional<QUuid> selected;
+    if (const std::optional<QString> stored = m_settings->text(selectedWorkspaceDefaultsKey))
+        selected = UuidText::parse(*stored);
+    const std::optional<WorkspaceOption> chosen = KnownWorkspaces::choose(*known, selected);
+    if (!chosen)
+        return;
+    setWorkspaceOptions(known->options);
+    applyWorkspace(*chosen);
+    authLog() << u"ℹ️  Opening workspace "_s << chosen->name << u" as last read ("_s
+              << known->options.size() << u" workspace(s))"_s;
 }
 
 QCoro::Task<> AuthController::handleAuthEvent(AuthEvent event, std::optional<AuthSession> session)
@@ -128,54 +162,42 @@ QCoro::Task<> AuthController::restoreSession()
     startAuthListener();
     beginAuthOperation(std::nullopt, u"session restore"_s, m_timing.restoreWatchdog);
 
+    // The session kept from the last run, read from the keychain: no backend is asked yet.
     SupabaseClient *client = m_client;
-    std::optional<AuthSession> session;
-    std::exception_ptr failure;
+    std::optional<AuthSession> stored;
     try {
-        auto operation = AuthOperations::currentSession(client);
+        auto operation = AuthOperations::storedSession(client);
         const QString context = u"session restore"_s;
-        session = co_await withAuthTimeout<AuthSession>(
+        stored = co_await withAuthTimeout<AuthSession>(
             m_clock, m_timing.restoreCall, context, std::move(operation));
     } catch (...) {
-        failure = std::current_exception();
+        if (!self)
+            co_return;
+        const std::exception_ptr failure = std::current_exception();
+        setAuthState(AuthState::signedOut());
+        authLog() << u"No stored session: "_s << AuthErrors::description(failure);
+        if (!meansNoSessionKept(failure))
+            scheduleRestoreRetry();
+        co_return;
     }
     if (!self)
         co_return;
 
-    if (failure) {
-        const QString description = AuthErrors::description(failure);
-        const std::optional<AuthSession> stored
-            = meansNoSessionKept(failure) ? std::nullopt : m_client->auth().currentSession();
-        if (!stored) {
-            setAuthState(AuthState::signedOut());
-            authLog() << u"No stored session: "_s << description;
-            if (!meansNoSessionKept(failure))
-                scheduleRestoreRetry();
-            co_return;
-        }
-        // The backend could not be reached: the person stays signed in as the stored user
-        // and the session is checked again later.
-        notePriorSessionUser(stored->user.id);
-        setLastSignedInUserId(stored->user.id);
-        setAuthState(AuthState::signedIn(stored->user));
-        authWarning() << u"⚠️  Session check failed, keeping the stored session and retrying: "_s
-                      << description;
-        scheduleRestoreRetry();
-        co_return;
-    }
-
-    notePriorSessionUser(session->user.id);
-    adoptUser(session->user);
-    co_await runPostSignInSequence(session->user.id);
+    // The person works on at once as the stored user, in the workspaces last read; the backend
+    // confirms the session (renewing it when it expired) and the sequence follows when it answers.
+    adoptStoredUser(stored->user);
+    co_await retryRestore(CancellationToken());
 }
 
-void AuthController::scheduleRestoreRetry()
+void AuthController::scheduleRestoreRetry(std::optional<double> seconds)
 {
     if (m_restoreRetry)
         m_restoreRetry->cancel();
-    m_restoreRetryDelay = m_restoreRetryDelay <= 0
-        ? m_timing.restoreRetryFirst
-        : std::min(m_restoreRetryDelay * 2, m_timing.restoreRetryMaximum);
+    if (!seconds) {
+        m_restoreRetryDelay = m_restoreRetryDelay <= 0
+            ? m_timing.restoreRetryFirst
+            : std::min(m_restoreRetryDelay * 2, m_timing.restoreRetryMaximum);
+    }
     const CancellationToken token;
     m_restoreRetry = token;
     [](QPointer<AuthController> self, QPointer<const Clock> clock, double seconds,
@@ -187,7 +209,7 @@ void AuthController::scheduleRestoreRetry()
         if (!waited || !self || token.isCancelled())
             co_return;
         co_await self->retryRestore(token);
-    }(QPointer<AuthController>(this), m_clock, m_restoreRetryDelay, token);
+    }(QPointer<AuthController>(this), m_clock, seconds.value_or(m_restoreRetryDelay), token);
 }
 
 void AuthController::cancelRestoreRetry()
@@ -201,6 +223,7 @@ void AuthController::cancelRestoreRetry()
 QCoro::Task<> AuthController::retryRestore(CancellationToken token)
 {
     QPointer<AuthController> self = this;
+    const std::optional<QUuid> heldUser = m_authState.userId();
     SupabaseClient *client = m_client;
     std::optional<AuthSession> session;
     std::exception_ptr failure;
@@ -214,8 +237,12 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
     }
     if (!self || token.isCancelled())
         co_return;
+    // Signed out or in as someone else meanwhile: that sign-in has its own sequence.
+    if (heldUser && m_authState.userId() != heldUser)
+        co_return;
     if (!failure) {
-        authLog() << u"✅ Stored session confirmed for "_s << loggedEmail(session->user);
+        if (m_restoreRetry)
+            authLog() << u"✅ Stored session confirmed for "_s << loggedEmail(session->user);
         notePriorSessionUser(session->user.id);
         adoptUser(session->user);
         co_await runPostSignInSequence(session->user.id);
@@ -223,14 +250,15 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
     }
     const QString description = AuthErrors::description(failure);
     if (meansNoSessionKept(failure)) {
+        // Only the backend refusing the session (or its being gone) signs the person out.
         authLog() << u"No stored session: "_s << description;
         cancelRestoreRetry();
-        // The stored user shown so far is gone; someone already signed out stays as they are.
-        if (m_authState.isSignedIn())
+        if (m_authState.isSignedIn() || m_authState.isAuthenticating())
             applySignedOutState();
         co_return;
     }
-    authWarning() << u"⚠️  Session check failed again, retrying: "_s << description;
+    authWarning() << u"⚠️  Session check failed, keeping the stored session and retrying: "_s
+                  << description;
     scheduleRestoreRetry();
 }
 

@@ -3,7 +3,10 @@
 
 #include "backend/AuthErrors.h"
 #include "backend/AuthLogging.h"
+#include "backend/BackendConnection.h"
+#include "backend/KnownWorkspaces.h"
 #include "backend/WorkspaceDirectory.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
 
@@ -52,6 +55,13 @@ QCoro::Task<> AuthController::runPostSignInSequence(QUuid userId)
     if (!self || !isSignedInAs(userId))
         co_return;
     co_await refreshReleaseFlags();
+    if (!self || !isSignedInAs(userId))
+        co_return;
+    // Offline: the workspaces last read stay, and the sequence runs again once the backend answers.
+    if (m_membershipUnreached || (m_connection && !m_connection->isReachable()))
+        scheduleRestoreRetry();
+    else
+        m_restoreRetryDelay = 0;
 }
 
 QCoro::Task<> AuthController::acceptPendingInvites()
@@ -86,13 +96,18 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
     } catch (...) {
         if (!self || !isSignedInAs(userId))
             co_return;
-        const QString description = AuthErrors::description(std::current_exception());
-        setWorkspaceSetupError(u"Failed to load workspace membership: "_s + description);
+        const std::exception_ptr failure = std::current_exception();
+        const QString description = AuthErrors::description(failure);
+        m_membershipUnreached = AuthErrors::isUnreachable(failure);
         authWarning() << u"⚠️  Failed to fetch membership (non-fatal): "_s << description;
+        // Out of reach with a workspace as last read: that is no failure to show.
+        if (!m_membershipUnreached || !m_workspaceId)
+            setWorkspaceSetupError(u"Failed to load workspace membership: "_s + description);
         co_return;
     }
     if (!self || !isSignedInAs(userId))
         co_return;
+    m_membershipUnreached = false;
 
     if (memberships.isEmpty()) {
         if (policy == CreationPolicy::Never) {
@@ -139,6 +154,7 @@ QCoro::Task<> AuthController::loadWorkspaceMembership(QUuid userId, CreationPoli
         options.append(option);
     }
     setWorkspaceOptions(options);
+    m_known->keepOptions(userId, options, m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc());
 
     WorkspaceOption chosen = options.first();
     if (const std::optional<QString> stored = m_settings->text(selectedWorkspaceDefaultsKey)) {
@@ -300,6 +316,8 @@ QCoro::Task<> AuthController::refreshReleaseFlags()
 
 void AuthController::applyWorkspace(const WorkspaceOption &option)
 {
+    if (const std::optional<QUuid> userId = m_authState.userId())
+        m_known->keepCurrent(*userId, option.id);
     setUserRole(option.role);
     setWorkspaceId(option.id);
     setWorkspaceName(option.name);

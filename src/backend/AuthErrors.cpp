@@ -58,6 +58,20 @@ ProfileImageError::ProfileImageError(Kind kind, QString message)
 
 namespace AuthErrors {
 
+bool isUnreachable(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SupabaseError &e) {
+        return e.kind() == SupabaseError::Kind::Network || e.kind() == SupabaseError::Kind::Timeout
+            || (e.kind() == SupabaseError::Kind::Http && e.status() >= 502 && e.status() <= 504);
+    } catch (const AuthOperationTimeoutError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString description(const std::exception_ptr &error)
 {
     try {

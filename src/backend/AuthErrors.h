@@ -65,6 +65,10 @@ QString description(const std::exception_ptr &error);
 /// The whole description for the logs (the backend client's one-line description).
 QString fullDescription(const std::exception_ptr &error);
 
+/// The backend could not be reached: no answer, a time-out, or a gateway whose service is down.
+/// Says nothing about whether the session is valid.
+bool isUnreachable(const std::exception_ptr &error);
+
 /// The text of the error state after a failed sign-in.
 QString signInErrorMessage(const QString &description);
 /// The failure text of a delete-account reply body: its JSON "error", else the body text,

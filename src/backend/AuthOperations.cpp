@@ -31,6 +31,11 @@ std::function<QCoro::Task<AuthSession>()> currentSession(SupabaseClient *client)
     return [client] { return client->auth().session(); };
 }
 
+std::function<QCoro::Task<AuthSession>()> storedSession(SupabaseClient *client)
+{
+    return [client] { return client->auth().storedSession(); };
+}
+
 std::function<QCoro::Task<AuthUser>()> currentUser(SupabaseClient *client)
 {
     return [client] { return client->auth().user(); };

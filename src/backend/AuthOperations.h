@@ -17,6 +17,8 @@ class SupabaseClient;
 namespace AuthOperations {
 
 std::function<QCoro::Task<AuthSession>()> currentSession(SupabaseClient *client);
+/// The session the keychain holds, without the backend.
+std::function<QCoro::Task<AuthSession>()> storedSession(SupabaseClient *client);
 std::function<QCoro::Task<AuthUser>()> currentUser(SupabaseClient *client);
 std::function<QCoro::Task<AuthSession>()> passwordSignIn(
     SupabaseClient *client, QString email, QString password);

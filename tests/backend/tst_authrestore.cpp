@@ -1,5 +1,6 @@
 #include "AuthTestHarness.h"
 
+#include "backend/BackendConnection.h"
 #include "platform/foundation/Logging.h"
 #include "platform/supabase/AwaitBlocking.h"
 #include "platform/supabase/SupabaseAuth.h"
@@ -49,41 +50,110 @@ private Q_SLOTS:
         QCOMPARE(generations.count(), 0);
     }
 
-    void unreachableBackendKeepsTheStoredUserAndRetries_data()
+    // A launch that cannot reach the backend opens as the stored user in the workspace last
+    // read, with its name, role and the whole list; only the backend's refusal signs out.
+    void unreachableBackendKeepsTheStoredUserInTheLastWorkspace_data()
     {
+        QTest::addColumn<bool>("tokenExpired");
         QTest::addColumn<bool>("revokedMeanwhile");
-        QTest::addRow("backend returns") << false;
-        QTest::addRow("session revoked while offline") << true;
+        QTest::addRow("token valid, backend returns") << false << false;
+        QTest::addRow("token expired, backend returns") << true << false;
+        QTest::addRow("token expired, session revoked while offline") << true << true;
+        QTest::addRow("token valid, session revoked while offline") << false << true;
     }
-    void unreachableBackendKeepsTheStoredUserAndRetries()
+    void unreachableBackendKeepsTheStoredUserInTheLastWorkspace()
     {
+        QFETCH(bool, tokenExpired);
         QFETCH(bool, revokedMeanwhile);
         AuthTestHarness h;
         const QString userId = h.createUser(u"ann@example.com"_s);
         h.signIn(u"ann@example.com"_s);
-        const std::optional<QUuid> workspace = h.controller().workspaceId();
+        const QString second = h.createWorkspace(userId, u"Second Studio"_s, u"2027-02-01T00:00:00.000Z"_s);
+        h.addMember(h.createWorkspace(h.createUser(u"bo@example.com"_s), u"Bo's"_s), userId, u"member"_s,
+            u"2026-03-01T00:00:00.000Z"_s);
+        awaitBlocking(h.controller().reloadWorkspaceAccess());
+        // Another than the oldest membership, so the choice is seen to be kept.
+        WorkspaceOption chosen;
+        chosen.id = QUuid(second);
+        awaitBlocking(h.controller().switchWorkspace(chosen));
+        QCOMPARE(h.controller().workspaceIdText(), second);
+        const QList<WorkspaceOption> options = h.controller().workspaceOptions();
+        QCOMPARE(options.size(), 3);
         const quint16 port = h.backend().port();
 
         h.relaunch();
-        h.expireStoredSession();
+        if (tokenExpired)
+            h.expireStoredSession();
         h.backend().stop();
         LogCapture log;
         awaitBlocking(h.controller().restoreSession());
         QCOMPARE(h.controller().authState().kind(), AuthState::Kind::SignedIn);
         QCOMPARE(h.controller().authState().userIdText(), userId);
-        QCOMPARE(h.controller().workspaceId(), std::nullopt);
-        QVERIFY(log.messages().join(u'\n').contains(u"Session check failed"_s));
+        QCOMPARE(h.controller().workspaceIdText(), second);
+        QCOMPARE(h.controller().workspaceDisplayName(), u"Second Studio"_s);
+        QCOMPARE(h.controller().userRole(), UserRole::Owner);
+        QVERIFY(h.controller().workspaceOptions().first().id != QUuid(second));
+        QCOMPARE(h.controller().workspaceOptions(), options);
+        QCOMPARE(h.controller().workspaceSetupError(), std::nullopt);
+        QVERIFY(h.controller().isRetryScheduled());
 
         QVERIFY(h.backend().listen(port));
         if (revokedMeanwhile)
             h.backend().auth().store().endSessions(userId, QString(), u"global"_s);
+        h.backend().database().query(
+            u"UPDATE workspaces SET name = 'Second Studio Ltd' WHERE id = ?"_s, {second});
         h.clock().advance(10000);
         if (revokedMeanwhile) {
             QTRY_COMPARE_WITH_TIMEOUT(h.controller().authState().kind(), AuthState::Kind::SignedOut, 5000);
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(h.controller().workspaceId(), workspace, 5000);
+        // Back: the memberships are read again, and the workspace stays the one in use.
+        QTRY_COMPARE_WITH_TIMEOUT(h.controller().workspaceDisplayName(), u"Second Studio Ltd"_s, 5000);
+        QTRY_VERIFY(!h.controller().isRetryScheduled());
+        QCOMPARE(h.controller().workspaceIdText(), second);
         QCOMPARE(h.controller().authState().userIdText(), userId);
+    }
+
+    // Out of reach on each try: the wait doubles to its limit; the network coming back ends it.
+    void retriesBackOffUntilTheBackendMayBeBack_data()
+    {
+        QTest::addColumn<bool>("tokenExpired");
+        QTest::addColumn<QString>("attemptLine");
+        QTest::addRow("the session cannot be renewed") << true << u"Session check failed"_s;
+        QTest::addRow("the sequence cannot reach it") << false << u"Failed to fetch membership"_s;
+    }
+    void retriesBackOffUntilTheBackendMayBeBack()
+    {
+        QFETCH(bool, tokenExpired);
+        QFETCH(QString, attemptLine);
+        AuthTestHarness h;
+        h.createUser(u"ann@example.com"_s);
+        h.signIn(u"ann@example.com"_s);
+        const quint16 port = h.backend().port();
+        h.relaunch();
+        if (tokenExpired)
+            h.expireStoredSession();
+        h.backend().stop();
+        BackendConnection connection(&h.client(), &h.settings(), &h.clock());
+        h.controller().setBackendConnection(&connection);
+        LogCapture log;
+        awaitBlocking(h.controller().restoreSession());
+        const auto attempts = [&] { return log.messages().join(u'\n').count(attemptLine); };
+        QCOMPARE(attempts(), 1);
+        for (const int seconds : {10, 20, 40, 60, 60}) {
+            h.clock().advance(seconds * 1000 - 1);
+            QTest::qWait(20);
+            const int before = attempts();
+            h.clock().advance(1);
+            QTRY_COMPARE(attempts(), before + 1);
+        }
+        QVERIFY(!connection.isReachable());
+        QVERIFY(h.backend().listen(port));
+        connection.noteNetworkPath(true);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            connection.isReachable() && log.messages().join(u'\n').contains(u"✅ Role: owner"_s), 5000);
+        QVERIFY(!h.controller().isRetryScheduled());
+        QVERIFY(h.controller().workspaceId());
     }
 
     void restoredSessionTheBackendRefusesSignsOut()

@@ -82,16 +82,25 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     timer.stop();
 
     const QUrl url = request.url;
-    if (*timedOut)
+    // Copied first: the observer may be replaced while this request ran.
+    const std::function<void(bool)> observer = m_observer;
+    if (*timedOut) {
+        if (observer)
+            observer(false);
         throw SupabaseError(SupabaseError::Kind::Timeout,
             u"The request timed out after %1 s"_s.arg(request.timeout.count() / 1000.0), url);
+    }
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid()) {
+        if (observer)
+            observer(false);
         throw SupabaseError(SupabaseError::Kind::Network, u"Network error: "_s + reply->errorString(), url);
     }
     HttpResponse response;
     response.status = statusAttribute.toInt();
+    if (observer)
+        observer(response.status < 502 || response.status > 504);
     response.url = url;
     response.headers = reply->rawHeaderPairs();
     response.body = reply->readAll();

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -50,6 +51,11 @@ public:
 
     QNetworkAccessManager *network() const { return m_network; }
 
+    /// Told after each send() whether the server answered: false for no answer, a time-out or
+    /// a gateway's 502, 503 or 504 (the service behind it is down).
+    void setOutcomeObserver(std::function<void(bool answered)> observer) { m_observer = std::move(observer); }
+
 private:
     QNetworkAccessManager *m_network;
+    std::function<void(bool)> m_observer;
 };

@@ -351,6 +351,15 @@ QCoro::Task<AuthSession> SupabaseAuth::session()
     co_return current;
 }
 
+QCoro::Task<AuthSession> SupabaseAuth::storedSession()
+{
+    co_await ensureLoaded();
+    if (!m_session)
+        throw sessionMissing();
+    const AuthSession stored = *m_session;
+    co_return stored;
+}
+
 QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
 {
     QPointer<SupabaseAuth> self = this;

@@ -79,6 +79,9 @@ public:
     /// throws the server's error after.
     QCoro::Task<> signOut(SignOutScope scope = SignOutScope::Global);
 
+    /// The session kept in the store, read without the backend and possibly expired. Throws
+    /// NotAuthenticated when none is kept.
+    QCoro::Task<AuthSession> storedSession();
     /// The session held in memory, possibly expired; none before the store was read.
     std::optional<AuthSession> currentSession() const { return m_session; }
     /// The bearer for a request: the session's access token, renewed first when due; the API

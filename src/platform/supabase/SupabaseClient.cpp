@@ -31,6 +31,10 @@ SupabaseClient::SupabaseClient(QUrl url, QString anonKey, SupabaseClientOptions 
     m_functions = std::make_unique<SupabaseFunctions>(this);
     m_storage = std::make_unique<SupabaseStorage>(this);
 
+    m_transport->setOutcomeObserver([self = QPointer<SupabaseClient>(this)](bool answered) {
+        if (self)
+            Q_EMIT self->backendAnswered(answered);
+    });
     // Every way a session begins or renews (sign-in, the kept one, renewal) hands realtime its token.
     connect(m_auth, &SupabaseAuth::accessTokenChanged, m_realtime, &RealtimeClient::setAccessToken);
     connect(m_auth, &SupabaseAuth::authStateChanged, this, [this](AuthEvent event) {

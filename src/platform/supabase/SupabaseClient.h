@@ -62,6 +62,8 @@ Q_SIGNALS:
     /// An answer of sendAuthorized() arrived: its Date header (empty when it had none) and how long
     /// the request took, so the distance to the server's clock can be measured.
     void answered(const QByteArray &date, qint64 roundTripMs);
+    /// A request of this client reached the service (true) or found it out of reach (false).
+    void backendAnswered(bool reached);
 
 private:
     QUrl m_url;

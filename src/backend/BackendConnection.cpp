@@ -1,0 +1,74 @@
+#include "backend/BackendConnection.h"
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/foundation/Settings.h"
+#include "platform/supabase/SupabaseClient.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Every answer moves the stamp; the settings file is written at most once a minute for it.
+constexpr qint64 storeIntervalSeconds = 60;
+} // namespace
+
+BackendConnection::BackendConnection(
+    SupabaseClient *client, Settings *settings, const Clock *clock, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_clock(clock)
+{
+    if (const std::optional<QString> stored = settings->text(lastReachedKey))
+        m_lastReachedAt = Iso8601::parse(*stored).value_or(QDateTime());
+    m_lastStoredAt = m_lastReachedAt;
+    if (client)
+        connect(client, &SupabaseClient::backendAnswered, this, &BackendConnection::noteAnswer);
+}
+
+void BackendConnection::noteAnswer(bool reached)
+{
+    if (reached && m_clock) {
+        m_lastReachedAt = m_clock->now();
+        if (m_settings
+            && (!m_lastStoredAt.isValid() || m_lastStoredAt.secsTo(m_lastReachedAt) >= storeIntervalSeconds
+                || m_lastReachedAt < m_lastStoredAt)) {
+            m_settings->setValue(lastReachedKey, Iso8601::withMilliseconds(m_lastReachedAt));
+            m_lastStoredAt = m_lastReachedAt;
+        }
+    }
+    if (reached == m_reachable)
+        return;
+    m_reachable = reached;
+    Q_EMIT reachabilityChanged();
+    if (reached)
+        Q_EMIT worthTryingAgain();
+}
+
+void BackendConnection::noteNetworkPath(bool online)
+{
+    if (online && !m_reachable)
+        Q_EMIT worthTryingAgain();
+}
+
+QString BackendConnection::statusText() const
+{
+    if (m_reachable)
+        return {};
+    if (!m_lastReachedAt.isValid() || !m_clock)
+        return u"Can’t reach the backend. Nothing has been loaded from it yet."_s;
+    return u"Can’t reach the backend. Last updated %1."_s.arg(updatedPhrase(m_lastReachedAt, m_clock->now()));
+}
+
+QString BackendConnection::updatedPhrase(const QDateTime &when, const QDateTime &now)
+{
+    const QDateTime local = when.toLocalTime();
+    const QDate today = now.toLocalTime().date();
+    const QString time = local.toString(u"HH:mm"_s);
+    if (local.date() == today)
+        return u"today at "_s + time;
+    if (local.date() == today.addDays(-1))
+        return u"yesterday at "_s + time;
+    const QString day
+        = local.date().year() == today.year() ? local.toString(u"d MMM"_s) : local.toString(u"d MMM yyyy"_s);
+    return u"on %1 at %2"_s.arg(day, time);
+}
