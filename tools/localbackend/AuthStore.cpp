@@ -163,12 +163,13 @@ UserRecord AuthStore::createUser(const QString &email, const QString &passwordHa
 
 void AuthStore::recordProof(const QString &userId, bool keepPassword)
 {
-    const SqlRows rows = m_db.query(u"SELECT email_confirmed_at FROM auth_users WHERE id = ?"_s, {userId});
+    const SqlRows rows = m_db.query(u"SELECT email_proven_at FROM auth_users WHERE id = ?"_s, {userId});
     if (rows.rows.isEmpty())
         return;
     const QString now = nowText();
+    // An address confirmed at once (no confirmation asked) is still unproven: whoever registered it
+    // first, with a password or a session of their own, does not keep a way in after the first proof.
     if (rows.rows.first().first().isNull() && !keepPassword) {
-        // Whoever registered the address before it was proven does not keep a way in.
         m_db.query(
             u"UPDATE auth_users SET password_hash = NULL, updated_at = ? WHERE id = ?"_s, {now, userId});
         m_db.query(u"DELETE FROM auth_sessions WHERE user_id = ?"_s, {userId});

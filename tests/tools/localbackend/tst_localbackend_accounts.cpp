@@ -95,7 +95,12 @@ Reply idTokenGrant(LocalBackendFixture &f, const QString &idToken, const QString
         QJsonObject {{u"provider"_s, u"apple"_s}, {u"id_token"_s, idToken}, {u"nonce"_s, nonce}});
 }
 
+/// How the address was registered before its holder proved it.
+enum class Registration { ConfirmedAtOnce, Invited, ConfirmationRequired };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Registration)
 
 class LocalBackendAccountsTest : public QObject {
     Q_OBJECT
@@ -103,8 +108,8 @@ class LocalBackendAccountsTest : public QObject {
 private Q_SLOTS:
     void providerRedirectsOnlyToConfiguredAddresses_data();
     void providerRedirectsOnlyToConfiguredAddresses();
-    void provingAnUnconfirmedAddressVoidsTheRegistrantsPassword_data();
-    void provingAnUnconfirmedAddressVoidsTheRegistrantsPassword();
+    void provingAnUnprovenAddressVoidsTheRegistrantsPassword_data();
+    void provingAnUnprovenAddressVoidsTheRegistrantsPassword();
     void invitationNeedsAProvenAddress();
     void idTokenGrantTakesOnlyProviderTokens();
 };
@@ -147,35 +152,39 @@ void LocalBackendAccountsTest::providerRedirectsOnlyToConfiguredAddresses()
     QVERIFY(location.userInfo().isEmpty());
 }
 
-void LocalBackendAccountsTest::provingAnUnconfirmedAddressVoidsTheRegistrantsPassword_data()
+void LocalBackendAccountsTest::provingAnUnprovenAddressVoidsTheRegistrantsPassword_data()
 {
-    QTest::addColumn<bool>("requireConfirmation");
+    QTest::addColumn<Registration>("registration");
     QTest::addColumn<bool>("onProviderPage");
-    QTest::addRow("invited address, provider page") << false << true;
-    QTest::addRow("invited address, one-time code") << false << false;
-    QTest::addRow("confirmation required, provider page") << true << true;
-    QTest::addRow("confirmation required, one-time code") << true << false;
+    QTest::addRow("confirmed at once, provider page") << Registration::ConfirmedAtOnce << true;
+    QTest::addRow("confirmed at once, one-time code") << Registration::ConfirmedAtOnce << false;
+    QTest::addRow("invited address, provider page") << Registration::Invited << true;
+    QTest::addRow("invited address, one-time code") << Registration::Invited << false;
+    QTest::addRow("confirmation required, provider page") << Registration::ConfirmationRequired << true;
+    QTest::addRow("confirmation required, one-time code") << Registration::ConfirmationRequired << false;
 }
 
-void LocalBackendAccountsTest::provingAnUnconfirmedAddressVoidsTheRegistrantsPassword()
+void LocalBackendAccountsTest::provingAnUnprovenAddressVoidsTheRegistrantsPassword()
 {
-    QFETCH(bool, requireConfirmation);
+    QFETCH(Registration, registration);
     QFETCH(bool, onProviderPage);
     LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
-    settings.requireEmailConfirmation = requireConfirmation;
+    settings.requireEmailConfirmation = registration == Registration::ConfirmationRequired;
     LocalBackendFixture f(settings);
     const QString victim = u"vic@example.com"_s;
-    if (!requireConfirmation) {
-        // An invited address is confirmed by a code before it signs in, so its sign-up waits.
-        const QJsonObject owner = f.signUp(u"owner@example.com"_s);
-        invite(f, owner, f.createWorkspace(owner, u"Team"_s), victim);
-    }
+    const QJsonObject owner = f.signUp(u"owner@example.com"_s);
+    const QString workspace = f.createWorkspace(owner, u"Team"_s);
+    // An invited address is confirmed by a code before it signs in, so its sign-up waits.
+    if (registration == Registration::Invited)
+        invite(f, owner, workspace, victim);
     // Someone else registers the address first, with a password of their own.
     const Reply squatted
         = f.post(u"/auth/v1/signup"_s, QJsonObject {{u"email"_s, victim}, {u"password"_s, u"squatter-pw"_s}});
     QCOMPARE(squatted.status, 200);
-    QVERIFY(!squatted.object().contains(u"access_token"_s));
-    const QString accountId = squatted.object().value(u"id"_s).toString();
+    QCOMPARE(squatted.object().contains(u"access_token"_s), registration == Registration::ConfirmedAtOnce);
+    const QString accountId = registration == Registration::ConfirmedAtOnce
+        ? LocalBackendFixture::userId(squatted.object())
+        : squatted.object().value(u"id"_s).toString();
     const QString squatterSession
         = LocalBackendFixture::accessToken(f.backend().auth().startSession(accountId));
 
@@ -191,9 +200,19 @@ void LocalBackendAccountsTest::provingAnUnconfirmedAddressVoidsTheRegistrantsPas
     QCOMPARE(f.get(u"/auth/v1/user"_s, squatterSession).status, 403);
     QCOMPARE(f.get(u"/rest/v1/workspaces"_s, squatterSession).status, 401);
 
+    // Invitations sent to the address after the proof stay out of the registrant's reach too.
+    invite(f, owner, f.createWorkspace(owner, u"Later"_s), victim);
+    const Reply again = f.post(u"/auth/v1/token?grant_type=password"_s,
+        QJsonObject {{u"email"_s, victim}, {u"password"_s, u"squatter-pw"_s}});
+    QCOMPARE(again.status, 400);
+    QCOMPARE(f.post(u"/rest/v1/rpc/team_accept_pending_invites_for_current_user"_s, QJsonObject {},
+                  squatterSession)
+                 .status,
+        401);
+
     // The password of a sign-up confirmed by its own code stays: that code confirms the sign-up.
     const QString own = u"own@example.com"_s;
-    if (!requireConfirmation)
+    if (registration != Registration::ConfirmationRequired)
         return;
     f.post(u"/auth/v1/signup"_s, QJsonObject {{u"email"_s, own}, {u"password"_s, u"own-password"_s}});
     QCOMPARE(f.post(u"/auth/v1/verify"_s,
@@ -234,15 +253,24 @@ void LocalBackendAccountsTest::invitationNeedsAProvenAddress()
     const QJsonObject other = f.signUp(u"other@example.com"_s);
     invite(f, owner, workspace, u"other@example.com"_s);
     QCOMPARE(accept(f, LocalBackendFixture::accessToken(other)), QJsonArray());
-    QCOMPARE(proveOnProviderPage(f, u"other@example.com"_s).status, 303);
-    QCOMPARE(accept(f, LocalBackendFixture::accessToken(other)).size(), 1);
+    const Reply redirect = proveOnProviderPage(f, u"other@example.com"_s);
+    QCOMPARE(redirect.status, 303);
+    // The first proof ends every session from before it, so the holder signs in with the page's code.
+    QCOMPARE(f.get(u"/auth/v1/user"_s, LocalBackendFixture::accessToken(other)).status, 403);
+    const QString authCode
+        = QUrlQuery(QUrl(QString::fromUtf8(redirect.header("location")))).queryItemValue(u"code"_s);
+    const Reply exchanged = f.post(u"/auth/v1/token?grant_type=pkce"_s,
+        QJsonObject {{u"auth_code"_s, authCode}, {u"code_verifier"_s, u"c"_s}});
+    QCOMPARE(exchanged.status, 200);
+    QCOMPARE(accept(f, LocalBackendFixture::accessToken(exchanged.object())).size(), 1);
     QCOMPARE(members(), 3);
 }
 
 void LocalBackendAccountsTest::idTokenGrantTakesOnlyProviderTokens()
 {
     LocalBackendFixture f;
-    const QJsonObject session = f.signUp(u"ann@example.com"_s);
+    // A proven address: the provider's sign-in below then ends no session of before.
+    const QJsonObject session = proveByCode(f, u"ann@example.com"_s).object();
     const QString accessToken = LocalBackendFixture::accessToken(session);
     const QByteArray nonce = "raw-nonce-123";
     const qint64 now = QDateTime::currentSecsSinceEpoch();
