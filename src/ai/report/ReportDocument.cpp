@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -277,11 +278,15 @@ private:
             if (c == U'-' || QChar::isLetterOrNumber(c))
                 slug.append(QString::fromUcs4(&c, 1));
         }
-        const int n = m_idCounts.value(slug, 0);
+        // A slug can end in "-<number>" itself ("Risks 1" after two "Risks"): the counter moves on
+        // past every id already given, so ids stay unique and the index finds each heading.
+        const QString base = u"section-%1-%2"_s.arg(level).arg(slug);
+        int n = m_idCounts.value(slug, 0);
+        QString id = n > 0 ? u"%1-%2"_s.arg(base).arg(n) : base;
+        while (m_givenIds.contains(id))
+            id = u"%1-%2"_s.arg(base).arg(++n);
         m_idCounts.insert(slug, n + 1);
-        QString id = u"section-%1-%2"_s.arg(level).arg(slug);
-        if (n > 0)
-            id += u"-%1"_s.arg(n);
+        m_givenIds.insert(id);
         return id;
     }
 
@@ -341,6 +346,7 @@ private:
     QList<QStringView> m_lines;
     QList<OutlineEntry> m_outline;
     QHash<QString, int> m_idCounts;
+    QSet<QString> m_givenIds;
     QList<ReportDocumentSection> m_sections;
     QList<ReportDocumentBlock> m_blocks;
 };

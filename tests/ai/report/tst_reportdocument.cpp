@@ -107,6 +107,12 @@ private Q_SLOTS:
             << lines({u"## Key Findings"_s, u"## Key Findings"_s, u"### Key Findings"_s})
             << QStringList {
                    u"section-2-key-findings"_s, u"section-2-key-findings-1"_s, u"section-3-key-findings-2"_s};
+        QTest::addRow("a title that ends like a repeat's counter")
+            << lines({u"## Risks"_s, u"## Risks"_s, u"## Risks 1"_s})
+            << QStringList {u"section-2-risks"_s, u"section-2-risks-1"_s, u"section-2-risks-1-1"_s};
+        QTest::addRow("a repeat skips a counter another title took")
+            << lines({u"## Risks 1"_s, u"## Risks"_s, u"## Risks"_s})
+            << QStringList {u"section-2-risks-1"_s, u"section-2-risks"_s, u"section-2-risks-2"_s};
         QTest::addRow("punctuation dropped, dashes kept")
             << u"## Time & Budget: Q3"_s << QStringList {u"section-2-time--budget-q3"_s};
         QTest::addRow("no letter left")
@@ -127,6 +133,19 @@ private Q_SLOTS:
         for (const ReportDocumentSection &section : ReportDocumentParser::parse(text).sections)
             found.append(section.id);
         QCOMPARE(found, ids);
+        QCOMPARE(QSet<QString>(found.cbegin(), found.cend()).size(), found.size());
+    }
+
+    void aChildHangsUnderItsOwnHeadingOnly()
+    {
+        const ReportDocument document = ReportDocumentParser::parse(
+            lines({u"## Risks"_s, u"## Risks"_s, u"## Risks 1"_s, u"### Detail"_s}));
+        const QList<ReportSectionTreeNode> tree = ReportDocumentParser::buildSectionTree(document.sections);
+        QCOMPARE(tree.size(), 3);
+        QVERIFY(tree[0].children.isEmpty());
+        QVERIFY(tree[1].children.isEmpty());
+        QCOMPARE(tree[2].children.size(), 1);
+        QCOMPARE(tree[2].children[0].section.title, u"Detail"_s);
     }
 
     void blockShapes_data()

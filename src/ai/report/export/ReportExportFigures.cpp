@@ -8,6 +8,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -95,11 +96,22 @@ void sortDays(QList<QDate> &days)
 void sortProjectRows(QList<AIReportProjectAllocationRow> &rows)
 {
     const QCollator collator = exportNameCollator();
-    std::stable_sort(rows.begin(), rows.end(), [&collator](const auto &a, const auto &b) {
+    // Positions are sorted, not rows: g++ 12 warns falsely of an uninitialised optional colour when
+    // std::rotate swaps rows, depending on what else shares the compile.
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype i, qsizetype j) {
+        const AIReportProjectAllocationRow &a = rows.at(i);
+        const AIReportProjectAllocationRow &b = rows.at(j);
         if (a.hours != b.hours)
             return a.hours > b.hours;
         return collator.compare(a.projectName, b.projectName) < 0;
     });
+    QList<AIReportProjectAllocationRow> sorted;
+    sorted.reserve(rows.size());
+    for (const qsizetype i : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 bool clientGroupPrecedes(const AIReportClientAllocationGroup &a, const AIReportClientAllocationGroup &b)
