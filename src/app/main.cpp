@@ -3,10 +3,14 @@
 #include "app/TimerCommandLine.h"
 #include "app/VeltoApp.h"
 #include "platform/foundation/Logging.h"
+#include "platform/foundation/PrivateFiles.h"
+#include "platform/foundation/Settings.h"
 #include "platform/singleinstance/SingleInstance.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -22,6 +26,8 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // Everything Velto writes holds the person's data (settings, store, logs, exports).
+    PrivateFiles::restrictNewFiles();
     QApplication application(argc, argv);
     VeltoApp::configureApplication();
 
@@ -44,6 +50,11 @@ int main(int argc, char *argv[])
         == SingleInstance::Role::HandedOver)
         return 0;
 
+    // Earlier versions left these readable by others.
+    for (const QString &folder : {QFileInfo(Settings().fileName()).absolutePath(),
+             QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).absolutePath(),
+             VeltoLogging::logFolder()})
+        PrivateFiles::tighten(folder);
     VeltoLogging::installMessageHandler(VeltoLogging::logFolder() + u"/Velto.log"_s);
     VeltoApp app(AppEnvironment::fromProcess());
     QObject::connect(instance.get(), &SingleInstance::urlReceived, &app, &VeltoApp::openUrl);

@@ -1,8 +1,10 @@
 // Starts the built program as a user would, offscreen, in a home of its own.
 
+#include "PermissionChecks.h"
 #include "platform/foundation/Settings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -264,6 +266,52 @@ private Q_SLOTS:
         quitBySignal(velto);
         output += velto.readAll();
         QVERIFY2(!output.contains("Could not build the window"), output.constData());
+    }
+
+    // Everything the program keeps holds the person's data (their id, tasks, the work-management cache,
+    // what they asked for): readable by them alone, also what an earlier version left open to others.
+    void everyFileOfASessionIsTheUsersAlone()
+    {
+        const QString config = m_home->filePath(u"config/fernlake"_s);
+        QDir().mkpath(config);
+        QFile::setPermissions(config,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::ExeOther);
+        QFile earlier(config + u"/Velto.ini"_s);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("[General]\nappearanceMode=text:light\n");
+        earlier.close();
+        QFile::setPermissions(
+            earlier.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+
+        // A timer request at launch writes the voice trace too.
+        QProcess velto;
+        startProgram(velto, {u"--stop-timer"_s});
+        QByteArray output;
+        QVERIFY2(waitForOutput(velto, output, "Posting requestStopTimerFromIntent"), output.constData());
+        QTRY_VERIFY(QFile::exists(m_home->filePath(u"data/fernlake/Velto/stream-deck-snapshot.json"_s)));
+        quitBySignal(velto);
+
+        QStringList seen;
+        QStringList open;
+        for (const QString &top : {u"config/fernlake"_s, u"data/fernlake"_s, u"state/Velto"_s}) {
+            const QString root = m_home->filePath(top);
+            QVERIFY2(fileMode(root) == 0700, qPrintable(top));
+            QDirIterator it(
+                root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QFileInfo entry = it.nextFileInfo();
+                const QString name = QDir(m_home->path()).relativeFilePath(entry.filePath());
+                seen.append(name);
+                if (fileMode(entry.filePath()) != (entry.isDir() ? 0700 : 0600))
+                    open.append(name + u' ' + QString::number(fileMode(entry.filePath()), 8));
+            }
+        }
+        for (const QString &expected : {u"config/fernlake/Velto.ini"_s,
+                 u"data/fernlake/Velto/default.store"_s, u"data/fernlake/Velto/stream-deck-snapshot.json"_s,
+                 u"state/Velto/Velto.log"_s, u"state/Velto/voice-trace.log"_s})
+            QVERIFY2(seen.contains(expected), qPrintable(seen.join(u", "_s)));
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(u", "_s)));
     }
 
     // A backend that keeps nothing keeps its data in a throwaway file while it runs (its webhook

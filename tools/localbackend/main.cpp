@@ -2,6 +2,7 @@
 #include "localbackend/DataFolder.h"
 #include "localbackend/DemoSeeder.h"
 #include "localbackend/LocalBackend.h"
+#include "platform/foundation/PrivateFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -39,6 +40,8 @@ void quitCleanlyOnSignals(QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
+    // Its data, mailbox and mailed invoices are the person's.
+    PrivateFiles::restrictNewFiles();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"velto-localbackend"_s);
 

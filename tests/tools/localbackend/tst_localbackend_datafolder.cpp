@@ -1,10 +1,12 @@
 #include "LocalBackendFixture.h"
+#include "PermissionChecks.h"
 
 #include "localbackend/DataFolder.h"
 #include "localbackend/Database.h"
 #include "localbackend/DemoSeeder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void demoAccountLastsAndFollowsItsPassword();
     void anOlderDataFolderGainsTheColumnsAddedSince();
     void inMemoryDataIsSharedAndWritesTakeTurns();
+    void mailedInvoicesAreTheirOwnersAlone();
 };
 
 void LocalBackendDataFolderTest::secondOpenKeepsOrRefuses_data()
@@ -202,4 +205,34 @@ void LocalBackendDataFolderTest::inMemoryDataIsSharedAndWritesTakeTurns()
 }
 
 QTEST_GUILESS_MAIN(LocalBackendDataFolderTest)
+// The local mailbox keeps each mailed invoice's PDF beside the data: readable by its user only.
+void LocalBackendDataFolderTest::mailedInvoicesAreTheirOwnersAlone()
+{
+    QTemporaryDir home;
+    LocalBackendSettings settings = LocalBackendFixture::defaultSettings();
+    settings.dataPath = home.filePath(u"backend.sqlite"_s);
+    LocalBackendFixture f(settings);
+    const QJsonObject session = f.signUp(u"ann@example.com"_s);
+    const QString workspace = f.createWorkspace(session, u"Studio"_s);
+    const QString client = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString invoice = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Database &db = f.backend().database();
+    db.query(u"INSERT INTO clients (id, workspace_id, name) VALUES (?, ?, 'Acme')"_s, {client, workspace});
+    db.query(u"INSERT INTO invoices (id, workspace_id, client_id, invoice_number, status, total)"
+             u" VALUES (?, ?, ?, 'INV-1', 'draft', 100)"_s,
+        {invoice, workspace, client});
+    const QByteArray pdf = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj << >> endobj\ntrailer << >>\n%%EOF\n";
+    const Reply sent = f.post(u"/functions/v1/send-invoice"_s,
+        QJsonObject {{u"invoice_id"_s, invoice}, {u"recipient_email"_s, u"billing@acme.test"_s},
+            {u"pdf_attachment"_s,
+                QJsonObject {{u"filename"_s, u"INV-1.pdf"_s},
+                    {u"content_base64"_s, QString::fromLatin1(pdf.toBase64())}}}},
+        LocalBackendFixture::accessToken(session));
+    QCOMPARE(sent.status, 200);
+    const QString kept = f.backend().mailbox().messagesTo(u"billing@acme.test"_s).value(0).attachmentPath;
+    QVERIFY(!kept.isEmpty());
+    QCOMPARE(fileMode(kept), 0600);
+    QCOMPARE(fileMode(QFileInfo(kept).absolutePath()), 0700);
+}
+
 #include "tst_localbackend_datafolder.moc"

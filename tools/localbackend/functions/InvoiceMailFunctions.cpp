@@ -107,14 +107,18 @@ QString InvoiceMail::keepAttachment(
     const QString dataPath = m_services.settings.dataPath;
     if (dataPath.isEmpty() || dataPath == u":memory:"_s)
         return {};
+    // The invoices are the person's: only they read the folder and its files.
+    constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     QDir folder(QFileInfo(dataPath).absolutePath() + u"/mail"_s);
-    if (!folder.mkpath(u"."_s))
+    if ((!folder.exists() && !QDir().mkdir(folder.path(), ownerOnly | QFile::ExeOwner))
+        || !QFile::setPermissions(folder.path(), ownerOnly | QFile::ExeOwner))
         return {};
     // The file name is the caller's: only its last part, and only plain characters of it.
     QString safe = QFileInfo(fileName).fileName();
     safe.replace(QRegularExpression(u"[^A-Za-z0-9._-]"_s), u"_"_s);
     QFile file(folder.filePath(messageId + u'-' + (safe.isEmpty() ? u"invoice.pdf"_s : safe)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+    if (!file.open(QIODevice::WriteOnly, ownerOnly) || !file.setPermissions(ownerOnly)
+        || file.write(pdf) != pdf.size())
         return {};
     return file.fileName();
 }
