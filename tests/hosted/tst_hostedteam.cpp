@@ -261,6 +261,21 @@ private Q_SLOTS:
         QTest::addRow("a number for loopback") << u"https://2130706433/x"_s << false;
         QTest::addRow("user info before a private host")
             << u"https://hooks.example.com@10.0.0.1/x"_s << false;
+        QTest::addRow("benchmarking range") << u"https://198.18.0.1/x"_s << false;
+        QTest::addRow("documentation range") << u"https://203.0.113.7/x"_s << false;
+        QTest::addRow("multicast") << u"https://224.0.0.251/x"_s << false;
+        QTest::addRow("broadcast") << u"https://255.255.255.255/x"_s << false;
+        QTest::addRow("reserved") << u"https://240.1.2.3/x"_s << false;
+        QTest::addRow("IPv6 multicast") << u"https://[ff02::1]/x"_s << false;
+        QTest::addRow("NAT64 of loopback") << u"https://[64:ff9b::7f00:1]/x"_s << false;
+        QTest::addRow("NAT64 of a private address") << u"https://[64:ff9b::10.0.0.1]/x"_s << false;
+        QTest::addRow("NAT64 of a public address") << u"https://[64:ff9b::5db8:d822]/x"_s << true;
+        QTest::addRow("local-use NAT64") << u"https://[64:ff9b:1::5db8:d822]/x"_s << false;
+        QTest::addRow("6to4 of loopback") << u"https://[2002:7f00:1::1]/x"_s << false;
+        QTest::addRow("6to4 of a private address") << u"https://[2002:c0a8:101::1]/x"_s << false;
+        QTest::addRow("6to4 of a public address") << u"https://[2002:5db8:d822::1]/x"_s << true;
+        QTest::addRow("IPv4-compatible loopback") << u"https://[::127.0.0.1]/x"_s << false;
+        QTest::addRow("a public IPv6 address") << u"https://[2606:2800:220:1::1]/x"_s << true;
     }
 
     void guardRefusesHooksIntoTheNetwork()
