@@ -137,12 +137,12 @@ void LocalBackendFixture::join(const QJsonObject &ownerSession, const QString &w
 
 void LocalBackendFixture::proveAddress(const QString &email)
 {
-    const Reply sent = post(u"/auth/v1/otp"_s, QJsonObject {{u"email"_s, email}, {u"create_user"_s, false}});
-    const Reply verified = post(u"/auth/v1/verify"_s,
-        QJsonObject {{u"type"_s, u"email"_s}, {u"email"_s, email},
-            {u"token"_s, m_backend->mailbox().latestCode(email)}});
-    if (sent.status != 200 || verified.status != 200)
-        qWarning() << "proving the address failed" << sent.status << verified.status << verified.body;
+    const auto user = m_backend->auth().store().userByEmail(email);
+    if (!user) {
+        qWarning() << "proving the address failed: no account for" << email;
+        return;
+    }
+    m_backend->auth().store().recordProof(user->id, true);
 }
 
 int LocalBackendFixture::rowCount(const QString &table)

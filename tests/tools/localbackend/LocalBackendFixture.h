@@ -42,7 +42,9 @@ public:
     static QString userId(const QJsonObject &session);
     /// Creates a workspace owned by the session's user and returns its id.
     QString createWorkspace(const QJsonObject &session, const QString &name);
-    /// Proves the address as its holder would, with a one-time code from the mailbox.
+    /// The address's holder is the one who signed it up and confirms that: the account keeps its
+    /// password and sessions, as a sign-up confirmed by its own code does. (A proof by anyone else's
+    /// code or the provider page ends them: tst_localbackend_accounts proves addresses that way.)
     void proveAddress(const QString &email);
     /// Joins a user to a workspace as people join: they prove their address, the owner invites
     /// it, they accept.
