@@ -23,6 +23,7 @@ RemoteClient RemoteClient::fromJson(const QJsonValue &json)
 QJsonObject RemoteClientInsertPayload::toJson() const
 {
     QJsonObject json;
+    json.insert(u"id"_s, uuid(id));
     json.insert(u"workspace_id"_s, uuid(workspaceId));
     json.insert(u"name"_s, name);
     putWhenSet(json, u"email"_s, email, text);

@@ -23,8 +23,9 @@ struct RemoteClient {
     static RemoteClient fromJson(const QJsonValue &json);
 };
 
-/// The body of a client insert; the backend assigns the id.
+/// The body of a client insert, under the client's own id: a retried first write finds its own row.
 struct RemoteClientInsertPayload {
+    QUuid id;
     QUuid workspaceId;
     QString name;
     std::optional<QString> email;

@@ -7,6 +7,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/RemoteJson.h"
+#include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
 #include "sync/TaxonomyWriteSupport.h"
 
@@ -68,17 +69,15 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
         co_return;
 
     QString name;
+    bool followUp = false;
     std::exception_ptr failure;
     try {
         const Client &current = handle.get();
         name = current.name();
+        const QUuid id = current.id();
         const RemoteClientInsertPayload payload {
-            workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
-        const QJsonObject inserted = co_await m_client.from(u"clients"_s)
-                                         .insert(payload.toJson())
-                                         .select(u"*"_s)
-                                         .single()
-                                         .executeObject();
+            id, workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
+        const QJsonObject inserted = co_await insertOrFind(u"clients"_s, payload.toJson(), id);
         // The client stays pending: the next pass creates it again or links it by its name.
         if (!keepsScope(scope, u"createClient"_s))
             co_return;
@@ -87,9 +86,16 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
         m_context.save(u"createClient"_s);
         taxonomyLog() << "✅ createClient — client " << UuidText::upper(row.id)
                       << " written and supabaseId persisted";
-        co_return;
+        // A row found under the client's id carries another device's values: what this device holds
+        // over them goes in a write over that row.
+        followUp = handle.get().needsSync();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!failure) {
+        if (followUp)
+            co_await updateClient(handle.get());
+        co_return;
     }
     if (isDuplicateClientNameError(failure)) {
         co_await resolveDuplicateClient(handle, name, workspaceId, failure, scope);
@@ -147,23 +153,40 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
     if (!keepsScope(scope, u"updateClient"_s))
         co_return;
 
-    QUuid supabaseId;
+    const QUuid supabaseId = client.supabaseId().value_or(QUuid());
     std::exception_ptr failure;
     try {
-        const Client &current = handle.get();
-        supabaseId = current.supabaseId().value_or(QUuid());
-        const RemoteClientUpdatePayload payload {
-            current.name(), current.email(), current.defaultRate(), current.isArchived()};
-        const QJsonObject body
-            = TaxonomyWriteSupport::changedOnly(payload.toJson(), current, TaxonomyFields::clients());
-        const QJsonObject updated = co_await updateRow(u"clients"_s, body, supabaseId);
+        RowWrite write {
+            .table = u"clients"_s,
+            .id = supabaseId,
+            .changes =
+                [&handle] {
+                    const Client &current = handle.get();
+                    const RemoteClientUpdatePayload payload {
+                        current.name(), current.email(), current.defaultRate(), current.isArchived()};
+                    return TaxonomyWriteSupport::changedOnly(
+                        payload.toJson(), current, TaxonomyFields::clients());
+                },
+            .agreedAt = [&handle] { return ServerBase::fromText(handle.get().serverBase()).updatedAt(); },
+            .merge =
+                [this, &handle, &scope, supabaseId](const QJsonObject &json, bool acknowledged) {
+                    if (!keepsScope(scope, u"updateClient"_s))
+                        return false;
+                    const RemoteClient row = RemoteClient::fromJson(json);
+                    if (row.id != supabaseId)
+                        throw RemoteDecodingError(
+                            u"The backend returned another client than the one updated"_s);
+                    if (acknowledged)
+                        TaxonomyMerge::mergeAcknowledged(m_context, handle.get(), row);
+                    else
+                        TaxonomyMerge::mergeRead(m_context, handle.get(), row, serverOffsetMs());
+                    m_context.save(u"updateClient"_s);
+                    return handle.get().needsSync();
+                },
+        };
+        co_await writeOver(std::move(write));
         if (!keepsScope(scope, u"updateClient"_s))
             co_return;
-        const RemoteClient row = RemoteClient::fromJson(updated);
-        if (row.id != supabaseId)
-            throw RemoteDecodingError(u"The backend returned another client than the one updated"_s);
-        TaxonomyMerge::mergeAcknowledged(m_context, handle.get(), row);
-        m_context.save(u"updateClient"_s);
         taxonomyLog() << "✅ updateClient — client " << UuidText::upper(supabaseId) << " updated remotely";
         co_return;
     } catch (...) {

@@ -208,4 +208,21 @@ void mergeAcknowledged(ModelContext &context, TaskItem &task, const RemoteTask &
         TaxonomyRowSource::Acknowledged);
 }
 
+void mergeRead(ModelContext &, Client &client, const RemoteClient &row, qint64 serverOffsetMs)
+{
+    mergeRecord(client, row, TaxonomyFields::clients(), TaxonomyRowSource::Pulled, serverOffsetMs);
+}
+
+void mergeRead(ModelContext &context, Project &project, const RemoteProject &row, qint64 serverOffsetMs)
+{
+    mergeRecord(project, row, TaxonomyFields::projects(lookupFor<Client>(context, project.client())),
+        TaxonomyRowSource::Pulled, serverOffsetMs);
+}
+
+void mergeRead(ModelContext &context, TaskItem &task, const RemoteTask &row, qint64 serverOffsetMs)
+{
+    mergeRecord(task, row, TaxonomyFields::tasks(lookupFor<Project>(context, task.project())),
+        TaxonomyRowSource::Pulled, serverOffsetMs);
+}
+
 } // namespace TaxonomyMerge

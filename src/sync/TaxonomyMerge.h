@@ -63,4 +63,9 @@ void mergeAcknowledged(ModelContext &context, Client &client, const RemoteClient
 void mergeAcknowledged(ModelContext &context, Project &project, const RemoteProject &row);
 void mergeAcknowledged(ModelContext &context, TaskItem &task, const RemoteTask &row);
 
+/// The record's row as a write read it back after finding it moved, merged as a pulled row.
+void mergeRead(ModelContext &context, Client &client, const RemoteClient &row, qint64 serverOffsetMs);
+void mergeRead(ModelContext &context, Project &project, const RemoteProject &row, qint64 serverOffsetMs);
+void mergeRead(ModelContext &context, TaskItem &task, const RemoteTask &row, qint64 serverOffsetMs);
+
 } // namespace TaxonomyMerge

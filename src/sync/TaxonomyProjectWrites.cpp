@@ -8,8 +8,8 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "platform/supabase/SupabaseError.h"
 #include "sync/RemoteJson.h"
+#include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
 #include "sync/TaxonomyWriteSupport.h"
 
@@ -40,17 +40,6 @@ void writeBackCreated(ModelContext &context, Project &project, const RemoteProje
 }
 
 } // namespace
-
-bool TaxonomySyncService::isOwnRowAlreadyInserted(const std::exception_ptr &failure, const QString &table)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const SupabaseError &error) {
-        return error.code() == u"23505"_s && error.description().contains(table + u"_pkey"_s);
-    } catch (...) {
-        return false;
-    }
-}
 
 QCoro::Task<QUuid> TaxonomySyncService::ensureRemoteClientId(Project &project)
 {
@@ -94,24 +83,6 @@ QCoro::Task<QUuid> TaxonomySyncService::ensureRemoteProjectId(TaskItem &task)
     co_return *id;
 }
 
-QCoro::Task<RemoteProject> TaxonomySyncService::insertProject(
-    QJsonObject insert, QJsonObject update, QUuid id)
-{
-    std::exception_ptr failure;
-    try {
-        co_return RemoteProject::fromJson(
-            co_await m_client.from(u"projects"_s).insert(insert).select(u"*"_s).single().executeObject());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!isOwnRowAlreadyInserted(failure, u"projects"_s))
-        std::rethrow_exception(failure);
-    // Adopt the row and bring it up to the project's current values.
-    taxonomyLog() << "ℹ️  createProject — project " << UuidText::upper(id)
-                  << " is already on the server, adopting it";
-    co_return RemoteProject::fromJson(co_await updateRow(u"projects"_s, update, id));
-}
-
 QCoro::Task<> TaxonomySyncService::createProject(Project &project)
 {
     const TaxonomyRecordHandle<Project> handle(project);
@@ -125,13 +96,14 @@ QCoro::Task<> TaxonomySyncService::createProject(Project &project)
     if (!keepsScope(scope, u"createProject"_s))
         co_return;
 
+    bool followUp = false;
     std::exception_ptr failure;
     try {
         const Project &current = handle.get();
         const RemoteProjectInsertPayload insert {current.id(), workspaceId, clientId, current.name(),
             current.colorHex(), current.defaultRate(), deliveryModeToSend(current), current.isArchived()};
-        const RemoteProjectUpdatePayload update = updatePayload(current, clientId);
-        const RemoteProject row = co_await insertProject(insert.toJson(), update.toJson(), current.id());
+        const RemoteProject row
+            = RemoteProject::fromJson(co_await insertOrFind(u"projects"_s, insert.toJson(), current.id()));
         // The project stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createProject"_s))
             co_return;
@@ -139,9 +111,14 @@ QCoro::Task<> TaxonomySyncService::createProject(Project &project)
         m_context.save(u"createProject"_s);
         taxonomyLog() << "✅ createProject — project " << UuidText::upper(row.id)
                       << " written and supabaseId persisted";
-        co_return;
+        followUp = handle.get().needsSync();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!failure) {
+        if (followUp)
+            co_await updateProject(handle.get());
+        co_return;
     }
     throw writeFailure(u"createProject"_s, failure);
 }
@@ -161,21 +138,38 @@ QCoro::Task<> TaxonomySyncService::updateProject(Project &project)
     if (!keepsScope(scope, u"updateProject"_s))
         co_return;
 
+    const QUuid supabaseId = handle.get().supabaseId().value_or(QUuid());
     std::exception_ptr failure;
-    QUuid supabaseId;
     try {
-        const Project &current = handle.get();
-        supabaseId = current.supabaseId().value_or(QUuid());
-        const QJsonObject body = TaxonomyWriteSupport::changedOnly(
-            updatePayload(current, clientId).toJson(), current, TaxonomyFields::projects({}));
-        const QJsonObject updated = co_await updateRow(u"projects"_s, body, supabaseId);
+        RowWrite write {
+            .table = u"projects"_s,
+            .id = supabaseId,
+            .changes =
+                [&handle, clientId] {
+                    const Project &current = handle.get();
+                    return TaxonomyWriteSupport::changedOnly(
+                        updatePayload(current, clientId).toJson(), current, TaxonomyFields::projects({}));
+                },
+            .agreedAt = [&handle] { return ServerBase::fromText(handle.get().serverBase()).updatedAt(); },
+            .merge =
+                [this, &handle, &scope, supabaseId](const QJsonObject &json, bool acknowledged) {
+                    if (!keepsScope(scope, u"updateProject"_s))
+                        return false;
+                    const RemoteProject row = RemoteProject::fromJson(json);
+                    if (row.id != supabaseId)
+                        throw RemoteDecodingError(
+                            u"The backend returned another project than the one updated"_s);
+                    if (acknowledged)
+                        TaxonomyMerge::mergeAcknowledged(m_context, handle.get(), row);
+                    else
+                        TaxonomyMerge::mergeRead(m_context, handle.get(), row, serverOffsetMs());
+                    m_context.save(u"updateProject"_s);
+                    return handle.get().needsSync();
+                },
+        };
+        co_await writeOver(std::move(write));
         if (!keepsScope(scope, u"updateProject"_s))
             co_return;
-        const RemoteProject row = RemoteProject::fromJson(updated);
-        if (row.id != supabaseId)
-            throw RemoteDecodingError(u"The backend returned another project than the one updated"_s);
-        TaxonomyMerge::mergeAcknowledged(m_context, handle.get(), row);
-        m_context.save(u"updateProject"_s);
         taxonomyLog() << "✅ updateProject — project " << UuidText::upper(supabaseId) << " updated remotely";
         co_return;
     } catch (...) {

@@ -4,9 +4,11 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/ConditionalRowWrite.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerClockOffset.h"
 #include "sync/TaxonomyMerge.h"
@@ -239,18 +241,49 @@ void TaxonomySyncService::finishPull()
         Qt::QueuedConnection);
 }
 
-QCoro::Task<QJsonObject> TaxonomySyncService::updateRow(QString table, QJsonObject values, QUuid id)
+qint64 TaxonomySyncService::serverOffsetMs() const
 {
-    // Nothing the server keeps changed here (a client's colour stays on the device): an unchanged
-    // value written now could put back one the server holds newer, so the row is only read.
-    if (values.isEmpty())
-        co_return co_await m_client.from(table).select(u"*"_s).eq(u"id"_s, id).single().executeObject();
-    co_return co_await m_client.from(table)
-        .update(values)
-        .eq(u"id"_s, id)
-        .select(u"*"_s)
-        .single()
-        .executeObject();
+    return ServerClockOffset::of(m_client, &m_clock).offsetMs();
+}
+
+QCoro::Task<> TaxonomySyncService::writeOver(RowWrite write)
+{
+    for (int attempt = 0; attempt < ConditionalRowWrite::attempts; ++attempt) {
+        const std::optional<QDateTime> agreedAt = write.agreedAt();
+        const QJsonObject changes = write.changes();
+        if (agreedAt && !changes.isEmpty()) {
+            const std::optional<QJsonObject> written = co_await ConditionalRowWrite::updateOver(
+                m_client, write.table, write.id, changes, *agreedAt);
+            if (written) {
+                write.merge(*written, true);
+                co_return;
+            }
+        }
+        // Moved since it was agreed on, or never agreed on: what the server holds now is merged first,
+        // so the write that follows carries only what this device changed over it.
+        const std::optional<QJsonObject> current
+            = co_await ConditionalRowWrite::read(m_client, write.table, write.id);
+        if (!current)
+            throw RemoteDecodingError(u"The row is no longer on the backend"_s);
+        const bool pending = write.merge(*current, false);
+        // Nothing the server keeps changed here: reading the row was the whole write.
+        if (!pending || (agreedAt && changes.isEmpty()))
+            co_return;
+    }
+    throw RemoteDecodingError(u"The row changed on the backend under every write"_s);
+}
+
+QCoro::Task<QJsonObject> TaxonomySyncService::insertOrFind(QString table, QJsonObject insert, QUuid id)
+{
+    if (std::optional<QJsonObject> inserted
+        = co_await ConditionalRowWrite::insertIfAbsent(m_client, table, std::move(insert)))
+        co_return *inserted;
+    taxonomyLog() << "ℹ️  " << table << " row " << UuidText::upper(id)
+                  << " is already on the server, adopting it";
+    std::optional<QJsonObject> found = co_await ConditionalRowWrite::read(m_client, table, id);
+    if (!found)
+        throw RemoteDecodingError(u"The row's id is taken on the backend"_s);
+    co_return *found;
 }
 
 TaxonomySyncError TaxonomySyncService::writeFailure(

@@ -9,6 +9,7 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/RemoteJson.h"
+#include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
 #include "sync/TaxonomyWriteSupport.h"
 
@@ -35,34 +36,6 @@ RemoteTaskUpdatePayload updatePayload(const TaskItem &task, const QUuid &workspa
 }
 
 } // namespace
-
-QCoro::Task<RemoteTask> TaxonomySyncService::insertTask(QJsonObject insert, QJsonObject update, QUuid id)
-{
-    std::exception_ptr failure;
-    std::optional<RemoteTask> inserted;
-    try {
-        inserted = RemoteTask::fromJson(
-            co_await m_client.from(u"tasks"_s).insert(insert).select(u"*"_s).single().executeObject());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (inserted) {
-        // An insert carries no archive flag: a task archived before its first write gets it in the same
-        // write, so no pull in between shows it active. Only the flag goes, nothing else is sent twice.
-        const QJsonValue archived = update.value(u"is_archived"_s);
-        if (!archived.isBool() || archived.toBool() == inserted->isArchived)
-            co_return *inserted;
-        QJsonObject flag;
-        flag.insert(u"is_archived"_s, archived);
-        co_return RemoteTask::fromJson(co_await updateRow(u"tasks"_s, flag, id));
-    }
-    if (!isOwnRowAlreadyInserted(failure, u"tasks"_s))
-        std::rethrow_exception(failure);
-    // Adopt the row and bring it up to the task's current values.
-    taxonomyLog() << "ℹ️  createTask — task " << UuidText::upper(id)
-                  << " is already on the server, adopting it";
-    co_return RemoteTask::fromJson(co_await updateRow(u"tasks"_s, update, id));
-}
 
 QCoro::Task<> TaxonomySyncService::requireTaskSession(QString operation)
 {
@@ -116,27 +89,38 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
     if (!keepsScope(scope, u"createTask"_s))
         co_return;
 
+    bool followUp = false;
     std::exception_ptr failure;
     try {
         const TaskItem &current = handle.get();
         const RemoteTaskInsertPayload insert {taskId, workspaceId, projectId,
             current.userId().value_or(session.user.id), current.name(), current.note(), current.colorHex(),
             current.hourlyRate(), current.isBillable(), current.estimatedHours()};
-        const RemoteTaskUpdatePayload update = updatePayload(current, workspaceId, projectId);
-        const RemoteTask row = co_await insertTask(insert.toJson(), update.toJson(), taskId);
+        const RemoteTask row
+            = RemoteTask::fromJson(co_await insertOrFind(u"tasks"_s, insert.toJson(), taskId));
         // The task stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createTask"_s))
             co_return;
         TaskItem &written = handle.get();
         written.setSupabaseId(row.id);
         written.setCreatedAt(row.createdAt);
+        // Written as the signed-in person's: an owner left open here is the row's, not a change.
+        if (!written.userId())
+            written.setUserId(row.userId);
         TaxonomyMerge::mergeAcknowledged(m_context, written, row);
         m_context.save(u"createTask"_s);
         taxonomyLog() << "✅ createTask — task " << UuidText::upper(row.id)
                       << " written and supabaseId persisted";
-        co_return;
+        // An insert carries no archive flag: a task archived before its first write gets it in a write
+        // over the row just made, as does anything else a found row lacks.
+        followUp = handle.get().needsSync();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!failure) {
+        if (followUp)
+            co_await updateTask(handle.get());
+        co_return;
     }
     throw reportedTaskWriteFailure(u"createTask"_s, failure, workspaceId, projectId, taskId, handle);
 }
@@ -164,21 +148,39 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
     if (!keepsScope(scope, u"updateTask"_s))
         co_return;
 
+    const QUuid supabaseId = handle.get().supabaseId().value_or(QUuid());
     std::exception_ptr failure;
-    QUuid supabaseId;
     try {
-        const TaskItem &current = handle.get();
-        supabaseId = current.supabaseId().value_or(QUuid());
-        const QJsonObject body = TaxonomyWriteSupport::changedOnly(
-            updatePayload(current, workspaceId, projectId).toJson(), current, TaxonomyFields::tasks({}));
-        const QJsonObject updated = co_await updateRow(u"tasks"_s, body, supabaseId);
+        RowWrite write {
+            .table = u"tasks"_s,
+            .id = supabaseId,
+            .changes =
+                [&handle, workspaceId, projectId] {
+                    const TaskItem &current = handle.get();
+                    return TaxonomyWriteSupport::changedOnly(
+                        updatePayload(current, workspaceId, projectId).toJson(), current,
+                        TaxonomyFields::tasks({}));
+                },
+            .agreedAt = [&handle] { return ServerBase::fromText(handle.get().serverBase()).updatedAt(); },
+            .merge =
+                [this, &handle, &scope, supabaseId](const QJsonObject &json, bool acknowledged) {
+                    if (!keepsScope(scope, u"updateTask"_s))
+                        return false;
+                    const RemoteTask row = RemoteTask::fromJson(json);
+                    if (row.id != supabaseId)
+                        throw RemoteDecodingError(
+                            u"The backend returned another task than the one updated"_s);
+                    if (acknowledged)
+                        TaxonomyMerge::mergeAcknowledged(m_context, handle.get(), row);
+                    else
+                        TaxonomyMerge::mergeRead(m_context, handle.get(), row, serverOffsetMs());
+                    m_context.save(u"updateTask"_s);
+                    return handle.get().needsSync();
+                },
+        };
+        co_await writeOver(std::move(write));
         if (!keepsScope(scope, u"updateTask"_s))
             co_return;
-        const RemoteTask row = RemoteTask::fromJson(updated);
-        if (row.id != supabaseId)
-            throw RemoteDecodingError(u"The backend returned another task than the one updated"_s);
-        TaxonomyMerge::mergeAcknowledged(m_context, handle.get(), row);
-        m_context.save(u"updateTask"_s);
         taxonomyLog() << "✅ updateTask — task " << UuidText::upper(supabaseId) << " updated remotely";
         co_return;
     } catch (...) {

@@ -3,8 +3,25 @@
 
 // Call runs a remote procedure (the table names it; values are its parameters) and is allowed when
 // it succeeds with at least one row. Upload and Overwrite write an object of the "avatars" bucket
-// (the target is its path).
-enum class Verb { Read, Insert, Update, Delete, Call, Upload, Overwrite };
+// (the target is its path). The write guards of synced rows: InsertIfAbsent inserts unless a row has
+// the id (allowed when it wrote one); UpdateOver changes the target only while it carries the
+// updated_at read just before, to the millisecond as a device's base keeps it, and UpdateOverMoved
+// with a stamp a millisecond older, as a device that missed a write holds it (allowed when the row
+// changed); Stamp sends a device's own updated_at with the change (allowed when the row keeps the
+// server's stamp instead).
+enum class Verb {
+    Read,
+    Insert,
+    Update,
+    Delete,
+    Call,
+    Upload,
+    Overwrite,
+    InsertIfAbsent,
+    UpdateOver,
+    UpdateOverMoved,
+    Stamp
+};
 
 struct AccessCase {
     const char *name;
@@ -407,6 +424,41 @@ const AccessCase cases[] = {
         R"({"p_report_id":"{aO}","p_expires_hours":"1","p_workspace_id":"{W}"})", false},
     {"report shared anonymously", "anon", Verb::Call, "ai_report_create_sharing_token", "",
         R"({"p_report_id":"{aO}","p_expires_hours":"1","p_workspace_id":"{W}"})", false},
+
+    // Every synced row is written only over what the writer read, and dated by the server.
+    {"client inserted again under its id", "member", Verb::InsertIfAbsent, "clients", "",
+        R"({"id":"{cW}","workspace_id":"{W}","name":"Acme again"})", false},
+    {"client inserted if absent", "member", Verb::InsertIfAbsent, "clients", "",
+        R"({"id":"{new}","workspace_id":"{W}","name":"Fresh"})", true},
+    {"activity session inserted again under its id", "member", Verb::InsertIfAbsent, "activity_sessions", "",
+        R"({"id":"{sM}","user_id":"{member}","workspace_id":"{W}","started_at":"2026-12-01T09:00:00.000Z","app_name":"B","bundle_identifier":"b"})",
+        false},
+    {"task changed over the row read", "member", Verb::UpdateOver, "tasks", "tW", R"({"note":"over"})", true},
+    {"task changed over a row that moved", "member", Verb::UpdateOverMoved, "tasks", "tW",
+        R"({"note":"late"})", false},
+    {"project changed over the row read", "owner", Verb::UpdateOver, "projects", "pW", R"({"name":"Over"})",
+        true},
+    {"client changed over a row that moved", "owner", Verb::UpdateOverMoved, "clients", "cW",
+        R"({"name":"Late"})", false},
+    {"activity session changed over the row read", "member", Verb::UpdateOver, "activity_sessions", "sM",
+        R"({"review_state":"accepted"})", true},
+    {"activity session changed over a row that moved", "member", Verb::UpdateOverMoved, "activity_sessions",
+        "sM", R"({"review_state":"ignored"})", false},
+    {"report archived over a row that moved", "member", Verb::UpdateOverMoved, "ai_reports", "aM",
+        R"({"is_archived":true})", false},
+    {"client dated by the server", "member", Verb::Stamp, "clients", "cW", R"({"name":"Dated"})", true},
+    {"project dated by the server", "owner", Verb::Stamp, "projects", "pW", R"({"name":"Dated"})", true},
+    {"task dated by the server", "member", Verb::Stamp, "tasks", "tW", R"({"note":"dated"})", true},
+    {"activity rule dated by the server", "member", Verb::Stamp, "activity_rules", "aR",
+        R"({"pattern":"dated.example"})", true},
+    {"activity session dated by the server", "member", Verb::Stamp, "activity_sessions", "sM",
+        R"({"review_state":"accepted"})", true},
+    {"weekly total dated by the server", "member", Verb::Stamp, "activity_category_summaries", "yM",
+        R"({"duration_seconds":90})", true},
+    {"report dated by the server", "member", Verb::Stamp, "ai_reports", "aM", R"({"is_archived":true})",
+        true},
+    {"preferences dated by the server", "member", Verb::Stamp, "user_preferences", "uP",
+        R"({"week_start_day":1})", true},
 
     {"release rules read", "owner", Verb::Read, "release_flag_rules", "rR", "", false},
     {"release rule written", "owner", Verb::Insert, "release_flag_rules", "",

@@ -4,6 +4,8 @@
 #include "HostedDatabase.h"
 #include "LocalBackendFixture.h"
 
+#include "platform/foundation/Iso8601.h"
+
 #include <QJsonDocument>
 #include <QTest>
 
@@ -124,6 +126,15 @@ const char *const dataTables[] = {"webhook_delivery_logs", "webhook_subscription
     "activity_sessions", "activity_rules", "ai_report_sharing_tokens", "ai_reports", "time_entries",
     "deleted_time_entries", "tasks", "projects", "clients", "workspace_invites", "workspace_members",
     "release_flag_rules", "workspaces", "storage_objects"};
+
+/// The updated_at a device sends with a change: a year long past, which no server stamp is.
+const char *const deviceStamp = "2001-01-01T00:00:00.000Z";
+
+bool keepsServerStamp(const QString &stored)
+{
+    const std::optional<QDateTime> at = Iso8601::parse(stored);
+    return at && at->date().year() != 2001;
+}
 
 QString compact(const QJsonObject &values)
 {
@@ -348,6 +359,34 @@ bool AccessParityTest::tryLocal(const AccessCase &c, const QString &newId)
         return reply.status == 204
             || (reply.status == 200 && (!answer.isArray() || !answer.array().isEmpty()));
     }
+    case Verb::InsertIfAbsent: {
+        const Reply reply = m_local->send("POST", u"/rest/v1/"_s + table + u"?on_conflict=id"_s, values,
+            {{"Prefer", "resolution=ignore-duplicates,return=representation"}}, token);
+        return reply.status == 201 && reply.array().size() == 1;
+    }
+    case Verb::UpdateOver:
+    case Verb::UpdateOverMoved: {
+        const QJsonArray read
+            = m_local->get(u"/rest/v1/"_s + table + target + u"&select=updated_at"_s, token).array();
+        if (read.size() != 1)
+            return false;
+        QDateTime from = *Iso8601::parse(read.first().toObject().value(u"updated_at"_s).toString());
+        if (c.verb == Verb::UpdateOverMoved)
+            from = from.addMSecs(-1);
+        const Reply reply = m_local->send("PATCH",
+            u"/rest/v1/"_s + table + target + u"&updated_at=gte."_s + Iso8601::withMilliseconds(from)
+                + u"&updated_at=lt."_s + Iso8601::withMilliseconds(from.addMSecs(1)),
+            values, representation, token);
+        return reply.status == 200 && reply.array().size() == 1;
+    }
+    case Verb::Stamp: {
+        QJsonObject dated = caseValues(c, newId);
+        dated.insert(u"updated_at"_s, QString::fromLatin1(deviceStamp));
+        const Reply reply = m_local->send(
+            "PATCH", u"/rest/v1/"_s + table + target, compact(dated).toUtf8(), representation, token);
+        return reply.status == 200 && reply.array().size() == 1
+            && keepsServerStamp(reply.array().first().toObject().value(u"updated_at"_s).toString());
+    }
     case Verb::Upload:
     case Verb::Overwrite: {
         QList<QPair<QByteArray, QByteArray>> headers {{"Content-Type", "image/png"}};
@@ -406,6 +445,47 @@ bool AccessParityTest::tryHosted(const AccessCase &c, const QString &newId)
         const SqlOutcome called
             = m_hosted->as(who, u"SELECT %1(%2)"_s.arg(table, arguments.join(u", "_s)), params);
         return called.ok && !called.rows.isEmpty();
+    }
+    case Verb::InsertIfAbsent: {
+        const auto [sql, param] = hostedInsert(table, values);
+        const SqlOutcome inserted = m_hosted->as(who, sql + u" ON CONFLICT (id) DO NOTHING"_s, {param});
+        return inserted.ok && inserted.rowsAffected == 1;
+    }
+    case Verb::UpdateOver:
+    case Verb::UpdateOverMoved: {
+        const SqlOutcome read = m_hosted->as(who,
+            u"SELECT to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') FROM %1 "
+            u"WHERE id = ?"_s.arg(table),
+            {target});
+        if (!read.ok || read.rows.size() != 1)
+            return false;
+        QDateTime from = *Iso8601::parse(read.rows.first().first().toString());
+        if (c.verb == Verb::UpdateOverMoved)
+            from = from.addMSecs(-1);
+        QStringList assignments;
+        for (const QString &column : values.keys())
+            assignments << u"%1 = r.%1"_s.arg(column);
+        const SqlOutcome updated = m_hosted->as(who,
+            u"UPDATE %1 t SET %2 FROM json_populate_record(NULL::%1, ?::json) r WHERE t.id = ? "
+            u"AND t.updated_at >= ?::timestamptz AND t.updated_at < ?::timestamptz"_s.arg(
+                table, assignments.join(u", "_s)),
+            {compact(values), target, Iso8601::withMilliseconds(from),
+                Iso8601::withMilliseconds(from.addMSecs(1))});
+        return updated.ok && updated.rowsAffected == 1;
+    }
+    case Verb::Stamp: {
+        QJsonObject dated = values;
+        dated.insert(u"updated_at"_s, QString::fromLatin1(deviceStamp));
+        QStringList assignments;
+        for (const QString &column : dated.keys())
+            assignments << u"%1 = r.%1"_s.arg(column);
+        const SqlOutcome updated = m_hosted->as(who,
+            u"UPDATE %1 t SET %2 FROM json_populate_record(NULL::%1, ?::json) r WHERE t.id = ? "
+            u"RETURNING to_char(t.updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"')"_s.arg(
+                table, assignments.join(u", "_s)),
+            {compact(dated), target});
+        return updated.ok && updated.rows.size() == 1
+            && keepsServerStamp(updated.rows.first().first().toString());
     }
     case Verb::Upload:
         return m_hosted

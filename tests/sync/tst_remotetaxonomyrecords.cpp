@@ -182,8 +182,8 @@ void RemoteTaxonomyRecordsTest::payloadKeys_data()
     const QUuid id = QUuid::fromString(clientId);
     const QUuid workspace = QUuid::fromString(workspaceId);
     QTest::addRow("client insert, nothing optional")
-        << RemoteClientInsertPayload {workspace, u"Acme"_s, {}, {}, false}.toJson()
-        << QStringList {u"is_archived"_s, u"name"_s, u"workspace_id"_s};
+        << RemoteClientInsertPayload {id, workspace, u"Acme"_s, {}, {}, false}.toJson()
+        << QStringList {u"id"_s, u"is_archived"_s, u"name"_s, u"workspace_id"_s};
     // A cleared e-mail or rate goes as null, so the backend forgets it too. No update carries
     // updated_at: the server dates every write with its own clock.
     QTest::addRow("client update, nothing optional")

@@ -334,6 +334,43 @@ private Q_SLOTS:
         QVERIFY(!m_bed->row(u"tasks"_s, task->id()).value(u"is_archived"_s).toBool());
     }
 
+    // An estimate changed here and, before this device wrote it, on another device: the write-through
+    // of a later edit of another field writes over the row it read only, so the later of the two
+    // estimates stays, whichever device wrote first.
+    void writeThroughOverAMovedRowKeepsTheLaterChange_data()
+    {
+        QTest::addColumn<qint64>("hereAfterThereMs");
+        QTest::addColumn<double>("kept");
+        QTest::addRow("changed there later") << qint64(-60'000) << 8.0;
+        QTest::addRow("changed here later") << qint64(60'000) << 9.0;
+    }
+    void writeThroughOverAMovedRowKeepsTheLaterChange()
+    {
+        QFETCH(qint64, hereAfterThereMs);
+        QFETCH(double, kept);
+        m_ann->clock.setNow(QDateTime::currentDateTimeUtc());
+        TaskItem *task = newTask(m_ann->context(), newProject(m_ann->context()), m_bed->annId());
+        task->setWorkspaceId(m_bed->workspaceId());
+        awaitBlocking(m_ann->sync().createTask(*task));
+
+        m_bed->updateRow(u"tasks"_s, task->id(), {{u"estimated_hours"_s, 8.0}});
+        m_ann->clock.advance(hereAfterThereMs);
+        task->setEstimatedHours(9.0);
+        task->setUpdatedAt(m_ann->clock.now());
+        task->setNeedsSync(true);
+        m_ann->context().save(u"task editor"_s);
+        m_ann->clock.advance(std::abs(hereAfterThereMs) * 2);
+        task->setName(u"Design review"_s);
+        m_ann->context().save(u"task editor"_s);
+        awaitBlocking(m_ann->sync().updateTask(*task));
+
+        const QJsonObject row = m_bed->row(u"tasks"_s, task->id());
+        QCOMPARE(row.value(u"estimated_hours"_s).toDouble(), kept);
+        QCOMPARE(row.value(u"name"_s).toString(), u"Design review"_s);
+        QCOMPARE(task->estimatedHours(), kept);
+        QVERIFY(!task->needsSync());
+    }
+
     void writeAnsweredForAnEarlierScopeStaysPending()
     {
         const SessionScope first(m_bed->annId(), m_bed->workspaceId());

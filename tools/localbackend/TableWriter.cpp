@@ -44,7 +44,8 @@ void TableWriter::stampUpdatedAt(const TableSchema &table, QVariantMap &values) 
     // whose clocks differ order their changes by it (the hosted schema's stamp_updated_at triggers).
     static const QStringList stamped {u"workspaces"_s, u"clients"_s, u"projects"_s, u"tasks"_s,
         u"time_entries"_s, u"invoices"_s, u"invoice_line_items"_s, u"invoice_payments"_s,
-        u"workspace_invoice_settings"_s, u"user_preferences"_s};
+        u"workspace_invoice_settings"_s, u"user_preferences"_s, u"activity_rules"_s, u"activity_sessions"_s,
+        u"activity_category_summaries"_s, u"ai_reports"_s, u"webhook_subscriptions"_s};
     if (stamped.contains(table.name) && table.column(u"updated_at"_s))
         values.insert(u"updated_at"_s, m_db.query(u"SELECT now()"_s).rows.first().first());
 }

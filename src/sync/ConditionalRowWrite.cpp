@@ -1,0 +1,68 @@
+#include "sync/ConditionalRowWrite.h"
+
+#include "platform/foundation/Iso8601.h"
+#include "platform/supabase/PostgrestQuery.h"
+#include "platform/supabase/SupabaseClient.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+namespace ConditionalRowWrite {
+
+namespace {
+
+// Built outside the coroutines: GCC 12 cannot keep braced lists of string literals in a coroutine frame.
+QStringList idConflict()
+{
+    return {u"id"_s};
+}
+
+std::optional<QJsonObject> onlyRow(const QJsonArray &rows)
+{
+    if (rows.size() != 1 || !rows.first().isObject())
+        return std::nullopt;
+    return rows.first().toObject();
+}
+
+} // namespace
+
+QJsonObject withoutStamps(QJsonObject row)
+{
+    row.remove(u"created_at"_s);
+    row.remove(u"updated_at"_s);
+    return row;
+}
+
+PostgrestQuery stillAt(const PostgrestQuery &query, const QDateTime &agreedAt)
+{
+    const QDateTime from = agreedAt.toUTC();
+    return query.gte(u"updated_at"_s, Iso8601::withMilliseconds(from))
+        .lt(u"updated_at"_s, Iso8601::withMilliseconds(from.addMSecs(1)));
+}
+
+QCoro::Task<std::optional<QJsonObject>> insertIfAbsent(SupabaseClient &client, QString table, QJsonObject row)
+{
+    const QJsonArray written = co_await client.from(table)
+                                   .upsert(withoutStamps(std::move(row)), idConflict(), true)
+                                   .select(u"*"_s)
+                                   .executeArray();
+    co_return onlyRow(written);
+}
+
+QCoro::Task<std::optional<QJsonObject>> updateOver(
+    SupabaseClient &client, QString table, QUuid id, QJsonObject values, QDateTime agreedAt)
+{
+    const QJsonArray written = co_await stillAt(
+        client.from(table).update(withoutStamps(std::move(values))).eq(u"id"_s, id), agreedAt)
+                                   .select(u"*"_s)
+                                   .executeArray();
+    co_return onlyRow(written);
+}
+
+QCoro::Task<std::optional<QJsonObject>> read(SupabaseClient &client, QString table, QUuid id)
+{
+    co_return onlyRow(co_await client.from(table).select(u"*"_s).eq(u"id"_s, id).executeArray());
+}
+
+} // namespace ConditionalRowWrite
