@@ -23,6 +23,7 @@
 #include "sync/TaxonomySyncService.h"
 #include "sync/activity/ActivityRuleSyncService.h"
 #include "sync/activity/ActivitySessionSyncService.h"
+#include "sync/invoices/InvoiceSettingsFollower.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "sync/preferences/UserPreferencesSyncService.h"
@@ -129,6 +130,9 @@ void AppServices::createInvoiceSyncs(ModelContext &context, const Shared &shared
     static constexpr int invoiceBillingUploadLimit = 500;
     m_invoiceSync = new InvoiceSyncService(*shared.client, context, this);
     m_invoiceSettingsSync = new WorkspaceInvoiceSettingsSyncService(*shared.client, context, this);
+    m_invoiceSync->setClock(shared.clock);
+    m_invoiceSettingsSync->setClock(shared.clock);
+    m_invoiceSettingsFollower = new InvoiceSettingsFollower(*shared.client, *m_invoiceSettingsSync, this);
     // Billing marks travel with the entries' own uploads; a row the billing update returns is merged
     // as any server row is.
     const QPointer<TimerEngine> engine(m_timerEngine);

@@ -16,6 +16,7 @@ class BackendConnection;
 class Clock;
 class ErrorReporting;
 class IdleTimeSource;
+class InvoiceSettingsFollower;
 class InvoiceSyncService;
 class SendInvoiceService;
 class StripeService;
@@ -64,6 +65,7 @@ public:
     TaxonomySyncService *taxonomySyncService() const { return m_taxonomySync; }
     InvoiceSyncService *invoiceSyncService() const { return m_invoiceSync; }
     WorkspaceInvoiceSettingsSyncService *invoiceSettingsSyncService() const { return m_invoiceSettingsSync; }
+    InvoiceSettingsFollower *invoiceSettingsFollower() const { return m_invoiceSettingsFollower; }
     AuthController *authController() const { return m_authController; }
     /// Whether the backend answers, for the session and the screens that say so.
     BackendConnection *backendConnection() const { return m_backendConnection; }
@@ -106,6 +108,7 @@ private:
     TaxonomyCatchUp *m_taxonomyCatchUp = nullptr;
     InvoiceSyncService *m_invoiceSync = nullptr;
     WorkspaceInvoiceSettingsSyncService *m_invoiceSettingsSync = nullptr;
+    InvoiceSettingsFollower *m_invoiceSettingsFollower = nullptr;
     AuthController *m_authController = nullptr;
     BackendConnection *m_backendConnection = nullptr;
     ReleaseFlagService *m_releaseFlags = nullptr;

@@ -58,6 +58,7 @@
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "reports/summary/SummaryEnvironment.h"
 #include "sync/TaxonomySyncService.h"
+#include "sync/invoices/InvoiceSettingsFollower.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
@@ -601,6 +602,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     const auto handInvoiceScope = [services = m_services](const SessionScope &scope) {
         services->invoiceSyncService()->setSessionScope(scope);
         services->invoiceSettingsSyncService()->setSessionScope(scope);
+        services->invoiceSettingsFollower()->follow(scope);
     };
     handInvoiceScope(m_sessionHandOvers->scope());
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, handInvoiceScope);

@@ -13,12 +13,23 @@ enum class RecordMergeOutcome {
     Merged,
 };
 
+/// When the latest change a row holds was made, on the server's clock: the row's own record of it
+/// (`changedAt`) where its table keeps one, else when the server wrote it.
+template <typename Row> QDateTime remoteChangeTime(const Row &row)
+{
+    if constexpr (requires { row.changedAt.value_or(row.updatedAt); })
+        return row.changedAt.value_or(row.updatedAt);
+    else
+        return row.updatedAt;
+}
+
 /// Merges one server row into the local record that carries its backend id, field by field against
 /// the record's server base (`resolveField`): a field only the server changed takes the row's value, a
 /// field only this device changed stays and keeps the record pending, a field both changed goes to the
-/// later `updatedAt`, the local one put on the server's clock by `serverOffsetMs` (the server's clock
-/// minus this device's). The row becomes the new base; a record left without local differences is no
-/// longer pending and takes the row's `updatedAt`.
+/// later change (`remoteChangeTime` against the local `updatedAt`, which dates the local change and is
+/// put on the server's clock by `serverOffsetMs`, the server's clock minus this device's). The row
+/// becomes the new base; a record left without local differences is no longer pending and takes the
+/// row's `updatedAt`.
 template <typename Local, typename Row>
 RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyFieldList<Local, Row> &fields,
     TaxonomyRowSource source, qint64 serverOffsetMs = 0)
@@ -34,7 +45,7 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
             return RecordMergeOutcome::Stale;
     }
 
-    const bool remoteIsLater = row.updatedAt > local.updatedAt().addMSecs(serverOffsetMs);
+    const bool remoteIsLater = remoteChangeTime(row) > local.updatedAt().addMSecs(serverOffsetMs);
     bool pending = false;
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto &field = fields[i];

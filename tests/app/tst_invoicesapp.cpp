@@ -21,6 +21,7 @@
 #include "localbackend/Mailbox.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
+#include "models/WorkspaceInvoiceSettings.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
@@ -144,6 +145,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!context.fetch<Client>().empty(), 10000);
         QTest::qWait(1000);
 
+        // Read at sign-in, before any invoice screen opened: the first detail and PDF have the sender.
+        const QUuid workspaceId = *app.authController()->workspaceId();
+        const auto senderKnown = [&] {
+            const WorkspaceInvoiceSettings *settings
+                = WorkspaceInvoiceSettings::forWorkspace(context, workspaceId);
+            return settings && settings->companyName() == u"Demo Design Co."_s;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(senderKnown(), 10000);
+
         // The Overview: the seeded invoices' figures and the banner of a workspace not yet paid into.
         window->navigation()->select(u"Invoices"_s);
         QTRY_VERIFY_WITH_TIMEOUT(context.fetch<Invoice>().size() == 3, 10000);
@@ -161,6 +171,7 @@ private Q_SLOTS:
         InvoiceDetailModel *detail = openDetail(*invoices->home(), *draft);
         QVERIFY(detail);
         QVERIFY(detail->canOpenSendSheet());
+        QVERIFY(detail->showsSender());
         Client *northwind = context.fetch<Client>().front();
         northwind->setEmail(u"  "_s);
         pressSend();
@@ -184,7 +195,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(sheet->showSuccessMessage(), 10000);
         screenshotSheet(app, u"send-success"_s);
         QString pdf = lastMailedPdf(*demo.backend, 1);
-        QVERIFY2(pdf.contains(u"INV-3"_s) && pdf.contains(u"$450.00"_s), qPrintable(pdf));
+        QVERIFY2(pdf.contains(u"INV-3"_s) && pdf.contains(u"$450.00"_s) && pdf.contains(u"Demo Design Co."_s),
+            qPrintable(pdf));
         QVERIFY2(!pdf.contains(u"Pay with"_s), qPrintable(pdf));
         QCOMPARE(draft->status(), u"sent"_s);
         const auto row

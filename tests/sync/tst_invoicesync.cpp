@@ -4,6 +4,7 @@
 #include "AwaitBlocking.h"
 #include "LocalBackendFixture.h"
 #include "LoopbackTcpProxy.h"
+#include "localbackend/ServerClock.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
@@ -164,7 +165,11 @@ private Q_SLOTS:
         m_workspace = QUuid::fromString(m_backend->createWorkspace(m_ann, u"Studio"_s));
         m_backend->join(m_ann, UuidText::lower(m_workspace), m_bob, u"admin"_s);
     }
-    void cleanup() { m_backend.reset(); }
+    void cleanup()
+    {
+        m_backend.reset();
+        localbackend::ServerClock::setOffsetMs(0);
+    }
 
 private Q_SLOTS:
     void moneyReadsBackEqualOnAnotherDevice()
@@ -496,6 +501,60 @@ private Q_SLOTS:
         awaitBlocking(bob->sync->fetchInvoices(m_workspace));
         QCOMPARE(theirs->notes(), u"Thanks!"_s);
         QCOMPARE(theirs->status(), u"sent"_s);
+    }
+
+    void theLaterOfTwoOfflineEditsWins_data()
+    {
+        QTest::addColumn<qint64>("serverAheadMs");
+        QTest::addColumn<bool>("laterFirst");
+        QTest::newRow("clocks in step, the earlier edit back first") << qint64(0) << false;
+        QTest::newRow("clocks in step, the later edit back first") << qint64(0) << true;
+        QTest::newRow("devices 10 min ahead, the later edit back first") << qint64(-600000) << true;
+        QTest::newRow("devices 10 min ahead, the earlier edit back first") << qint64(-600000) << false;
+        QTest::newRow("devices 10 min behind, the earlier edit back first") << qint64(600000) << false;
+        QTest::newRow("devices 10 min behind, the later edit back first") << qint64(600000) << true;
+    }
+    void theLaterOfTwoOfflineEditsWins()
+    {
+        // The draft was made a minute ago; both devices change its notes offline, Bob two seconds after
+        // Ann; each reads what came back before it writes, as a device back online does. Bob's later note
+        // ends everywhere, whoever reconnects first and whichever way the clocks are apart.
+        QFETCH(qint64, serverAheadMs);
+        QFETCH(bool, laterFirst);
+        localbackend::ServerClock::setOffsetMs(serverAheadMs);
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        Invoice *mine = draft(*ann, {{u"Work"_s, Decimal(100)}});
+        mine->setUpdatedAt(now.addSecs(-60));
+        awaitBlocking(ann->sync->pushLocalInvoice(*mine));
+        const QUuid row = *mine->supabaseId();
+        awaitBlocking(bob->sync->fetchInvoices(m_workspace));
+        Invoice *theirs = bob->bySupabaseId(row);
+        ann->proxy.setOnline(false);
+        bob->proxy.setOnline(false);
+        const auto edit = [](InvoiceDevice &d, Invoice &invoice, const QString &notes, const QDateTime &at) {
+            invoice.setNotes(notes);
+            invoice.setNeedsSync(true);
+            invoice.setUpdatedAt(at);
+            d.context().save(u"offline edit"_s);
+        };
+        edit(*ann, *mine, u"Earlier"_s, now.addSecs(-5));
+        edit(*bob, *theirs, u"Later"_s, now.addSecs(-3));
+
+        InvoiceDevice &first = laterFirst ? *bob : *ann;
+        InvoiceDevice &second = laterFirst ? *ann : *bob;
+        first.proxy.setOnline(true);
+        awaitBlocking(first.sync->pushPending());
+        second.proxy.setOnline(true);
+        awaitBlocking(second.sync->fetchInvoices(m_workspace));
+        awaitBlocking(second.sync->pushPending());
+        awaitBlocking(first.sync->fetchInvoices(m_workspace));
+
+        QCOMPARE(serverCount(u"invoices"_s, u"id = ? AND notes = 'Later'"_s, {UuidText::lower(row)}), 1);
+        QCOMPARE(mine->notes(), std::optional(u"Later"_s));
+        QCOMPARE(theirs->notes(), std::optional(u"Later"_s));
+        QVERIFY(!mine->needsSync() && !theirs->needsSync());
     }
 
     void lineChangesOfAnUploadedInvoiceReachTheBackend()

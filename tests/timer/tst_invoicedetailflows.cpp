@@ -130,6 +130,15 @@ class InvoiceDetailFlowsTest : public QObject {
         return rows.isEmpty() ? QString() : rows.first().first().toString();
     }
 
+    /// The workspace's settings with this next number, written as the settings tab does.
+    void serverCounterAt(InvoiceDesk &d, qint64 next)
+    {
+        WorkspaceInvoiceSettings *settings = awaitBlocking(d.settings->fetchSettings(m_workspace));
+        settings->setNextInvoiceNumber(next);
+        awaitBlocking(d.settings->updateSettings(*settings));
+        QVERIFY(!settings->needsSync());
+    }
+
     qsizetype serverCount(const QString &table, const QString &where, const QVariantList &params)
     {
         return serverRows(u"SELECT count(*) FROM "_s + table + u" WHERE "_s + where, params)
@@ -158,9 +167,7 @@ private Q_SLOTS:
         auto d = desk();
         const QList<TimeEntry *> entries = uploadedEntries(*d);
         Invoice *invoice = draftOf(*d, entries);
-        d->context().insert(
-            WorkspaceInvoiceSettings::make({.workspaceId = m_workspace, .nextInvoiceNumber = 5}));
-        d->context().save(u"settings"_s);
+        serverCounterAt(*d, 5);
         auto screen = d->detail(*invoice);
         QCOMPARE(screen->displayNumber(), u"Draft — unnumbered"_s);
 
@@ -180,6 +187,7 @@ private Q_SLOTS:
         QCOMPARE(serverCount(u"invoice_line_items"_s, u"lower(invoice_id) = ?"_s, {row}), 2);
         QCOMPARE(serverCount(u"time_entries"_s, u"lower(invoice_id) = ?"_s, {row}), 2);
         QCOMPARE(WorkspaceInvoiceSettings::forWorkspace(d->context(), m_workspace)->nextInvoiceNumber(), 6);
+        QCOMPARE(serverCount(u"workspace_invoice_settings"_s, u"next_invoice_number = 6"_s, {}), 1);
     }
 
     void editedAndAddedLinesAreSaved()
@@ -436,41 +444,55 @@ private Q_SLOTS:
         }
     }
 
-    void aNumberKeptOfflineAndGivenElsewhereIsReplaced_data()
+    void numberingWaitsForTheServer_data()
     {
         QTest::addColumn<int>("givenElsewhere");
-        QTest::newRow("that number") << 1;
-        // More than the screen tries: the numbers this store never heard of are skipped at once.
-        QTest::newRow("five numbers") << 5;
+        QTest::newRow("one number given meanwhile") << 1;
+        QTest::newRow("five numbers given meanwhile") << 5;
     }
-    void aNumberKeptOfflineAndGivenElsewhereIsReplaced()
+    void numberingWaitsForTheServer()
     {
+        // Offline, an invoice is not numbered: only the server gives numbers, so two devices offline
+        // never both take the next one.
         QFETCH(int, givenElsewhere);
         auto desk1 = desk();
         auto desk2 = desk();
         Invoice *first = draftOf(*desk1, uploadedEntries(*desk1));
         auto screen1 = desk1->detail(*first);
-        // Offline, the number stays here with the failed upload.
         desk1->device->proxy.pause();
         awaitBlocking(screen1->changeStatus(InvoiceStatus::Sent));
         QVERIFY(screen1->updateError().startsWith(u"Failed to update status: "_s));
-        QCOMPARE(first->invoiceNumber(), u"1"_s);
-        // Meanwhile the other device gives that number, and maybe more.
+        QCOMPARE(first->invoiceNumber(), QString());
+        QCOMPARE(first->status(), u"draft"_s);
         for (int number = 1; number <= givenElsewhere; ++number) {
             Invoice *other = draftOf(*desk2, uploadedEntries(*desk2));
             awaitBlocking(desk2->detail(*other)->changeStatus(InvoiceStatus::Sent));
             QCOMPARE(other->invoiceNumber(), QString::number(number));
         }
-        // Back online, the next try takes the next free number instead of failing for good.
+        // Back online, the next try takes the number after those.
         desk1->device->proxy.resume();
         awaitBlocking(screen1->changeStatus(InvoiceStatus::Sent));
         QCOMPARE(screen1->updateError(), QString());
         QCOMPARE(first->invoiceNumber(), QString::number(givenElsewhere + 1));
         QCOMPARE(first->status(), u"sent"_s);
-        QVERIFY(first->supabaseId());
         QCOMPARE(serverCount(u"invoices"_s, u"lower(workspace_id) = ? AND invoice_number <> ''"_s,
                      {UuidText::lower(m_workspace)}),
             givenElsewhere + 1);
+    }
+
+    void aStaleCounterHereNeverSetsTheServersBack()
+    {
+        // This device read the counter at 3; another set it to 40 since.
+        auto desk1 = desk();
+        auto desk2 = desk();
+        serverCounterAt(*desk1, 3);
+        serverCounterAt(*desk2, 40);
+        Invoice *invoice = draftOf(*desk1, uploadedEntries(*desk1));
+        awaitBlocking(desk1->detail(*invoice)->changeStatus(InvoiceStatus::Sent));
+        QCOMPARE(invoice->invoicePrefix() + invoice->invoiceNumber(), u"INV-40"_s);
+        QCOMPARE(serverCount(u"workspace_invoice_settings"_s, u"next_invoice_number = 41"_s, {}), 1);
+        QCOMPARE(
+            WorkspaceInvoiceSettings::forWorkspace(desk1->context(), m_workspace)->nextInvoiceNumber(), 41);
     }
 
     void sendInvoiceNumbersBeforeTheSheet()
@@ -479,9 +501,8 @@ private Q_SLOTS:
         Invoice *invoice = draftOf(*d, uploadedEntries(*d));
         Client *client = d->context().insert(Client::make(
             {.supabaseId = m_client, .workspaceId = m_workspace, .name = u"Acme"_s, .email = u" "_s}));
-        d->context().insert(
-            WorkspaceInvoiceSettings::make({.workspaceId = m_workspace, .nextInvoiceNumber = 5}));
         d->context().save(u"fixture"_s);
+        serverCounterAt(*d, 5);
         auto screen = d->detail(*invoice);
 
         // A client who cannot receive it: the alert, nothing numbered.
@@ -491,17 +512,17 @@ private Q_SLOTS:
         screen->dismissNoEmailAlert();
         QVERIFY(!screen->showNoEmailAlert());
 
-        // Offline: the number is kept, the error shown, the sheet stays closed, the counter stays.
+        // Offline: nothing numbered, the error shown, the sheet stays closed, the counter stays.
         client->setEmail(u"ap@acme.test"_s);
         d->device->proxy.pause();
         screen->sendInvoiceTapped();
         QTRY_VERIFY(screen->updateError().startsWith(u"Failed to number invoice: "_s));
         QVERIFY(!screen->isUpdating());
-        QCOMPARE(invoice->invoiceNumber(), u"5"_s);
+        QCOMPARE(invoice->invoiceNumber(), QString());
         QVERIFY(d->sheetsOpened.isEmpty());
         QCOMPARE(WorkspaceInvoiceSettings::forWorkspace(d->context(), m_workspace)->nextInvoiceNumber(), 5);
 
-        // Online again: the kept number goes up and the sheet opens for this invoice.
+        // Online again: the server numbers it and the sheet opens for this invoice.
         d->device->proxy.resume();
         screen->sendInvoiceTapped();
         QTRY_COMPARE(d->sheetsOpened, QList<QUuid> {invoice->id()});
@@ -518,21 +539,28 @@ private Q_SLOTS:
         QCOMPARE(d->sheetsOpened.size(), 1);
     }
 
-    void aSkippedUploadIsNotLost()
+    void numberingDuringASyncWaitsForIt()
     {
         auto d = desk();
         Invoice *invoice = draftOf(*d, uploadedEntries(*d));
         auto screen = d->detail(*invoice);
-        // A fetch runs, so the sync service skips the first upload.
+        // A fetch runs, during which the sync service uploads no new invoice.
         d->device->proxy.hold("/rest/v1/invoices?");
         auto fetch = d->invoices->fetchInvoices(m_workspace);
         QTRY_VERIFY(d->invoices->isSyncing());
-        awaitBlocking(screen->changeStatus(InvoiceStatus::Sent));
+        bool changed = false;
+        auto change = [](InvoiceDetailModel *model, bool *done) -> QCoro::Task<> {
+            co_await model->changeStatus(InvoiceStatus::Sent);
+            *done = true;
+        }(screen.get(), &changed);
+        QVERIFY(screen->isUpdating());
         QVERIFY(!invoice->supabaseId());
-        QCOMPARE(screen->notice(), u"Not sent to the server yet: it goes up when the running sync ends."_s);
         d->device->proxy.release();
-        QTRY_VERIFY(invoice->supabaseId());
-        QTRY_COMPARE(screen->notice(), QString());
+        QTRY_VERIFY(changed);
+        QCOMPARE(screen->updateError(), QString());
+        QVERIFY(invoice->supabaseId());
+        QCOMPARE(invoice->invoiceNumber(), u"1"_s);
+        QCOMPARE(invoice->status(), u"sent"_s);
     }
 };
 

@@ -50,6 +50,23 @@ void TableWriter::stampUpdatedAt(const TableSchema &table, QVariantMap &values) 
         values.insert(u"updated_at"_s, m_db.query(u"SELECT now()"_s).rows.first().first());
 }
 
+void TableWriter::dateChange(const TableSchema &table, QVariantMap &values, const QVariantMap &before) const
+{
+    if (!table.column(u"changed_at"_s))
+        return;
+    // Stored timestamps share one spelling, so their text order is their time order.
+    const QString now = m_db.query(u"SELECT now()"_s).rows.first().first().toString();
+    const QString held = before.value(u"changed_at"_s).toString();
+    QString at = values.value(u"changed_at"_s).toString();
+    if (!before.isEmpty() && at == held)
+        at.clear();
+    if (at.isEmpty() || at > now)
+        at = now;
+    if (!held.isEmpty() && held > at)
+        at = held;
+    values.insert(u"changed_at"_s, at);
+}
+
 void TableWriter::checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row)
 {
     // SQLite names no constraint in its error, so references are checked first to name the one that fails.
@@ -201,6 +218,7 @@ QList<qint64> TableWriter::insert(
         if (existing && conflict == Conflict::Ignore)
             continue;
 
+        dateChange(table, values, existing ? storedValues(table, existing->second) : QVariantMap());
         // Checked before writing, on the data as it stands, so that a row cannot vouch for itself.
         QVariantMap stored;
         if (existing) {
@@ -282,15 +300,17 @@ QList<qint64> TableWriter::update(
         stored.insert(converted);
         checkMayStore(table, before, stored, changed);
     }
-    SqlFragment set {u"UPDATE "_s + quoted(table.name) + u" SET "_s, {}};
-    QStringList assignments;
-    for (auto it = converted.begin(); it != converted.end(); ++it) {
-        assignments.append(quoted(it.key()) + u" = ?"_s);
-        set.params.append(it.value());
-    }
-    set.sql += assignments.join(u", "_s) + u" WHERE rowid = ?"_s;
     for (const auto &[rowId, oldRow] : targets) {
-        SqlFragment statement = set;
+        // Each row's change is dated against that row's own.
+        QVariantMap assigned = converted;
+        dateChange(table, assigned, storedValues(table, oldRow));
+        SqlFragment statement {u"UPDATE "_s + quoted(table.name) + u" SET "_s, {}};
+        QStringList assignments;
+        for (auto it = assigned.begin(); it != assigned.end(); ++it) {
+            assignments.append(quoted(it.key()) + u" = ?"_s);
+            statement.params.append(it.value());
+        }
+        statement.sql += assignments.join(u", "_s) + u" WHERE rowid = ?"_s;
         statement.params.append(rowId);
         QJsonObject merged = oldRow;
         for (auto it = values.begin(); it != values.end(); ++it)

@@ -33,6 +33,10 @@ private:
     /// Sets updated_at of a synced table (workspaces, clients, projects, tasks, time entries) to the
     /// server's time.
     void stampUpdatedAt(const TableSchema &table, QVariantMap &values) const;
+    /// Dates the change a row of a table with `changed_at` holds, as the hosted schema's date_change
+    /// trigger does: the writer's date, never later than now nor earlier than the row's (`before`, empty
+    /// for a new row); now when it names none.
+    void dateChange(const TableSchema &table, QVariantMap &values, const QVariantMap &before) const;
     void checkReferences(const TableSchema &table, const QVariantMap &values, const QJsonObject &row);
     void checkWritable(const TableSchema &table, qint64 rowId);
     /// `before` is the stored row an upsert or update changes; empty for a new row.

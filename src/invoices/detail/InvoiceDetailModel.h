@@ -181,9 +181,10 @@ public:
     QCoro::Task<> saveChangesTask();
     QCoro::Task<> changeStatus(InvoiceStatus target);
     QCoro::Task<> performDelete();
-    /// Numbers an unnumbered invoice from the workspace counter and pushes it; a number the backend
-    /// refuses as taken is skipped and the next tried, a few times. A numbered one is pushed; when
-    /// its number, kept after a failed upload, was given elsewhere meanwhile, it is numbered anew.
+    /// Has the server number an unnumbered invoice (uploaded first when it has no row yet): the
+    /// number and the workspace's counter come back together. A numbered one is pushed; when its
+    /// number, kept from before the server gave numbers, was given elsewhere meanwhile, the server
+    /// numbers it anew.
     QCoro::Task<> ensureInvoiceNumber();
     QCoro::Task<> pushInvoice();
     /// Send Invoice after the e-mail check: numbers the invoice, then opens the send sheet.
@@ -234,8 +235,8 @@ private:
     void onStoreChanged();
     /// After a push the sync service skipped: says so and pushes again once the running sync ends.
     void noteSkippedPush();
-    /// Numbers skipping `refused`, which the backend refused as taken.
-    QCoro::Task<> writeFirstNumber(QSet<QString> refused = {});
+    /// The server's number for the unnumbered invoice.
+    QCoro::Task<> numberOnServer();
 
     Dependencies m_deps;
     QUuid m_invoiceId;

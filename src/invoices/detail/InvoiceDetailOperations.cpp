@@ -11,10 +11,10 @@
 #include "platform/store/StoreError.h"
 #include "platform/supabase/SupabaseError.h"
 #include "sync/invoices/InvoiceBilling.h"
-#include "sync/invoices/InvoiceNumbering.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 
+#include <QCoro/QCoroSignal>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -24,9 +24,6 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcInvoiceDetail, "com.fernlake.Velto.InvoiceDetailView")
 
 namespace {
-
-/// Tries before numbering gives up when the backend keeps refusing numbers as taken.
-constexpr int numberingAttempts = 4;
 
 /// The user-facing text of a failure.
 QString failureText(const std::exception_ptr &failure)
@@ -46,12 +43,14 @@ QString failureText(const std::exception_ptr &failure)
     }
 }
 
-/// Numbering stopped by the counter, not by the backend.
+/// Numbering stopped before the server could give a number.
 class InvoiceNumberingError : public std::runtime_error {
 public:
-    InvoiceNumberingError()
-        : std::runtime_error(
-            "The next invoice number is too large. Set a smaller next number in the invoice settings.")
+    enum class Reason { CounterExhausted, ClientNotOnServer };
+    explicit InvoiceNumberingError(Reason reason)
+        : std::runtime_error(reason == Reason::CounterExhausted
+                ? "The next invoice number is too large. Set a smaller next number in the invoice settings."
+                : "Its client is not on the server yet, and invoices are numbered there.")
     {
     }
 };
@@ -144,6 +143,15 @@ QCoro::Task<> InvoiceDetailModel::saveChangesTask()
         co_return;
     }
     recalculateTotals();
+    // The edits are dated now, when they were made: a field another device changed too goes to the
+    // later change.
+    const QDateTime editedAt = now();
+    if (invoice->hasChanges())
+        invoice->setUpdatedAt(editedAt);
+    for (InvoiceLineItem *line : invoice->lineItems()) {
+        if (line->hasChanges())
+            line->setUpdatedAt(editedAt);
+    }
     std::exception_ptr failure;
     try {
         m_deps.context->save(u"save invoice changes"_s);
@@ -190,14 +198,13 @@ QCoro::Task<> InvoiceDetailModel::ensureInvoiceNumber()
     Invoice *invoice = m_invoice.get();
     if (!invoice)
         co_return;
-    QSet<QString> refused;
     if (!invoice->invoiceNumber().trimmed().isEmpty()) {
         try {
             co_await pushInvoice();
             co_return;
         } catch (const InvoiceSyncError &error) {
-            // A number kept here after a failed upload, given to another invoice meanwhile: the
-            // backend never held it for this one, so it takes the next free number instead.
+            // A number kept here from before the server gave numbers, given to another invoice
+            // meanwhile: the backend never held it for this one, so the server numbers it instead.
             if (!self || !error.isNumberTaken())
                 throw;
         }
@@ -206,73 +213,41 @@ QCoro::Task<> InvoiceDetailModel::ensureInvoiceNumber()
             co_return;
         qCInfo(lcInvoiceDetail) << "[InvoiceDetailView] kept number" << invoice->invoiceNumber()
                                 << "is taken on the server, numbering again";
-        refused.insert(invoice->invoiceNumber());
         invoice->setInvoiceNumber(QString());
+        m_deps.context->save(u"number taken elsewhere"_s);
     }
-    co_await writeFirstNumber(std::move(refused));
+    co_await numberOnServer();
 }
 
-QCoro::Task<> InvoiceDetailModel::writeFirstNumber(QSet<QString> refused)
+QCoro::Task<> InvoiceDetailModel::numberOnServer()
 {
     QPointer<InvoiceDetailModel> self(this);
-    WorkspaceInvoiceSettings *settings = currentSettings();
-    const std::optional<QUuid> settingsId = settings ? std::optional<QUuid>(settings->id()) : std::nullopt;
-    const QString prefix = InvoiceNumbering::prefixFor(settings);
-    const qint64 candidate = InvoiceNumbering::firstCandidate(settings);
-    qint64 number = 0;
-    for (int attempt = 1;; ++attempt) {
-        Invoice *invoice = m_invoice.get();
-        if (!invoice)
-            co_return;
-        const std::optional<qint64> free = InvoiceNumbering::firstFree(
-            candidate, prefix, InvoiceNumbering::takenNumbers(*m_deps.context, *invoice, refused));
-        if (!free)
-            throw InvoiceNumberingError();
-        number = *free;
-        invoice->setInvoicePrefix(prefix);
-        invoice->setInvoiceNumber(QString::number(number));
-        invoice->setUpdatedAt(now());
-        recalculateTotals();
-        m_deps.context->save(u"number invoice"_s);
-        try {
-            co_await pushInvoice();
-            break;
-        } catch (const InvoiceSyncError &error) {
-            // Another device gave this number first: the next free one, a few times.
-            if (!self || !error.isNumberTaken() || attempt == numberingAttempts)
-                throw;
-            qCInfo(lcInvoiceDetail) << "[InvoiceDetailView] number" << number
-                                    << "is taken on the server, trying the next";
-            refused.insert(QString::number(number));
-        }
-        // This store may lag several numbers behind: the next try skips all the server gave.
-        const Invoice *refusedInvoice = m_invoice.get();
-        if (refusedInvoice && refusedInvoice->workspaceId() && m_deps.sync)
-            refused.unite(co_await m_deps.sync->numbersGivenOnServer(*refusedInvoice->workspaceId()));
-        if (!self)
-            co_return;
+    const QPointer<InvoiceSyncService> sync = m_deps.sync;
+    const QPointer<WorkspaceInvoiceSettingsSyncService> settingsSync = m_deps.settingsSync;
+    if (!sync)
+        co_return;
+    // The server numbers only what it holds: a draft goes up first, after a sync that skips uploads.
+    while (sync && sync->isSyncing() && m_invoice.get() && !m_invoice.get()->supabaseId())
+        co_await qCoro(sync.data(), &InvoiceSyncService::isSyncingChanged);
+    Invoice *invoice = self && sync ? m_invoice.get() : nullptr;
+    if (!invoice)
+        co_return;
+    recalculateTotals();
+    m_deps.context->save(u"number invoice"_s);
+    co_await pushInvoice();
+    invoice = self && sync ? m_invoice.get() : nullptr;
+    if (!invoice)
+        co_return;
+    if (!invoice->supabaseId())
+        throw InvoiceNumberingError(InvoiceNumberingError::Reason::ClientNotOnServer);
+    QJsonObject settingsRow;
+    try {
+        settingsRow = co_await sync->assignNumber(invoice->id());
+    } catch (const InvoiceSyncError &error) {
+        if (error.isCounterExhausted())
+            throw InvoiceNumberingError(InvoiceNumberingError::Reason::CounterExhausted);
+        throw;
     }
-    if (!self || !settingsId)
-        co_return;
-    WorkspaceInvoiceSettings *counter = m_deps.context->find<WorkspaceInvoiceSettings>(*settingsId);
-    if (!counter)
-        co_return;
-    counter->setNextInvoiceNumber(std::max(counter->nextInvoiceNumber(), number + 1));
-    counter->setUpdatedAt(now());
-    m_deps.context->save(u"advance invoice counter"_s);
-    if (!m_deps.settingsSync)
-        co_return;
-    // The counter goes up through the settings sync; its failure leaves it pending there.
-    BackgroundTask::start(m_deps.settingsSync,
-        [ref = ModelRef<WorkspaceInvoiceSettings>(counter)](
-            QPointer<WorkspaceInvoiceSettingsSyncService> sync, CancellationToken) -> QCoro::Task<> {
-            WorkspaceInvoiceSettings *settings = ref.get();
-            if (!sync || !settings)
-                co_return;
-            try {
-                co_await sync->updateSettings(*settings);
-            } catch (...) {
-                qCInfo(lcInvoiceDetail) << "[InvoiceDetailView] invoice counter kept pending";
-            }
-        });
+    if (self && settingsSync && !settingsRow.isEmpty())
+        settingsSync->takeServerRow(settingsRow);
 }

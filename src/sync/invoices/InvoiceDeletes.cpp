@@ -70,8 +70,7 @@ QCoro::Task<> InvoiceSyncService::deleteInvoice(Invoice &invoice)
         co_return;
     if (!rowId) {
         m_context.remove(current);
-        InvoiceBilling::markEntries(
-            m_context, billed, BillingStatus::Unbilled, QDateTime::currentDateTimeUtc());
+        InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, now());
         m_context.save(u"deleteInvoice"_s);
         invoiceLog() << "✅ deleteInvoice — invoice deleted locally";
         co_await uploadEntries();
@@ -102,7 +101,7 @@ QCoro::Task<bool> InvoiceSyncService::followDeleteMadeElsewhere(QUuid invoiceId)
     if (!invoice)
         co_return true;
     m_context.remove(invoice);
-    InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, QDateTime::currentDateTimeUtc());
+    InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, now());
     m_context.save(u"createInvoice: deleted elsewhere"_s);
     invoiceLog() << "🗑️ createInvoice — invoice " << UuidText::upper(invoiceId)
                  << " was deleted on the server; removed here";
@@ -142,7 +141,7 @@ QCoro::Task<bool> InvoiceSyncService::followLineDeletesMadeElsewhere(QUuid invoi
     if (removed == 0)
         co_return false;
     InvoiceBilling::recalculateTotals(*current);
-    current->setUpdatedAt(QDateTime::currentDateTimeUtc());
+    current->setUpdatedAt(now());
     m_context.save(u"invoice lines deleted elsewhere"_s);
     co_return true;
 }
@@ -156,8 +155,7 @@ QCoro::Task<> InvoiceSyncService::removeLineItem(InvoiceLineItem &line)
         = line.invoice() ? line.invoice()->workspaceId() : m_scope.workspaceId();
     if (!rowId) {
         m_context.remove(&line);
-        InvoiceBilling::markEntries(
-            m_context, billed, BillingStatus::Unbilled, QDateTime::currentDateTimeUtc());
+        InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, now());
         m_context.save(u"removeLineItem"_s);
         invoiceLog() << "✅ removeLineItem — line item deleted locally";
         co_await uploadEntries();
@@ -222,7 +220,7 @@ QCoro::Task<> InvoiceSyncService::confirmDelete(QUuid tombstoneId, QString opera
     if (SyncTombstone *done = m_context.find<SyncTombstone>(tombstoneId))
         m_context.remove(done);
     // The invoice (or line) is gone on both sides now: its time is unbilled again.
-    InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, QDateTime::currentDateTimeUtc());
+    InvoiceBilling::markEntries(m_context, billed, BillingStatus::Unbilled, now());
     m_context.save(operation + u": confirmed"_s);
     if (!keepsScope(scope, operation))
         co_return;
@@ -278,7 +276,7 @@ QCoro::Task<> InvoiceSyncService::createNumbered(QUuid invoiceId, QUuid workspac
         const QString taken = invoice->invoicePrefix() + invoice->invoiceNumber();
         if (!InvoiceNumbering::renumber(m_context, *invoice, refused))
             co_return;
-        invoice->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        invoice->setUpdatedAt(now());
         m_context.save(u"createInvoice: number taken"_s);
         invoiceLog() << "🔢 createInvoice — " << taken << " was given to another invoice first; "
                      << UuidText::upper(invoiceId) << " is now " << invoice->invoicePrefix()

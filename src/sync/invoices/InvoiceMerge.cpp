@@ -221,19 +221,19 @@ qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const Q
     return merged;
 }
 
-void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row)
+void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row, qint64 serverOffsetMs)
 {
-    mergeRecord(invoice, row, InvoiceFields::invoices(), TaxonomyRowSource::Acknowledged);
+    mergeRecord(invoice, row, InvoiceFields::invoices(), TaxonomyRowSource::Acknowledged, serverOffsetMs);
 }
 
-void mergeAcknowledged(InvoiceLineItem &line, const RemoteInvoiceLineItem &row)
+void mergeAcknowledged(InvoiceLineItem &line, const RemoteInvoiceLineItem &row, qint64 serverOffsetMs)
 {
-    mergeRecord(line, row, InvoiceFields::lineItems(), TaxonomyRowSource::Acknowledged);
+    mergeRecord(line, row, InvoiceFields::lineItems(), TaxonomyRowSource::Acknowledged, serverOffsetMs);
 }
 
-void mergeAcknowledged(InvoicePayment &payment, const RemoteInvoicePayment &row)
+void mergeAcknowledged(InvoicePayment &payment, const RemoteInvoicePayment &row, qint64 serverOffsetMs)
 {
-    mergeRecord(payment, row, InvoiceFields::payments(), TaxonomyRowSource::Acknowledged);
+    mergeRecord(payment, row, InvoiceFields::payments(), TaxonomyRowSource::Acknowledged, serverOffsetMs);
 }
 
 } // namespace InvoiceMerge

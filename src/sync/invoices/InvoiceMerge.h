@@ -36,14 +36,16 @@ namespace InvoiceMerge {
 QSet<QUuid> agreedIds(const ModelContext &context, const QUuid &workspaceId);
 
 /// Returns the number of invoice rows merged. Does not save. `agreedBeforeRead` comes from
-/// `agreedIds` taken before the rows were read.
+/// `agreedIds` taken before the rows were read. A field changed on both sides goes to the later
+/// change: a local change is dated on this device's clock, put on the server's by `serverOffsetMs`.
 qsizetype mergePulled(ModelContext &context, const PulledInvoices &rows, const QUuid &workspaceId,
     const QSet<QUuid> &agreedBeforeRead, const QDateTime &now, qint64 serverOffsetMs = 0);
 
-/// The answer to this device's own write, merged the same way (never stale).
-void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row);
-void mergeAcknowledged(InvoiceLineItem &line, const RemoteInvoiceLineItem &row);
-void mergeAcknowledged(InvoicePayment &payment, const RemoteInvoicePayment &row);
+/// The answer to this device's own write, merged the same way (never stale). `serverOffsetMs` (the
+/// server's clock minus this device's) puts the times of local changes on the server's clock.
+void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row, qint64 serverOffsetMs = 0);
+void mergeAcknowledged(InvoiceLineItem &line, const RemoteInvoiceLineItem &row, qint64 serverOffsetMs = 0);
+void mergeAcknowledged(InvoicePayment &payment, const RemoteInvoicePayment &row, qint64 serverOffsetMs = 0);
 
 /// Backend ids of records deleted here whose delete the server has not confirmed.
 QSet<QUuid> pendingDeletes(const ModelContext &context);

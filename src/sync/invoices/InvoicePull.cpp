@@ -113,13 +113,13 @@ QCoro::Task<> InvoiceSyncService::fetchInvoices(QUuid workspaceId)
         if (m_context.hasChanges())
             m_context.save(u"invoice fetch: pending changes"_s);
         merged = InvoiceMerge::mergePulled(
-            m_context, *pulled, workspaceId, agreedBeforeRead, QDateTime::currentDateTimeUtc());
+            m_context, *pulled, workspaceId, agreedBeforeRead, now(), serverOffsetMs());
         m_context.save(u"invoice fetch"_s);
     } catch (...) {
         m_context.rollback();
         throw fail(InvoiceSyncError::persistFailed(std::current_exception()));
     }
-    m_lastSyncedAt = QDateTime::currentDateTimeUtc();
+    m_lastSyncedAt = now();
     Q_EMIT lastSyncedAtChanged();
     invoiceLog() << "✅ Fetch complete — upserted " << merged << " invoices";
     setIsSyncing(false);

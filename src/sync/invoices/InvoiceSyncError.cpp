@@ -71,16 +71,34 @@ InvoiceSyncError InvoiceSyncError::missingWorkspaceId(Subject subject)
     return {Kind::MissingWorkspaceId, subject, nullptr};
 }
 
+namespace {
+
+/// The backend's code of the failure a write error carries, if it is one.
+QString invoiceBackendCode(const std::shared_ptr<const CarriedError> &carried, QString *description = nullptr)
+{
+    if (!carried || !carried->error)
+        return {};
+    try {
+        std::rethrow_exception(carried->error);
+    } catch (const SupabaseError &backend) {
+        if (description)
+            *description = backend.description();
+        return backend.code();
+    } catch (...) {
+    }
+    return {};
+}
+
+} // namespace
+
 bool InvoiceSyncError::isNumberTaken() const
 {
-    if (m_kind != Kind::WriteFailed || !m_carried || !m_carried->error)
-        return false;
-    try {
-        std::rethrow_exception(m_carried->error);
-    } catch (const SupabaseError &backend) {
-        return backend.code() == u"23505"_s
-            && backend.description().contains(u"invoices_workspace_number_key"_s);
-    } catch (...) {
-        return false;
-    }
+    QString description;
+    return m_kind == Kind::WriteFailed && invoiceBackendCode(m_carried, &description) == u"23505"_s
+        && description.contains(u"invoices_workspace_number_key"_s);
+}
+
+bool InvoiceSyncError::isCounterExhausted() const
+{
+    return m_kind == Kind::WriteFailed && invoiceBackendCode(m_carried) == u"22003"_s;
 }

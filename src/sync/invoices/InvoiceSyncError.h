@@ -38,6 +38,8 @@ public:
     const std::shared_ptr<const CarriedError> &carried() const { return m_carried; }
     /// A write the backend refused because another invoice of the workspace holds the number.
     bool isNumberTaken() const;
+    /// A number the server could not give: the workspace's counter is at its largest.
+    bool isCounterExhausted() const;
 
     const char *what() const noexcept override { return m_what.constData(); }
 

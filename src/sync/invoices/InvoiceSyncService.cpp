@@ -3,11 +3,13 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/SyncTombstone.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/ServerClockOffset.h"
 #include "sync/invoices/InvoiceBilling.h"
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncLogging.h"
@@ -40,6 +42,8 @@ InvoiceSyncService::InvoiceSyncService(SupabaseClient &client, ModelContext &con
     , m_client(client)
     , m_context(context)
 {
+    // Measured from every answer on, so the first change sent is dated on the server's clock too.
+    ServerClockOffset::of(m_client, nullptr);
 }
 
 InvoiceSyncService::~InvoiceSyncService() = default;
@@ -52,6 +56,22 @@ void InvoiceSyncService::setSessionScope(SessionScope scope)
 void InvoiceSyncService::setTimeEntryLink(InvoiceTimeEntryLink link)
 {
     m_link = std::move(link);
+}
+
+void InvoiceSyncService::setClock(const Clock *clock)
+{
+    m_clock = clock;
+    ServerClockOffset::of(m_client, clock);
+}
+
+QDateTime InvoiceSyncService::now() const
+{
+    return m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
+}
+
+qint64 InvoiceSyncService::serverOffsetMs() const
+{
+    return ServerClockOffset::of(m_client, m_clock).offsetMs();
 }
 
 void InvoiceSyncService::setIsSyncing(bool syncing)
@@ -233,7 +253,7 @@ QCoro::Task<> InvoiceSyncService::dropTimeBilledElsewhere(QUuid invoiceId, QUuid
     }
     if (billedElsewhere.isEmpty())
         co_return;
-    InvoiceBilling::dropEntries(m_context, *current, billedElsewhere, QDateTime::currentDateTimeUtc());
+    InvoiceBilling::dropEntries(m_context, *current, billedElsewhere, now());
     m_context.save(u"createInvoice: time billed elsewhere"_s);
     for (const QUuid &id : std::as_const(billedElsewhere))
         invoiceLog() << "⚠️  createInvoice — time entry " << UuidText::upper(id)
@@ -287,7 +307,7 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::giveWayToEarlierLines(
     if (Invoice *invoice = m_context.find<Invoice>(invoiceId)) {
         InvoiceBilling::recalculateTotals(*invoice);
         invoice->setNeedsSync(true);
-        invoice->setUpdatedAt(QDateTime::currentDateTimeUtc());
+        invoice->setUpdatedAt(now());
     }
     m_context.save(u"createInvoice: time billed elsewhere first"_s);
     for (const QUuid &id : std::as_const(givenAway))

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class Clock;
 class Invoice;
 class InvoiceLineItem;
 class InvoicePayment;
@@ -62,6 +64,8 @@ public:
     void setSessionScope(SessionScope scope);
     const SessionScope &sessionScope() const { return m_scope; }
     void setTimeEntryLink(InvoiceTimeEntryLink link);
+    /// The program's clock, which dates the changes made here (the wall clock without one); not owned.
+    void setClock(const Clock *clock);
 
     /// Pulls the workspace's invoices, lines and payments; returns at once while a fetch or push runs.
     /// Throws notAuthenticated, fetchFailed or persistFailed.
@@ -78,6 +82,11 @@ public:
     /// The numbers the backend holds in the workspace, each with its prefix ("INV-12"): a device that
     /// numbered while others gave several meanwhile skips them all at once. Throws when it cannot ask.
     QCoro::Task<QSet<QString>> numbersGivenOnServer(QUuid workspaceId);
+    /// Has the server number the invoice, which must have its backend row: the server takes the next
+    /// free number of the workspace's counter and moves the counter in one step (an invoice with a
+    /// number keeps it). Merges the answer and returns the workspace's settings row as the server
+    /// holds it after. Throws missingSupabaseId, notAuthenticated or writeFailed.
+    QCoro::Task<QJsonObject> assignNumber(QUuid invoiceId);
     /// Writes the invoice's changed fields, then its new and changed lines. Throws missingSupabaseId,
     /// notAuthenticated or writeFailed; the invoice stays pending on failure.
     QCoro::Task<> updateInvoice(Invoice &invoice);
@@ -108,6 +117,14 @@ Q_SIGNALS:
     void lastSyncedAtChanged();
 
 private:
+    QDateTime now() const;
+    /// The server's clock minus this device's, as measured from the backend's answers.
+    qint64 serverOffsetMs() const;
+    /// A time of this device's clock (when a change was made) on the server's; none for no time.
+    std::optional<QDateTime> madeOnServer(const QDateTime &deviceTime) const
+    {
+        return deviceTime.isValid() ? std::optional(deviceTime.addMSecs(serverOffsetMs())) : std::nullopt;
+    }
     void setIsSyncing(bool syncing);
     void setLastError(std::optional<InvoiceSyncError> error);
     /// Records and logs a failed write; returns the error to throw.
@@ -160,6 +177,7 @@ private:
     ModelContext &m_context;
     SessionScope m_scope;
     InvoiceTimeEntryLink m_link;
+    QPointer<const Clock> m_clock;
     bool m_isSyncing = false;
     std::optional<InvoiceSyncError> m_lastError;
     std::optional<QDateTime> m_lastSyncedAt;

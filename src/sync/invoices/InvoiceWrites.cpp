@@ -21,10 +21,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-RemoteInvoiceLineItemInsertPayload linePayload(const InvoiceLineItem &line, const QUuid &invoiceRowId)
+RemoteInvoiceLineItemInsertPayload linePayload(
+    const InvoiceLineItem &line, const QUuid &invoiceRowId, const std::optional<QDateTime> &changedAt)
 {
     return {line.id(), invoiceRowId, line.lineItemDescription(), line.quantity(), line.rate(), line.amount(),
-        line.timeEntrySupabaseId(), line.projectName()};
+        line.timeEntrySupabaseId(), line.projectName(), changedAt};
 }
 
 /// The body without the columns unchanged since the record's server base; never empty, so the
@@ -48,12 +49,13 @@ QJsonObject invoiceChangedOnly(
 
 /// Marks a record about to be written as pending and saves the mark, so a failed write is retried.
 template <typename T>
-void markInvoiceRecordPending(ModelContext &context, T &record, const QString &operation)
+void markInvoiceRecordPending(
+    ModelContext &context, T &record, const QString &operation, const QDateTime &now)
 {
     if (record.needsSync())
         return;
     record.setNeedsSync(true);
-    record.setUpdatedAt(QDateTime::currentDateTimeUtc());
+    record.setUpdatedAt(now);
     try {
         context.save(operation + u": pending"_s);
     } catch (const StoreError &error) {
@@ -139,7 +141,8 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
                 current->workspaceId().value_or(workspaceId), *current->clientSupabaseId(),
                 current->invoiceNumber(), current->status(), current->issuedAt(), current->dueAt(),
                 current->notes(), current->subtotal(), current->taxRate(), current->taxAmount(),
-                current->total(), current->currency(), current->invoicePrefix()};
+                current->total(), current->currency(), current->invoicePrefix(),
+                madeOnServer(current->updatedAt())};
             // What goes up is the base the answer merges against: a row already there (written before
             // this store was put back from a backup, or by an attempt whose answer was lost) may hold
             // changes made elsewhere since, and a change made here during the call stays.
@@ -162,7 +165,7 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
             current->setSupabaseId(row.id);
             current->setCreatedAt(row.createdAt);
             current->setServerBase(sentBase);
-            InvoiceMerge::mergeAcknowledged(*current, row);
+            InvoiceMerge::mergeAcknowledged(*current, row, serverOffsetMs());
             m_context.save(u"createInvoice: invoice row"_s);
             rowId = row.id;
         }
@@ -207,7 +210,8 @@ QCoro::Task<bool> InvoiceSyncService::writeLines(
         if (line->supabaseId() && !line->needsSync())
             continue;
         if (line->supabaseId()) {
-            const QJsonObject body = invoiceChangedOnly(linePayload(*line, invoiceRowId).toJson(), *line,
+            const QJsonObject body = invoiceChangedOnly(
+                linePayload(*line, invoiceRowId, madeOnServer(line->updatedAt())).toJson(), *line,
                 InvoiceFields::lineItems(), u"description"_s);
             QJsonObject update = body;
             update.remove(u"id"_s);
@@ -229,21 +233,23 @@ QCoro::Task<bool> InvoiceSyncService::writeLines(
                 // Deleted elsewhere meanwhile: the delete stands.
                 m_context.remove(line);
             } else {
-                InvoiceMerge::mergeAcknowledged(*line, RemoteInvoiceLineItem::fromJson(*answer));
+                InvoiceMerge::mergeAcknowledged(
+                    *line, RemoteInvoiceLineItem::fromJson(*answer), serverOffsetMs());
             }
             m_context.save(u"updateInvoice: line"_s);
             continue;
         }
         line->setInvoiceId(invoiceRowId);
-        const RemoteInvoiceLineItem row = RemoteInvoiceLineItem::fromJson(co_await insertOwnRow(
-            u"invoice_line_items"_s, linePayload(*line, invoiceRowId).toJson(), lineId));
+        const RemoteInvoiceLineItem row
+            = RemoteInvoiceLineItem::fromJson(co_await insertOwnRow(u"invoice_line_items"_s,
+                linePayload(*line, invoiceRowId, madeOnServer(line->updatedAt())).toJson(), lineId));
         if (!self || !keepsScope(scope, u"createInvoice"_s))
             co_return false;
         line = m_context.find<InvoiceLineItem>(lineId);
         if (!line)
             continue;
         line->setSupabaseId(row.id);
-        InvoiceMerge::mergeAcknowledged(*line, row);
+        InvoiceMerge::mergeAcknowledged(*line, row, serverOffsetMs());
         m_context.save(u"createInvoice: line"_s);
         inserted.append(lineId);
     }
@@ -278,7 +284,7 @@ QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
         invoiceLog() << "⚠️  updateInvoice — no clientSupabaseId, update stored locally only";
         co_return;
     }
-    markInvoiceRecordPending(m_context, *current, u"updateInvoice"_s);
+    markInvoiceRecordPending(m_context, *current, u"updateInvoice"_s, now());
 
     std::exception_ptr failure;
     try {
@@ -290,7 +296,7 @@ QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
         const RemoteInvoiceUpdatePayload payload {*current->clientSupabaseId(), current->invoiceNumber(),
             current->status(), current->issuedAt(), current->dueAt(), current->notes(), current->subtotal(),
             current->taxRate(), current->taxAmount(), current->total(), current->currency(),
-            current->invoicePrefix()};
+            current->invoicePrefix(), madeOnServer(current->updatedAt())};
         const QJsonObject body
             = invoiceChangedOnly(payload.toJson(), *current, InvoiceFields::invoices(), u"status"_s);
         const std::optional<QJsonObject> answer = co_await m_client.from(u"invoices"_s)
@@ -312,7 +318,7 @@ QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
             m_context.save(u"updateInvoice: deleted elsewhere"_s);
             co_return;
         }
-        InvoiceMerge::mergeAcknowledged(*current, RemoteInvoice::fromJson(*answer));
+        InvoiceMerge::mergeAcknowledged(*current, RemoteInvoice::fromJson(*answer), serverOffsetMs());
         m_context.save(u"updateInvoice"_s);
         // Lines added or changed since: without them a later fetch would bring the old ones back.
         QList<QUuid> lineIds;
@@ -363,7 +369,8 @@ QCoro::Task<> InvoiceSyncService::recordPayment(InvoicePayment &payment, Invoice
         if (!current)
             co_return;
         const RemoteInvoicePaymentInsertPayload payload {current->id(), *invoiceRowId, current->amount(),
-            current->paidAt(), current->paymentMethod(), current->notes()};
+            current->paidAt(), current->paymentMethod(), current->notes(),
+            madeOnServer(current->updatedAt())};
         const RemoteInvoicePayment row = RemoteInvoicePayment::fromJson(
             co_await insertOwnRow(u"invoice_payments"_s, payload.toJson(), paymentId));
         if (!self || !keepsScope(scope, u"recordPayment"_s))
@@ -372,7 +379,7 @@ QCoro::Task<> InvoiceSyncService::recordPayment(InvoicePayment &payment, Invoice
         if (!current)
             co_return;
         current->setSupabaseId(row.id);
-        InvoiceMerge::mergeAcknowledged(*current, row);
+        InvoiceMerge::mergeAcknowledged(*current, row, serverOffsetMs());
         m_context.save(u"recordPayment"_s);
         invoiceLog() << "✅ recordPayment — payment " << UuidText::upper(row.id) << " recorded for invoice "
                      << UuidText::upper(*invoiceRowId);
@@ -424,7 +431,7 @@ QCoro::Task<> InvoiceSyncService::markTimeEntriesPaid(Invoice &invoice)
     const QList<QUuid> ids = co_await billedEntries(invoice);
     if (!self)
         co_return;
-    InvoiceBilling::markEntries(m_context, ids, BillingStatus::Paid, QDateTime::currentDateTimeUtc());
+    InvoiceBilling::markEntries(m_context, ids, BillingStatus::Paid, now());
     try {
         m_context.save(u"markTimeEntriesPaid"_s);
     } catch (const StoreError &error) {

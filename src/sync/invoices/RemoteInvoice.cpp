@@ -37,6 +37,7 @@ RemoteInvoice RemoteInvoice::fromJson(const QJsonValue &json)
     invoice.invoicePrefix = row.text(u"invoice_prefix"_s);
     invoice.createdAt = row.timestamp(u"created_at"_s);
     invoice.updatedAt = row.timestamp(u"updated_at"_s);
+    invoice.changedAt = row.optionalTimestamp(u"changed_at"_s);
     return invoice;
 }
 
@@ -57,6 +58,7 @@ QJsonObject RemoteInvoiceInsertPayload::toJson() const
     json.insert(u"total"_s, decimal(total));
     json.insert(u"currency"_s, currency);
     json.insert(u"invoice_prefix"_s, invoicePrefix);
+    putWhenSet(json, u"changed_at"_s, changedAt, timestamp);
     return json;
 }
 
@@ -75,6 +77,7 @@ QJsonObject RemoteInvoiceUpdatePayload::toJson() const
     json.insert(u"total"_s, decimal(total));
     json.insert(u"currency"_s, currency);
     json.insert(u"invoice_prefix"_s, invoicePrefix);
+    putWhenSet(json, u"changed_at"_s, changedAt, timestamp);
     return json;
 }
 
@@ -92,6 +95,7 @@ RemoteInvoiceLineItem RemoteInvoiceLineItem::fromJson(const QJsonValue &json)
     line.projectName = row.optionalText(u"project_name"_s);
     line.createdAt = row.timestamp(u"created_at"_s);
     line.updatedAt = row.optionalTimestamp(u"updated_at"_s).value_or(line.createdAt);
+    line.changedAt = row.optionalTimestamp(u"changed_at"_s);
     return line;
 }
 
@@ -106,6 +110,7 @@ QJsonObject RemoteInvoiceLineItemInsertPayload::toJson() const
     json.insert(u"amount"_s, decimal(amount));
     putWhenSet(json, u"time_entry_id"_s, timeEntryId, uuid);
     putWhenSet(json, u"project_name"_s, projectName, RemotePayloadJson::text);
+    putWhenSet(json, u"changed_at"_s, changedAt, timestamp);
     return json;
 }
 
@@ -121,6 +126,7 @@ RemoteInvoicePayment RemoteInvoicePayment::fromJson(const QJsonValue &json)
     payment.notes = row.optionalText(u"notes"_s);
     payment.createdAt = row.timestamp(u"created_at"_s);
     payment.updatedAt = row.optionalTimestamp(u"updated_at"_s).value_or(payment.createdAt);
+    payment.changedAt = row.optionalTimestamp(u"changed_at"_s);
     return payment;
 }
 
@@ -133,6 +139,7 @@ QJsonObject RemoteInvoicePaymentInsertPayload::toJson() const
     json.insert(u"paid_at"_s, timestamp(paidAt));
     putWhenSet(json, u"payment_method"_s, paymentMethod, RemotePayloadJson::text);
     putWhenSet(json, u"notes"_s, notes, RemotePayloadJson::text);
+    putWhenSet(json, u"changed_at"_s, changedAt, timestamp);
     return json;
 }
 

@@ -26,12 +26,16 @@ struct RemoteInvoice {
     QString invoicePrefix;
     QDateTime createdAt;
     QDateTime updatedAt;
+    /// When the latest change the row holds was made, on the server's clock; none on rows from
+    /// before the server kept it.
+    std::optional<QDateTime> changedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteInvoice fromJson(const QJsonValue &json);
 };
 
-/// The body of an invoice insert, under the invoice's own id; the table fills both timestamps.
+/// The body of an invoice insert, under the invoice's own id; the table fills both timestamps. Every
+/// write names when its change was made, on the server's clock (`changed_at`).
 struct RemoteInvoiceInsertPayload {
     QUuid id;
     QUuid workspaceId;
@@ -47,6 +51,7 @@ struct RemoteInvoiceInsertPayload {
     Decimal total;
     QString currency;
     QString invoicePrefix;
+    std::optional<QDateTime> changedAt;
 
     QJsonObject toJson() const;
 };
@@ -67,6 +72,7 @@ struct RemoteInvoiceUpdatePayload {
     Decimal total;
     QString currency;
     QString invoicePrefix;
+    std::optional<QDateTime> changedAt;
 
     QJsonObject toJson() const;
 };
@@ -84,6 +90,7 @@ struct RemoteInvoiceLineItem {
     QDateTime createdAt;
     /// The row's updated_at, or its created_at where the table keeps none.
     QDateTime updatedAt;
+    std::optional<QDateTime> changedAt;
 
     static RemoteInvoiceLineItem fromJson(const QJsonValue &json);
 };
@@ -98,6 +105,7 @@ struct RemoteInvoiceLineItemInsertPayload {
     Decimal amount;
     std::optional<QUuid> timeEntryId;
     std::optional<QString> projectName;
+    std::optional<QDateTime> changedAt;
 
     QJsonObject toJson() const;
 };
@@ -112,6 +120,7 @@ struct RemoteInvoicePayment {
     std::optional<QString> notes;
     QDateTime createdAt;
     QDateTime updatedAt;
+    std::optional<QDateTime> changedAt;
 
     static RemoteInvoicePayment fromJson(const QJsonValue &json);
 };
@@ -124,6 +133,7 @@ struct RemoteInvoicePaymentInsertPayload {
     QDateTime paidAt;
     std::optional<QString> paymentMethod;
     std::optional<QString> notes;
+    std::optional<QDateTime> changedAt;
 
     QJsonObject toJson() const;
 };

@@ -24,6 +24,7 @@ RemoteWorkspaceInvoiceSettings RemoteWorkspaceInvoiceSettings::fromJson(const QJ
     settings.stripeConnectedAccountId = row.optionalText(u"stripe_connected_account_id"_s);
     settings.createdAt = row.timestamp(u"created_at"_s);
     settings.updatedAt = row.timestamp(u"updated_at"_s);
+    settings.changedAt = row.optionalTimestamp(u"changed_at"_s);
     return settings;
 }
 
@@ -40,5 +41,6 @@ QJsonObject RemoteWorkspaceInvoiceSettingsPayload::toJson() const
     json.insert(u"invoice_prefix"_s, invoicePrefix);
     RemotePayloadJson::putOrNull(json, u"logo_url"_s, logoUrl, RemotePayloadJson::text);
     json.insert(u"tax_rate"_s, RemotePayloadJson::decimal(taxRate));
+    RemotePayloadJson::putWhenSet(json, u"changed_at"_s, changedAt, RemotePayloadJson::timestamp);
     return json;
 }

@@ -23,6 +23,8 @@ struct RemoteWorkspaceInvoiceSettings {
     std::optional<QString> stripeConnectedAccountId;
     QDateTime createdAt;
     QDateTime updatedAt;
+    /// When the latest change the row holds was made, on the server's clock.
+    std::optional<QDateTime> changedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteWorkspaceInvoiceSettings fromJson(const QJsonValue &json);
@@ -42,6 +44,8 @@ struct RemoteWorkspaceInvoiceSettingsPayload {
     QString invoicePrefix;
     std::optional<QString> logoUrl;
     Decimal taxRate;
+    /// When this change was made, on the server's clock.
+    std::optional<QDateTime> changedAt;
 
     QJsonObject toJson() const;
 };

@@ -1,6 +1,7 @@
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 
 #include "models/WorkspaceInvoiceSettings.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -9,6 +10,7 @@
 #include "platform/supabase/SupabaseError.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
+#include "sync/ServerClockOffset.h"
 #include "sync/TaxonomyRecordMerge.h"
 #include "sync/invoices/InvoiceFields.h"
 #include "sync/invoices/InvoiceSyncLogging.h"
@@ -22,23 +24,25 @@ namespace {
 
 constexpr auto settingsSubject = InvoiceSyncError::Subject::Settings;
 
-RemoteWorkspaceInvoiceSettingsPayload settingsPayload(const WorkspaceInvoiceSettings &s)
+RemoteWorkspaceInvoiceSettingsPayload settingsPayload(
+    const WorkspaceInvoiceSettings &s, qint64 serverOffsetMs)
 {
     return {*s.workspaceId(), s.companyName(), s.companyAddress(), s.bankDetails(), s.defaultCurrency(),
-        s.defaultPaymentDays(), s.nextInvoiceNumber(), s.invoicePrefix(), s.logoUrl(), s.taxRate()};
+        s.defaultPaymentDays(), s.nextInvoiceNumber(), s.invoicePrefix(), s.logoUrl(), s.taxRate(),
+        s.updatedAt().isValid() ? std::optional(s.updatedAt().addMSecs(serverOffsetMs)) : std::nullopt};
 }
 
 /// The columns changed since the agreed values; never empty, so the server answers the row.
-QJsonObject changedSettings(const WorkspaceInvoiceSettings &settings)
+QJsonObject changedSettings(const WorkspaceInvoiceSettings &settings, qint64 serverOffsetMs)
 {
-    QJsonObject body = settingsPayload(settings).toJson();
+    QJsonObject body = settingsPayload(settings, serverOffsetMs).toJson();
     body.remove(u"workspace_id"_s);
     const ServerBase base = ServerBase::fromText(settings.serverBase());
     for (const auto &field : InvoiceFields::settings()) {
         if (body.contains(field.column) && field.local(settings) == base.value(field.column))
             body.remove(field.column);
     }
-    if (body.isEmpty())
+    if (body.isEmpty() || body.keys() == QStringList {u"changed_at"_s})
         body.insert(u"invoice_prefix"_s, settings.invoicePrefix());
     return body;
 }
@@ -62,6 +66,8 @@ WorkspaceInvoiceSettingsSyncService::WorkspaceInvoiceSettingsSyncService(
     , m_client(client)
     , m_context(context)
 {
+    // Measured from every answer on, so the first change sent is dated on the server's clock too.
+    ServerClockOffset::of(m_client, nullptr);
 }
 
 WorkspaceInvoiceSettingsSyncService::~WorkspaceInvoiceSettingsSyncService() = default;
@@ -69,6 +75,22 @@ WorkspaceInvoiceSettingsSyncService::~WorkspaceInvoiceSettingsSyncService() = de
 void WorkspaceInvoiceSettingsSyncService::setSessionScope(SessionScope scope)
 {
     m_scope = std::move(scope);
+}
+
+void WorkspaceInvoiceSettingsSyncService::setClock(const Clock *clock)
+{
+    m_clock = clock;
+    ServerClockOffset::of(m_client, clock);
+}
+
+QDateTime WorkspaceInvoiceSettingsSyncService::now() const
+{
+    return m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
+}
+
+qint64 WorkspaceInvoiceSettingsSyncService::serverOffsetMs() const
+{
+    return ServerClockOffset::of(m_client, m_clock).offsetMs();
 }
 
 void WorkspaceInvoiceSettingsSyncService::setIsSyncing(bool syncing)
@@ -87,7 +109,7 @@ void WorkspaceInvoiceSettingsSyncService::setLastError(std::optional<InvoiceSync
 
 void WorkspaceInvoiceSettingsSyncService::markSynced()
 {
-    m_lastSyncedAt = QDateTime::currentDateTimeUtc();
+    m_lastSyncedAt = now();
     Q_EMIT lastSyncedAtChanged();
 }
 
@@ -109,8 +131,8 @@ WorkspaceInvoiceSettings *WorkspaceInvoiceSettingsSyncService::apply(
     const auto &fields = InvoiceFields::settings();
     if (WorkspaceInvoiceSettings *local
         = WorkspaceInvoiceSettings::forWorkspace(m_context, row.workspaceId)) {
-        const RecordMergeOutcome outcome = mergeRecord(
-            *local, row, fields, acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled);
+        const RecordMergeOutcome outcome = mergeRecord(*local, row, fields,
+            acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled, serverOffsetMs());
         if (outcome != RecordMergeOutcome::Stale)
             local->setStripeConnectedAccountId(row.stripeConnectedAccountId);
         return local;
@@ -130,6 +152,16 @@ WorkspaceInvoiceSettings *WorkspaceInvoiceSettingsSyncService::apply(
         .updatedAt = row.updatedAt,
         .serverBase = baseOfRow(row, fields),
     }));
+}
+
+void WorkspaceInvoiceSettingsSyncService::takeServerRow(const QJsonObject &row)
+{
+    try {
+        apply(RemoteWorkspaceInvoiceSettings::fromJson(row), false);
+        m_context.save(u"invoice settings from the server"_s);
+    } catch (const std::exception &error) {
+        invoiceSettingsLog() << "⚠️  Settings row not taken: " << error.what();
+    }
 }
 
 QCoro::Task<WorkspaceInvoiceSettings *> WorkspaceInvoiceSettingsSyncService::fetchSettings(QUuid workspaceId)
@@ -209,7 +241,7 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::updateSettings(WorkspaceInvoi
     // Pending first: a run in progress writes it when it ends, a failure leaves it for the next one.
     if (!settings.needsSync()) {
         settings.setNeedsSync(true);
-        settings.setUpdatedAt(QDateTime::currentDateTimeUtc());
+        settings.setUpdatedAt(now());
     }
     try {
         m_context.save(u"updateSettings: pending"_s);
@@ -268,7 +300,7 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
             std::exception_ptr insertFailure;
             try {
                 answer = co_await m_client.from(u"workspace_invoice_settings"_s)
-                             .insert(settingsPayload(*settings).toJson())
+                             .insert(settingsPayload(*settings, serverOffsetMs()).toJson())
                              .select(u"*"_s)
                              .single()
                              .executeObject();
@@ -292,7 +324,8 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
         }
         if (!answer) {
             answer = co_await m_client.from(u"workspace_invoice_settings"_s)
-                         .update(changedSettings(*m_context.find<WorkspaceInvoiceSettings>(settingsId)))
+                         .update(changedSettings(
+                             *m_context.find<WorkspaceInvoiceSettings>(settingsId), serverOffsetMs()))
                          .eq(u"workspace_id"_s, workspaceId)
                          .select(u"*"_s)
                          .single()

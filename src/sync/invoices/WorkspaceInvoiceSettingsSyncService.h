@@ -4,13 +4,16 @@
 #include "sync/invoices/InvoiceSyncError.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
 
+class Clock;
 class ModelContext;
 class SupabaseClient;
 class WorkspaceInvoiceSettings;
@@ -36,6 +39,8 @@ public:
     QString lastErrorMessage() const { return m_lastError ? m_lastError->message() : QString(); }
     QDateTime lastSyncedAt() const { return m_lastSyncedAt.value_or(QDateTime()); }
     void setSessionScope(SessionScope scope);
+    /// The program's clock, which dates the changes made here (the wall clock without one); not owned.
+    void setClock(const Clock *clock);
 
     /// Pulls the workspace's row into its local settings (made with the defaults when neither side has
     /// any) and returns them. While a run is in progress it returns the local settings at once, or none.
@@ -45,6 +50,9 @@ public:
     /// They are marked pending first, so a failure, or a run already in progress, leaves them for the
     /// next write. Throws missingWorkspaceId, notAuthenticated or writeFailed.
     QCoro::Task<> updateSettings(WorkspaceInvoiceSettings &settings);
+    /// Merges a settings row the server answered another call with (numbering's) and saves; a row
+    /// that cannot be read or saved is left for the next fetch.
+    void takeServerRow(const QJsonObject &row);
 
 Q_SIGNALS:
     void isSyncingChanged();
@@ -52,6 +60,9 @@ Q_SIGNALS:
     void lastSyncedAtChanged();
 
 private:
+    QDateTime now() const;
+    /// The server's clock minus this device's, as measured from the backend's answers.
+    qint64 serverOffsetMs() const;
     void setIsSyncing(bool syncing);
     void setLastError(std::optional<InvoiceSyncError> error);
     void markSynced();
@@ -64,6 +75,7 @@ private:
     SupabaseClient &m_client;
     ModelContext &m_context;
     SessionScope m_scope;
+    QPointer<const Clock> m_clock;
     bool m_isSyncing = false;
     std::optional<InvoiceSyncError> m_lastError;
     std::optional<QDateTime> m_lastSyncedAt;

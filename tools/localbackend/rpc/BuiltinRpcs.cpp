@@ -15,6 +15,7 @@ QJsonValue teamGetWorkspaceRoster(RpcCall &call);
 QJsonValue teamRemoveWorkspaceMember(RpcCall &call);
 QJsonValue teamCancelWorkspaceInvite(RpcCall &call);
 QJsonValue createAIReportSharingToken(RpcCall &call);
+QJsonValue assignInvoiceNumber(RpcCall &call);
 
 // Each procedure the program calls gets a file under rpc/ and one line here.
 void registerBuiltinRpcs(RpcRegistry &registry)
@@ -31,6 +32,7 @@ void registerBuiltinRpcs(RpcRegistry &registry)
     registry.allowNamingOthers(u"team_remove_workspace_member"_s);
     registry.add(u"team_cancel_workspace_invite"_s, teamCancelWorkspaceInvite);
     registry.add(u"ai_report_create_sharing_token"_s, createAIReportSharingToken);
+    registry.add(u"assign_invoice_number"_s, assignInvoiceNumber);
 }
 
 } // namespace localbackend

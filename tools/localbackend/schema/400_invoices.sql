@@ -17,7 +17,9 @@ CREATE TABLE invoices (
     currency text NOT NULL DEFAULT 'USD',
     invoice_prefix text NOT NULL DEFAULT 'INV-',
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
+    changed_at timestamptz
 );
 CREATE INDEX idx_invoices_workspace ON invoices (workspace_id);
 -- A number is given once per workspace and prefix: two devices numbering at once cannot both

@@ -10,6 +10,8 @@ CREATE TABLE invoice_line_items (
     time_entry_id uuid,
     project_name text,
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
+    changed_at timestamptz
 );
 CREATE INDEX idx_invoice_line_items_invoice ON invoice_line_items (invoice_id);

@@ -8,6 +8,8 @@ CREATE TABLE invoice_payments (
     payment_method text,
     notes text,
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
+    changed_at timestamptz
 );
 CREATE INDEX idx_invoice_payments_invoice ON invoice_payments (invoice_id);

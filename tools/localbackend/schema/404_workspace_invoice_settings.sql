@@ -15,6 +15,8 @@ CREATE TABLE workspace_invoice_settings (
     tax_rate numeric NOT NULL DEFAULT 0,
     stripe_connected_account_id text,
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
+    changed_at timestamptz
 );
 CREATE UNIQUE INDEX workspace_invoice_settings_workspace_id_key ON workspace_invoice_settings (workspace_id);

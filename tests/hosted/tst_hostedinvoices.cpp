@@ -1,0 +1,174 @@
+// The hosted schema's invoice rules on a real PostgreSQL server: numbers given by the server in one
+// step, and the dates of changes kept within what the server knows.
+#include "HostedDatabase.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString numberCall = u"SELECT public.assign_invoice_number(?::uuid)::text"_s;
+
+} // namespace
+
+class HostedInvoicesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void theServerNumbersFromItsCounterInOneStep();
+    void aChangeIsDatedWithinWhatTheServerKnows();
+
+private:
+    QUuid newUser(const QString &email);
+    QUuid workspaceOf(const QUuid &owner);
+    QString invoiceIn(const QUuid &user, const QUuid &workspace, const QString &number = u""_s);
+    QString numberOf(const QString &invoice);
+    int counterOf(const QUuid &workspace);
+
+    std::unique_ptr<HostedDatabase> m_db;
+};
+
+void HostedInvoicesTest::initTestCase()
+{
+    m_db = std::make_unique<HostedDatabase>();
+    QVERIFY2(m_db->error().isEmpty(), qPrintable(m_db->error()));
+}
+
+QUuid HostedInvoicesTest::newUser(const QString &email)
+{
+    const QUuid id = QUuid::createUuid();
+    m_db->addUser(id, email);
+    return id;
+}
+
+QUuid HostedInvoicesTest::workspaceOf(const QUuid &owner)
+{
+    const SqlOutcome created = m_db->as(owner, u"SELECT public.create_workspace(?)"_s, {u"Studio"_s}, true);
+    if (!created.ok || created.rows.isEmpty())
+        qFatal("create_workspace failed: %s", qPrintable(created.message));
+    return QUuid::fromString(created.rows.first().first().toString());
+}
+
+QString HostedInvoicesTest::invoiceIn(const QUuid &user, const QUuid &workspace, const QString &number)
+{
+    const QString id = uuidText(QUuid::createUuid());
+    const SqlOutcome made = m_db->as(user,
+        u"INSERT INTO public.invoices (id, workspace_id, client_id, invoice_number) VALUES (?, ?, ?, ?)"_s,
+        {id, uuidText(workspace), uuidText(QUuid::createUuid()), number}, true);
+    if (!made.ok)
+        qFatal("invoice insert failed: %s", qPrintable(made.message));
+    return id;
+}
+
+QString HostedInvoicesTest::numberOf(const QString &invoice)
+{
+    const SqlOutcome row = m_db->asSuperuser(
+        u"SELECT invoice_prefix || invoice_number FROM public.invoices WHERE id = ?"_s, {invoice});
+    return row.rows.isEmpty() ? QString() : row.rows.first().first().toString();
+}
+
+int HostedInvoicesTest::counterOf(const QUuid &workspace)
+{
+    return m_db
+        ->asSuperuser(
+            u"SELECT next_invoice_number FROM public.workspace_invoice_settings WHERE workspace_id = ?"_s,
+            {uuidText(workspace)})
+        .rows.value(0)
+        .value(0)
+        .toInt();
+}
+
+void HostedInvoicesTest::theServerNumbersFromItsCounterInOneStep()
+{
+    const QUuid ana = newUser(u"ana@numbers.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    // Without settings the workspace gets them, and the first number is INV-1.
+    const QString first = invoiceIn(ana, workspace);
+    const SqlOutcome numbered = m_db->as(ana, numberCall, {first}, true);
+    QVERIFY2(numbered.ok, qPrintable(numbered.message));
+    QVERIFY(numbered.rows.first().first().toString().contains(u"\"invoice_number\": \"1\""_s));
+    QCOMPARE(numberOf(first), u"INV-1"_s);
+    QCOMPARE(counterOf(workspace), 2);
+
+    // Numbers another invoice holds, bare or with the prefix, are skipped; a repeat keeps the number.
+    invoiceIn(ana, workspace, u"2"_s);
+    invoiceIn(ana, workspace, u"INV-3"_s);
+    const QString second = invoiceIn(ana, workspace);
+    QVERIFY(m_db->as(ana, numberCall, {second}, true).ok);
+    QVERIFY(m_db->as(ana, numberCall, {second}, true).ok);
+    QCOMPARE(numberOf(second), u"INV-4"_s);
+    QCOMPARE(counterOf(workspace), 5);
+
+    // The counter set higher elsewhere is where numbering goes on; it never goes back.
+    QVERIFY(m_db->as(ana,
+                    u"UPDATE public.workspace_invoice_settings SET next_invoice_number = 40, invoice_prefix "
+                    u"= 'F-'"
+                    u" WHERE workspace_id = ?"_s,
+                    {uuidText(workspace)}, true)
+                .ok);
+    const QString third = invoiceIn(ana, workspace);
+    QVERIFY(m_db->as(ana, numberCall, {third}, true).ok);
+    QCOMPARE(numberOf(third), u"F-40"_s);
+    QCOMPARE(counterOf(workspace), 41);
+
+    // Only the workspace's managers number its invoices; a full counter is refused.
+    const QUuid ben = newUser(u"ben@numbers.test"_s);
+    const QString theirs = invoiceIn(ben, workspaceOf(ben));
+    QCOMPARE(m_db->as(ana, numberCall, {theirs}).sqlState, u"P0002"_s);
+    QCOMPARE(m_db->as(std::nullopt, numberCall, {theirs}).sqlState, u"42501"_s);
+    QVERIFY(m_db->asSuperuser(u"UPDATE public.workspace_invoice_settings SET next_invoice_number = 2147483647"
+                              u" WHERE workspace_id = ?"_s,
+                    {uuidText(workspace)})
+                .ok);
+    QCOMPARE(m_db->as(ana, numberCall, {invoiceIn(ana, workspace)}).sqlState, u"22003"_s);
+    QCOMPARE(counterOf(workspace), 2147483647);
+}
+
+void HostedInvoicesTest::aChangeIsDatedWithinWhatTheServerKnows()
+{
+    const QUuid ana = newUser(u"ana@dates.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString invoice = uuidText(QUuid::createUuid());
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const auto day = [&](int daysAgo) { return today.addDays(-daysAgo).toString(Qt::ISODate); };
+    // The row's date: "now" when the server dated it itself, else the date it holds.
+    const auto changedAt = [&] {
+        return m_db
+            ->asSuperuser(
+                u"SELECT CASE WHEN changed_at > now() - interval '1 minute' AND changed_at <= now()"
+                u" THEN 'now' ELSE to_char(changed_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')"
+                u" END FROM public.invoices WHERE id = ?"_s,
+                {invoice})
+            .rows.first()
+            .first()
+            .toString();
+    };
+    const auto write = [&](const QString &notes, const QVariant &at) {
+        return m_db
+            ->as(ana, u"UPDATE public.invoices SET notes = ?, changed_at = ?::timestamptz WHERE id = ?"_s,
+                {notes, at, invoice}, true)
+            .ok;
+    };
+    // Made offline ten days ago: the change keeps its date, and a later one its own.
+    QVERIFY(
+        m_db->as(ana,
+                u"INSERT INTO public.invoices (id, workspace_id, client_id, changed_at) VALUES (?, ?, ?, ?)"_s,
+                {invoice, uuidText(workspace), uuidText(QUuid::createUuid()), day(10)}, true)
+            .ok);
+    QCOMPARE(changedAt(), day(10));
+    QVERIFY(write(u"later"_s, day(5)));
+    QCOMPARE(changedAt(), day(5));
+    // An older date does not move the row's back; a write without one, or with one to come, is now.
+    QVERIFY(write(u"older"_s, day(8)));
+    QCOMPARE(changedAt(), day(5));
+    QVERIFY(
+        m_db->as(ana, u"UPDATE public.invoices SET notes = 'undated' WHERE id = ?"_s, {invoice}, true).ok);
+    QCOMPARE(changedAt(), u"now"_s);
+    QVERIFY(write(u"ahead"_s, today.addYears(1).toString(Qt::ISODate)));
+    QCOMPARE(changedAt(), u"now"_s);
+}
+
+QTEST_GUILESS_MAIN(HostedInvoicesTest)
+#include "tst_hostedinvoices.moc"
