@@ -113,6 +113,39 @@ private Q_SLOTS:
         savePages(document, u"invoice-pdf-one-page"_s);
     }
 
+    // After a payment the totals show it, and Total Due is what is left; a settled one is 0.00.
+    void paymentsLowerTheTotalDue_data()
+    {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("absent");
+        // One line of 1,234.50 with 8.25 % tax: 1,336.35 (1336.34625).
+        QTest::addRow("no payment") << u"0"_s << QStringList {u"Total Due $1,336.35"_s}
+                                    << QStringList {u"Paid"_s};
+        QTest::addRow("a partial payment")
+            << u"500"_s << QStringList {u"Total $1,336.35"_s, u"Paid -$500.00"_s, u"Total Due $836.35"_s}
+            << QStringList {};
+        QTest::addRow("paid what it shows")
+            << u"1336.35"_s << QStringList {u"Paid -$1,336.35"_s, u"Total Due $0.00"_s}
+            << QStringList {u"-0.00"_s};
+    }
+    void paymentsLowerTheTotalDue()
+    {
+        QFETCH(QString, paid);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, absent);
+        InvoicePdfInput input = sampleInput(1);
+        input.amountPaid = pdfDec(paid.toLatin1().constData());
+        QPdfDocument document;
+        QBuffer buffer;
+        const QString text
+            = pageTexts(*InvoicePDFGenerator::generatePDFData(input), document, buffer).join(u'\n');
+        for (const QString &part : expected)
+            QVERIFY2(text.contains(part), qPrintable(part + u" missing in: "_s + text));
+        for (const QString &part : absent)
+            QVERIFY2(!text.contains(part), qPrintable(part + u" in: "_s + text));
+    }
+
     void payLinkCoversTheButton()
     {
         InvoicePdfInput input = sampleInput(1);

@@ -4,6 +4,7 @@
 #include "invoices/InvoiceMoney.h"
 #include "invoices/pdf/InvoicePdfCanvas.h"
 #include "invoices/pdf/InvoicePdfFonts.h"
+#include "money/MoneySettlement.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -150,13 +151,24 @@ qreal InvoicePDFGenerator::drawTotals(
         canvas.textRight(symbol + formatAmount(input.taxAmount), value, contentRight, baseline);
         baseline -= 22;
     }
+    // After a payment the client owes the balance, not the total: both show, and what was paid.
+    Decimal due = input.total;
+    if (input.amountPaid > Decimal(0)) {
+        canvas.text(u"Total"_s, caption, left, baseline);
+        canvas.textRight(symbol + formatAmount(input.total), value, contentRight, baseline);
+        baseline -= 22;
+        canvas.text(u"Paid"_s, caption, left, baseline);
+        canvas.textRight(u"-"_s + symbol + formatAmount(input.amountPaid), value, contentRight, baseline);
+        baseline -= 22;
+        due = MoneySettlement::outstanding(input.total, input.amountPaid);
+    }
     const qreal rule = baseline - 6;
     canvas.line(left, contentRight, rule, 0.75, InvoicePdfPalette::strongRule());
     const qreal totalBaseline = rule - 19;
     canvas.text(u"Total Due"_s, flowStyle(13, QFont::DemiBold, InvoicePdfPalette::primaryText()), left,
         totalBaseline);
-    canvas.textRight(symbol + formatAmount(input.total),
-        flowStyle(13, QFont::Bold, InvoicePdfPalette::primaryText()), contentRight, totalBaseline);
+    canvas.textRight(symbol + formatAmount(due), flowStyle(13, QFont::Bold, InvoicePdfPalette::primaryText()),
+        contentRight, totalBaseline);
     return totalBaseline - 21;
 }
 
@@ -263,7 +275,7 @@ std::optional<QByteArray> InvoicePDFGenerator::generatePDFData(const InvoicePdfI
             y = continuationTop;
         }
     };
-    plainPage(input.taxRate > Decimal(0) ? 97 : 75);
+    plainPage((input.taxRate > Decimal(0) ? 97 : 75) + (input.amountPaid > Decimal(0) ? 44 : 0));
     y = drawTotals(canvas, input, symbol, y);
     if (input.paymentLink && input.status != u"paid"_s) {
         plainPage(85);

@@ -26,6 +26,7 @@ InvoicePdfInput InvoicePdfInput::take(const Invoice &invoice, const WorkspaceInv
     input.taxRate = invoice.taxRate();
     input.taxAmount = invoice.taxAmount();
     input.total = invoice.total();
+    input.amountPaid = invoice.amountPaid();
     input.currency = invoice.currency();
     for (const InvoiceLineItem *line : invoice.lineItems()) {
         input.lines.append({line->id(), line->lineItemDescription(), line->quantity(), line->rate(),

@@ -45,6 +45,8 @@ struct InvoicePdfInput {
     Decimal taxRate;
     Decimal taxAmount;
     Decimal total;
+    /// The payments received so far; with any, the totals show them and what is left to pay.
+    Decimal amountPaid;
     QString currency = QStringLiteral("USD");
     QList<InvoicePdfLine> lines;
 

@@ -223,6 +223,11 @@ QCoro::Task<std::optional<InvoiceAttachment>> SendInvoiceSheetModel::buildPDFAtt
     const std::shared_ptr<const WorkspaceInvoiceSettings> settings = settingsInForce();
     InvoicePdfInput input = InvoicePdfInput::take(
         *current, *settings, client(), payLink(m_deps.backendUrl, *settings, current->supabaseId()));
+    // What the client receives is the sent invoice, not a draft: the send marks it sent.
+    if (current->invoiceStatus() == InvoiceStatus::Draft) {
+        input.status = rawValue(InvoiceStatus::Sent);
+        input.isOverdue = current->dueAt().isValid() && current->dueAt() < QDateTime::currentDateTimeUtc();
+    }
     const QString fileName = attachmentFileName(current->invoiceNumber());
     const PdfRenderer render = m_deps.renderPdf ? m_deps.renderPdf : PdfRenderer(&InvoicePdfWorker::render);
     const std::optional<QByteArray> pdf = co_await render(std::move(input));

@@ -168,6 +168,8 @@ void SendInvoiceSheetTest::sendsThePdfAndMarksSent()
     QCOMPARE(document.status(), QPdfDocument::Status::Ready);
     const QString text = document.getAllText(0).text();
     QVERIFY2(text.contains(u"INV-0050"_s) && text.contains(u"$1,234.00"_s), qPrintable(text));
+    // The client gets the sent invoice, never one stamped as a draft: this one's due day has passed.
+    QVERIFY2(text.contains(u"OVERDUE"_s) && !text.contains(u"DRAFT"_s), qPrintable(text));
 }
 
 void SendInvoiceSheetTest::resendAsksFirst()
