@@ -337,6 +337,23 @@ private Q_SLOTS:
             }
         }
 
+        // Two minutes (0.0333… h) read as the locale writes a number, three decimals at most, and
+        // leaving the field as shown keeps the exact quantity; 1234.5 is grouped.
+        const QList<std::pair<Decimal, QString>> shown {
+            {detailDec("0.033333333333333333"), u"0,033"_s}, {detailDec("1234.5"), u"1.234,5"_s}};
+        for (const auto &[quantity, text] : shown) {
+            odd->setQuantity(quantity);
+            lines->refresh();
+            QModelIndex at;
+            for (int row = 0; row < lines->rowCount(); ++row) {
+                if (lines->data(lines->index(row), InvoiceLineItemsModel::LineIdRole).toString() == oddId)
+                    at = lines->index(row);
+            }
+            QCOMPARE(lines->data(at, InvoiceLineItemsModel::QuantityTextRole).toString(), text);
+            lines->commitQuantity(oddId, text);
+            QCOMPARE(odd->quantity(), quantity);
+        }
+
         // Notes: cleared notes are absent.
         screen->setNotes(u"Hello"_s);
         screen->setNotes(QString());

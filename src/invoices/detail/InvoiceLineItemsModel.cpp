@@ -56,10 +56,19 @@ int InvoiceLineItemsModel::rowCount(const QModelIndex &parent) const
 
 QString InvoiceLineItemsModel::localeNumber(const Decimal &value) const
 {
-    QString text = value.toString();
-    text.replace(u'.', m_locale.decimalPoint());
-    text.replace(u'-', m_locale.negativeSign());
-    return text;
+    // The locale's standard decimal style: grouped, at most three decimals, so two minutes
+    // (0.0333… hours) read 0.033 and fit the field. The stored value stays exact.
+    const QString plain = value.rounded(3, RoundingMode::HalfEven).toString();
+    const bool negative = plain.startsWith(u'-');
+    const QString digits = negative ? plain.mid(1) : plain;
+    const qsizetype point = digits.indexOf(u'.');
+    QString whole = point < 0 ? digits : digits.left(point);
+    if (!m_locale.numberOptions().testFlag(QLocale::OmitGroupSeparator)) {
+        for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+            whole.insert(at, m_locale.groupSeparator());
+    }
+    const QString fraction = point < 0 ? QString() : m_locale.decimalPoint() + digits.mid(point + 1);
+    return (negative ? m_locale.negativeSign() : QString()) + whole + fraction;
 }
 
 QVariant InvoiceLineItemsModel::data(const QModelIndex &index, int role) const
@@ -117,7 +126,8 @@ void InvoiceLineItemsModel::commitQuantity(const QString &lineId, const QString 
 {
     InvoiceLineItem *target = line(lineId);
     const std::optional<Decimal> value = NewInvoiceRules::parseSheetNumber(text, m_locale);
-    if (!target || !value || *value == target->quantity())
+    // Leaving the field as shown keeps the exact value it shows rounded.
+    if (!target || !value || *value == target->quantity() || text == localeNumber(target->quantity()))
         return refresh();
     target->setQuantity(*value);
     target->setAmount(target->quantity() * target->rate());
@@ -130,7 +140,8 @@ void InvoiceLineItemsModel::commitRate(const QString &lineId, const QString &tex
 {
     InvoiceLineItem *target = line(lineId);
     const std::optional<Decimal> value = NewInvoiceRules::parseSheetNumber(text, m_locale);
-    if (!target || !value || *value == target->rate())
+    // Leaving the field as shown keeps the exact value it shows rounded.
+    if (!target || !value || *value == target->rate() || text == localeNumber(target->rate()))
         return refresh();
     target->setRate(*value);
     target->setAmount(target->quantity() * target->rate());
