@@ -57,7 +57,7 @@ private Q_SLOTS:
         NewEstimateSheetModel *untouched = environment->newEstimateSheet(this);
         QVERIFY(untouched->save());
         const QVariantMap first = environment->estimatesList()->documents()->rows().value(0);
-        QCOMPARE(first.value(u"amountText"_s), u"$12,480.00"_s);
+        QCOMPARE(first.value(u"amountText"_s), u"$14,352.00"_s);
         QVERIFY(first.value(u"detailText"_s).toString().startsWith(u"116h • "_s));
         QTRY_VERIFY(!emptyCard->isVisible());
 

@@ -149,7 +149,7 @@ private Q_SLOTS:
         QTRY_COMPARE(builder->rootObject()->property("dismissals").toInt(), 1);
         QCOMPARE(store->mainContext().fetchCount<ProjectEstimate>(), 1);
         const QVariantMap row = environment->estimatesList()->documents()->rows().value(0);
-        QCOMPARE(row.value(u"amountText"_s), u"$12,480.00"_s);
+        QCOMPARE(row.value(u"amountText"_s), u"$14,352.00"_s);
         QVERIFY(row.value(u"detailText"_s).toString().startsWith(u"116h • "_s));
         QTRY_VERIFY(!item(*list, u"emptyCard"_s)->isVisible());
         KitViewFixture::save(*list, u"estimates-list-filled-%1.png"_s.arg(scheme(dark)));

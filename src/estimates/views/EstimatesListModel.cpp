@@ -15,6 +15,17 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+/// What the estimate quotes the client: its total with contingency, else the sum of its budgets.
+Decimal quotedAmount(const ProjectEstimate &estimate)
+{
+    return estimate.totalAmount() > 0 ? estimate.totalAmount()
+                                      : EstimateBudgets::totalEstimatedAmount(estimate);
+}
+
+} // namespace
+
 EstimatesListModel::EstimatesListModel(ModelContext *context, AuthController *auth, QObject *parent)
     : QObject(parent)
     , m_context(context)
@@ -96,9 +107,7 @@ void EstimatesListModel::refresh()
                 {u"title"_s, rowTitle(*estimate, linked)}, {u"recipient"_s, recipientText(*estimate, linked)},
                 {u"projectName"_s, projectNameText(*estimate, linked)}, {u"isLinked"_s, linked != nullptr},
                 {u"tintHex"_s, linked ? linked->colorHex() : QString()},
-                {u"amountText"_s,
-                    EstimateMoney::twoPlaces(
-                        EstimateBudgets::totalEstimatedAmount(*estimate), estimate->currency())},
+                {u"amountText"_s, EstimateMoney::twoPlaces(quotedAmount(*estimate), estimate->currency())},
                 {u"detailText"_s,
                     hoursText(EstimateBudgets::totalEstimatedHours(*estimate)) + u" • "_s + date}});
         }
