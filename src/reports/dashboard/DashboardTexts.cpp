@@ -1,5 +1,6 @@
 #include "reports/dashboard/DashboardTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -97,8 +98,11 @@ QString sharePercentText(double seconds, double categoryTotal)
 
 QString hoursAnnotationText(double hours)
 {
+    if (!std::isfinite(hours) || !(hours > 0))
+        return u"0:00"_s;
     const double whole = std::trunc(hours);
-    const double minutes = std::trunc((hours - whole) * 60);
+    // A hair over the truncation, as the summary's own text: 3 660 s as hours (1.01666…) is 1:01.
+    const double minutes = std::min(59.0, std::trunc((hours - whole) * 60 + 1e-9));
     return u"%1:%2"_s.arg(qint64(whole)).arg(qint64(minutes), 2, 10, QLatin1Char('0'));
 }
 

@@ -181,6 +181,11 @@ private Q_SLOTS:
         QCOMPARE(DashboardTexts::hoursAnnotationText(0.25), u"0:15"_s);
         QCOMPARE(DashboardTexts::hoursAnnotationText(1.9999), u"1:59"_s);
         QCOMPARE(DashboardTexts::hoursAnnotationText(2.5), u"2:30"_s);
+        // Every whole minute under 10 h, summed from seconds as the chart sums them, reads whole.
+        for (int minutes = 1; minutes < 600; ++minutes) {
+            const QString expected = u"%1:%2"_s.arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+            QCOMPARE(DashboardTexts::hoursAnnotationText(double(minutes * 60) / 3600.0), expected);
+        }
         QCOMPARE(DashboardTexts::hoursAxisLabel(0), u"0"_s);
         QCOMPARE(DashboardTexts::hoursAxisLabel(2), u"2h"_s);
     }
