@@ -19,7 +19,8 @@ void ClientDetailModel::setContent(ClientDetailContent content)
     if (m_content == content)
         return;
     m_content = std::move(content);
-    m_hoursChart->setBars(m_content.hoursBars);
+    // At least an hour tall: a client with seconds only would get marks like "0.000020h".
+    m_hoursChart->setBars(m_content.hoursBars, BarChartModel::Scale::Axis, 1);
     m_comparison->setBars(m_content.comparisonBars, BarChartModel::Scale::LargestValue);
     m_projects->setCards(m_content.cards);
     Q_EMIT changed();

@@ -5,6 +5,7 @@
 #include "ClientsScreenFixture.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/ClientsProjectNavigationTarget.h"
+#include "ui/charts/BarChartModel.h"
 #include "ui/clients/ClientDetailModel.h"
 #include "ui/clients/ClientInsightsService.h"
 #include "ui/clients/ClientListModel.h"
@@ -43,7 +44,33 @@ private Q_SLOTS:
     void arrowKeysWalkTheVisibleList();
     void requestsAndTheInspector();
     void statisticsOfAClientNoLongerShownAreDropped();
+    void theHoursAxisReadsInWholeUnits_data();
+    void theHoursAxisReadsInWholeUnits();
 };
+
+void ClientsScreenTest::theHoursAxisReadsInWholeUnits_data()
+{
+    QTest::addColumn<double>("largest");
+    QTest::addColumn<QStringList>("marks");
+    QTest::addRow("seconds only") << 20.0 / 3600 << QStringList {u"0.0h"_s, u"0.5h"_s, u"1.0h"_s};
+    QTest::addRow("half an hour") << 0.5 << QStringList {u"0.0h"_s, u"0.5h"_s, u"1.0h"_s};
+    QTest::addRow("a long day") << 7.3 << QStringList {u"0h"_s, u"2h"_s, u"4h"_s, u"6h"_s, u"8h"_s};
+}
+
+void ClientsScreenTest::theHoursAxisReadsInWholeUnits()
+{
+    QFETCH(double, largest);
+    QFETCH(QStringList, marks);
+    ClientDetailModel detail;
+    ClientDetailContent content;
+    content.showsHoursChart = true;
+    content.hoursBars = {ChartBar {.value = largest / 2}, ChartBar {.value = largest}};
+    detail.setContent(content);
+    QStringList texts;
+    for (const QVariant &mark : detail.hoursChart()->marks())
+        texts.append(mark.toMap().value(u"text"_s).toString());
+    QCOMPARE(texts, marks);
+}
 
 void ClientsScreenTest::archiveTogglesWriteThroughOnAndOffline()
 {
