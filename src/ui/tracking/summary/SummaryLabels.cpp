@@ -1,5 +1,7 @@
 #include "ui/tracking/summary/SummaryLabels.h"
 
+#include "money/MoneyText.h"
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -17,22 +19,9 @@ QString changeText(double delta, SummaryTrend trend)
     return (trend == SummaryTrend::Up ? u"+"_s : u"-"_s) + magnitude;
 }
 
-QString amountText(const Decimal &amount, const QLocale &locale)
+QString amountText(const Decimal &amount, const QString &currencyCode, const QLocale &locale)
 {
-    // Money stays decimal: the locale writes the whole units with the symbol, and the two decimals
-    // from the decimal's own text go in after the last digit.
-    const QString plain = amount.toString(2);
-    const qsizetype point = plain.indexOf(u'.');
-    const QString whole = plain.left(point);
-    const QString cents = plain.mid(point + 1);
-    bool ok = false;
-    const qlonglong units = whole.toLongLong(&ok);
-    QString text = locale.toCurrencyString(ok ? units : 0, u"$"_s);
-    qsizetype lastDigit = text.size() - 1;
-    while (lastDigit >= 0 && !text.at(lastDigit).isDigit())
-        --lastDigit;
-    text.insert(lastDigit + 1, locale.decimalPoint() + cents);
-    return text;
+    return MoneyText::format(amount, currencyCode, locale);
 }
 
 QString pendingCountText(qsizetype count)

@@ -3,6 +3,8 @@
 #include "backend/AuthController.h"
 #include "models/DurationFormat.h"
 #include "models/TimeEntry.h"
+#include "models/WorkspaceInvoiceSettings.h"
+#include "money/WorkspaceCurrency.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
@@ -35,10 +37,11 @@ QString trendName(SummaryTrend trend)
     return u"flat"_s;
 }
 
-QVariantMap card(const QString &title, double total, const Decimal &amount, double delta, SummaryTrend trend)
+QVariantMap card(const QString &title, double total, const Decimal &amount, const QString &currency,
+    double delta, SummaryTrend trend)
 {
     return {{u"title"_s, title}, {u"totalText"_s, formatDurationHM(total)},
-        {u"amountText"_s, SummaryLabels::amountText(amount)},
+        {u"amountText"_s, SummaryLabels::amountText(amount, currency)},
         {u"changeText"_s, SummaryLabels::changeText(delta, trend)}, {u"trend"_s, trendName(trend)}};
 }
 
@@ -50,7 +53,8 @@ SummaryModel::SummaryModel(TimerEngine *engine, AuthController *auth, QObject *p
     , m_auth(auth)
 {
     connect(&engine->modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
-        if (change.touches<TimeEntry>() || change.touches<TaskItem>())
+        if (change.touches<TimeEntry>() || change.touches<TaskItem>()
+            || change.touches<WorkspaceInvoiceSettings>())
             refresh();
     });
     connect(engine, &TimerEngine::currentEntryChanged, this, &SummaryModel::refresh);
@@ -130,9 +134,13 @@ QVariantList SummaryModel::cards() const
 {
     ensureFresh();
     const SummaryFigures &f = m_figures;
-    return {card(u"TODAY"_s, f.todayTotal, f.todayAmount, f.todayDelta, f.todayTrend),
-        card(u"THIS WEEK"_s, f.weekTotal, f.weekAmount, f.weekDelta, f.weekTrend),
-        card(u"THIS MONTH"_s, f.monthTotal, f.monthAmount, f.monthDelta, f.monthTrend)};
+    // Rates are in the workspace's currency, so is what they earn.
+    const QString currency = m_engine
+        ? WorkspaceCurrency::code(m_engine->modelContext(), m_auth ? m_auth->workspaceId() : std::nullopt)
+        : WorkspaceCurrency::fallbackCode;
+    return {card(u"TODAY"_s, f.todayTotal, f.todayAmount, currency, f.todayDelta, f.todayTrend),
+        card(u"THIS WEEK"_s, f.weekTotal, f.weekAmount, currency, f.weekDelta, f.weekTrend),
+        card(u"THIS MONTH"_s, f.monthTotal, f.monthAmount, currency, f.monthDelta, f.monthTrend)};
 }
 
 bool SummaryModel::showsAmounts() const

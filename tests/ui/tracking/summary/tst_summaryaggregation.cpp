@@ -203,10 +203,13 @@ private Q_SLOTS:
         QCOMPARE(SummaryLabels::pendingCountText(1), u"1 entry pending sync"_s);
         QCOMPARE(SummaryLabels::pendingCountText(2), u"2 entries pending sync"_s);
         const QLocale us(QLocale::English, QLocale::UnitedStates);
-        QCOMPARE(SummaryLabels::amountText(Decimal(), us), u"$0.00"_s);
-        QCOMPARE(SummaryLabels::amountText(*Decimal::fromString(u"1234.505"), us), u"$1,234.51"_s);
+        QCOMPARE(SummaryLabels::amountText(Decimal(), u"USD"_s, us), u"$0.00"_s);
+        QCOMPARE(SummaryLabels::amountText(*Decimal::fromString(u"1234.505"), u"USD"_s, us), u"$1,234.51"_s);
+        // In the workspace's currency, never a "$" for another one.
+        QCOMPARE(SummaryLabels::amountText(*Decimal::fromString(u"0.3"), u"EUR"_s, us), u"€0.30"_s);
         const QLocale german(QLocale::German, QLocale::Germany);
-        QCOMPARE(SummaryLabels::amountText(*Decimal::fromString(u"1234.5"), german), u"1.234,50\u00A0$"_s);
+        QCOMPARE(SummaryLabels::amountText(*Decimal::fromString(u"1234.5"), u"GBP"_s, german),
+            u"1.234,50\u00A0£"_s);
     }
 };
 
