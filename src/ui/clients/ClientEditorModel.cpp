@@ -1,5 +1,8 @@
 #include "ui/clients/ClientEditorModel.h"
 
+#include "money/CurrencySymbols.h"
+#include "money/WorkspaceCurrency.h"
+
 #include "backend/AuthController.h"
 #include "models/Client.h"
 #include "platform/foundation/Clock.h"
@@ -106,6 +109,12 @@ void ClientEditorModel::setArchived(bool archived)
         return;
     m_isArchived = archived;
     Q_EMIT isArchivedChanged();
+}
+
+QString ClientEditorModel::rateSymbol() const
+{
+    return m_environment ? m_environment->currencySymbol()
+                         : CurrencySymbols::symbol(WorkspaceCurrency::fallbackCode);
 }
 
 QString ClientEditorModel::rateError() const

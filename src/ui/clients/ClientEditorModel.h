@@ -29,6 +29,8 @@ class ClientEditorModel : public EditorModelBase {
         QString defaultRateText READ defaultRateText WRITE setDefaultRateText NOTIFY defaultRateTextChanged)
     Q_PROPERTY(bool isArchived READ isArchived WRITE setArchived NOTIFY isArchivedChanged)
     Q_PROPERTY(QString rateError READ rateError NOTIFY defaultRateTextChanged)
+    /// The symbol of the workspace's currency, which every rate is in.
+    Q_PROPERTY(QString rateSymbol READ rateSymbol CONSTANT)
     Q_PROPERTY(bool isSaveDisabled READ isSaveDisabled NOTIFY saveStateChanged)
 
 public:
@@ -47,6 +49,7 @@ public:
     bool isArchived() const { return m_isArchived; }
     void setArchived(bool archived);
     /// Set while the rate text does not read; it blocks the save.
+    QString rateSymbol() const;
     QString rateError() const;
     bool isSaveDisabled() const;
 

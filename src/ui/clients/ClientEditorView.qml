@@ -142,6 +142,7 @@ FocusScope {
                             subtitle: qsTr("Set the hourly rate inherited by projects without their own rate.")
                         }
                         EditorRateField {
+                            symbol: root.model.rateSymbol
                             text: root.model.defaultRateText
                             error: root.model.rateError
                             onEdited: text => root.model.defaultRateText = text

@@ -1,5 +1,8 @@
 #include "ui/clients/EditorEnvironment.h"
 
+#include "money/CurrencySymbols.h"
+#include "money/WorkspaceCurrency.h"
+
 #include "backend/AuthController.h"
 #include "models/TaskItem.h"
 #include "platform/store/ModelContext.h"
@@ -12,6 +15,12 @@ EditorEnvironment::EditorEnvironment(Services services, QObject *parent)
     : QObject(parent)
     , m_services(services)
 {
+}
+
+QString EditorEnvironment::currencySymbol() const
+{
+    return CurrencySymbols::symbol(
+        WorkspaceCurrency::code(*m_services.context, m_services.authController->workspaceId()));
 }
 
 bool EditorEnvironment::isSignedIn() const

@@ -43,6 +43,8 @@ public:
 
     /// Signed in: only then do editors write to the backend.
     bool isSignedIn() const;
+    /// The symbol of the current workspace's currency (the money rule's table).
+    QString currencySymbol() const;
 
     /// A sheet's model for the task of that id text, owned by the caller (QML); null when the
     /// task is not in the store.

@@ -4,13 +4,14 @@ import QtQuick.Layouts
 import Velto.Components
 import Velto.Controls
 
-// The hourly rate: a fixed "$", the amount and "/hr", with the reason under it when the text
-// does not read as a number.
+// The hourly rate: the workspace currency's symbol, the amount and "/hr", with the reason under it
+// when the text does not read as a number.
 EditorLabeledField {
     id: root
 
     property string text
     property string error
+    property string symbol: "$"
     signal edited(string text)
 
     label: qsTr("Default Hourly Rate")
@@ -18,7 +19,8 @@ EditorLabeledField {
     RowLayout {
         spacing: 6
         PlainText {
-            text: "$"
+            objectName: "rateSymbol"
+            text: root.symbol
             color: AppColorScheme.secondary
             font.pixelSize: 13
         }

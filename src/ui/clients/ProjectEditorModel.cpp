@@ -1,5 +1,8 @@
 #include "ui/clients/ProjectEditorModel.h"
 
+#include "money/CurrencySymbols.h"
+#include "money/WorkspaceCurrency.h"
+
 #include "backend/AuthController.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -123,6 +126,12 @@ void ProjectEditorModel::setDefaultRateText(const QString &text)
     m_defaultRateText = text;
     Q_EMIT defaultRateTextChanged();
     Q_EMIT saveStateChanged();
+}
+
+QString ProjectEditorModel::rateSymbol() const
+{
+    return m_environment ? m_environment->currencySymbol()
+                         : CurrencySymbols::symbol(WorkspaceCurrency::fallbackCode);
 }
 
 QString ProjectEditorModel::rateError() const

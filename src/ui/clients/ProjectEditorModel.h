@@ -32,6 +32,8 @@ class ProjectEditorModel : public EditorModelBase {
     Q_PROPERTY(
         QString defaultRateText READ defaultRateText WRITE setDefaultRateText NOTIFY defaultRateTextChanged)
     Q_PROPERTY(QString rateError READ rateError NOTIFY defaultRateTextChanged)
+    /// The symbol of the workspace's currency, which every rate is in.
+    Q_PROPERTY(QString rateSymbol READ rateSymbol CONSTANT)
     Q_PROPERTY(bool isArchived READ isArchived WRITE setArchived NOTIFY isArchivedChanged)
     Q_PROPERTY(
         int deliveryModeIndex READ deliveryModeIndex WRITE setDeliveryModeIndex NOTIFY deliveryModeChanged)
@@ -54,6 +56,7 @@ public:
     const QString &selectedColorHex() const { return m_selectedColorHex; }
     const QString &defaultRateText() const { return m_defaultRateText; }
     void setDefaultRateText(const QString &text);
+    QString rateSymbol() const;
     QString rateError() const;
     bool isArchived() const { return m_isArchived; }
     void setArchived(bool archived);

@@ -172,6 +172,7 @@ FocusScope {
                             subtitle: qsTr("Set the hourly rate used before client and workspace fallbacks.")
                         }
                         EditorRateField {
+                            symbol: root.model.rateSymbol
                             text: root.model.defaultRateText
                             error: root.model.rateError
                             onEdited: text => root.model.defaultRateText = text

@@ -1,8 +1,10 @@
 // The client editor's fields, save and undo, signed out and against the local backend.
 #include "EditorFixture.h"
 
+#include "models/WorkspaceInvoiceSettings.h"
 #include "ui/clients/ClientEditorModel.h"
 #include "ui/clients/EditorInput.h"
+#include "ui/clients/ProjectEditorModel.h"
 
 #include <QSignalSpy>
 
@@ -117,6 +119,19 @@ private Q_SLOTS:
             QCOMPARE(client->defaultRate(), optionalRate("95"));
             QCOMPARE(client->name(), u"Acme"_s);
         }
+    }
+
+    // A rate is in the workspace's currency: the field shows its symbol, not a fixed "$".
+    void theRateShowsTheWorkspacesCurrency()
+    {
+        f->signIn();
+        QCOMPARE(ClientEditorModel(f->environment.get(), nullptr).rateSymbol(), u"$"_s);
+        f->context().insert(
+            WorkspaceInvoiceSettings::make({.workspaceId = f->studioId, .defaultCurrency = u"EUR"_s}));
+        f->context().save(u"fixture"_s);
+        QCOMPARE(ClientEditorModel(f->environment.get(), nullptr).rateSymbol(), u"€"_s);
+        Client *client = f->addClient(u"Acme"_s);
+        QCOMPARE(ProjectEditorModel(f->environment.get(), nullptr, client).rateSymbol(), u"€"_s);
     }
 
     void newClientSignedOutIsStoredWithoutBackendId()
