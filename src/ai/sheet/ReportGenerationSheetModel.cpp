@@ -127,13 +127,22 @@ std::pair<QDateTime, QDateTime> ReportGenerationSheetModel::dateRange() const
 
 std::vector<Client *> ReportGenerationSheetModel::clients() const
 {
-    return m_deps.context->fetch<Client>({[](const Client &client) { return !client.isArchived(); },
+    // The store keeps every workspace the person opened: only the current one's are offered.
+    const std::optional<QUuid> workspace = m_session.workspaceId;
+    return m_deps.context->fetch<Client>({[workspace](const Client &client) {
+                                              return !client.isArchived()
+                                                  && client.belongsToWorkspace(workspace);
+                                          },
         {SortDescriptor<Client>::by(&Client::name)}, {}, 0});
 }
 
 std::vector<Project *> ReportGenerationSheetModel::projects() const
 {
-    return m_deps.context->fetch<Project>({[](const Project &project) { return !project.isArchived(); },
+    const std::optional<QUuid> workspace = m_session.workspaceId;
+    return m_deps.context->fetch<Project>({[workspace](const Project &project) {
+                                               return !project.isArchived()
+                                                   && project.belongsToWorkspace(workspace);
+                                           },
         {SortDescriptor<Project>::by(&Project::name)}, {}, 0});
 }
 

@@ -85,13 +85,19 @@ private Q_SLOTS:
         m_settings
             = std::make_unique<Settings>(m_dir.filePath(u"s-%1.ini"_s.arg(QUuid::createUuid().toString())));
         m_session = {true, AIReportFlowFixture::userId, UserRole::Member, AIReportFlowFixture::workspaceId};
-        m_acme = context().insert(Client::make({.supabaseId = QUuid::createUuid(), .name = u"Acme Labs"_s}));
-        m_birch = context().insert(Client::make({.name = u"Birch"_s}));
-        context().insert(Client::make({.name = u"Archived"_s, .isArchived = true}));
-        m_site = context().insert(
-            Project::make({.name = u"Site"_s, .colorHex = u"#112233"_s, .client = m_acme}));
-        m_app = context().insert(Project::make({.name = u"App"_s, .client = m_birch}));
-        m_loose = context().insert(Project::make({.name = u"Internal Site"_s}));
+        const QUuid ws = AIReportFlowFixture::workspaceId;
+        m_acme = context().insert(
+            Client::make({.supabaseId = QUuid::createUuid(), .workspaceId = ws, .name = u"Acme Labs"_s}));
+        m_birch = context().insert(Client::make({.workspaceId = ws, .name = u"Birch"_s}));
+        context().insert(Client::make({.workspaceId = ws, .name = u"Archived"_s, .isArchived = true}));
+        m_site = context().insert(Project::make(
+            {.workspaceId = ws, .name = u"Site"_s, .colorHex = u"#112233"_s, .client = m_acme}));
+        m_app = context().insert(Project::make({.workspaceId = ws, .name = u"App"_s, .client = m_birch}));
+        m_loose = context().insert(Project::make({.workspaceId = ws, .name = u"Internal Site"_s}));
+        // Another workspace the person opened: the store keeps it, the sheet never offers it.
+        const QUuid elsewhere = QUuid::createUuid();
+        Client *zeta = context().insert(Client::make({.workspaceId = elsewhere, .name = u"Zeta"_s}));
+        context().insert(Project::make({.workspaceId = elsewhere, .name = u"Zeta Site"_s, .client = zeta}));
         context().save(u"taxonomy"_s);
     }
     void cleanup()
@@ -132,9 +138,10 @@ private Q_SLOTS:
             << std::optional(u"acme"_s) << std::optional(u"App"_s) << u"Acme Labs"_s << u"All Projects"_s;
         QTest::newRow("project only brings its client")
             << none << std::optional(u"app"_s) << u"Birch"_s << u"App"_s;
-        QTest::newRow("unknown client falls back to the project")
-            << std::optional(u"zeta"_s) << std::optional(u"internal"_s) << u"All Clients"_s
-            << u"Internal Site"_s;
+        QTest::newRow("another workspace's project is not picked")
+            << none << std::optional(u"zeta site"_s) << u"All Clients"_s << u"All Projects"_s;
+        QTest::newRow("another workspace's client falls back to the project") << std::optional(
+            u"zeta"_s) << std::optional(u"internal"_s) << u"All Clients"_s << u"Internal Site"_s;
     }
     void presetsFromTheAssistant()
     {
