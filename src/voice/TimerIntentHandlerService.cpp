@@ -140,10 +140,13 @@ TaskItem *TimerIntentHandlerService::fetchTask(const QUuid &id) const
 std::optional<VoiceTimerResolution> TimerIntentHandlerService::resolveByNames(
     const QString &taskName, const QString &projectName, const std::optional<QString> &clientName) const
 {
-    const std::optional<QUuid> workspaceId = m_deps.signIn().workspaceId;
+    const SignInReading scope = m_deps.signIn();
     const VoiceTimerIntent intent {taskName, projectName, clientName, std::nullopt};
-    const VoiceTimerResolutionResult result = resolveVoiceTimerIntent(intent, m_deps.context->fetch<Client>(),
-        m_deps.context->fetch<Project>(), m_deps.context->fetch<TaskItem>(), workspaceId);
+    // By name as by id: only the signed-in person's tasks of the workspace, never a teammate's.
+    const std::vector<TaskItem *> tasks = m_deps.context->fetch<TaskItem>(
+        {[&](const TaskItem &task) { return task.isInScope(scope.workspaceId, scope.userId); }});
+    const VoiceTimerResolutionResult result = resolveVoiceTimerIntent(
+        intent, m_deps.context->fetch<Client>(), m_deps.context->fetch<Project>(), tasks, scope.workspaceId);
     if (result.kind != VoiceTimerResolutionResult::Kind::Resolved)
         return std::nullopt;
     return result.resolution;

@@ -132,6 +132,10 @@ private Q_SLOTS:
         QTest::addRow("names with the client") << QVariantMap {{u"taskName"_s, u"Design review"_s},
             {u"projectName"_s, u"redesign"_s}, {u"clientName"_s, u"northwind"_s}}
                                                << true << u"Design review"_s;
+        // By name as by id: a teammate's task of the workspace is not the person's to start.
+        QTest::addRow("names of another user's task")
+            << QVariantMap {{u"taskName"_s, u"their task"_s}, {u"projectName"_s, u"website redesign"_s}}
+            << true << u"sheet:their task|website redesign|"_s;
         QTest::addRow("only a task name, though it exists")
             << QVariantMap {{u"taskName"_s, u"Design review"_s}} << true << u"sheet:Design review||"_s;
         QTest::addRow("a project that matches nothing") << QVariantMap {{u"taskName"_s, u"Design review"_s},
