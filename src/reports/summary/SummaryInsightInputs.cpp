@@ -112,6 +112,8 @@ std::vector<ReportInsightTaskProgress> computeTaskProgress(const Inputs &inputs)
     for (const TaskItem *task : inputs.tasks) {
         if (!task->estimatedHours() || !(*task->estimatedHours() > 0) || !taskInScope(*task, inputs.scope))
             continue;
+        if (task->project() && task->project()->isArchived())
+            continue;
         double actual = 0;
         for (const TimeEntry *entry : task->timeEntries()) {
             if (entry->endedAt() && entryInScope(*entry, inputs.scope))

@@ -54,7 +54,9 @@ void SummaryInsights::refreshReportInsights()
     const QDateTime now = m_services.clock->now();
     const std::optional<QUuid> workspaceId = auth.workspaceId();
     ModelContext &context = *m_services.context;
-    std::vector<Project *> projects = context.fetch<Project>();
+    // An archived project is done with: no drift, milestone or task of it is a delivery risk.
+    std::vector<Project *> projects
+        = context.fetch<Project>({[](const Project &project) { return !project.isArchived(); }});
     std::vector<ProjectEstimate *> estimates = context.fetch<ProjectEstimate>(
         {{}, {SortDescriptor<ProjectEstimate>::by(&ProjectEstimate::updatedAt, SortOrder::Reverse)}, {}, 0});
 

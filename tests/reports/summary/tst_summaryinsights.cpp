@@ -304,6 +304,37 @@ private Q_SLOTS:
         QCOMPARE(progress[1].actualHours, 0.0);
     }
 
+    // An archived project is done with: its milestones, drift and tasks past their estimates
+    // neither show nor go out with the brief.
+    void anArchivedProjectGivesNoSignal()
+    {
+        AuthTestHarness auth;
+        const QString ann = auth.createUser(u"ann@example.com"_s);
+        m_workspace = QUuid::fromString(auth.createWorkspace(ann, u"Northwind Studio"_s));
+        m_user = QUuid::fromString(ann);
+        auth.signIn(u"ann@example.com"_s);
+        m_project->setWorkspaceId(m_workspace);
+        m_task->setWorkspaceId(m_workspace);
+        m_task->setUserId(m_user);
+        m_task->setEstimatedHours(1.0);
+        estimate(m_project, 10, {2});
+        track(dayAt(-1), 3);
+        track(dayAt(-6), 1);
+        context().save(u"fixture"_s);
+        ManualClock clock(wednesdayNoon);
+        SummaryInsights insights(
+            {&context(), &auth.controller(), &auth.settings(), &clock, nullptr, nullptr, utc});
+        insights.refreshReportInsights();
+        QCOMPARE(insights.milestoneRisks().size(), size_t(1));
+        QVERIFY(!insights.deterministicInsights().empty());
+
+        m_project->setArchived(true);
+        context().save(u"archived"_s);
+        insights.refreshReportInsights();
+        QVERIFY(insights.milestoneRisks().empty());
+        QVERIFY(insights.deterministicInsights().empty());
+    }
+
     void insightActionsOpenTheirSections()
     {
         AuthTestHarness auth;
