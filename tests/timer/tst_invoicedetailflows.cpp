@@ -1,5 +1,6 @@
 // The invoice detail screen's operations against the local backend, one fixture per fault they
-// guard against: a local draft marked sent goes up with its lines and billing; edits are saved;
+// guard against: a local draft marked sent goes up with its lines and billing; edits are saved, and
+// a save without edits writes nothing;
 // payments make it paid once; two devices never keep one number; a removed line unbills its time
 // and fixes the totals; a delete during a status change leaves nothing written; a delete unbills.
 #include "ProxiedDevice.h"
@@ -222,6 +223,28 @@ private Q_SLOTS:
                      u"lower(invoice_id) = ? AND quantity = 1.5 AND amount = 150"_s, {row}),
             1);
         QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND total = 220"_s, {row}), 1);
+    }
+
+    // Save Changes with nothing edited writes nothing here or on the server.
+    void anUntouchedSaveChangesNothing()
+    {
+        auto d = desk();
+        Invoice *invoice = draftOf(*d, uploadedEntries(*d));
+        awaitBlocking(d->invoices->pushLocalInvoice(*invoice, m_workspace));
+        QVERIFY(invoice->supabaseId());
+        const QString row = UuidText::lower(*invoice->supabaseId());
+        const auto server = [&] {
+            return serverRows(u"SELECT * FROM invoices WHERE lower(id) = ?"_s, {row})
+                + serverRows(
+                    u"SELECT * FROM invoice_line_items WHERE lower(invoice_id) = ? ORDER BY id"_s, {row});
+        };
+        const QList<QVariantList> before = server();
+        const QDateTime updated = invoice->updatedAt();
+        auto screen = d->detail(*invoice);
+        awaitBlocking(screen->saveChangesTask());
+        QCOMPARE(screen->updateError(), QString());
+        QCOMPARE(invoice->updatedAt(), updated);
+        QCOMPARE(server(), before);
     }
 
     void paymentsUntilPaid()

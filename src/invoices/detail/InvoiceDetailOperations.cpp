@@ -143,6 +143,11 @@ QCoro::Task<> InvoiceDetailModel::saveChangesTask()
         co_return;
     }
     recalculateTotals();
+    // Nothing edited: nothing to write, nor to send.
+    if (!m_deps.context->hasChanges()) {
+        setUpdating(false);
+        co_return;
+    }
     // The edits are dated now, when they were made: a field another device changed too goes to the
     // later change.
     const QDateTime editedAt = now();

@@ -5,9 +5,11 @@
 
 #include "backend/AuthController.h"
 #include "models/Client.h"
+#include "models/Project.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"
 #include "sync/TaxonomySyncService.h"
+#include "ui/clients/ClientOrder.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/clients/EditorInput.h"
 #include "ui/clients/EditorSaveSupport.h"
@@ -59,14 +61,27 @@ ClientEditorModel::ClientEditorModel(EditorEnvironment *environment, Client *cli
     if (client) {
         m_name = client->name();
         m_email = client->email().value_or(QString());
-        m_selectedColorHex = client->colorHex().value_or(HexColor::fallbackHex);
+        m_selectedColorHex = client->colorHex().value_or(shownColorHex(*client));
         m_defaultRateText = EditorInput::rateText(client->defaultRate());
         m_isArchived = client->isArchived();
+        m_opened = {m_name, m_email, m_selectedColorHex, m_defaultRateText, m_isArchived};
         connect(&environment->context(), &ModelContext::changed, this, [this] {
             if (!m_client && !isSaving())
                 closeBecauseDeleted(clientDeletedMessage);
         });
     }
+}
+
+QString ClientEditorModel::shownColorHex(const Client &client)
+{
+    // Without a colour of its own a client is drawn in its first active project's.
+    std::vector<Project *> projects;
+    for (Project *project : client.projects()) {
+        if (!project->isArchived())
+            projects.push_back(project);
+    }
+    ClientOrder::sortProjectsByName(projects);
+    return projects.empty() ? HexColor::fallbackHex : projects.front()->colorHex();
 }
 
 void ClientEditorModel::setName(const QString &name)
@@ -186,12 +201,23 @@ QCoro::Task<> ClientEditorModel::saveClient()
     if (m_isEditing) {
         ModelRef<Client> ref = m_client;
         Client &client = *ref.get();
+        // Only what the person changed is written; untouched, the save changes nothing.
+        const OpenedFields form {m_name, m_email, colorHex, m_defaultRateText, archived};
+        if (form == m_opened) {
+            finish(std::nullopt);
+            co_return;
+        }
         const ClientFields before = ClientFields::of(client);
-        client.setName(name);
-        client.setEmail(email);
-        client.setColorHex(colorHex);
-        client.setDefaultRate(rate.rate);
-        client.setArchived(archived);
+        if (form.name != m_opened.name)
+            client.setName(name);
+        if (form.email != m_opened.email)
+            client.setEmail(email);
+        if (form.colorHex != m_opened.colorHex)
+            client.setColorHex(colorHex);
+        if (form.rateText != m_opened.rateText)
+            client.setDefaultRate(rate.rate);
+        if (form.isArchived != m_opened.isArchived)
+            client.setArchived(archived);
         client.setUpdatedAt(now);
         client.setNeedsSync(true);
         std::exception_ptr failure;

@@ -68,6 +68,17 @@ Q_SIGNALS:
     void saved();
 
 private:
+    /// The form as it opened, so a save writes only the fields the person changed.
+    struct OpenedFields {
+        QString name;
+        QString email;
+        QString colorHex;
+        QString rateText;
+        bool isArchived = false;
+        bool operator==(const OpenedFields &) const = default;
+    };
+    /// The colour the client is drawn in where it has none of its own.
+    static QString shownColorHex(const Client &client);
     /// The message when another client of the workspace already has the name, ignoring case.
     std::optional<QString> duplicateNameMessage(const QString &trimmedName) const;
 
@@ -79,4 +90,5 @@ private:
     QString m_selectedColorHex;
     QString m_defaultRateText;
     bool m_isArchived = false;
+    OpenedFields m_opened;
 };

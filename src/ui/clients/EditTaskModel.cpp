@@ -84,6 +84,7 @@ EditTaskModel::EditTaskModel(EditorEnvironment *environment, TaskItem *task, QOb
     m_estimatedHoursText = EditorInput::hoursText(task->estimatedHours());
     if (task->stageName())
         m_selectedStage = estimateCategoryFromText(*task->stageName());
+    m_opened = openedFields();
 
     connect(&environment->context(), &ModelContext::changed, this, [this] {
         Q_EMIT listsChanged();
@@ -105,6 +106,14 @@ EditTaskModel::EditTaskModel(EditorEnvironment *environment, TaskItem *task, QOb
             Q_EMIT listsChanged();
             Q_EMIT selectionChanged();
         });
+}
+
+EditTaskModel::OpenedFields EditTaskModel::openedFields() const
+{
+    const Project *project = m_selectedProject.get();
+    return {m_name, project ? std::optional(project->id()) : std::nullopt,
+        m_colorChosen ? std::optional(m_selectedColorHex) : m_openedColorHex, m_isBillable, m_isArchived,
+        m_estimatedHoursText, m_selectedStage};
 }
 
 void EditTaskModel::setName(const QString &name)
@@ -327,17 +336,30 @@ QCoro::Task<> EditTaskModel::saveTask()
         co_return;
     }
 
+    // Only what the person changed is written: the task's own rate, which the sheet does not
+    // show, stays too. Untouched, the save changes nothing.
+    const OpenedFields form = openedFields();
+    if (form == m_opened) {
+        Q_EMIT dismissRequested();
+        co_return;
+    }
     ModelContext &context = environment->context();
     const TaskFields before = TaskFields::of(*task);
-    task->setName(name);
-    task->setColorHex(m_colorChosen ? std::optional(m_selectedColorHex) : m_openedColorHex);
-    task->setProject(project);
-    task->setBillable(m_isBillable);
-    task->setHourlyRate(std::nullopt);
-    task->setArchived(m_isArchived);
+    if (form.name != m_opened.name)
+        task->setName(name);
+    if (form.colorHex != m_opened.colorHex)
+        task->setColorHex(form.colorHex);
+    if (form.projectId != m_opened.projectId)
+        task->setProject(project);
+    if (form.isBillable != m_opened.isBillable)
+        task->setBillable(m_isBillable);
+    if (form.isArchived != m_opened.isArchived)
+        task->setArchived(m_isArchived);
     if (isOwnerOrAdmin()) {
-        task->setEstimatedHours(hours.hours);
-        task->setStageName(m_selectedStage ? std::optional(storedText(*m_selectedStage)) : std::nullopt);
+        if (form.hoursText != m_opened.hoursText)
+            task->setEstimatedHours(hours.hours);
+        if (form.stage != m_opened.stage)
+            task->setStageName(m_selectedStage ? std::optional(storedText(*m_selectedStage)) : std::nullopt);
     }
     task->setUpdatedAt(environment->clock().now());
     task->setNeedsSync(true);

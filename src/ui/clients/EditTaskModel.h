@@ -99,6 +99,19 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
+    /// What a save would write, so it writes only the fields the person changed.
+    struct OpenedFields {
+        QString name;
+        std::optional<QUuid> projectId;
+        std::optional<QString> colorHex;
+        bool isBillable = true;
+        bool isArchived = false;
+        QString hoursText;
+        std::optional<EstimateCategory> stage;
+        bool operator==(const OpenedFields &) const = default;
+    };
+    OpenedFields openedFields() const;
+
     void selectClient(const std::optional<QUuid> &clientId);
     void selectProject(Project *project);
     std::optional<QUuid> selectedProjectId() const;
@@ -119,4 +132,5 @@ private:
     QString m_estimatedHoursError;
     std::optional<EstimateCategory> m_selectedStage;
     int m_projectPickerGeneration = 0;
+    OpenedFields m_opened;
 };

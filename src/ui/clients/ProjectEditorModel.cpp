@@ -92,6 +92,8 @@ ProjectEditorModel::ProjectEditorModel(
         m_hasManualColorOverride = true;
         if (project->client())
             m_selectedClientId = project->client()->id();
+        m_opened
+            = {m_name, m_selectedColorHex, m_defaultRateText, m_isArchived, m_fixedScope, m_selectedClientId};
     } else if (client) {
         m_selectedColorHex = client->colorHex().value_or(HexColor::fallbackHex);
     }
@@ -294,13 +296,27 @@ QCoro::Task<> ProjectEditorModel::saveProject()
     if (m_isEditing) {
         const ModelRef<Project> ref = m_project;
         Project &project = *ref.get();
+        // Only what the person changed is written; untouched, the save changes nothing.
+        const OpenedFields form {
+            m_name, colorHex, m_defaultRateText, archived, m_fixedScope, m_selectedClientId};
+        if (form == m_opened) {
+            setSaving(false);
+            Q_EMIT saved();
+            co_return;
+        }
         const ProjectFields before = ProjectFields::of(project);
-        project.setName(name);
-        project.setColorHex(colorHex);
-        project.setDefaultRate(rate.rate);
-        project.setDeliveryMode(mode);
-        project.setArchived(archived);
-        project.setClient(client.get());
+        if (form.name != m_opened.name)
+            project.setName(name);
+        if (form.colorHex != m_opened.colorHex)
+            project.setColorHex(colorHex);
+        if (form.rateText != m_opened.rateText)
+            project.setDefaultRate(rate.rate);
+        if (form.fixedScope != m_opened.fixedScope)
+            project.setDeliveryMode(mode);
+        if (form.isArchived != m_opened.isArchived)
+            project.setArchived(archived);
+        if (form.clientId != m_opened.clientId)
+            project.setClient(client.get());
         project.setUpdatedAt(now);
         project.setNeedsSync(true);
         std::exception_ptr failure;

@@ -100,6 +100,17 @@ Q_SIGNALS:
     void deleted(const QUuid &projectId);
 
 private:
+    /// The form as it opened, so a save writes only the fields the person changed.
+    struct OpenedFields {
+        QString name;
+        QString colorHex;
+        QString rateText;
+        bool isArchived = false;
+        bool fixedScope = false;
+        std::optional<QUuid> clientId;
+        bool operator==(const OpenedFields &) const = default;
+    };
+
     void setColor(const QString &hex);
     void setDeleting(bool deleting);
     /// The client's colour when it has a non-empty one, else the default.
@@ -116,4 +127,5 @@ private:
     std::optional<QUuid> m_selectedClientId;
     bool m_hasManualColorOverride = false;
     bool m_isDeleting = false;
+    OpenedFields m_opened;
 };

@@ -210,21 +210,42 @@ void InvoiceSettingsTabModel::fillForm(const WorkspaceInvoiceSettings &settings)
     m_taxRate = settings.taxRate() * Decimal(100);
     m_logoPath = settings.logoUrl();
     m_showCompanyName = settings.showCompanyName();
+    m_filled = formValues();
     Q_EMIT formChanged();
+}
+
+InvoiceSettingsTabModel::FormValues InvoiceSettingsTabModel::formValues() const
+{
+    return {m_companyName, m_companyAddress, m_bankDetails, m_invoicePrefix, m_nextInvoiceNumber,
+        m_defaultPaymentDays, m_defaultCurrency, m_taxRate, m_logoPath, m_showCompanyName};
 }
 
 void InvoiceSettingsTabModel::writeForm(WorkspaceInvoiceSettings &settings) const
 {
-    settings.setCompanyName(m_companyName);
-    settings.setCompanyAddress(m_companyAddress);
-    settings.setBankDetails(m_bankDetails);
-    settings.setInvoicePrefix(m_invoicePrefix);
-    settings.setNextInvoiceNumber(m_nextInvoiceNumber);
-    settings.setDefaultPaymentDays(m_defaultPaymentDays);
-    settings.setDefaultCurrency(m_defaultCurrency);
-    settings.setTaxRate(m_taxRate / Decimal(100));
-    settings.setLogoUrl(m_logoPath);
-    settings.setShowCompanyName(m_showCompanyName);
+    // An untouched field keeps what is stored: the next number may have moved on since the form
+    // was filled, when an invoice was numbered here or on another device.
+    const FormValues form = formValues();
+    const auto changed = [&](auto member) { return !m_filled || form.*member != (*m_filled).*member; };
+    if (changed(&FormValues::companyName))
+        settings.setCompanyName(form.companyName);
+    if (changed(&FormValues::companyAddress))
+        settings.setCompanyAddress(form.companyAddress);
+    if (changed(&FormValues::bankDetails))
+        settings.setBankDetails(form.bankDetails);
+    if (changed(&FormValues::invoicePrefix))
+        settings.setInvoicePrefix(form.invoicePrefix);
+    if (changed(&FormValues::nextInvoiceNumber))
+        settings.setNextInvoiceNumber(form.nextInvoiceNumber);
+    if (changed(&FormValues::defaultPaymentDays))
+        settings.setDefaultPaymentDays(form.defaultPaymentDays);
+    if (changed(&FormValues::defaultCurrency))
+        settings.setDefaultCurrency(form.defaultCurrency);
+    if (changed(&FormValues::taxRate))
+        settings.setTaxRate(form.taxRate / Decimal(100));
+    if (changed(&FormValues::logoPath))
+        settings.setLogoUrl(form.logoPath);
+    if (changed(&FormValues::showCompanyName))
+        settings.setShowCompanyName(form.showCompanyName);
 }
 
 void InvoiceSettingsTabModel::loadSettings()
@@ -309,6 +330,12 @@ void InvoiceSettingsTabModel::save()
         return;
     }
     WorkspaceInvoiceSettings *settings = currentSettings();
+    if (settings && m_filled && formValues() == *m_filled) {
+        // Nothing changed: nothing to write or send.
+        setSaveState(false, {}, true);
+        Q_EMIT saveFinished();
+        return;
+    }
     if (!settings) {
         settings = context->insert(WorkspaceInvoiceSettings::make({.workspaceId = m_workspaceId}));
         try {
@@ -328,6 +355,7 @@ void InvoiceSettingsTabModel::save()
         Q_EMIT saveFinished();
         return;
     }
+    m_filled = formValues();
     AuthController *auth = environment()->authController();
     WorkspaceInvoiceSettingsSyncService *sync = environment()->services().invoiceSettingsSync;
     if (!auth || !auth->workspaceId() || !sync) {

@@ -105,6 +105,22 @@ protected:
     void appeared() override;
 
 private:
+    /// The form's values, so a save writes only what the person changed since they were filled.
+    struct FormValues {
+        QString companyName;
+        QString companyAddress;
+        QString bankDetails;
+        QString invoicePrefix;
+        int nextInvoiceNumber = 1;
+        int defaultPaymentDays = 30;
+        QString defaultCurrency;
+        Decimal taxRate;
+        std::optional<QString> logoPath;
+        bool showCompanyName = true;
+        bool operator==(const FormValues &) const = default;
+    };
+    FormValues formValues() const;
+
     WorkspaceInvoiceSettings *currentSettings() const;
     void fillForm(const WorkspaceInvoiceSettings &settings);
     void writeForm(WorkspaceInvoiceSettings &settings) const;
@@ -128,4 +144,6 @@ private:
     bool m_saveSuccess = false;
     std::optional<QUuid> m_workspaceId;
     QTimer *m_successReset = nullptr;
+    /// As the stored settings filled the form; none for a workspace without settings.
+    std::optional<FormValues> m_filled;
 };

@@ -38,20 +38,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typedEmail");
         QTest::addColumn<QString>("typedRate");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("colorHex");
+        QTest::addColumn<std::optional<QString>>("email");
+        QTest::addColumn<std::optional<QString>>("colorHex");
         QTest::addColumn<QString>("rate"); // empty: none
         const std::optional<QString> none;
         QTest::addRow("trimmed name and e-mail")
             << std::optional(u"#FF9500"_s) << u"  Acme \t"_s << u" ops@acme.test "_s << u"85.50"_s
-            << u"Acme"_s << u"#FF9500"_s << u"85.5"_s;
-        QTest::addRow("a line break ends the name") << std::optional(u"#FF9500"_s) << u"Acme\n"_s << QString()
-                                                    << QString() << u"Acme\n"_s << u"#FF9500"_s << QString();
-        QTest::addRow("no colour stores the default")
-            << none << u"Acme"_s << QString() << u"0"_s << u"Acme"_s << u"#007AFF"_s << u"0"_s;
-        QTest::addRow("an empty colour stays empty") << std::optional(QString()) << u"Acme"_s << QString()
-                                                     << u"-10"_s << u"Acme"_s << QString() << u"-10"_s;
+            << u"Acme"_s << std::optional(u"ops@acme.test"_s) << std::optional(u"#FF9500"_s) << u"85.5"_s;
+        QTest::addRow("a line break ends the name")
+            << std::optional(u"#FF9500"_s) << u"Acme\n"_s << QString() << QString() << u"Acme\n"_s << none
+            << std::optional(u"#FF9500"_s) << QString();
+        // What the person did not touch keeps its stored value, none included.
+        QTest::addRow("no colour keeps none")
+            << none << u"Acme"_s << QString() << u"0"_s << u"Acme"_s << none << none << u"0"_s;
+        QTest::addRow("an empty colour stays empty")
+            << std::optional(QString()) << u"Acme"_s << QString() << u"-10"_s << u"Acme"_s << none
+            << std::optional(QString()) << u"-10"_s;
         QTest::addRow("only spaces clear the rate")
-            << none << u"Acme"_s << QString() << u"   "_s << u"Acme"_s << u"#007AFF"_s << QString();
+            << none << u"Acme"_s << QString() << u"   "_s << u"Acme"_s << none << none << QString();
     }
     void editStoresTheFieldsAsRead()
     {
@@ -60,7 +64,8 @@ private Q_SLOTS:
         QFETCH(QString, typedEmail);
         QFETCH(QString, typedRate);
         QFETCH(QString, name);
-        QFETCH(QString, colorHex);
+        QFETCH(std::optional<QString>, email);
+        QFETCH(std::optional<QString>, colorHex);
         QFETCH(QString, rate);
         Client *client = f->addClient(u"Old"_s, storedColor);
         client->setDefaultRate(optionalRate("120"));
@@ -76,13 +81,23 @@ private Q_SLOTS:
 
         QCOMPARE(saved.count(), 1);
         QCOMPARE(client->name(), name);
-        // An empty field stores the empty text, never no e-mail.
-        QCOMPARE(client->email(), std::optional(EditorInput::trimmed(typedEmail)));
-        QCOMPARE(client->colorHex(), std::optional(colorHex));
+        QCOMPARE(client->email(), email);
+        QCOMPARE(client->colorHex(), colorHex);
         QCOMPARE(
             client->defaultRate(), rate.isEmpty() ? std::nullopt : optionalRate(rate.toLatin1().constData()));
         QVERIFY(!client->supabaseId());
         QVERIFY(!f->context().hasChanges());
+    }
+
+    // A client without a colour is drawn in its first active project's: the editor shows that one.
+    void aClientWithoutColourShowsItsProjectsColour()
+    {
+        Client *client = f->addClient(u"Acme"_s);
+        f->addProject(u"Website"_s, client, u"#5856D6"_s);
+        f->addProject(u"Archive"_s, client, u"#FF3B30"_s)->setArchived(true);
+        f->context().save(u"fixture"_s);
+        ClientEditorModel editor(f->environment.get(), client);
+        QCOMPARE(editor.selectedColorHex(), u"#5856D6"_s);
     }
 
     void saveIsDisabledUntilTheFormReads_data()

@@ -216,6 +216,7 @@ private Q_SLOTS:
         QCOMPARE(model->showsStageBox(), owner);
         if (owner) {
             f->auth.backend().stop();
+            model->setEstimatedHoursText(u"9.0"_s);
             awaitBlocking(model->saveTask());
             QCOMPARE(model->syncErrorMessage(),
                 u"We couldn’t save that change to your workspace. Please refresh and try again."_s);

@@ -198,8 +198,8 @@ private Q_SLOTS:
             sheet.selectProjectRow(rowNamed(sheet.availableProjects(), u"App"_s));
         awaitBlocking(sheet.saveTask());
         QCOMPARE(m_task->colorHex(), stored);
-        // Every save drops the task's own rate.
-        QCOMPARE(m_task->hourlyRate(), std::nullopt);
+        // The task's own rate, which the sheet does not show, stays.
+        QCOMPARE(m_task->hourlyRate(), Decimal::fromString(u"40"));
     }
 
     void withoutAWorkspaceThePickersAreEmptyAndTheProjectStays()

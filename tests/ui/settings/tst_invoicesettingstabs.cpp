@@ -1,7 +1,7 @@
 // The Invoice and Billing tabs of the settings window against the local backend: number fields in
 // the person's locale, the rate field as it is typed and cleared, and Save reaching the workspace's
 // row (cleared fields too, during another settings run, refused for a member, refused without a
-// workspace), with one logo file per workspace.
+// workspace, nothing written when untouched), with one logo file per workspace.
 #include "AwaitBlocking.h"
 #include "SettingsFixture.h"
 #include "models/WorkspaceInvoiceSettings.h"
@@ -263,6 +263,36 @@ private Q_SLOTS:
         again->setShown(true);
         QCOMPARE(again->companyName(), QString());
         QCOMPARE(again->taxRateText(), u"7.5"_s);
+    }
+
+    // Saved untouched, the tab writes nothing: an invoice numbered meanwhile (here or on another
+    // device) moved the next number on, and an old form must not take it back.
+    void anUntouchedSaveKeepsWhatIsStored()
+    {
+        TabsFixture f;
+        f.settings.harness.createUser(annEmail);
+        f.signIn();
+        const QUuid workspace = *f.auth().workspaceId();
+        auto tab = f.shownInvoiceTab();
+        tab->setNextInvoiceNumberText(u"7"_s);
+        save(*tab);
+        QCOMPARE(f.row(workspace).value(u"next"_s).toInt(), 7);
+
+        WorkspaceInvoiceSettings *local = WorkspaceInvoiceSettings::forWorkspace(f.context(), workspace);
+        local->setNextInvoiceNumber(8);
+        local->setNeedsSync(true);
+        f.context().save(u"an invoice numbered"_s);
+        awaitBlocking(f.sync.updateSettings(*local));
+        const QVariantMap before = f.row(workspace);
+        QCOMPARE(before.value(u"next"_s).toInt(), 8);
+        const QDateTime updated = local->updatedAt();
+
+        save(*tab);
+        QCOMPARE(tab->saveError(), QString());
+        QVERIFY(tab->saveSuccess());
+        QCOMPARE(local->nextInvoiceNumber(), 8);
+        QCOMPARE(local->updatedAt(), updated);
+        QCOMPARE(f.row(workspace), before);
     }
 
     void saveDuringAnotherSettingsRunReachesTheBackend()
