@@ -681,6 +681,8 @@ QObject *VeltoApp::createInvoicesEnvironment(ModelContext &context)
     services.stripe = m_services->stripeService();
     services.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
     services.managesWorkspace = [auth] { return auth && auth->isOwnerOrAdmin(); };
+    services.notifications = m_notificationCenter;
+    services.sheet = newInvoiceSheetDependencies(context);
     auto *environment = new InvoicesEnvironment(std::move(services), this);
     connect(auth, &AuthController::userRoleChanged, environment->home(), &InvoicesHomeModel::bannerChanged);
     return environment;

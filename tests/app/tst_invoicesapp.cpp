@@ -1,9 +1,9 @@
 // The running program against the local backend with the demo account, on the Invoices section: the
-// Overview with the seeded figures and the payments banner, the list opening an invoice, and Send
-// Invoice from its detail: a client without e-mail is stopped before numbering; the draft is
-// numbered from the workspace counter and mailed through the sheet over the main window, its PDF
-// reading back with number and total; once a payments account is connected the mailed PDF carries
-// the pay button. A process of its own, since the backend client is made once per process.
+// Overview with the seeded figures and the payments banner, Add Invoice and Ctrl+N there, the list
+// opening an invoice, and Send Invoice from its detail: a client without e-mail is stopped before
+// numbering; the draft is numbered from the workspace counter and mailed through the sheet over the
+// main window, its PDF reading back with number and total; once a payments account is connected the
+// mailed PDF carries the pay button. A process of its own, since the backend client is made once per process.
 #include "AppWindowProbe.h"
 #include "AwaitBlocking.h"
 #include "DemoBackendApp.h"
@@ -11,6 +11,7 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "invoices/NewInvoiceSheetPresenter.h"
 #include "invoices/dashboard/InvoiceDashboardModel.h"
 #include "invoices/detail/InvoiceDetailModel.h"
 #include "invoices/home/InvoicesEnvironment.h"
@@ -164,6 +165,24 @@ private Q_SLOTS:
         QVERIFY(findItem(m_main->contentItem(), u"paymentsBanner"_s));
         QVERIFY(!invoices->home()->isStripeConnected());
         save(m_main, u"app-invoices-overview.png"_s);
+
+        // The Overview opens the new-invoice sheet too: the header's Add Invoice, then Ctrl+N.
+        m_main->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        NewInvoiceSheetPresenter *overviewSheets = invoices->home()->sheets();
+        QQuickItem *addInvoice = findItem(m_main->contentItem(), u"headerActionButton"_s);
+        QVERIFY(addInvoice);
+        QTest::mouseClick(m_main, Qt::LeftButton, {},
+            addInvoice->mapToScene(QPointF(addInvoice->width() / 2, addInvoice->height() / 2)).toPoint());
+        QTRY_VERIFY(overviewSheets->sheet());
+        QTRY_VERIFY(findItem(m_main->contentItem(), u"newInvoiceSheet"_s));
+        QTest::keyClick(m_main, Qt::Key_Escape);
+        QTRY_VERIFY(!overviewSheets->sheet());
+        QTest::keyClick(m_main, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(overviewSheets->sheet());
+        QTRY_VERIFY(findItem(m_main->contentItem(), u"newInvoiceSheet"_s));
+        QTest::keyClick(m_main, Qt::Key_Escape);
+        QTRY_VERIFY(!findItem(m_main->contentItem(), u"newInvoiceSheet"_s));
 
         // A client without e-mail: the alert, and the draft stays unnumbered.
         Invoice *draft = invoiceNumbered(context, QString());

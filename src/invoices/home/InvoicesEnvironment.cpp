@@ -15,7 +15,8 @@ InvoicesEnvironment::InvoicesEnvironment(Services services, QObject *parent)
         m_services.activation = new SystemAppActivation(this);
     m_home = new InvoicesHomeModel(
         {m_services.context, m_services.invoiceSync, m_services.settingsSync, m_services.stripe,
-            m_services.browser.get(), m_services.activation, m_services.scope, m_services.managesWorkspace},
+            m_services.browser.get(), m_services.activation, m_services.scope, m_services.managesWorkspace,
+            m_services.notifications, m_services.sheet},
         this);
     InvoiceDashboardModel::Dependencies dashboard;
     dashboard.context = m_services.context;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoices/NewInvoiceSheetModel.h"
 #include "sync/SessionScope.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ class InvoiceDashboardModel;
 class InvoiceSyncService;
 class InvoicesHomeModel;
 class ModelContext;
+class NotificationCenter;
 class SendInvoiceService;
 class Settings;
 class StripeService;
@@ -45,6 +47,9 @@ public:
         /// The browser and the return from it; the system's when not given.
         std::shared_ptr<BrowserOpener> browser;
         AppActivation *activation = nullptr;
+        /// The Overview's new-invoice sheet opens on "requestNewInvoice" from here.
+        NotificationCenter *notifications = nullptr;
+        NewInvoiceSheetModel::Dependencies sheet;
     };
 
     explicit InvoicesEnvironment(Services services, QObject *parent = nullptr);

@@ -1,7 +1,10 @@
 #include "invoices/home/InvoicesHomeModel.h"
 
+#include "invoices/NewInvoiceSheetPresenter.h"
 #include "invoices/sending/StripeService.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "platform/foundation/AppNotification.h"
+#include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/links/AppActivation.h"
 #include "platform/links/BrowserOpener.h"
@@ -14,7 +17,15 @@ using namespace Qt::StringLiterals;
 InvoicesHomeModel::InvoicesHomeModel(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(dependencies))
+    , m_sheets(new NewInvoiceSheetPresenter(m_deps.sheet, this))
 {
+    if (m_deps.notifications) {
+        m_newInvoiceRequest = m_deps.notifications->observe(
+            AppNotificationName::requestNewInvoice, this, [this](const AppNotification &) {
+                if (m_shown && m_section == u"Overview"_s)
+                    m_sheets->present(std::nullopt);
+            });
+    }
     connect(m_deps.context, &ModelContext::changed, this, &InvoicesHomeModel::bannerChanged);
     connect(m_deps.stripe, &StripeService::isLoadingChanged, this, &InvoicesHomeModel::bannerChanged);
 }
@@ -101,8 +112,14 @@ QString InvoicesHomeModel::connectDisabledReason() const
 
 void InvoicesHomeModel::appeared()
 {
+    m_shown = true;
     m_shownWorkspace = workspaceId();
     syncInvoices();
+}
+
+void InvoicesHomeModel::disappeared()
+{
+    m_shown = false;
 }
 
 void InvoicesHomeModel::workspaceChanged()

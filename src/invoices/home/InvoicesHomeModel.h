@@ -1,5 +1,7 @@
 #pragma once
 
+#include "invoices/NewInvoiceSheetModel.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "sync/SessionScope.h"
 
 #include <QMetaObject>
@@ -15,6 +17,7 @@ class AppActivation;
 class BrowserOpener;
 class InvoiceSyncService;
 class ModelContext;
+class NewInvoiceSheetPresenter;
 class StripeService;
 class WorkspaceInvoiceSettings;
 class WorkspaceInvoiceSettingsSyncService;
@@ -22,7 +25,9 @@ class WorkspaceInvoiceSettingsSyncService;
 /// The Invoices screen: the switch between Overview and Invoices, one invoice fetch at a time
 /// when it comes into view or the workspace changes, and the banner of the account that receives
 /// the workspace's invoice payments, with its onboarding in the browser and one refresh of the
-/// settings when the person comes back. Results for an older session scope change nothing.
+/// settings when the person comes back. Results for an older session scope change nothing. On the
+/// Overview, "requestNewInvoice" (Add Invoice, Ctrl+N) opens its own new-invoice sheet; the Invoices
+/// section's list opens its own.
 class InvoicesHomeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,6 +42,8 @@ class InvoicesHomeModel : public QObject {
     Q_PROPERTY(bool canConnect READ canConnect NOTIFY bannerChanged)
     Q_PROPERTY(QString connectDisabledReason READ connectDisabledReason NOTIFY bannerChanged)
     Q_PROPERTY(bool isSyncingInvoices READ isSyncingInvoices NOTIFY bannerChanged)
+    Q_MOC_INCLUDE("invoices/NewInvoiceSheetPresenter.h")
+    Q_PROPERTY(NewInvoiceSheetPresenter *sheets READ sheets CONSTANT)
 
 public:
     struct Dependencies {
@@ -49,6 +56,9 @@ public:
         std::function<SessionScope()> scope;
         /// Whether the signed-in person owns or administers the current workspace.
         std::function<bool()> managesWorkspace;
+        /// Where "requestNewInvoice" comes from; none opens no sheet.
+        NotificationCenter *notifications = nullptr;
+        NewInvoiceSheetModel::Dependencies sheet;
     };
 
     explicit InvoicesHomeModel(Dependencies dependencies, QObject *parent = nullptr);
@@ -69,9 +79,11 @@ public:
     QString connectDisabledReason() const;
     bool isSyncingInvoices() const { return m_isSyncing; }
     bool isWatchingForReturn() const { return bool(m_returnWatch); }
+    NewInvoiceSheetPresenter *sheets() const { return m_sheets; }
 
     /// The screen came into view: fetch the workspace's invoices.
     Q_INVOKABLE void appeared();
+    Q_INVOKABLE void disappeared();
     /// The current workspace changed while the screen shows.
     Q_INVOKABLE void workspaceChanged();
     /// The banner's button.
@@ -99,6 +111,9 @@ private:
     QString m_section = QStringLiteral("Overview");
     QString m_connectError;
     bool m_isSyncing = false;
+    bool m_shown = false;
+    NewInvoiceSheetPresenter *m_sheets = nullptr;
+    NotificationObservation m_newInvoiceRequest;
     std::optional<QUuid> m_shownWorkspace;
     QMetaObject::Connection m_returnWatch;
 };

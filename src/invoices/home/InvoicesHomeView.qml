@@ -6,7 +6,8 @@ import Velto.Components
 import Velto.Invoices
 
 // The Invoices screen: the section switch, then the payments banner over the dashboard
-// (Overview), or the invoice list (Invoices) as the list's own view shows it.
+// (Overview), or the invoice list (Invoices) as the list's own view shows it. Add Invoice and
+// Ctrl+N open the new-invoice sheet in either section.
 Item {
     id: view
 
@@ -16,6 +17,7 @@ Item {
     property Component invoiceList: null
 
     Component.onCompleted: model.appeared()
+    Component.onDestruction: model.disappeared()
 
     ColumnLayout {
         anchors.fill: parent
@@ -103,6 +105,11 @@ Item {
             sourceComponent: view.model.selectedSection === "Overview" ? overview
                 : (view.invoiceList !== null ? view.invoiceList : listMissing)
         }
+    }
+
+    NewInvoiceSheetHost {
+        anchors.fill: parent
+        presenter: view.model.sheets
     }
 
     Component {
