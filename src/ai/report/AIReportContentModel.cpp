@@ -45,9 +45,7 @@ AIReportContentModel::AIReportContentModel(
     , m_opener(&WebLink::open)
 {
     Q_ASSERT(report);
-    m_entries.reserve(entries.size());
-    for (TimeEntry *entry : entries)
-        m_entries.append(ModelRef<TimeEntry>(entry));
+    keepEntries(entries);
     m_printDialog = &AIReportPrinting::runPrintDialog;
     m_isTeam = report->reportType() == u"workspace"_s;
     m_facts.append(reportFact(report->formattedDateRange(), u"calendar-blank"_s));
@@ -67,10 +65,7 @@ AIReportContentModel::AIReportContentModel(
     if (report->summary() && !report->summary()->isEmpty())
         m_summaryRichText = ReportInlineText::richTextOfLines(*report->summary());
 
-    if (!entries.isEmpty()) {
-        m_visualization = new ReportVisualizationModel(AIReportVisualizationBuilder::build(*report, entries),
-            AIReportVisualizationBuilder::sectionLayout(*report), this);
-    }
+    m_visualization = makeVisualization(*report, entries);
     const QHash<QString, QString> colors = AIReportVisualizationBuilder::projectColorMap(entries);
     const ReportDocument document = ReportDocumentParser::parse(report->displayContent());
     m_preface = ReportBlockLayout::prefaceValues(document.prefaceBlocks, colors, this);
@@ -87,6 +82,35 @@ AIReportContentModel::AIReportContentModel(
 }
 
 AIReportContentModel::~AIReportContentModel() = default;
+
+void AIReportContentModel::keepEntries(const QList<TimeEntry *> &entries)
+{
+    m_entries.clear();
+    m_entries.reserve(entries.size());
+    for (TimeEntry *entry : entries)
+        m_entries.append(ModelRef<TimeEntry>(entry));
+}
+
+ReportVisualizationModel *AIReportContentModel::makeVisualization(
+    const AIReport &report, const QList<TimeEntry *> &entries)
+{
+    if (entries.isEmpty())
+        return nullptr;
+    return new ReportVisualizationModel(AIReportVisualizationBuilder::build(report, entries),
+        AIReportVisualizationBuilder::sectionLayout(report), this);
+}
+
+void AIReportContentModel::setEntries(const QList<TimeEntry *> &entries)
+{
+    const AIReport *report = m_report.get();
+    if (!report)
+        return;
+    keepEntries(entries);
+    ReportVisualizationModel *before = std::exchange(m_visualization, makeVisualization(*report, entries));
+    Q_EMIT visualizationChanged();
+    if (before)
+        before->deleteLater();
+}
 
 QString AIReportContentModel::qualityTextFor(double score)
 {

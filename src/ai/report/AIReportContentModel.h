@@ -43,7 +43,7 @@ class AIReportContentModel : public QObject {
     Q_PROPERTY(bool hasSummary READ hasSummary CONSTANT)
     Q_PROPERTY(QString summaryRichText READ summaryRichText CONSTANT)
     /// None when the report's period has no entries: then no charts.
-    Q_PROPERTY(ReportVisualizationModel *visualization READ visualization CONSTANT)
+    Q_PROPERTY(ReportVisualizationModel *visualization READ visualization NOTIFY visualizationChanged)
     Q_PROPERTY(QVariantList preface READ preface CONSTANT)
     Q_PROPERTY(QVariantList cards READ cards CONSTANT)
     Q_PROPERTY(int cardCount READ cardCount CONSTANT)
@@ -72,6 +72,10 @@ public:
     /// `entries` are those of the report's period, read once here.
     AIReportContentModel(AIReport *report, const QList<TimeEntry *> &entries, QObject *parent = nullptr);
     ~AIReportContentModel() override;
+
+    /// The period's entries changed: only the breakdown is made again, so the reader keeps the
+    /// place, the index and an open save panel.
+    void setEntries(const QList<TimeEntry *> &entries);
 
     /// How an http(s) link leaves the program; the browser when not set.
     void setLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
@@ -126,12 +130,15 @@ public:
     static QString qualityTierFor(double score);
 
 Q_SIGNALS:
+    void visualizationChanged();
     void isExportingChanged();
     void showExportSuccessChanged();
     void showCopiedChanged();
     void saveFailedReasonChanged();
 
 private:
+    void keepEntries(const QList<TimeEntry *> &entries);
+    ReportVisualizationModel *makeVisualization(const AIReport &report, const QList<TimeEntry *> &entries);
     void setExporting(bool exporting);
     void setCopied(bool copied);
 

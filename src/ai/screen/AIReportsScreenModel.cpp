@@ -124,8 +124,11 @@ void AIReportsScreenModel::onStoreChanged(const ModelChange &change)
             refreshMonthlyUsage();
         }
     }
-    if (change.touches<TimeEntry>() && m_selected.get())
-        rebuildContent();
+    // Entries change the breakdown only: the open report keeps its view, place and save panel.
+    if (change.touches<TimeEntry>() && m_content && m_selected.get()) {
+        m_content->setEntries(ReportTimeEntries::entriesForReport(
+            *m_deps.context, *m_selected.get(), workspaceId(), m_deps.zone));
+    }
 }
 
 void AIReportsScreenModel::recompute()

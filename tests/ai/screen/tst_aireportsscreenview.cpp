@@ -7,6 +7,7 @@
 #include "ScreenFixture.h"
 #include "ai/AIReportCacheService.h"
 #include "ai/AIReportGenerationQueue.h"
+#include "ai/report/AIReportContentModel.h"
 #include "ai/screen/AIReportsRowModel.h"
 #include "ai/sheet/ReportGenerationRun.h"
 
@@ -253,6 +254,50 @@ private Q_SLOTS:
         KitViewFixture::click(*view, KitViewFixture::item(*view, u"undoButton"_s));
         QTRY_COMPARE(ann->screen->rows()->count(), 10);
         Q_UNUSED(reports);
+    }
+
+    // Time tracked in the open report's period redraws its breakdown in place: the reader keeps
+    // the report, the place in it and its index.
+    void anEntryChangeKeepsTheOpenReportWhereItWas()
+    {
+        KitViewFixture::applyScheme(false);
+        auto owner = device(m_ann);
+        QVERIFY(owner->settle());
+        const QDateTime now = owner->clock.now();
+        AIReport::Values values;
+        values.workspaceId = m_workspace;
+        values.userId = owner->userId;
+        values.reportType = u"user"_s;
+        values.title = u"Long review"_s;
+        for (int section = 1; section <= 12; ++section)
+            values.content
+                += u"## Part %1\n\nWork went well, and then some more work went well.\n\n"_s.arg(section);
+        values.dateStart = now.addDays(-7);
+        values.dateEnd = now.addDays(1);
+        values.modelUsed = u"default"_s;
+        values.createdAt = now;
+        owner->context().insert(AIReport::make(values));
+        owner->context().save(u"fixture"_s);
+        auto view = show(*owner);
+        QVERIFY(view);
+        owner->screen->tapRow(0);
+        QQuickItem *scroll = nullptr;
+        QTRY_VERIFY((scroll = KitViewFixture::item(*view, u"reportScroll"_s)));
+        const QPointer<QQuickItem> content = KitViewFixture::item(*view, u"reportContent"_s);
+        QVERIFY(!owner->screen->selectedContent()->visualization());
+        QTRY_VERIFY(scroll->property("contentHeight").toReal() > scroll->height() + 300);
+        scroll->setProperty("contentY", 300);
+
+        owner->context().insert(TimeEntry::make({.startedAt = now.addSecs(-7200),
+            .endedAt = now.addSecs(-3600),
+            .durationSeconds = 3600,
+            .userId = owner->userId,
+            .workspaceId = m_workspace}));
+        owner->context().save(u"a timer stopped"_s);
+        QTRY_VERIFY(owner->screen->selectedContent()->visualization());
+        QVERIFY(content);
+        QCOMPARE(KitViewFixture::item(*view, u"reportContent"_s), content.data());
+        QCOMPARE(scroll->property("contentY").toReal(), 300.0);
     }
 
     void refusedDeleteAndHostileTitle()
