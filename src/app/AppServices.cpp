@@ -95,6 +95,7 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
             shared.clock, &MainWindowModel::pendingNewTaskPrefill()},
         this);
     m_timerIntents->registerObservers();
+    createSyncScheduler(context, shared);
     m_streamDeck
         = new StreamDeckSnapshotService({&context, m_timerEngine, shared.notifications, shared.settings,
                                             signInReaderOf(m_authController), shared.dataFolder},

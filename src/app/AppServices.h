@@ -29,6 +29,7 @@ class ReleaseFlagService;
 class SessionTaxonomyPuller;
 class Settings;
 class SupabaseClient;
+class SyncScheduler;
 class TaxonomyCatchUp;
 class TaxonomySyncService;
 class TimeEntrySyncService;
@@ -81,11 +82,14 @@ public:
     StreamDeckSnapshotService *streamDeckSnapshotService() const { return m_streamDeck; }
     SendInvoiceService *sendInvoiceService() const { return m_sendInvoice; }
     StripeService *stripeService() const { return m_stripe; }
+    /// Sends what waits of every record kind on the program's triggers.
+    SyncScheduler *syncScheduler() const { return m_syncScheduler; }
 
 private:
     void createPlatformLayers(const Shared &shared);
     void createActivityCapture(ModelContext &context, const Shared &shared);
     void createInvoiceSyncs(ModelContext &context, const Shared &shared);
+    void createSyncScheduler(ModelContext &context, const Shared &shared);
 
     // Platform layers the services work with.
     NetworkReachability *m_reachability = nullptr;
@@ -116,4 +120,5 @@ private:
     StreamDeckSnapshotService *m_streamDeck = nullptr;
     SendInvoiceService *m_sendInvoice = nullptr;
     StripeService *m_stripe = nullptr;
+    SyncScheduler *m_syncScheduler = nullptr;
 };

@@ -57,7 +57,9 @@
 #include "platform/updates/UpdaterService.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
 #include "reports/summary/SummaryEnvironment.h"
+#include "sync/SyncScheduler.h"
 #include "sync/TaxonomySyncService.h"
+#include "sync/aireports/AIReportSyncService.h"
 #include "sync/invoices/InvoiceSettingsFollower.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
@@ -617,6 +619,13 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         m_initialSessionRestoreCompleted = true;
         Q_EMIT initialSessionRestoreCompletedChanged();
     });
+    SyncScheduler *scheduler = m_services->syncScheduler();
+    scheduler->triggerOn(m_sessionHandOvers, &SessionHandOvers::initialRestoreCompleted, u"launch"_s);
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, scheduler,
+        [scheduler](const SessionScope &scope) {
+            if (scope.userId())
+                scheduler->request(u"sign-in"_s);
+        });
     m_aiReportsList = createAIReportsScreen(container->mainContext(), *shared.client);
     m_signedIn = m_services->authController()->isSignedIn();
     attachAIReports(container->mainContext());
@@ -769,6 +778,18 @@ QObject *VeltoApp::createAIReportsScreen(ModelContext &context, SupabaseClient &
           };
     auto *screen = new AIReportsScreenModel(std::move(deps), this);
     screen->setSessionScope(m_sessionHandOvers->scope());
+    const QPointer<AIReportsScreenModel> reports(screen);
+    m_services->syncScheduler()->addKind({u"AI reports"_s,
+        [reports]() -> qsizetype { return reports ? reports->syncService().waitingCount() : 0; },
+        [reports]() -> QCoro::Task<> {
+            if (!reports)
+                co_return;
+            try {
+                co_await reports->syncService().pushPendingReports();
+            } catch (const AIReportSyncError &) {
+                // Signed out or the store refused: the reports stay pending.
+            }
+        }});
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, screen,
         &AIReportsScreenModel::setSessionScope);
     return screen;

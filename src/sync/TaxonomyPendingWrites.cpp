@@ -38,6 +38,25 @@ std::vector<TaxonomyRecordHandle<T>> pendingIn(
 
 } // namespace
 
+qsizetype TaxonomySyncService::pendingCount() const
+{
+    if (!m_workspaceId)
+        return 0;
+    const QUuid workspaceId = *m_workspaceId;
+    return qsizetype(
+        pendingIn<Client>(m_context, workspaceId, [](const Client &c) { return c.workspaceId(); }).size()
+        + pendingIn<Project>(m_context, workspaceId, [](const Project &p) { return p.workspaceId(); }).size()
+        + pendingIn<TaskItem>(m_context, workspaceId, workspaceOf).size());
+}
+
+QCoro::Task<> TaxonomySyncService::pushPending()
+{
+    // A pull under way writes what waits when it ends.
+    if (!m_workspaceId || m_isSyncing)
+        co_return;
+    co_await writePending(currentScope());
+}
+
 QCoro::Task<> TaxonomySyncService::writePending(WorkScope scope)
 {
     const QUuid workspaceId = *scope.workspaceId;

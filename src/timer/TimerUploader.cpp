@@ -185,11 +185,13 @@ QCoro::Task<> TimerUploader::runUploadPass(int limit)
         }
         const QString entryId = TimerLogText::id(entry->id());
         bool changedOnServer = false;
+        bool unreachable = false;
         try {
             co_await service->push(*entry, takeRowRead(entry->id()));
             ++pass.pushed;
         } catch (const TimeEntrySyncError &error) {
             changedOnServer = error.kind() == TimeEntrySyncError::Kind::ChangedOnServer;
+            unreachable = error.underlying() && error.underlying()->unreachable;
             if (!changedOnServer) {
                 qCCritical(lcTimerEngine).noquote()
                     << u"pushUnsyncedEntries: failed to push %1: %2"_s.arg(entryId, error.message());
@@ -199,6 +201,13 @@ QCoro::Task<> TimerUploader::runUploadPass(int limit)
             qCCritical(lcTimerEngine).noquote() << u"pushUnsyncedEntries: failed to push %1: %2"_s.arg(
                 entryId, TimerLogText::failure(std::current_exception()));
             ++pass.failed;
+        }
+        if (unreachable) {
+            // Each of the others would wait out its own attempts as well; they go with the next
+            // pass, once the backend answers again.
+            qCInfo(lcTimerEngine).noquote()
+                << u"pushUnsyncedEntries: the backend cannot be reached; the rest waits for the next pass"_s;
+            break;
         }
         if (changedOnServer) {
             // Another device wrote the row after this pass read it: read, merge and upload again.

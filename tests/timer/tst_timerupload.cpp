@@ -266,13 +266,15 @@ private Q_SLOTS:
 
         awaitBlocking(engine().pushUnsyncedEntries(10));
 
-        QCOMPARE(log.messages().filter(summary(0, 0, 0, 0, 2, 2)).size(), 1);
+        // The backend cannot be reached: the pass stops at the newest entry, the other waits untried.
+        QCOMPARE(log.messages().filter(summary(0, 0, 0, 0, 1, 2)).size(), 1);
         QCOMPARE(log.messages()
                      .filter(u"pushUnsyncedEntries: failed to push %1: "_s.arg(TimerLogText::id(newer->id())))
                      .size(),
             1);
         QVERIFY(log.messages().filter(u"refetchServerTotals"_s).isEmpty());
         QVERIFY(newer->needsSync() && newer->lastSyncError());
+        QVERIFY(older->needsSync() && !older->lastSyncError());
 
         const std::vector<PendingTimeEntrySyncIssue> issues = engine().pendingSyncIssues();
         QCOMPARE(issues.size(), size_t(2));
@@ -282,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(issues[0].error, newer->lastSyncError());
         QCOMPARE(issues[0].attempts, newer->syncAttempts());
         QVERIFY(issues[0].attempts > 0);
-        QCOMPARE(engine().firstPendingSyncError(), older->lastSyncError());
+        QCOMPARE(engine().firstPendingSyncError(), newer->lastSyncError());
 
         // Another failure shows as a different issue.
         awaitBlocking(engine().pushUnsyncedEntries(10));

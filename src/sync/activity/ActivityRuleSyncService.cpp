@@ -49,6 +49,18 @@ ActivityRuleSyncService::ActivityRuleSyncService(SupabaseClient &client, ModelCo
 {
 }
 
+qsizetype ActivityRuleSyncService::pendingCount() const
+{
+    const SessionScope scope = m_scope;
+    if (!scope.userId() || !scope.workspaceId() || ActivityCaptureSettings(m_settings).localOnly())
+        return 0;
+    return m_context.fetchCount<ActivityRule>(activityWhere<ActivityRule>([&](const ActivityRule &rule) {
+        return rule.needsSync() && rule.isInScope(scope.workspaceId(), scope.userId());
+    })) + m_context.fetchCount<SyncTombstone>(activityWhere<SyncTombstone>([&](const SyncTombstone &t) {
+        return t.entityType() == ruleEntityType && !t.confirmedAt() && t.userId() == scope.userId();
+    }));
+}
+
 QCoro::Task<> ActivityRuleSyncService::sync()
 {
     const SessionScope scope = m_scope;

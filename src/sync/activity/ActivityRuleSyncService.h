@@ -54,6 +54,9 @@ public:
     std::optional<QString> removeLocally(QUuid ruleId);
     /// Sends the deletes still waiting, unless raw activity stays local.
     QCoro::Task<> pushDeletes();
+    /// The scope's rules and deletes waiting for the server; 0 signed out or while raw activity stays
+    /// local.
+    qsizetype pendingCount() const;
 
 Q_SIGNALS:
     void isSyncingChanged();

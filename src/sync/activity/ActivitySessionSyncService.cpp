@@ -144,22 +144,35 @@ QCoro::Task<> ActivitySessionSyncService::sync(std::optional<QUuid> userId, std:
     m_isSyncing = false;
 }
 
+FetchDescriptor<ActivitySession> ActivitySessionSyncService::changedSince(const Identity &identity) const
+{
+    const QString key = lastSyncedKey(identity.userId, identity.workspaceId);
+    const double lastMark = m_settings ? m_settings->real(key).value_or(0) : 0;
+    const QDateTime since = QDateTime::fromMSecsSinceEpoch(qint64(lastMark * 1000.0), QTimeZone::utc());
+    return activityWhere<ActivitySession>(
+        [since, identity](const ActivitySession &s) {
+            return s.updatedAt() > since && s.userId() == identity.userId
+                && s.workspaceId() == identity.workspaceId;
+        },
+        {SortDescriptor<ActivitySession>::by(&ActivitySession::updatedAt)});
+}
+
+qsizetype ActivitySessionSyncService::pendingCount(
+    std::optional<QUuid> userId, std::optional<QUuid> workspaceId) const
+{
+    if (!userId || !workspaceId || !mayUpload())
+        return 0;
+    return m_context.fetchCount(changedSince({*userId, *workspaceId}));
+}
+
 QCoro::Task<bool> ActivitySessionSyncService::uploadSessions(Identity identity)
 {
     if (!m_isNetworkAvailable() || !mayUpload())
         co_return false;
     QPointer<ActivitySessionSyncService> self(this);
     const QString key = lastSyncedKey(identity.userId, identity.workspaceId);
-    const double lastMark = m_settings ? m_settings->real(key).value_or(0) : 0;
-    const QDateTime since = QDateTime::fromMSecsSinceEpoch(qint64(lastMark * 1000.0), QTimeZone::utc());
     const QDateTime mark = m_clock.now();
-    const std::vector<ActivitySession *> changed
-        = m_context.fetch<ActivitySession>(activityWhere<ActivitySession>(
-            [&](const ActivitySession &s) {
-                return s.updatedAt() > since && s.userId() == identity.userId
-                    && s.workspaceId() == identity.workspaceId;
-            },
-            {SortDescriptor<ActivitySession>::by(&ActivitySession::updatedAt)}));
+    const std::vector<ActivitySession *> changed = m_context.fetch<ActivitySession>(changedSince(identity));
     QSet<QUuid> entryIds;
     for (const TimeEntry *entry : m_context.fetch<TimeEntry>())
         entryIds.insert(entry->id());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/store/FetchDescriptor.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QMap>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class ActivitySession;
 class Clock;
 class ModelContext;
 class Settings;
@@ -44,6 +47,8 @@ public:
     QCoro::Task<> sync(std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
     /// Sends one just-closed session of this identity.
     QCoro::Task<> syncSession(QUuid sessionId, std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
+    /// The sessions of the identity a sync would send; 0 while raw activity stays local.
+    qsizetype pendingCount(std::optional<QUuid> userId, std::optional<QUuid> workspaceId) const;
 
     /// The current week's totals of the identity, skipping ignored sessions and the program's own.
     std::vector<RemoteActivityCategorySummaryPayload> weeklyCategorySummaryPayloads(
@@ -63,6 +68,8 @@ private:
         bool operator==(const Identity &) const = default;
     };
 
+    /// The identity's sessions changed since its last upload, oldest change first.
+    FetchDescriptor<ActivitySession> changedSince(const Identity &identity) const;
     QCoro::Task<bool> uploadSessions(Identity identity);
     QCoro::Task<> syncCategorySummaries(Identity identity);
     void storeLocalCategorySummaries(const std::vector<RemoteActivityCategorySummaryPayload> &rows);

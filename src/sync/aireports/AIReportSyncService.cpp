@@ -103,6 +103,21 @@ void AIReportSyncService::refreshPendingSyncCount()
     Q_EMIT pendingSyncCountChanged();
 }
 
+qsizetype AIReportSyncService::waitingCount() const
+{
+    const std::optional<QUuid> userId = m_scope.userId();
+    if (!userId)
+        return 0;
+    const QString entity = reportEntityName();
+    return m_context.fetchCount<AIReport>(
+               {[&](const AIReport &report) { return isPendingFor(report, userId); }, {}, {}, 0})
+        + m_context.fetchCount<SyncTombstone>({[&](const SyncTombstone &t) {
+                                                   return t.entityType() == entity && !t.confirmedAt()
+                                                       && t.userId() == userId;
+                                               },
+            {}, {}, 0});
+}
+
 QCoro::Task<> AIReportSyncService::requireSession(bool passingThrough)
 {
     std::exception_ptr failure;

@@ -63,6 +63,8 @@ public:
 
     /// Counts the signed-in user's pending reports into pendingSyncCount.
     void refreshPendingSyncCount();
+    /// What pushPendingReports would send: the pending reports and the archives not yet confirmed.
+    qsizetype waitingCount() const;
     /// Whether a report is one the push takes: pending and the user's.
     static bool isPendingFor(const AIReport &report, const std::optional<QUuid> &userId);
 

@@ -284,23 +284,15 @@ QCoro::Task<> InvoiceSyncService::createNumbered(QUuid invoiceId, QUuid workspac
     }
 }
 
-QCoro::Task<> InvoiceSyncService::pushPending()
+InvoiceSyncService::PendingWork InvoiceSyncService::pendingWork(const QUuid &workspaceId) const
 {
-    QPointer<InvoiceSyncService> self(this);
-    const SessionScope scope = m_scope;
-    const std::optional<QUuid> workspaceId = scope.workspaceId();
-    if (!workspaceId || m_isSyncing)
-        co_return;
     const auto inWorkspace = [&](const std::optional<QUuid> &id) { return !id || id == workspaceId; };
-
-    QList<QUuid> tombstones;
+    PendingWork work;
     const QSet<QUuid> pendingDeletes = InvoiceMerge::pendingDeletes(m_context);
     for (const QUuid &id : pendingDeletes) {
         if (const SyncTombstone *t = m_context.find<SyncTombstone>(id); t && inWorkspace(t->workspaceId()))
-            tombstones.append(id);
+            work.tombstones.append(id);
     }
-    QList<QUuid> edited;
-    QList<QUuid> unfinished;
     QList<QUuid> firstUploads;
     for (const Invoice *invoice : m_context.fetch<Invoice>()) {
         if (!invoice->supabaseId() && invoice->workspaceId() == workspaceId
@@ -316,18 +308,41 @@ QCoro::Task<> InvoiceSyncService::pushPending()
         for (const InvoiceLineItem *line : invoice->lineItems())
             linesPending = linesPending || line->needsSync();
         if (invoice->needsSync())
-            edited.append(invoice->id());
+            work.edited.append(invoice->id());
         else if (linesPending)
-            unfinished.append(invoice->id());
+            work.unfinished.append(invoice->id());
     }
-    QList<QUuid> payments;
     for (const InvoicePayment *payment : m_context.fetch<InvoicePayment>()) {
         const Invoice *invoice = payment->invoice();
         if (payment->needsSync() && !payment->supabaseId() && invoice && invoice->supabaseId()
             && invoice->workspaceId() == workspaceId)
-            payments.append(payment->id());
+            work.payments.append(payment->id());
     }
-    unfinished.append(firstUploads);
+    work.unfinished.append(firstUploads);
+    return work;
+}
+
+qsizetype InvoiceSyncService::pendingCount() const
+{
+    const std::optional<QUuid> workspaceId = m_scope.workspaceId();
+    if (!workspaceId || !m_scope.userId())
+        return 0;
+    const PendingWork work = pendingWork(*workspaceId);
+    return work.tombstones.size() + work.edited.size() + work.unfinished.size() + work.payments.size();
+}
+
+QCoro::Task<> InvoiceSyncService::pushPending()
+{
+    QPointer<InvoiceSyncService> self(this);
+    const SessionScope scope = m_scope;
+    const std::optional<QUuid> workspaceId = scope.workspaceId();
+    if (!workspaceId || m_isSyncing)
+        co_return;
+    const PendingWork work = pendingWork(*workspaceId);
+    const QList<QUuid> &tombstones = work.tombstones;
+    const QList<QUuid> &edited = work.edited;
+    const QList<QUuid> &unfinished = work.unfinished;
+    const QList<QUuid> &payments = work.payments;
     if (tombstones.isEmpty() && edited.isEmpty() && unfinished.isEmpty() && payments.isEmpty())
         co_return;
     invoiceLog() << "⬆️  Writing "

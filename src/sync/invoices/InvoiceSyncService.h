@@ -104,6 +104,8 @@ public:
     /// current workspace. Drafts without a backend row stay local; a local invoice numbered or sent
     /// (its first upload skipped) goes up.
     QCoro::Task<> pushPending();
+    /// The invoice changes of the current workspace pushPending would write; 0 signed out.
+    qsizetype pendingCount() const;
 
     /// Sets the entry's `invoice_id` (with its status) once the entry itself is uploaded, on the row only
     /// while it holds that status, and merges the row returned. True only when a row came back; never
@@ -125,6 +127,15 @@ private:
     {
         return deviceTime.isValid() ? std::optional(deviceTime.addMSecs(serverOffsetMs())) : std::nullopt;
     }
+    /// What pushPending writes, by kind of write.
+    struct PendingWork {
+        QList<QUuid> tombstones;
+        QList<QUuid> edited;
+        /// Invoices whose lines wait, and invoices numbered or sent without a backend row yet.
+        QList<QUuid> unfinished;
+        QList<QUuid> payments;
+    };
+    PendingWork pendingWork(const QUuid &workspaceId) const;
     void setIsSyncing(bool syncing);
     void setLastError(std::optional<InvoiceSyncError> error);
     /// Records and logs a failed write; returns the error to throw.

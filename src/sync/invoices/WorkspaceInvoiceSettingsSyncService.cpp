@@ -256,6 +256,22 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::updateSettings(WorkspaceInvoi
     co_await write(settings.id());
 }
 
+qsizetype WorkspaceInvoiceSettingsSyncService::pendingCount() const
+{
+    const std::optional<QUuid> workspaceId = m_scope.workspaceId();
+    if (!workspaceId || !m_scope.userId())
+        return 0;
+    const WorkspaceInvoiceSettings *settings
+        = WorkspaceInvoiceSettings::forWorkspace(m_context, *workspaceId);
+    return settings && settings->needsSync() ? 1 : 0;
+}
+
+QCoro::Task<> WorkspaceInvoiceSettingsSyncService::pushPending()
+{
+    if (const std::optional<QUuid> workspaceId = m_scope.workspaceId(); workspaceId && m_scope.userId())
+        co_await writeFollowUp(*workspaceId);
+}
+
 QCoro::Task<> WorkspaceInvoiceSettingsSyncService::writeFollowUp(QUuid workspaceId)
 {
     WorkspaceInvoiceSettings *pending = WorkspaceInvoiceSettings::forWorkspace(m_context, workspaceId);

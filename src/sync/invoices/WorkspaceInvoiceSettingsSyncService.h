@@ -53,6 +53,10 @@ public:
     /// Merges a settings row the server answered another call with (numbering's) and saves; a row
     /// that cannot be read or saved is left for the next fetch.
     void takeServerRow(const QJsonObject &row);
+    /// 1 while the current workspace's settings wait to be written, else 0 (also signed out).
+    qsizetype pendingCount() const;
+    /// Writes the current workspace's settings when they wait; a failure stays pending.
+    QCoro::Task<> pushPending();
 
 Q_SIGNALS:
     void isSyncingChanged();

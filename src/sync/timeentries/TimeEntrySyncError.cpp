@@ -10,7 +10,8 @@ UnderlyingError UnderlyingError::from(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const SupabaseError &e) {
-        return {e.description(), e.message()};
+        return {e.description(), e.message(),
+            e.kind() == SupabaseError::Kind::Network || e.kind() == SupabaseError::Kind::Timeout};
     } catch (const TimeEntryDecodingError &e) {
         return {e.description(), e.message()};
     } catch (const TimeEntrySyncError &e) {

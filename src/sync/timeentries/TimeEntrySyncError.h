@@ -10,6 +10,8 @@
 struct UnderlyingError {
     QString description;
     QString localizedDescription;
+    /// No answer came (refused, reset, timed out): the backend could not be reached.
+    bool unreachable = false;
 
     /// From a backend client error, a decoding error, or any other exception.
     static UnderlyingError from(std::exception_ptr error);

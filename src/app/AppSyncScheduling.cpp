@@ -1,0 +1,129 @@
+// Every record kind that syncs joins the one scheduler that sends what waits, and the program's
+// triggers ask it for a pass.
+#include "app/AppServices.h"
+
+#include "models/SyncTombstone.h"
+#include "models/TimeEntry.h"
+#include "platform/power/PowerEvents.h"
+#include "platform/store/ModelContext.h"
+#include "sync/SyncScheduler.h"
+#include "sync/TaxonomySyncService.h"
+#include "sync/activity/ActivityRuleSyncService.h"
+#include "sync/activity/ActivitySessionSyncService.h"
+#include "sync/invoices/InvoiceSyncService.h"
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
+#include "sync/preferences/UserPreferencesSyncService.h"
+#include "sync/timeentries/TimeEntrySyncService.h"
+#include "timer/PendingAttention.h"
+#include "timer/TimerEngine.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+/// The entries one upload pass takes; the scheduler sends the next batch while the count falls.
+constexpr int timeEntryBatch = 100;
+
+} // namespace
+
+void AppServices::createSyncScheduler(ModelContext &context, const Shared &shared)
+{
+    m_syncScheduler = new SyncScheduler(*shared.clock, this);
+    SyncScheduler &scheduler = *m_syncScheduler;
+
+    // Parents first: entries wait for their tasks, invoice lines for their entries. Every kind is
+    // the signed-in person's: signed out, nothing counts and nothing goes.
+    const QPointer<TimerEngine> engine(m_timerEngine);
+    const auto signedIn = [engine] { return engine && engine->currentUserId(); };
+    const QPointer<TaxonomySyncService> taxonomy(m_taxonomySync);
+    scheduler.addKind({u"clients, projects and tasks"_s,
+        [taxonomy, signedIn]() -> qsizetype { return taxonomy && signedIn() ? taxonomy->pendingCount() : 0; },
+        [taxonomy, signedIn]() -> QCoro::Task<> {
+            if (taxonomy && signedIn())
+                co_await taxonomy->pushPending();
+        }});
+
+    scheduler.addKind({u"time entries"_s,
+        [engine, &context]() -> qsizetype {
+            if (!engine || !engine->currentUserId())
+                return 0;
+            // An entry inside its first upload's waiting window is no change waiting yet.
+            const std::optional<QUuid> userId = engine->currentUserId();
+            const QString entity = TimeEntry::entity().name();
+            return qsizetype(PendingAttention::entries(*engine).size())
+                + context.fetchCount<SyncTombstone>({[&](const SyncTombstone &t) {
+                                                         return t.entityType() == entity && !t.confirmedAt()
+                                                             && (!t.userId() || t.userId() == userId);
+                                                     },
+                    {}, {}, 0});
+        },
+        [engine]() -> QCoro::Task<> {
+            if (engine && engine->currentUserId())
+                co_await engine->pushUnsyncedEntries(timeEntryBatch);
+        }});
+
+    const QPointer<InvoiceSyncService> invoices(m_invoiceSync);
+    scheduler.addKind({u"invoice changes"_s, [invoices] { return invoices ? invoices->pendingCount() : 0; },
+        [invoices]() -> QCoro::Task<> {
+            if (invoices)
+                co_await invoices->pushPending();
+        }});
+    const QPointer<WorkspaceInvoiceSettingsSyncService> invoiceSettings(m_invoiceSettingsSync);
+    scheduler.addKind({u"invoice settings"_s,
+        [invoiceSettings] { return invoiceSettings ? invoiceSettings->pendingCount() : 0; },
+        [invoiceSettings]() -> QCoro::Task<> {
+            if (invoiceSettings)
+                co_await invoiceSettings->pushPending();
+        }});
+
+    const QPointer<ActivityRuleSyncService> rules(m_activityRuleSync);
+    scheduler.addKind({u"activity rules"_s, [rules] { return rules ? rules->pendingCount() : 0; },
+        [rules]() -> QCoro::Task<> {
+            if (rules)
+                co_await rules->pushDeletes();
+            if (rules)
+                co_await rules->pushPending();
+        }});
+    // Sessions belong to the scope the rules sync works in, handed over with it.
+    const QPointer<ActivitySessionSyncService> sessions(m_activitySessionSync);
+    scheduler.addKind({u"activity sessions"_s,
+        [sessions, rules]() -> qsizetype {
+            if (!sessions || !rules)
+                return 0;
+            return sessions->pendingCount(
+                rules->sessionScope().userId(), rules->sessionScope().workspaceId());
+        },
+        [sessions, rules]() -> QCoro::Task<> {
+            if (sessions && rules)
+                co_await sessions->sync(rules->sessionScope().userId(), rules->sessionScope().workspaceId());
+        }});
+
+    const QPointer<UserPreferencesSyncService> preferences(m_userPreferencesSync);
+    scheduler.addKind({u"preferences"_s,
+        [preferences, engine]() -> qsizetype {
+            const std::optional<QUuid> userId = engine ? engine->currentUserId() : std::nullopt;
+            return preferences && userId && preferences->hasPendingChanges(*userId) ? 1 : 0;
+        },
+        [preferences, engine]() -> QCoro::Task<> {
+            const std::optional<QUuid> userId = engine ? engine->currentUserId() : std::nullopt;
+            if (!preferences || !userId)
+                co_return;
+            try {
+                // A fetch sends what changed here over the row it reads.
+                co_await preferences->fetchPreferences(userId);
+            } catch (const UserPreferencesSyncError &) {
+                // Kept in the service's lastError; the change stays pending.
+            }
+        }});
+
+    scheduler.triggerOn(m_timeEntrySync, &TimeEntrySyncService::realtimeRejoined, u"realtime joined again"_s);
+    const QPointer<TimeEntrySyncService> entries(m_timeEntrySync);
+    connect(m_timeEntrySync, &TimeEntrySyncService::isOnlineChanged, &scheduler, [entries, &scheduler] {
+        if (entries && entries->isOnline())
+            scheduler.request(u"the network is back"_s);
+    });
+    scheduler.triggerOn(m_powerEvents, &PowerEvents::didWake, u"woke from sleep"_s);
+    connect(&context, &ModelContext::changed, &scheduler, &SyncScheduler::recount);
+}
