@@ -321,6 +321,73 @@ private Q_SLOTS:
         QVERIFY(!m_desk->stored(work.entryId)->needsSync());
     }
 
+    // A new entry's first upload is on its way when the person edits it, and the edit's own upload
+    // starts; the first upload's row arrives before its answer. That row holds what this device
+    // sent, not a change made elsewhere: the edit stays and reaches the server.
+    void anEditDuringTheFirstUploadIsKept_data()
+    {
+        QTest::addColumn<bool>("endMoved");
+        QTest::addRow("note") << false;
+        QTest::addRow("end 30 s earlier") << true;
+    }
+
+    void anEditDuringTheFirstUploadIsKept()
+    {
+        QFETCH(bool, endMoved);
+        ModelContext &context = m_desk->f.context();
+        const QDateTime end = QDateTime::currentDateTimeUtc();
+        TimeEntry *entry = context.insert(TimeEntry::make({.startedAt = end.addSecs(-3600),
+            .endedAt = end,
+            .note = u"Layout"_s,
+            .durationSeconds = 3600,
+            .userId = m_user,
+            .workspaceId = m_workspace}));
+        entry->setNeedsSync(true);
+        context.save(u"new entry"_s);
+        const QUuid id = entry->id();
+
+        m_desk->proxy.holdAnswers("rpc/upsert_time_entry");
+        bool firstDone = false;
+        QCoro::Task<> first = [](TimerEngine &engine, TimeEntrySyncService &sync, TimeEntry &entry,
+                                  bool &done) -> QCoro::Task<> {
+            co_await engine.pushNow(sync, entry);
+            done = true;
+        }(engine(), *m_desk->sync, *entry, firstDone);
+        QTRY_COMPARE_WITH_TIMEOUT(m_desk->proxy.heldAnswerCount(), 1, 5000);
+
+        if (endMoved) {
+            entry->setEndedAt(end.addSecs(-30));
+            entry->setDurationSeconds(3570);
+        } else {
+            entry->setNote(u"Layout, client call"_s);
+        }
+        savedAsChangedOnDesk(*entry, u"edit"_s);
+        bool editDone = false;
+        QCoro::Task<> edit = [](TimerEngine &engine, bool &done) -> QCoro::Task<> {
+            co_await engine.pushUnsyncedEntries(10);
+            done = true;
+        }(engine(), editDone);
+        // The first upload's row, as realtime brings it before the answer.
+        const QJsonArray rows
+            = awaitBlocking(m_laptop.client->from(u"time_entries"_s).select().eq(u"id"_s, id).executeArray());
+        awaitBlocking(engine().applyRemoteChange(
+            RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(rows.first().toObject()))));
+        m_desk->proxy.releaseAnswers();
+        QTRY_VERIFY_WITH_TIMEOUT(firstDone && editDone, 10000);
+
+        const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_desk->sync->fetchEntry(id));
+        QVERIFY(row);
+        entry = m_desk->stored(id);
+        if (endMoved) {
+            QCOMPARE(row->endedAt, std::optional(end.addSecs(-30)));
+            QCOMPARE(entry->endedAt(), std::optional(end.addSecs(-30)));
+        } else {
+            QCOMPARE(row->note, std::optional(u"Layout, client call"_s));
+            QCOMPARE(entry->note(), u"Layout, client call"_s);
+        }
+        QVERIFY(!entry->needsSync());
+    }
+
     void onlyAChangeMadeHereOutweighsTheDelete_data()
     {
         QTest::addColumn<bool>("running");

@@ -8,6 +8,7 @@
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/foundation/Waits.h"
+#include "platform/supabase/NextEmission.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
 #include "sync/ServerClockOffset.h"
@@ -15,6 +16,7 @@
 #include "sync/timeentries/TimeEntrySyncLogging.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
 
+#include <QScopeGuard>
 #include <QTimeZone>
 
 #include <memory>
@@ -143,23 +145,49 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         throw TimeEntrySyncError::missingUserId();
     }
     const QUuid userId = *entryRef.userId();
+    QPointer<TimeEntrySyncService> self = this;
+
+    // One upload of an entry at a time. A second one beside the first would be conditional on what
+    // was agreed before the first, and the first one's echo, merged while both are out, would be
+    // taken for a change made elsewhere: the edit going up in the second would be undone.
+    bool waited = false;
+    while (m_entriesUploading.contains(entryId)) {
+        waited = true;
+        if (!co_await NextEmission(this, &TimeEntrySyncService::entryUploadEnded) || !self)
+            co_return;
+    }
+    if (!guard.get())
+        co_return;
+    TimeEntry &current = *guard.get();
+    // The upload before sent it all, or its answer moved the row this one writes over.
+    if (waited && !current.needsSync())
+        co_return;
+    if (const std::optional<QDateTime> agreed = TimeEntryServerValues::agreedAt(current.serverBase());
+        waited && readUpdatedAt && agreed && *agreed > *readUpdatedAt)
+        readUpdatedAt = agreed;
+    m_entriesUploading.insert(entryId);
+    const auto ended = qScopeGuard([self, entryId] {
+        if (!self)
+            return;
+        self->m_entriesUploading.remove(entryId);
+        Q_EMIT self->entryUploadEnded(entryId);
+    });
 
     // An empty entry the server already has is uploaded: it emptied by merging, and the server's
     // copy would keep the time.
-    const bool onServer = entryRef.lastSyncedAt() || !entryRef.serverBase().isEmpty();
-    if (entryRef.endedAt()
-        && (*entryRef.endedAt() < entryRef.startedAt()
-            || (*entryRef.endedAt() == entryRef.startedAt() && !onServer))) {
+    const bool onServer = current.lastSyncedAt() || !current.serverBase().isEmpty();
+    if (current.endedAt()
+        && (*current.endedAt() < current.startedAt()
+            || (*current.endedAt() == current.startedAt() && !onServer))) {
         veltoLog(lcTimeEntrySync, "TimeEntrySync")
             << "⚠️ Skipping zero/negative entry " << entryText << " — endedAt ("
-            << defaultDateText(*entryRef.endedAt()) << ") <= startedAt ("
-            << defaultDateText(entryRef.startedAt()) << ")";
-        entryRef.setNeedsSync(false);
-        entryRef.setLastSyncError(skippedZeroDurationText);
+            << defaultDateText(*current.endedAt()) << ") <= startedAt ("
+            << defaultDateText(current.startedAt()) << ")";
+        current.setNeedsSync(false);
+        current.setLastSyncError(skippedZeroDurationText);
         co_return;
     }
 
-    QPointer<TimeEntrySyncService> self = this;
     const SessionScope scope = m_scope;
     const int maxAttempts = m_isOnline ? 2 : 1;
     // Not known to be on the server: written only if the server has neither it nor its delete. An
@@ -169,7 +197,7 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
     // Not read for this upload (another upload of it may have taken the read): it writes over the
     // row last agreed on only, never over a change made elsewhere since.
     const std::optional<QDateTime> expectedUpdatedAt
-        = readUpdatedAt || !onServer ? readUpdatedAt : TimeEntryServerValues::agreedAt(entryRef.serverBase());
+        = readUpdatedAt || !onServer ? readUpdatedAt : TimeEntryServerValues::agreedAt(current.serverBase());
     UnderlyingError lastFailure;
     for (int attempt = 1;; ++attempt) {
         if (!scope.isCurrent()) {

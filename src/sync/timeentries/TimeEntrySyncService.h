@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
@@ -150,6 +151,8 @@ Q_SIGNALS:
     void realtimeUserIdChanged();
     void realtimeWorkspaceIdChanged();
     void onReachabilityRestoredChanged();
+    /// An upload of the entry ended, answered or not; the next one of it may go.
+    void entryUploadEnded(const QUuid &entryId);
 
 private:
     struct PushAttempt;
@@ -208,4 +211,6 @@ private:
     QHash<QUuid, QString> m_unansweredFirstUploads;
     /// What an upload on its way sent, by entry: its echo may arrive before its answer.
     QHash<QUuid, QString> m_uploadsInFlight;
+    /// The entries with an upload under way, each waited for by the next upload of it.
+    QSet<QUuid> m_entriesUploading;
 };
