@@ -40,6 +40,7 @@ const Entity &AIReport::entity()
                                      .attribute(u"qualityScore"_s, &AIReport::m_qualityScore)
                                      .attribute(u"actualModelUsed"_s, &AIReport::m_actualModelUsed)
                                      .attribute(u"wasModelFallback"_s, &AIReport::m_wasModelFallback)
+                                     .attribute(u"serverBase"_s, &AIReport::m_serverBase)
                                      .build();
     return entity;
 }
@@ -78,6 +79,7 @@ std::shared_ptr<AIReport> AIReport::make(Values values)
     report->m_syncError = std::move(values.syncError);
     report->m_qualityScore = values.qualityScore;
     report->m_actualModelUsed = std::move(values.actualModelUsed);
+    report->m_serverBase = std::move(values.serverBase);
     report->m_wasModelFallback = values.wasModelFallback;
     return report;
 }

@@ -9,7 +9,7 @@
 
 /// One AI-generated report about tracked time: its text, the scope and days it covers, how it was
 /// made, and whether the backend's `ai_reports` table holds it. Written once by its generation,
-/// afterwards only archived there.
+/// afterwards only archived there; a row the server changed is merged field by field.
 class AIReport : public Model<AIReport> {
 public:
     /// The values of a new report; what is left out takes the default shown.
@@ -45,6 +45,7 @@ public:
         std::optional<double> qualityScore = std::nullopt;
         std::optional<QString> actualModelUsed = std::nullopt;
         bool wasModelFallback = false;
+        QString serverBase = {};
     };
 
     static std::shared_ptr<AIReport> make(Values values);
@@ -57,6 +58,7 @@ public:
     const QUuid &userId() const { return m_userId; }
     /// The raw text of an AIReportType.
     const QString &reportType() const { return m_reportType; }
+    void setReportType(const QString &type) { assign(m_reportType, type); }
     const QString &title() const { return m_title; }
     void setTitle(const QString &title) { assign(m_title, title); }
     /// As the backend delivered it: Markdown, at times a JSON document; show displayContent().
@@ -65,11 +67,17 @@ public:
     const std::optional<QString> &summary() const { return m_summary; }
     void setSummary(const std::optional<QString> &summary) { assign(m_summary, summary); }
     const QDateTime &dateStart() const { return m_dateStart; }
+    void setDateStart(const QDateTime &at) { assign(m_dateStart, at); }
     const QDateTime &dateEnd() const { return m_dateEnd; }
+    void setDateEnd(const QDateTime &at) { assign(m_dateEnd, at); }
     const std::optional<QUuid> &clientId() const { return m_clientId; }
+    void setClientId(const std::optional<QUuid> &id) { assign(m_clientId, id); }
     const std::optional<QString> &clientName() const { return m_clientName; }
+    void setClientName(const std::optional<QString> &name) { assign(m_clientName, name); }
     const std::optional<QUuid> &projectId() const { return m_projectId; }
+    void setProjectId(const std::optional<QUuid> &id) { assign(m_projectId, id); }
     const std::optional<QString> &projectName() const { return m_projectName; }
+    void setProjectName(const std::optional<QString> &name) { assign(m_projectName, name); }
     const QString &modelUsed() const { return m_modelUsed; }
     const std::optional<qint64> &generationMs() const { return m_generationMs; }
     const std::optional<qint64> &inputTokens() const { return m_inputTokens; }
@@ -83,7 +91,7 @@ public:
     bool isArchived() const { return m_isArchived; }
     void setArchived(bool archived) { assign(m_isArchived, archived); }
     const QDateTime &createdAt() const { return m_createdAt; }
-    /// The server's `updated_at` of the row last applied: a row not later than it is stale.
+    /// The server's `updated_at` of the row last applied, or the time of the last change here.
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
     bool isSyncedToCloud() const { return m_isSyncedToCloud; }
@@ -96,6 +104,9 @@ public:
     const std::optional<double> &qualityScore() const { return m_qualityScore; }
     const std::optional<QString> &actualModelUsed() const { return m_actualModelUsed; }
     bool wasModelFallback() const { return m_wasModelFallback; }
+    /// The row's values last agreed with the server (ServerBase text); empty before the first.
+    const QString &serverBase() const { return m_serverBase; }
+    void setServerBase(const QString &base) { assign(m_serverBase, base); }
 
     /// "3 Mar 2025 – 9 Mar 2025", in the user's locale and time zone.
     QString formattedDateRange() const;
@@ -147,4 +158,5 @@ private:
     std::optional<double> m_qualityScore;
     std::optional<QString> m_actualModelUsed;
     bool m_wasModelFallback = false;
+    QString m_serverBase;
 };

@@ -65,4 +65,40 @@ QCoro::Task<std::optional<QJsonObject>> read(SupabaseClient &client, QString tab
     co_return onlyRow(co_await client.from(table).select(u"*"_s).eq(u"id"_s, id).executeArray());
 }
 
+QCoro::Task<> writeOver(SupabaseClient &client, RecordWrite write)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::optional<QDateTime> agreedAt = write.agreedAt();
+        const QJsonObject changes = write.changes();
+        if (agreedAt && !changes.isEmpty()) {
+            const std::optional<QJsonObject> written
+                = co_await updateOver(client, write.table, write.id, changes, *agreedAt);
+            if (written) {
+                write.merge(*written, true);
+                co_return;
+            }
+        }
+        // Moved since it was agreed on, or never agreed on: what the server holds now is merged first,
+        // so the write that follows carries only what this device changed over it.
+        const std::optional<QJsonObject> current = co_await read(client, write.table, write.id);
+        if (!current)
+            throw RowWriteError("the row is no longer on the backend");
+        const bool pending = write.merge(*current, false);
+        // Nothing the server keeps changed here: reading the row was the whole write.
+        if (!pending || (agreedAt && changes.isEmpty()))
+            co_return;
+    }
+    throw RowWriteError("the row changed on the backend under every write");
+}
+
+QCoro::Task<QJsonObject> insertOrFind(SupabaseClient &client, QString table, QJsonObject insert, QUuid id)
+{
+    if (std::optional<QJsonObject> inserted = co_await insertIfAbsent(client, table, std::move(insert)))
+        co_return *inserted;
+    std::optional<QJsonObject> found = co_await read(client, table, id);
+    if (!found)
+        throw RowWriteError("the row's id is taken on the backend");
+    co_return *found;
+}
+
 } // namespace ConditionalRowWrite

@@ -7,7 +7,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
+#include <stdexcept>
 
 class PostgrestQuery;
 class SupabaseClient;
@@ -17,6 +19,12 @@ class SupabaseClient;
 /// the one agreed on. Neither sends created_at or updated_at: the server stamps both. A write that
 /// meets a moved or existing row answers none, and the caller reads the row, merges it and writes again.
 namespace ConditionalRowWrite {
+
+/// A write whose row is not there to write over, or that moved under every attempt.
+class RowWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /// Inserts the row unless one with its id exists; the row written, or none when one was there.
 QCoro::Task<std::optional<QJsonObject>> insertIfAbsent(
@@ -38,5 +46,26 @@ QJsonObject withoutStamps(QJsonObject row);
 
 /// How often a write over a moving row is read, merged and tried again before it gives up for this pass.
 inline constexpr int attempts = 3;
+
+/// One record's share of a write over its agreed row.
+struct RecordWrite {
+    QString table;
+    QUuid id;
+    /// What changed here of what the server keeps; empty when nothing did.
+    std::function<QJsonObject()> changes;
+    /// The stamp of the row the record last agreed on; none before it agreed on any.
+    std::function<std::optional<QDateTime>()> agreedAt;
+    /// Merges a row of the record into it and saves; answers whether the record is still pending.
+    std::function<bool(const QJsonObject &row, bool acknowledged)> merge;
+};
+
+/// Writes the changes over the agreed row. A row that moved meanwhile (or a record that agreed on none
+/// yet) is read and merged first, then written over again, a few times. Throws a request's failure, or
+/// RowWriteError when the row is gone or kept moving.
+QCoro::Task<> writeOver(SupabaseClient &client, RecordWrite write);
+
+/// The first write of a record under its own id: the row inserted or, when one with the id is there
+/// already (an earlier write whose answer was lost), that row. Throws RowWriteError when neither.
+QCoro::Task<QJsonObject> insertOrFind(SupabaseClient &client, QString table, QJsonObject insert, QUuid id);
 
 } // namespace ConditionalRowWrite

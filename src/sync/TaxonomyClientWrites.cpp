@@ -6,6 +6,7 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/ConditionalRowWrite.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
@@ -77,7 +78,8 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
         const QUuid id = current.id();
         const RemoteClientInsertPayload payload {
             id, workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
-        const QJsonObject inserted = co_await insertOrFind(u"clients"_s, payload.toJson(), id);
+        const QJsonObject inserted
+            = co_await ConditionalRowWrite::insertOrFind(m_client, u"clients"_s, payload.toJson(), id);
         // The client stays pending: the next pass creates it again or links it by its name.
         if (!keepsScope(scope, u"createClient"_s))
             co_return;
@@ -156,7 +158,7 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
     const QUuid supabaseId = client.supabaseId().value_or(QUuid());
     std::exception_ptr failure;
     try {
-        RowWrite write {
+        ConditionalRowWrite::RecordWrite write {
             .table = u"clients"_s,
             .id = supabaseId,
             .changes =
@@ -184,7 +186,7 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
                     return handle.get().needsSync();
                 },
         };
-        co_await writeOver(std::move(write));
+        co_await ConditionalRowWrite::writeOver(m_client, std::move(write));
         if (!keepsScope(scope, u"updateClient"_s))
             co_return;
         taxonomyLog() << "✅ updateClient — client " << UuidText::upper(supabaseId) << " updated remotely";

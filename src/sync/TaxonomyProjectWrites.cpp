@@ -8,6 +8,7 @@
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/ConditionalRowWrite.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
@@ -102,8 +103,8 @@ QCoro::Task<> TaxonomySyncService::createProject(Project &project)
         const Project &current = handle.get();
         const RemoteProjectInsertPayload insert {current.id(), workspaceId, clientId, current.name(),
             current.colorHex(), current.defaultRate(), deliveryModeToSend(current), current.isArchived()};
-        const RemoteProject row
-            = RemoteProject::fromJson(co_await insertOrFind(u"projects"_s, insert.toJson(), current.id()));
+        const RemoteProject row = RemoteProject::fromJson(co_await ConditionalRowWrite::insertOrFind(
+            m_client, u"projects"_s, insert.toJson(), current.id()));
         // The project stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createProject"_s))
             co_return;
@@ -141,7 +142,7 @@ QCoro::Task<> TaxonomySyncService::updateProject(Project &project)
     const QUuid supabaseId = handle.get().supabaseId().value_or(QUuid());
     std::exception_ptr failure;
     try {
-        RowWrite write {
+        ConditionalRowWrite::RecordWrite write {
             .table = u"projects"_s,
             .id = supabaseId,
             .changes =
@@ -167,7 +168,7 @@ QCoro::Task<> TaxonomySyncService::updateProject(Project &project)
                     return handle.get().needsSync();
                 },
         };
-        co_await writeOver(std::move(write));
+        co_await ConditionalRowWrite::writeOver(m_client, std::move(write));
         if (!keepsScope(scope, u"updateProject"_s))
             co_return;
         taxonomyLog() << "✅ updateProject — project " << UuidText::upper(supabaseId) << " updated remotely";

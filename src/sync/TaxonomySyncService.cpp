@@ -246,46 +246,6 @@ qint64 TaxonomySyncService::serverOffsetMs() const
     return ServerClockOffset::of(m_client, &m_clock).offsetMs();
 }
 
-QCoro::Task<> TaxonomySyncService::writeOver(RowWrite write)
-{
-    for (int attempt = 0; attempt < ConditionalRowWrite::attempts; ++attempt) {
-        const std::optional<QDateTime> agreedAt = write.agreedAt();
-        const QJsonObject changes = write.changes();
-        if (agreedAt && !changes.isEmpty()) {
-            const std::optional<QJsonObject> written = co_await ConditionalRowWrite::updateOver(
-                m_client, write.table, write.id, changes, *agreedAt);
-            if (written) {
-                write.merge(*written, true);
-                co_return;
-            }
-        }
-        // Moved since it was agreed on, or never agreed on: what the server holds now is merged first,
-        // so the write that follows carries only what this device changed over it.
-        const std::optional<QJsonObject> current
-            = co_await ConditionalRowWrite::read(m_client, write.table, write.id);
-        if (!current)
-            throw RemoteDecodingError(u"The row is no longer on the backend"_s);
-        const bool pending = write.merge(*current, false);
-        // Nothing the server keeps changed here: reading the row was the whole write.
-        if (!pending || (agreedAt && changes.isEmpty()))
-            co_return;
-    }
-    throw RemoteDecodingError(u"The row changed on the backend under every write"_s);
-}
-
-QCoro::Task<QJsonObject> TaxonomySyncService::insertOrFind(QString table, QJsonObject insert, QUuid id)
-{
-    if (std::optional<QJsonObject> inserted
-        = co_await ConditionalRowWrite::insertIfAbsent(m_client, table, std::move(insert)))
-        co_return *inserted;
-    taxonomyLog() << "ℹ️  " << table << " row " << UuidText::upper(id)
-                  << " is already on the server, adopting it";
-    std::optional<QJsonObject> found = co_await ConditionalRowWrite::read(m_client, table, id);
-    if (!found)
-        throw RemoteDecodingError(u"The row's id is taken on the backend"_s);
-    co_return *found;
-}
-
 TaxonomySyncError TaxonomySyncService::writeFailure(
     const QString &operation, const std::exception_ptr &failure)
 {

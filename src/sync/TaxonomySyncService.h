@@ -139,24 +139,6 @@ private:
     QUuid requireTaskWorkspace(const TaskItem &task, const QString &operation);
     QCoro::Task<> resolveDuplicateClient(TaxonomyRecordHandle<Client> handle, QString name, QUuid workspaceId,
         std::exception_ptr conflict, WorkScope scope);
-    /// One record's share of a write over its agreed row.
-    struct RowWrite {
-        QString table;
-        QUuid id;
-        /// What changed here of what the server keeps; empty when nothing did.
-        std::function<QJsonObject()> changes;
-        /// The stamp of the row the record last agreed on; none before it agreed on any.
-        std::function<std::optional<QDateTime>()> agreedAt;
-        /// Merges a row of the record into it and saves; answers whether the record is still pending.
-        std::function<bool(const QJsonObject &row, bool acknowledged)> merge;
-    };
-    /// Writes the changes over the agreed row. A row that moved meanwhile (or a record that agreed on
-    /// none yet) is read and merged first, then written over again, a few times. Throws a request's
-    /// failure, or when the row is gone or kept moving.
-    QCoro::Task<> writeOver(RowWrite write);
-    /// The first write of a record under its own id: the row inserted or, when one with the id is
-    /// there already (an earlier write whose answer was lost), that row. Throws when neither.
-    QCoro::Task<QJsonObject> insertOrFind(QString table, QJsonObject insert, QUuid id);
     qint64 serverOffsetMs() const;
     /// Records a failed remote write or save: lastError, the failure line; returns the error to throw.
     TaxonomySyncError writeFailure(const QString &operation, const std::exception_ptr &failure);

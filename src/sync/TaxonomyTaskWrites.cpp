@@ -8,6 +8,7 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/ConditionalRowWrite.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
 #include "sync/TaxonomyMerge.h"
@@ -96,8 +97,8 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
         const RemoteTaskInsertPayload insert {taskId, workspaceId, projectId,
             current.userId().value_or(session.user.id), current.name(), current.note(), current.colorHex(),
             current.hourlyRate(), current.isBillable(), current.estimatedHours()};
-        const RemoteTask row
-            = RemoteTask::fromJson(co_await insertOrFind(u"tasks"_s, insert.toJson(), taskId));
+        const RemoteTask row = RemoteTask::fromJson(
+            co_await ConditionalRowWrite::insertOrFind(m_client, u"tasks"_s, insert.toJson(), taskId));
         // The task stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createTask"_s))
             co_return;
@@ -151,7 +152,7 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
     const QUuid supabaseId = handle.get().supabaseId().value_or(QUuid());
     std::exception_ptr failure;
     try {
-        RowWrite write {
+        ConditionalRowWrite::RecordWrite write {
             .table = u"tasks"_s,
             .id = supabaseId,
             .changes =
@@ -178,7 +179,7 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
                     return handle.get().needsSync();
                 },
         };
-        co_await writeOver(std::move(write));
+        co_await ConditionalRowWrite::writeOver(m_client, std::move(write));
         if (!keepsScope(scope, u"updateTask"_s))
             co_return;
         taxonomyLog() << "✅ updateTask — task " << UuidText::upper(supabaseId) << " updated remotely";

@@ -182,31 +182,42 @@ private Q_SLOTS:
         QCOMPARE(ann->reports().size(), size_t(2));
     }
 
-    void staleRowsLeaveReportsAlone()
+    // What the server changed in a row reaches the report field by field, whatever this device's
+    // clock said when it made the report; a row older than the one agreed on changes nothing.
+    void pulledRowsMergeAgainstTheAgreedRow()
     {
-        const QJsonObject row = insert(m_ann, rowOf(m_workspace, m_annId));
-        const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
         auto ann = device(m_ann);
-        awaitBlocking(ann->sync->syncReports(m_workspace));
-        AIReport *report = ann->report(id);
-        QVERIFY(report);
-        const QDateTime agreed = report->updatedAt();
+        // Made on a computer ten minutes ahead of the server, then pushed.
+        const auto made = pendingReport(m_annId, m_workspace);
+        made->setUpdatedAt(QDateTime::currentDateTimeUtc().addSecs(600));
+        AIReport *report = ann->context().insert(made);
+        ann->context().save(u"test"_s);
+        awaitBlocking(ann->sync->pushPendingReports());
+        QVERIFY(!report->syncPending());
 
-        // Not later than what is held: untouched, a local archive flag included.
-        report->setTitle(u"Kept"_s);
-        report->setArchived(true);
+        // Another device of Ann's names the client, and the report is a deep dive now.
+        const Reply changed
+            = m_backend->send("PATCH", u"/rest/v1/ai_reports?id=eq."_s + UuidText::lower(report->id()),
+                R"({"client_name":"Birchwood","template_version":2})", {},
+                LocalBackendFixture::accessToken(m_ann));
+        QCOMPARE(changed.status, 204);
+        awaitBlocking(ann->sync->syncReports(m_workspace));
+        QCOMPARE(report->clientName(), std::optional(u"Birchwood"_s));
+        QCOMPARE(report->templateVersion(), 2);
+        QCOMPARE(report->title(), u"Client Deep Dive - Birchwood - 3 Mar 2025 - 9 Mar 2025"_s);
+        QVERIFY(!report->syncPending());
+        QCOMPARE(ann->sync->pendingSyncCount(), 0);
+
+        // Agreed on later than the row says: the row is stale and leaves the report alone.
+        QJsonObject later = QJsonDocument::fromJson(report->serverBase().toUtf8()).object();
+        later.insert(u"client_name"_s, u"Northwind"_s);
+        later.insert(u"updated_at"_s, u"2099-01-01T00:00:00.000Z"_s);
+        report->setServerBase(QString::fromUtf8(QJsonDocument(later).toJson(QJsonDocument::Compact)));
+        report->setClientName(u"Northwind"_s);
         ann->context().save(u"test"_s);
         awaitBlocking(ann->sync->syncReports(m_workspace));
-        QCOMPARE(report->title(), u"Kept"_s);
-        QVERIFY(report->isArchived());
-
-        // Held as older: the title is built again, the archive flag taken from the row.
-        report->setUpdatedAt(agreed.addSecs(-60));
-        ann->context().save(u"test"_s);
-        awaitBlocking(ann->sync->syncReports(m_workspace));
-        QCOMPARE(report->title(), u"Full Portfolio - All - 3 Mar 2025 - 9 Mar 2025"_s);
-        QVERIFY(!report->isArchived());
-        QCOMPARE(report->updatedAt(), agreed);
+        QCOMPARE(report->clientName(), std::optional(u"Northwind"_s));
+        QVERIFY(!report->syncPending());
     }
 
     void pullMatchesByOwnIdAndFillsMissingText()

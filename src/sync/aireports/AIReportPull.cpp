@@ -5,6 +5,8 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/RemoteJson.h"
+#include "sync/ServerClockOffset.h"
+#include "sync/aireports/AIReportFields.h"
 #include "sync/aireports/AIReportRemoteDates.h"
 #include "sync/aireports/AIReportSyncLogging.h"
 #include "sync/aireports/AIReportSyncService.h"
@@ -219,6 +221,7 @@ void AIReportSyncService::applyPull(const PullResult &result)
             m_context.remove(tombstone);
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 offsetMs = ServerClockOffset::of(m_client, nullptr).offsetMs();
     int added = 0;
     int refreshed = 0;
     for (const RemoteAIReportMetadata &row : result.rows) {
@@ -234,26 +237,17 @@ void AIReportSyncService::applyPull(const PullResult &result)
             if (!report->supabaseId()) {
                 report->setSupabaseId(row.id);
                 report->setSyncedToCloud(true);
-                report->setSyncPending(false);
                 report->setSyncError(std::nullopt);
             }
             if (text && report->content().isEmpty() && !text->content.isEmpty()) {
                 report->setContent(text->content);
                 report->setSummary(text->summary);
             }
-            const QDateTime serverTime
-                = AIReportRemoteDates::parse(row.updatedAt)
-                      .value_or(QDateTime(QDate(1, 1, 1), QTime(0, 0), QTimeZone::utc()));
-            if (serverTime <= report->updatedAt())
-                continue;
-            const int kind = row.templateVersion ? int(*row.templateVersion) : report->templateVersion();
-            report->setTitle(AIReport::titleFor(kind, row.clientName, row.projectName,
-                dateOr(row.dateStart, report->dateStart()), dateOr(row.dateEnd, report->dateEnd())));
-            report->setArchived(row.isArchived.value_or(false));
-            report->setUpdatedAt(serverTime);
-            report->setSyncedToCloud(true);
-            report->setSyncPending(false);
-            ++refreshed;
+            // A row whose stamp does not read cannot be ordered against what is held.
+            if (AIReportRow::of(row)
+                && AIReportFields::merge(*report, row, TaxonomyRowSource::Pulled, offsetMs)
+                    == RecordMergeOutcome::Merged)
+                ++refreshed;
             continue;
         }
         const int kind = row.templateVersion ? int(*row.templateVersion) : 1;
@@ -285,7 +279,8 @@ void AIReportSyncService::applyPull(const PullResult &result)
             .createdAt = dateOr(row.createdAt, now),
             .updatedAt = dateOr(row.updatedAt, now),
             .isSyncedToCloud = true,
-            .syncPending = false}));
+            .syncPending = false,
+            .serverBase = AIReportFields::baseOf(row)}));
         ++added;
     }
     int removed = 0;

@@ -7,7 +7,11 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/ConditionalRowWrite.h"
 #include "sync/RemoteJson.h"
+#include "sync/ServerBase.h"
+#include "sync/ServerClockOffset.h"
+#include "sync/aireports/AIReportFields.h"
 #include "sync/aireports/AIReportSyncLogging.h"
 #include "sync/aireports/RemoteAIReport.h"
 
@@ -25,19 +29,6 @@ bool isPassingFailure(std::exception_ptr error)
     } catch (const SupabaseError &e) {
         return e.kind() == SupabaseError::Kind::Network || e.kind() == SupabaseError::Kind::Timeout
             || (e.kind() == SupabaseError::Kind::Http && e.status() >= 500);
-    } catch (...) {
-        return false;
-    }
-}
-
-/// The insert met a row with the report's own id: an earlier insert arrived, its answer did not.
-bool isOwnDuplicate(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const SupabaseError &e) {
-        return e.kind() == SupabaseError::Kind::Http && e.status() == 409 && e.code() == u"23505"_s
-            && e.message().contains(u"ai_reports_pkey"_s);
     } catch (...) {
         return false;
     }
@@ -177,13 +168,44 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
     AIReport *report = m_context.find<AIReport>(id);
     if (!report || !report->syncPending())
         co_return;
+    const qint64 offsetMs = ServerClockOffset::of(m_client, nullptr).offsetMs();
+    // The report may go (a delete, a sign-out) while a request is out.
+    const auto held = [this, id, &self, &scope]() -> AIReport & {
+        AIReport *current = self && scope.isCurrent() ? m_context.find<AIReport>(id) : nullptr;
+        if (!current)
+            throw ConditionalRowWrite::RowWriteError("the report went while it was written");
+        return *current;
+    };
     std::exception_ptr failure;
     try {
-        const QJsonArray rows = co_await m_client.from(u"ai_reports"_s)
-                                    .insert(RemoteAIReportInsertPayload::fromReport(*report))
-                                    .select()
-                                    .executeArray();
-        RemoteRowReader::rows<RemoteAIReport>(rows);
+        if (!report->supabaseId()) {
+            const QJsonObject row = co_await ConditionalRowWrite::insertOrFind(
+                m_client, u"ai_reports"_s, RemoteAIReportInsertPayload::fromReport(*report), id);
+            AIReport &inserted = held();
+            inserted.setSupabaseId(inserted.id());
+            inserted.setSyncedToCloud(true);
+            // A row found under the report's id (an earlier insert whose answer was lost) is merged: what
+            // this device holds over it goes in a write over that row.
+            AIReportFields::merge(
+                inserted, RemoteAIReportMetadata::fromJson(row), TaxonomyRowSource::Acknowledged);
+        }
+        if (held().syncPending()) {
+            ConditionalRowWrite::RecordWrite write {
+                .table = u"ai_reports"_s,
+                .id = id,
+                .changes = [&held] { return AIReportFields::changes(held()); },
+                .agreedAt = [&held] { return ServerBase::fromText(held().serverBase()).updatedAt(); },
+                .merge =
+                    [&held, offsetMs](const QJsonObject &json, bool acknowledged) {
+                        AIReport &current = held();
+                        AIReportFields::merge(current, RemoteAIReportMetadata::fromJson(json),
+                            acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled,
+                            offsetMs);
+                        return current.syncPending();
+                    },
+            };
+            co_await ConditionalRowWrite::writeOver(m_client, std::move(write));
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -192,10 +214,6 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
     report = m_context.find<AIReport>(id);
     if (!report)
         co_return;
-    if (failure && isOwnDuplicate(failure)) {
-        aiReportSyncLog() << "Report " << UuidText::lower(id) << " was already inserted";
-        failure = nullptr;
-    }
     if (failure) {
         const AIReportSyncError error = AIReportSyncError::pushFailed(failure);
         report->setSyncError(error.underlying());
@@ -203,9 +221,6 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
         aiReportSyncLog() << "❌ " << error.message();
         co_return;
     }
-    report->setSupabaseId(report->id());
-    report->setSyncedToCloud(true);
-    report->setSyncPending(false);
     report->setSyncError(std::nullopt);
 }
 

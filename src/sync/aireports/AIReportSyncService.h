@@ -17,12 +17,13 @@ class ModelContext;
 class SupabaseClient;
 class SyncTombstone;
 
-/// Keeps the stored AI reports in step with the backend's `ai_reports` table. Reports are written
-/// once, then only archived, so a row not later than a report's `updatedAt` is stale and nothing
-/// else is merged. The pull brings in the workspace's newest reports and removes those archived or
-/// gone on the server; the push inserts the signed-in user's pending reports and retries archives
-/// that could not reach the server. Every result belongs to the session scope it started in and
-/// is dropped when that changed. Main thread only.
+/// Keeps the stored AI reports in step with the backend's `ai_reports` table. A row merges into its
+/// report field by field against the row last agreed on (kind, scope, days, archive flag); a row older
+/// than that is stale. The pull brings in the workspace's newest reports and removes those archived or
+/// gone on the server; the push inserts the signed-in user's pending reports where no row has their id
+/// (a row found there is merged and written over) and retries archives that could not reach the
+/// server. Every result belongs to the session scope it started in and is dropped when that changed.
+/// Main thread only.
 class AIReportSyncService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
