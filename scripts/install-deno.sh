@@ -32,4 +32,5 @@ ln -sfn "$binary" "$link"
 
 # The functions' npm imports, fetched through the npm registry this machine reaches.
 export DENO_DIR=$cache/deno-dir DENO_TLS_CA_STORE=system DENO_NO_UPDATE_CHECK=1
-"$link" cache --quiet supabase/functions/*/index.ts tests/hosted/functions/*.ts
+# A type check fetches them too, and finds a fault before any test runs; its result is cached.
+"$link" check --quiet supabase/functions/*/index.ts tests/hosted/functions/*.ts

@@ -122,6 +122,7 @@ Answer projectWaitFor(QNetworkReply *reply)
     answer.body = reply->readAll();
     answer.contentType = reply->rawHeader("Content-Type");
     answer.location = reply->rawHeader("Location");
+    answer.retryAfter = reply->rawHeader("Retry-After");
     reply->deleteLater();
     return answer;
 }
@@ -241,7 +242,9 @@ void HostedProject::seed()
     m_ids.insert(u"T-3d+1h"_s, projectStamp(hour.addDays(-3).addSecs(3600)));
     m_ids.insert(u"T-2d+1h"_s, projectStamp(hour.addDays(-2).addSecs(3600)));
     m_ids.insert(u"T-10d-12h"_s, projectStamp(hour.addDays(-10).addSecs(-12 * 3600)));
-    m_ids.insert(u"today"_s, QDate::currentDate().toString(Qt::ISODate));
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    for (int days = 0; days <= 14; ++days)
+        m_ids.insert(u"D-%1"_s.arg(days), today.addDays(-days).toString(Qt::ISODate));
 
     for (const ProjectSeedRow &row : projectWorkspaceRows) {
         if (!seedRow(QString::fromLatin1(row.table), QString::fromLatin1(row.writer),

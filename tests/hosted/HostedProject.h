@@ -17,6 +17,7 @@ struct Answer {
     QByteArray body;
     QByteArray contentType;
     QByteArray location;
+    QByteArray retryAfter;
 };
 
 /// How a request names its caller: the user's token as the bearer, or the public key as the bearer

@@ -27,6 +27,27 @@ struct ContractCase {
 
 using Form = CallerForm;
 
+/// An answer's JSON; a stream of server-sent events as the list of its events, "[DONE]" as that text.
+QJsonValue answerJson(const Answer &answer)
+{
+    if (answer.contentType.startsWith("text/event-stream")) {
+        QJsonArray events;
+        for (const QByteArray &block : answer.body.split('\n')) {
+            if (!block.startsWith("data: "))
+                continue;
+            const QByteArray data = block.mid(6);
+            events.append(
+                data == "[DONE]" ? QJsonValue(u"[DONE]"_s) : QJsonDocument::fromJson(data).object());
+        }
+        return events;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonValue(QJsonValue::Undefined);
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
 /// The value with each member named in `keys` (at any depth) matching anything.
 QJsonValue withWildcards(const QJsonValue &value, const QStringList &keys)
 {
@@ -366,6 +387,160 @@ const ContractCase workManagementCases[] = {
         409, R"({"error":"Linear is not connected","code":"provider_not_connected"})"},
 };
 
+#define REPORT_DAYS R"("timezone":"Europe/Berlin","date_start":"{D-7}","date_end":"{D-0}")"
+const ContractCase generateReportCases[] = {
+    {"no user", "anon", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user",)" REPORT_DAYS "}", 401,
+        R"({"error":"Not authenticated","error_type":"auth"})"},
+    {"not an object", "owner", Form::Header, "POST", "generate-ai-report", "[]", 400,
+        R"({"error":"The body must be a JSON object","error_type":"validation"})"},
+    {"no workspace", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"report_type":"user",)" REPORT_DAYS "}", 400,
+        R"({"error":"workspace_id is required","error_type":"validation"})"},
+    {"unknown kind", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"team",)" REPORT_DAYS "}", 400,
+        R"({"error":"report_type must be workspace or user","error_type":"validation"})"},
+    {"unknown zone", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user","timezone":"Mars/Olympus","date_start":"{D-7}","date_end":"{D-0}"})",
+        400, R"({"error":"timezone is not a known time zone","error_type":"validation"})"},
+    {"no such day", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user","timezone":"UTC","date_start":"2026-02-30","date_end":"{D-0}"})",
+        400, R"({"error":"date_start must be a day as yyyy-MM-dd","error_type":"validation"})"},
+    {"ends before it starts", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user","timezone":"UTC","date_start":"{D-0}","date_end":"{D-7}"})",
+        400, R"({"error":"date_end is before date_start","error_type":"validation"})"},
+    {"longer than a year", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user","timezone":"UTC","date_start":"2024-01-01","date_end":"2025-01-01"})",
+        400, R"({"error":"The date range is longer than 366 days","error_type":"validation"})"},
+    {"template not whole", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user","template_version":1.5,)" REPORT_DAYS "}", 400,
+        R"({"error":"template_version must be a whole number","error_type":"validation"})"},
+    {"rate not a number", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user","default_hourly_rate":"lots",)" REPORT_DAYS "}", 400,
+        R"({"error":"default_hourly_rate must be a number","error_type":"validation"})"},
+    {"a flag not true or false", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user","privacy_mode":"yes",)" REPORT_DAYS "}", 400,
+        R"({"error":"privacy_mode must be true or false","error_type":"validation"})"},
+    {"outsider", "outsider", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user",)" REPORT_DAYS "}", 403,
+        R"({"error":"You are not a member of this workspace","error_type":"forbidden"})"},
+    {"a member's team report", "member", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"workspace",)" REPORT_DAYS "}", 403,
+        R"({"error":"Only the workspace owner can generate team reports","error_type":"forbidden"})"},
+    {"a period without entries", "member", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user","timezone":"UTC","date_start":"2020-01-01","date_end":"2020-01-31"})",
+        200, R"({"message":"No time entries found for the specified date range."})"},
+    {"a personal week, deep, at the person's own rate", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{WUPPER}","report_type":"user","deep_analysis":true,"default_hourly_rate":50,)"
+        R"("locale":"en_US","model":"gpt-test",)" REPORT_DAYS "}",
+        200, "=id,created_at,updated_at,generation_ms"},
+    {"the team's month for a client, privately", "owner", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"workspace","client_id":"{cA}","template_version":2,"privacy_mode":true,)"
+        R"("deep_analysis":true,"timezone":"America/New_York","date_start":"{D-14}","date_end":"{D-0}"})",
+        200, "=id,created_at,updated_at,generation_ms"},
+    {"a project by name, money hidden", "member", Form::Header, "POST", "generate-ai-report",
+        R"({"workspace_id":"{W}","report_type":"user","project_name":" website ","template_version":3,)"
+        R"("hide_financials":true,)" REPORT_DAYS "}",
+        200, "=id,created_at,updated_at,generation_ms"},
+};
+
+const ContractCase reportJobCases[] = {
+    {"no user", "anon", Form::Header, "GET", "ai-report-jobs/{W}", nullptr, 401,
+        R"({"error":"Not authenticated","error_type":"auth"})"},
+    {"unknown job", "owner", Form::Header, "GET", "ai-report-jobs/{W}", nullptr, 404,
+        R"({"error":"Job not found"})"},
+    {"not an id", "owner", Form::Header, "GET", "ai-report-jobs/latest", nullptr, 404,
+        R"({"error":"Job not found"})"},
+};
+
+const ContractCase clientInsightCases[] = {
+    {"no user", "anon", Form::Bearer, "POST", "client-insights",
+        R"({"workspace_id":"{W}","client_id":"{cA}"})", 401, R"({"error":"Not authenticated"})"},
+    {"not ids", "owner", Form::Bearer, "POST", "client-insights",
+        R"({"workspace_id":"{W}","client_id":"Acme"})", 400,
+        R"({"error":"workspace_id and client_id must be ids"})"},
+    {"outsider", "outsider", Form::Bearer, "POST", "client-insights",
+        R"({"workspace_id":"{W}","client_id":"{cA}"})", 403,
+        R"({"error":"You are not a member of this workspace"})"},
+    {"a client of another workspace", "owner", Form::Bearer, "POST", "client-insights",
+        R"({"workspace_id":"{W}","client_id":"{cX}"})", 404, R"({"error":"Client not found"})"},
+    {"a member hears of time, not money", "member", Form::Bearer, "POST", "client-insights",
+        R"({"workspace_id":"{WUPPER}","client_id":"{cA}"})", 200,
+        R"({"insights":"Over the last 30 days, 3.5 hours were tracked for Acme Bakery on 3 days, across 1 active )"
+        R"(project and 1 open task. Website took the most time (3.5 h, 100% of the total). That is 250% more than )"
+        R"(the 30 days before."})"},
+    {"the owner hears what is owed and overdue", "owner", Form::Bearer, "POST", "client-insights",
+        R"({"workspace_id":"{W}","client_id":"{cA}"})", 200,
+        R"({"insights":"Over the last 30 days, 3.5 hours were tracked for Acme Bakery on 3 days, across 1 active )"
+        R"(project and 1 open task. Website took the most time (3.5 h, 100% of the total). That is 250% more than )"
+        R"(the 30 days before. The open balance is $778.41 on 1 unpaid invoice. One invoice is overdue: INV-7 )"
+        R"((10 days past due); a reminder may be due."})"},
+    {"a draft in its own currency", "admin", Form::Bearer, "POST", "client-insights",
+        R"({"workspace_id":"{W}","client_id":"{cN}"})", 200,
+        R"({"insights":"Over the last 30 days, 1.5 hours were tracked for Northwind on 1 day, across 1 active project )"
+        R"(and 1 open task. Brand took the most time (1.5 h, 100% of the total). The open balance is €5.00 on 1 )"
+        R"(unpaid invoice."})"},
+};
+
+#define CHAT(question, extra)                                                                                \
+    R"({"workspace_id":"{WUPPER}","message":")" question R"(","model":"gpt-test","stream":true,)" extra "}"
+#define BERLIN R"("timezone":"Europe/Berlin","locale":"en_GB")"
+const ContractCase chatCases[] = {
+    {"no user", "anon", Form::Header, "POST", "ai-chat", CHAT("How much time did I track?", BERLIN), 401,
+        R"({"error":"Not authenticated"})"},
+    {"no question", "owner", Form::Header, "POST", "ai-chat", CHAT("  ", BERLIN), 400,
+        R"({"error":"message is required"})"},
+    {"workspace not an id", "owner", Form::Header, "POST", "ai-chat",
+        R"({"workspace_id":"studio","message":"How much time did I track?"})", 400,
+        R"({"error":"workspace_id is not a valid id"})"},
+    {"unknown zone", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("How much time did I track?", R"("timezone":"Nowhere/Else")"), 400,
+        R"({"error":"timezone is not a known time zone"})"},
+    {"history not a list", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("How much time did I track?", R"("conversation_history":"earlier")"), 400,
+        R"({"error":"conversation_history must be an array"})"},
+    {"history without texts", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("How much time did I track?", R"("conversation_history":[{"role":"user"}])"), 400,
+        R"({"error":"conversation_history holds role and content texts"})"},
+    {"outsider", "outsider", Form::Header, "POST", "ai-chat", CHAT("How much time did I track?", BERLIN), 403,
+        R"({"error":"You are not a member of this workspace"})"},
+    {"time last month", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("How much time did I track last month?", BERLIN), 200, "="},
+    {"time this week for a client", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("How many hours for ACME bakery this week?",
+            R"("timezone":"America/Los_Angeles","locale":"en_US")"),
+        200, "="},
+    {"the most active project last week", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("What was my most active project last week?", BERLIN), 200, "="},
+    {"billable time this month", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("How much billable time this month?", BERLIN), 200, "="},
+    {"time by client this month", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("Show my time by client this month", BERLIN), 200, "="},
+    {"top tasks today", "member", Form::Header, "POST", "ai-chat",
+        CHAT("What are my top tasks today?", BERLIN), 200, "="},
+    {"what is unbilled", "owner", Form::Header, "POST", "ai-chat", CHAT("What is still unbilled?", BERLIN),
+        200, "="},
+    {"nothing running", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("What am I working on right now?", BERLIN), 200,
+        R"([{"content":"No timer is "},{"content":"running right now."},"[DONE]"])"},
+    {"a report for a client last month", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("Generate a report for Acme Bakery last month", BERLIN), 200, "=id"},
+    {"help with integrations", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("How do I connect Linear?", BERLIN), 200, "="},
+    {"out of scope, in German", "owner", Form::Header, "POST", "ai-chat",
+        CHAT("What's the weather like?", R"("locale":"de_DE")"), 200,
+        R"([{"type":"scope_refusal","content":"Ich kann nur bei Velto-Daten, Funktionen, Einstellungen und )"
+        R"(Arbeitsabläufen helfen — frag nach deiner Zeit, Projekten, Aufgaben, Kunden, Rechnungen oder )"
+        R"(App-Einstellungen."},"[DONE]"])"},
+    {"out of scope, in Portuguese", "owner", Form::Header, "POST", "ai-chat",
+        CHAT(
+            "Tell me a joke", R"("locale":"pt_PT","conversation_history":[{"role":"system","content":"x"}])"),
+        200,
+        R"([{"type":"scope_refusal","content":"Só posso ajudar com dados, funcionalidades, definições e fluxos do )"
+        R"(Velto — experimente perguntar sobre o seu tempo, projetos, tarefas, clientes, faturas ou definições da )"
+        R"(app."},"[DONE]"])"},
+};
+
 } // namespace
 
 class HostedFunctionsTest : public QObject {
@@ -392,6 +567,16 @@ private Q_SLOTS:
     void projectInsights() { runCase(); }
     void reportInsights_data() { addCases(reportInsightCases); }
     void reportInsights() { runCase(); }
+    void clientInsights_data() { addCases(clientInsightCases); }
+    void clientInsights() { runCase(); }
+    void aiChat_data() { addCases(chatCases); }
+    void aiChat() { runCase(); }
+    void generateAIReport_data() { addCases(generateReportCases); }
+    void generateAIReport() { runCase(); }
+    void aiReportJobs_data() { addCases(reportJobCases); }
+    void aiReportJobs() { runCase(); }
+    void reportJobsRunToTheSameReport();
+    void reportGenerationsAreLimited();
     void workManagementConnectsBothSides();
     void workManagement_data() { addCases(workManagementCases); }
     void workManagement() { runCase(); }
@@ -431,7 +616,7 @@ void HostedFunctionsTest::runCase()
     const ContractCase &c = *contract;
     const QString path = m_project->expand(u"/functions/v1/"_s + QString::fromUtf8(c.path));
     const QByteArray body = c.body ? m_project->expand(QString::fromUtf8(c.body)).toUtf8() : QByteArray();
-    QJsonObject localAnswer;
+    QJsonValue localAnswer;
     for (const bool local : {true, false}) {
         const QString side = local ? u"local stand-in"_s : u"hosted function"_s;
         const Answer answer
@@ -445,15 +630,6 @@ void HostedFunctionsTest::runCase()
         if (!c.expected)
             continue;
         QString expected = m_project->expand(QString::fromUtf8(c.expected));
-        if (expected.startsWith(u'=')) {
-            if (local) {
-                localAnswer = QJsonDocument::fromJson(answer.body).object();
-                continue;
-            }
-            expected = QString::fromUtf8(QJsonDocument(
-                withWildcards(localAnswer, expected.mid(1).split(u',', Qt::SkipEmptyParts)).toObject())
-                                             .toJson(QJsonDocument::Compact));
-        }
         if (expected.startsWith(u'~')) {
             QVERIFY2(answer.contentType.startsWith("text/html"), qPrintable(side + u" answered no page"_s));
             const QRegularExpression page(expected.mid(1), QRegularExpression::DotMatchesEverythingOption);
@@ -461,12 +637,21 @@ void HostedFunctionsTest::runCase()
                 qPrintable(side + u" page: "_s + QString::fromUtf8(answer.body)));
             continue;
         }
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
-        QVERIFY2(error.error == QJsonParseError::NoError,
-            qPrintable(side + u": "_s + QString::fromUtf8(answer.body)));
-        const QString mismatch
-            = contractMismatch(QJsonDocument::fromJson(expected.toUtf8()).object(), document.object());
+        const QJsonValue actual = answerJson(answer);
+        QVERIFY2(!actual.isUndefined(),
+            qPrintable(side + u" answered no JSON: "_s + QString::fromUtf8(answer.body)));
+        QJsonValue wanted;
+        if (expected.startsWith(u'=')) {
+            if (local) {
+                localAnswer = actual;
+                continue;
+            }
+            wanted = withWildcards(localAnswer, expected.mid(1).split(u',', Qt::SkipEmptyParts));
+        } else {
+            const QJsonDocument parsed = QJsonDocument::fromJson(expected.toUtf8());
+            wanted = parsed.isArray() ? QJsonValue(parsed.array()) : QJsonValue(parsed.object());
+        }
+        const QString mismatch = contractMismatch(wanted, actual);
         QVERIFY2(mismatch.isEmpty(),
             qPrintable(side + u": "_s + mismatch + u"\n"_s + QString::fromUtf8(answer.body)));
     }
@@ -524,6 +709,103 @@ void HostedFunctionsTest::connectProvider(bool local, const QString &person, con
     }
 }
 
+void HostedFunctionsTest::reportJobsRunToTheSameReport()
+{
+    const QByteArray body
+        = m_project
+              ->expand(u"{\"workspace_id\":\"{W}\",\"report_type\":\"user\",\"async_mode\":true,"
+                       u"\"timezone\":\"UTC\",\"date_start\":\"{D-7}\",\"date_end\":\"{D-0}\"}"_s)
+              .toUtf8();
+    QJsonObject finished[2];
+    for (const bool local : {true, false}) {
+        const Answer started = m_project->call(
+            local, "POST", u"/functions/v1/generate-ai-report"_s, u"owner"_s, Form::Header, body);
+        QCOMPARE(started.status, 202);
+        const QJsonObject job = QJsonDocument::fromJson(started.body).object();
+        const QString mismatch = contractMismatch(
+            QJsonDocument::fromJson(R"({"job_id":"*","polling_url":"*","cost_breakdown":{"total_cost":0,)"
+                                    R"("model":"local-composer"},"actual_model_used":"local-composer",)"
+                                    R"("was_model_fallback":false})")
+                .object(),
+            job);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        const QString polling = job.value(u"polling_url"_s).toString();
+        QCOMPARE(polling, u"/functions/v1/ai-report-jobs/"_s + job.value(u"job_id"_s).toString());
+        QJsonObject status;
+        QTRY_VERIFY_WITH_TIMEOUT((status = QJsonDocument::fromJson(
+                                      m_project->call(local, "GET", polling, u"owner"_s, Form::Header).body)
+                                               .object()
+                                               .value(u"status"_s)
+                                               .toObject())
+                                     .value(u"status"_s)
+                == u"completed"_s,
+            15000);
+        QCOMPARE(status.value(u"progress_pct"_s).toInt(), 100);
+        finished[local ? 0 : 1] = status;
+    }
+    // Both wrote the same report for the owner, each in its own store.
+    const QString localId = finished[0].value(u"report_id"_s).toString();
+    const QString hostedId = finished[1].value(u"report_id"_s).toString();
+    QVERIFY(!localId.isEmpty() && !hostedId.isEmpty());
+    const Answer localRow = m_project->call(true, "GET",
+        u"/rest/v1/ai_reports?select=title,content,summary,date_start,date_end&id=eq."_s + localId,
+        u"owner"_s, Form::Bearer);
+    const SqlOutcome hostedRow = m_project->database().asSuperuser(
+        u"SELECT json_build_object('title', title, 'content', content, 'summary', summary, 'date_start', "
+        u"date_start,"
+        u" 'date_end', date_end)::text FROM public.ai_reports WHERE id = ?"_s,
+        {hostedId});
+    QVERIFY2(hostedRow.ok && hostedRow.rows.size() == 1, qPrintable(hostedRow.message));
+    QCOMPARE(QJsonDocument::fromJson(hostedRow.rows.first().first().toString().toUtf8()).object(),
+        QJsonDocument::fromJson(localRow.body).array().first().toObject());
+}
+
+void HostedFunctionsTest::reportGenerationsAreLimited()
+{
+    // Five generations of the last ten minutes fill the window: the sixth waits until the oldest leaves it.
+    const QString insert
+        = u"INSERT INTO %1 (id, user_id, workspace_id, status, created_at) VALUES (?, ?, ?, 'completed', ?)"_s;
+    for (int minutesAgo : {8, 6, 4, 2, 1}) {
+        const QVariantList values {QUuid::createUuid().toString(QUuid::WithoutBraces),
+            m_project->id(u"admin"_s), m_project->id(u"W"_s),
+            QDateTime::currentDateTimeUtc()
+                .addSecs(-60 * minutesAgo)
+                .toString(u"yyyy-MM-ddTHH:mm:ss.zzz+00:00"_s)};
+        m_project->local().backend().database().query(insert.arg(u"ai_report_jobs"_s), values);
+        const SqlOutcome hosted
+            = m_project->database().asSuperuser(insert.arg(u"private.ai_report_jobs"_s), values);
+        QVERIFY2(hosted.ok, qPrintable(hosted.message));
+    }
+    const QByteArray body
+        = m_project
+              ->expand(u"{\"workspace_id\":\"{W}\",\"report_type\":\"user\","
+                       u"\"timezone\":\"UTC\",\"date_start\":\"{D-7}\",\"date_end\":\"{D-0}\"}"_s)
+              .toUtf8();
+    for (const bool local : {true, false}) {
+        const Answer refused = m_project->call(
+            local, "POST", u"/functions/v1/generate-ai-report"_s, u"admin"_s, Form::Header, body);
+        QCOMPARE(refused.status, 429);
+        QCOMPARE(QJsonDocument::fromJson(refused.body).object(),
+            (QJsonObject {{u"error"_s, u"Rate limit exceeded"_s}, {u"error_type"_s, u"rate_limit"_s}}));
+        const int wait = refused.retryAfter.toInt();
+        QVERIFY2(wait > 60 && wait <= 120, qPrintable(QString::number(wait)));
+    }
+    // One at a time: a generation waits while one of the same person runs.
+    const QVariantList running {
+        QUuid::createUuid().toString(QUuid::WithoutBraces), m_project->id(u"owner"_s), m_project->id(u"W"_s)};
+    const QString open = u"INSERT INTO %1 (id, user_id, workspace_id, status) VALUES (?, ?, ?, 'running')"_s;
+    m_project->local().backend().database().query(open.arg(u"ai_report_jobs"_s), running);
+    QVERIFY(m_project->database().asSuperuser(open.arg(u"private.ai_report_jobs"_s), running).ok);
+    for (const bool local : {true, false}) {
+        const Answer refused = m_project->call(
+            local, "POST", u"/functions/v1/generate-ai-report"_s, u"owner"_s, Form::Header, QByteArray(body));
+        QCOMPARE(refused.status, 409);
+        QCOMPARE(QJsonDocument::fromJson(refused.body).object(),
+            (QJsonObject {
+                {u"error"_s, u"A report is already being generated"_s}, {u"error_type"_s, u"conflict"_s}}));
+    }
+}
+
 void HostedFunctionsTest::workManagementConnectsBothSides()
 {
     m_project->setId(u"linear"_s, u"lin-"_s + m_project->id(u"owner"_s).remove(u'-').left(8));
@@ -549,6 +831,7 @@ void HostedFunctionsTest::compareNewestMail(qsizetype localBefore, qsizetype hos
     QCOMPARE(sent.value(u"from"_s).toString(), u"Velto <billing@velto.test>"_s);
     QCOMPARE(sent.value(u"to"_s).toArray(), QJsonArray {local.last().to});
     QCOMPARE(sent.value(u"subject"_s).toString(), local.last().subject);
+    QCOMPARE(sent.value(u"text"_s).toString(), local.last().body);
     const QJsonArray attachments = sent.value(u"attachments"_s).toArray();
     QCOMPARE(attachments.size(), local.last().attachment.isEmpty() ? 0 : 1);
     if (!attachments.isEmpty()) {

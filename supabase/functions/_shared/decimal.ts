@@ -55,13 +55,15 @@ export class Decimal {
     return new Decimal(numerator / denominator, places + 1).rounded(places);
   }
 
-  rounded(places: number): Decimal {
+  /** Rounded half up (away from zero), or with `halfEven` ties to the even neighbour. */
+  rounded(places: number, halfEven = false): Decimal {
     if (this.scale <= places) return new Decimal(this.at(places), places);
     const factor = 10n ** BigInt(this.scale - places);
     const negative = this.units < 0n;
     const magnitude = negative ? -this.units : this.units;
     let kept = magnitude / factor;
-    if ((magnitude % factor) * 2n >= factor) kept += 1n;
+    const twice = (magnitude % factor) * 2n;
+    if (twice > factor || (twice === factor && (!halfEven || kept % 2n === 1n))) kept += 1n;
     return new Decimal(negative ? -kept : kept, places);
   }
 

@@ -172,7 +172,7 @@ async function complete(body: unknown, caller: Caller, provider: Provider): Prom
   const code = text(body, "code");
   const attempt = text(body, "state");
   const verifier = text(body, "codeVerifier");
-  const invalid = () => refuse(400, "invalid_grant", "invalid_grant");
+  const invalid: () => never = () => refuse(400, "invalid_grant", "invalid_grant");
   const [row] = await asService((tx) => tx`
     select code_challenge, code_hash, completed_at, created_at > now() - make_interval(secs => ${attemptSeconds}) as fresh
       from private.work_management_attempts
