@@ -136,6 +136,11 @@ QNetworkAccessManager &projectNetwork()
 } // namespace
 
 HostedProject::HostedProject()
+    : HostedProject(Services {})
+{
+}
+
+HostedProject::HostedProject(Services services)
 {
     m_database = std::make_unique<HostedDatabase>();
     if (!m_database->error().isEmpty()) {
@@ -155,7 +160,7 @@ HostedProject::HostedProject()
         "/v1/accounts", 200, R"({"id":"acct_hosted_1","details_submitted":true,"charges_enabled":true})");
 
     const QString backend = m_local->backend().url().toString();
-    m_runtime = std::make_unique<EdgeRuntime>(QMap<QString, QString> {
+    QMap<QString, QString> environment {
         {u"SUPABASE_URL"_s, backend},
         {u"SUPABASE_ANON_KEY"_s, QString::fromLatin1(LocalBackendFixture::anonKey)},
         {u"SUPABASE_SERVICE_ROLE_KEY"_s, QString::fromLatin1(projectServiceRoleKey)},
@@ -173,7 +178,14 @@ HostedProject::HostedProject()
         {u"ASANA_CLIENT_ID"_s, u"asana-client"_s},
         {u"ASANA_CLIENT_SECRET"_s, u"asana-secret"_s},
         {u"ASANA_BASE"_s, m_providers.asanaUrl().toString()},
-    });
+    };
+    if (services.smtp) {
+        environment.remove(u"MAIL_API_URL"_s);
+        environment.insert(u"SMTP_URL"_s, m_smtp.url().toString());
+    }
+    if (services.model.isValid())
+        environment.insert(u"LLM_URL"_s, services.model.toString());
+    m_runtime = std::make_unique<EdgeRuntime>(environment);
     if (!m_runtime->error().isEmpty()) {
         m_error = m_runtime->error();
         return;

@@ -32,7 +32,13 @@ enum class CallerForm { Bearer, Header, Browser };
 /// tests may delete.
 class HostedProject {
 public:
+    /// How the functions reach outside services: the mail API, or an SMTP server and a model server.
+    struct Services {
+        bool smtp = false;
+        QUrl model;
+    };
     HostedProject();
+    explicit HostedProject(Services services);
 
     /// Empty when both sides run and hold the seed; otherwise what went wrong.
     const QString &error() const { return m_error; }
@@ -42,6 +48,7 @@ public:
     EdgeRuntime &runtime() { return *m_runtime; }
     LoopbackHttpResponder &mailService() { return m_mail; }
     LoopbackHttpResponder &payments() { return m_payments; }
+    ScriptedSmtp &smtp() { return m_smtp; }
 
     QString token(const QString &person) const { return m_tokens.value(person); }
     QString id(const QString &name) const { return m_ids.value(name); }
@@ -66,6 +73,7 @@ private:
     LoopbackHttpResponder m_mail;
     LoopbackHttpResponder m_payments;
     ScriptedProviders m_providers;
+    ScriptedSmtp m_smtp;
     std::unique_ptr<EdgeRuntime> m_runtime;
     QMap<QString, QString> m_tokens;
     QMap<QString, QString> m_ids;

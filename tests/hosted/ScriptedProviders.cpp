@@ -212,3 +212,69 @@ ScriptedProviders::ScriptedProviders()
     , m_asana(asanaAnswer)
 {
 }
+
+ScriptedSmtp::ScriptedSmtp()
+{
+    m_server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            m_sessions.insert(socket, {});
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { read(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                m_sessions.remove(socket);
+                socket->deleteLater();
+            });
+            socket->write("220 smtp.test ESMTP\r\n");
+        }
+    });
+}
+
+QUrl ScriptedSmtp::url() const
+{
+    return QUrl(u"smtp://velto:secret@127.0.0.1:%1"_s.arg(m_server.serverPort()));
+}
+
+void ScriptedSmtp::read(QTcpSocket *socket)
+{
+    Session &session = m_sessions[socket];
+    session.buffer += socket->readAll();
+    qsizetype end;
+    while ((end = session.buffer.indexOf("\r\n")) >= 0) {
+        const QByteArray line = session.buffer.left(end);
+        session.buffer.remove(0, end + 2);
+        if (session.inData) {
+            if (line == ".") {
+                session.inData = false;
+                m_messages.append(session.message);
+                session.message = {};
+                socket->write("250 queued as scripted-1\r\n");
+            } else {
+                session.message.data += (line.startsWith("..") ? line.mid(1) : line) + "\r\n";
+            }
+            continue;
+        }
+        const QByteArray verb = line.left(4).toUpper();
+        if (verb == "EHLO") {
+            socket->write("250-smtp.test\r\n250 AUTH PLAIN\r\n");
+        } else if (line.startsWith("AUTH PLAIN ")) {
+            session.signedIn = QByteArray::fromBase64(line.mid(11)) == QByteArray("\0velto\0secret", 13);
+            socket->write(session.signedIn ? "235 accepted\r\n" : "535 refused\r\n");
+        } else if (!session.signedIn) {
+            socket->write("530 sign in first\r\n");
+        } else if (line.startsWith("MAIL FROM:")) {
+            session.message.from = line.mid(10);
+            socket->write("250 ok\r\n");
+        } else if (line.startsWith("RCPT TO:")) {
+            session.message.to = line.mid(8);
+            socket->write("250 ok\r\n");
+        } else if (verb == "DATA") {
+            session.inData = true;
+            socket->write("354 go on\r\n");
+        } else if (verb == "QUIT") {
+            socket->write("221 bye\r\n");
+            socket->disconnectFromHost();
+        } else {
+            socket->write("502 unknown\r\n");
+        }
+    }
+}

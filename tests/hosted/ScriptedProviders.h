@@ -45,3 +45,31 @@ private:
     ScriptedServer m_linear;
     ScriptedServer m_asana;
 };
+
+/// A mail server speaking SMTP on loopback (no TLS, AUTH PLAIN for "velto"/"secret"), keeping what
+/// it was handed.
+class ScriptedSmtp {
+public:
+    struct Message {
+        QByteArray from;
+        QByteArray to;
+        QByteArray data; ///< the message as sent, dots unstuffed
+    };
+
+    ScriptedSmtp();
+    QUrl url() const;
+    const QList<Message> &messages() const { return m_messages; }
+
+private:
+    void read(QTcpSocket *socket);
+
+    QTcpServer m_server;
+    struct Session {
+        QByteArray buffer;
+        Message message;
+        bool inData = false;
+        bool signedIn = false;
+    };
+    QHash<QTcpSocket *, Session> m_sessions;
+    QList<Message> m_messages;
+};
