@@ -1,5 +1,6 @@
 #include "localbackend/ColumnCodec.h"
 
+#include "money/MoneyRange.h"
 #include "platform/foundation/Decimal.h"
 #include "platform/foundation/ExactJson.h"
 
@@ -82,11 +83,15 @@ double checkedNumeric(const ColumnInfo &column, double value, const QString &tex
 /// affinity leaves alone (a double would turn 29.999999999999997 into 29.999999999999996).
 QVariant numericValue(const ColumnInfo &column, const QString &text)
 {
-    if (column.type != u"numeric"_s && column.type != u"decimal"_s)
+    const bool money = column.type == u"money_amount"_s;
+    if (column.type != u"numeric"_s && column.type != u"decimal"_s && !money)
         return checkedNumeric(column, text.toDouble(), text);
     const std::optional<Decimal> exact = Decimal::fromString(text);
     if (!exact)
         outOfRange(column, text);
+    if (money && !MoneyRange::holds(text))
+        throw ApiError::postgrest(400, u"23514"_s,
+            u"value for domain money_amount violates check constraint \"money_amount_check\""_s);
     const double nearest = exact->toDouble();
     if (!std::isfinite(nearest))
         outOfRange(column, text);

@@ -25,7 +25,7 @@ ColumnKind kindOf(const QString &declared)
         || type == u"int8"_s || type == u"smallint"_s)
         return ColumnKind::Integer;
     if (type.startsWith(u"numeric"_s) || type.startsWith(u"decimal"_s) || type == u"real"_s
-        || type == u"double precision"_s || type == u"float8"_s)
+        || type == u"double precision"_s || type == u"float8"_s || type == u"money_amount"_s)
         return ColumnKind::Numeric;
     if (type.startsWith(u"timestamp"_s))
         return ColumnKind::Timestamp;
@@ -118,6 +118,18 @@ bool addMissingColumns(Database &db, const QString &table, const QString &script
     return added;
 }
 
+/// The money columns the schema file declares: a data file made before they were narrowed from
+/// numeric keeps its own declaration, and the file's range holds for what is written now.
+QStringList moneyColumns(const QString &script)
+{
+    static const QRegularExpression line(u"^\\s*([a-z_][a-z0-9_]*)\\s+money_amount\\b"_s,
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (auto it = line.globalMatch(script); it.hasNext();)
+        names.append(it.next().captured(1).toLower());
+    return names;
+}
+
 /// The file's triggers, which hold no data, made again so they know the columns added since. A
 /// trigger's last line is "END;" on its own.
 void remakeTriggers(Database &db, const QString &script)
@@ -166,6 +178,13 @@ void SchemaLoader::load(Database &db, const QStringList &files, SchemaRegistry &
                     remakeTriggers(db, script);
             });
         TableSchema schema = introspect(db, table);
+        const QStringList money = moneyColumns(script);
+        for (ColumnInfo &column : schema.columns) {
+            if (money.contains(column.name.toLower())) {
+                column.type = u"money_amount"_s;
+                column.kind = ColumnKind::Numeric;
+            }
+        }
         schema.access = parseAccess(script);
         if (!schema.access.parentTable.isEmpty()) {
             const TableSchema *parent = registry.table(schema.access.parentTable);

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUuid>
 #include <QWebSocket>
 
 #include <memory>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void slowRequestsTimeOut();
     void connectionFloodIsCapped();
     void webSocketsAreCapped();
+    void moneyPastItsRangeIsRefusedAndThePayPageHolds();
 };
 
 void LocalBackendLimitsTest::overNestedQueriesAreRefused_data()
@@ -185,4 +187,53 @@ void LocalBackendLimitsTest::webSocketsAreCapped()
 }
 
 QTEST_GUILESS_MAIN(LocalBackendLimitsTest)
+// An owner cannot store an invoice total or a payment past the money range through REST; the pay
+// page of amounts at the range's edge adds them up, and of amounts stored before the range held
+// says why it shows none instead of failing.
+void LocalBackendLimitsTest::moneyPastItsRangeIsRefusedAndThePayPageHolds()
+{
+    LocalBackendFixture f;
+    const QJsonObject owner = f.signUp(u"owner@example.com"_s);
+    const QString token = LocalBackendFixture::accessToken(owner);
+    const QString workspace = f.createWorkspace(owner, u"Studio"_s);
+    const QString client = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    f.backend().database().query(
+        u"INSERT INTO clients (id, workspace_id, name) VALUES (?, ?, 'Acme')"_s, {client, workspace});
+    const auto addInvoice = [&](const QString &total) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const Reply added = f.post(u"/rest/v1/invoices"_s,
+            QJsonObject {{u"id"_s, id}, {u"workspace_id"_s, workspace}, {u"client_id"_s, client},
+                {u"invoice_number"_s, id.left(8)}, {u"status"_s, u"sent"_s}, {u"total"_s, total}},
+            token);
+        return std::pair {added, id};
+    };
+    const auto pay = [&](const QString &invoice, const QString &amount) {
+        return f.post(u"/rest/v1/invoice_payments"_s,
+            QJsonObject {{u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                {u"invoice_id"_s, invoice}, {u"amount"_s, amount},
+                {u"paid_at"_s, u"2026-12-02T09:00:00.000Z"_s}},
+            token);
+    };
+    const QString nines = u"99999999999999999999999999999999999999"_s;
+    const auto [refused, unused] = addInvoice(nines);
+    QCOMPARE(refused.status, 400);
+    QCOMPARE(refused.object().value(u"code"_s).toString(), u"23514"_s);
+
+    const auto [edge, edgeId] = addInvoice(u"999999999999999.99"_s);
+    QCOMPARE(edge.status, 201);
+    QCOMPARE(pay(edgeId, u"-"_s + nines).status, 400);
+    QCOMPARE(pay(edgeId, u"-999999999999999.99"_s).status, 201);
+    const Reply page = f.send("GET", u"/functions/v1/invoice-pay/"_s + edgeId, {}, {{"apikey", {}}});
+    QCOMPARE(page.status, 200);
+    QVERIFY2(page.body.contains("1999999999999999.98"), page.body.constData());
+
+    // As a data folder from before the range kept them.
+    f.backend().database().query(u"UPDATE invoices SET total = ? WHERE id = ?"_s, {nines.toLatin1(), edgeId});
+    f.backend().database().query(u"UPDATE invoice_payments SET amount = ? WHERE invoice_id = ?"_s,
+        {(u"-"_s + nines).toLatin1(), edgeId});
+    const Reply old = f.send("GET", u"/functions/v1/invoice-pay/"_s + edgeId, {}, {{"apikey", {}}});
+    QCOMPARE(old.status, 422);
+    QVERIFY2(old.body.contains("too large"), old.body.constData());
+}
+
 #include "tst_localbackend_limits.moc"

@@ -3,6 +3,8 @@
 #include "localbackend/HttpRequest.h"
 #include "platform/foundation/Decimal.h"
 
+#include <stdexcept>
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -51,12 +53,21 @@ void invoicePay(FunctionCall &call, HttpResponder responder)
         return;
     }
     const QVariantList &row = invoice.rows.first();
-    Decimal due = storedDecimal(row.at(2));
-    for (const QVariantList &payment :
-        call.db.query(u"SELECT amount FROM invoice_payments WHERE lower(invoice_id) = ?"_s, {id}).rows)
-        due -= storedDecimal(payment.at(0));
     const QString number
         = row.at(1).toString().isEmpty() ? u"Draft"_s : row.at(0).toString() + row.at(1).toString();
+    Decimal due;
+    try {
+        due = storedDecimal(row.at(2));
+        for (const QVariantList &payment :
+            call.db.query(u"SELECT amount FROM invoice_payments WHERE lower(invoice_id) = ?"_s, {id}).rows)
+            due -= storedDecimal(payment.at(0));
+    } catch (const std::overflow_error &) {
+        // Only amounts stored before the money range held can get here.
+        responder.send(invoicePayPage(422,
+            u"<h1>Invoice %1</h1>\n<p>The amount due cannot be shown: its amounts are too large.</p>\n"_s.arg(
+                number.toHtmlEscaped())));
+        return;
+    }
     responder.send(invoicePayPage(200,
         u"<h1>Invoice %1</h1>\n<p>Amount due: %2 %3</p>\n"
         "<p class=\"note\">This is the local stand-in of the payment page: no payment is taken here.</p>\n"_s

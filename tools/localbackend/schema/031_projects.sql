@@ -5,7 +5,7 @@ CREATE TABLE projects (
     client_id uuid NOT NULL REFERENCES clients(id) ON DELETE CASCADE,
     name text NOT NULL,
     color_hex text NOT NULL,
-    default_rate numeric,
+    default_rate money_amount,
     delivery_mode text DEFAULT 'ongoing',
     is_archived boolean NOT NULL DEFAULT false,
     created_at timestamptz NOT NULL DEFAULT (now()),

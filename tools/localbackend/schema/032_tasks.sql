@@ -8,7 +8,7 @@ CREATE TABLE tasks (
     name text NOT NULL,
     note text,
     color_hex text,
-    hourly_rate numeric,
+    hourly_rate money_amount,
     is_billable boolean NOT NULL DEFAULT true,
     is_archived boolean NOT NULL DEFAULT false,
     estimated_hours double precision,

@@ -1,6 +1,6 @@
 -- access: workspace=workspace_id read_roles=owner,admin write_roles=owner,admin
 -- Invoices of a workspace: its owners and admins read and write them; other members see none.
--- Money columns are numeric without a scale and keep the digits they are given.
+-- Money columns (money_amount) keep the digits they are given, within the stated range.
 CREATE TABLE invoices (
     id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
     workspace_id uuid NOT NULL REFERENCES workspaces(id) ON DELETE CASCADE,
@@ -10,10 +10,10 @@ CREATE TABLE invoices (
     issued_at timestamptz,
     due_at timestamptz,
     notes text,
-    subtotal numeric NOT NULL DEFAULT 0,
-    tax_rate numeric NOT NULL DEFAULT 0,
-    tax_amount numeric NOT NULL DEFAULT 0,
-    total numeric NOT NULL DEFAULT 0,
+    subtotal money_amount NOT NULL DEFAULT 0,
+    tax_rate money_amount NOT NULL DEFAULT 0,
+    tax_amount money_amount NOT NULL DEFAULT 0,
+    total money_amount NOT NULL DEFAULT 0,
     currency text NOT NULL DEFAULT 'USD',
     invoice_prefix text NOT NULL DEFAULT 'INV-',
     created_at timestamptz NOT NULL DEFAULT (now()),

@@ -3,7 +3,7 @@
 CREATE TABLE invoice_payments (
     id uuid PRIMARY KEY NOT NULL DEFAULT (gen_random_uuid()),
     invoice_id uuid NOT NULL REFERENCES invoices(id) ON DELETE CASCADE,
-    amount numeric NOT NULL,
+    amount money_amount NOT NULL,
     paid_at timestamptz NOT NULL,
     payment_method text,
     notes text,

@@ -12,7 +12,7 @@ CREATE TABLE workspace_invoice_settings (
     next_invoice_number integer NOT NULL DEFAULT 1,
     invoice_prefix text NOT NULL DEFAULT 'INV-',
     logo_url text,
-    tax_rate numeric NOT NULL DEFAULT 0,
+    tax_rate money_amount NOT NULL DEFAULT 0,
     stripe_connected_account_id text,
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now()),
