@@ -1,4 +1,5 @@
 #include "estimates/EstimateDigest.h"
+#include "money/MoneyRange.h"
 
 #include "estimates/EstimateKeywords.h"
 
@@ -48,11 +49,13 @@ struct DigestReader {
     }
 };
 
+/// A model's amount past the money range is no amount: kept, it could not be added up.
 std::optional<Decimal> decimalOf(const std::optional<double> &value)
 {
     if (!value)
         return std::nullopt;
-    return Decimal::fromJson(QJsonValue(*value));
+    const std::optional<Decimal> amount = Decimal::fromJson(QJsonValue(*value));
+    return amount && MoneyRange::holds(*amount) ? amount : std::nullopt;
 }
 
 } // namespace

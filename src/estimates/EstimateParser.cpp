@@ -1,4 +1,5 @@
 #include "estimates/EstimateParser.h"
+#include "money/MoneyRange.h"
 
 #include "estimates/EstimateKeywords.h"
 
@@ -182,7 +183,7 @@ std::optional<Decimal> EstimateParser::extractAmount(QStringView line)
     const QRegularExpressionMatch match = amountExpression().match(line);
     if (!match.hasMatch())
         return std::nullopt;
-    return Decimal::fromString(match.captured(2).remove(u','));
+    return MoneyRange::parse(match.captured(2).remove(u','));
 }
 
 std::optional<QString> EstimateParser::currencyOf(QStringView line)

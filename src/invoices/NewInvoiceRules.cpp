@@ -1,4 +1,5 @@
 #include "invoices/NewInvoiceRules.h"
+#include "money/MoneyRange.h"
 
 #include "models/BillingStatus.h"
 #include "models/Project.h"
@@ -89,7 +90,7 @@ std::optional<Decimal> parseSheetNumber(const QString &text, const QLocale &loca
         if (!c.isDigit() && c != u'.' && c != u'-')
             return std::nullopt;
     }
-    return Decimal::fromString(plain);
+    return MoneyRange::parse(plain);
 }
 
 } // namespace NewInvoiceRules

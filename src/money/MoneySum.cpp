@@ -1,5 +1,6 @@
 #include "money/MoneySum.h"
 
+#include <stdexcept>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -11,10 +12,22 @@ MoneySum::MoneySum(QString currencyCode)
 
 void MoneySum::add(const Decimal &amount, const QString &currencyCode)
 {
-    if (currencyCode == m_currencyCode)
-        m_total += amount;
-    else
+    if (currencyCode != m_currencyCode) {
         ++m_leftOut;
+        return;
+    }
+    if (m_overflowed)
+        return;
+    try {
+        m_total += amount;
+    } catch (const std::overflow_error &) {
+        m_overflowed = true;
+    }
+}
+
+QString MoneySum::overflowText()
+{
+    return u"Too large to add up"_s;
 }
 
 QString MoneySum::leftOutText() const

@@ -320,6 +320,22 @@ private Q_SLOTS:
         QCOMPARE(list->selectedFilter(), InvoiceQuickFilter::Paid);
     }
 
+    // Totals past the money range (an older server kept what it was sent): the group says its sum is
+    // too large instead of the list failing, and every row still shows.
+    void aSumPastWhatADecimalHoldsSaysSo()
+    {
+        ListFixture f;
+        const Client *acme = f.client(u"Acme"_s);
+        const Decimal nines = *Decimal::fromString(u"99999999999999999999999999999999999999"_s);
+        f.invoice(acme, {.number = u"1"_s, .total = nines});
+        f.invoice(acme, {.number = u"2"_s, .total = nines});
+        f.invoice(acme, {.number = u"3"_s, .total = Decimal() - nines});
+        auto list = f.list();
+        const QStringList shown = lines(*list);
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown.first(), u"Sent (3) Too large to add up"_s);
+    }
+
     void appearingFetchesAndAWorkspaceSwitchOnlyRegroups()
     {
         QString demo;

@@ -1,4 +1,5 @@
 #include "estimates/builder/EstimateBuilderMath.h"
+#include "money/MoneyRange.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -30,7 +31,7 @@ std::optional<Decimal> readDecimal(const QString &text)
     QString number = match.captured(0);
     if (number.endsWith(u'.'))
         number.chop(1);
-    return Decimal::fromString(number);
+    return MoneyRange::parse(number);
 }
 
 namespace {

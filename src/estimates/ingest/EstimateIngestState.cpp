@@ -1,4 +1,5 @@
 #include "estimates/ingest/EstimateIngestState.h"
+#include "money/MoneyRange.h"
 
 #include <QLocale>
 
@@ -39,7 +40,7 @@ std::optional<Decimal> EstimateIngestState::readAmount(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    return Decimal::fromString(trimmed);
+    return MoneyRange::parse(trimmed);
 }
 
 const CategoryBudgetDraft *EstimateIngestState::draft(const QString &key) const

@@ -177,25 +177,31 @@ QCoro::Task<> EstimateIngestSheetModel::ingest(QUrl url)
 {
     QPointer<EstimateIngestSheetModel> self(this);
     const quint64 load = ++m_load;
-    QString text;
+    // Nothing awaits this task: whatever reading the document throws ends the wait with a message.
+    QString failure;
     try {
-        text = co_await EstimateDocumentLoader::load(m_fileAccess, url.toLocalFile());
-    } catch (const EstimateIngestError &error) {
+        const QString text = co_await EstimateDocumentLoader::load(m_fileAccess, url.toLocalFile());
         if (!self || load != m_load)
             co_return;
-        m_processingError = error.message;
-        m_isProcessing = false;
-        Q_EMIT processingChanged();
-        co_return;
+        ExtractedEstimateData data = co_await extract(text);
+        if (!self || load != m_load)
+            co_return;
+        EstimateIngestFlow::applyExtraction(m_state, data, availableCategoryBudgets(), m_project.get());
+        m_extracted = std::move(data);
+    } catch (const EstimateIngestError &error) {
+        failure = error.message;
+    } catch (const std::exception &error) {
+        qCWarning(lcEstimateIngest) << "[EstimateIngest] reading the document failed:" << error.what();
+        failure = u"Velto could not read this document."_s;
     }
     if (!self || load != m_load)
         co_return;
-    ExtractedEstimateData data = co_await extract(text);
-    if (!self || load != m_load)
-        co_return;
-    m_extracted = std::move(data);
-    EstimateIngestFlow::applyExtraction(m_state, *m_extracted, availableCategoryBudgets(), m_project.get());
     m_isProcessing = false;
+    if (!failure.isEmpty()) {
+        m_processingError = failure;
+        Q_EMIT processingChanged();
+        co_return;
+    }
     m_saveError.clear();
     refreshRows();
     Q_EMIT processingChanged();

@@ -1,4 +1,5 @@
 #include "invoices/detail/RecordPaymentModel.h"
+#include "money/MoneyRange.h"
 
 #include "invoices/NewInvoiceRules.h"
 #include "invoices/detail/InvoiceDisplay.h"
@@ -90,7 +91,7 @@ std::optional<Decimal> RecordPaymentModel::parsedAmount() const
         if (!c.isDigit() && c != u'.' && c != u'-')
             return std::nullopt;
     }
-    return plain.isEmpty() ? std::nullopt : Decimal::fromString(plain);
+    return plain.isEmpty() ? std::nullopt : MoneyRange::parse(plain);
 }
 
 void RecordPaymentModel::record()

@@ -159,7 +159,9 @@ void InvoiceListModel::refreshLines()
         header.isHeader = true;
         header.group = group;
         header.count = int(members.size());
-        header.totalText = symbol + NewInvoiceRules::formatSheetAmount(sum.total(), m_services.locale);
+        header.totalText = sum.overflowed()
+            ? MoneySum::overflowText()
+            : symbol + NewInvoiceRules::formatSheetAmount(sum.total(), m_services.locale);
         header.leftOutText = sum.leftOutText();
         header.key = u"h:"_s + InvoiceListRules::groupTitle(group);
         lines.append(header);

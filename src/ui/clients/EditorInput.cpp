@@ -1,4 +1,5 @@
 #include "ui/clients/EditorInput.h"
+#include "money/MoneyRange.h"
 
 #include "sync/TaxonomySyncError.h"
 
@@ -38,7 +39,7 @@ RateReading readRate(const QString &text)
         return {true, std::nullopt};
     if (!plainDecimal.match(value).hasMatch())
         return {false, std::nullopt};
-    const std::optional<Decimal> rate = Decimal::fromString(value);
+    const std::optional<Decimal> rate = MoneyRange::parse(value);
     return {rate.has_value(), rate};
 }
 
