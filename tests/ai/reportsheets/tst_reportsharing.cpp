@@ -1,7 +1,8 @@
 // Share links against the local backend: only the author of a report gets a link; the link opens
 // that report alone, in any browser, without a key or an account; an unknown, expired or archived
 // link shows one and the same page; titles and text come back escaped. And the sheet: what it
-// sends, what it says for each failure, when it may share, copying and e-mailing the link.
+// sends, what it says for each failure, when it may share, copying and e-mailing the link (with
+// the summary before it while "Include Summary" is on).
 #include "AwaitBlocking.h"
 #include "LocalBackendFixture.h"
 #include "ReportSheetsFixture.h"
@@ -500,7 +501,10 @@ private Q_SLOTS:
     void copyAndMailHandTheLinkOn()
     {
         auto client = clientFor(u"ann@example.com"_s);
-        AIReportSharingModel sheet(&m_data->context(), localCopy(m_reportA), client.get());
+        AIReport *report = localCopy(m_reportA);
+        report->setSummary(u"Twelve hours on the launch, most of them on Tuesday."_s);
+        m_data->context().save(u"summary"_s);
+        AIReportSharingModel sheet(&m_data->context(), report, client.get());
         QList<QUrl> opened;
         sheet.setUrlOpener([&](const QUrl &url) {
             opened.append(url);
@@ -517,10 +521,16 @@ private Q_SLOTS:
         sheet.copyToClipboard();
         QTRY_VERIFY_WITH_TIMEOUT(!sheet.showCopiedToast(), 250);
 
+        // "Include Summary" (on at first) puts the summary before the link; off, the link alone.
         sheet.shareByEmail();
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().scheme(), u"mailto"_s);
         QCOMPARE(QUrlQuery(opened.first()).queryItemValue(u"body"_s, QUrl::FullyDecoded),
+            u"Twelve hours on the launch, most of them on Tuesday.\n\n"_s
+                + link.toString(QUrl::FullyEncoded));
+        sheet.setIncludeSummary(false);
+        sheet.shareByEmail();
+        QCOMPARE(QUrlQuery(opened.last()).queryItemValue(u"body"_s, QUrl::FullyDecoded),
             link.toString(QUrl::FullyEncoded));
     }
 };

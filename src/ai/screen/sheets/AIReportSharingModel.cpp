@@ -156,8 +156,12 @@ void AIReportSharingModel::setCopiedToast(bool shown)
 
 void AIReportSharingModel::shareByEmail()
 {
-    if (!m_link.isEmpty() && m_opener)
-        m_opener(ReportShareLink::mailto(m_link));
+    if (m_link.isEmpty() || !m_opener)
+        return;
+    // "Include Summary": the recipient reads the summary in the message before opening the link.
+    const AIReport *report = m_report.get();
+    const QString summary = m_includeSummary && report ? report->summary().value_or(QString()) : QString();
+    m_opener(ReportShareLink::mailto(m_link, summary));
 }
 
 void AIReportSharingModel::close()

@@ -58,11 +58,12 @@ QUrl link(const QUrl &base, const QString &token)
         start + "/functions/v1/shared-report?token=" + QUrl::toPercentEncoding(token), QUrl::StrictMode);
 }
 
-QUrl mailto(const QUrl &link)
+QUrl mailto(const QUrl &link, const QString &summary)
 {
+    const QString address = link.toString(QUrl::FullyEncoded);
+    const QString body = summary.trimmed().isEmpty() ? address : summary.trimmed() + u"\n\n"_s + address;
     QUrl url(u"mailto:"_s);
-    url.setQuery(u"body="_s + QString::fromLatin1(QUrl::toPercentEncoding(link.toString(QUrl::FullyEncoded))),
-        QUrl::StrictMode);
+    url.setQuery(u"body="_s + QString::fromLatin1(QUrl::toPercentEncoding(body)), QUrl::StrictMode);
     return url;
 }
 

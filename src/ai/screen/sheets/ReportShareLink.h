@@ -31,8 +31,9 @@ QJsonObject parameters(const QUuid &reportId, const QUuid &workspaceId, ShareExp
 /// The "shared-report" function's address on `base`, as the client builds function addresses
 /// (a trailing slash of the base does not double), with the token percent-encoded.
 QUrl link(const QUrl &base, const QString &token);
-/// The desktop's mail program with the link as the message body.
-QUrl mailto(const QUrl &link);
+/// The desktop's mail program with the link as the message body, after the report's summary
+/// when one is given.
+QUrl mailto(const QUrl &link, const QString &summary = {});
 /// The sentence the sheet shows for a failed request: the client's own kinds first, then the
 /// backend's message and code searched for known texts, case-sensitively.
 QString failureMessage(const SupabaseError &error);
