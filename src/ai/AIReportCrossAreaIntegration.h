@@ -16,6 +16,9 @@ class AIReportCrossAreaIntegration : public QObject {
 public:
     /// userInfo "reportId": the report's id as a QUuid.
     static inline const QString selectAIReport = QStringLiteral("selectAIReport");
+    /// In the userInfo of "aiReportGenerationFinished": true when the generation answered with a
+    /// report already stored, which the reports screen then shows instead of offering it for export.
+    static inline const QString existingReportKey = QStringLiteral("existing");
     static constexpr std::chrono::milliseconds selectionDelay {300};
 
     AIReportCrossAreaIntegration(

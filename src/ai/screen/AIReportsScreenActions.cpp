@@ -1,6 +1,7 @@
 // The reports screen's actions: lifecycle, batch selection, exports, deletion, sync and
 // generation, and its answers to app-wide notifications.
 #include "ai/AIReportCacheService.h"
+#include "ai/AIReportCrossAreaIntegration.h"
 #include "ai/AIReportRequestChecks.h"
 #include "ai/AIReportService.h"
 #include "ai/screen/AIReportsRowModel.h"
@@ -54,6 +55,8 @@ void AIReportsScreenModel::appear()
         syncCurrentWorkspace();
     if (m_deps.reports && m_deps.reports->pendingPreset() && !(m_deps.sheetShown && m_deps.sheetShown()))
         openGenerationSheet();
+    if (const std::optional<QUuid> existing = std::exchange(m_pendingExistingReport, std::nullopt))
+        showExistingReport(*existing);
 }
 
 void AIReportsScreenModel::disappear()
@@ -322,13 +325,39 @@ void AIReportsScreenModel::performBatchDelete()
 
 void AIReportsScreenModel::handleGenerationFinished(const AppNotification &notification)
 {
-    // Only while the screen is shown: its save panel lives in the view.
     const std::optional<QUuid> id = reportIdOf(notification);
+    // The report asked for exists already: nothing new to export; the person is shown it.
+    if (id && notification.userInfo.value(AIReportCrossAreaIntegration::existingReportKey).toBool()) {
+        if (m_appeared)
+            showExistingReport(*id);
+        else
+            m_pendingExistingReport = *id;
+        return;
+    }
+    // Only while the screen is shown: its save panel lives in the view.
     if (!m_appeared || !id || !selectReport(*id))
         return;
     const AIReportExportPreference format = AIReportPreferences::exportFormatFromStored(
         m_deps.settings ? m_deps.settings->text(AIReportPreferences::exportFormatKey) : std::nullopt);
     m_exports->exportReports({m_selected.get()}, format);
+}
+
+void AIReportsScreenModel::showExistingReport(const QUuid &id)
+{
+    if (!selectReport(id))
+        return;
+    m_generationNotice = u"You already have this report, so it was not generated again."_s;
+    Q_EMIT generationNoticeChanged();
+    m_noticeTimer.start();
+}
+
+void AIReportsScreenModel::dismissGenerationNotice()
+{
+    m_noticeTimer.stop();
+    if (m_generationNotice.isEmpty())
+        return;
+    m_generationNotice.clear();
+    Q_EMIT generationNoticeChanged();
 }
 
 void AIReportsScreenModel::handleSelectReport(const AppNotification &notification)

@@ -45,6 +45,9 @@ AIReportsScreenModel::AIReportsScreenModel(Dependencies dependencies, QObject *p
             &AIReportsRowModel::refreshRows);
     }
     connect(m_deps.context, &ModelContext::changed, this, &AIReportsScreenModel::onStoreChanged);
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(ReportDeletion::toastMs);
+    connect(&m_noticeTimer, &QTimer::timeout, this, &AIReportsScreenModel::dismissGenerationNotice);
     m_countdown.setInterval(1000);
     connect(&m_countdown, &QTimer::timeout, this, [this] {
         m_status->tick();

@@ -74,6 +74,8 @@ class AIReportsScreenModel : public QObject {
     Q_PROPERTY(bool showUndoToast READ showUndoToast NOTIFY toastChanged)
     Q_PROPERTY(QString toastText READ toastText NOTIFY toastChanged)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY toastChanged)
+    /// Said when a generation answered with a report already kept; empty otherwise.
+    Q_PROPERTY(QString generationNotice READ generationNotice NOTIFY generationNoticeChanged)
     /// The save panel the exports ask (a QmlSavePanel in the program), for the view's host.
     Q_PROPERTY(QObject *savePanel READ savePanel CONSTANT)
     /// The sharing, comparison and template sheets over this screen's store.
@@ -144,6 +146,8 @@ public:
     bool showUndoToast() const;
     QString toastText() const;
     bool canUndo() const;
+    QString generationNotice() const { return m_generationNotice; }
+    Q_INVOKABLE void dismissGenerationNotice();
     QObject *savePanel() const;
 
     // Lifecycle
@@ -201,6 +205,7 @@ Q_SIGNALS:
     void selectionChanged();
     void alertsChanged();
     void toastChanged();
+    void generationNoticeChanged();
 
 private:
     void onStoreChanged(const ModelChange &change);
@@ -213,6 +218,8 @@ private:
     void syncCurrentWorkspace();
     void refreshMonthlyUsage();
     void handleGenerationFinished(const AppNotification &notification);
+    /// Selects the report a generation answered with from what was stored, and says so.
+    void showExistingReport(const QUuid &id);
     void handleSelectReport(const AppNotification &notification);
     void handleTimeEntriesChanged(const AppNotification &notification);
     std::vector<AIReport *> storedReports() const;
@@ -246,6 +253,10 @@ private:
     QString m_listState;
     bool m_appeared = false;
     QTimer m_countdown;
+    /// An existing report a generation answered with while the screen was away.
+    std::optional<QUuid> m_pendingExistingReport;
+    QString m_generationNotice;
+    QTimer m_noticeTimer;
     std::vector<NotificationObservation> m_observations;
     mutable QPointer<AIReportSheetsPresenter> m_sheets;
 };

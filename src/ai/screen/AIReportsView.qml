@@ -8,7 +8,7 @@ import Velto.Components
 import Velto.Controls
 
 // The AI reports screen: the header row above the list pane and the selected report, with the
-// delete alerts and the undo toast over them.
+// delete alerts, the undo toast and the notice of a report asked for again over them.
 Rectangle {
     id: root
 
@@ -99,6 +99,43 @@ Rectangle {
                         font.pixelSize: Theme.captionSize
                     }
                 }
+            }
+        }
+    }
+
+    // A generation that answered with a report already kept says so over the shown report.
+    Rectangle {
+        objectName: "generationNotice"
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 48, 520)
+        visible: root.model.generationNotice.length > 0 && !root.model.showUndoToast
+        implicitHeight: noticeRow.implicitHeight + 20
+        radius: 10
+        color: Theme.popupBackground
+        border.width: 1
+        border.color: Theme.border
+        RowLayout {
+            id: noticeRow
+            x: 16
+            y: 10
+            width: parent.width - 32
+            spacing: 12
+            VeltoPhIcon { icon: "info"; size: 16; foreground: Theme.secondary }
+            PlainText {
+                objectName: "generationNoticeText"
+                Layout.fillWidth: true
+                text: root.model.generationNotice
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.calloutSize
+            }
+            Button {
+                text: "OK"
+                font.pixelSize: Theme.captionSize
+                topPadding: 2
+                bottomPadding: 2
+                onClicked: root.model.dismissGenerationNotice()
             }
         }
     }

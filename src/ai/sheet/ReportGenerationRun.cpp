@@ -1,5 +1,6 @@
 #include "ai/sheet/ReportGenerationRun.h"
 
+#include "ai/AIReportCrossAreaIntegration.h"
 #include "ai/AIReportGenerationQueue.h"
 #include "ai/AIReportService.h"
 #include "models/AIReport.h"
@@ -8,6 +9,9 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UuidText.h"
+#include "platform/store/ModelContext.h"
+
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -15,8 +19,12 @@ void ReportGenerationRun::start(Dependencies deps, AIReportGenerationRequest req
 {
     if (!deps.service || !deps.context)
         return;
+    // A report stored before the run is no new one: the cache, or the backend's own row, answered.
+    QSet<QUuid> stored;
+    for (const AIReport *report : deps.context->fetch<AIReport>())
+        stored.insert(report->id());
     BackgroundTask::start(deps.service.data(),
-        [deps, request, failed = std::move(failed)](
+        [deps, request, stored, failed = std::move(failed)](
             QPointer<AIReportService> service, CancellationToken token) -> QCoro::Task<> {
             std::optional<AIReportError> failure;
             try {
@@ -25,8 +33,13 @@ void ReportGenerationRun::start(Dependencies deps, AIReportGenerationRequest req
                 if (!service || token.isCancelled())
                     co_return;
                 if (report && deps.center) {
+                    const bool existing = stored.contains(report->id());
+                    // Shown where it is kept, since no new report comes to say so.
+                    if (existing)
+                        deps.center->post(AppNotificationName::requestAIReportsView);
                     deps.center->post(AppNotificationName::aiReportGenerationFinished, {},
-                        {{u"reportId"_s, UuidText::upper(report->id())}});
+                        {{u"reportId"_s, UuidText::upper(report->id())},
+                            {AIReportCrossAreaIntegration::existingReportKey, existing}});
                 }
                 co_return;
             } catch (const AIReportError &error) {

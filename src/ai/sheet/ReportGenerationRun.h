@@ -14,8 +14,9 @@ class ModelContext;
 class NotificationCenter;
 
 /// One generation started from the report sheet, which has closed by then: it asks the report
-/// service, announces a finished report app-wide, puts a request the rate limit turned away on the
-/// service's queue, and hands a failure to the sheet only while the sheet is still there.
+/// service, announces a finished report app-wide (one already stored as such, after asking for the
+/// reports screen), puts a request the rate limit turned away on the service's queue, and hands a
+/// failure to the sheet only while the sheet is still there.
 class ReportGenerationRun {
 public:
     struct Dependencies {

@@ -1,7 +1,8 @@
 // The reports screen as a person sees it, offscreen, light and dark, over the local backend:
 // empty, loading, a full list, no match with chips, batch with its menu, the rate limit, offline,
-// a retried generation, pending uploads, both alerts, the undo toast, a refused delete and a
-// hostile title. Screenshots land in the build folder; any QML warning fails.
+// a retried generation, pending uploads, both alerts, the undo toast, a refused delete, a
+// hostile title, the open report redrawn in place, and a report asked for again shown as such. Screenshots
+// land in the build folder; any QML warning fails.
 #include "HoldingHttpProxy.h"
 #include "KitViewFixture.h"
 #include "ScreenFixture.h"
@@ -10,6 +11,8 @@
 #include "ai/report/AIReportContentModel.h"
 #include "ai/screen/AIReportsRowModel.h"
 #include "ai/sheet/ReportGenerationRun.h"
+#include "platform/foundation/AppNotification.h"
+#include "platform/foundation/AppNotificationName.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -298,6 +301,61 @@ private Q_SLOTS:
         QVERIFY(content);
         QCOMPARE(KitViewFixture::item(*view, u"reportContent"_s), content.data());
         QCOMPARE(scroll->property("contentY").toReal(), 300.0);
+    }
+
+    // The same report asked for again comes from the cache: nothing is stored, and no save panel
+    // offers it again; the screen shows it and says why, also when it was away meanwhile.
+    void aReportAskedForAgainIsShownAndSaidSo()
+    {
+        KitViewFixture::applyScheme(false);
+        auto ann = device(m_ann);
+        QVERIFY(ann->settle());
+        const QDateTime started = QDateTime::currentDateTimeUtc().addDays(-2);
+        QCOMPARE(m_backend
+                     ->post(u"/rest/v1/time_entries"_s,
+                         QJsonObject {{u"workspace_id"_s, UuidText::lower(m_workspace)},
+                             {u"started_at"_s, started.toString(Qt::ISODateWithMs)},
+                             {u"ended_at"_s, started.addSecs(3600).toString(Qt::ISODateWithMs)},
+                             {u"duration_seconds"_s, 3600}},
+                         LocalBackendFixture::accessToken(m_ann))
+                     .status,
+            201);
+        auto view = show(*ann);
+        QVERIFY(view);
+        int reportsViewRequests = 0;
+        auto observation = ann->center.observe(AppNotificationName::requestAIReportsView, this,
+            [&](const AppNotification &) { ++reportsViewRequests; });
+        const ReportGenerationRun::Dependencies run {
+            ann->reports.get(), &ann->context(), &ann->center, &ann->clock, false};
+
+        ReportGenerationRun::start(run, requestFor(m_workspace), {});
+        QTRY_COMPARE_WITH_TIMEOUT(ann->panel.requests.size(), 1, 15000);
+        QCOMPARE(ann->context().fetchCount<AIReport>(), 1);
+        const AIReport *report = ann->context().fetch<AIReport>().front();
+        QCOMPARE(ann->screen->generationNotice(), QString());
+        ann->screen->tapRow(0);
+        ann->screen->clearSearchFilters();
+
+        ReportGenerationRun::start(run, requestFor(m_workspace), {});
+        QTRY_VERIFY(KitViewFixture::item(*view, u"generationNotice"_s)->isVisible());
+        QCOMPARE(KitViewFixture::item(*view, u"generationNoticeText"_s)->property("text").toString(),
+            u"You already have this report, so it was not generated again."_s);
+        QCOMPARE(ann->screen->selectedReport(), report);
+        QCOMPARE(ann->panel.requests.size(), 1);
+        QCOMPARE(ann->context().fetchCount<AIReport>(), 1);
+        QCOMPARE(reportsViewRequests, 1);
+        ann->screen->dismissGenerationNotice();
+
+        // Asked for from another screen: the reports screen is asked for, and shows it on coming back.
+        view.reset();
+        ReportGenerationRun::start(run, requestFor(m_workspace), {});
+        QTRY_COMPARE(reportsViewRequests, 2);
+        QCOMPARE(ann->screen->generationNotice(), QString());
+        view = show(*ann);
+        QVERIFY(view);
+        QTRY_VERIFY(KitViewFixture::item(*view, u"generationNotice"_s)->isVisible());
+        QCOMPARE(ann->screen->selectedReport(), report);
+        QCOMPARE(ann->panel.requests.size(), 1);
     }
 
     void refusedDeleteAndHostileTitle()
