@@ -304,15 +304,20 @@ void RealtimeHub::deliverPending()
     // Worked out once per session and per user, however many channels they hold.
     QHash<QString, bool> sessionLive;
     QHash<QString, QList<std::optional<ChangeEvent>>> visibleTo;
-    QList<QJsonArray> columnsOf;
-    for (const ChangeEvent &committed : changes) {
-        QJsonArray columns;
-        if (const TableSchema *table = m_schema.table(committed.table)) {
-            for (const ColumnInfo &c : table->columns)
-                columns.append(QJsonObject {{u"name"_s, c.name}, {u"type"_s, c.type}});
+    // Per table, and only for a change someone receives: a bulk write commits thousands at once.
+    QHash<QString, QJsonArray> columnsOf;
+    const auto columns = [&](const QString &tableName) {
+        auto found = columnsOf.find(tableName);
+        if (found == columnsOf.end()) {
+            QJsonArray described;
+            if (const TableSchema *table = m_schema.table(tableName)) {
+                for (const ColumnInfo &c : table->columns)
+                    described.append(QJsonObject {{u"name"_s, c.name}, {u"type"_s, c.type}});
+            }
+            found = columnsOf.insert(tableName, described);
         }
-        columnsOf.append(columns);
-    }
+        return *found;
+    };
     for (auto client = m_clients.begin(); client != m_clients.end(); ++client) {
         for (const Channel &channel : std::as_const(client->channels)) {
             // An expired or signed-out token receives nothing.
@@ -345,7 +350,7 @@ void RealtimeHub::deliverPending()
                     continue;
                 QJsonObject data {{u"schema"_s, u"public"_s}, {u"table"_s, change->table},
                     {u"commit_timestamp"_s, change->commitTimestamp}, {u"type"_s, change->type},
-                    {u"columns"_s, columnsOf.at(i)}, {u"errors"_s, QJsonValue::Null}};
+                    {u"columns"_s, columns(change->table)}, {u"errors"_s, QJsonValue::Null}};
                 if (change->type != u"DELETE"_s)
                     data.insert(u"record"_s, change->newRow);
                 if (change->type != u"INSERT"_s)

@@ -214,9 +214,17 @@ HttpResponse RestHandler::write(
     ChangeList changes;
     int status = 200;
     qsizetype affected = 0;
+    const bool representation = prefer.returning == u"representation"_s;
     const QJsonArray rows = inTransaction(m_db, [&] {
         TableWriter writer(m_db, m_schema, context, changes);
         QList<QJsonObject> written;
+        // The rows are read back only to answer or count them: a bulk write answered minimally
+        // skips that.
+        const auto readBack = [&](const QList<qint64> &rowIds) {
+            if (representation || prefer.countExact)
+                written = reader.byRowIds(table, rowIds);
+            affected = written.size();
+        };
         if (request.method == "POST") {
             status = 201;
             TableWriter::Conflict conflict = TableWriter::Conflict::Fail;
@@ -224,15 +232,15 @@ HttpResponse RestHandler::write(
                 conflict = TableWriter::Conflict::Merge;
             else if (prefer.resolution == u"ignore-duplicates"_s)
                 conflict = TableWriter::Conflict::Ignore;
-            written = reader.byRowIds(table, writer.insert(table, payload, conflict, query.onConflict));
+            readBack(writer.insert(table, payload, conflict, query.onConflict));
         } else if (request.method == "PATCH") {
-            written = reader.byRowIds(table, writer.update(table, payload.first(), filter));
+            readBack(writer.update(table, payload.first(), filter));
         } else {
             written = writer.remove(table, filter);
+            affected = written.size();
         }
-        affected = written.size();
         QJsonArray out;
-        if (prefer.returning == u"representation"_s) {
+        if (representation) {
             // The rows written are answered with what they embed, read within the same bounds as a read.
             ReadBudget budget(
                 m_settings.maxRowsPerRequest, m_settings.maxEmbeddedRows, m_settings.readTimeLimitMs);

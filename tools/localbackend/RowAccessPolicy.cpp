@@ -33,12 +33,25 @@ SqlFragment RowAccessPolicy::throughParent(
 {
     const TableSchema &parent = *rule.parent;
     const SqlFragment parentRows = forWriting ? writable(parent, context) : readable(parent, context);
+    const QString key = quoted(parent.primaryKey.value(0, u"id"_s));
     // Table and column names come from our own schema files.
-    SqlFragment f {quoted(rule.parentColumn) + u" IN (SELECT "_s + quoted(parent.primaryKey.value(0, u"id"_s))
-            + u" FROM "_s + quoted(parent.name) + u" WHERE "_s,
+    if (parent.column(rule.parentColumn)) {
+        // The parent's own column would shadow the row's in the lookup below.
+        SqlFragment f {quoted(rule.parentColumn) + u" IN (SELECT "_s + key + u" FROM "_s + quoted(parent.name)
+                + u" WHERE "_s,
+            {}};
+        f.append(parentRows);
+        f.sql += u')';
+        return f;
+    }
+    // The row's parent found by its key: an IN list would read every parent row for each row checked
+    // (a bulk insert of invoice lines checked each against all of the workspace's invoices).
+    const QString alias = quoted(u"parent_"_s + parent.name);
+    SqlFragment f {u"EXISTS (SELECT 1 FROM "_s + quoted(parent.name) + u" AS "_s + alias + u" WHERE "_s
+            + alias + u'.' + key + u" = "_s + quoted(rule.parentColumn) + u" AND ("_s,
         {}};
     f.append(parentRows);
-    f.sql += u')';
+    f.sql += u"))"_s;
     return f;
 }
 

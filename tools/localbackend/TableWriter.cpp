@@ -46,8 +46,12 @@ void TableWriter::stampUpdatedAt(const TableSchema &table, QVariantMap &values) 
         u"time_entries"_s, u"invoices"_s, u"invoice_line_items"_s, u"invoice_payments"_s,
         u"workspace_invoice_settings"_s, u"user_preferences"_s, u"activity_rules"_s, u"activity_sessions"_s,
         u"activity_category_summaries"_s, u"ai_reports"_s, u"webhook_subscriptions"_s};
-    if (stamped.contains(table.name) && table.column(u"updated_at"_s))
-        values.insert(u"updated_at"_s, m_db.query(u"SELECT now()"_s).rows.first().first());
+    if (!stamped.contains(table.name) || !table.column(u"updated_at"_s))
+        return;
+    // As the hosted database's now(), one time for the whole transaction.
+    if (!m_now.isValid())
+        m_now = m_db.query(u"SELECT now()"_s).rows.first().first();
+    values.insert(u"updated_at"_s, m_now);
 }
 
 void TableWriter::dateChange(const TableSchema &table, QVariantMap &values, const QVariantMap &before) const
@@ -74,11 +78,15 @@ void TableWriter::checkReferences(const TableSchema &table, const QVariantMap &v
         const QVariant value = values.value(fk.column);
         if (!values.contains(fk.column) || value.isNull())
             continue;
+        const QString key = fk.refTable + u'\n' + fk.refColumn + u'\n' + value.toString();
+        if (m_foundReferences.contains(key))
+            continue;
         const SqlRows found = m_db.query(u"SELECT 1 FROM "_s + quoted(fk.refTable) + u" WHERE "_s
                 + quoted(fk.refColumn) + u" = ? LIMIT 1"_s,
             {value});
         if (found.rows.isEmpty())
             throw ConstraintErrors::missingReference(fk, row.value(fk.column).toVariant().toString());
+        m_foundReferences.insert(key);
     }
 }
 
@@ -173,15 +181,48 @@ QVariantMap TableWriter::withDefaults(
     return values;
 }
 
-void TableWriter::checkMayStore(const TableSchema &table, const QVariantMap &before, const QVariantMap &row,
-    const QStringList &changed) const
+void TableWriter::checkMayStore(
+    const TableSchema &table, const QVariantMap &before, const QVariantMap &row, const QStringList &changed)
 {
     const bool newId = before.isEmpty() || changed.contains(table.primaryKey.value(0));
-    if (!RowAccessPolicy::mayStore(m_db, table, m_context, row, changed)
-        || RowAccessPolicy::ownerRuleRefuses(m_db, table, m_context, before, row)
-        || RowAccessPolicy::setsServiceOnlyColumn(table, before, row)
+    const bool allowed = before.isEmpty() ? newRowAllowed(table, row)
+                                          : RowAccessPolicy::mayStore(m_db, table, m_context, row, changed)
+            && !RowAccessPolicy::ownerRuleRefuses(m_db, table, m_context, before, row);
+    if (!allowed || RowAccessPolicy::setsServiceOnlyColumn(table, before, row)
         || (newId && RowAccessPolicy::idHeldByAnother(m_db, table, row)))
         throw ConstraintErrors::rowSecurity(table, m_context.isUser());
+}
+
+bool TableWriter::newRowAllowed(const TableSchema &table, const QVariantMap &row)
+{
+    const auto decide = [&] {
+        return RowAccessPolicy::mayStore(m_db, table, m_context, row, row.keys())
+            && !RowAccessPolicy::ownerRuleRefuses(m_db, table, m_context, {}, row);
+    };
+    // A row of these tables changes who may write the next one.
+    static const QStringList deciding {u"workspaces"_s, u"workspace_members"_s};
+    if (deciding.contains(table.name))
+        return decide();
+    for (const QString &name : m_schema.tableNames()) {
+        if (const TableSchema *other = m_schema.table(name); other && other->access.parentTable == table.name)
+            return decide();
+    }
+    const AccessRule &rule = table.access;
+    QString key = table.name;
+    QStringList columns = table.userColumns();
+    columns << rule.ownerColumn << rule.workspaceColumn << rule.parentColumn << rule.ownerRoleColumn;
+    for (const QString &column : std::as_const(columns))
+        key += u'\n' + column + u'=' + (row.value(column).isNull() ? u"\0"_s : row.value(column).toString());
+    auto found = m_newRowsAllowed.find(key);
+    if (found == m_newRowsAllowed.end())
+        found = m_newRowsAllowed.insert(key, decide());
+    return *found;
+}
+
+void TableWriter::forgetChecks()
+{
+    m_foundReferences.clear();
+    m_newRowsAllowed.clear();
 }
 
 QList<qint64> TableWriter::insert(
@@ -282,6 +323,7 @@ SqlFragment TableWriter::insertStatement(const TableSchema &table, const QVarian
 QList<qint64> TableWriter::update(
     const TableSchema &table, const QJsonObject &values, const SqlFragment &filter)
 {
+    forgetChecks();
     QVariantMap converted = convert(table, values);
     checkReferences(table, converted, values);
     QList<qint64> rowIds;
@@ -352,6 +394,7 @@ void TableWriter::recordCascade(const TableSchema &table, const QJsonObject &row
 
 QList<QJsonObject> TableWriter::remove(const TableSchema &table, const SqlFragment &filter)
 {
+    forgetChecks();
     QList<QJsonObject> removed;
     for (const auto &[rowId, oldRow] : writableRows(table, filter)) {
         // As a row-level policy does, a row only the owner may delete is left out, not refused.

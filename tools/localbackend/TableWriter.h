@@ -5,7 +5,9 @@
 #include "localbackend/SqlFragment.h"
 #include "localbackend/TableSchema.h"
 
+#include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QVariantMap>
 
 namespace localbackend {
@@ -41,7 +43,7 @@ private:
     void checkWritable(const TableSchema &table, qint64 rowId);
     /// `before` is the stored row an upsert or update changes; empty for a new row.
     void checkMayStore(const TableSchema &table, const QVariantMap &before, const QVariantMap &row,
-        const QStringList &changed) const;
+        const QStringList &changed);
     QList<QPair<qint64, QJsonObject>> writableRows(const TableSchema &table, const SqlFragment &filter);
     /// `values` with the defaults of those of `columns` it lacks.
     QVariantMap withDefaults(const TableSchema &table, QVariantMap values, const QStringList &columns) const;
@@ -58,10 +60,20 @@ private:
     void record(
         const TableSchema &table, const QString &type, const QJsonObject &newRow, const QJsonObject &oldRow);
 
+    /// Whether a new row of `table` may be stored, from the columns that decide it; kept for the
+    /// writer's other rows with the same values where no access rule reads the table itself.
+    bool newRowAllowed(const TableSchema &table, const QVariantMap &row);
+    /// Forgets what the caches know once rows may have gone or changed.
+    void forgetChecks();
+
     Database &m_db;
     const SchemaRegistry &m_schema;
     const AuthContext &m_context;
     ChangeList &m_changes;
+    // One writer serves one transaction, within which a bulk write repeats the same few checks.
+    mutable QVariant m_now;
+    QSet<QString> m_foundReferences;
+    QHash<QString, bool> m_newRowsAllowed;
 };
 
 } // namespace localbackend

@@ -428,6 +428,13 @@ void LocalBackendRestTest::workspaceRolesLimitWrites()
                   QJsonObject {{u"title"_s, u"Mine"_s}, {u"workspace_id"_s, workspace}}, member)
                  .status,
         201);
+    // Each row of a batch is checked: one into a workspace the member is outside of refuses them all.
+    const QString other = f->createWorkspace(ownerSession, u"Other"_s);
+    const QJsonArray mixed {QJsonObject {{u"title"_s, u"Batch 1"_s}, {u"workspace_id"_s, workspace}},
+        QJsonObject {{u"title"_s, u"Batch 2"_s}, {u"workspace_id"_s, workspace}},
+        QJsonObject {{u"title"_s, u"Batch 3"_s}, {u"workspace_id"_s, other}}};
+    QCOMPARE(f->post(u"/rest/v1/notes"_s, mixed, member).status, 403);
+    QCOMPARE(f->get(u"/rest/v1/notes?title=like.Batch*"_s, token).array().size(), 0);
 }
 
 void LocalBackendRestTest::badInputLeavesDataUnchanged()
