@@ -8,11 +8,10 @@
 
 namespace DashboardReminderLog {
 
-QCoro::Task<QList<Entry>> fetch(SupabaseClient &client, QList<QUuid> invoiceIds)
+namespace {
+
+QCoro::Task<QList<Entry>> fetchBatch(InvoiceReminderLogService &service, QList<QUuid> invoiceIds)
 {
-    if (invoiceIds.isEmpty())
-        co_return {};
-    InvoiceReminderLogService service(client);
     const int limit = InvoiceDashboardTexts::reminderLogLimit(invoiceIds.size());
     QList<Entry> entries = co_await service.fetchRemindersForInvoices(invoiceIds, limit);
     if (entries.size() < limit)
@@ -29,6 +28,19 @@ QCoro::Task<QList<Entry>> fetch(SupabaseClient &client, QList<QUuid> invoiceIds)
             entries.end());
         entries.append(own);
     }
+    co_return entries;
+}
+
+} // namespace
+
+QCoro::Task<QList<Entry>> fetch(SupabaseClient &client, QList<QUuid> invoiceIds)
+{
+    if (invoiceIds.isEmpty())
+        co_return {};
+    InvoiceReminderLogService service(client);
+    QList<Entry> entries;
+    for (qsizetype first = 0; first < invoiceIds.size(); first += batchSize)
+        entries.append(co_await fetchBatch(service, invoiceIds.mid(first, batchSize)));
     std::stable_sort(
         entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.sentAt > b.sentAt; });
     co_return entries;

@@ -126,6 +126,7 @@ class InvoiceDashboardTest : public QObject {
 private Q_SLOTS:
     void loadShowsFiguresAndNotifications();
     void everyInvoicesHistoryShows();
+    void historyOfMoreInvoicesThanOneRequestNames();
     void answersOfAnOlderScopeChangeNothing();
     void noWorkspaceShowsTheEmptyState();
     void remindersGoOneByOneWithAToast();
@@ -168,6 +169,23 @@ void InvoiceDashboardTest::everyInvoicesHistoryShows()
     for (Invoice *invoice : invoices.mid(1))
         QCOMPARE(f.historyOf(invoice->invoiceNumber()), 1);
     QCOMPARE(f.historyOf(u"1"_s), 2);
+}
+
+void InvoiceDashboardTest::historyOfMoreInvoicesThanOneRequestNames()
+{
+    // Their ids would make a request head of about 80 KB, past what servers take.
+    DashboardFixture f;
+    Client *acme = f.client(u"Acme"_s, u"ap@acme.test"_s);
+    QList<Invoice *> invoices;
+    for (int i = 1; i <= 2000; ++i)
+        invoices.append(f.overdue(acme, i));
+    f.remindersOf(invoices.first(), 1);
+    f.remindersOf(invoices.last(), 3);
+    f.loadAndWait();
+    QCOMPARE(f.model->reminderLog().size(), 4);
+    QCOMPARE(f.historyOf(u"1"_s), 1);
+    QCOMPARE(f.historyOf(u"2000"_s), 2);
+    QCOMPARE(f.model->overdueClients().first().toMap().value(u"invoices"_s).toList().size(), 2000);
 }
 
 void InvoiceDashboardTest::answersOfAnOlderScopeChangeNothing()
