@@ -248,24 +248,16 @@ InvoiceDashboardStats InvoiceDashboardStatsService::computeStats(
         statsAddProjectRevenue(acc, *invoice, projectsByClient.value(cid));
     }
 
-    const Settings &settings = m_settings;
-    for (const TimeEntry *entry : entries) {
-        if (!entry->isBillable())
-            continue;
-        const std::optional<Decimal> rate = entry->effectiveHourlyRate(settings);
-        const double hours = entry->effectiveDuration(now) / 3600.0;
-        if (!rate || !(hours > 0))
-            continue;
-        const BillingStatus billing = InvoicePipeline::pipelineBillingStatus(*entry);
-        if (billing == BillingStatus::NonBillable)
-            continue;
-        const Decimal amount = InvoicePipeline::hoursValue(*rate, hours);
-        if (billing == BillingStatus::Invoiced || billing == BillingStatus::Paid) {
-            stats.totalBilled += amount;
-            stats.billedHours += hours;
-        } else {
-            stats.totalUnbilled += amount;
-            stats.unbilledHours += hours;
+    // Each entry priced once, for the totals and the weekly series; the setting read once.
+    const std::vector<InvoicePipeline::PricedEntry> priced
+        = InvoicePipeline::pricedEntries(entries, now, TimeEntry::defaultHourlyRate(m_settings));
+    for (const InvoicePipeline::PricedEntry &entry : priced) {
+        if (entry.kind == InvoicePipeline::PricedEntry::Kind::Billed) {
+            stats.totalBilled += entry.amount;
+            stats.billedHours += entry.hours;
+        } else if (entry.kind == InvoicePipeline::PricedEntry::Kind::Unbilled) {
+            stats.totalUnbilled += entry.amount;
+            stats.unbilledHours += entry.hours;
         }
     }
 
@@ -311,7 +303,7 @@ InvoiceDashboardStats InvoiceDashboardStatsService::computeStats(
             overdue ? std::max<qint64>(0, statsDaysPastDue(invoice.dueAt(), now, zone)) : 0});
     }
 
-    stats.pipelineSeries = InvoicePipeline::buildPipelineSeries(invoices, entries, 52, now, zone, settings);
+    stats.pipelineSeries = InvoicePipeline::buildPipelineSeries(invoices, priced, 52, now, zone);
     stats.outstandingSparkline = InvoicePipeline::buildOutstandingSparkline(invoices, 12, now, zone);
     for (const auto &week :
         stats.pipelineSeries.mid(std::max<qsizetype>(0, stats.pipelineSeries.size() - 12))) {

@@ -7,7 +7,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -45,19 +47,19 @@ BillingStatus pipelineBillingStatus(const TimeEntry &entry)
 
 namespace {
 
-/// What billable time adds to: none for non-billable, unpriced or empty entries.
-enum class PipelineValueKind { None, Unbilled, Billed };
+using PricedKind = InvoicePipeline::PricedEntry::Kind;
 
-PipelineValueKind pipelineValueKind(const TimeEntry &entry, bool priced, double hours)
+/// What billable time adds to: none for non-billable, unpriced or empty entries.
+PricedKind pipelineValueKind(const TimeEntry &entry, bool priced, double hours)
 {
     if (!entry.isBillable() || !priced || !(hours > 0))
-        return PipelineValueKind::None;
+        return PricedKind::None;
     const BillingStatus status = InvoicePipeline::pipelineBillingStatus(entry);
     if (status == BillingStatus::NonBillable)
-        return PipelineValueKind::None;
+        return PricedKind::None;
     if (status == BillingStatus::Invoiced || status == BillingStatus::Paid)
-        return PipelineValueKind::Billed;
-    return PipelineValueKind::Unbilled;
+        return PricedKind::Billed;
+    return PricedKind::Unbilled;
 }
 
 } // namespace
@@ -94,48 +96,73 @@ Decimal hoursValue(const Decimal &rate, double hours)
     return rate * Decimal::fromJson(QJsonValue(hours)).value_or(Decimal());
 }
 
+Decimal HoursDecimals::of(double hours)
+{
+    if (hours == std::floor(hours) && std::abs(hours) < 1e15)
+        return Decimal(qint64(hours));
+    auto found = m_known.constFind(hours);
+    if (found == m_known.cend())
+        found = m_known.insert(hours, Decimal::fromJson(QJsonValue(hours)).value_or(Decimal()));
+    return *found;
+}
+
+std::vector<PricedEntry> pricedEntries(
+    const std::vector<TimeEntry *> &entries, const QDateTime &now, const std::optional<Decimal> &defaultRate)
+{
+    std::vector<PricedEntry> priced;
+    priced.reserve(entries.size());
+    HoursDecimals decimals;
+    for (const TimeEntry *entry : entries) {
+        PricedEntry row;
+        row.startMs = entry->startedAt().isValid() ? entry->startedAt().toMSecsSinceEpoch()
+                                                   : std::numeric_limits<qint64>::min();
+        row.hours = entry->effectiveDuration(now) / 3600.0;
+        const std::optional<Decimal> rate
+            = entry->isBillable() ? entry->effectiveHourlyRate(defaultRate) : std::nullopt;
+        row.kind = pipelineValueKind(*entry, rate.has_value(), row.hours);
+        if (row.kind != PricedKind::None)
+            row.amount = *rate * decimals.of(row.hours);
+        priced.push_back(std::move(row));
+    }
+    return priced;
+}
+
 QList<InvoiceDashboardStats::PipelineWeek> buildPipelineSeries(const std::vector<Invoice *> &invoices,
-    const std::vector<TimeEntry *> &entries, int weekCount, const QDateTime &now, const QTimeZone &zone,
-    const Settings &settings)
+    const std::vector<PricedEntry> &entries, int weekCount, const QDateTime &now, const QTimeZone &zone)
 {
     QList<InvoiceDashboardStats::PipelineWeek> weeks;
     if (weekCount <= 0)
         return weeks;
     const QDate thisMonday = pipelineMonday(now, zone);
-    QHash<QDate, qsizetype> indexByMonday;
+    // Each week's first moment, and the next week's after the last: a moment is found among them
+    // by its place on the clock, without converting it into the zone.
+    std::vector<qint64> startsMs;
     for (int k = -(weekCount - 1); k <= 0; ++k) {
-        const QDate monday = thisMonday.addDays(7 * k);
         InvoiceDashboardStats::PipelineWeek week;
-        week.weekStart = pipelineMidnight(monday, zone);
+        week.weekStart = pipelineMidnight(thisMonday.addDays(7 * k), zone);
         week.id = week.weekStart.toUTC().toString(Qt::ISODate);
-        indexByMonday.insert(monday, weeks.size());
+        startsMs.push_back(week.weekStart.toMSecsSinceEpoch());
         weeks.append(week);
     }
-    const auto weekOf = [&](const QDateTime &at) -> InvoiceDashboardStats::PipelineWeek * {
-        if (!at.isValid())
+    startsMs.push_back(pipelineMidnight(thisMonday.addDays(7), zone).toMSecsSinceEpoch());
+    const auto weekAt = [&](qint64 ms) -> InvoiceDashboardStats::PipelineWeek * {
+        if (ms < startsMs.front() || ms >= startsMs.back())
             return nullptr;
-        const auto found = indexByMonday.constFind(pipelineMonday(at, zone));
-        return found == indexByMonday.cend() ? nullptr : &weeks[*found];
+        const auto next = std::upper_bound(startsMs.cbegin(), startsMs.cend(), ms);
+        return &weeks[qsizetype(next - startsMs.cbegin()) - 1];
     };
+    const auto weekOf
+        = [&](const QDateTime &at) { return at.isValid() ? weekAt(at.toMSecsSinceEpoch()) : nullptr; };
 
-    for (const TimeEntry *entry : entries) {
-        InvoiceDashboardStats::PipelineWeek *week = weekOf(entry->startedAt());
+    for (const PricedEntry &entry : entries) {
+        InvoiceDashboardStats::PipelineWeek *week = weekAt(entry.startMs);
         if (!week)
             continue;
-        const double hours = entry->effectiveDuration(now) / 3600.0;
-        week->trackedHours += hours;
-        const std::optional<Decimal> rate
-            = entry->isBillable() ? entry->effectiveHourlyRate(settings) : std::nullopt;
-        switch (pipelineValueKind(*entry, rate.has_value(), hours)) {
-        case PipelineValueKind::Unbilled:
-            week->unbilledAmount += hoursValue(*rate, hours);
-            break;
-        case PipelineValueKind::Billed:
-            week->billedAmount += hoursValue(*rate, hours);
-            break;
-        case PipelineValueKind::None:
-            break;
-        }
+        week->trackedHours += entry.hours;
+        if (entry.kind == PricedKind::Unbilled)
+            week->unbilledAmount += entry.amount;
+        else if (entry.kind == PricedKind::Billed)
+            week->billedAmount += entry.amount;
     }
     for (const Invoice *invoice : invoices) {
         if (InvoiceDashboardStats::PipelineWeek *week = weekOf(invoice->issuedAt()))
@@ -146,6 +173,14 @@ QList<InvoiceDashboardStats::PipelineWeek> buildPipelineSeries(const std::vector
         }
     }
     return weeks;
+}
+
+QList<InvoiceDashboardStats::PipelineWeek> buildPipelineSeries(const std::vector<Invoice *> &invoices,
+    const std::vector<TimeEntry *> &entries, int weekCount, const QDateTime &now, const QTimeZone &zone,
+    const Settings &settings)
+{
+    return buildPipelineSeries(
+        invoices, pricedEntries(entries, now, TimeEntry::defaultHourlyRate(settings)), weekCount, now, zone);
 }
 
 Decimal outstandingBalance(const QDateTime &moment, const std::vector<Invoice *> &invoices)

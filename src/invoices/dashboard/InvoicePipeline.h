@@ -3,6 +3,7 @@
 #include "invoices/dashboard/InvoiceDashboardStats.h"
 #include "models/BillingStatus.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <vector>
@@ -23,8 +24,35 @@ QDateTime startOfMonth(const QDateTime &at, const QTimeZone &zone);
 /// (current − base) ÷ base; none when base is not above 0.
 std::optional<double> relativeChange(const Decimal &base, const Decimal &current);
 
+/// What an entry adds to the dashboard, worked out once for its totals and its weekly series.
+struct PricedEntry {
+    enum class Kind { None, Unbilled, Billed };
+    qint64 startMs = 0;
+    double hours = 0;
+    /// Billable time at its rate; zero for Kind::None.
+    Decimal amount;
+    Kind kind = Kind::None;
+};
+
+/// Hours as exact decimals (through the shortest text that reads back as the same double), each
+/// distinct value converted once: a year of entries has only so many durations.
+class HoursDecimals {
+public:
+    Decimal of(double hours);
+
+private:
+    QHash<double, Decimal> m_known;
+};
+
+/// Each entry's hours and, when billable at a rate, its value and whether it is billed yet. The
+/// default rate applies where no record holds one.
+std::vector<PricedEntry> pricedEntries(
+    const std::vector<TimeEntry *> &entries, const QDateTime &now, const std::optional<Decimal> &defaultRate);
+
 /// The last `weekCount` weeks ending with the current one, oldest first: time becoming unbilled or
 /// billed value, invoices issued, payments received and hours tracked.
+QList<InvoiceDashboardStats::PipelineWeek> buildPipelineSeries(const std::vector<Invoice *> &invoices,
+    const std::vector<PricedEntry> &entries, int weekCount, const QDateTime &now, const QTimeZone &zone);
 QList<InvoiceDashboardStats::PipelineWeek> buildPipelineSeries(const std::vector<Invoice *> &invoices,
     const std::vector<TimeEntry *> &entries, int weekCount, const QDateTime &now, const QTimeZone &zone,
     const Settings &settings);
