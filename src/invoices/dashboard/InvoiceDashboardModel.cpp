@@ -3,6 +3,7 @@
 #include "invoices/dashboard/DashboardReminderLog.h"
 #include "invoices/dashboard/InvoiceDashboardStatsService.h"
 #include "invoices/dashboard/InvoiceDashboardTexts.h"
+#include "invoices/dashboard/InvoiceOverdueClientsModel.h"
 #include "invoices/sending/SendInvoiceReminderService.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
@@ -39,9 +40,10 @@ InvoiceDashboardModel::InvoiceDashboardModel(Dependencies dependencies, QObject 
     , m_deps(std::move(dependencies))
     , m_reminders(new SendInvoiceReminderService(*m_deps.client, this))
     , m_pipeline(new StackedBarChartModel(this))
+    , m_overdue(new InvoiceOverdueClientsModel(this))
 {
     connect(m_reminders, &SendInvoiceReminderService::inFlightInvoiceIdsChanged, this,
-        &InvoiceDashboardModel::rowsChanged);
+        [this] { m_overdue->updateSending([this](const QUuid &id) { return isSending(id); }); });
 }
 
 InvoiceDashboardModel::~InvoiceDashboardModel() = default;
@@ -49,6 +51,30 @@ InvoiceDashboardModel::~InvoiceDashboardModel() = default;
 QObject *InvoiceDashboardModel::pipelineObject() const
 {
     return m_pipeline;
+}
+
+QObject *InvoiceDashboardModel::overdueClientRows() const
+{
+    return m_overdue;
+}
+
+QVariantList InvoiceDashboardModel::overdueClients() const
+{
+    return m_overdue->list();
+}
+
+bool InvoiceDashboardModel::isSending(const QUuid &invoiceId) const
+{
+    return m_reminders->isInFlight(invoiceId);
+}
+
+void InvoiceDashboardModel::setReminderLog(QList<ReminderEntry> log)
+{
+    m_reminderLog = std::move(log);
+    m_logByInvoice.clear();
+    for (qsizetype i = 0; i < m_reminderLog.size(); ++i)
+        m_logByInvoice[m_reminderLog.at(i).invoiceId].append(i);
+    rebuildOverdueRows();
 }
 
 QStringList InvoiceDashboardModel::periods() const
@@ -78,7 +104,7 @@ void InvoiceDashboardModel::load()
     // No workspace: the empty state, never another workspace's or every account's invoices.
     if (!scope.workspaceId()) {
         m_stats.reset();
-        m_reminderLog.clear();
+        setReminderLog({});
         m_isLoading = false;
         rebuildPipeline();
         Q_EMIT stateChanged();
@@ -96,7 +122,7 @@ void InvoiceDashboardModel::load()
             << "Failed to compute statistics:" << error.what();
     }
     if (!computed) {
-        m_reminderLog.clear();
+        setReminderLog({});
         m_isLoading = false;
         Q_EMIT stateChanged();
         Q_EMIT rowsChanged();
@@ -105,6 +131,7 @@ void InvoiceDashboardModel::load()
     }
     m_stats = std::move(computed);
     m_isLoading = false;
+    rebuildOverdueRows();
     rebuildPipeline();
     Q_EMIT stateChanged();
     Q_EMIT rowsChanged();
@@ -145,7 +172,7 @@ QCoro::Task<> InvoiceDashboardModel::loadReminderLog(
     if (!self || !scope.isCurrent() || generation != m_logGeneration)
         co_return;
     if (entries) {
-        m_reminderLog = std::move(*entries);
+        setReminderLog(std::move(*entries));
         Q_EMIT rowsChanged();
     }
     Q_EMIT reminderLogLoaded();

@@ -4,6 +4,7 @@
 #include "sync/SessionScope.h"
 #include "sync/invoices/InvoiceReminderLogService.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QTimeZone>
@@ -14,6 +15,7 @@
 #include <optional>
 
 class Clock;
+class InvoiceOverdueClientsModel;
 class ModelContext;
 class SendInvoiceReminderService;
 class Settings;
@@ -40,7 +42,8 @@ class InvoiceDashboardModel : public QObject {
     Q_PROPERTY(double pipelineBarWidth READ pipelineBarWidth NOTIFY periodChanged)
     Q_PROPERTY(QVariantMap aging READ aging NOTIFY stateChanged)
     Q_PROPERTY(QString overdueCountText READ overdueCountText NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList overdueClients READ overdueClients NOTIFY rowsChanged)
+    /// The overdue clients card's rows (an InvoiceOverdueClientsModel).
+    Q_PROPERTY(QObject *overdueClientRows READ overdueClientRows CONSTANT)
     Q_PROPERTY(QVariantList topClients READ topClients NOTIFY stateChanged)
     Q_PROPERTY(QVariantList topProjects READ topProjects NOTIFY stateChanged)
     Q_PROPERTY(QVariantList recentInvoices READ recentInvoices NOTIFY rowsChanged)
@@ -90,6 +93,8 @@ public:
     double pipelineBarWidth() const;
     QVariantMap aging() const;
     QString overdueCountText() const;
+    QObject *overdueClientRows() const;
+    /// The overdue clients card's rows as maps.
     QVariantList overdueClients() const;
     QVariantList topClients() const;
     QVariantList topProjects() const;
@@ -114,13 +119,20 @@ private:
     QCoro::Task<> loadReminderLog(InvoiceDashboardStats stats, SessionScope scope, quint64 generation);
     QCoro::Task<> runReminders(InvoiceDashboardStats::OverdueClient client, SessionScope scope);
     void rebuildPipeline();
+    /// The log and its index by invoice, then the overdue rows made from both.
+    void setReminderLog(QList<ReminderEntry> log);
+    void rebuildOverdueRows();
+    bool isSending(const QUuid &invoiceId) const;
     QVariantList historyRows(const std::optional<QUuid> &invoiceId) const;
 
     Dependencies m_deps;
     SendInvoiceReminderService *m_reminders = nullptr;
     StackedBarChartModel *m_pipeline = nullptr;
+    InvoiceOverdueClientsModel *m_overdue = nullptr;
     std::optional<InvoiceDashboardStats> m_stats;
     QList<ReminderEntry> m_reminderLog;
+    /// Positions in the log of each invoice's entries, newest first.
+    QHash<QUuid, QList<qsizetype>> m_logByInvoice;
     bool m_isLoading = false;
     QString m_period = QStringLiteral("6M");
     qsizetype m_pipelineWeeks = 0;

@@ -1,6 +1,7 @@
 // What the dashboard's cards show, as rows for QML: texts, colours by name, shares of bars.
 #include "invoices/dashboard/InvoiceDashboardModel.h"
 #include "invoices/dashboard/InvoiceDashboardTexts.h"
+#include "invoices/dashboard/InvoiceOverdueClientsModel.h"
 #include "invoices/sending/SendInvoiceReminderService.h"
 #include "ui/charts/SparklineCurve.h"
 
@@ -116,9 +117,8 @@ QVariantList InvoiceDashboardModel::historyRows(const std::optional<QUuid> &invo
     QVariantList rows;
     if (!invoiceId)
         return rows;
-    for (const ReminderEntry &entry : m_reminderLog) {
-        if (entry.invoiceId != *invoiceId)
-            continue;
+    for (const qsizetype at : m_logByInvoice.value(*invoiceId)) {
+        const ReminderEntry &entry = m_reminderLog.at(at);
         rows.append(QVariantMap {{u"id"_s, entry.id.toString(QUuid::WithoutBraces)},
             {u"sent"_s,
                 m_deps.locale.toString(entry.sentAt.toTimeZone(m_deps.zone), u"MMM d, yyyy h:mm AP"_s)},
@@ -128,45 +128,45 @@ QVariantList InvoiceDashboardModel::historyRows(const std::optional<QUuid> &invo
     return rows;
 }
 
-QVariantList InvoiceDashboardModel::overdueClients() const
+void InvoiceDashboardModel::rebuildOverdueRows()
 {
-    if (!m_stats)
-        return {};
-    const InvoiceDashboardStats &s = *m_stats;
-    QVariantList list;
-    for (const auto &client : s.overdueClients) {
-        bool synced = false;
-        bool sending = false;
-        QVariantList invoices;
-        for (const auto &invoice : client.invoices) {
-            synced = synced || invoice.supabaseId.has_value();
-            sending = sending || (invoice.supabaseId && m_reminders->isInFlight(*invoice.supabaseId));
-            const QVariantList history = historyRows(invoice.supabaseId);
-            const qsizetype older = std::max<qsizetype>(0, history.size() - historyEntries);
-            invoices.append(QVariantMap {{u"id"_s, invoice.id.toString(QUuid::WithoutBraces)},
-                {u"number"_s, rowsNumber(invoice.invoiceNumber)},
-                {u"daysText"_s, QString::number(invoice.daysPastDue) + u"d past due"_s},
-                {u"amount"_s, s.formatCurrency(invoice.amount)},
-                {u"reminders"_s, history.mid(0, historyEntries)},
-                {u"olderText"_s,
-                    older == 0
-                        ? QString()
-                        : u"+ %1 older notification%2"_s.arg(older).arg(older == 1 ? u""_s : u"s"_s)}});
+    QList<InvoiceOverdueClientsModel::Row> rows;
+    if (m_stats) {
+        const InvoiceDashboardStats &s = *m_stats;
+        for (const auto &client : s.overdueClients) {
+            InvoiceOverdueClientsModel::Row row;
+            QVariantList invoices;
+            for (const auto &invoice : client.invoices) {
+                if (invoice.supabaseId)
+                    row.invoiceIds.append(*invoice.supabaseId);
+                const QVariantList history = historyRows(invoice.supabaseId);
+                const qsizetype older = std::max<qsizetype>(0, history.size() - historyEntries);
+                invoices.append(QVariantMap {{u"id"_s, invoice.id.toString(QUuid::WithoutBraces)},
+                    {u"number"_s, rowsNumber(invoice.invoiceNumber)},
+                    {u"daysText"_s, QString::number(invoice.daysPastDue) + u"d past due"_s},
+                    {u"amount"_s, s.formatCurrency(invoice.amount)},
+                    {u"reminders"_s, history.mid(0, historyEntries)},
+                    {u"olderText"_s,
+                        older == 0
+                            ? QString()
+                            : u"+ %1 older notification%2"_s.arg(older).arg(older == 1 ? u""_s : u"s"_s)}});
+            }
+            const bool canRemind = client.clientEmail.has_value() && !row.invoiceIds.isEmpty();
+            row.fields = QVariantMap {{u"id"_s, client.id.toString(QUuid::WithoutBraces)},
+                {u"name"_s, client.clientName},
+                {u"meta"_s,
+                    u"%1 overdue · oldest %2d past due"_s.arg(client.invoiceCount)
+                        .arg(client.oldestDaysPastDue)},
+                {u"total"_s, s.formatCurrency(client.overdueTotal)}, {u"canRemind"_s, canRemind},
+                {u"buttonTitle"_s, client.invoiceCount < 2 ? u"Send reminder"_s : u"Send reminders"_s},
+                {u"toolTip"_s,
+                    canRemind ? u"Send a reminder email to "_s + *client.clientEmail
+                              : u"Add a client email and sync the invoice before reminding."_s},
+                {u"invoices"_s, invoices}};
+            rows.append(std::move(row));
         }
-        const bool canRemind = client.clientEmail.has_value() && synced;
-        list.append(QVariantMap {{u"id"_s, client.id.toString(QUuid::WithoutBraces)},
-            {u"name"_s, client.clientName},
-            {u"meta"_s,
-                u"%1 overdue · oldest %2d past due"_s.arg(client.invoiceCount).arg(client.oldestDaysPastDue)},
-            {u"total"_s, s.formatCurrency(client.overdueTotal)}, {u"canRemind"_s, canRemind},
-            {u"isSending"_s, sending},
-            {u"buttonTitle"_s, client.invoiceCount < 2 ? u"Send reminder"_s : u"Send reminders"_s},
-            {u"toolTip"_s,
-                canRemind ? u"Send a reminder email to "_s + *client.clientEmail
-                          : u"Add a client email and sync the invoice before reminding."_s},
-            {u"invoices"_s, invoices}});
     }
-    return list;
+    m_overdue->setRows(std::move(rows), [this](const QUuid &id) { return isSending(id); });
 }
 
 QVariantList InvoiceDashboardModel::topClients() const

@@ -84,70 +84,97 @@ Item {
             Item { Layout.fillHeight: true }
         }
 
-        ScrollView {
+        // One list: the cards above the overdue clients as its header, each overdue client a row
+        // (made only near the screen: a firm may have hundreds), the cards below as its footer.
+        ListView {
             id: scroll
             objectName: "dashboardContent"
             visible: !view.model.isLoading && view.model.hasStats
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
-            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            // Rows just past either edge are made ahead, so a scroll finds them drawn.
+            cacheBuffer: Math.max(0, height)
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            model: view.model.overdueClientRows
 
-            ColumnLayout {
-                x: 20
-                width: scroll.availableWidth - 40
-                spacing: 24
-                Item { Layout.preferredHeight: -4 }
-                PlainText {
-                    objectName: "leftOutLine"
-                    visible: text.length > 0
-                    Layout.fillWidth: true
-                    text: view.model.leftOutText
-                    font.pixelSize: 11
-                    color: Theme.secondary
-                    wrapMode: Text.WordWrap
-                }
-                GridLayout {
-                    Layout.fillWidth: true
-                    columns: view.width < 640 ? 1 : 3
-                    columnSpacing: 14
-                    rowSpacing: 14
-                    Repeater {
-                        model: view.model.kpiCards
-                        delegate: DashboardKpiCard {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 10
-                            card: modelData
+            header: Item {
+                width: scroll.width
+                implicitHeight: above.implicitHeight
+                ColumnLayout {
+                    id: above
+                    x: 20
+                    width: scroll.width - 40
+                    spacing: 24
+                    Item { Layout.preferredHeight: -4 }
+                    PlainText {
+                        objectName: "leftOutLine"
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        text: view.model.leftOutText
+                        font.pixelSize: 11
+                        color: Theme.secondary
+                        wrapMode: Text.WordWrap
+                    }
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: view.width < 640 ? 1 : 3
+                        columnSpacing: 14
+                        rowSpacing: 14
+                        Repeater {
+                            model: view.model.kpiCards
+                            delegate: DashboardKpiCard {
+                                required property var modelData
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 10
+                                card: modelData
+                            }
                         }
                     }
+                    DashboardPipelineCard { model: view.model }
+                    DashboardAgingCard { aging: view.model.aging }
+                    DashboardOverdueHeader { model: view.model }
                 }
-                DashboardPipelineCard { model: view.model }
-                DashboardAgingCard { aging: view.model.aging }
-                DashboardOverdueCard { model: view.model }
-                GridLayout {
-                    Layout.fillWidth: true
-                    columns: view.width < 640 ? 1 : 2
-                    columnSpacing: 16
-                    rowSpacing: 16
-                    DashboardTopCard {
-                        Layout.alignment: Qt.AlignTop
-                        Layout.preferredWidth: 10
-                        title: "Top clients"
-                        emptyText: "No client data yet"
-                        rows: view.model.topClients
+            }
+            delegate: DashboardOverdueClientRow {
+                x: 20
+                width: scroll.width - 40
+                dashboard: view.model
+            }
+            footer: Item {
+                width: scroll.width
+                implicitHeight: below.implicitHeight
+                ColumnLayout {
+                    id: below
+                    x: 20
+                    width: scroll.width - 40
+                    spacing: 24
+                    DashboardOverdueFooter {}
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: view.width < 640 ? 1 : 2
+                        columnSpacing: 16
+                        rowSpacing: 16
+                        DashboardTopCard {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.preferredWidth: 10
+                            title: "Top clients"
+                            emptyText: "No client data yet"
+                            rows: view.model.topClients
+                        }
+                        DashboardTopCard {
+                            Layout.alignment: Qt.AlignTop
+                            Layout.preferredWidth: 10
+                            title: "Top projects"
+                            emptyText: "No project data yet"
+                            rows: view.model.topProjects
+                            showsDots: true
+                        }
                     }
-                    DashboardTopCard {
-                        Layout.alignment: Qt.AlignTop
-                        Layout.preferredWidth: 10
-                        title: "Top projects"
-                        emptyText: "No project data yet"
-                        rows: view.model.topProjects
-                        showsDots: true
-                    }
+                    DashboardRecentCard { rows: view.model.recentInvoices }
+                    Item { Layout.preferredHeight: 4 }
                 }
-                DashboardRecentCard { rows: view.model.recentInvoices }
-                Item { Layout.preferredHeight: 4 }
             }
         }
     }
