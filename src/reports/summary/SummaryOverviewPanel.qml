@@ -22,17 +22,19 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        Flickable {
+        // The task rows are the list's own, made only near the screen (a period may hold hundreds
+        // of tasks); the overview above them is its header, the billing rows its footer.
+        ListView {
             id: scroller
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            contentHeight: blocks.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: Math.max(0, height)
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            model: root.screen.taskTotals
 
-            ColumnLayout {
-                id: blocks
+            header: ColumnLayout {
                 width: scroller.width
                 spacing: 0
 
@@ -64,13 +66,15 @@ Rectangle {
                     font.pixelSize: Theme.captionSize
                     color: Theme.tertiary
                 }
-                Repeater {
-                    model: root.screen.taskTotals
-                    delegate: SummaryTaskTotalRow {
-                        Layout.fillWidth: true
-                        onClicked: root.screen.toggleTaskFilter(taskId)
-                    }
-                }
+            }
+            delegate: SummaryTaskTotalRow {
+                width: scroller.width
+                onClicked: root.screen.toggleTaskFilter(taskId)
+            }
+            footer: ColumnLayout {
+                width: scroller.width
+                spacing: 0
+
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 12
