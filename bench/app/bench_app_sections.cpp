@@ -105,6 +105,11 @@ void runFor(int ms)
 
 bool waitFor(const std::function<bool()> &condition, int ms = 120000)
 {
+#if __has_include(<valgrind/callgrind.h>)
+    // Under callgrind everything takes some fifty times as long.
+    if (RUNNING_ON_VALGRIND)
+        ms *= 50;
+#endif
     QElapsedTimer elapsed;
     elapsed.start();
     while (!condition()) {
