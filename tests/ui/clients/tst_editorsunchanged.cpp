@@ -83,14 +83,21 @@ class EditorsUnchangedTest : public QObject {
         return row;
     }
 
-    struct Snapshot {
-        QVariantMap stored;
-        QVariantMap server;
-    };
-    Snapshot snapshot(
-        const char *table, const QString &serverTable, ModelObject *record, const QUuid &backendId)
+    /// The record's row here and on the server before and after `openAndSave`, compared.
+    template <typename Record>
+    void leavesItAsItWas(const char *table, const QString &serverTable, Record *record,
+        const std::function<void()> &openAndSave)
     {
-        return {storedRow(f->storePath(), table, record->id()), serverRow(serverTable, backendId)};
+        const QUuid id = record->id();
+        const QUuid backendId = *record->supabaseId();
+        const QVariantMap stored = storedRow(f->storePath(), table, id);
+        const QVariantMap server = serverRow(serverTable, backendId);
+        QVERIFY(!stored.isEmpty() && !server.isEmpty());
+        openAndSave();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(storedRow(f->storePath(), table, id), stored);
+        QCOMPARE(serverRow(serverTable, backendId), server);
     }
 
     /// Clicks the editor's Save as a person does and waits for it to end.
@@ -136,48 +143,39 @@ private Q_SLOTS:
 
     void clientEditor()
     {
-        const Snapshot before = snapshot("Client", u"clients"_s, acme, *acme->supabaseId());
-        QVERIFY(!before.stored.isEmpty() && !before.server.isEmpty());
         ClientEditorModel editor(f->environment.get(), acme);
-        auto view
-            = kit.show(unchangedClientQml, QSize(408, 700), {{u"editor"_s, QVariant::fromValue(&editor)}});
-        QVERIFY(view);
-        clickSave(*view, &editor, SIGNAL(saved()));
-        const Snapshot after = snapshot("Client", u"clients"_s, acme, *acme->supabaseId());
-        QCOMPARE(after.stored, before.stored);
-        QCOMPARE(after.server, before.server);
+        leavesItAsItWas("Client", u"clients"_s, acme, [&] {
+            auto view = kit.show(
+                unchangedClientQml, QSize(408, 700), {{u"editor"_s, QVariant::fromValue(&editor)}});
+            QVERIFY(view);
+            clickSave(*view, &editor, SIGNAL(saved()));
+        });
     }
 
     void projectEditor()
     {
-        const Snapshot before = snapshot("Project", u"projects"_s, site, *site->supabaseId());
-        QVERIFY(!before.stored.isEmpty() && !before.server.isEmpty());
         ProjectEditorModel editor(f->environment.get(), site, nullptr);
-        auto view
-            = kit.show(unchangedProjectQml, QSize(408, 760), {{u"editor"_s, QVariant::fromValue(&editor)}});
-        QVERIFY(view);
-        clickSave(*view, &editor, SIGNAL(saved()));
-        const Snapshot after = snapshot("Project", u"projects"_s, site, *site->supabaseId());
-        QCOMPARE(after.stored, before.stored);
-        QCOMPARE(after.server, before.server);
+        leavesItAsItWas("Project", u"projects"_s, site, [&] {
+            auto view = kit.show(
+                unchangedProjectQml, QSize(408, 760), {{u"editor"_s, QVariant::fromValue(&editor)}});
+            QVERIFY(view);
+            clickSave(*view, &editor, SIGNAL(saved()));
+        });
     }
 
     void taskSheet()
     {
-        const Snapshot before = snapshot("TaskItem", u"tasks"_s, wireframes, *wireframes->supabaseId());
-        QVERIFY(!before.stored.isEmpty() && !before.server.isEmpty());
-        auto view = kit.show(
-            unchangedSheetQml, QSize(460, 820), {{u"env"_s, QVariant::fromValue(f->environment.get())}});
-        QVERIFY(view);
-        QObject *sheet = view->rootObject()->property("sheet").value<QObject *>();
-        sheet->setProperty("taskId", UuidText::upper(wireframes->id()));
-        QTRY_VERIFY(sheet->property("opened").toBool());
-        auto *model = sheet->property("model").value<EditTaskModel *>();
-        QVERIFY(model);
-        clickSave(*view, model, SIGNAL(dismissRequested()));
-        const Snapshot after = snapshot("TaskItem", u"tasks"_s, wireframes, *wireframes->supabaseId());
-        QCOMPARE(after.stored, before.stored);
-        QCOMPARE(after.server, before.server);
+        leavesItAsItWas("TaskItem", u"tasks"_s, wireframes, [&] {
+            auto view = kit.show(
+                unchangedSheetQml, QSize(460, 820), {{u"env"_s, QVariant::fromValue(f->environment.get())}});
+            QVERIFY(view);
+            QObject *sheet = view->rootObject()->property("sheet").value<QObject *>();
+            sheet->setProperty("taskId", UuidText::upper(wireframes->id()));
+            QTRY_VERIFY(sheet->property("opened").toBool());
+            auto *model = sheet->property("model").value<EditTaskModel *>();
+            QVERIFY(model);
+            clickSave(*view, model, SIGNAL(dismissRequested()));
+        });
     }
 };
 
