@@ -1,4 +1,5 @@
 #include "backend/AuthController.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "backend/AuthLogging.h"
 #include "backend/BackendConnection.h"
@@ -266,9 +267,9 @@ void AuthController::beginAuthOperation(
     const CancellationToken watchdog;
     m_authWatchdog = watchdog;
 
-    [](QPointer<AuthController> self, QPointer<const Clock> clock, qint64 generation,
-        std::optional<QString> message, QString context, double seconds,
-        CancellationToken token) -> QCoro::Task<> {
+    BackgroundTask::detach([](QPointer<AuthController> self, QPointer<const Clock> clock, qint64 generation,
+                               std::optional<QString> message, QString context, double seconds,
+                               CancellationToken token) -> QCoro::Task<> {
         if (clock) {
             const QDateTime deadline = clock->now().addMSecs(qint64(seconds * 1000));
             co_await Waits::waitUntil(clock.data(), deadline, token);
@@ -277,14 +278,14 @@ void AuthController::beginAuthOperation(
             co_return;
         self->setAuthState(message ? AuthState::error(*message) : AuthState::signedOut());
         authWarning() << u"⚠️ Auth operation timed out: "_s << context;
-    }(QPointer<AuthController>(this), m_clock, generation, message, context, seconds, watchdog);
+    }(QPointer<AuthController>(this), m_clock, generation, message, context, seconds, watchdog));
 }
 
 // --- For QML ---
 
 void AuthController::requestSignInWithEmail(const QString &email, const QString &password)
 {
-    signInWithEmail(email, password);
+    BackgroundTask::detach(signInWithEmail(email, password));
 }
 
 void AuthController::requestSwitchWorkspace(const QString &workspaceId)
@@ -294,30 +295,30 @@ void AuthController::requestSwitchWorkspace(const QString &workspaceId)
         return;
     WorkspaceOption option;
     option.id = *id;
-    switchWorkspace(option);
+    BackgroundTask::detach(switchWorkspace(option));
 }
 
 void AuthController::requestRetryWorkspaceSetup()
 {
-    retryWorkspaceSetup();
+    BackgroundTask::detach(retryWorkspaceSetup());
 }
 
 void AuthController::requestReloadWorkspaceAccess()
 {
-    reloadWorkspaceAccess();
+    BackgroundTask::detach(reloadWorkspaceAccess());
 }
 
 void AuthController::requestRefreshCurrentUser()
 {
-    refreshCurrentUser();
+    BackgroundTask::detach(refreshCurrentUser());
 }
 
 void AuthController::requestRefreshExternalSession()
 {
-    refreshExternalSession();
+    BackgroundTask::detach(refreshExternalSession());
 }
 
 void AuthController::requestSignOut()
 {
-    signOut();
+    BackgroundTask::detach(signOut());
 }

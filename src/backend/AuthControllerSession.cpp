@@ -1,5 +1,6 @@
 // Session restore, the authentication-event listener, and the user and external-session refreshes.
 #include "backend/AuthController.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "backend/AuthLogging.h"
 #include "backend/AuthOperations.h"
@@ -40,7 +41,7 @@ public:
             [this](AuthEvent event, const std::optional<AuthSession> &session) {
                 m_queue.push_back({event, session});
                 if (!m_running)
-                    drain();
+                    BackgroundTask::detach(drain());
             });
     }
 
@@ -200,8 +201,8 @@ void AuthController::scheduleRestoreRetry(std::optional<double> seconds)
     }
     const CancellationToken token;
     m_restoreRetry = token;
-    [](QPointer<AuthController> self, QPointer<const Clock> clock, double seconds,
-        CancellationToken token) -> QCoro::Task<> {
+    BackgroundTask::detach([](QPointer<AuthController> self, QPointer<const Clock> clock, double seconds,
+                               CancellationToken token) -> QCoro::Task<> {
         if (!clock)
             co_return;
         const bool waited
@@ -209,7 +210,7 @@ void AuthController::scheduleRestoreRetry(std::optional<double> seconds)
         if (!waited || !self || token.isCancelled())
             co_return;
         co_await self->retryRestore(token);
-    }(QPointer<AuthController>(this), m_clock, seconds.value_or(m_restoreRetryDelay), token);
+    }(QPointer<AuthController>(this), m_clock, seconds.value_or(m_restoreRetryDelay), token));
 }
 
 void AuthController::cancelRestoreRetry()

@@ -1,5 +1,6 @@
 // Membership, invitations, the first workspace, switching, and the follow-up syncs.
 #include "backend/AuthController.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "backend/AuthErrors.h"
 #include "backend/AuthLogging.h"
@@ -325,11 +326,11 @@ void AuthController::applyWorkspace(const WorkspaceOption &option)
     if (m_taxonomy)
         m_taxonomy->setWorkspaceId(option.id);
     // Runs once the current work yields, and reads whatever workspace is current then.
-    [](QPointer<AuthController> self) -> QCoro::Task<> {
+    BackgroundTask::detach([](QPointer<AuthController> self) -> QCoro::Task<> {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         if (self)
             co_await self->refreshReleaseFlags();
-    }(QPointer<AuthController>(this));
+    }(QPointer<AuthController>(this)));
 }
 
 QCoro::Task<> AuthController::switchWorkspace(WorkspaceOption option)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/AuthErrors.h"
+#include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/CancellationToken.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Waits.h"
@@ -67,9 +68,10 @@ QCoro::Task<T> withAuthTimeout(
 {
     auto race = std::make_shared<AuthTimeoutRace>();
     auto result = std::make_shared<std::optional<T>>();
-    AuthTimeoutDetail::runOperation<T>(race, result, std::move(operation));
+    BackgroundTask::detach(AuthTimeoutDetail::runOperation<T>(race, result, std::move(operation)));
     if (!race->isSettled())
-        AuthTimeoutDetail::runTimer(race, QPointer<const Clock>(clock), seconds, context);
+        BackgroundTask::detach(
+            AuthTimeoutDetail::runTimer(race, QPointer<const Clock>(clock), seconds, context));
     if (!race->isSettled())
         co_await qCoro(race.get(), &AuthTimeoutRace::settled);
     if (race->error())

@@ -1,4 +1,5 @@
 #include "invoices/NewInvoiceSheetModel.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "invoices/InvoiceMoney.h"
 #include "invoices/NewInvoiceRules.h"
@@ -55,18 +56,19 @@ void NewInvoiceSheetModel::initializeDefaults()
     // the person has not touched yet.
     QPointer<NewInvoiceSheetModel> self(this);
     QPointer<WorkspaceInvoiceSettingsSyncService> sync(m_deps.settingsSync);
-    [](QPointer<NewInvoiceSheetModel> self, QPointer<WorkspaceInvoiceSettingsSyncService> sync,
-        QUuid workspaceId) -> QCoro::Task<> {
-        try {
-            co_await sync->fetchSettings(workspaceId);
-        } catch (const std::exception &) {
-            // The defaults stand; the settings service keeps the error.
-        }
-        if (self && !self->m_defaultsTouched) {
-            self->applyDefaults(self->workspaceSettings());
-            Q_EMIT self->changed();
-        }
-    }(self, sync, *workspaceId);
+    BackgroundTask::detach(
+        [](QPointer<NewInvoiceSheetModel> self, QPointer<WorkspaceInvoiceSettingsSyncService> sync,
+            QUuid workspaceId) -> QCoro::Task<> {
+            try {
+                co_await sync->fetchSettings(workspaceId);
+            } catch (const std::exception &) {
+                // The defaults stand; the settings service keeps the error.
+            }
+            if (self && !self->m_defaultsTouched) {
+                self->applyDefaults(self->workspaceSettings());
+                Q_EMIT self->changed();
+            }
+        }(self, sync, *workspaceId));
 }
 
 void NewInvoiceSheetModel::applyDefaults(const WorkspaceInvoiceSettings *settings)

@@ -1,4 +1,5 @@
 #include "backend/signin/LoginTimeout.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Waits.h"
@@ -70,8 +71,8 @@ QCoro::Task<> run(const Clock *clock, std::chrono::milliseconds limit, Operation
 {
     auto race = std::make_shared<Race>();
     // Both start at once and keep running on their own; the race object outlives whichever ends last.
-    runTimer(race, clock, limit);
-    runOperation(race, std::move(operation));
+    BackgroundTask::detach(runTimer(race, clock, limit));
+    BackgroundTask::detach(runOperation(race, std::move(operation)));
     if (!race->isFinished()) {
         auto finished = qCoro(race.get(), &Race::finished);
         co_await std::move(finished);

@@ -1,4 +1,5 @@
 #include "backend/signin/SignInViewModel.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "backend/AuthController.h"
 #include "backend/SupabaseConfig.h"
@@ -106,32 +107,32 @@ void SignInViewModel::submitEmailField()
 
 void SignInViewModel::startPasswordSignIn()
 {
-    signInWithPassword();
+    BackgroundTask::detach(signInWithPassword());
 }
 
 void SignInViewModel::startSendSignInCode()
 {
-    sendSignInCode();
+    BackgroundTask::detach(sendSignInCode());
 }
 
 void SignInViewModel::startVerifySignInCode()
 {
-    verifySignInCode();
+    BackgroundTask::detach(verifySignInCode());
 }
 
 void SignInViewModel::startGoogleSignIn()
 {
-    signInWithProvider(u"google"_s);
+    BackgroundTask::detach(signInWithProvider(u"google"_s));
 }
 
 void SignInViewModel::startGitHubSignIn()
 {
-    signInWithProvider(u"github"_s);
+    BackgroundTask::detach(signInWithProvider(u"github"_s));
 }
 
 void SignInViewModel::startAppleSignIn()
 {
-    signInWithProvider(u"apple"_s);
+    BackgroundTask::detach(signInWithProvider(u"apple"_s));
 }
 
 void SignInViewModel::returnToEmailEntry()

@@ -1,4 +1,5 @@
 #include "estimates/views/EstimateIngestSheetModel.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "backend/AuthController.h"
 #include "estimates/EstimateCategoryOptions.h"
@@ -170,7 +171,7 @@ void EstimateIngestSheetModel::processDocument(const QUrl &url)
     m_isProcessing = true;
     m_processingError.clear();
     Q_EMIT processingChanged();
-    ingest(url);
+    BackgroundTask::detach(ingest(url));
 }
 
 QCoro::Task<> EstimateIngestSheetModel::ingest(QUrl url)

@@ -40,6 +40,11 @@ public:
         return task;
     }
 
+    /// Lets @p task run to its end with nobody awaiting it. What it throws is logged: a task
+    /// dropped unawaited would lose its exception unseen. Every fire-and-forget call goes
+    /// through this (or start()).
+    template <typename T> static void detach(QCoro::Task<T> task) { awaitLogged(std::move(task)); }
+
     void cancel() { m_token.cancel(); }
     bool isCancelled() const { return m_token.isCancelled(); }
     bool isFinished() const { return m_finished; }
@@ -68,6 +73,15 @@ private:
         }
         if (handle)
             handle->markFinished();
+    }
+
+    template <typename T> static QCoro::Task<> awaitLogged(QCoro::Task<T> task)
+    {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            logFailure(std::current_exception());
+        }
     }
 
     CancellationToken m_token;

@@ -1,4 +1,5 @@
 #include "platform/supabase/RealtimeChannel.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "platform/supabase/RealtimeChangeStream.h"
 #include "platform/supabase/RealtimeClient.h"
@@ -176,7 +177,7 @@ void RealtimeChannel::socketOpened()
     if (m_state == State::Joining)
         sendJoin();
     else if (m_state == State::Errored && m_wasJoined)
-        rejoin();
+        BackgroundTask::detach(rejoin());
 }
 
 void RealtimeChannel::socketClosed()
@@ -252,7 +253,7 @@ void RealtimeChannel::handleMessage(const QJsonObject &message)
                 m_client ? m_client->options().reconnectDelay : std::chrono::milliseconds(7000), this,
                 [this] {
                     if (m_state == State::Errored && m_client && m_client->isConnected())
-                        rejoin();
+                        BackgroundTask::detach(rejoin());
                 });
         }
         return;

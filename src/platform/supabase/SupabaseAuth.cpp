@@ -1,4 +1,5 @@
 #include "platform/supabase/SupabaseAuth.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "platform/supabase/AuthCrypto.h"
 #include "platform/supabase/PostgrestSyntax.h"
@@ -99,7 +100,8 @@ SupabaseAuth::SupabaseAuth(HttpTransport *transport, QUrl authUrl, QString apiKe
 {
     connect(m_writer, &SessionWriter::keepingFailed, this, &SupabaseAuth::sessionNotKept);
     m_refreshTimer.setSingleShot(true);
-    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshInBackground(); });
+    connect(
+        &m_refreshTimer, &QTimer::timeout, this, [this] { BackgroundTask::detach(refreshInBackground()); });
 }
 
 HttpRequest SupabaseAuth::request(const QByteArray &method, const QString &path,
@@ -371,7 +373,7 @@ QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
         renewal = std::make_shared<Renewal>();
         renewal->refreshToken = m_session->refreshToken;
         m_renewal = renewal;
-        renew(renewal);
+        BackgroundTask::detach(renew(renewal));
     }
     while (!renewal->finished) {
         co_await NextEmission(this, &SupabaseAuth::refreshFinished);

@@ -125,7 +125,7 @@ void TimeEntrySyncService::handlePathUpdate(bool online)
 {
     // Applied after the report's handler has returned, one task per report.
     QMetaObject::invokeMethod(
-        this, [this, online] { applyPathUpdate(online); }, Qt::QueuedConnection);
+        this, [this, online] { BackgroundTask::detach(applyPathUpdate(online)); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> TimeEntrySyncService::applyPathUpdate(bool online)

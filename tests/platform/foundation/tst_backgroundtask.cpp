@@ -100,6 +100,19 @@ private Q_SLOTS:
         QVERIFY(finished.wait(2000));
     }
 
+    // A task nobody awaits: what it throws after its first suspension reaches the log.
+    void aDetachedTaskThatThrowsIsLogged()
+    {
+        bool thrown = false;
+        QTest::ignoreMessage(QtWarningMsg, "[BackgroundTask] task failed: boom");
+        BackgroundTask::detach([](bool *thrown) -> QCoro::Task<int> {
+            co_await Waits::sleepFor(1ms, CancellationToken());
+            *thrown = true;
+            throw std::runtime_error("boom");
+        }(&thrown));
+        QTRY_VERIFY(thrown);
+    }
+
     void tokenCancelledFromAnotherThreadWakesTheWait()
     {
         CancellationToken token;

@@ -1,4 +1,5 @@
 #include "ui/tracking/sheets/ExternalTaskPicker.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -115,13 +116,13 @@ void ExternalTaskPicker::projectChanged()
     m_issues.clear();
     m_issuesSourceId.clear();
     Q_EMIT changed();
-    refreshSources();
+    BackgroundTask::detach(refreshSources());
 }
 
 void ExternalTaskPicker::modeChanged()
 {
     if (m_sheet.m_state.taskEntryMode != TaskEntryMode::Describe)
-        refreshSources();
+        BackgroundTask::detach(refreshSources());
 }
 
 void ExternalTaskPicker::setSourceId(const QString &id)
@@ -130,7 +131,7 @@ void ExternalTaskPicker::setSourceId(const QString &id)
         return;
     m_sheet.m_state.selectedExternalSourceID = id;
     Q_EMIT changed();
-    loadIssues();
+    BackgroundTask::detach(loadIssues());
 }
 
 void ExternalTaskPicker::ensureSourceSelection()

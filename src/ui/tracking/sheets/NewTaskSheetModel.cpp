@@ -1,4 +1,5 @@
 #include "ui/tracking/sheets/NewTaskSheetModel.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "models/TaskItem.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -343,14 +344,14 @@ void NewTaskSheetModel::appear()
 
     m_focus.setField(int(NewTaskField::ClientTrigger));
     refresh();
-    m_picker->refreshSources();
+    BackgroundTask::detach(m_picker->refreshSources());
 }
 
 void NewTaskSheetModel::requestCreate()
 {
     if (!canCreate())
         return;
-    create();
+    BackgroundTask::detach(create());
 }
 
 QCoro::Task<> NewTaskSheetModel::create()

@@ -1,4 +1,5 @@
 #include "ui/tracking/sheets/NewTimeEntrySheetModel.h"
+#include "platform/foundation/BackgroundTask.h"
 
 #include "models/BillingStatus.h"
 #include "models/Project.h"
@@ -223,7 +224,7 @@ void NewTimeEntrySheetModel::addEntry()
     if (m_deps.notifications)
         m_deps.notifications->post(AppNotificationName::timeEntriesChanged);
     if (m_deps.session().isSignedIn())
-        pushDetached(m_deps.timer, m_deps.sync, ModelRef<TimeEntry>(entry));
+        BackgroundTask::detach(pushDetached(m_deps.timer, m_deps.sync, ModelRef<TimeEntry>(entry)));
     Q_EMIT dismissRequested();
 }
 
