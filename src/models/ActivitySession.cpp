@@ -58,6 +58,11 @@ const Entity &ActivitySession::entity()
               .toOne(u"suggestedTask"_s, &ActivitySession::m_suggestedTask)
               .toOne(u"acceptedTask"_s, &ActivitySession::m_acceptedTask)
               .toOne(u"category"_s, &ActivitySession::m_category)
+              .attribute(u"deviceId"_s, &ActivitySession::m_deviceId)
+              .attribute(u"serverBase"_s, &ActivitySession::m_serverBase)
+              // Sessions from before it was kept were sent by a since-mark: each is written (or
+              // found to be there) once more.
+              .attribute(u"needsSync"_s, &ActivitySession::m_needsSync, {.defaultValue = true})
               .build();
     return entity;
 }
@@ -85,6 +90,9 @@ std::shared_ptr<ActivitySession> ActivitySession::make(Values values)
     session->setSuggestedTask(values.suggestedTask);
     session->setAcceptedTask(values.acceptedTask);
     session->setCategory(values.category);
+    session->m_deviceId = values.deviceId;
+    session->m_serverBase = std::move(values.serverBase);
+    session->m_needsSync = values.needsSync;
     return session;
 }
 
@@ -101,7 +109,7 @@ TimeEntry *ActivitySession::timeEntry() const
 }
 void ActivitySession::setTimeEntry(TimeEntry *entry)
 {
-    setToOne(m_timeEntry, entry);
+    changeLink(m_timeEntry, entry);
 }
 TaskItem *ActivitySession::capturedTask() const
 {
@@ -109,7 +117,7 @@ TaskItem *ActivitySession::capturedTask() const
 }
 void ActivitySession::setCapturedTask(TaskItem *task)
 {
-    setToOne(m_capturedTask, task);
+    changeLink(m_capturedTask, task);
 }
 TaskItem *ActivitySession::suggestedTask() const
 {
@@ -117,7 +125,7 @@ TaskItem *ActivitySession::suggestedTask() const
 }
 void ActivitySession::setSuggestedTask(TaskItem *task)
 {
-    setToOne(m_suggestedTask, task);
+    changeLink(m_suggestedTask, task);
 }
 TaskItem *ActivitySession::acceptedTask() const
 {
@@ -125,7 +133,7 @@ TaskItem *ActivitySession::acceptedTask() const
 }
 void ActivitySession::setAcceptedTask(TaskItem *task)
 {
-    setToOne(m_acceptedTask, task);
+    changeLink(m_acceptedTask, task);
 }
 ActivityCategory *ActivitySession::category() const
 {

@@ -45,9 +45,14 @@ public:
         TaskItem *suggestedTask = nullptr;
         TaskItem *acceptedTask = nullptr;
         ActivityCategory *category = nullptr;
+        /// The computer that captured it; none for one captured here.
+        std::optional<QUuid> deviceId = std::nullopt;
+        QString serverBase = {};
+        bool needsSync = true;
     };
 
     /// A new, unreviewed session with confidence 0; references must already be in the target context.
+    /// Until it is written it waits for the server, as does every later change of what the server keeps.
     static std::shared_ptr<ActivitySession> make(Values values);
     static const Entity &entity();
 
@@ -56,37 +61,45 @@ public:
     static QDateTime retentionCutoff(qint64 days, const QDateTime &now);
 
     const std::optional<QUuid> &userId() const { return m_userId; }
-    void setUserId(const std::optional<QUuid> &id) { assign(m_userId, id); }
+    void setUserId(const std::optional<QUuid> &id) { change(m_userId, id); }
     const std::optional<QUuid> &workspaceId() const { return m_workspaceId; }
-    void setWorkspaceId(const std::optional<QUuid> &id) { assign(m_workspaceId, id); }
+    void setWorkspaceId(const std::optional<QUuid> &id) { change(m_workspaceId, id); }
     const QDateTime &startedAt() const { return m_startedAt; }
-    void setStartedAt(const QDateTime &at) { assign(m_startedAt, at); }
+    void setStartedAt(const QDateTime &at) { change(m_startedAt, at); }
     const std::optional<QDateTime> &endedAt() const { return m_endedAt; }
-    void setEndedAt(const std::optional<QDateTime> &at) { assign(m_endedAt, at); }
+    void setEndedAt(const std::optional<QDateTime> &at) { change(m_endedAt, at); }
     const QString &appName() const { return m_appName; }
-    void setAppName(const QString &name) { assign(m_appName, name); }
+    void setAppName(const QString &name) { change(m_appName, name); }
     const QString &bundleIdentifier() const { return m_bundleIdentifier; }
-    void setBundleIdentifier(const QString &id) { assign(m_bundleIdentifier, id); }
+    void setBundleIdentifier(const QString &id) { change(m_bundleIdentifier, id); }
     const std::optional<QString> &windowTitle() const { return m_windowTitle; }
-    void setWindowTitle(const std::optional<QString> &title) { assign(m_windowTitle, title); }
+    void setWindowTitle(const std::optional<QString> &title) { change(m_windowTitle, title); }
     const std::optional<QString> &urlString() const { return m_urlString; }
-    void setUrlString(const std::optional<QString> &url) { assign(m_urlString, url); }
+    void setUrlString(const std::optional<QString> &url) { change(m_urlString, url); }
     const std::optional<QString> &domain() const { return m_domain; }
-    void setDomain(const std::optional<QString> &domain) { assign(m_domain, domain); }
+    void setDomain(const std::optional<QString> &domain) { change(m_domain, domain); }
     const QString &reviewStateRaw() const { return m_reviewStateRaw; }
-    void setReviewStateRaw(const QString &raw) { assign(m_reviewStateRaw, raw); }
+    void setReviewStateRaw(const QString &raw) { change(m_reviewStateRaw, raw); }
     /// The task suggestion's score, 0 to 1.
     double confidence() const { return m_confidence; }
-    void setConfidence(double confidence) { assign(m_confidence, confidence); }
+    void setConfidence(double confidence) { change(m_confidence, confidence); }
     const std::optional<QString> &suggestionReason() const { return m_suggestionReason; }
-    void setSuggestionReason(const std::optional<QString> &reason) { assign(m_suggestionReason, reason); }
+    void setSuggestionReason(const std::optional<QString> &reason) { change(m_suggestionReason, reason); }
     const QString &workTypeRaw() const { return m_workTypeRaw; }
-    void setWorkTypeRaw(const QString &raw) { assign(m_workTypeRaw, raw); }
+    void setWorkTypeRaw(const QString &raw) { change(m_workTypeRaw, raw); }
     double workTypeConfidence() const { return m_workTypeConfidence; }
-    void setWorkTypeConfidence(double confidence) { assign(m_workTypeConfidence, confidence); }
+    void setWorkTypeConfidence(double confidence) { change(m_workTypeConfidence, confidence); }
     const QDateTime &createdAt() const { return m_createdAt; }
     const QDateTime &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const QDateTime &at) { assign(m_updatedAt, at); }
+    const std::optional<QUuid> &deviceId() const { return m_deviceId; }
+    void setDeviceId(const std::optional<QUuid> &id) { change(m_deviceId, id); }
+    /// The row's values last agreed with the server (ServerBase text); empty before the first.
+    const QString &serverBase() const { return m_serverBase; }
+    void setServerBase(const QString &base) { assign(m_serverBase, base); }
+    /// Something the server keeps changed here since the last agreement.
+    bool needsSync() const { return m_needsSync; }
+    void setNeedsSync(bool pending) { assign(m_needsSync, pending); }
 
     TimeEntry *timeEntry() const;
     void setTimeEntry(TimeEntry *entry);
@@ -113,6 +126,23 @@ public:
     bool isInScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId) const;
 
 private:
+    /// A change of what the server keeps leaves the session waiting to be written.
+    template <typename V> void change(V &field, const std::type_identity_t<V> &value)
+    {
+        if (field == value)
+            return;
+        assign(field, value);
+        assign(m_needsSync, true);
+    }
+    /// The same for a reference.
+    template <typename Slot, typename Target> void changeLink(Slot &slot, Target *target)
+    {
+        if (slot.get() == target)
+            return;
+        setToOne(slot, target);
+        assign(m_needsSync, true);
+    }
+
     std::optional<QUuid> m_userId;
     std::optional<QUuid> m_workspaceId;
     QDateTime m_startedAt;
@@ -134,4 +164,7 @@ private:
     ToOne<TaskItem> m_suggestedTask;
     ToOne<TaskItem> m_acceptedTask;
     ToOne<ActivityCategory> m_category;
+    std::optional<QUuid> m_deviceId;
+    QString m_serverBase;
+    bool m_needsSync = true;
 };

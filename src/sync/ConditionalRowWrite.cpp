@@ -60,6 +60,22 @@ QCoro::Task<std::optional<QJsonObject>> updateOver(
     co_return onlyRow(written);
 }
 
+QCoro::Task<QJsonArray> insertAllIfAbsent(SupabaseClient &client, QString table, QJsonArray rows)
+{
+    QJsonArray unstamped;
+    for (const QJsonValue &row : std::as_const(rows))
+        unstamped.append(withoutStamps(row.toObject()));
+    co_return co_await client.from(table).upsert(unstamped, idConflict(), true).select(u"*"_s).executeArray();
+}
+
+QCoro::Task<QJsonArray> readAll(SupabaseClient &client, QString table, QList<QUuid> ids)
+{
+    QList<PostgrestValue> values;
+    for (const QUuid &id : std::as_const(ids))
+        values.append(PostgrestValue(id));
+    co_return co_await client.from(table).select(u"*"_s).in(u"id"_s, values).executeArray();
+}
+
 QCoro::Task<std::optional<QJsonObject>> read(SupabaseClient &client, QString table, QUuid id)
 {
     co_return onlyRow(co_await client.from(table).select(u"*"_s).eq(u"id"_s, id).executeArray());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -37,6 +39,11 @@ QCoro::Task<std::optional<QJsonObject>> updateOver(
 
 /// The row with this id as the caller may read it, or none.
 QCoro::Task<std::optional<QJsonObject>> read(SupabaseClient &client, QString table, QUuid id);
+
+/// insertIfAbsent for many rows in one request: the rows written; those left out had an id taken.
+QCoro::Task<QJsonArray> insertAllIfAbsent(SupabaseClient &client, QString table, QJsonArray rows);
+/// The rows with these ids the caller may read, in one request.
+QCoro::Task<QJsonArray> readAll(SupabaseClient &client, QString table, QList<QUuid> ids);
 
 /// Narrows a query to the rows still stamped `agreedAt`: the server keeps finer stamps than a base.
 PostgrestQuery stillAt(const PostgrestQuery &query, const QDateTime &agreedAt);

@@ -2,16 +2,10 @@
 // with raw activity kept local or not, field-by-field merges between two devices, deletes that
 // stay deleted, paging past 1 000 rules, the procedure's refusals, batches and the repeat guard,
 // weekly totals, and failures that never log a row.
-#include "ActivityFixture.h"
-#include "AwaitBlocking.h"
-#include "LocalBackendFixture.h"
+#include "ActivitySyncDevice.h"
 
 #include "models/SyncTombstone.h"
 #include "platform/foundation/UuidText.h"
-#include "platform/supabase/SupabaseAuth.h"
-#include "platform/supabase/SupabaseClient.h"
-#include "sync/activity/ActivityRuleSyncService.h"
-#include "sync/activity/ActivitySessionSyncService.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>
@@ -27,34 +21,7 @@ void keepSyncLines(QtMsgType, const QMessageLogContext &, const QString &message
     syncLog << message;
 }
 
-/// One computer of Ann's: its store, its client signed in and the two sync services.
-struct Device {
-    ActivityFixture f;
-    std::unique_ptr<SupabaseClient> client;
-    std::unique_ptr<ActivityRuleSyncService> rules;
-    std::unique_ptr<ActivitySessionSyncService> sessions;
-    SessionScope scope;
-
-    Device(LocalBackendFixture &backend, const QUuid &userId, const QUuid &workspaceId, const QString &email)
-    {
-        f.userId = userId;
-        f.workspaceId = workspaceId;
-        client = std::make_unique<SupabaseClient>(
-            backend.backend().url(), QString::fromLatin1(LocalBackendFixture::anonKey));
-        awaitBlocking(client->auth().signInWithPassword(email, u"password1"_s));
-        rules = std::make_unique<ActivityRuleSyncService>(*client, f.context(), f.clock, &f.settings);
-        sessions = std::make_unique<ActivitySessionSyncService>(f.context(), *client, &f.settings, f.clock);
-        scope = SessionScope(userId, workspaceId);
-        rules->setSessionScope(scope);
-    }
-    void share(bool raw, bool summaries = false)
-    {
-        f.settings.setValue(u"activityLocalOnlyMode"_s, !raw);
-        f.settings.setValue(u"activityShareSummaries"_s, summaries);
-    }
-    void syncRules() { awaitBlocking(rules->sync()); }
-    ActivityRule *rule(const QUuid &id) { return f.context().find<ActivityRule>(id); }
-};
+using Device = ActivitySyncDevice;
 
 } // namespace
 
@@ -204,7 +171,8 @@ private Q_SLOTS:
 
     void sessionsGoUpInBatchesOnlyWhenShared()
     {
-        // Bob already holds a session under the id Ann's 151st session has: that batch is refused.
+        // Bob already holds a session under the id Ann's 151st session has: that one is refused, the
+        // others go.
         const QJsonObject bob = m_backend->signUp(u"bob.sessions@example.com"_s);
         const QString bobToken = LocalBackendFixture::accessToken(bob);
         const QString bobWorkspace = m_backend->createWorkspace(bob, u"Bob's"_s);
@@ -236,30 +204,31 @@ private Q_SLOTS:
         a.f.context().save(u"test sessions"_s);
         awaitBlocking(a.sessions->sync(m_annId, m_workspaceId));
         QCOMPARE(sessionCount(), 0);
+        QCOMPARE(a.sessions->pendingCount(m_annId, m_workspaceId), 0);
 
         a.share(true);
+        QCOMPARE(a.sessions->pendingCount(m_annId, m_workspaceId), 250);
         QMap<QString, QString> reported;
         a.sessions->setErrorReporter(
             [&reported](const QString &, const QMap<QString, QString> &tags) { reported = tags; });
         awaitBlocking(a.sessions->sync(m_annId, m_workspaceId));
-        QCOMPARE(sessionCount(), 100);
+        QCOMPARE(sessionCount(), 249);
         QCOMPARE(reported.value(u"operation"_s), u"batch_upsert"_s);
-        QCOMPARE(reported.value(u"batch_size"_s), u"100"_s);
-        const QString key = ActivitySessionSyncService::lastSyncedKey(m_annId, m_workspaceId);
-        QVERIFY(!a.f.settings.real(key));
+        QCOMPARE(reported.value(u"batch_size"_s), u"1"_s);
+        QCOMPARE(a.sessions->pendingCount(m_annId, m_workspaceId), 1);
+        QVERIFY(a.session(taken)->needsSync());
 
-        // Once Bob's row is gone the next upload sends every session again; a failed one armed no guard.
+        // Once Bob's row is gone the next upload sends the one left.
         reported.clear();
         m_backend->send(
             "DELETE", u"/rest/v1/activity_sessions?id=eq."_s + UuidText::lower(taken), {}, {}, bobToken);
-        awaitBlocking(a.sessions->sync(m_annId, m_workspaceId));
+        a.syncSessions();
         QCOMPARE(sessionCount(), 250);
         QVERIFY(reported.isEmpty());
-        QVERIFY(a.f.settings.real(key));
+        QCOMPARE(a.sessions->pendingCount(m_annId, m_workspaceId), 0);
 
         // Within 5 s of a completed upload the same identity does nothing.
         ActivitySession *late = a.f.sessions().front();
-        late->setUpdatedAt(a.f.clock.now().addSecs(1));
         late->setReviewStateRaw(u"ignored"_s);
         a.f.context().save(u"test"_s);
         a.f.clock.advance(3000);
@@ -268,6 +237,7 @@ private Q_SLOTS:
         a.f.clock.advance(3000);
         awaitBlocking(a.sessions->sync(m_annId, m_workspaceId));
         QCOMPARE(sessionRow(late->id()).value(u"review_state"_s).toString(), u"ignored"_s);
+        QVERIFY(!late->needsSync());
     }
 
     void weeklyTotalsOnlyWhileShared()

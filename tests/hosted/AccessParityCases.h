@@ -39,6 +39,15 @@ struct AccessCase {
     R"(","report_type":"user","title":"T","content":"C","date_start":"2026-12-01","date_end":"2026-12-07",)" \
     R"("model_used":"default"})"
 
+// One computer's share of `user`'s week in `workspace`, as the merge procedure takes it.
+#define WEEKLY_SHARE(user, workspace)                                                                        \
+    R"({"p_device_id":"{new}","p_workspace_id":")" workspace                                                 \
+    R"(","p_period_start":"2026-11-30T00:00:00.000Z",)"                                                      \
+    R"("p_period_end":"2026-12-07T00:00:00.000Z","p_rows":[{"id":"{new}","user_id":")" user                  \
+    R"(","workspace_id":")" workspace R"(","period_start":"2026-11-30T00:00:00.000Z",)"                      \
+    R"("period_end":"2026-12-07T00:00:00.000Z","category_key":"design","category_name":"Design",)"           \
+    R"("color_hex":"A855F7","duration_seconds":60,"source":"mac"}]})"
+
 // The workspace W belongs to owner, with admin and member in it; outsider owns W2, admin owns W3.
 // Each table has one seeded row in W (and time entries of member, owner and outsider); member's
 // entry dM is deleted; admin stored W's logo; unconfirmed has not confirmed an invited address.
@@ -469,6 +478,12 @@ const AccessCase cases[] = {
         "sM", R"({"review_state":"ignored"})", false},
     {"report archived over a row that moved", "member", Verb::UpdateOverMoved, "ai_reports", "aM",
         R"({"is_archived":true})", false},
+    {"own weekly share merged", "member", Verb::Call, "merge_activity_category_summaries", "",
+        WEEKLY_SHARE("{member}", "{W}"), true},
+    {"weekly share merged for the owner", "member", Verb::Call, "merge_activity_category_summaries", "",
+        WEEKLY_SHARE("{owner}", "{W}"), false},
+    {"weekly share merged outside one's workspaces", "outsider", Verb::Call,
+        "merge_activity_category_summaries", "", WEEKLY_SHARE("{outsider}", "{W}"), false},
     {"client dated by the server", "member", Verb::Stamp, "clients", "cW", R"({"name":"Dated"})", true},
     {"project dated by the server", "owner", Verb::Stamp, "projects", "pW", R"({"name":"Dated"})", true},
     {"task dated by the server", "member", Verb::Stamp, "tasks", "tW", R"({"note":"dated"})", true},

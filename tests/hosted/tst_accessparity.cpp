@@ -440,7 +440,10 @@ bool AccessParityTest::tryHosted(const AccessCase &c, const QString &newId)
         QVariantList params;
         for (auto it = values.begin(); it != values.end(); ++it) {
             arguments << it.key() + u" => ?"_s;
-            params << it.value().toVariant().toString();
+            // A list or an object goes as its JSON text, which the procedure reads as jsonb.
+            params << (it.value().isArray()
+                    ? QString::fromUtf8(QJsonDocument(it.value().toArray()).toJson(QJsonDocument::Compact))
+                    : it.value().toVariant().toString());
         }
         const SqlOutcome called
             = m_hosted->as(who, u"SELECT %1(%2)"_s.arg(table, arguments.join(u", "_s)), params);

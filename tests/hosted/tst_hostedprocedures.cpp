@@ -27,6 +27,7 @@ private Q_SLOTS:
     void aGuessedEndIsMarkedAndKeptWithTheLastValues();
     void totalsCountTheCallersEntriesInTheRange();
     void activityRulesAreWrittenOnlyForTheCaller();
+    void weeklySharesOfTwoComputersAddUp();
     void createWorkspaceMakesTheCallerItsOwner();
     void invitationsAreAcceptedOnlyByTheConfirmedInvitee();
     void releaseFlagsTakeTheMostSpecificRule();
@@ -268,6 +269,56 @@ void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()
                 {uuidText(ana), uuidText(workspace), u"2026-12-01T00:00:00Z"_s, u"2026-12-10T00:00:00Z"_s})
             .sqlState,
         u"42501"_s);
+}
+
+void HostedProceduresTest::weeklySharesOfTwoComputersAddUp()
+{
+    const QUuid ana = newUser(u"ana@weeks.test"_s);
+    const QUuid ben = newUser(u"ben@weeks.test"_s);
+    const QUuid workspace = workspaceOf(ana);
+    const QString start = u"2026-11-30T00:00:00.000Z"_s;
+    const QString end = u"2026-12-07T00:00:00.000Z"_s;
+    const QString call
+        = u"SELECT category_key, duration_seconds FROM public.merge_activity_category_summaries("
+          u"?::uuid, ?::uuid, ?::timestamptz, ?::timestamptz, ?::jsonb) ORDER BY category_key"_s;
+    const auto share = [&](const QUuid &owner, const QString &key, double seconds) {
+        return u"{\"id\":\"%1\",\"user_id\":\"%2\",\"workspace_id\":\"%3\",\"period_start\":\"%4\","
+               u"\"period_end\":\"%5\",\"category_key\":\"%6\",\"category_name\":\"%6\","
+               u"\"color_hex\":\"#A855F7\",\"duration_seconds\":%7,\"source\":\"mac\"}"_s
+                   .arg(uuidText(QUuid::createUuid()), uuidText(owner), uuidText(workspace), start, end, key)
+                   .arg(seconds);
+    };
+    const QString laptop = uuidText(QUuid::createUuid());
+    const QString desk = uuidText(QUuid::createUuid());
+    const auto merge = [&](const QString &device, const QString &rows) {
+        const SqlOutcome merged
+            = m_db->as(ana, call, {device, uuidText(workspace), start, end, u"["_s + rows + u"]"_s}, true);
+        if (!merged.ok)
+            qWarning() << merged.message;
+        QMap<QString, double> week;
+        for (const QVariantList &row : merged.rows)
+            week.insert(row.at(0).toString(), row.at(1).toDouble());
+        return week;
+    };
+    QCOMPARE(merge(laptop, share(ana, u"design"_s, 600)), (QMap<QString, double> {{u"design"_s, 600}}));
+    QCOMPARE(merge(desk, share(ana, u"design"_s, 300)), (QMap<QString, double> {{u"design"_s, 900}}));
+    // The laptop's week again, its time now in review: its share of design goes.
+    QCOMPARE(merge(laptop, share(ana, u"review"_s, 600)),
+        (QMap<QString, double> {{u"design"_s, 300}, {u"review"_s, 600}}));
+
+    // Only one's own totals, in a workspace one belongs to.
+    QCOMPARE(m_db->as(ana, call,
+                     {laptop, uuidText(workspace), start, end, u"["_s + share(ben, u"x"_s, 1) + u"]"_s})
+                 .sqlState,
+        u"42501"_s);
+    QVERIFY(!m_db->as(ben, call,
+                     {laptop, uuidText(workspace), start, end, u"["_s + share(ben, u"x"_s, 1) + u"]"_s})
+                 .ok);
+    QCOMPARE(m_db->as(ana, call,
+                     {laptop, uuidText(workspace), start, u"2026-12-08T00:00:00.000Z"_s,
+                         u"["_s + share(ana, u"x"_s, 1) + u"]"_s})
+                 .sqlState,
+        u"22023"_s);
 }
 
 void HostedProceduresTest::createWorkspaceMakesTheCallerItsOwner()

@@ -1,10 +1,13 @@
-// The current week's captured seconds per category (or, without one, per kind of work), sent with
-// every completed session upload while summaries are shared.
+// This computer's share of the current week's captured seconds per category (or, without one, per
+// kind of work), sent with every completed session upload while summaries are shared. The server
+// keeps each computer's share and their total, so two computers' weeks add up.
 #include "models/ActivityCategory.h"
 #include "models/ActivityCategorySummary.h"
 #include "models/ActivitySession.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
+#include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/activity/ActivityCaptureSettings.h"
@@ -37,11 +40,6 @@ QDateTime weekStartOf(const QDateTime &now, Qt::DayOfWeek firstDay)
     const QDate today = now.toLocalTime().date();
     const int back = (today.dayOfWeek() - int(firstDay) + 7) % 7;
     return QDateTime(today.addDays(-back), QTime(0, 0));
-}
-
-QStringList summaryConflictColumns()
-{
-    return {u"user_id"_s, u"workspace_id"_s, u"period_start"_s, u"period_end"_s, u"category_key"_s};
 }
 
 QMap<QString, QString> summaryFailureTags(const QUuid &workspaceId)
@@ -91,9 +89,9 @@ std::vector<RemoteActivityCategorySummaryPayload> ActivitySessionSyncService::we
     QHash<QString, CategoryTotal> totals;
     QStringList order;
     for (const ActivitySession *session : m_context.fetch<ActivitySession>()) {
-        if (!session->isInScope(workspaceId, userId) || session->startedAt() < weekStart
-            || session->startedAt() >= weekEnd || !session->endedAt() || isOwnAppSession(*session)
-            || session->reviewState() == ActivitySessionReviewState::Ignored)
+        if (!session->isInScope(workspaceId, userId) || !capturedHere(*session)
+            || session->startedAt() < weekStart || session->startedAt() >= weekEnd || !session->endedAt()
+            || isOwnAppSession(*session) || session->reviewState() == ActivitySessionReviewState::Ignored)
             continue;
         const ActivityCategory *category = session->category();
         const QString key = category ? category->id().toString(QUuid::WithoutBraces).toUpper()
@@ -122,18 +120,37 @@ QCoro::Task<> ActivitySessionSyncService::syncCategorySummaries(Identity identit
         co_return;
     const std::vector<RemoteActivityCategorySummaryPayload> rows
         = weeklyCategorySummaryPayloads(identity.userId, identity.workspaceId);
-    if (rows.empty())
+    const QDateTime weekStart
+        = weekStartOf(m_clock.now(), ActivityCaptureSettings(m_settings).firstDayOfWeek());
+    const QDateTime weekEnd = QDateTime(weekStart.date().addDays(7), QTime(0, 0));
+    // The whole week of this computer: a category it no longer has any time in loses its share.
+    const bool sentBefore = m_context.fetchCount<ActivityCategorySummary>(
+                                {[&](const ActivityCategorySummary &summary) {
+                                     return summary.userId() == identity.userId
+                                         && summary.workspaceId() == identity.workspaceId
+                                         && summary.periodStart() == weekStart.toUTC();
+                                 },
+                                    {}, {}, 0})
+        > 0;
+    if (rows.empty() && !sentBefore) {
+        m_totalsOwed.removeAll(identity);
         co_return;
-    QJsonArray body;
+    }
+    QJsonArray shares;
     for (const RemoteActivityCategorySummaryPayload &row : rows)
-        body.append(row.toJson());
+        shares.append(row.toJson());
+    const QJsonObject params {{u"p_device_id"_s, UuidText::lower(deviceId())},
+        {u"p_workspace_id"_s, UuidText::lower(identity.workspaceId)},
+        {u"p_period_start"_s, Iso8601::withMilliseconds(weekStart)},
+        {u"p_period_end"_s, Iso8601::withMilliseconds(weekEnd)}, {u"p_rows"_s, shares}};
     QPointer<ActivitySessionSyncService> self(this);
     const QMap<QString, QString> tags = summaryFailureTags(identity.workspaceId);
     std::exception_ptr failure;
+    std::vector<RemoteActivityCategorySummaryPayload> week;
     try {
-        co_await m_client.from(u"activity_category_summaries"_s)
-            .upsert(body, summaryConflictColumns())
-            .execute();
+        const QJsonValue answer = co_await m_client.rpc(u"merge_activity_category_summaries"_s, params);
+        for (const QJsonValue &row : answer.toArray())
+            week.push_back(RemoteActivityCategorySummaryPayload::fromJson(row));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -141,7 +158,7 @@ QCoro::Task<> ActivitySessionSyncService::syncCategorySummaries(Identity identit
         co_return;
     if (!failure) {
         try {
-            storeLocalCategorySummaries(rows);
+            storeLocalCategorySummaries(week);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -150,6 +167,7 @@ QCoro::Task<> ActivitySessionSyncService::syncCategorySummaries(Identity identit
         report(failure, tags);
         co_return;
     }
+    m_totalsOwed.removeAll(identity);
     veltoLog(lcActivitySessionSync, "ActivitySessionSyncService")
         << "✅ Synced " << rows.size() << " category summaries";
 }

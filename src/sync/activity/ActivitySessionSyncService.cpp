@@ -6,22 +6,30 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/ConditionalRowWrite.h"
+#include "sync/ServerBase.h"
+#include "sync/ServerClockOffset.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/activity/ActivityCaptureSettings.h"
 #include "sync/activity/ActivityQueries.h"
+#include "sync/activity/ActivitySessionFields.h"
 #include "sync/activity/RemoteActivitySession.h"
 
 #include <QJsonArray>
-#include <QTimeZone>
+#include <QSet>
 
 Q_LOGGING_CATEGORY(lcActivitySessionSync, "com.fernlake.Velto.ActivitySessionSyncService")
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString sessionsTable = u"activity_sessions"_s;
 
 QString upperUuid(const QUuid &id)
 {
@@ -53,12 +61,6 @@ QString sessionErrorText(const std::exception_ptr &error)
     }
 }
 
-// Built outside the coroutines: GCC 12 cannot keep braced lists of string literals in a coroutine frame.
-QStringList sessionConflictColumns()
-{
-    return {u"id"_s};
-}
-
 QMap<QString, QString> batchFailureTags(qsizetype size, const QUuid &workspaceId)
 {
     return {{u"batch_size"_s, QString::number(size)}, {u"operation"_s, u"batch_upsert"_s},
@@ -71,19 +73,23 @@ QMap<QString, QString> singleFailureTags(const QUuid &sessionId, const QUuid &wo
         {u"workspace_id"_s, upperUuid(workspaceId)}};
 }
 
-QJsonArray singleRow(const QJsonObject &row)
+ActivitySessionFields::EntryLookup entriesIn(ModelContext &context)
 {
-    return QJsonArray {row};
+    return [&context](const QUuid &id) { return context.find<TimeEntry>(id); };
 }
 
-QSet<QUuid> linkedTaskIds(const ActivitySession &session)
+/// Tasks by backend id, the latest change among several holding one.
+ActivitySessionFields::TaskLookup tasksIn(ModelContext &context)
 {
-    QSet<QUuid> ids;
-    for (const TaskItem *task : {session.capturedTask(), session.suggestedTask(), session.acceptedTask()}) {
-        if (task)
-            ids.insert(task->id());
+    auto byId = std::make_shared<QHash<QUuid, TaskItem *>>();
+    for (TaskItem *task : context.fetch<TaskItem>()) {
+        if (!task->supabaseId())
+            continue;
+        TaskItem *&slot = (*byId)[*task->supabaseId()];
+        if (!slot || task->updatedAt() >= slot->updatedAt())
+            slot = task;
     }
-    return ids;
+    return [byId](const QUuid &id) { return byId->value(id); };
 }
 
 } // namespace
@@ -96,16 +102,44 @@ ActivitySessionSyncService::ActivitySessionSyncService(
     , m_settings(settings)
     , m_clock(clock)
 {
+    // Measured from the first answer on: a change is put on the server's clock through it.
+    ServerClockOffset::of(m_client, &m_clock);
 }
 
-QString ActivitySessionSyncService::lastSyncedKey(const QUuid &userId, const QUuid &workspaceId)
+QUuid ActivitySessionSyncService::deviceId() const
 {
-    return u"activitySessionsLastSyncedAt."_s + upperUuid(userId) + u'.' + upperUuid(workspaceId);
+    if (!m_deviceId.isNull())
+        return m_deviceId;
+    const QString key = deviceIdKey.toString();
+    const QUuid stored = m_settings ? QUuid::fromString(m_settings->text(key).value_or(QString())) : QUuid();
+    m_deviceId = stored.isNull() ? QUuid::createUuid() : stored;
+    if (m_settings && stored.isNull())
+        m_settings->setValue(key, UuidText::lower(m_deviceId));
+    return m_deviceId;
+}
+
+bool ActivitySessionSyncService::capturedHere(const ActivitySession &session) const
+{
+    return !session.deviceId() || *session.deviceId() == deviceId();
 }
 
 bool ActivitySessionSyncService::mayUpload() const
 {
     return !ActivityCaptureSettings(m_settings).localOnly();
+}
+
+qsizetype ActivitySessionSyncService::pendingCount(
+    std::optional<QUuid> userId, std::optional<QUuid> workspaceId) const
+{
+    if (!userId || !workspaceId || !mayUpload())
+        return 0;
+    const Identity identity {*userId, *workspaceId};
+    return m_context.fetchCount<ActivitySession>(
+               activityWhere<ActivitySession>([&](const ActivitySession &s) {
+                   return s.needsSync() && s.userId() == identity.userId
+                       && s.workspaceId() == identity.workspaceId;
+               }))
+        + (m_totalsOwed.contains(identity) && ActivityCaptureSettings(m_settings).shareSummaries() ? 1 : 0);
 }
 
 QCoro::Task<> ActivitySessionSyncService::sync(std::optional<QUuid> userId, std::optional<QUuid> workspaceId)
@@ -127,7 +161,7 @@ QCoro::Task<> ActivitySessionSyncService::sync(std::optional<QUuid> userId, std:
     m_active = identity;
     m_pending.reset();
     for (;;) {
-        const bool completed = co_await uploadSessions(identity);
+        const bool completed = co_await syncIdentity(identity);
         if (!self)
             co_return;
         if (completed) {
@@ -144,71 +178,200 @@ QCoro::Task<> ActivitySessionSyncService::sync(std::optional<QUuid> userId, std:
     m_isSyncing = false;
 }
 
-FetchDescriptor<ActivitySession> ActivitySessionSyncService::changedSince(const Identity &identity) const
-{
-    const QString key = lastSyncedKey(identity.userId, identity.workspaceId);
-    const double lastMark = m_settings ? m_settings->real(key).value_or(0) : 0;
-    const QDateTime since = QDateTime::fromMSecsSinceEpoch(qint64(lastMark * 1000.0), QTimeZone::utc());
-    return activityWhere<ActivitySession>(
-        [since, identity](const ActivitySession &s) {
-            return s.updatedAt() > since && s.userId() == identity.userId
-                && s.workspaceId() == identity.workspaceId;
-        },
-        {SortDescriptor<ActivitySession>::by(&ActivitySession::updatedAt)});
-}
-
-qsizetype ActivitySessionSyncService::pendingCount(
-    std::optional<QUuid> userId, std::optional<QUuid> workspaceId) const
-{
-    if (!userId || !workspaceId || !mayUpload())
-        return 0;
-    return m_context.fetchCount(changedSince({*userId, *workspaceId}));
-}
-
-QCoro::Task<bool> ActivitySessionSyncService::uploadSessions(Identity identity)
+QCoro::Task<bool> ActivitySessionSyncService::syncIdentity(Identity identity)
 {
     if (!m_isNetworkAvailable() || !mayUpload())
         co_return false;
     QPointer<ActivitySessionSyncService> self(this);
-    const QString key = lastSyncedKey(identity.userId, identity.workspaceId);
-    const QDateTime mark = m_clock.now();
-    const std::vector<ActivitySession *> changed = m_context.fetch<ActivitySession>(changedSince(identity));
+    // What changed on the server is merged first, so a field both sides changed is settled before
+    // anything is written.
+    if (!co_await pullSessions(identity) || !self)
+        co_return false;
+    if (!co_await uploadSessions(identity) || !self)
+        co_return false;
+    co_await syncCategorySummaries(identity);
+    co_return true;
+}
+
+QJsonObject ActivitySessionSyncService::payloadOf(ActivitySession &session, const Identity &identity) const
+{
     QSet<QUuid> entryIds;
-    for (const TimeEntry *entry : m_context.fetch<TimeEntry>())
+    if (const TimeEntry *entry = session.timeEntry())
         entryIds.insert(entry->id());
     QSet<QUuid> taskIds;
-    for (const TaskItem *task : m_context.fetch<TaskItem>())
-        taskIds.insert(task->id());
+    for (const TaskItem *task : {session.capturedTask(), session.suggestedTask(), session.acceptedTask()}) {
+        if (task)
+            taskIds.insert(task->id());
+    }
+    return RemoteActivitySession::makePayload(
+        session, identity.userId, identity.workspaceId, entryIds, taskIds)
+        .value_or(QJsonObject());
+}
+
+TaxonomyFieldList<ActivitySession, RemoteActivitySessionRow> ActivitySessionSyncService::sessionFields() const
+{
+    return ActivitySessionFields::fields(entriesIn(m_context), tasksIn(m_context));
+}
+
+void ActivitySessionSyncService::mergeRow(ActivitySession &session, const QJsonObject &json,
+    bool acknowledged, const TaxonomyFieldList<ActivitySession, RemoteActivitySessionRow> &fields)
+{
+    mergeRecord(session, RemoteActivitySessionRow::fromJson(json), fields,
+        acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled,
+        ServerClockOffset::of(m_client, &m_clock).offsetMs());
+}
+
+int ActivitySessionSyncService::mergeWritten(const QJsonArray &rows)
+{
+    const auto fields = sessionFields();
+    int merged = 0;
+    for (const QJsonValue &row : rows) {
+        ActivitySession *session
+            = m_context.find<ActivitySession>(QUuid::fromString(row.toObject().value(u"id"_s).toString()));
+        if (!session)
+            continue;
+        mergeRow(*session, row.toObject(), true, fields);
+        ++merged;
+    }
+    return merged;
+}
+
+QCoro::Task<bool> ActivitySessionSyncService::uploadSessions(Identity identity)
+{
+    QPointer<ActivitySessionSyncService> self(this);
+    const QUuid device = deviceId();
+    QList<QUuid> fresh;
+    QList<QUuid> agreed;
+    for (ActivitySession *session : m_context.fetch<ActivitySession>(activityWhere<ActivitySession>(
+             [&](const ActivitySession &s) {
+                 return s.needsSync() && s.userId() == identity.userId
+                     && s.workspaceId() == identity.workspaceId;
+             },
+             {SortDescriptor<ActivitySession>::by(&ActivitySession::updatedAt)}))) {
+        // One the row could not hold (no application named) never goes.
+        if (session->appName().trimmed().isEmpty() || session->bundleIdentifier().trimmed().isEmpty()) {
+            session->setNeedsSync(false);
+            continue;
+        }
+        // Captured here: the server learns which computer's share of the week it is.
+        if (!session->deviceId())
+            session->setDeviceId(device);
+        (session->serverBase().isEmpty() ? fresh : agreed).append(session->id());
+    }
+    if (m_context.hasChanges())
+        m_context.save(u"activity sessions to send"_s);
+    if (fresh.isEmpty() && agreed.isEmpty())
+        co_return true;
+    if (!m_totalsOwed.contains(identity))
+        m_totalsOwed.append(identity);
+
+    for (qsizetype start = 0; start < fresh.size(); start += batchSize) {
+        if (!co_await insertFresh(fresh.mid(start, batchSize), identity) || !self)
+            co_return false;
+    }
+    // Written before, or found on the server with values this computer changed: over the agreed row.
+    for (const QUuid &id : agreed + fresh) {
+        const ActivitySession *session = m_context.find<ActivitySession>(id);
+        if (!session || !session->needsSync() || session->serverBase().isEmpty())
+            continue;
+        if (!co_await writeOver(id, identity) || !self)
+            co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> ActivitySessionSyncService::insertFresh(QList<QUuid> ids, Identity identity)
+{
+    QPointer<ActivitySessionSyncService> self(this);
     QJsonArray rows;
-    for (const ActivitySession *session : changed) {
-        if (std::optional<QJsonObject> row = RemoteActivitySession::makePayload(
-                *session, identity.userId, identity.workspaceId, entryIds, taskIds))
-            rows.append(*row);
+    for (const QUuid &id : std::as_const(ids)) {
+        if (ActivitySession *session = m_context.find<ActivitySession>(id))
+            rows.append(payloadOf(*session, identity));
     }
-    for (qsizetype start = 0; start < rows.size(); start += batchSize) {
-        QJsonArray batch;
-        for (qsizetype i = start; i < std::min(rows.size(), start + batchSize); ++i)
-            batch.append(rows.at(i));
-        std::exception_ptr failure;
-        try {
-            co_await m_client.from(QStringLiteral("activity_sessions"))
-                .upsert(batch, sessionConflictColumns())
-                .execute();
-        } catch (...) {
-            failure = std::current_exception();
+    QJsonArray written;
+    QJsonArray found;
+    std::exception_ptr failure;
+    try {
+        written = co_await ConditionalRowWrite::insertAllIfAbsent(m_client, sessionsTable, rows);
+        QSet<QUuid> inserted;
+        for (const QJsonValue &row : std::as_const(written))
+            inserted.insert(QUuid::fromString(row.toObject().value(u"id"_s).toString()));
+        QList<QUuid> taken;
+        for (const QUuid &id : std::as_const(ids)) {
+            if (!inserted.contains(id))
+                taken.append(id);
         }
-        if (!self)
-            co_return false;
-        if (failure) {
-            report(failure, batchFailureTags(batch.size(), identity.workspaceId));
-            co_return false;
-        }
-        veltoLog(lcActivitySessionSync, "ActivitySessionSyncService")
-            << "Synced " << batch.size() << " activity sessions";
+        // An id already there is an earlier write of this computer whose answer was lost.
+        if (!taken.isEmpty())
+            found = co_await ConditionalRowWrite::readAll(m_client, sessionsTable, taken);
+    } catch (...) {
+        failure = std::current_exception();
     }
-    if (m_settings)
-        m_settings->setValue(key, double(mark.toMSecsSinceEpoch()) / 1000.0);
-    co_await syncCategorySummaries(identity);
+    if (!self)
+        co_return false;
+    if (failure) {
+        report(failure, batchFailureTags(rows.size(), identity.workspaceId));
+        co_return false;
+    }
+    int merged = 0;
+    try {
+        merged = mergeWritten(written) + mergeWritten(found);
+        m_context.save(u"activity sessions written"_s);
+    } catch (...) {
+        report(std::current_exception(), batchFailureTags(rows.size(), identity.workspaceId));
+        co_return false;
+    }
+    veltoLog(lcActivitySessionSync, "ActivitySessionSyncService")
+        << "Synced " << written.size() << " activity sessions";
+    // Held under another person's row: refused, and left waiting, but not in the way of the others.
+    if (merged < ids.size())
+        report(std::make_exception_ptr(
+                   ConditionalRowWrite::RowWriteError("the session's id is taken on the backend")),
+            batchFailureTags(ids.size() - merged, identity.workspaceId));
+    co_return true;
+}
+
+QCoro::Task<bool> ActivitySessionSyncService::writeOver(QUuid id, Identity identity)
+{
+    QPointer<ActivitySessionSyncService> self(this);
+    // The session may go (retention) while a request is out.
+    const auto held = [this, id, &self]() -> ActivitySession & {
+        ActivitySession *session = self ? m_context.find<ActivitySession>(id) : nullptr;
+        if (!session)
+            throw ConditionalRowWrite::RowWriteError("the session went while it was written");
+        return *session;
+    };
+    std::exception_ptr failure;
+    try {
+        const auto fields = sessionFields();
+        ConditionalRowWrite::RecordWrite write {
+            .table = sessionsTable,
+            .id = id,
+            .changes =
+                [this, &held, &identity, &fields] {
+                    ActivitySession &session = held();
+                    return ActivitySessionFields::changes(session, payloadOf(session, identity), fields);
+                },
+            .agreedAt = [&held] { return ServerBase::fromText(held().serverBase()).updatedAt(); },
+            .merge =
+                [this, &held, &fields](const QJsonObject &row, bool acknowledged) {
+                    ActivitySession &session = held();
+                    mergeRow(session, row, acknowledged, fields);
+                    m_context.save(u"activity session written"_s);
+                    return session.needsSync();
+                },
+        };
+        co_await ConditionalRowWrite::writeOver(m_client, std::move(write));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        report(failure, singleFailureTags(id, identity.workspaceId));
+        // A refusal of this one session leaves the others to go; no answer at all ends the pass.
+        co_return !isTransientSessionError(failure);
+    }
     co_return true;
 }
 
@@ -217,34 +380,30 @@ QCoro::Task<> ActivitySessionSyncService::syncSession(
 {
     if (!mayUpload() || !m_isNetworkAvailable() || !userId || !workspaceId)
         co_return;
-    const ActivitySession *session = m_context.find<ActivitySession>(sessionId);
-    if (!session || session->userId() != userId || session->workspaceId() != workspaceId)
+    ActivitySession *session = m_context.find<ActivitySession>(sessionId);
+    if (!session || session->userId() != userId || session->workspaceId() != workspaceId
+        || !session->needsSync())
         co_return;
-    QSet<QUuid> entryIds;
-    if (const TimeEntry *entry = session->timeEntry())
-        entryIds.insert(entry->id());
-    const QSet<QUuid> taskIds = linkedTaskIds(*session);
-    const std::optional<QJsonObject> row
-        = RemoteActivitySession::makePayload(*session, *userId, *workspaceId, entryIds, taskIds);
-    if (!row)
+    const Identity identity {*userId, *workspaceId};
+    if (session->appName().trimmed().isEmpty() || session->bundleIdentifier().trimmed().isEmpty())
         co_return;
+    if (!session->deviceId())
+        session->setDeviceId(deviceId());
+    if (!m_totalsOwed.contains(identity))
+        m_totalsOwed.append(identity);
     QPointer<ActivitySessionSyncService> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await m_client.from(QStringLiteral("activity_sessions"))
-            .upsert(singleRow(*row), sessionConflictColumns())
-            .execute();
-    } catch (...) {
-        failure = std::current_exception();
+    if (session->serverBase().isEmpty()) {
+        QList<QUuid> one;
+        one.append(sessionId);
+        if (!co_await insertFresh(one, identity) || !self)
+            co_return;
+        session = m_context.find<ActivitySession>(sessionId);
+        if (!session || !session->needsSync() || session->serverBase().isEmpty())
+            co_return;
     }
-    if (!self)
-        co_return;
-    if (failure) {
-        report(failure, singleFailureTags(sessionId, *workspaceId));
-        co_return;
-    }
-    veltoLog(lcActivitySessionSync, "ActivitySessionSyncService")
-        << "Synced activity session " << upperUuid(sessionId);
+    if (co_await writeOver(sessionId, identity) && self)
+        veltoLog(lcActivitySessionSync, "ActivitySessionSyncService")
+            << "Synced activity session " << upperUuid(sessionId);
 }
 
 void ActivitySessionSyncService::report(const std::exception_ptr &error, QMap<QString, QString> tags)

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "platform/store/FetchDescriptor.h"
+#include "sync/TaxonomyFields.h"
+#include "sync/activity/RemoteActivitySession.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QMap>
 #include <QObject>
 #include <QUuid>
@@ -17,12 +19,14 @@ class Clock;
 class ModelContext;
 class Settings;
 class SupabaseClient;
-struct RemoteActivityCategorySummaryPayload;
 
-/// Copies captured sessions of one user and workspace to `activity_sessions`, and the current
-/// week's per-category totals to `activity_category_summaries`: only while raw activity is not kept
-/// local (totals only while sharing summaries is on) and the network is up. Upload only: nothing is
-/// read back or deleted there.
+/// Keeps the captured sessions of one user and workspace in step with `activity_sessions`, both ways,
+/// and sends this computer's share of the current week's per-category totals to
+/// `activity_category_summaries`, which the server adds up over the person's computers: only while raw
+/// activity is not kept local (totals only while sharing summaries is on) and the network is up. A
+/// session changed here waits until it is written: first only where no row has its id, later only over
+/// the row it agreed on; a row that moved is merged field by field and written over again. Nothing is
+/// deleted there. Main thread only.
 class ActivitySessionSyncService : public QObject {
     Q_OBJECT
 
@@ -31,7 +35,12 @@ public:
     using ErrorReporter = std::function<void(const QString &error, const QMap<QString, QString> &tags)>;
 
     static constexpr int batchSize = 100;
+    static constexpr int pageSize = 1000;
     static constexpr qint64 minimumSyncIntervalMs = 5000;
+    /// Rows stamped this long before the last one pulled are read again: a write whose transaction
+    /// began earlier may show after it.
+    static constexpr qint64 pullOverlapMs = 5 * 60'000;
+    static constexpr QStringView deviceIdKey = u"activityDeviceId";
 
     ActivitySessionSyncService(ModelContext &context, SupabaseClient &client, Settings *settings,
         const Clock &clock, QObject *parent = nullptr);
@@ -42,15 +51,18 @@ public:
         m_isNetworkAvailable = std::move(isNetworkAvailable);
     }
 
-    /// Sends every session of the identity changed since its last upload, then the week's totals.
-    /// A call for the running identity is ignored; one for another runs right after it.
+    /// Pulls the identity's sessions changed on the server, writes every session waiting here, then
+    /// this computer's share of the week's totals. A call for the running identity is ignored; one for
+    /// another runs right after it.
     QCoro::Task<> sync(std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
-    /// Sends one just-closed session of this identity.
+    /// Writes one just-closed session of this identity.
     QCoro::Task<> syncSession(QUuid sessionId, std::optional<QUuid> userId, std::optional<QUuid> workspaceId);
-    /// The sessions of the identity a sync would send; 0 while raw activity stays local.
+    /// The identity's sessions waiting for the server, and one for totals not yet sent; 0 while raw
+    /// activity stays local.
     qsizetype pendingCount(std::optional<QUuid> userId, std::optional<QUuid> workspaceId) const;
 
-    /// The current week's totals of the identity, skipping ignored sessions and the program's own.
+    /// This computer's share of the current week's totals of the identity: the sessions captured here,
+    /// skipping ignored ones and the program's own.
     std::vector<RemoteActivityCategorySummaryPayload> weeklyCategorySummaryPayloads(
         const QUuid &userId, const QUuid &workspaceId) const;
     /// The same id for the same user, workspace, week and key on every run.
@@ -58,8 +70,10 @@ public:
         const QDateTime &periodStart, const QDateTime &periodEnd, const QString &categoryKey);
     /// The 16 bytes of the seed's UTF-8 folded (×31 + byte, at i mod 16), with version 4 bits.
     static QUuid uuidFromSeed(const QString &seed);
-    /// "activitySessionsLastSyncedAt." + user + "." + workspace, upper-case ids.
-    static QString lastSyncedKey(const QUuid &userId, const QUuid &workspaceId);
+    /// Which computer this is to the server: made once, kept in the settings.
+    QUuid deviceId() const;
+    /// Whether this computer captured the session (one from before it was named counts as so).
+    bool capturedHere(const ActivitySession &session) const;
 
 private:
     struct Identity {
@@ -68,13 +82,28 @@ private:
         bool operator==(const Identity &) const = default;
     };
 
-    /// The identity's sessions changed since its last upload, oldest change first.
-    FetchDescriptor<ActivitySession> changedSince(const Identity &identity) const;
+    /// Pull, writes and totals for one identity; whether all of it went.
+    QCoro::Task<bool> syncIdentity(Identity identity);
+    QCoro::Task<bool> pullSessions(Identity identity);
+    void mergePulled(const QJsonArray &rows, const Identity &identity);
     QCoro::Task<bool> uploadSessions(Identity identity);
+    /// Inserts the sessions the server never agreed on where no row has their id; merges what was
+    /// written and what was found. False when the request failed.
+    QCoro::Task<bool> insertFresh(QList<QUuid> ids, Identity identity);
+    /// Writes one session over its agreed row; false when the request failed.
+    QCoro::Task<bool> writeOver(QUuid id, Identity identity);
+    TaxonomyFieldList<ActivitySession, RemoteActivitySessionRow> sessionFields() const;
+    /// Merges one row of the session into it: a write's answer, or a row read or pulled.
+    void mergeRow(ActivitySession &session, const QJsonObject &row, bool acknowledged,
+        const TaxonomyFieldList<ActivitySession, RemoteActivitySessionRow> &fields);
+    /// Merges the answer rows of a write into their sessions; how many it held.
+    int mergeWritten(const QJsonArray &rows);
     QCoro::Task<> syncCategorySummaries(Identity identity);
     void storeLocalCategorySummaries(const std::vector<RemoteActivityCategorySummaryPayload> &rows);
+    QJsonObject payloadOf(ActivitySession &session, const Identity &identity) const;
     void report(const std::exception_ptr &error, QMap<QString, QString> tags);
     bool mayUpload() const;
+    static QString pulledThroughKey(const Identity &identity);
 
     ModelContext &m_context;
     SupabaseClient &m_client;
@@ -87,4 +116,8 @@ private:
     std::optional<Identity> m_pending;
     std::optional<Identity> m_lastCompleted;
     std::optional<qint64> m_lastCompletedMonotonicMs;
+    /// The totals of these identities went out of date (a session was written) or failed to go.
+    QList<Identity> m_totalsOwed;
+    /// Read from the settings once; kept here when there are none.
+    mutable QUuid m_deviceId;
 };

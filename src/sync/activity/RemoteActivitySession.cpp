@@ -26,9 +26,8 @@ std::optional<QJsonObject> makePayload(const ActivitySession &session, const QUu
         {u"confidence"_s, number(session.confidence())},
         {u"work_type"_s, rawValue(session.workType())},
         {u"work_type_confidence"_s, number(session.workTypeConfidence())},
-        {u"created_at"_s, timestamp(session.createdAt())},
-        {u"updated_at"_s, timestamp(session.updatedAt())},
     };
+    putWhenSet(row, u"device_id"_s, session.deviceId(), uuid);
     if (const TimeEntry *entry = session.timeEntry(); entry && timeEntryIds.contains(entry->id()))
         row.insert(u"time_entry_id"_s, uuid(entry->id()));
     const auto putTask = [&](const QString &key, const TaskItem *task) {
@@ -48,6 +47,35 @@ std::optional<QJsonObject> makePayload(const ActivitySession &session, const QUu
 
 } // namespace RemoteActivitySession
 
+RemoteActivitySessionRow RemoteActivitySessionRow::fromJson(const QJsonValue &json)
+{
+    const RemoteRowReader row(json);
+    RemoteActivitySessionRow session;
+    session.id = row.uuid(u"id"_s);
+    session.userId = row.uuid(u"user_id"_s);
+    session.workspaceId = row.uuid(u"workspace_id"_s);
+    session.timeEntryId = row.optionalUuid(u"time_entry_id"_s);
+    session.capturedTaskId = row.optionalUuid(u"captured_task_id"_s);
+    session.suggestedTaskId = row.optionalUuid(u"suggested_task_id"_s);
+    session.acceptedTaskId = row.optionalUuid(u"accepted_task_id"_s);
+    session.startedAt = row.timestamp(u"started_at"_s);
+    session.endedAt = row.optionalTimestamp(u"ended_at"_s);
+    session.appName = row.text(u"app_name"_s);
+    session.bundleIdentifier = row.text(u"bundle_identifier"_s);
+    session.windowTitle = row.optionalText(u"window_title"_s);
+    session.url = row.optionalText(u"url"_s);
+    session.domain = row.optionalText(u"domain"_s);
+    session.reviewState = row.text(u"review_state"_s);
+    session.confidence = row.optionalDouble(u"confidence"_s).value_or(0);
+    session.suggestionReason = row.optionalText(u"suggestion_reason"_s);
+    session.workType = row.text(u"work_type"_s);
+    session.workTypeConfidence = row.optionalDouble(u"work_type_confidence"_s).value_or(0);
+    session.deviceId = row.optionalUuid(u"device_id"_s);
+    session.createdAt = row.timestamp(u"created_at"_s);
+    session.updatedAt = row.timestamp(u"updated_at"_s);
+    return session;
+}
+
 QJsonObject RemoteActivityCategorySummaryPayload::toJson() const
 {
     using namespace RemotePayloadJson;
@@ -62,7 +90,6 @@ QJsonObject RemoteActivityCategorySummaryPayload::toJson() const
         {u"color_hex"_s, colorHex},
         {u"duration_seconds"_s, number(durationSeconds)},
         {u"source"_s, source},
-        {u"updated_at"_s, timestamp(updatedAt)},
     };
 }
 

@@ -11,6 +11,7 @@ QJsonValue getEnabledFeaturesForContext(RpcCall &call);
 QJsonValue createWorkspace(RpcCall &call);
 QJsonValue acceptPendingInvitesForCurrentUser(RpcCall &call);
 QJsonValue upsertActivityRules(RpcCall &call);
+QJsonValue mergeActivityCategorySummaries(RpcCall &call);
 QJsonValue teamGetWorkspaceRoster(RpcCall &call);
 QJsonValue teamRemoveWorkspaceMember(RpcCall &call);
 QJsonValue teamCancelWorkspaceInvite(RpcCall &call);
@@ -27,6 +28,7 @@ void registerBuiltinRpcs(RpcRegistry &registry)
     registry.add(QStringLiteral("upsert_time_entry"), upsertTimeEntry);
     registry.add(QStringLiteral("get_time_totals"), getTimeTotals);
     registry.add(QStringLiteral("upsert_activity_rules"), upsertActivityRules);
+    registry.add(u"merge_activity_category_summaries"_s, mergeActivityCategorySummaries);
     registry.add(u"team_get_workspace_roster"_s, teamGetWorkspaceRoster);
     registry.add(u"team_remove_workspace_member"_s, teamRemoveWorkspaceMember);
     registry.allowNamingOthers(u"team_remove_workspace_member"_s);

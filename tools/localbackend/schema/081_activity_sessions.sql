@@ -1,6 +1,7 @@
 -- access: owner=user_id member_workspace=workspace_id
--- Captured application sessions, uploaded by their owner only; nobody else reads them. Entry and
--- task ids carry no foreign key: a session may be uploaded before its entry.
+-- Captured application sessions, written and read by their owner only, from each of their computers
+-- (device_id names the one that captured it). Entry and task ids carry no foreign key: a session may
+-- be uploaded before its entry.
 CREATE TABLE activity_sessions (
     id uuid PRIMARY KEY NOT NULL,
     user_id uuid NOT NULL DEFAULT (auth_uid()) REFERENCES auth_users(id) ON DELETE CASCADE,
@@ -21,6 +22,7 @@ CREATE TABLE activity_sessions (
     suggestion_reason text,
     work_type text NOT NULL DEFAULT 'other',
     work_type_confidence double precision NOT NULL DEFAULT 0,
+    device_id uuid,
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now())
 );

@@ -1,6 +1,7 @@
 -- access: owner=user_id workspace=workspace_id read_roles=owner,admin write_roles=none
 -- Weekly captured seconds per category: the owner writes them; the workspace's owners and admins
--- read them.
+-- read them. device_seconds keeps each computer's share (by device id) and duration_seconds their
+-- total, both written by merge_activity_category_summaries.
 CREATE TABLE activity_category_summaries (
     id uuid PRIMARY KEY NOT NULL,
     user_id uuid NOT NULL DEFAULT (auth_uid()) REFERENCES auth_users(id) ON DELETE CASCADE,
@@ -12,6 +13,7 @@ CREATE TABLE activity_category_summaries (
     color_hex text NOT NULL,
     duration_seconds double precision NOT NULL,
     source text NOT NULL,
+    device_seconds jsonb NOT NULL DEFAULT ('{}'),
     updated_at timestamptz NOT NULL DEFAULT (now())
 );
 CREATE UNIQUE INDEX idx_activity_category_summaries_period

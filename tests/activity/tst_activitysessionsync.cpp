@@ -1,0 +1,183 @@
+// Captured sessions between a person's computers and the server, through the session sync against the
+// local backend: dated by the server, sent whatever the computer's clock did, pulled to the other
+// computer, merged field by field so an older change never overwrites a later one, and each computer's
+// share of the week's totals added up on the server.
+#include "ActivitySyncDevice.h"
+
+#include "models/ActivityCategorySummary.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/foundation/UuidText.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+class ActivitySessionSyncTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_backend = std::make_unique<LocalBackendFixture>();
+        m_ann = m_backend->signUp(u"ann@example.com"_s);
+        m_annId = QUuid::fromString(LocalBackendFixture::userId(m_ann));
+        m_workspaceId = QUuid::fromString(m_backend->createWorkspace(m_ann, u"Studio"_s));
+    }
+    void init()
+    {
+        for (const QString &table : {u"activity_sessions"_s, u"activity_category_summaries"_s})
+            m_backend->send("DELETE", u"/rest/v1/"_s + table + u"?user_id=eq."_s + UuidText::lower(m_annId),
+                {}, {}, token());
+    }
+
+    void sessionsAreDatedByTheServer()
+    {
+        // This computer's clock says March; the server's says otherwise.
+        auto laptop = device();
+        const ActivitySession *session = laptop->addSession(600, 300);
+        laptop->syncSessions();
+        const QJsonObject row = sessionRow(session->id());
+        for (const QString &stamp : {u"created_at"_s, u"updated_at"_s}) {
+            const std::optional<QDateTime> at = Iso8601::parse(row.value(stamp).toString());
+            QVERIFY2(at && std::abs(at->secsTo(QDateTime::currentDateTimeUtc())) < 600, qPrintable(stamp));
+        }
+        QVERIFY(!session->needsSync());
+    }
+
+    // The clock ran ten minutes ahead at one upload and was put right before the next session.
+    void sessionMadeAfterTheClockWentBackIsSent()
+    {
+        auto laptop = device();
+        const QDateTime right = laptop->f.clock.now();
+        laptop->f.clock.setNow(right.addSecs(600));
+        laptop->addSession(600, 300);
+        laptop->syncSessions();
+        laptop->f.clock.setNow(right);
+        const ActivitySession *later = laptop->addSession(60, 30);
+        laptop->syncSessions();
+        QVERIFY(!sessionRow(later->id()).isEmpty());
+        QCOMPARE(laptop->sessions->pendingCount(m_annId, m_workspaceId), 0);
+    }
+
+    void sessionsTravelBetweenComputers()
+    {
+        auto laptop = device();
+        auto desk = device();
+        const QUuid id = laptop->addSession(600, 300)->id();
+        laptop->syncSessions();
+        desk->syncSessions();
+        ActivitySession *there = desk->session(id);
+        QVERIFY(there);
+        QVERIFY(!there->needsSync());
+        QCOMPARE(there->appName(), u"App"_s);
+        QVERIFY(!desk->sessions->capturedHere(*there));
+        QVERIFY(laptop->sessions->capturedHere(*laptop->session(id)));
+
+        there->setReviewStateRaw(u"accepted"_s);
+        there->setUpdatedAt(desk->f.clock.now());
+        desk->f.context().save(u"review"_s);
+        QCOMPARE(desk->sessions->pendingCount(m_annId, m_workspaceId), 1);
+        desk->syncSessions();
+        QCOMPARE(sessionRow(id).value(u"review_state"_s).toString(), u"accepted"_s);
+        laptop->syncSessions();
+        QCOMPARE(laptop->session(id)->reviewStateRaw(), u"accepted"_s);
+        QVERIFY(!laptop->session(id)->needsSync());
+    }
+
+    // Both computers review one session before either sends it; the later review stays everywhere,
+    // though the laptop sends first. The desk's review is dated a minute apart from the laptop's send, so
+    // which came later does not hang on how finely a device knows the server's time.
+    void theLaterReviewStays_data()
+    {
+        QTest::addColumn<qint64>("deskReviewsAtMs");
+        QTest::addColumn<QString>("later");
+        QTest::addRow("desk reviewed first") << qint64(-60'000) << u"ignored"_s;
+        QTest::addRow("desk reviewed later") << qint64(60'000) << u"accepted"_s;
+    }
+    void theLaterReviewStays()
+    {
+        QFETCH(qint64, deskReviewsAtMs);
+        QFETCH(QString, later);
+        auto laptop = device();
+        auto desk = device();
+        const QUuid id = laptop->addSession(600, 300)->id();
+        laptop->syncSessions();
+        desk->syncSessions();
+
+        const auto review = [id](Device &on, const QString &state, qint64 atMs) {
+            const QDateTime now = on.f.clock.now();
+            on.f.clock.setNow(now.addMSecs(atMs));
+            ActivitySession *session = on.session(id);
+            session->setReviewStateRaw(state);
+            session->setUpdatedAt(on.f.clock.now());
+            on.f.context().save(u"review"_s);
+            on.f.clock.setNow(now);
+        };
+        review(*laptop, u"ignored"_s, 0);
+        laptop->syncSessions();
+        review(*desk, u"accepted"_s, deskReviewsAtMs);
+        desk->syncSessions();
+        laptop->syncSessions();
+
+        QCOMPARE(sessionRow(id).value(u"review_state"_s).toString(), later);
+        QCOMPARE(desk->session(id)->reviewStateRaw(), later);
+        QCOMPARE(laptop->session(id)->reviewStateRaw(), later);
+        QVERIFY(!desk->session(id)->needsSync() && !laptop->session(id)->needsSync());
+    }
+
+    void twoComputersWeeksAddUp()
+    {
+        auto laptop = device(true);
+        auto desk = device(true);
+        ActivitySession *onLaptop = laptop->addSession(3600, 600);
+        desk->addSession(3600, 300);
+        laptop->syncSessions();
+        desk->syncSessions();
+        laptop->syncSessions();
+        QCOMPARE(weekSeconds(u"design"_s), 900.0);
+        const auto mirrored = laptop->f.context().fetch<ActivityCategorySummary>();
+        QCOMPARE(mirrored.size(), size_t(1));
+        QCOMPARE(mirrored.front()->durationSeconds(), 900.0);
+
+        // The laptop's time moves to another kind of work: its share of design goes with it.
+        onLaptop->setWorkTypeRaw(rawValue(ActivityWorkType::Review));
+        laptop->f.context().save(u"review"_s);
+        laptop->syncSessions();
+        QCOMPARE(weekSeconds(u"design"_s), 300.0);
+        QCOMPARE(weekSeconds(u"review"_s), 600.0);
+    }
+
+private:
+    using Device = ActivitySyncDevice;
+
+    std::unique_ptr<Device> device(bool shareTotals = false)
+    {
+        auto made = std::make_unique<Device>(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);
+        made->share(true, shareTotals);
+        return made;
+    }
+    QString token() const { return LocalBackendFixture::accessToken(m_ann); }
+    QJsonObject sessionRow(const QUuid &id)
+    {
+        const QJsonArray rows
+            = m_backend->get(u"/rest/v1/activity_sessions?select=*&id=eq."_s + UuidText::lower(id), token())
+                  .array();
+        return rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+    }
+    double weekSeconds(const QString &key)
+    {
+        const QJsonArray rows
+            = m_backend
+                  ->get(u"/rest/v1/activity_category_summaries?select=*&category_key=eq."_s + key, token())
+                  .array();
+        return rows.size() == 1 ? rows.first().toObject().value(u"duration_seconds"_s).toDouble() : -1;
+    }
+
+    std::unique_ptr<LocalBackendFixture> m_backend;
+    QJsonObject m_ann;
+    QUuid m_annId;
+    QUuid m_workspaceId;
+};
+
+QTEST_GUILESS_MAIN(ActivitySessionSyncTest)
+#include "tst_activitysessionsync.moc"
