@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/ChangeTime.h"
 #include "sync/ServerBase.h"
 #include "sync/TaxonomyFields.h"
 
@@ -12,16 +13,6 @@ enum class RecordMergeOutcome {
     Unchanged, ///< the server changed nothing since the last agreement
     Merged,
 };
-
-/// When the latest change a row holds was made, on the server's clock: the row's own record of it
-/// (`changedAt`) where its table keeps one, else when the server wrote it.
-template <typename Row> QDateTime remoteChangeTime(const Row &row)
-{
-    if constexpr (requires { row.changedAt.value_or(row.updatedAt); })
-        return row.changedAt.value_or(row.updatedAt);
-    else
-        return row.updatedAt;
-}
 
 /// Merges one server row into the local record that carries its backend id, field by field against
 /// the record's server base (`resolveField`): a field only the server changed takes the row's value, a

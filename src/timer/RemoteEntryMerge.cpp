@@ -8,6 +8,7 @@
 #include "models/TimeEntryServerForm.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/store/ModelContext.h"
+#include "sync/ChangeTime.h"
 #include "sync/ServerBase.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntryUpsertParameters.h"
@@ -90,7 +91,8 @@ public:
         , m_task(task)
         , m_localIsAgreed(!entry.needsSync() && !entry.holdsServerValues())
         , m_base(m_localIsAgreed ? ServerBase() : ServerBase::fromText(baseText))
-        , m_remoteIsLater(row.updatedAt > entry.updatedAt().addMSecs(serverOffsetMs))
+        // The local change is dated by the entry's updatedAt, on this device's clock.
+        , m_remoteIsLater(remoteChangeTime(row) > changeTimeOnServer(entry.updatedAt(), serverOffsetMs))
     {
     }
 

@@ -16,13 +16,14 @@ class TimeEntry;
 
 /// Merges server rows into the local store, field by field against the values last agreed on
 /// (the entry's server base): a field only the server changed takes the row's value, a field only
-/// this device changed stays (and the entry stays pending), a field both changed goes to the later
-/// `updated_at`; a stop is never undone and a later start (discarded idle time) is never moved
-/// back (past a stop the other side made, the entry ends where it starts). Rows older than the base, rows of
-/// an entry whose delete here the server has not confirmed and rows of another user are ignored; a row of one
-/// whose delete it confirmed was uploaded again by a device that had changed it, and merges against the
-/// values this device had. One object serves one pull: the tasks are indexed by backend id once, and the rows
-/// whose task is missing are logged once, with their count, when it ends. Neither saves nor notifies.
+/// this device changed stays (and the entry stays pending), a field both changed goes to the change
+/// made later (the row's `changed_at` against the entry's `updatedAt`, see ChangeTime.h); a stop is never
+/// undone and a later start (discarded idle time) is never moved back (past a stop the other side made, the
+/// entry ends where it starts). Rows older than the base, rows of an entry whose delete here the server has
+/// not confirmed and rows of another user are ignored; a row of one whose delete it confirmed was uploaded
+/// again by a device that had changed it, and merges against the values this device had. One object serves
+/// one pull: the tasks are indexed by backend id once, and the rows whose task is missing are logged once,
+/// with their count, when it ends. Neither saves nor notifies.
 class RemoteEntryMerge {
 public:
     enum class Outcome {

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void aDeletedEntryComesBackOnlyOverItsLastValues();
     void theServerStampsWritesAndAFirstUploadInsertsOnlyIfAbsent();
     void aGuessedEndIsMarkedAndKeptWithTheLastValues();
+    void anEntryChangeIsDatedWithinWhatTheServerKnows();
     void totalsCountTheCallersEntriesInTheRange();
     void activityRulesAreWrittenOnlyForTheCaller();
     void weeklySharesOfTwoComputersAddUp();
@@ -236,6 +237,51 @@ void HostedProceduresTest::aGuessedEndIsMarkedAndKeptWithTheLastValues()
         u" FROM public.deleted_time_entries WHERE id = ?"_s,
         {entry});
     QCOMPARE(last.rows.first(), (QVariantList {end, uuidText(ana)}));
+}
+
+// An upload carries when its change was made (the device's clock through the measured offset); the
+// server keeps that date no later than now and no earlier than the change the row held, dates an
+// upload without one now, and the last values of a deleted entry keep the row's.
+void HostedProceduresTest::anEntryChangeIsDatedWithinWhatTheServerKnows()
+{
+    const QUuid ana = newUser(u"ana@entrydates.test"_s);
+    const QString write = u"SELECT public.upsert_time_entry(p_id => ?, p_user_id => ?, p_started_at => ?,"
+                          u" p_note => ?, p_changed_at => ?::timestamptz)"_s;
+    const QString entry = uuidText(QUuid::createUuid());
+    const QString start = u"2026-12-01T09:00:00.000Z"_s;
+    const QDateTime today = QDateTime::currentDateTimeUtc();
+    const auto day = [&](int daysAgo) { return today.addDays(-daysAgo).toString(Qt::ISODate); };
+    const QVariant undated(QMetaType(QMetaType::QString));
+    const auto changedAt = [&](const QString &table) {
+        return m_db
+            ->asSuperuser(
+                u"SELECT CASE WHEN changed_at > now() - interval '1 minute' AND changed_at <= now()"
+                u" THEN 'now' ELSE to_char(changed_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')"
+                u" END FROM public.%1 WHERE id = ?"_s.arg(table),
+                {entry})
+            .rows.first()
+            .first()
+            .toString();
+    };
+    const struct {
+        const char *what;
+        QVariant sent;
+        QString kept;
+    } writes[] {
+        {"made offline ten days ago", day(10), day(10)},
+        {"a later change", day(5), day(5)},
+        {"an older change arriving late", day(8), day(5)},
+        {"no date", undated, u"now"_s},
+        {"a date to come", today.addYears(1).toString(Qt::ISODate), u"now"_s},
+    };
+    for (const auto &w : writes) {
+        const SqlOutcome written
+            = m_db->as(ana, write, {entry, uuidText(ana), start, QString::fromLatin1(w.what), w.sent}, true);
+        QVERIFY2(written.ok, qPrintable(written.message));
+        QCOMPARE(changedAt(u"time_entries"_s), w.kept);
+    }
+    QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);
+    QCOMPARE(changedAt(u"deleted_time_entries"_s), u"now"_s);
 }
 
 void HostedProceduresTest::totalsCountTheCallersEntriesInTheRange()

@@ -258,7 +258,9 @@ private Q_SLOTS:
             editHere(*entry, hereAt);
         }
         RemoteTimeEntryRow server = agreed;
-        server.updatedAt = agreedAt().addSecs(serverLater ? 200 : 100);
+        // The server took its write after the edit here every time: when its change was made decides.
+        server.updatedAt = agreedAt().addSecs(300);
+        server.changedAt = agreedAt().addSecs(serverLater ? 200 : 100);
         if (changedOnServer)
             field.writeServer(server, Server);
         // Another field the server changed, which arrives whatever happens to this one.

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QTimeZone>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,26 @@ QByteArray httpDateOf(const QDateTime &at)
 {
     return QLocale::c().toString(at, u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s).toLatin1();
 }
+
+/// Keeps a device's clock at real time plus its own error, as a running clock does; the ManualClock's
+/// monotonic time still moves only when a test advances it.
+class RunningClock {
+public:
+    RunningClock(ManualClock &clock, qint64 aheadMs)
+        : m_clock(clock)
+        , m_aheadMs(aheadMs)
+    {
+        follow();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { follow(); });
+        m_timer.start(5);
+    }
+    void follow() { m_clock.setNow(QDateTime::currentDateTimeUtc().addMSecs(m_aheadMs)); }
+
+private:
+    ManualClock &m_clock;
+    qint64 m_aheadMs;
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -391,6 +412,76 @@ private Q_SLOTS:
         QVERIFY(overtaken->endedAt() > start);
         QCOMPARE(serverRow(id)->endedAt, overtaken->endedAt());
         QCOMPARE(engine().currentEntryId(), newer);
+    }
+
+    // The same end corrected offline on two devices, to 70 min on the desk and two seconds later to
+    // 80 min on the laptop: the later correction wins on all three, whichever device is back first and
+    // however far their clocks are from the server's. Each change is dated when it was made.
+    void theChangeMadeLaterWinsWhoeverIsBackFirst_data()
+    {
+        QTest::addColumn<qint64>("deskAheadMs");
+        QTest::addColumn<qint64>("laptopAheadMs");
+        QTest::addColumn<bool>("laptopBackFirst");
+        QTest::addRow("clocks in step, desk back first") << qint64(0) << qint64(0) << false;
+        QTest::addRow("clocks in step, laptop back first") << qint64(0) << qint64(0) << true;
+        QTest::addRow("desk 10 min ahead") << qint64(600'000) << qint64(0) << false;
+        QTest::addRow("laptop 10 min behind, desk back first") << qint64(0) << qint64(-600'000) << false;
+        QTest::addRow("desk 10 min behind, laptop back first") << qint64(-600'000) << qint64(0) << true;
+    }
+
+    void theChangeMadeLaterWinsWhoeverIsBackFirst()
+    {
+        QFETCH(qint64, deskAheadMs);
+        QFETCH(qint64, laptopAheadMs);
+        QFETCH(bool, laptopBackFirst);
+        ProxiedDevice laptop(*m_backend);
+        laptop.signIn(u"ann@example.com"_s);
+        RunningClock deskClock(m_desk->f.clock, deskAheadMs);
+        RunningClock laptopClock(laptop.f.clock, laptopAheadMs);
+        ProxiedDevice *devices[] {m_desk.get(), &laptop};
+        for (ProxiedDevice *device : devices) {
+            device->engine().startRealtimeSync(m_user, m_workspace);
+            QTRY_VERIFY_WITH_TIMEOUT(!device->engine().realtimeStartupSyncTask(), 5000);
+        }
+        const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-7200);
+        const QUuid id = deskEntry(start, start.addSecs(3600))->id();
+        awaitBlocking(engine().pushUnsyncedEntries(10));
+        QTRY_VERIFY_WITH_TIMEOUT(laptop.stored(id) && !laptop.stored(id)->needsSync(), 5000);
+
+        for (ProxiedDevice *device : devices) {
+            device->proxy.pause();
+            device->network.report(false);
+            QTRY_VERIFY(!device->sync->isOnline());
+        }
+        const auto correct
+            = [](ProxiedDevice &device, const QUuid &id, int minutes, const QDateTime &madeAt) {
+                  TimeEntry *entry = device.stored(id);
+                  entry->setEndedAt(entry->startedAt().addSecs(minutes * 60));
+                  entry->setDurationSeconds(minutes * 60.0);
+                  entry->setUpdatedAt(madeAt);
+                  entry->setNeedsSync(true);
+                  device.f.context().save(u"end corrected"_s);
+              };
+        // A minute ago, on each device's own clock, while both were offline.
+        correct(*m_desk, id, 70, m_desk->f.clock.now().addSecs(-62));
+        correct(laptop, id, 80, laptop.f.clock.now().addSecs(-60));
+
+        ProxiedDevice &first = laptopBackFirst ? laptop : *m_desk;
+        ProxiedDevice &second = laptopBackFirst ? *m_desk : laptop;
+        for (ProxiedDevice *device : {&first, &second}) {
+            device->proxy.resume();
+            device->network.report(true);
+            QTRY_VERIFY(device->sync->isOnline());
+            // Past the debounce, on the device's monotonic time.
+            device->f.advance(3);
+            QTRY_VERIFY_WITH_TIMEOUT(!device->stored(id)->needsSync(), 10000);
+        }
+        const QDateTime eighty = start.addSecs(80 * 60);
+        QCOMPARE(serverRow(id)->endedAt, std::optional(eighty));
+        for (ProxiedDevice *device : devices) {
+            awaitBlocking(device->engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+            QCOMPARE(device->stored(id)->endedAt(), std::optional(eighty));
+        }
     }
 
     // An entry older than the catch-up's window, deleted while this device was signed out (or

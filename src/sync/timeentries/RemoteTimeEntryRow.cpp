@@ -37,6 +37,7 @@ RemoteTimeEntryRow RemoteTimeEntryRow::fromJson(const QJsonObject &json)
     row.categorySource = reader.optionalText(u"category_source"_s);
     row.createdAt = reader.timestamp(u"created_at"_s);
     row.updatedAt = reader.timestamp(u"updated_at"_s);
+    row.changedAt = reader.optionalTimestamp(u"changed_at"_s);
     row.deletedAt = reader.optionalTimestamp(u"deleted_at"_s);
     return row;
 }

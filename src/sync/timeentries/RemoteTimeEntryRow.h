@@ -40,6 +40,9 @@ struct RemoteTimeEntryRow {
     std::optional<QString> categorySource;
     QDateTime createdAt;
     QDateTime updatedAt;
+    /// When the latest change the row holds was made, on the server's clock; absent from a server
+    /// that does not keep it.
+    std::optional<QDateTime> changedAt;
     /// When the entry was deleted: only on the last values the server keeps of a deleted entry.
     std::optional<QDateTime> deletedAt;
 

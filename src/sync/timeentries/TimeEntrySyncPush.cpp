@@ -11,6 +11,7 @@
 #include "platform/supabase/NextEmission.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/ChangeTime.h"
 #include "sync/ServerClockOffset.h"
 #include "sync/timeentries/TimeEntryServerValues.h"
 #include "sync/timeentries/TimeEntrySyncLogging.h"
@@ -223,9 +224,14 @@ QCoro::Task<> TimeEntrySyncService::push(TimeEntry &entryRef, std::optional<QDat
         const QString sentWithoutTaskBase
             = TimeEntryServerValues::acknowledgedText(*entry, unagreedDate(), false);
 
+        // Dated when the change was made, not when it arrives: a field another device changed too
+        // goes to the later change.
+        const QDateTime changedAt = changeTimeOnServer(
+            sentUpdatedAt, m_client ? ServerClockOffset::of(*m_client, m_clock).offsetMs() : 0);
         const auto withCondition
-            = [&expectedUpdatedAt, ifAbsent](const TimeEntryUpsertParameters::Map &parameters) {
+            = [&expectedUpdatedAt, ifAbsent, changedAt](const TimeEntryUpsertParameters::Map &parameters) {
                   QJsonObject json = TimeEntryUpsertParameters::toJson(parameters);
+                  json.insert(u"p_changed_at"_s, Iso8601::withMilliseconds(changedAt));
                   if (expectedUpdatedAt)
                       json.insert(u"p_expected_updated_at"_s, Iso8601::withMilliseconds(*expectedUpdatedAt));
                   else if (ifAbsent)

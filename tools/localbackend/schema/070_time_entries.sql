@@ -26,6 +26,9 @@ CREATE TABLE time_entries (
     invoice_id uuid REFERENCES invoices(id) ON DELETE SET NULL,
     -- The end is one a device guessed for a copy it saw running: a stop the person made wins over it.
     end_guessed boolean NOT NULL DEFAULT false,
+    -- When the latest change the row holds was made, on the server's clock: the writer's own date
+    -- for it (p_changed_at), kept no later than now and no earlier than the row's.
+    changed_at timestamptz,
     created_at timestamptz NOT NULL DEFAULT (now()),
     updated_at timestamptz NOT NULL DEFAULT (now())
 );

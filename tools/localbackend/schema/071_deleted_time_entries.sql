@@ -22,6 +22,7 @@ CREATE TABLE deleted_time_entries (
     category_confidence double precision,
     category_source text,
     end_guessed boolean NOT NULL DEFAULT false,
+    changed_at timestamptz,
     created_at timestamptz NOT NULL,
     updated_at timestamptz NOT NULL,
     deleted_at timestamptz NOT NULL DEFAULT (now())
@@ -34,10 +35,10 @@ BEGIN
     INSERT OR REPLACE INTO deleted_time_entries (id, user_id, workspace_id, project_id, task_id,
         started_at, ended_at, duration_seconds, rounding_minutes, note, is_billable, hourly_rate,
         billing_status, category_id, category_name, category_color_hex, category_system_key,
-        category_confidence, category_source, end_guessed, created_at, updated_at)
+        category_confidence, category_source, end_guessed, changed_at, created_at, updated_at)
     VALUES (old.id, old.user_id, old.workspace_id, old.project_id, old.task_id, old.started_at,
         old.ended_at, old.duration_seconds, old.rounding_minutes, old.note, old.is_billable,
         old.hourly_rate, old.billing_status, old.category_id, old.category_name,
         old.category_color_hex, old.category_system_key, old.category_confidence,
-        old.category_source, old.end_guessed, old.created_at, old.updated_at);
+        old.category_source, old.end_guessed, old.changed_at, old.created_at, old.updated_at);
 END;

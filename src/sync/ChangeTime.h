@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDateTime>
+
+// When a change was made, on the server's clock: what "a field changed on both sides goes to the
+// change made later" compares. A row's updated_at says when the server took a write, which for a
+// change made offline is long after it was made. Tables that keep `changed_at` hold when the latest
+// change of a row was made: the writer sends the time of its edit on the server's clock (its own
+// clock through the offset it measures from the server's answers), and the server keeps it no later
+// than now and no earlier than the change the row held (private.date_change; the local backend's
+// table writer).
+
+/// When the latest change a row holds was made, on the server's clock: the row's own record of it
+/// (`changedAt`) where its table keeps one, else when the server wrote it.
+template <typename Row> QDateTime remoteChangeTime(const Row &row)
+{
+    if constexpr (requires { row.changedAt.value_or(row.updatedAt); })
+        return row.changedAt.value_or(row.updatedAt);
+    else
+        return row.updatedAt;
+}
+
+/// A change made at `deviceTime` on this device's clock, on the server's; `serverOffsetMs` is the
+/// server's clock minus this device's.
+inline QDateTime changeTimeOnServer(const QDateTime &deviceTime, qint64 serverOffsetMs)
+{
+    return deviceTime.addMSecs(serverOffsetMs);
+}
