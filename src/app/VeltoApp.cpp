@@ -551,7 +551,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         {m_services->authController(), m_services->timerEngine(), m_services->releaseFlagService(),
             m_settings, m_notificationCenter,
             [this](const QString &identifier) { m_scenes->openWindow(identifier); }, shared.client->url(),
-            {release.id, release.versionLabel, QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)}},
+            {release.id, release.versionLabel, QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)},
+            m_services->syncScheduler()},
         this);
     m_editorEnvironment = new EditorEnvironment(
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),

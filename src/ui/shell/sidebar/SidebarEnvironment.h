@@ -13,9 +13,11 @@ class AuthController;
 class NotificationCenter;
 class ReleaseFlagService;
 class Settings;
+class SyncScheduler;
 class TimerEngine;
 
-/// What the sidebar reads from the application: the session, the timer engine's pending uploads,
+/// What the sidebar reads from the application: the session, the timer engine's pending uploads and
+/// what else waits to go up,
 /// the release flags, the stored settings, the app-wide notifications and the window opener. The
 /// application makes one; each sidebar view shares it, while its own state starts afresh.
 class SidebarEnvironment : public QObject {
@@ -43,12 +45,15 @@ public:
         /// The backend whose public storage alone may serve avatar and logo images.
         QUrl backendUrl;
         ReleaseNotes whatsNewRelease;
+        /// What waits to go up, of every record kind; without it only the time entries show.
+        SyncScheduler *syncScheduler = nullptr;
     };
 
     explicit SidebarEnvironment(Services services, QObject *parent = nullptr);
 
     AuthController *authController() const { return m_services.authController; }
     TimerEngine *timerEngine() const { return m_services.timerEngine; }
+    SyncScheduler *syncScheduler() const { return m_services.syncScheduler; }
     ReleaseFlagService *releaseFlagService() const { return m_services.releaseFlagService; }
     Settings *settings() const { return m_services.settings; }
     NotificationCenter *notificationCenter() const { return m_services.notificationCenter; }

@@ -146,7 +146,7 @@ Item {
                     id: syncSlot
                     objectName: "syncAttentionSlot"
                     width: parent.width
-                    shown: syncAttention.pendingCount > 0
+                    shown: syncAttention.hasWaiting
                     contentHeight: pill.implicitHeight
 
                     // Made only while it shows or moves: the window draws a hidden pill's items

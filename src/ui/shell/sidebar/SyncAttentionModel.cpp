@@ -5,6 +5,7 @@
 #include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/UuidText.h"
+#include "sync/SyncScheduler.h"
 #include "timer/PendingAttention.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/sidebar/SidebarLogging.h"
@@ -31,6 +32,8 @@ void SyncAttentionModel::followEnvironment(SidebarEnvironment &environment)
         // An entry leaving its first upload's waiting window may need attention now.
         follow(connect(timer, &TimerEngine::pendingStartSyncTasksChanged, this, &SyncAttentionModel::reload));
     }
+    if (SyncScheduler *scheduler = environment.syncScheduler())
+        follow(connect(scheduler, &SyncScheduler::waitingChanged, this, &SyncAttentionModel::reload));
 }
 
 TimerEngine *SyncAttentionModel::engine() const
@@ -54,10 +57,24 @@ void SyncAttentionModel::reload()
         std::erase_if(
             issues, [&ids](const PendingTimeEntrySyncIssue &issue) { return !ids.contains(issue.id); });
     }
-    if (count == m_pendingCount && issues == m_issues)
+    qsizetype waitingTotal = 0;
+    QVariantList waitingKinds;
+    if (const SyncScheduler *scheduler = environment() ? environment()->syncScheduler() : nullptr) {
+        for (const SyncScheduler::Waiting &kind : scheduler->waiting()) {
+            waitingTotal += kind.count;
+            QString name = kind.name;
+            if (!name.isEmpty())
+                name[0] = name[0].toUpper();
+            waitingKinds.append(QVariantMap {{u"name"_s, name}, {u"count"_s, qint64(kind.count)}});
+        }
+    }
+    if (count == m_pendingCount && issues == m_issues && waitingTotal == m_waitingTotal
+        && waitingKinds == m_waitingKinds)
         return;
     m_pendingCount = count;
     m_issues = std::move(issues);
+    m_waitingTotal = waitingTotal;
+    m_waitingKinds = std::move(waitingKinds);
     Q_EMIT pendingChanged();
 }
 
@@ -79,6 +96,19 @@ void SyncAttentionModel::setSyncIssuesPresented(bool presented)
     m_isPresented = presented;
     reload();
     Q_EMIT isSyncIssuesPresentedChanged();
+}
+
+QString SyncAttentionModel::summaryText() const
+{
+    // The scheduler counts the entries too (and their deletes): more than those means other kinds wait.
+    if (m_waitingTotal > m_pendingCount)
+        return u"%1 change%2 waiting"_s.arg(m_waitingTotal).arg(m_waitingTotal == 1 ? QString() : u"s"_s);
+    return countText(m_pendingCount);
+}
+
+QVariantList SyncAttentionModel::waitingKinds() const
+{
+    return m_waitingKinds;
 }
 
 QString SyncAttentionModel::countText(int count)
@@ -127,6 +157,9 @@ void SyncAttentionModel::retryPendingSync()
         [timer = QPointer(timer)](QPointer<SyncAttentionModel> self, CancellationToken) -> QCoro::Task<> {
             // Each step records its own failures; the panel shows what is left afterwards, and the
             // button must come back whatever happened.
+            // Every other kind goes with a pass of its own.
+            if (self && self->environment() && self->environment()->syncScheduler())
+                self->environment()->syncScheduler()->request(u"Retry sync"_s);
             try {
                 if (timer)
                     co_await timer->refreshRemoteRunningEntry();

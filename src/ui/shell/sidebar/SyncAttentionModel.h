@@ -14,14 +14,21 @@
 #include <optional>
 #include <vector>
 
-/// The sidebar's view of time entries that still wait for upload: the amber pill with their
-/// count, the panel that lists them, and its retry, copy and report actions.
+/// The sidebar's view of what still waits for upload: the amber pill with the count, the panel that
+/// lists the time entries and what waits of every other kind, and its retry, copy and report actions.
 class SyncAttentionModel : public SidebarModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingChanged)
     /// "1 entry pending", "3 entries pending".
     Q_PROPERTY(QString countText READ countText NOTIFY pendingChanged)
+    /// Whether anything waits to go up: an entry needing attention, or a change of any other kind.
+    Q_PROPERTY(bool hasWaiting READ hasWaiting NOTIFY pendingChanged)
+    /// The pill's line: countText, or "5 changes waiting" while changes of other kinds wait too.
+    Q_PROPERTY(QString summaryText READ summaryText NOTIFY pendingChanged)
+    /// What waits of each record kind: one map per kind with anything waiting, "name" ("Invoice
+    /// changes") and "count".
+    Q_PROPERTY(QVariantList waitingKinds READ waitingKinds NOTIFY pendingChanged)
     /// One map per issue: "id", "title", "timeRange", "attemptsText" (empty for none), "errorText"
     /// (empty when absent or empty).
     Q_PROPERTY(QVariantList issues READ issueList NOTIFY pendingChanged)
@@ -40,6 +47,9 @@ public:
 
     int pendingCount() const { return m_pendingCount; }
     QString countText() const { return countText(m_pendingCount); }
+    bool hasWaiting() const { return m_pendingCount > 0 || m_waitingTotal > 0; }
+    QString summaryText() const;
+    QVariantList waitingKinds() const;
     QVariantList issueList() const;
     bool isSyncIssuesPresented() const { return m_isPresented; }
     void setSyncIssuesPresented(bool presented);
@@ -78,6 +88,9 @@ private:
     void setDidCopy(bool didCopy);
 
     int m_pendingCount = 0;
+    /// What the sync scheduler counted last, over every kind, and per kind.
+    qsizetype m_waitingTotal = 0;
+    QVariantList m_waitingKinds;
     std::vector<PendingTimeEntrySyncIssue> m_issues;
     bool m_isPresented = false;
     bool m_isRetrying = false;

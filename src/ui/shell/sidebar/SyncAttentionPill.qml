@@ -5,7 +5,7 @@ import Velto.Components
 import Velto.Sidebar
 import Velto.Controls
 
-// The amber pill under the section rows while entries wait for upload; a click opens the panel
+// The amber pill under the section rows while changes wait for upload; a click opens the panel
 // that lists them beside it.
 AbstractButton {
     id: pill
@@ -16,7 +16,7 @@ AbstractButton {
     objectName: "syncAttentionPill"
     padding: 8
     focusPolicy: Qt.StrongFocus
-    Accessible.name: "Sync attention, " + model.countText
+    Accessible.name: "Sync attention, " + model.summaryText
     ToolTip.visible: hovered
     ToolTip.delay: 800
     ToolTip.text: "Review pending sync issues"
@@ -59,7 +59,7 @@ AbstractButton {
             PlainText {
                 objectName: "syncCountText"
                 Layout.fillWidth: true
-                text: pill.model.countText
+                text: pill.model.summaryText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1

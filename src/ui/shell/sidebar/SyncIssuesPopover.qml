@@ -5,8 +5,8 @@ import Velto.Components
 import Velto.Sidebar
 import Velto.Controls
 
-// The entries that wait for upload, with their attempts and last errors, and the retry, copy and
-// report actions. Open while the model says so; closing it tells the model.
+// The entries that wait for upload, with their attempts and last errors, what else waits by kind,
+// and the retry, copy and report actions. Open while the model says so; closing it tells the model.
 Popup {
     id: popover
 
@@ -151,6 +151,53 @@ Popup {
                                 color: popover.secondaryText
                             }
                         }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "syncWaitingKinds"
+            Layout.fillWidth: true
+            visible: popover.model.waitingKinds.length > 0
+            spacing: 4
+
+            PlainText {
+                text: "Waiting to sync"
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: popover.secondaryText
+            }
+
+            Repeater {
+                model: popover.model.waitingKinds
+
+                delegate: RowLayout {
+                    id: kindRow
+
+                    required property var modelData
+
+                    objectName: "syncWaitingKind"
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: kindRow.modelData.name
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: 12
+                        color: popover.palette.windowText
+                    }
+
+                    PlainText {
+                        text: kindRow.modelData.count
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                        color: popover.palette.windowText
                     }
                 }
             }

@@ -4,6 +4,7 @@
 #include "backend/AuthTestHarness.h"
 #include "backend/ReleaseFlagService.h"
 #include "platform/reachability/ControllableNetworkReachability.h"
+#include "sync/SyncScheduler.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 
@@ -21,6 +22,8 @@ struct SidebarFixture {
     ReleaseFlagService flags {&auth.client(), &auth.clock()};
     ControllableNetworkReachability network {true};
     std::unique_ptr<TimeEntrySyncService> sync;
+    /// No kind of its own: a test adds what waits.
+    SyncScheduler scheduler {timer.clock};
     std::unique_ptr<SidebarEnvironment> environment;
     QStringList openedWindows;
     QString annId;
@@ -46,6 +49,7 @@ struct SidebarFixture {
         services.openWindow = [this](const QString &identifier) { openedWindows.append(identifier); };
         services.backendUrl = auth.backend().url();
         services.whatsNewRelease = {releaseId, versionLabel, QStringLiteral("sidebarPill")};
+        services.syncScheduler = &scheduler;
         environment = std::make_unique<SidebarEnvironment>(services);
     }
 

@@ -472,6 +472,28 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
     }
 
+    // Changes of other kinds that wait show in the sync status too, by kind, whether or not an entry
+    // waits; the pill counts them all.
+    void changesOfOtherKindsThatWaitShowByKind()
+    {
+        SidebarFixture f;
+        f.signIn(u"ann@example.com"_s);
+        qsizetype invoices = 2;
+        f.scheduler.addKind(
+            {u"invoice changes"_s, [&invoices] { return invoices; }, []() -> QCoro::Task<> { co_return; }});
+        auto sync = f.model<SyncAttentionModel>();
+        QTRY_VERIFY(sync->hasWaiting());
+        QCOMPARE(sync->pendingCount(), 0);
+        QCOMPARE(sync->summaryText(), u"2 changes waiting"_s);
+        QCOMPARE(sync->waitingKinds(),
+            (QVariantList {QVariantMap {{u"name"_s, u"Invoice changes"_s}, {u"count"_s, qint64(2)}}}));
+        invoices = 0;
+        f.scheduler.recount();
+        QTRY_VERIFY(!sync->hasWaiting());
+        f.addPending(u"Layout"_s);
+        QCOMPARE(sync->summaryText(), u"1 entry pending"_s);
+    }
+
     // Rows and the copied lines go newest change first; entries changed at one moment go by id, so
     // the list reads the same on every launch.
     void issuesGoNewestFirstThenById_data()
