@@ -73,6 +73,7 @@ AppServices::AppServices(ModelContext &context, const Shared &shared, QObject *p
     createInvoiceSyncs(context, shared);
 
     m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomySync);
+    m_taxonomyPuller->sendWaitingEntriesThrough(m_timerEngine);
     m_authController
         = new AuthController(shared.client, shared.settings, shared.clock, m_taxonomyPuller.get(), this);
     const QPointer<AuthController> auth(m_authController);

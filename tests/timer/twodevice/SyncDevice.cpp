@@ -86,6 +86,7 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
     awaitBlocking(m_auth->restoreSession());
     m_engine = &m_fixture.makeEngine();
     m_engine->setTimeEntrySyncService(m_entrySync.get());
+    m_taxonomyPuller->sendWaitingEntriesThrough(m_engine);
     m_taxonomyCatchUp
         = std::make_unique<TaxonomyCatchUp>(*m_taxonomy, *m_entrySync, *m_engine, m_fixture.clock);
     // As the program does, released rescued entries go up at once.
