@@ -98,6 +98,8 @@ struct AIReportVisualizationData {
     QList<AIReportClientAllocationGroup> allocationGroups;
     double totalHours = 0;
     double totalBillableHours = 0;
+    /// Whose time the breakdown counts, when that is not the whole report's; empty otherwise.
+    QString scopeNote;
     bool operator==(const AIReportVisualizationData &) const = default;
 };
 
@@ -119,6 +121,8 @@ AIReportSectionLayout sectionLayout(const AIReport &report);
 AIReportVisualizationData build(
     const AIReport &report, const QList<TimeEntry *> &entries, const Context &context = {});
 
+/// For a team report: the breakdown counts the viewer's own entries, the report the workspace's.
+QString scopeNote(const AIReport &report);
 /// The colour of the report's project, else the most frequent project colour, else `fallback`.
 QString accentColorHex(const AIReport &report, const QList<TimeEntry *> &entries, const QString &fallback);
 /// The entry's task's project has this id, local or backend.

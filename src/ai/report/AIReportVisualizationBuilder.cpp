@@ -302,7 +302,16 @@ AIReportVisualizationData build(
     data.taskBreakdown = tasksOf(facts, accent);
     data.totalHours = total;
     data.totalBillableHours = billable;
+    data.scopeNote = scopeNote(report);
     return data;
+}
+
+QString scopeNote(const AIReport &report)
+{
+    if (report.reportType() != u"workspace"_s)
+        return {};
+    return u"Your own time only: the report above covers the whole workspace; this breakdown counts "
+           u"the entries you tracked."_s;
 }
 
 QHash<QString, QString> projectColorMap(const QList<TimeEntry *> &entries)

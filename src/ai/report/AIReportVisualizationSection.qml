@@ -45,6 +45,15 @@ Column {
             height: 2
             color: ReportStyle.accentAt(0.55)
         }
+        PlainText {
+            objectName: "breakdownScopeNote"
+            visible: text.length > 0
+            width: root.width
+            text: root.model.scopeNote
+            wrapMode: Text.WordWrap
+            color: Theme.secondary
+            font.pixelSize: Theme.captionSize
+        }
     }
 
     GridLayout {

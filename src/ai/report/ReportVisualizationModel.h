@@ -24,6 +24,7 @@ class ReportVisualizationModel : public QObject {
     Q_PROPERTY(QVariantMap dailyTrendChart READ dailyTrendChart CONSTANT)
     Q_PROPERTY(QString clientBreakdownTitle READ clientBreakdownTitle CONSTANT)
     Q_PROPERTY(QString clientBreakdownSubtitle READ clientBreakdownSubtitle CONSTANT)
+    Q_PROPERTY(QString scopeNote READ scopeNote CONSTANT)
     /// {rows: [{label, fraction, valueText, colorHex}], marks, height}.
     Q_PROPERTY(QVariantMap clientBreakdownChart READ clientBreakdownChart CONSTANT)
     Q_PROPERTY(QString taskBreakdownSubtitle READ taskBreakdownSubtitle CONSTANT)
@@ -63,6 +64,7 @@ public:
     QVariantMap dailyTrendChart() const { return m_dailyTrendChart; }
     QString clientBreakdownTitle() const { return m_data.clientBreakdownTitle; }
     QString clientBreakdownSubtitle() const { return m_data.clientBreakdownSubtitle; }
+    QString scopeNote() const { return m_data.scopeNote; }
     QVariantMap clientBreakdownChart() const { return m_clientBreakdownChart; }
     QString taskBreakdownSubtitle() const;
     QVariantMap taskBreakdownChart() const { return m_taskBreakdownChart; }

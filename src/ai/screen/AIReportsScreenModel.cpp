@@ -32,7 +32,8 @@ AIReportsScreenModel::AIReportsScreenModel(Dependencies dependencies, QObject *p
     ReportExportFlow::Dependencies exports;
     exports.panel = m_deps.savePanel;
     exports.entries = [this](const AIReport &report) {
-        return ReportTimeEntries::entriesForReport(*m_deps.context, report, workspaceId(), m_deps.zone);
+        return ReportTimeEntries::entriesForReport(
+            *m_deps.context, report, workspaceId(), m_scope.userId(), m_deps.zone);
     };
     exports.printDialog = m_deps.printDialog;
     exports.printer = m_deps.printer;
@@ -270,7 +271,9 @@ AIReportContentModel *AIReportsScreenModel::selectedContent() const
     if (!m_content && report) {
         auto *self = const_cast<AIReportsScreenModel *>(this);
         m_content = new AIReportContentModel(report,
-            ReportTimeEntries::entriesForReport(*m_deps.context, *report, workspaceId(), m_deps.zone), self);
+            ReportTimeEntries::entriesForReport(
+                *m_deps.context, *report, workspaceId(), m_scope.userId(), m_deps.zone),
+            self);
         if (m_deps.printDialog)
             m_content->setPrinting(m_deps.printDialog, m_deps.printer);
     }

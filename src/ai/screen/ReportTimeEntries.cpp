@@ -20,12 +20,14 @@ template <typename Record> bool namesRecord(const Record *record, const QUuid &i
 
 } // namespace
 
-bool entryMatchesReport(
-    const TimeEntry &entry, const std::optional<QUuid> &workspaceId, const AIReport &report)
+bool entryMatchesReport(const TimeEntry &entry, const std::optional<QUuid> &workspaceId,
+    const AIReport &report, const std::optional<QUuid> &viewerId)
 {
     if (!entry.belongsToWorkspace(workspaceId))
         return false;
-    if (report.reportType() != u"workspace"_s && (!entry.userId() || *entry.userId() != report.userId()))
+    const std::optional<QUuid> whose
+        = report.reportType() == u"workspace"_s ? viewerId : std::optional<QUuid>(report.userId());
+    if (!whose || !entry.userId() || *entry.userId() != *whose)
         return false;
     const TaskItem *task = entry.task();
     const Project *project = task ? task->project() : nullptr;
@@ -37,7 +39,7 @@ bool entryMatchesReport(
 }
 
 QList<TimeEntry *> entriesForReport(const ModelContext &context, const AIReport &report,
-    const std::optional<QUuid> &workspaceId, const QTimeZone &zone)
+    const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &viewerId, const QTimeZone &zone)
 {
     if (!workspaceId)
         return {};
@@ -48,7 +50,7 @@ QList<TimeEntry *> entriesForReport(const ModelContext &context, const AIReport 
     const std::vector<TimeEntry *> entries
         = context.fetch<TimeEntry>({[&](const TimeEntry &entry) {
                                         return entry.startedAt() >= from && entry.startedAt() < until
-                                            && entryMatchesReport(entry, workspaceId, report);
+                                            && entryMatchesReport(entry, workspaceId, report, viewerId);
                                     },
             {SortDescriptor<TimeEntry>::by(&TimeEntry::startedAt)}, std::nullopt, 0});
     return QList<TimeEntry *>(entries.begin(), entries.end());

@@ -600,6 +600,23 @@ private Q_SLOTS:
         QVERIFY(surface.text(u"Personal  \u00b7  1 Jan 2025 \u2013 31 Jan 2025  \u00b7  model-x"_s));
         QVERIFY(surface.text(u"Velto \u00b7 Personal \u00b7 1 Jan 2025 \u2013 31 Jan 2025 \u00b7 model-x"_s));
 
+        QVERIFY(!surface.textsOnPage(1).join(u' ').contains(u"Your own time only"_s));
+
+        // A team report's breakdown says whose time it counts: the viewer's, not the workspace's.
+        AIReport *teamReport = fixture.report({.reportType = u"workspace"_s,
+            .title = u"Team"_s,
+            .dateStart = QDateTime(QDate(2025, 1, 1), QTime(9, 0)),
+            .dateEnd = QDateTime(QDate(2025, 1, 31), QTime(9, 0)),
+            .modelUsed = u"model-x"_s});
+        RecordingPageSurface team;
+        AIReportPdfDocument::draw(AIReportExportSnapshot::of(*teamReport, fixture.entries()), team);
+        QVERIFY2(team.textsOnPage(1).join(u' ').contains(
+                     u"Your own time only: the report above covers the whole"_s),
+            qPrintable(team.textsOnPage(1).join(u'|')));
+        QCOMPARE(AIReportVisualizationBuilder::build(*teamReport, fixture.entries()).scopeNote,
+            AIReportVisualizationBuilder::scopeNote(*teamReport));
+        QVERIFY(AIReportVisualizationBuilder::build(*report, fixture.entries()).scopeNote.isEmpty());
+
         const AIReportExportSnapshot empty = AIReportExportSnapshot::of(*report, {});
         const auto zero = AIReportPdfDocument::cardTexts(empty);
         QCOMPARE((QStringList {zero[0].second, zero[1].second, zero[2].second, zero[3].second}),

@@ -293,10 +293,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::addRow("personal: the author's of the days")
             << u"user"_s << false << false << QStringList {u"first"_s, u"acme"_s, u"running"_s};
-        QTest::addRow("team: everyone's") << u"workspace"_s << false << false
-                                          << QStringList {u"first"_s, u"acme"_s, u"bob"_s, u"running"_s};
+        // A team report's breakdown is the viewer's (Bob's) own time: the store keeps no one else's.
+        QTest::addRow("team: the viewer's") << u"workspace"_s << false << false << QStringList {u"bob"_s};
         QTest::addRow("by client through its backend id")
-            << u"workspace"_s << true << false << QStringList {u"acme"_s, u"bob"_s};
+            << u"workspace"_s << true << false << QStringList {u"bob"_s};
         QTest::addRow("by project") << u"user"_s << false << true << QStringList {u"acme"_s};
     }
 
@@ -338,10 +338,10 @@ private Q_SLOTS:
         AIReport *report = context().insert(makeReport(u"Week"_s, listedAt(2025, 3, 10), values));
         QStringList notes;
         for (const TimeEntry *found :
-            ReportTimeEntries::entriesForReport(context(), *report, workspaceA, QTimeZone::utc()))
+            ReportTimeEntries::entriesForReport(context(), *report, workspaceA, bob, QTimeZone::utc()))
             notes.append(found->note());
         QCOMPARE(notes, expected);
-        QVERIFY(ReportTimeEntries::entriesForReport(context(), *report, std::nullopt, QTimeZone::utc())
+        QVERIFY(ReportTimeEntries::entriesForReport(context(), *report, std::nullopt, bob, QTimeZone::utc())
                     .isEmpty());
     }
 

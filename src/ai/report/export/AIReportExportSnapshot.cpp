@@ -24,6 +24,7 @@ AIReportExportSnapshot AIReportExportSnapshot::of(const AIReport &report, const 
     snapshot.layout = AIReportVisualizationBuilder::sectionLayout(report);
     snapshot.dailyTrendTitle = AIReportVisualizationBuilder::dailyTrendTitle(report, snapshot.layout.profile);
 
+    snapshot.scopeNote = AIReportVisualizationBuilder::scopeNote(report);
     snapshot.entryCount = entries.size();
     for (const TimeEntry *entry : entries) {
         const double hours = entry->effectiveDuration(context.now) / 3600.0;

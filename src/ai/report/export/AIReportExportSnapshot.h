@@ -34,6 +34,8 @@ struct AIReportExportSnapshot {
     QString dailyTrendTitle;
 
     // The figures of its entries.
+    /// Whose time they are, when not the whole report's (AIReportVisualizationBuilder::scopeNote).
+    QString scopeNote;
     qint64 entryCount = 0;
     double totalHours = 0;
     double billableHours = 0;

@@ -140,6 +140,8 @@ int draw(const AIReportExportSnapshot &snapshot, ReportPageSurface &surface)
             surface.strokeLine(page.leftMargin, page.contentRight(), y, style.ruleColor, 0.5);
         y -= 16;
         y = AIReportExporter::drawReportSectionHeading(u"Time Breakdown"_s, y, page);
+        if (!snapshot.scopeNote.isEmpty())
+            y = AIReportExporter::drawReportBodyLines({snapshot.scopeNote}, y, page);
         AIReportExporter::drawTimeBreakdown(snapshot, y, page);
     }
     AIReportExporter::finishPage(page);
