@@ -131,7 +131,7 @@ void AIReportsScreenModel::onStoreChanged(const ModelChange &change)
     // Entries change the breakdown only: the open report keeps its view, place and save panel.
     if (change.touches<TimeEntry>() && m_content && m_selected.get()) {
         m_content->setEntries(ReportTimeEntries::entriesForReport(
-            *m_deps.context, *m_selected.get(), workspaceId(), m_deps.zone));
+            *m_deps.context, *m_selected.get(), workspaceId(), m_scope.userId(), m_deps.zone));
     }
 }
 
