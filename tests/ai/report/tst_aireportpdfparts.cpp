@@ -600,7 +600,13 @@ private Q_SLOTS:
         QVERIFY(surface.text(u"Personal  \u00b7  1 Jan 2025 \u2013 31 Jan 2025  \u00b7  model-x"_s));
         QVERIFY(surface.text(u"Velto \u00b7 Personal \u00b7 1 Jan 2025 \u2013 31 Jan 2025 \u00b7 model-x"_s));
 
-        QVERIFY(!surface.textsOnPage(1).join(u' ').contains(u"Your own time only"_s));
+        const auto allTexts = [](const RecordingPageSurface &drawn) {
+            QStringList texts;
+            for (int page = 0; page <= drawn.page; ++page)
+                texts += drawn.textsOnPage(page);
+            return texts.join(u' ');
+        };
+        QVERIFY(!allTexts(surface).contains(u"Your own time only"_s));
 
         // A team report's breakdown says whose time it counts: the viewer's, not the workspace's.
         AIReport *teamReport = fixture.report({.reportType = u"workspace"_s,
@@ -610,9 +616,8 @@ private Q_SLOTS:
             .modelUsed = u"model-x"_s});
         RecordingPageSurface team;
         AIReportPdfDocument::draw(AIReportExportSnapshot::of(*teamReport, fixture.entries()), team);
-        QVERIFY2(team.textsOnPage(1).join(u' ').contains(
-                     u"Your own time only: the report above covers the whole"_s),
-            qPrintable(team.textsOnPage(1).join(u'|')));
+        QVERIFY2(allTexts(team).contains(u"Your own time only: the report above covers the whole"_s),
+            qPrintable(allTexts(team)));
         QCOMPARE(AIReportVisualizationBuilder::build(*teamReport, fixture.entries()).scopeNote,
             AIReportVisualizationBuilder::scopeNote(*teamReport));
         QVERIFY(AIReportVisualizationBuilder::build(*report, fixture.entries()).scopeNote.isEmpty());
