@@ -89,6 +89,7 @@ Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
 using namespace Qt::StringLiterals;
 using AppWindowProbe::findItem;
+using AppWindowProbe::save;
 
 namespace {
 
@@ -730,6 +731,7 @@ void TestFreelancerMonth::invoiceAndGetPaid()
     pay(*detail, {});
     QTRY_COMPARE(first->status(), u"paid"_s);
     QVERIFY(detail->balanceSettled());
+    save(m_main, u"app-month-invoice-paid.png"_s);
     QTRY_VERIFY_WITH_TIMEOUT(
         scalar(u"SELECT status FROM invoices WHERE id = ?"_s, {idText(*first->supabaseId())}) == u"paid"_s,
         10000);
@@ -763,6 +765,7 @@ void TestFreelancerMonth::invoiceAndGetPaid()
         const ClientRowMetrics row = clients->metrics().value(clientNamed(name)->id());
         QCOMPARE(row.outstandingBalance.rounded(2), Decimal(outstanding) / Decimal(100));
         QCOMPARE(row.overdueInvoiceCount, outstanding > 0 ? 1 : 0);
+        save(m_main, u"app-month-client-%1.png"_s.arg(name.section(u' ', 0, 0).toLower()));
     }
     auto *invoices = qobject_cast<InvoicesEnvironment *>(m_app->invoices());
     auto *window = qobject_cast<MainWindowModel *>(m_app->mainWindowModel());
@@ -774,6 +777,7 @@ void TestFreelancerMonth::invoiceAndGetPaid()
     QCOMPARE(dashboard->stats()->totalOutstanding.rounded(2), Decimal(acme) / Decimal(100));
     QCOMPARE(dashboard->stats()->totalOverdue.rounded(2), Decimal(acme) / Decimal(100));
     QCOMPARE(dashboard->overdueClients().size(), 1);
+    save(m_main, u"app-month-invoices-overview.png"_s);
 }
 
 void TestFreelancerMonth::checkTheOutputs()
@@ -854,6 +858,7 @@ void TestFreelancerMonth::theSecondWorkspace()
     QCOMPARE(tile(*clients->detail(), u"Billable Revenue"_s), money(brandt, u"€"_s));
     QCOMPARE(tile(*clients->detail(), u"Amount Invoiced"_s), money(brandt, u"€"_s));
     QCOMPARE(tile(*clients->detail(), u"Outstanding Balance"_s), money(brandt - 10000, u"€"_s));
+    save(m_main, u"app-month-client-brandt.png"_s);
     // The other workspace's clients are not this one's.
     for (const Client *client : clients->visibleClients())
         QCOMPARE(client->name(), u"Brandt GmbH"_s);
