@@ -173,9 +173,12 @@ Snapshot StreamDeckSnapshotService::makeSnapshot(const SnapshotBase &base) const
 
 void StreamDeckSnapshotService::write(const Snapshot &snapshot, const SnapshotTasksText *tasksText)
 {
-    if (m_lastWritten == snapshot)
+    // The stamp alone moving is no news: readers look at it only while a task runs, and then the
+    // task's seconds move with it. A file rewritten for nothing costs a disk write and wakes readers;
+    // one removed meanwhile is written again.
+    if (m_lastWritten && !m_lastWriteFailed && m_lastWritten->recentTasks == snapshot.recentTasks
+        && m_lastWritten->totals == snapshot.totals && QFile::exists(m_filePath))
         return;
-    // Kept whatever the write does: the next refresh has a new time stamp and tries again.
     m_lastWritten = snapshot;
     QString error;
     if (m_deps.directory.isEmpty()) {
@@ -185,6 +188,7 @@ void StreamDeckSnapshotService::write(const Snapshot &snapshot, const SnapshotTa
     } else {
         error = replaceSnapshotFile(m_filePath, tasksText ? snapshot.toJson(*tasksText) : snapshot.toJson());
     }
-    if (!error.isEmpty())
+    m_lastWriteFailed = !error.isEmpty();
+    if (m_lastWriteFailed)
         veltoWarning(lcStreamDeck, "StreamDeckSnapshotService") << "Failed to write snapshot: " << error;
 }

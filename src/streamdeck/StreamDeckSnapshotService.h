@@ -67,6 +67,8 @@ private:
     // On the whole second with every clock of the program, so the file costs no wake-up of its own.
     LiveTicker m_ticker;
     std::optional<Snapshot> m_lastWritten;
+    /// The last write failed: the next refresh writes whatever it holds.
+    bool m_lastWriteFailed = false;
     std::optional<SnapshotBase> m_base;
     // Read once and then followed through the settings' change signal.
     std::optional<qint64> m_weekStartDay;

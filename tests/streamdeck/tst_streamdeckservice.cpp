@@ -306,6 +306,33 @@ private Q_SLOTS:
         QVERIFY(!rig.json()[u"recentTasks"_s][0].toObject().contains(u"elapsedSeconds"_s));
     }
 
+    void aRefreshThatChangesNothingLeavesTheFile()
+    {
+        DeckRig rig;
+        TaskItem *task = rig.task(u"Design review"_s);
+        rig.start();
+        const double written = rig.json()[u"updatedAt"_s].toDouble();
+
+        // Later, a notification whose refresh finds the same tasks and totals: the file stays as it
+        // was, its stamp too.
+        rig.fixture.clock.advance(5000);
+        rig.fixture.notifications.post(AppNotificationName::timeEntriesChanged);
+        rig.fixture.settle();
+        QCOMPARE(rig.json()[u"updatedAt"_s].toDouble(), written);
+
+        // New time tracked is news, and so is each second of a running timer.
+        rig.entry(rig.fixture.clock.now().addSecs(-600), 300);
+        rig.fixture.notifications.post(AppNotificationName::timeEntriesChanged);
+        QTRY_COMPARE(rig.json()[u"totals"_s][u"today"_s].toDouble(), 300.0);
+        QVERIFY(rig.json()[u"updatedAt"_s].toDouble() > written);
+        rig.run(task);
+        rig.fixture.settle();
+        QTRY_VERIFY(rig.service->isTicking());
+        const double running = rig.json()[u"updatedAt"_s].toDouble();
+        rig.fixture.clock.advance(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.json()[u"updatedAt"_s].toDouble() > running, 2500);
+    }
+
     void midnightRebuildsOnlyWhenSomethingRefreshes()
     {
         DeckRig rig;
