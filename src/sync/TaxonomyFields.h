@@ -76,6 +76,8 @@ RowBase rowBase(const Row &row, const TaxonomyFieldList<Local, Row> &fields)
     }
     appendMember(base.text, QStringLiteral("updated_at"), Iso8601::withMilliseconds(row.updatedAt));
     base.text.back() = u'}';
+    // Kept on the record until the next merge: without the room reserved for building it.
+    base.text.squeeze();
     return base;
 }
 

@@ -11,6 +11,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr qsizetype bulkSaveRows = 1000;
+
 SavedRows &rowsFor(std::vector<SavedRows> &saved, const Entity &entity)
 {
     for (SavedRows &rows : saved) {
@@ -107,6 +109,10 @@ void ModelContext::save(const QString &reason)
     m_pending.clear();
     m_removed.clear();
     compact();
+    // A bulk save (a first pull) fills the page cache with pages a later small save seldom needs:
+    // tens of megabytes held for nothing.
+    if (written >= bulkSaveRows)
+        db.releaseCachedPages();
     qCInfo(lcStore) << "saved" << written << "objects:" << reason;
     const ModelChange change = takeChange(ModelChange::Origin::Save, reason);
     // Other contexts first: a listener below may save again, and its rows must reach them after these.
