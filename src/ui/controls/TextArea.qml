@@ -24,6 +24,7 @@ T.TextArea {
     placeholderTextColor: Theme.tertiary
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodySize
+    cursorDelegate: TextCursor {}
 
     Text {
         id: placeholder

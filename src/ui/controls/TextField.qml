@@ -28,6 +28,7 @@ T.TextField {
     placeholderTextColor: Theme.tertiary
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodySize
+    cursorDelegate: TextCursor {}
 
     Text {
         id: placeholder
