@@ -18,10 +18,12 @@
 // The session is kept in a keyring of the run's own (a private D-Bus session with gnome-keyring) when
 // both are installed; without them each state signs in with the password and the launch row says so.
 // VELTO_BENCH_ROUNDS sets the launch rounds (3), VELTO_BENCH_SECONDS the seconds at rest (10).
+// VELTO_BENCH_FRAME_TIMES=1 prints when each frame at rest was drawn.
 // VELTO_BENCH_MARKS=1 prints when each visit starts and ends on the monotonic clock.
-// VELTO_BENCH_CALLGRIND=visit runs the visits under callgrind, counting only while sections show.
+// VELTO_BENCH_WRAP="visit=valgrind --tool=callgrind --collect-atstart=no" runs a state under a tool
+// (callgrind then counts only while a section shows; heaptrack works the same way).
 // VELTO_BENCH_SEED_ONLY=1 stops after writing the account; VELTO_BENCH_DIR keeps the account, the store
-// and the keyring in that folder for the next run; VELTO_BENCH_STATES (launch,rest,visit) and
+// and the keyring in that folder for the next run; VELTO_BENCH_STATES (signIn,launch,rest,visit) and
 // VELTO_BENCH_SECTIONS ("Invoices,Summary") choose what runs.
 // VELTO_BENCH_GL=1 keeps the platform and renderer the environment names (xcb under Xvfb with Mesa).
 #include "app/AppScenes.h"
@@ -71,6 +73,8 @@
 #endif
 
 #include <malloc.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -120,8 +124,8 @@ bool waitFor(const std::function<bool()> &condition, int ms = 120000)
     return true;
 }
 
-/// Under callgrind (VELTO_BENCH_CALLGRIND names a state to run under it), instructions are counted
-/// only while a section is shown.
+/// Under callgrind started with --collect-atstart=no, instructions are counted only while a section
+/// is shown.
 void collectInstructions([[maybe_unused]] bool on)
 {
 #if __has_include(<valgrind/callgrind.h>)
@@ -186,14 +190,19 @@ struct Rest {
 Rest measureRest(int seconds)
 {
     int frames = 0;
+    QElapsedTimer wall;
+    wall.start();
     QList<QMetaObject::Connection> counting;
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->isVisible())
-            counting.append(QObject::connect(quick, &QQuickWindow::frameSwapped, [&frames] { ++frames; }));
+            counting.append(QObject::connect(quick, &QQuickWindow::frameSwapped, [&frames, &wall] {
+                ++frames;
+                if (qEnvironmentVariableIsSet("VELTO_BENCH_FRAME_TIMES"))
+                    std::printf("frame at %lld ms\n", static_cast<long long>(wall.elapsed()));
+            }));
     }
     const double before = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
+    wall.restart();
     runFor(seconds * 1000);
     const double cpu = cpuSeconds() - before;
     for (const QMetaObject::Connection &connection : counting)
@@ -307,7 +316,9 @@ int stateSignIn()
     program.app->scenes()->engine()->collectGarbage();
     result(u"signInRssKb"_s, double(residentKb()));
     result(u"signInHeld"_s, double(heldRecords(program)));
-    return 0;
+    // Without the teardown: under a heap profiler, what is still held at the exit is what it held.
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 /// Every entry of the account, as years of use leave them in the store, and its activity sessions.
@@ -488,7 +499,11 @@ int stateVisit()
     blocks.reset();
     blocks = nullptr;
     program.mainWindowModel()->navigation()->select(u"Tracking"_s);
-    runFor(3000);
+    // Left alone: a focused field's cursor stops blinking ten seconds after the last key.
+    runFor(12000);
+    if (QQuickItem *focused = program.mainWindow()->activeFocusItem())
+        std::printf("at rest the focus is on %s \"%s\"\n", focused->metaObject()->className(),
+            qPrintable(focused->objectName()));
     const Rest idle = measureRest(restSeconds);
     result(u"idleFrames"_s, idle.frames);
     result(u"idleCore"_s, idle.corePercent);
@@ -588,11 +603,12 @@ StateRun runChild(const QString &state, const QProcessEnvironment &environment)
     QObject::connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&child, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     started.start();
-    if (qEnvironmentVariable("VELTO_BENCH_CALLGRIND") == state) {
-        child.start(u"valgrind"_s,
-            {u"--tool=callgrind"_s, u"--collect-atstart=no"_s,
-                u"--callgrind-out-file=callgrind.out.%1"_s.arg(state),
-                QCoreApplication::applicationFilePath(), u"--state"_s, state});
+    // "visit=valgrind --tool=callgrind --collect-atstart=no": that state under that tool.
+    const QString wrap = qEnvironmentVariable("VELTO_BENCH_WRAP");
+    if (wrap.startsWith(state + u'=')) {
+        QStringList command = wrap.mid(state.size() + 1).split(u' ', Qt::SkipEmptyParts);
+        command << QCoreApplication::applicationFilePath() << u"--state"_s << state;
+        child.start(command.takeFirst(), command);
     } else {
         child.start(QCoreApplication::applicationFilePath(), {u"--state"_s, state});
     }
@@ -613,6 +629,9 @@ struct PrivateKeyring {
         const QString daemon = QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s);
         if (dbus.isEmpty() || daemon.isEmpty())
             return false;
+        // Both end with this process, however it ends.
+        for (QProcess *process : {&bus, &keyring})
+            process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         bus.start(dbus, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
         if (!bus.waitForReadyRead(10000))
             return false;
@@ -735,6 +754,14 @@ int serve()
         std::printf("state fill\n");
         runChild(u"fill"_s, environment);
         QFile(dir.filePath(u"account-written"_s)).open(QIODevice::WriteOnly);
+    } else if (states.contains(u"signIn"_s)) {
+        // A first sign-in again, on an empty store of its own.
+        QProcessEnvironment first = environment;
+        QDir(dir.filePath(u"first-sign-in"_s)).removeRecursively();
+        QDir().mkpath(dir.filePath(u"first-sign-in/data"_s));
+        first.insert(u"VELTO_BENCH_STORE_DIR"_s, dir.filePath(u"first-sign-in"_s));
+        std::printf("state signIn\n");
+        signIn = runChild(u"signIn"_s, first);
     }
     std::vector<double> launches;
     std::vector<double> bareLaunches;
