@@ -126,4 +126,8 @@ void AppServices::createSyncScheduler(ModelContext &context, const Shared &share
     });
     scheduler.triggerOn(m_powerEvents, &PowerEvents::didWake, u"woke from sleep"_s);
     connect(&context, &ModelContext::changed, &scheduler, &SyncScheduler::recount);
+    // Preferences wait in the settings, not the store: their own writes tell of a change.
+    for (auto signal :
+        {&UserPreferencesSyncService::isSyncingChanged, &UserPreferencesSyncService::lastErrorChanged})
+        connect(m_userPreferencesSync, signal, &scheduler, &SyncScheduler::recount);
 }

@@ -82,6 +82,12 @@ private Q_SLOTS:
 
         const quint16 port = quint16(demo.backend->url().port());
         demo.backend->stop();
+        SyncScheduler &scheduler = *app.services()->syncScheduler();
+        QCOMPARE(scheduler.waitingCount(), 0);
+
+        // The week start changed first: it waits in the settings, not the store, and still counts.
+        awaitBlocking(app.services()->userPreferencesSyncService()->updateWeekStartDay(0, user));
+        QTRY_COMPARE(scheduler.waitingCount(), 1);
 
         // A day of entries, as the new-entry sheet makes them.
         const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-1);
@@ -102,7 +108,6 @@ private Q_SLOTS:
             awaitBlocking(app.services()->taxonomySyncService()->updateClient(*client));
         } catch (const TaxonomySyncError &) {
         }
-        awaitBlocking(app.services()->userPreferencesSyncService()->updateWeekStartDay(0, user));
         // A payment recorded in its sheet: the sheet says it failed, the payment is kept.
         auto *payment
             = new RecordPaymentModel({&context, &invoices, nullptr}, sent->id(), sent->total(), this);
@@ -113,7 +118,6 @@ private Q_SLOTS:
             awaitBlocking(invoices.deleteInvoice(*draft));
         } catch (const InvoiceSyncError &) {
         }
-        SyncScheduler &scheduler = *app.services()->syncScheduler();
         QTRY_VERIFY(scheduler.waitingCount() >= offlineEntries + 4);
 
         QVERIFY(demo.backend->listen(port));
