@@ -3,7 +3,8 @@
 # of every shard that failed. Usage: scripts/two-device-seeds.sh [first seed] [seeds] [shards at once]
 # (1, 10000 and twice the cores by default: a seed spends most of its time waiting for the program's
 # own timers). VELTO_BUILD_DIR names the test build (build-test); logs go to VELTO_SEED_LOGS
-# (two-device-seeds/ in the build folder). Exits non-zero when a seed failed.
+# (two-device-seeds/ in the build folder); VELTO_SEED_NICE runs the shards at that niceness, on a
+# machine shared with other work. Exits non-zero when a seed failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${VELTO_BUILD_DIR:-build-test}
@@ -23,13 +24,14 @@ run_shard() {
     local start=$1 size=$2 state
     state=$(mktemp -d)
     local log=$logs/seeds-$start.txt
-    if QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES='*.debug=false' \
+    local ok=0
+    QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software QT_LOGGING_RULES='*.debug=false' \
         XDG_STATE_HOME=$state QTEST_FUNCTION_TIMEOUT=3600000 VELTO_TWO_DEVICE_LOG=1 \
         VELTO_TWO_DEVICE_FIRST=$start VELTO_TWO_DEVICE_SEEDS=$size \
-        "$program" devicesAndServerConverge >"$log" 2>&1; then
-        grep -a -c '^PASS   : TwoDeviceSyncTest::devicesAndServerConverge' "$log" >"$log.passed" || true
-        rm -f "$log"
-    fi
+        nice -n "${VELTO_SEED_NICE:-0}" "$program" devicesAndServerConverge >"$log" 2>&1 || ok=$?
+    # Seeds, not shards: a shard with one failed seed still passed the others.
+    grep -a -c '^PASS   : TwoDeviceSyncTest::devicesAndServerConverge' "$log" >"$log.passed" || true
+    if [ "$ok" = 0 ]; then rm -f "$log"; fi
     rm -rf "$state"
 }
 export -f run_shard

@@ -71,6 +71,9 @@ void TwoDeviceRun::breakStore(int d)
     if (waiting(context.fetch<Client>()) || waiting(context.fetch<Project>())
         || waiting(context.fetch<TaskItem>()))
         return log(d, u"keeps its store: it holds a client, project or task edit not yet written"_s);
+    // A client is known to the model by its local id until its backend id is read from the store
+    // that made it, which a fresh store no longer holds.
+    resolveClientIds();
     giveUpReportDeletes(d);
     giveUpInvoiceDeletes(d);
     device(d).quit();
@@ -105,6 +108,7 @@ void TwoDeviceRun::restore()
     // Offline, the restored store would show its old state until the network returns.
     if (!device(d).isOnline())
         return;
+    resolveClientIds();
     giveUpReportDeletes(d);
     giveUpInvoiceDeletes(d);
     device(d).quit();

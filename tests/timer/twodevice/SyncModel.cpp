@@ -130,6 +130,9 @@ QString SyncModel::add(Kind kind, int device, const QUuid &localId, const std::o
 void SyncModel::write(
     Record &record, int device, const QString &field, const QJsonValue &value, const QJsonObject &seen)
 {
+    // A device edits an entry it deleted only once another device's racing change brought it back
+    // there: its delete is over.
+    record.deletedBy[device] = false;
     QJsonObject &other = record.writes[1 - device];
     // A change that left the agreed value in place (not billable keeps the status "unbilled") shows
     // nothing: seeing that value proves nothing about having seen the change. Nor does a value the
@@ -139,8 +142,11 @@ void SyncModel::write(
     QList<QJsonValue> values = record.written[1 - device].value(field);
     if (values.isEmpty() || values.last() != latest)
         values.append(latest);
+    // A record made since the last agreement starts from the value it was made with.
     if (record.agreed)
         values.prepend(record.agreed->value(field));
+    else if (record.made.contains(field))
+        values.prepend(record.made.value(field));
     qsizetype changed = values.size() - 2;
     while (changed >= 0 && values.at(changed) == latest)
         --changed;
