@@ -14,6 +14,7 @@
 #include "models/TimeEntry.h"
 #include "support/BenchProgram.h"
 #include "support/Median.h"
+#include "support/ResidentMemory.h"
 #include "support/TableRow.h"
 
 #include <QApplication>
@@ -51,20 +52,6 @@ constexpr int settleMs = 3000;
 /// of a signed-in process moves by up to a megabyte between runs on a busy machine, 0.05 KB on the
 /// figure of an entry.
 constexpr int rounds = 3;
-
-/// Resident memory of this process in KB, after the heap gave back what it could.
-qint64 residentKb()
-{
-    malloc_trim(0);
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
 /// The heap in use, in KB: what the program holds apart from code, mapped files and freed pages.
 qint64 heapInUseKb()

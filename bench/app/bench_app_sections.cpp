@@ -38,8 +38,10 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "support/AccountSeeder.h"
+#include "support/BenchProgram.h"
 #include "support/MainThreadBlocks.h"
 #include "support/Median.h"
+#include "support/ResidentMemory.h"
 #include "support/TableRow.h"
 #include "sync/activity/ActivityCaptureSettings.h"
 #include "timer/RemoteEntryMerge.h"
@@ -89,6 +91,7 @@ Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
 using namespace Qt::StringLiterals;
+using benchprogram::runFor;
 
 namespace {
 
@@ -99,13 +102,6 @@ constexpr int sessionDays = 180;
 constexpr int settleMs = 1500;
 
 int restSeconds = 10;
-
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 bool waitFor(const std::function<bool()> &condition, int ms = 120000)
 {
@@ -141,20 +137,6 @@ qint64 monotonicNs()
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-/// Resident memory in KB, after the heap gave back what it could.
-qint64 residentKb()
-{
-    malloc_trim(0);
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
 }
 
 double cpuSeconds()
