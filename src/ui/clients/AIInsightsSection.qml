@@ -13,6 +13,8 @@ ColumnLayout {
 
     required property string insightState
     required property string insightText
+    /// The text was written before the client's figures changed.
+    property bool insightOutdated: false
     signal retry()
     signal refresh()
     signal copy(string text)
@@ -101,6 +103,16 @@ ColumnLayout {
                     text: section.insightText
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.calloutSize + 1
+                }
+                PlainText {
+                    objectName: "insightOutdated"
+                    visible: section.insightState === "loaded" && section.insightOutdated
+                    Layout.fillWidth: true
+                    Layout.topMargin: 6
+                    text: qsTr("Written before this client's latest changes. Refresh for a current view.")
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.captionSize
+                    color: ChartStyle.orange
                 }
 
                 // Error: what went wrong and how to try again.

@@ -58,13 +58,36 @@ void ClientInsightsService::reset()
     setState(ClientInsightsState::idle());
 }
 
+void ClientInsightsService::markOutdated(const std::optional<QUuid> &clientId)
+{
+    const bool wasOutdated = isOutdated();
+    if (clientId) {
+        if (m_cache.contains(*clientId))
+            m_outdated.insert(*clientId);
+    } else {
+        for (auto it = m_cache.cbegin(); it != m_cache.cend(); ++it)
+            m_outdated.insert(it.key());
+    }
+    if (isOutdated() != wasOutdated)
+        Q_EMIT insightsStateChanged();
+}
+
+bool ClientInsightsService::isOutdated() const
+{
+    return m_state.kind == ClientInsightsState::Kind::Loaded && m_currentClientId
+        && m_outdated.contains(*m_currentClientId);
+}
+
 void ClientInsightsService::fetchInsights(const QUuid &clientId, const QUuid &workspaceId, bool forceRefresh)
 {
+    const bool wasOutdated = isOutdated();
     cancelFetch();
     m_currentClientId = clientId;
     if (!forceRefresh) {
         if (const auto cached = m_cache.constFind(clientId); cached != m_cache.cend()) {
             setState(ClientInsightsState::loaded(*cached));
+            if (isOutdated() != wasOutdated)
+                Q_EMIT insightsStateChanged();
             return;
         }
     }
@@ -84,8 +107,10 @@ void ClientInsightsService::fetchInsights(const QUuid &clientId, const QUuid &wo
             }
             if (!self || token.isCancelled() || self->m_currentClientId != clientId)
                 co_return;
-            if (outcome->kind == ClientInsightsState::Kind::Loaded)
+            if (outcome->kind == ClientInsightsState::Kind::Loaded) {
                 self->m_cache.insert(clientId, text);
+                self->m_outdated.remove(clientId);
+            }
             self->setState(*outcome);
         });
 }

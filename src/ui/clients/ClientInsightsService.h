@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -29,6 +30,8 @@ class ClientInsightsService : public QObject {
     Q_PROPERTY(QString state READ stateName NOTIFY insightsStateChanged)
     /// The insight (loaded) or the message (error); empty otherwise.
     Q_PROPERTY(QString text READ stateText NOTIFY insightsStateChanged)
+    /// The text shown was written before the client's projects, tasks, time or invoices changed.
+    Q_PROPERTY(bool outdated READ isOutdated NOTIFY insightsStateChanged)
 
 public:
     static constexpr std::chrono::milliseconds requestTimeout {30000};
@@ -43,6 +46,9 @@ public:
     void fetchInsights(const QUuid &clientId, const QUuid &workspaceId, bool forceRefresh);
     /// No client to ask for: cancels the request, forgets the current client, idle.
     void reset();
+    /// The figures behind the client's kept text changed; none given: any client's may have.
+    void markOutdated(const std::optional<QUuid> &clientId);
+    bool isOutdated() const;
     /// One request. Throws ClientInsightsError.
     QCoro::Task<QString> requestInsights(QUuid clientId, QUuid workspaceId);
 
@@ -64,6 +70,7 @@ private:
     ClientInsightsState m_state;
     std::optional<QUuid> m_currentClientId;
     QHash<QUuid, QString> m_cache;
+    QSet<QUuid> m_outdated;
     QPointer<BackgroundTask> m_fetchTask;
     std::chrono::milliseconds m_timeout = requestTimeout;
 };

@@ -156,6 +156,7 @@ ColumnLayout {
         Layout.fillWidth: true
         insightState: panel.screen.insights.state
         insightText: panel.screen.insights.text
+        insightOutdated: panel.screen.insights.outdated
         onRetry: panel.screen.retryInsights()
         onRefresh: panel.screen.refreshInsights()
         onCopy: text => panel.screen.copyToClipboard(text)

@@ -6,6 +6,7 @@
 #include "models/InvoicePayment.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
+#include "models/TimeEntry.h"
 #include "money/WorkspaceCurrency.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/ClientsProjectNavigationTarget.h"
@@ -170,6 +171,41 @@ void ClientsViewModel::onStoreChanged(const ModelChange &change)
     if (change.touches<Client>() || change.touches<Project>() || change.touches<TaskItem>()
         || change.touches<Invoice>() || change.touches<InvoicePayment>())
         refreshClientMetrics();
+    markInsightsOutdated(change);
+}
+
+void ClientsViewModel::markInsightsOutdated(const ModelChange &change)
+{
+    if (!change.touches<Project>() && !change.touches<TaskItem>() && !change.touches<TimeEntry>()
+        && !change.touches<Invoice>() && !change.touches<InvoicePayment>())
+        return;
+    ModelContext &context = *m_services.context;
+    for (const QUuid &id : change.objectIds) {
+        const Project *project = context.find<Project>(id);
+        const TaskItem *task = project ? nullptr : context.find<TaskItem>(id);
+        const TimeEntry *entry = project || task ? nullptr : context.find<TimeEntry>(id);
+        const Invoice *invoice = project || task || entry ? nullptr : context.find<Invoice>(id);
+        const InvoicePayment *payment
+            = project || task || entry || invoice ? nullptr : context.find<InvoicePayment>(id);
+        if (!project && !task && !entry && !invoice && !payment) {
+            // Deleted: whose client it was is not known here.
+            if (!context.find<Client>(id)) {
+                m_insights->markOutdated(std::nullopt);
+                return;
+            }
+            continue;
+        }
+        if (entry)
+            task = entry->task();
+        if (task)
+            project = task->project();
+        if (payment)
+            invoice = context.find<Invoice>(payment->invoiceId());
+        const Client *client = project ? project->client() : nullptr;
+        if (const std::optional<QUuid> clientId
+            = client ? client->supabaseId() : (invoice ? invoice->clientSupabaseId() : std::nullopt))
+            m_insights->markOutdated(clientId);
+    }
 }
 
 void ClientsViewModel::onWorkspaceChanged()

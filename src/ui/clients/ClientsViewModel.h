@@ -192,6 +192,8 @@ Q_SIGNALS:
 
 private:
     void onStoreChanged(const ModelChange &change);
+    /// A kept AI insight whose client's figures changed is marked as written before them.
+    void markInsightsOutdated(const ModelChange &change);
     void onNavigationRequest(const AppNotification &notification);
     void onWorkspaceChanged();
     void rebuildList();

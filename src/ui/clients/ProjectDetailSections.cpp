@@ -155,7 +155,11 @@ QVariantMap ProjectDetailModel::insight() const
         }
         section.insert({{u"hasInsight"_s, true}, {u"statusTitle"_s, status.title},
             {u"statusIcon"_s, status.icon}, {u"statusTone"_s, status.tone}, {u"summary"_s, insight->summary},
-            {u"lists"_s, lists}, {u"errorText"_s, error ? u"Refresh unavailable: "_s + *error : QString()}});
+            {u"lists"_s, lists}, {u"errorText"_s, error ? u"Refresh unavailable: "_s + *error : QString()},
+            {u"outdatedText"_s,
+                m_insight->isOutdated()
+                    ? u"Written before the latest changes to this project's hours or estimate. Refresh for a current verdict."_s
+                    : QString()}});
     } else {
         section.insert(
             {{u"hasInsight"_s, false}, {u"summary"_s, localInsightSummary()}, {u"lists"_s, QVariantList()},

@@ -5,6 +5,8 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -91,15 +93,30 @@ std::optional<ProjectAIInsightCache> ProjectAIInsightCache::decode(const QByteAr
     std::optional<ProjectAIInsight> insight = ProjectAIInsight::fromJson(json.value(u"insight"_s).toObject());
     if (!insight)
         return std::nullopt;
-    return ProjectAIInsightCache {
-        std::move(*insight), insightReferenceDate().addMSecs(qint64(generatedAt.toDouble() * 1000.0))};
+    const QJsonValue figures = json.value(u"figures"_s);
+    return ProjectAIInsightCache {std::move(*insight),
+        insightReferenceDate().addMSecs(qint64(generatedAt.toDouble() * 1000.0)),
+        figures.isObject() ? std::optional(figures.toObject()) : std::nullopt};
 }
 
 QByteArray ProjectAIInsightCache::encode() const
 {
     const double seconds = double(insightReferenceDate().msecsTo(generatedAt)) / 1000.0;
-    return QJsonDocument(QJsonObject {{u"insight"_s, insight.toJson()}, {u"generatedAt"_s, seconds}})
-        .toJson(QJsonDocument::Compact);
+    QJsonObject json {{u"insight"_s, insight.toJson()}, {u"generatedAt"_s, seconds}};
+    if (figures)
+        json.insert(u"figures"_s, *figures);
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+bool ProjectAIInsightCache::predates(const QJsonObject &currentFigures) const
+{
+    if (!figures)
+        return false;
+    const auto tenths = [](const QJsonObject &from, const QString &key) {
+        return std::llround(from.value(key).toDouble() * 10.0);
+    };
+    return tenths(*figures, u"estimated_hours"_s) != tenths(currentFigures, u"estimated_hours"_s)
+        || tenths(*figures, u"actual_hours"_s) != tenths(currentFigures, u"actual_hours"_s);
 }
 
 bool ProjectAIInsightCache::isFresh(const QDateTime &now) const

@@ -40,6 +40,9 @@ struct ProjectInsightStatus {
 struct ProjectAIInsightCache {
     ProjectAIInsight insight;
     QDateTime generatedAt;
+    /// The project's figures the verdict was asked with ("project" of the request); older
+    /// entries have none.
+    std::optional<QJsonObject> figures = std::nullopt;
 
     static inline const QString keyPrefix = QStringLiteral("com.fernlake.Velto.projectAIInsight.");
     static constexpr qint64 lifetimeSeconds = 86400;
@@ -50,4 +53,7 @@ struct ProjectAIInsightCache {
     QByteArray encode() const;
     /// Younger than a day at `now`: a cache of exactly a day is stale.
     bool isFresh(const QDateTime &now) const;
+    /// Whether the verdict was written for figures that now read otherwise: another estimate, or
+    /// tracked hours that differ at the tenth of an hour the verdict quotes.
+    bool predates(const QJsonObject &currentFigures) const;
 };

@@ -78,6 +78,15 @@ ColumnLayout {
                 }
             }
             PlainText {
+                objectName: "insightOutdated"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: section.insight.outdatedText ?? ""
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.captionSize
+                color: ChartStyle.orange
+            }
+            PlainText {
                 objectName: "insightSummary"
                 Layout.fillWidth: true
                 text: section.insight.summary ?? ""

@@ -34,6 +34,7 @@ void ProjectInsightService::setProject(const QUuid &projectId, PayloadSource pay
     m_payload = std::move(payload);
     m_insight.reset();
     m_error.reset();
+    m_outdated = false;
     Q_EMIT changed();
 }
 
@@ -43,6 +44,9 @@ void ProjectInsightService::load()
     if (const std::optional<ProjectAIInsightCache> cache
         = data ? ProjectAIInsightCache::decode(*data) : std::nullopt) {
         m_insight = cache->insight;
+        // Kept for a day, but said to be out of date once the hours or estimate moved on.
+        const std::optional<QJsonObject> payload = m_payload ? m_payload() : std::nullopt;
+        m_outdated = payload && cache->predates(payload->value(u"project"_s).toObject());
         Q_EMIT changed();
         if (cache->isFresh(m_clock->now()))
             return;
@@ -63,6 +67,7 @@ void ProjectInsightService::refresh()
         finish(projectId, std::nullopt, noWorkspaceMessage());
         return;
     }
+    m_askedFigures.insert(projectId, payload->value(u"project"_s).toObject());
     // The answer is kept even when the page moved on: it belongs to the project it was asked for.
     BackgroundTask::start(this,
         [projectId, body = *payload](
@@ -85,19 +90,23 @@ void ProjectInsightService::finish(
     const QUuid &projectId, std::optional<ProjectAIInsight> insight, std::optional<QString> error)
 {
     m_loading.remove(projectId);
+    const QJsonObject figures = m_askedFigures.take(projectId);
     if (insight)
-        m_settings->setValue(
-            ProjectAIInsightCache::key(projectId), ProjectAIInsightCache {*insight, m_clock->now()}.encode());
+        m_settings->setValue(ProjectAIInsightCache::key(projectId),
+            ProjectAIInsightCache {*insight, m_clock->now(), figures}.encode());
     if (projectId != m_projectId)
         return;
-    if (insight)
+    if (insight) {
         m_insight = std::move(insight);
+        m_outdated = false;
+    }
     m_error = std::move(error);
     Q_EMIT changed();
 }
 
 QCoro::Task<ProjectAIInsight> ProjectInsightService::request(QJsonObject payload)
 {
+    QPointer<ProjectInsightService> self = this;
     QPointer<SupabaseClient> client = m_client;
     if (!client)
         throw ProjectInsightFailure(u"Please sign in to continue"_s);
@@ -107,7 +116,8 @@ QCoro::Task<ProjectAIInsight> ProjectInsightService::request(QJsonObject payload
     } catch (const SupabaseError &error) {
         throw ProjectInsightFailure(error.message());
     }
-    if (!client)
+    // The page may have closed while the session was renewed.
+    if (!self || !client)
         throw ProjectInsightFailure(u"Please sign in to continue"_s);
     if (session.accessToken.isEmpty())
         throw ProjectInsightFailure(u"Please sign in to continue"_s);

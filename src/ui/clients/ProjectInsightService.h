@@ -2,6 +2,7 @@
 
 #include "ui/clients/ProjectInsight.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -43,6 +44,8 @@ public:
     const std::optional<ProjectAIInsight> &insight() const { return m_insight; }
     bool isLoading() const { return m_loading.contains(m_projectId); }
     const std::optional<QString> &error() const { return m_error; }
+    /// The insight shown was cached for figures that have changed since.
+    bool isOutdated() const { return m_outdated; }
 
     /// One request; throws ProjectInsightFailure.
     QCoro::Task<ProjectAIInsight> request(QJsonObject payload);
@@ -66,7 +69,10 @@ private:
     PayloadSource m_payload;
     std::optional<ProjectAIInsight> m_insight;
     std::optional<QString> m_error;
+    bool m_outdated = false;
     QSet<QUuid> m_loading;
+    /// The figures each running request was sent with, kept with its answer.
+    QHash<QUuid, QJsonObject> m_askedFigures;
     std::chrono::milliseconds m_timeout = requestTimeout;
 };
 

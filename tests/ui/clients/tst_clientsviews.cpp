@@ -10,6 +10,7 @@
 #include "ui/clients/ClientsInspectorModel.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
@@ -192,6 +193,45 @@ private Q_SLOTS:
         QVERIFY(KitViewFixture::item(*view, u"insightError"_s)->isVisible());
         scrollDetailTo(*view, u"comparisonCard"_s);
         KitViewFixture::save(*view, u"clients-insight-error-%1.png"_s.arg(clientsScheme(dark)));
+    }
+
+    // A kept insight is marked once the client's work changed beneath it, until Refresh asks again.
+    void anInsightWrittenBeforeANewProjectSaysSo()
+    {
+        f->signIn();
+        Client *fresh = f->addClient(u"Fresh Co"_s);
+        f->context().save(u"fixture"_s);
+        awaitBlocking(f->sync->createClient(*fresh));
+        auto view = show();
+        ClientsViewModel *screen = screenOf(*view);
+        screen->selectClient(fresh->id().toString(QUuid::WithoutBraces));
+        QTRY_VERIFY(KitViewFixture::item(*view, u"insightText"_s)->isVisible());
+        QVERIFY(KitViewFixture::item(*view, u"insightText"_s)
+                    ->property("text")
+                    .toString()
+                    .contains(u"0 active projects"_s));
+        QQuickItem *outdated = KitViewFixture::item(*view, u"insightOutdated"_s);
+        QVERIFY(!outdated->isVisible());
+
+        Project *site = f->addProject(u"Website"_s, fresh);
+        f->context().save(u"fixture"_s);
+        awaitBlocking(f->sync->createProject(*site));
+        QTRY_VERIFY(outdated->isVisible());
+        // Another client and back: the kept text, still marked.
+        screen->selectClient(QString());
+        screen->selectClient(fresh->id().toString(QUuid::WithoutBraces));
+        QTRY_VERIFY(KitViewFixture::item(*view, u"insightOutdated"_s)->isVisible());
+        outdated = KitViewFixture::item(*view, u"insightOutdated"_s);
+        KitViewFixture::save(*view, u"clients-insight-outdated.png"_s);
+
+        QSignalSpy asked(screen->insights(), &ClientInsightsService::requestStarted);
+        KitViewFixture::click(*view, KitViewFixture::item(*view, u"refreshInsightsButton"_s));
+        QCOMPARE(asked.size(), 1);
+        QTRY_VERIFY(KitViewFixture::item(*view, u"insightText"_s)
+                        ->property("text")
+                        .toString()
+                        .contains(u"1 active project"_s));
+        QVERIFY(!outdated->isVisible());
     }
 
     void deleteAsksFirst()

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void insightFailures_data();
     void insightFailures();
     void projectChangeKeepsStateApart();
+    void closedWhileRenewingSendsNothing();
     void payloadSendsLocalDays_data();
     void payloadSendsLocalDays();
     void rolesShapeThePage();
@@ -265,6 +266,51 @@ void ProjectPageTest::projectChangeKeepsStateApart()
     const auto cachedA
         = ProjectAIInsightCache::decode(*f.auth.settings().data(ProjectAIInsightCache::key(f.website->id())));
     QVERIFY(cachedA->insight.summary.startsWith(u"Website Redesign"_s));
+}
+
+void ProjectPageTest::closedWhileRenewingSendsNothing()
+{
+    ProjectPageFixture f;
+    f.signIn();
+    // An expired stored session: the request first renews it over the network.
+    QJsonObject stored = f.auth.client().auth().currentSession()->toJson();
+    stored.insert(u"expires_at"_s, QDateTime::currentSecsSinceEpoch() - 60);
+    // The renewal answers with a session the local backend gave.
+    QNetworkAccessManager network;
+    QNetworkRequest grant(QUrl(f.auth.backend().url().toString() + u"/auth/v1/token?grant_type=password"_s));
+    grant.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    grant.setRawHeader("apikey", f.auth.client().anonKey().toUtf8());
+    QNetworkReply *granted = network.post(grant, R"({"email":"ann@example.com","password":"password1"})");
+    QSignalSpy grantedDone(granted, &QNetworkReply::finished);
+    QVERIFY(grantedDone.wait(10000));
+    LoopbackHttpResponder responder;
+    responder.setResponseFor("token", 200, granted->readAll());
+    granted->deleteLater();
+    responder.setResponseFor("project-insights", 200, insightAnswer(u"Late"_s));
+    auto store = std::make_shared<InMemorySessionStore>();
+    awaitBlocking(
+        store->save(u"supabase.auth.token"_s, QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+    SupabaseClient client(responder.url(QString()), f.auth.client().anonKey(), SupabaseClientOptions {store});
+
+    const auto payload = [&f] { return std::optional(insightPayload(f.studioId, 0, 1)); };
+    auto *closed = new ProjectInsightService(&client, &f.auth.settings(), &f.auth.clock());
+    closed->setProject(f.website->id(), payload);
+    closed->refresh();
+    delete closed;
+    // Once the session is renewed, a page still open asks; when its answer is kept, the closed
+    // one's request would have gone out before it.
+    QTRY_VERIFY(client.auth().currentSession()
+        && client.auth().currentSession()->expiresAt > QDateTime::currentSecsSinceEpoch());
+    Project *other = f.addProject(u"Brand Refresh"_s, f.acme);
+    ProjectInsightService open(&client, &f.auth.settings(), &f.auth.clock());
+    open.setProject(other->id(), payload);
+    open.refresh();
+    QTRY_VERIFY(f.auth.settings().data(ProjectAIInsightCache::key(other->id())));
+    qsizetype asked = 0;
+    for (const LoopbackHttpResponder::Request &sent : responder.requests())
+        asked += sent.path.contains("project-insights") ? 1 : 0;
+    QCOMPARE(asked, 1);
+    QVERIFY(!f.auth.settings().data(ProjectAIInsightCache::key(f.website->id())));
 }
 
 void ProjectPageTest::payloadSendsLocalDays_data()

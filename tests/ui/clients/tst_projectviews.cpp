@@ -9,9 +9,11 @@
 #include "ui/clients/ClientsEnvironment.h"
 #include "ui/clients/ClientsViewModel.h"
 #include "ui/clients/ProjectInsight.h"
+#include "ui/clients/ProjectInsightService.h"
 #include "ui/clients/ProjectManagementModel.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
@@ -185,6 +187,43 @@ private Q_SLOTS:
         QTRY_COMPARE(
             KitViewFixture::item(*view, u"projectTitle"_s)->property("text").toString(), u"Brand Refresh"_s);
         QTRY_VERIFY(f->work.stateRefreshes >= refreshes + 2);
+    }
+
+    // A verdict kept from before the hours moved on is shown marked, until Refresh asks again.
+    void aVerdictOlderThanItsFiguresSaysSo()
+    {
+        f->signIn();
+        f->website->setSupabaseId(QUuid::createUuid());
+        f->context().save(u"fixture"_s);
+        {
+            auto first = showPage(f->website, QSize(1180, 900));
+            QVERIFY(first);
+            QTRY_COMPARE(KitViewFixture::item(*first, u"insightStatus"_s)->property("text").toString(),
+                u"Needs estimate"_s);
+            QVERIFY(!KitViewFixture::item(*first, u"insightOutdated"_s)->isVisible());
+        }
+        f->track(f->task(u"Homepage layout"_s), f->auth.clock().now().addSecs(-7200), 2);
+        auto view = showPage(f->website, QSize(1180, 900));
+        QVERIFY(view);
+        ProjectInsightService *insights = screenOf(*view)->projectDetail()->insightService();
+        QQuickItem *outdated = nullptr;
+        QTRY_VERIFY((outdated = KitViewFixture::item(*view, u"insightOutdated"_s)) && outdated->isVisible());
+        QVERIFY(KitViewFixture::item(*view, u"insightSummary"_s)
+                    ->property("text")
+                    .toString()
+                    .contains(u"0.0h"_s));
+        // Within the day nothing is asked by itself.
+        QVERIFY(!insights->isLoading());
+        QSignalSpy asked(insights, &ProjectInsightService::requestStarted);
+        KitViewFixture::save(*view, u"project-outdated-verdict.png"_s);
+
+        KitViewFixture::click(*view, KitViewFixture::item(*view, u"refreshInsightButton"_s));
+        QTRY_COMPARE(asked.size(), 1);
+        QTRY_VERIFY(!outdated->isVisible());
+        QTRY_VERIFY(KitViewFixture::item(*view, u"insightSummary"_s)
+                        ->property("text")
+                        .toString()
+                        .contains(u"2.0h"_s));
     }
 
     void summaryWithoutTasks_data() { schemes_data(); }
