@@ -53,9 +53,9 @@ QCoro::Task<AIReport *> AIReportService::generate(AIReportGenerationRequest requ
     bool allowRetry, bool forceRefresh, CancellationToken token)
 {
     if (m_isGenerationInProgress) {
+        // The running generation still announces its own end; the refused caller hears of it by the throw.
         const AIReportError refused = AIReportError::concurrentGeneration();
         fail(refused);
-        Q_EMIT generationFailed(refused.description());
         throw refused;
     }
     QPointer<AIReportService> self(this);
@@ -90,8 +90,8 @@ QCoro::Task<AIReport *> AIReportService::runGeneration(AIReportGenerationRequest
     if (!forceRefresh) {
         if (AIReport *cached = m_cache->cachedReport(request)) {
             setProgressStage(AIReportProgressStage::Kind::Completed);
+            // Nothing new was made, so nothing is announced: the caller shows the report it had.
             setLastGeneratedReport(cached);
-            Q_EMIT reportGenerated(cached->id(), cached->title());
             co_return cached;
         }
     }
@@ -158,8 +158,11 @@ QCoro::Task<AIReport *> AIReportService::runGeneration(AIReportGenerationRequest
 void AIReportService::recordSuccess(AIReport *report)
 {
     setRateLimitInfo({std::nullopt, std::nullopt, m_rateLimitInfo.remaining, false});
-    if (const std::optional<double> cost = report->estimatedCost())
+    const std::optional<double> cost = report->estimatedCost();
+    if (cost && !m_monthlyCounted.contains(report->id())) {
+        m_monthlyCounted.insert(report->id());
         setMonthlyUsage(m_monthlyCostTotal + *cost, m_monthlyReportCount + 1);
+    }
     // A retried attempt may have left its error: the generation succeeded, so none is shown.
     setLastError(std::nullopt);
     setProgressStage(AIReportProgressStage::Kind::Idle);
@@ -179,9 +182,11 @@ void AIReportService::recomputeMonthlyUsage(const std::vector<AIReport *> &repor
     const QDateTime from = monthStart.isValid() ? monthStart : now;
     double cost = 0;
     int count = 0;
+    m_monthlyCounted.clear();
     for (const AIReport *report : reports) {
         if (report->createdAt() < from)
             continue;
+        m_monthlyCounted.insert(report->id());
         ++count;
         cost += report->estimatedCost().value_or(0);
     }

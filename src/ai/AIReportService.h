@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QObject>
+#include <QSet>
+#include <QUuid>
 
 #include <optional>
 #include <vector>
@@ -97,9 +99,9 @@ Q_SIGNALS:
     void isGenerationInProgressChanged();
     void retryAttemptCountChanged();
     void pendingPresetChanged();
-    /// A generation returned a report (fresh or cached).
+    /// A generation made a new report (one answered from the cache is not announced).
     void reportGenerated(const QUuid &reportId, const QString &title);
-    /// A generation ended with this error's text (a refused second one included).
+    /// A generation ended with this error's text (a second one refused while one runs is not).
     void generationFailed(const QString &errorText);
 
 private:
@@ -137,6 +139,8 @@ private:
     RateLimitInfo m_rateLimitInfo;
     double m_monthlyCostTotal = 0;
     int m_monthlyReportCount = 0;
+    /// The reports the month's figures hold, so a report the screen already counted is not added twice.
+    QSet<QUuid> m_monthlyCounted;
     bool m_isGenerationInProgress = false;
     int m_retryAttemptCount = 0;
     std::optional<NeloReportPreset> m_pendingPreset;

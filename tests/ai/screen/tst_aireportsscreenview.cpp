@@ -8,11 +8,13 @@
 #include "ScreenFixture.h"
 #include "ai/AIReportCacheService.h"
 #include "ai/AIReportGenerationQueue.h"
+#include "ai/AIReportNotificationCenter.h"
 #include "ai/report/AIReportContentModel.h"
 #include "ai/screen/AIReportsRowModel.h"
 #include "ai/sheet/ReportGenerationRun.h"
 #include "platform/foundation/AppNotification.h"
 #include "platform/foundation/AppNotificationName.h"
+#include "platform/notifications/ManualUserNotificationCenter.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -97,6 +99,20 @@ class ReportsScreenViewTest : public QObject {
         device.context().save(u"fixture"_s);
         device.reports->cacheService()->store(made.at(3));
         return made;
+    }
+
+    /// An hour Ann tracked two days ago, on the backend; the status of the write.
+    int trackAnHourOfAnn()
+    {
+        const QDateTime started = QDateTime::currentDateTimeUtc().addDays(-2);
+        return m_backend
+            ->post(u"/rest/v1/time_entries"_s,
+                QJsonObject {{u"workspace_id"_s, UuidText::lower(m_workspace)},
+                    {u"started_at"_s, started.toString(Qt::ISODateWithMs)},
+                    {u"ended_at"_s, started.addSecs(3600).toString(Qt::ISODateWithMs)},
+                    {u"duration_seconds"_s, 3600}},
+                LocalBackendFixture::accessToken(m_ann))
+            .status;
     }
 
     /// An item of the window, popups (menus, alerts) included.
@@ -310,16 +326,7 @@ private Q_SLOTS:
         KitViewFixture::applyScheme(false);
         auto ann = device(m_ann);
         QVERIFY(ann->settle());
-        const QDateTime started = QDateTime::currentDateTimeUtc().addDays(-2);
-        QCOMPARE(m_backend
-                     ->post(u"/rest/v1/time_entries"_s,
-                         QJsonObject {{u"workspace_id"_s, UuidText::lower(m_workspace)},
-                             {u"started_at"_s, started.toString(Qt::ISODateWithMs)},
-                             {u"ended_at"_s, started.addSecs(3600).toString(Qt::ISODateWithMs)},
-                             {u"duration_seconds"_s, 3600}},
-                         LocalBackendFixture::accessToken(m_ann))
-                     .status,
-            201);
+        QCOMPARE(trackAnHourOfAnn(), 201);
         auto view = show(*ann);
         QVERIFY(view);
         int reportsViewRequests = 0;
@@ -356,6 +363,57 @@ private Q_SLOTS:
         QTRY_VERIFY(KitViewFixture::item(*view, u"generationNotice"_s)->isVisible());
         QCOMPARE(ann->screen->selectedReport(), report);
         QCOMPARE(ann->panel.requests.size(), 1);
+    }
+
+    // The month's line counts the rows the list shows; only a report made anew is announced, and a
+    // generation refused while one runs leaves the running one to say how it ended.
+    void theMonthCountsItsRowsAndOnlyNewReportsAreAnnounced()
+    {
+        KitViewFixture::applyScheme(false);
+        auto ann = device(m_ann);
+        QVERIFY(ann->settle());
+        QCOMPARE(trackAnHourOfAnn(), 201);
+        ManualUserNotificationCenter desktop;
+        AIReportNotificationCenter announcer({&desktop, &ann->settings, [] { return true; }, {}, {}});
+        announcer.watch(ann->reports.get());
+        const auto titles = [&desktop] {
+            QStringList shown;
+            for (const UserNotificationRequest &request : desktop.deliveredRequests())
+                shown.append(request.title);
+            return shown;
+        };
+        auto view = show(*ann);
+        QVERIFY(view);
+        QQuickItem *usage = KitViewFixture::item(*view, u"usageText"_s);
+        QCOMPARE(usage->property("text").toString(), u"This month: 0 report"_s);
+        const ReportGenerationRun::Dependencies run {
+            ann->reports.get(), &ann->context(), &ann->center, &ann->clock, false};
+
+        ReportGenerationRun::start(run, requestFor(m_workspace), {});
+        QTRY_COMPARE_WITH_TIMEOUT(ann->screen->rows()->count(), 1, 15000);
+        QTRY_VERIFY(!ann->reports->isGenerationInProgress());
+        QCOMPARE(usage->property("text").toString(), u"This month: 1 report"_s);
+        QCOMPARE(titles(), QStringList {u"AI report ready"_s});
+
+        // Asked for again: the cached report is shown, counted once and not announced again.
+        ReportGenerationRun::start(run, requestFor(m_workspace), {});
+        QTRY_VERIFY(KitViewFixture::item(*view, u"generationNotice"_s)->isVisible());
+        QCOMPARE(usage->property("text").toString(), u"This month: 1 report"_s);
+        QCOMPARE(titles(), QStringList {u"AI report ready"_s});
+
+        // A second generation while one runs is refused to its caller only.
+        AIReportGenerationRequest longer = requestFor(m_workspace);
+        longer.dateStart = longer.dateStart.addDays(-23);
+        QCoro::Task<AIReport *> running = ann->reports->generate(longer, ann->context(), false, true);
+        QVERIFY(ann->reports->isGenerationInProgress());
+        QCoro::Task<AIReport *> refused = ann->reports->generate(longer, ann->context(), false, true);
+        QVERIFY(refused.isReady());
+        QCOMPARE(titles(), QStringList {u"AI report ready"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(running.isReady(), 15000);
+        // The running one was turned away by the backend's limit and says so itself.
+        QCOMPARE(titles(), (QStringList {u"AI report ready"_s, u"AI report failed"_s}));
+        QVERIFY(
+            desktop.deliveredRequests().last().body != AIReportError::concurrentGeneration().description());
     }
 
     void refusedDeleteAndHostileTitle()
