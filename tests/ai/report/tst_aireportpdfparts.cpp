@@ -91,6 +91,12 @@ private Q_SLOTS:
             << u"## Individual Time Entries\n| Date | Project | Hours | Billable |\n| 2025-03-05 | A | 1 | No |"_s
             << 0 << u"## Individual Time Entries"_s << QStringList {u"2025-03-05"_s, u"Date"_s}
             << QStringList();
+        QTest::addRow("a table's header over its rule is never a row")
+            << u"## Individual Time Entries\n| Date | Project | Hours | Billable |\n|---|---|---|---|\n| 2025-03-05 | A | 1 | No |"_s
+            << 0 << u"## Individual Time Entries"_s << QStringList {u"2025-03-05"_s} << QStringList();
+        QTest::addRow("another table after the phrase stays in the body")
+            << u"Below are the individual time entries by client:\n| Client | Project | Hours | Billable |\n|---|---|---:|---|\n| Acme | Site | 4.0 | Yes |"_s
+            << 4 << QString() << QStringList() << QStringList();
     }
 
     void appendixIsFoundAndRead()
@@ -344,6 +350,19 @@ private Q_SLOTS:
         for (const auto &call : body.surface.of(Kind::Line))
             rules += call.color == body.style.ruleColor ? 1 : 0;
         QCOMPARE(rules, 1);
+
+        // A table of the text is drawn as one: its header, its cells, right-aligned where its rule says.
+        RecordedPage table;
+        AIReportExporter::drawReportBodyLines(
+            {u"| Client | Hours |"_s, u"|---|---:|"_s, u"| **Acme** | 2.5 |"_s, u"After"_s}, 600, table.page);
+        QVERIFY(table.surface.text(u"CLIENT"_s));
+        QVERIFY(table.surface.text(u"Acme"_s));
+        const auto hours = table.surface.text(u"2.5"_s);
+        QVERIFY(hours);
+        QVERIFY2(hours->rect.x() > 520, qPrintable(QString::number(hours->rect.x())));
+        QVERIFY(table.surface.text(u"After"_s));
+        for (const auto &call : table.surface.texts())
+            QVERIFY2(!call.text.contains(u'|'), qPrintable(call.text));
 
         // Below 100 a paragraph starts the next page at 732; a "### " heading at 727.
         RecordedPage low;

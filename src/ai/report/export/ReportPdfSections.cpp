@@ -79,6 +79,58 @@ qreal drawTaskBreakdown(const AIReportExportSnapshot &snapshot, qreal y, AIRepor
     return AIReportExporter::drawBreakdownTable(table, y, page);
 }
 
+/// A row of "-" and ":" cells under a table's header; a cell ending in ":" aligns its column right.
+std::optional<QList<bool>> markdownTableAlignment(const QString &line)
+{
+    if (!line.contains(u'|'))
+        return std::nullopt;
+    const QStringList cells = ReportDocumentParser::tableCells(line);
+    if (cells.isEmpty())
+        return std::nullopt;
+    QList<bool> rightAligned;
+    for (const QString &cell : cells) {
+        const QString trimmed = ReportDocumentParser::trimBlanks(cell).toString();
+        QString rest = trimmed;
+        rest.remove(u':');
+        if (rest.isEmpty() || rest.count(u'-') != rest.size())
+            return std::nullopt;
+        rightAligned.append(trimmed.size() > 1 && trimmed.endsWith(u':'));
+    }
+    return rightAligned;
+}
+
+/// A Markdown table of the report text, drawn as a table: header, rows, right-aligned columns as
+/// their separator says. Returns the cursor below it and the index of the first line after it.
+std::pair<qreal, qsizetype> drawMarkdownTable(const QStringList &lines, qsizetype start,
+    const QList<bool> &rightAligned, qreal y, AIReportPdfPage &page)
+{
+    const QStringList header
+        = ReportDocumentParser::tableCells(ReportDocumentParser::trimBlanks(lines[start]));
+    const qsizetype count = std::max(header.size(), rightAligned.size());
+    ReportPdfTable table = ReportPdfTable::taskTable();
+    table.columns.clear();
+    for (qsizetype c = 0; c < count; ++c) {
+        table.columns.append(
+            {c < header.size() ? ReportDocumentParser::trimBlanks(header[c]).toString() : QString(),
+                page.contentWidth / qreal(count), c < rightAligned.size() && rightAligned[c]});
+    }
+    qsizetype i = start + 2;
+    for (; i < lines.size(); ++i) {
+        const QStringView line = ReportDocumentParser::trimBlanks(lines[i]);
+        if (line.isEmpty() || !line.contains(u'|'))
+            break;
+        QStringList cells = ReportDocumentParser::tableCells(line);
+        for (QString &cell : cells)
+            cell = AIReportExporter::styledInlineText(
+                ReportDocumentParser::trimBlanks(cell).toString(), page.style.bodyFont, page.style.textColor)
+                       .text;
+        table.rows.append({cells, &ReportPdfTable::taskRowStyle()});
+    }
+    if (y < 114)
+        y = AIReportExporter::breakPage(page);
+    return {AIReportExporter::drawBreakdownTable(table, y - 4, page), i};
+}
+
 } // namespace
 
 namespace AIReportExporter {
@@ -99,11 +151,18 @@ bool isReportBodyRule(const QString &trimmedLine)
 qreal drawReportBodyLines(const QStringList &lines, qreal y, AIReportPdfPage &page)
 {
     const AIReportPdfStyle &style = page.style;
-    for (const QString &raw : lines) {
-        const QString line = ReportDocumentParser::trimBlanks(raw).toString();
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QString line = ReportDocumentParser::trimBlanks(lines[index]).toString();
         if (y < 100)
             y = breakPage(page);
-        if (line.isEmpty()) {
+        const std::optional<QList<bool>> alignment = line.contains(u'|') && index + 1 < lines.size()
+            ? markdownTableAlignment(ReportDocumentParser::trimBlanks(lines[index + 1]).toString())
+            : std::nullopt;
+        if (alignment) {
+            const auto [below, next] = drawMarkdownTable(lines, index, *alignment, y, page);
+            y = below;
+            index = next - 1;
+        } else if (line.isEmpty()) {
             y -= 8;
         } else if (line.startsWith(u"### "_s)) {
             y = drawBodyHeading(line.mid(4), 3, y, page);

@@ -30,6 +30,16 @@ bool isAppendixSeparatorRow(const QStringList &cells)
     return true;
 }
 
+/// The line under a table's header: "-" and ":" cells only.
+bool isHeaderOfTable(const QString &nextLine)
+{
+    const QStringView next = ReportDocumentParser::trimBlanks(nextLine);
+    if (!next.contains(u'|') || !next.contains(u'-'))
+        return false;
+    const QStringList cells = ReportDocumentParser::tableCells(next);
+    return !cells.isEmpty() && isAppendixSeparatorRow(cells);
+}
+
 struct AppendixRowsRead {
     QList<TimeEntryTableRow> rows;
     QStringList intro;
@@ -54,6 +64,14 @@ AppendixRowsRead readAppendixRows(const QStringList &lines, qsizetype from)
             continue;
         }
         const QStringList cells = ReportDocumentParser::tableCells(line);
+        if (!started && index + 1 < lines.size() && isHeaderOfTable(lines[index + 1]) && !cells.isEmpty()
+            && !AIReportExporter::parseAppendixDate(cells[0])) {
+            // A table's header is never an entry; and a table whose first column is not the
+            // entries' date is some other table that the text happens to follow.
+            if (cells.size() < 4 || !cells[0].toLower().contains(u"date"_s))
+                break;
+            continue;
+        }
         if (cells.isEmpty() || AIReportExporter::isTimeEntryTableHeaderRow(cells)
             || isAppendixSeparatorRow(cells))
             continue;
