@@ -136,12 +136,18 @@ export interface ComposedReport {
   empty: boolean;
 }
 
+// The prose without heading lines: a model that heads its answer ("## Summary") anyway would
+// repeat the report's own heading and put the marks into the summary.
+function paragraphsOnly(prose: string): string {
+  return prose.split("\n").filter((line) => !line.trim().startsWith("#")).join("\n").trim();
+}
+
 export function reportContent(report: ComposedReport, prose = report.prose): string {
-  return "## Summary\n\n" + prose.trim() + "\n\n" + report.sections;
+  return "## Summary\n\n" + paragraphsOnly(prose) + "\n\n" + report.sections;
 }
 
 export function reportSummary(prose: string): string {
-  const text = prose.trim();
+  const text = paragraphsOnly(prose);
   const end = text.indexOf(". ");
   return end < 0 ? text : text.slice(0, end + 1);
 }

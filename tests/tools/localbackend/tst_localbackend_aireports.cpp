@@ -487,6 +487,17 @@ private Q_SLOTS:
         QCOMPARE(model.requests().size(), 2);
         QVERIFY(!model.requests().last().body.contains("kickoff"));
         QVERIFY(!model.requests().last().body.contains("late call"));
+
+        // A model that heads its prose anyway: the report keeps one heading, the summary none.
+        model.setResponse(200, completion(u"## Summary\n\nA headed week. Then more."_s));
+        const Reply headed
+            = f.generate(f.ann, f.request({{u"privacy_mode"_s, true}, {u"deep_analysis"_s, true}}));
+        QCOMPARE(headed.status, 200);
+        const QJsonObject headedReport = headed.object().value(u"report"_s).toObject();
+        QVERIFY(headedReport.value(u"content"_s)
+                    .toString()
+                    .startsWith(u"## Summary\n\nA headed week. Then more.\n\n## "_s));
+        QCOMPARE(headedReport.value(u"summary"_s).toString(), u"A headed week."_s);
     }
 
     void modelFailuresFallBack_data()

@@ -108,16 +108,28 @@ QString path(const ReportEntry &entry)
     return orNone(entry.clientName, u"No client"_s) + u" > "_s + orNone(entry.projectName, u"No project"_s);
 }
 
+/// The prose without heading lines: a model that heads its answer ("## Summary") anyway would
+/// repeat the report's own heading and put the marks into the summary.
+QString paragraphsOnly(const QString &prose)
+{
+    QStringList kept;
+    for (const QString &line : prose.split(u'\n')) {
+        if (!line.trimmed().startsWith(u'#'))
+            kept.append(line);
+    }
+    return kept.join(u'\n').trimmed();
+}
+
 } // namespace
 
 QString ComposedReport::content() const
 {
-    return u"## Summary\n\n"_s + prose.trimmed() + u"\n\n"_s + sections;
+    return u"## Summary\n\n"_s + paragraphsOnly(prose) + u"\n\n"_s + sections;
 }
 
 QString ComposedReport::summary() const
 {
-    const QString text = prose.trimmed();
+    const QString text = paragraphsOnly(prose);
     const qsizetype end = text.indexOf(u". "_s);
     return end < 0 ? text : text.left(end + 1);
 }
