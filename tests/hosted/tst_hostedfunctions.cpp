@@ -175,7 +175,7 @@ const ContractCase sharedReportCases[] = {
         nullptr, 200,
         "~<title>Week &lt;one&gt;</title>.*<h1>Week &lt;one&gt;</h1>\n<p class=\"period\">2 Mar 2026 \u2013 "
         "8 Mar "
-        "2026</p>\n<pre>## Summary\n\nFish &amp; chips.</pre>"},
+        "2026</p>\n<h2>Summary</h2>\n<p>Fish &amp; chips.</p>"},
     {"expired link", "anon", Form::Browser, "GET", "shared-report?token=shared-token-expired", nullptr, 404,
         "~This link is not valid or has expired."},
     {"archived report", "anon", Form::Browser, "GET", "shared-report?token=shared-token-archived", nullptr,

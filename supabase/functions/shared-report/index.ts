@@ -1,9 +1,10 @@
 // "shared-report": the page a share link opens, in any browser, without an account or key
-// (GET ?token=). Only a valid, unexpired token of a report not archived shows that report; its text
-// is escaped and shown as written. Every refusal is one page, so an unknown, an expired and an
+// (GET ?token=). Only a valid, unexpired token of a report not archived shows that report: its
+// display text as HTML built from escaped text. Every refusal is one page, so an unknown, an expired and an
 // archived link look alike.
 import { asAnon } from "../_shared/db.ts";
 import { escapeHtml, html, serve } from "../_shared/http.ts";
+import { displayContent, reportHtml } from "../_shared/reportpage.ts";
 
 const pageHeaders = {
   "Content-Security-Policy": "default-src 'none'; style-src 'unsafe-inline'",
@@ -18,7 +19,10 @@ function page(status: number, title: string, body: string): Response {
       '<meta name="viewport" content="width=device-width, initial-scale=1"><title>' + escapeHtml(title) +
       "</title><style>body{font-family:sans-serif;max-width:46rem;margin:3rem auto;padding:0 1rem;" +
       "color:#1a1c1f;line-height:1.5}p.period{color:#6b737a;margin-top:-0.5rem}" +
-      "pre{white-space:pre-wrap;word-wrap:break-word;font-family:inherit}</style></head>\n<body>\n" + body +
+      "table{border-collapse:collapse;margin:1rem 0}th,td{border-bottom:1px solid #e1e4e8;" +
+      "padding:.3rem .6rem;text-align:left;vertical-align:top}th{font-weight:600}" +
+      "blockquote{margin:0;padding-left:1rem;border-left:3px solid #e1e4e8;color:#6b737a}</style></head>\n" +
+      "<body>\n" + body +
       "</body></html>\n",
     pageHeaders,
   );
@@ -49,6 +53,6 @@ serve("shared-report", async (req) => {
     200,
     report.title,
     `<h1>${escapeHtml(report.title)}</h1>\n<p class="period">${escapeHtml(period)}</p>\n` +
-      `<pre>${escapeHtml(report.content)}</pre>\n`,
+      reportHtml(displayContent(report.content)),
   );
 });

@@ -137,6 +137,42 @@ private Q_SLOTS:
         m_backend.reset();
     }
 
+    // The page shows the report as the program does: its display text (a JSON body rendered),
+    // Markdown as HTML (tables as tables), and nothing of the report as markup.
+    void thePageShowsTheDisplayText_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::addColumn<QByteArray>("notShown");
+        QTest::addRow("table")
+            << u"## Hours\n\n| Client | Hours |\n|---|---:|\n| Acme | 2.50 |"_s
+            << "<h2>Hours</h2>\n<table><thead><tr><th>Client</th><th>Hours</th></tr></thead>"
+               "<tbody>\n<tr><td>Acme</td><td>2.50</td></tr>\n</tbody></table>"_ba
+            << "| Acme |"_ba;
+        QTest::addRow("stored as JSON")
+            << uR"({"title":"T","content":"## Summary\n\n- **Busy** week"})"_s
+            << "<h2>Summary</h2>\n<ul>\n<li><strong>Busy</strong> week</li>\n</ul>"_ba
+            << "&quot;content&quot;"_ba;
+        QTest::addRow("markup stays text")
+            << u"Fish <b>&</b> *chips*"_s << "<p>Fish &lt;b&gt;&amp;&lt;/b&gt; <em>chips</em></p>"_ba
+            << "<b>"_ba;
+    }
+    void thePageShowsTheDisplayText()
+    {
+        QFETCH(QString, content);
+        QFETCH(QByteArray, shown);
+        QFETCH(QByteArray, notShown);
+        const QString id = addReport(u"Shown"_s, content);
+        auto client = clientFor(u"ann@example.com"_s);
+        AIReportSharingModel sheet(&m_data->context(), localCopy(id), client.get());
+        const QUrl link = share(sheet);
+        QVERIFY2(!link.isEmpty(), qPrintable(sheet.shareError()));
+        const Page page = browse(link);
+        QCOMPARE(page.status, 200);
+        QVERIFY2(page.body.contains(shown), page.body.constData());
+        QVERIFY2(!page.body.contains(notShown), page.body.constData());
+    }
+
     void theLinkOpensThatReportAloneWithoutAnAccount()
     {
         auto client = clientFor(u"ann@example.com"_s);
