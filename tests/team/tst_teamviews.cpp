@@ -250,6 +250,30 @@ private Q_SLOTS:
         }
     }
 
+    // A refused address says why in the sheet where it was typed; the sheet stays and nothing is saved.
+    void aRefusedAddressSaysWhyInTheSheet()
+    {
+        TeamFixture f;
+        f.signIn(TeamFixture::annEmail);
+        std::unique_ptr<TeamModel> model(screen(f, f.context()));
+        auto view = show(model.get(), u"integrations"_s, false);
+        QVERIFY(view);
+        QSignalSpy loaded(model.get(), &TeamModel::appearanceLoaded);
+        QVERIFY(loaded.wait(5000));
+        model->integrations()->runRowAction(u"raw"_s);
+        QTRY_VERIFY(inOverlay(*view, u"rawWebhookSetupSheet"_s));
+        QQuickItem *error = inOverlay(*view, u"webhookSetupError"_s);
+        QVERIFY(error && !error->isVisible());
+        KitViewFixture::type(*view, u"http://127.0.0.1:5678/webhook/velto"_s);
+        KitViewFixture::click(*view, inOverlay(*view, u"saveWebhookButton"_s));
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->property("text").toString(), u"Enter a valid HTTPS webhook URL."_s);
+        QVERIFY(model->integrations()->showRawWebhookSetup());
+        QVERIFY(model->integrations()->webhooks().isEmpty());
+        capture(*view, u"setup-raw-refused"_s, false);
+        view.reset();
+    }
+
     void detailsWithAndWithoutAttempts()
     {
         for (const bool dark : {false, true}) {

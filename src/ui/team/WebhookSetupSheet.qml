@@ -101,6 +101,17 @@ SheetFrame {
         Keys.onReturnPressed: if (sheet.actionEnabled) sheet.accepted()
         Keys.onEnterPressed: if (sheet.actionEnabled) sheet.accepted()
     }
+    PlainText {
+        // Shown here, not only under the sheet, so a refused address says why where it was typed.
+        objectName: "webhookSetupError"
+        visible: text.length > 0
+        Layout.fillWidth: true
+        text: sheet.integrations.integrationError
+        wrapMode: Text.WordWrap
+        color: Theme.error
+        font.pixelSize: 11
+    }
+
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 7
