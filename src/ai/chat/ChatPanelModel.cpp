@@ -11,6 +11,7 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Waits.h"
 #include "platform/links/WebLink.h"
 #include "platform/store/ModelContext.h"
 
@@ -62,7 +63,24 @@ void ChatPanelModel::setEnvironment(AssistantEnvironment *environment)
     // As the panel comes into view; a waiting prompt once its other properties are set too.
     ensureActiveConversation();
     refreshCaches();
+    followDays();
     QMetaObject::invokeMethod(this, &ChatPanelModel::handlePendingPrompt, Qt::QueuedConnection);
+}
+
+void ChatPanelModel::followDays()
+{
+    BackgroundTask::start(this, [](QPointer<ChatPanelModel> self, CancellationToken token) -> QCoro::Task<> {
+        while (self && self->m_environment) {
+            const AssistantEnvironment::Services &services = self->m_environment->services();
+            const Clock *clock = services.clock;
+            const QDateTime now = clock->now().toTimeZone(services.zone);
+            const QDateTime midnight = now.date().addDays(1).startOfDay(services.zone);
+            // The wall clock's midnight: a computer asleep over it regroups as it wakes.
+            if (!co_await Waits::waitUntil(clock, midnight, token, std::chrono::minutes(1)) || !self)
+                co_return;
+            Q_EMIT self->conversationsChanged();
+        }
+    });
 }
 
 void ChatPanelModel::setHistoryVisible(bool visible)

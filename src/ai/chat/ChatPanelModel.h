@@ -115,6 +115,8 @@ private:
     void ensureActiveConversation();
     void refreshCaches();
     void handlePendingPrompt();
+    /// Regroups the history at each midnight of the person's zone while the panel lives.
+    void followDays();
     void storeChanged(const ModelChange &change);
     std::vector<std::shared_ptr<AIChatMessage>> currentMessages() const;
     QString pendingPromptText() const { return m_pendingPrompt.value_or(QString()); }

@@ -19,6 +19,7 @@
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ManualClock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
@@ -316,6 +317,36 @@ private Q_SLOTS:
         QCOMPARE(headers, (QStringList {u"TODAY"_s, u"YESTERDAY"_s, u"EARLIER"_s}));
         QTest::qWait(300);
         picture(*view, u"assistant-history-%1.png"_s.arg(mode));
+    }
+
+    // Left open over midnight, the history moves today's conversations under Yesterday.
+    void historyRollsOverAtMidnight()
+    {
+        const QDate today = QDateTime::currentDateTimeUtc().date();
+        ManualClock clock(QDateTime(today, QTime(23, 59, 30), QTimeZone::utc()));
+        AssistantEnvironment::Services services = m_environment->services();
+        services.clock = &clock;
+        services.zone = QTimeZone::utc();
+        m_environment = std::make_unique<AssistantEnvironment>(std::move(services));
+        context().insert(AIChatMessage::make({.conversationId = QUuid::createUuid(),
+            .role = u"user"_s,
+            .content = u"Late question"_s,
+            .createdAt = clock.now().addSecs(-3600),
+            .userId = annId}));
+        context().save(u"late"_s);
+        auto view = show(false);
+        QVERIFY(view);
+        KitViewFixture::click(*view, KitViewFixture::item(*view, u"historyToggle"_s));
+        const auto headers = [&view] {
+            QStringList shown;
+            for (QQuickItem *header : all(*view, u"groupHeader"_s))
+                shown.append(shownText(header));
+            return shown;
+        };
+        QTRY_COMPARE(headers(), QStringList {u"TODAY"_s});
+        clock.advance(60 * 1000);
+        QTRY_COMPARE(headers(), QStringList {u"YESTERDAY"_s});
+        view.reset();
     }
 
     void emptyHistory()
