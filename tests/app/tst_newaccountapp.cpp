@@ -110,7 +110,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((view = findItem(main->contentItem(), u"clientsView"_s)), 10000);
         QPointer<ClientsViewModel> screen = view->property("screen").value<ClientsViewModel *>();
         QVERIFY(screen->visibleClients().empty());
-        QCOMPARE(screen->emptyText(), u"No clients yet.\nTap + to create one."_s);
+        QCOMPARE(screen->emptyText(), u"No clients yet.\nClick Add Client to create one."_s);
         auto *presenter = qobject_cast<NewTaskSheetPresenter *>(app.newTaskSheetPresenter());
         // Three times, Escape between: the client editor each time, never the new-task sheet.
         for (int press = 0; press < 3; ++press) {

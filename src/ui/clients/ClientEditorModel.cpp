@@ -260,6 +260,8 @@ QCoro::Task<> ClientEditorModel::saveClient()
             context.remove(client);
             EditorSaveSupport::trySave(context, u"client editor: undo new client"_s);
         }
+    } else if (self && ref) {
+        Q_EMIT self->created(ref.get()->id());
     }
     finish(failure ? std::optional(EditorInput::describe(failure)) : std::nullopt);
 }

@@ -66,6 +66,8 @@ Q_SIGNALS:
     void isArchivedChanged();
     /// A save succeeded.
     void saved();
+    /// A new client was made and kept; emitted before saved().
+    void created(const QUuid &clientId);
 
 private:
     /// The form as it opened, so a save writes only the fields the person changed.

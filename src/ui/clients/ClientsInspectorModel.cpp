@@ -37,6 +37,7 @@ void ClientsInspectorModel::setRequest(const std::optional<ClientsEditorRequest>
         dismissClosedMessage();
         if (const ClientEditorRequest *client = m_request->clientRequest()) {
             auto *editor = new ClientEditorModel(m_environment, client->client(), this);
+            connect(editor, &ClientEditorModel::created, this, &ClientsInspectorModel::clientCreated);
             connect(editor, &ClientEditorModel::saved, this, &ClientsInspectorModel::close);
             connect(editor, &EditorModelBase::closeRequested, this, &ClientsInspectorModel::closeWithMessage);
             m_clientEditor = editor;

@@ -49,6 +49,8 @@ Q_SIGNALS:
     void closedMessageChanged();
     /// The project editor removed its project; emitted after the inspector closed.
     void projectDeleted(const QUuid &projectId);
+    /// The client editor made a new client.
+    void clientCreated(const QUuid &clientId);
 
 private:
     void closeWithMessage(const QString &message);

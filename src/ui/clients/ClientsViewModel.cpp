@@ -55,6 +55,9 @@ ClientsViewModel::ClientsViewModel(Services services, QObject *parent)
         if (m_projectDetail && m_projectDetail->projectIdText() == projectId.toString(QUuid::WithoutBraces))
             showProject(nullptr);
     });
+    // A client just made is the one shown, as a person expects after Create.
+    connect(m_inspector, &ClientsInspectorModel::clientCreated, this,
+        [this](const QUuid &clientId) { selectClient(clientId.toString(QUuid::WithoutBraces)); });
     m_newClientObservation = m_services.notifications->observe(
         AppNotificationName::requestNewClient, this, [this](const AppNotification &) { newClient(); });
     refreshClientMetrics();
@@ -131,7 +134,7 @@ bool ClientsViewModel::canManage() const
 
 QString ClientsViewModel::emptyText() const
 {
-    return canManage() ? u"No clients yet.\nTap + to create one."_s
+    return canManage() ? u"No clients yet.\nClick Add Client to create one."_s
                        : u"No clients yet.\nAsk an owner or admin to create one."_s;
 }
 

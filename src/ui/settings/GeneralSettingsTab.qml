@@ -93,11 +93,11 @@ Item {
             }
         }
 
-        SettingsSectionHeader { title: qsTr("Menu Bar") }
+        SettingsSectionHeader { title: qsTr("Tray") }
         SettingsCardModifier {
             RowLayout {
                 Layout.fillWidth: true
-                PlainText { text: qsTr("Show in Menu Bar") }
+                PlainText { text: qsTr("Show in Tray") }
                 Item { Layout.fillWidth: true }
                 ComboBox {
                     objectName: "menuBarModePicker"
@@ -113,7 +113,7 @@ Item {
                         return -1;
                     }
                     onActivated: index => general.menuBarDisplayMode = model[index].value
-                    Accessible.name: qsTr("Show in Menu Bar")
+                    Accessible.name: qsTr("Show in Tray")
                 }
             }
             SettingsCardDivider { gap: 12 }

@@ -89,7 +89,7 @@ Item {
                 }
                 PlainText {
                     Layout.fillWidth: true
-                    text: qsTr("App exclusions are managed by Velto so sensitive system apps stay out of activity capture without requiring manual bundle identifier setup.")
+                    text: qsTr("App exclusions are managed by Velto so sensitive system apps stay out of activity capture without requiring manual desktop id setup.")
                     wrapMode: Text.WordWrap
                     color: Theme.secondary
                     font.pixelSize: 12

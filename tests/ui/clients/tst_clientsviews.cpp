@@ -109,7 +109,7 @@ private Q_SLOTS:
         auto view = show();
         QVERIFY(view);
         QCOMPARE(KitViewFixture::item(*view, u"clientsEmptyText"_s)->property("text").toString(),
-            u"No clients yet.\nTap + to create one."_s);
+            u"No clients yet.\nClick Add Client to create one."_s);
         KitViewFixture::save(*view, u"clients-empty-owner-%1.png"_s.arg(clientsScheme(dark)));
     }
 
@@ -232,6 +232,29 @@ private Q_SLOTS:
                         .toString()
                         .contains(u"1 active project"_s));
         QVERIFY(!outdated->isVisible());
+    }
+
+    // Create in the client editor shows the client just made.
+    void aNewClientIsSelectedAfterCreate()
+    {
+        f->signIn();
+        populate();
+        auto view = show();
+        ClientsViewModel *screen = screenOf(*view);
+        screen->newClient();
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = KitViewFixture::find(view->contentItem(), u"nameField"_s)) && name->isVisible());
+        name->forceActiveFocus();
+        KitViewFixture::type(*view, u"Fresh Co"_s);
+        KitViewFixture::click(*view, KitViewFixture::find(view->contentItem(), u"saveButton"_s));
+        Client *fresh = nullptr;
+        QTRY_VERIFY((fresh = [&]() -> Client * {
+            const auto found
+                = f->context().fetch<Client>({[](const Client &c) { return c.name() == u"Fresh Co"_s; }});
+            return found.empty() ? nullptr : found.front();
+        }()));
+        QTRY_COMPARE(
+            screen->property("selectedClientId").toString(), fresh->id().toString(QUuid::WithoutBraces));
     }
 
     void deleteAsksFirst()
