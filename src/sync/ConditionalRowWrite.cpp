@@ -34,6 +34,13 @@ QJsonObject withoutStamps(QJsonObject row)
     return row;
 }
 
+QJsonObject dated(QJsonObject body, const QDateTime &editedAt, qint64 serverOffsetMs)
+{
+    if (!body.isEmpty() && editedAt.isValid())
+        body.insert(u"changed_at"_s, Iso8601::withMilliseconds(editedAt.addMSecs(serverOffsetMs)));
+    return body;
+}
+
 PostgrestQuery stillAt(const PostgrestQuery &query, const QDateTime &agreedAt)
 {
     const QDateTime from = agreedAt.toUTC();

@@ -51,6 +51,12 @@ PostgrestQuery stillAt(const PostgrestQuery &query, const QDateTime &agreedAt);
 /// The device's own stamps, never sent: the server's clock dates every row.
 QJsonObject withoutStamps(QJsonObject row);
 
+/// A write dated by when its change was made (`editedAt`, this device's clock) on the server's clock
+/// (`serverOffsetMs`, the server's clock minus this device's), as `changed_at`: of two devices that
+/// changed one field, the later change stays, not the later upload. A body with nothing to write
+/// stays empty.
+QJsonObject dated(QJsonObject body, const QDateTime &editedAt, qint64 serverOffsetMs);
+
 /// How often a write over a moving row is read, merged and tried again before it gives up for this pass.
 inline constexpr int attempts = 3;
 

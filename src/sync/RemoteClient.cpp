@@ -17,6 +17,7 @@ RemoteClient RemoteClient::fromJson(const QJsonValue &json)
     client.isArchived = row.boolean(u"is_archived"_s);
     client.createdAt = row.timestamp(u"created_at"_s);
     client.updatedAt = row.timestamp(u"updated_at"_s);
+    client.changedAt = row.optionalTimestamp(u"changed_at"_s);
     return client;
 }
 

@@ -18,6 +18,8 @@ struct RemoteClient {
     bool isArchived = false;
     QDateTime createdAt;
     QDateTime updatedAt;
+    /// When the change the row holds was made, on the server's clock.
+    std::optional<QDateTime> changedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteClient fromJson(const QJsonValue &json);

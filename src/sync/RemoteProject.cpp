@@ -19,6 +19,7 @@ RemoteProject RemoteProject::fromJson(const QJsonValue &json)
     project.isArchived = row.boolean(u"is_archived"_s);
     project.createdAt = row.timestamp(u"created_at"_s);
     project.updatedAt = row.timestamp(u"updated_at"_s);
+    project.changedAt = row.optionalTimestamp(u"changed_at"_s);
     return project;
 }
 

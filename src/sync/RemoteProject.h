@@ -21,6 +21,8 @@ struct RemoteProject {
     bool isArchived = false;
     QDateTime createdAt;
     QDateTime updatedAt;
+    /// When the change the row holds was made, on the server's clock.
+    std::optional<QDateTime> changedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteProject fromJson(const QJsonValue &json);

@@ -22,6 +22,7 @@ RemoteTask RemoteTask::fromJson(const QJsonValue &json)
     task.estimatedHours = row.optionalDouble(u"estimated_hours"_s);
     task.createdAt = row.timestamp(u"created_at"_s);
     task.updatedAt = row.timestamp(u"updated_at"_s);
+    task.changedAt = row.optionalTimestamp(u"changed_at"_s);
     return task;
 }
 

@@ -23,6 +23,8 @@ struct RemoteTask {
     std::optional<double> estimatedHours;
     QDateTime createdAt;
     QDateTime updatedAt;
+    /// When the change the row holds was made, on the server's clock.
+    std::optional<QDateTime> changedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteTask fromJson(const QJsonValue &json);

@@ -78,8 +78,8 @@ QCoro::Task<> TaxonomySyncService::createClient(Client &client)
         const QUuid id = current.id();
         const RemoteClientInsertPayload payload {
             id, workspaceId, current.name(), current.email(), current.defaultRate(), current.isArchived()};
-        const QJsonObject inserted
-            = co_await ConditionalRowWrite::insertOrFind(m_client, u"clients"_s, payload.toJson(), id);
+        const QJsonObject inserted = co_await ConditionalRowWrite::insertOrFind(m_client, u"clients"_s,
+            ConditionalRowWrite::dated(payload.toJson(), current.updatedAt(), serverOffsetMs()), id);
         // The client stays pending: the next pass creates it again or links it by its name.
         if (!keepsScope(scope, u"createClient"_s))
             co_return;
@@ -162,12 +162,13 @@ QCoro::Task<> TaxonomySyncService::updateClient(Client &client)
             .table = u"clients"_s,
             .id = supabaseId,
             .changes =
-                [&handle] {
+                [this, &handle] {
                     const Client &current = handle.get();
                     const RemoteClientUpdatePayload payload {
                         current.name(), current.email(), current.defaultRate(), current.isArchived()};
-                    return TaxonomyWriteSupport::changedOnly(
-                        payload.toJson(), current, TaxonomyFields::clients());
+                    return ConditionalRowWrite::dated(TaxonomyWriteSupport::changedOnly(payload.toJson(),
+                                                          current, TaxonomyFields::clients()),
+                        current.updatedAt(), serverOffsetMs());
                 },
             .agreedAt = [&handle] { return ServerBase::fromText(handle.get().serverBase()).updatedAt(); },
             .merge =

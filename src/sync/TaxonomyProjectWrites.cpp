@@ -103,8 +103,9 @@ QCoro::Task<> TaxonomySyncService::createProject(Project &project)
         const Project &current = handle.get();
         const RemoteProjectInsertPayload insert {current.id(), workspaceId, clientId, current.name(),
             current.colorHex(), current.defaultRate(), deliveryModeToSend(current), current.isArchived()};
-        const RemoteProject row = RemoteProject::fromJson(co_await ConditionalRowWrite::insertOrFind(
-            m_client, u"projects"_s, insert.toJson(), current.id()));
+        const RemoteProject row = RemoteProject::fromJson(co_await ConditionalRowWrite::insertOrFind(m_client,
+            u"projects"_s, ConditionalRowWrite::dated(insert.toJson(), current.updatedAt(), serverOffsetMs()),
+            current.id()));
         // The project stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createProject"_s))
             co_return;
@@ -146,10 +147,12 @@ QCoro::Task<> TaxonomySyncService::updateProject(Project &project)
             .table = u"projects"_s,
             .id = supabaseId,
             .changes =
-                [&handle, clientId] {
+                [this, &handle, clientId] {
                     const Project &current = handle.get();
-                    return TaxonomyWriteSupport::changedOnly(
-                        updatePayload(current, clientId).toJson(), current, TaxonomyFields::projects({}));
+                    return ConditionalRowWrite::dated(
+                        TaxonomyWriteSupport::changedOnly(
+                            updatePayload(current, clientId).toJson(), current, TaxonomyFields::projects({})),
+                        current.updatedAt(), serverOffsetMs());
                 },
             .agreedAt = [&handle] { return ServerBase::fromText(handle.get().serverBase()).updatedAt(); },
             .merge =

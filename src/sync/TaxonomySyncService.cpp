@@ -26,6 +26,8 @@ TaxonomySyncService::TaxonomySyncService(SupabaseClient &client, ModelContext &c
     , m_notifications(notifications)
     , m_clock(clock)
 {
+    // Measured from the first answer on: a change is dated on the server's clock through it.
+    ServerClockOffset::of(m_client, &m_clock);
 }
 
 TaxonomySyncService::~TaxonomySyncService() = default;

@@ -97,8 +97,9 @@ QCoro::Task<> TaxonomySyncService::createTask(TaskItem &task)
         const RemoteTaskInsertPayload insert {taskId, workspaceId, projectId,
             current.userId().value_or(session.user.id), current.name(), current.note(), current.colorHex(),
             current.hourlyRate(), current.isBillable(), current.estimatedHours()};
-        const RemoteTask row = RemoteTask::fromJson(
-            co_await ConditionalRowWrite::insertOrFind(m_client, u"tasks"_s, insert.toJson(), taskId));
+        const RemoteTask row
+            = RemoteTask::fromJson(co_await ConditionalRowWrite::insertOrFind(m_client, u"tasks"_s,
+                ConditionalRowWrite::dated(insert.toJson(), current.updatedAt(), serverOffsetMs()), taskId));
         // The task stays pending: the next pass adopts the row it wrote.
         if (!keepsScope(scope, u"createTask"_s))
             co_return;
@@ -156,11 +157,13 @@ QCoro::Task<> TaxonomySyncService::updateTask(TaskItem &task)
             .table = u"tasks"_s,
             .id = supabaseId,
             .changes =
-                [&handle, workspaceId, projectId] {
+                [this, &handle, workspaceId, projectId] {
                     const TaskItem &current = handle.get();
-                    return TaxonomyWriteSupport::changedOnly(
-                        updatePayload(current, workspaceId, projectId).toJson(), current,
-                        TaxonomyFields::tasks({}));
+                    return ConditionalRowWrite::dated(
+                        TaxonomyWriteSupport::changedOnly(
+                            updatePayload(current, workspaceId, projectId).toJson(), current,
+                            TaxonomyFields::tasks({})),
+                        current.updatedAt(), serverOffsetMs());
                 },
             .agreedAt = [&handle] { return ServerBase::fromText(handle.get().serverBase()).updatedAt(); },
             .merge =

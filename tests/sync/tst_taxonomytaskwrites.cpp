@@ -2,6 +2,8 @@
 #include "AwaitBlocking.h"
 #include "TaxonomyTestBed.h"
 
+#include "localbackend/ServerClock.h"
+
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -83,6 +85,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        localbackend::ServerClock::setOffsetMs(0);
         m_ann.reset();
         m_bed.reset();
     }
@@ -369,6 +372,61 @@ private Q_SLOTS:
         QCOMPARE(row.value(u"name"_s).toString(), u"Design review"_s);
         QCOMPARE(task->estimatedHours(), kept);
         QVERIFY(!task->needsSync());
+    }
+
+    // The estimate changed on two devices while neither could write it: whichever reconnects first,
+    // every device and the server end with the change made later, dated when it was made on the
+    // server's clock, also with one device's clock ten minutes ahead. The earlier change is dated a
+    // minute before the later one (its clock set back while it is made, no request in between).
+    void estimateChangedOnTwoDevicesKeepsTheLaterChange_data()
+    {
+        QTest::addColumn<bool>("laterOnTheFirstBack");
+        QTest::addColumn<qint64>("deskAheadMs");
+        QTest::addRow("later change back second") << false << qint64(0);
+        QTest::addRow("later change back first") << true << qint64(0);
+        QTest::addRow("later change back second, desk ahead") << false << qint64(10 * 60'000);
+        QTest::addRow("later change back first, desk ahead") << true << qint64(10 * 60'000);
+    }
+    void estimateChangedOnTwoDevicesKeepsTheLaterChange()
+    {
+        QFETCH(bool, laterOnTheFirstBack);
+        QFETCH(qint64, deskAheadMs);
+        TaxonomyDevice &laptop = *m_ann;
+        const std::unique_ptr<TaxonomyDevice> desk = m_bed->device(u"ann@example.com"_s);
+        desk->clock.setNow(laptop.clock.now().addMSecs(deskAheadMs));
+        TaskItem *here = newTask(laptop.context(), newProject(laptop.context()), m_bed->annId());
+        here->setWorkspaceId(m_bed->workspaceId());
+        awaitBlocking(laptop.sync().createTask(*here));
+        awaitBlocking(desk->sync().sync());
+        const auto pulled = desk->context().fetch<TaskItem>();
+        QCOMPARE(pulled.size(), size_t(1));
+        TaskItem *there = pulled.front();
+        QCOMPARE(there->supabaseId(), here->id());
+        // Ten minutes pass for everyone before the edits.
+        localbackend::ServerClock::setOffsetMs(10 * 60'000);
+        laptop.clock.advance(10 * 60'000);
+        desk->clock.advance(10 * 60'000);
+
+        const auto estimate = [](TaxonomyDevice &on, TaskItem &task, double hours, qint64 earlierMs) {
+            const QDateTime now = on.clock.now();
+            on.clock.setNow(now.addMSecs(-earlierMs));
+            task.setEstimatedHours(hours);
+            task.setUpdatedAt(on.clock.now());
+            task.setNeedsSync(true);
+            on.context().save(u"task editor"_s);
+            on.clock.setNow(now);
+        };
+        estimate(laptop, *here, 7.0, laterOnTheFirstBack ? 0 : 60'000);
+        estimate(*desk, *there, 8.0, laterOnTheFirstBack ? 60'000 : 0);
+        awaitBlocking(laptop.sync().sync());
+        awaitBlocking(desk->sync().sync());
+        awaitBlocking(laptop.sync().sync());
+
+        const double later = laterOnTheFirstBack ? 7.0 : 8.0;
+        QCOMPARE(m_bed->row(u"tasks"_s, here->id()).value(u"estimated_hours"_s).toDouble(), later);
+        QCOMPARE(here->estimatedHours(), later);
+        QCOMPARE(there->estimatedHours(), later);
+        QVERIFY(!here->needsSync() && !there->needsSync());
     }
 
     void writeAnsweredForAnEarlierScopeStaysPending()

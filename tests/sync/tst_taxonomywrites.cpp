@@ -301,8 +301,9 @@ private Q_SLOTS:
                 + u" written and supabaseId persisted"_s),
         };
         QStringList sync;
+        // The clock's distance from the server's is said once, whenever its first answer comes.
         for (const QString &message : log.messages())
-            if (message.startsWith(u"[TaxonomySyncService]"_s))
+            if (message.startsWith(u"[TaxonomySyncService]"_s) && !message.contains(u"🕰️"_s))
                 sync << message;
         QCOMPARE(sync, expected);
         const QJsonObject row = m_bed->row(u"projects"_s, project->id());

@@ -140,6 +140,8 @@ QJsonObject changes(const ActivitySession &session, const QJsonObject &payload,
             payload.value(field.column).isUndefined() ? QJsonValue(QJsonValue::Null)
                                                       : payload.value(field.column));
     }
+    if (!changed.isEmpty() && payload.contains(u"changed_at"_s))
+        changed.insert(u"changed_at"_s, payload.value(u"changed_at"_s));
     return changed;
 }
 

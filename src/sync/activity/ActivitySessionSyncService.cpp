@@ -203,9 +203,11 @@ QJsonObject ActivitySessionSyncService::payloadOf(ActivitySession &session, cons
         if (task)
             taskIds.insert(task->id());
     }
-    return RemoteActivitySession::makePayload(
-        session, identity.userId, identity.workspaceId, entryIds, taskIds)
-        .value_or(QJsonObject());
+    // Dated by when the change was made, on the server's clock: the later of two changes stays.
+    return ConditionalRowWrite::dated(
+        RemoteActivitySession::makePayload(session, identity.userId, identity.workspaceId, entryIds, taskIds)
+            .value_or(QJsonObject()),
+        session.updatedAt(), ServerClockOffset::of(m_client, &m_clock).offsetMs());
 }
 
 TaxonomyFieldList<ActivitySession, RemoteActivitySessionRow> ActivitySessionSyncService::sessionFields() const

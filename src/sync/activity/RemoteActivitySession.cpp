@@ -73,6 +73,7 @@ RemoteActivitySessionRow RemoteActivitySessionRow::fromJson(const QJsonValue &js
     session.deviceId = row.optionalUuid(u"device_id"_s);
     session.createdAt = row.timestamp(u"created_at"_s);
     session.updatedAt = row.timestamp(u"updated_at"_s);
+    session.changedAt = row.optionalTimestamp(u"changed_at"_s);
     return session;
 }
 

@@ -44,6 +44,8 @@ struct RemoteActivitySessionRow {
     std::optional<QUuid> deviceId;
     QDateTime createdAt;
     QDateTime updatedAt;
+    /// When the change the row holds was made, on the server's clock.
+    std::optional<QDateTime> changedAt;
 
     /// Throws RemoteDecodingError.
     static RemoteActivitySessionRow fromJson(const QJsonValue &json);

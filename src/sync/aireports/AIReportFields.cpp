@@ -68,7 +68,8 @@ std::optional<AIReportRow> AIReportRow::of(const RemoteAIReportMetadata &metadat
     const std::optional<QDateTime> at = AIReportRemoteDates::parse(metadata.updatedAt);
     if (!at)
         return std::nullopt;
-    return AIReportRow {metadata, *at};
+    return AIReportRow {
+        metadata, *at, metadata.changedAt ? AIReportRemoteDates::parse(*metadata.changedAt) : std::nullopt};
 }
 
 namespace AIReportFields {

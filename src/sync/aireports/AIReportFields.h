@@ -24,6 +24,7 @@ struct AIReportRecord {
 struct AIReportRow {
     const RemoteAIReportMetadata &metadata;
     QDateTime updatedAt;
+    std::optional<QDateTime> changedAt;
 
     /// Nothing when the row's updated_at does not read.
     static std::optional<AIReportRow> of(const RemoteAIReportMetadata &metadata);

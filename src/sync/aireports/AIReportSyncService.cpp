@@ -46,6 +46,8 @@ AIReportSyncService::AIReportSyncService(SupabaseClient &client, ModelContext &c
     , m_client(client)
     , m_context(context)
 {
+    // Measured from the first answer on: a report's write is dated on the server's clock through it.
+    ServerClockOffset::of(m_client, nullptr);
 }
 
 AIReportSyncService::~AIReportSyncService() = default;
@@ -179,8 +181,10 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
     std::exception_ptr failure;
     try {
         if (!report->supabaseId()) {
-            const QJsonObject row = co_await ConditionalRowWrite::insertOrFind(
-                m_client, u"ai_reports"_s, RemoteAIReportInsertPayload::fromReport(*report), id);
+            const QJsonObject row = co_await ConditionalRowWrite::insertOrFind(m_client, u"ai_reports"_s,
+                ConditionalRowWrite::dated(
+                    RemoteAIReportInsertPayload::fromReport(*report), report->updatedAt(), offsetMs),
+                id);
             AIReport &inserted = held();
             inserted.setSupabaseId(inserted.id());
             inserted.setSyncedToCloud(true);
@@ -193,7 +197,11 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
             ConditionalRowWrite::RecordWrite write {
                 .table = u"ai_reports"_s,
                 .id = id,
-                .changes = [&held] { return AIReportFields::changes(held()); },
+                .changes =
+                    [&held, offsetMs] {
+                        return ConditionalRowWrite::dated(
+                            AIReportFields::changes(held()), held().updatedAt(), offsetMs);
+                    },
                 .agreedAt = [&held] { return ServerBase::fromText(held().serverBase()).updatedAt(); },
                 .merge =
                     [&held, offsetMs](const QJsonObject &json, bool acknowledged) {

@@ -35,8 +35,10 @@ struct RemoteAIReportMetadata {
     std::optional<bool> isArchived;
     QString createdAt;
     QString updatedAt;
+    /// When the change the row holds was made, on the server's clock; none from a row without it.
+    std::optional<QString> changedAt;
 
-    /// The 22 columns the pull asks for, comma-joined in field order.
+    /// The 23 columns the pull asks for, comma-joined in field order.
     static QString columns();
     /// Throws RemoteDecodingError for a required key missing, null or mistyped.
     static RemoteAIReportMetadata fromJson(const QJsonValue &json);
@@ -48,7 +50,7 @@ struct RemoteAIReport {
     QString content;
     std::optional<QString> summary;
 
-    /// The 24 columns of a whole row, comma-joined in order.
+    /// The 25 columns of a whole row, comma-joined in order.
     static QString columns();
     static RemoteAIReport fromJson(const QJsonValue &json);
 };

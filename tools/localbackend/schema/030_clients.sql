@@ -7,7 +7,9 @@ CREATE TABLE clients (
     default_rate money_amount,
     is_archived boolean NOT NULL DEFAULT false,
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
+    changed_at timestamptz
 );
 -- One client per name in a workspace, whatever the letter case.
 CREATE UNIQUE INDEX idx_clients_workspace_name_lower ON clients (workspace_id, lower(name));

@@ -9,7 +9,9 @@ CREATE TABLE projects (
     delivery_mode text DEFAULT 'ongoing',
     is_archived boolean NOT NULL DEFAULT false,
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
+    changed_at timestamptz
 );
 CREATE INDEX idx_projects_workspace_id ON projects (workspace_id);
 CREATE INDEX idx_projects_client_id ON projects (client_id);

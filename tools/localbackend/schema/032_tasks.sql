@@ -13,7 +13,9 @@ CREATE TABLE tasks (
     is_archived boolean NOT NULL DEFAULT false,
     estimated_hours double precision,
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
+    changed_at timestamptz
 );
 CREATE INDEX idx_tasks_workspace_id ON tasks (workspace_id);
 CREATE INDEX idx_tasks_project_id ON tasks (project_id);

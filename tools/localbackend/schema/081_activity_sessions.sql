@@ -24,6 +24,8 @@ CREATE TABLE activity_sessions (
     work_type_confidence double precision NOT NULL DEFAULT 0,
     device_id uuid,
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
+    changed_at timestamptz
 );
 CREATE INDEX idx_activity_sessions_user_workspace ON activity_sessions (user_id, workspace_id);
