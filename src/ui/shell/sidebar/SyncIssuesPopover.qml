@@ -73,6 +73,8 @@ Popup {
         ScrollView {
             id: issueScroll
             objectName: "syncIssueList"
+            // Only other kinds waiting: no empty list above them.
+            visible: popover.model.issues.length > 0
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(220, issueColumn.implicitHeight)
             contentWidth: availableWidth
