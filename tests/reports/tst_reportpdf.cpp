@@ -3,9 +3,13 @@
 // save panel's dialogs as a window shows them.
 #include "PdfProbe.h"
 #include "ScriptedSavePanel.h"
+#include "platform/documents/SavePanel.h"
 #include "reports/ReportExporter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -14,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
@@ -345,9 +350,22 @@ private Q_SLOTS:
         QCOMPARE(failing.failures.size(), 1);
     }
 
-    void savePanelHostAsksOnceAndAlerts()
+    // The save panel as a person uses it: it opens in Documents with the proposed name and the
+    // Part's texts, goes to Downloads, takes a typed name without its extension, writes the file
+    // where it says, asks before replacing one, writes nothing when cancelled, and says why a
+    // write failed.
+    void savePanelHostWritesWhereItSays()
     {
         QTest::failOnWarning(QRegularExpression(u".*(qml|QML).*"_s));
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(u"Documents"_s) && QDir(home.path()).mkpath(u"Downloads"_s));
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_s).toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
         QmlSavePanel panel;
         QQuickView view;
         view.engine()->addImportPath(u"qrc:/qt/qml"_s);
@@ -365,23 +383,70 @@ private Q_SLOTS:
         view.setContent(QUrl(), &component, root);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-
-        int answers = 0;
-        std::optional<QUrl> answered;
-        panel.chooseDestination(
-            {u"Export CSV Report"_s, u"Velto-Report-Week-12.csv"_s, {u"CSV files (*.csv)"_s}},
-            [&](const std::optional<QUrl> &url) {
-                ++answers;
-                answered = url;
-            });
+        // Through the item tree: a repeater's rows are not the QObject children of the dialog.
+        std::function<QQuickItem *(QQuickItem *, const QString &)> find
+            = [&](QQuickItem *from, const QString &name) -> QQuickItem * {
+            if (from->objectName() == name)
+                return from;
+            for (QQuickItem *child : from->childItems())
+                if (QQuickItem *found = find(child, name))
+                    return found;
+            return nullptr;
+        };
+        const auto item = [&](const QString &name) { return find(root->window()->contentItem(), name); };
+        const auto click = [&](const QString &name) {
+            QQuickItem *target = item(name);
+            QVERIFY2(target && target->isVisible(), qPrintable(name));
+            QTest::mouseClick(&view, Qt::LeftButton, {},
+                target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        };
         QObject *dialog = root->findChild<QObject *>(u"saveDialog"_s);
         QVERIFY(dialog);
+        const SavePanelRequest request {u"Export CSV Report"_s, u"Velto-Report-Week-12.csv"_s,
+            {u"CSV files (*.csv)"_s}, u"Choose where to save the report."_s, u"Export"_s};
+        saveThroughPanel(panel, request, "first\n");
         QTRY_VERIFY(dialog->property("visible").toBool());
         QCOMPARE(dialog->property("title").toString(), u"Export CSV Report"_s);
-        QCOMPARE(dialog->property("currentFolder").toUrl(), panel.suggestedFolder());
-        QMetaObject::invokeMethod(dialog, "reject");
-        QTRY_COMPARE(answers, 1);
-        QVERIFY(!answered);
+        QCOMPARE(item(u"saveDialogMessage"_s)->property("text").toString(), request.message);
+        QCOMPARE(item(u"saveDialogAccept"_s)->property("text").toString(), u"Export"_s);
+        QCOMPARE(item(u"saveFolderText"_s)->property("text").toString(), u"~/Documents"_s);
+        QCOMPARE(item(u"saveFileName"_s)->property("text").toString(), request.suggestedName);
+
+        click(u"savePlaceDownloads"_s);
+        QTRY_COMPARE(item(u"saveFolderText"_s)->property("text").toString(), u"~/Downloads"_s);
+        click(u"saveFileName"_s);
+        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+        for (const char c : QByteArray("week"))
+            QTest::keyClick(&view, c);
+        click(u"saveDialogAccept"_s);
+        const QString written = home.filePath(u"Downloads/week.csv"_s);
+        const auto contents = [&] {
+            QFile file(written);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_COMPARE(contents(), QByteArray("first\n"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        // The same place again: asked first, then replaced.
+        saveThroughPanel(panel, request, "second\n");
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        click(u"savePlaceDownloads"_s);
+        click(u"saveFileName"_s);
+        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+        for (const char c : QByteArray("week.csv"))
+            QTest::keyClick(&view, c);
+        click(u"saveDialogAccept"_s);
+        QTRY_VERIFY(item(u"saveReplaceConfirm"_s) && item(u"saveReplaceConfirm"_s)->isVisible());
+        QCOMPARE(contents(), QByteArray("first\n"));
+        click(u"saveReplaceConfirm"_s);
+        QTRY_COMPARE(contents(), QByteArray("second\n"));
+
+        // Cancelled: nothing written, the proposed file among them.
+        saveThroughPanel(panel, request, "third\n");
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        click(u"saveDialogCancel"_s);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QVERIFY(!QFile::exists(home.filePath(u"Documents/Velto-Report-Week-12.csv"_s)));
 
         panel.showSaveFailed(u"The file “x.csv” couldn’t be saved: No space left"_s);
         QObject *alert = root->findChild<QObject *>(u"saveFailedAlert"_s);

@@ -189,10 +189,7 @@ Item {
             onSaveRequested: format => {
                 root.model.beginExport();
                 savePanel.format = format;
-                savePanel.parentWindow = root.model.presentationWindow();
-                savePanel.modality = savePanel.parentWindow ? Qt.WindowModal : Qt.ApplicationModal;
-                savePanel.selectedFile = root.model.suggestedFileUrl(format);
-                savePanel.open();
+                savePanel.openIn(SaveFileChooser.standardFolder(false), root.model.suggestedFileName(format));
             }
             onPrintRequested: root.model.print()
         }
@@ -241,16 +238,17 @@ Item {
         onActivated: root.model.print()
     }
 
-    FileDialog {
+    SaveFileDialog {
         id: savePanel
+        objectName: "reportSavePanel"
         property int format: AIReportContentModel.Markdown
-        fileMode: FileDialog.SaveFile
-        title: "Choose where to save the exported report."
+        parent: Overlay.overlay
+        title: "Export Report"
+        message: "Choose where to save the exported report."
         acceptLabel: "Export"
-        defaultSuffix: format === AIReportContentModel.Pdf ? "pdf" : "md"
         nameFilters: format === AIReportContentModel.Pdf ? ["PDF documents (*.pdf)"]
                                                          : ["Markdown files (*.md)", "Plain text files (*.txt)"]
-        onAccepted: root.model.finishExport(format, selectedFile)
+        onFileChosen: file => root.model.finishExport(format, file)
         onRejected: root.model.finishExport(format, "")
     }
 

@@ -48,7 +48,9 @@ void ReportExportFlow::next()
     const AIReportExportPreference format = m_queue.front().format;
     m_queue.erase(m_queue.begin());
     SavePanelRequest request;
-    request.title = u"Choose where to save the exported report."_s;
+    request.title = u"Export Report"_s;
+    request.message = u"Choose where to save the exported report."_s;
+    request.prompt = u"Export"_s;
     request.suggestedName = AIReportExporter::exportFileName(*held.get(), format);
     request.nameFilters = nameFilters(format);
     m_deps.panel->chooseDestination(

@@ -42,7 +42,7 @@ ColumnLayout {
             Button {
                 objectName: "exportButton"
                 text: qsTr("Export…")
-                onClicked: exportDialog.open()
+                onClicked: exportDialog.openIn(SaveFileChooser.standardFolder(false), "Velto-backup.store")
             }
         }
         SettingsCardDivider {
@@ -210,12 +210,13 @@ ColumnLayout {
         }
     }
 
-    FileDialog {
+    SaveFileDialog {
         id: exportDialog
-        fileMode: FileDialog.SaveFile
+        objectName: "backupExportDialog"
+        parent: Overlay.overlay
+        title: qsTr("Export Backup")
         nameFilters: [qsTr("Velto backups (*.store)")]
-        defaultSuffix: "store"
-        onAccepted: view.model.exportBackup(selectedFile)
+        onFileChosen: file => view.model.exportBackup(file)
     }
     FileDialog {
         id: importDialog

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Dialogs
+import QtQuick.Controls
+import Velto.Controls
 import Velto.Invoices
 
 // Asks where to save the PDF when the system names no Downloads folder.
@@ -9,17 +10,19 @@ Item {
     required property InvoiceDetailModel model
 
     function open(name) {
-        dialog.selectedFile = "file:///" + name;
-        dialog.open();
+        // Asked only when there is no Downloads folder: Documents, else home.
+        dialog.openIn(SaveFileChooser.standardFolder(true), name);
     }
 
-    FileDialog {
+    SaveFileDialog {
         id: dialog
+        objectName: "invoiceExportDialog"
+        parent: Overlay.overlay
         title: "Export PDF"
-        fileMode: FileDialog.SaveFile
+        message: "Choose where to save the invoice PDF."
         nameFilters: ["PDF documents (*.pdf)"]
         acceptLabel: "Export"
-        onAccepted: host.model.exportToChosenLocation(selectedFile)
+        onFileChosen: file => host.model.exportToChosenLocation(file)
         onRejected: host.model.cancelChosenLocation()
     }
 }

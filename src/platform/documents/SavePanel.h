@@ -14,6 +14,10 @@ struct SavePanelRequest {
     QString suggestedName;
     /// "CSV files (*.csv)"; the first one's extension is added to a name typed without it.
     QStringList nameFilters;
+    /// The line under the title ("Choose where to save the exported report.").
+    QString message;
+    /// The button that writes the file.
+    QString prompt = QStringLiteral("Save");
 };
 
 /// The save panel: asks the person where a file goes, and says when writing it failed. The
@@ -35,6 +39,8 @@ public:
 class QmlSavePanel final : public SavePanel {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY destinationRequested)
+    Q_PROPERTY(QString message READ message NOTIFY destinationRequested)
+    Q_PROPERTY(QString prompt READ prompt NOTIFY destinationRequested)
     Q_PROPERTY(QString suggestedName READ suggestedName NOTIFY destinationRequested)
     Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY destinationRequested)
     /// The person's documents folder, where the panel opens.
@@ -48,6 +54,8 @@ public:
     void chooseDestination(const SavePanelRequest &request, Answer answer) override;
     void showSaveFailed(const QString &reason) override;
     QString title() const { return m_request.title; }
+    QString message() const { return m_request.message; }
+    QString prompt() const { return m_request.prompt; }
     QString suggestedName() const { return m_request.suggestedName; }
     QStringList nameFilters() const { return m_request.nameFilters; }
     QUrl suggestedFolder() const;

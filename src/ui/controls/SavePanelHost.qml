@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Window
 
@@ -9,15 +10,15 @@ Item {
 
     required property QtObject panel
 
-    FileDialog {
+    SaveFileDialog {
         id: saveDialog
         objectName: "saveDialog"
-        parentWindow: host.Window.window
+        parent: Overlay.overlay
         title: host.panel.title
-        currentFolder: host.panel.suggestedFolder
+        message: host.panel.message
+        acceptLabel: host.panel.prompt
         nameFilters: host.panel.nameFilters
-        fileMode: FileDialog.SaveFile
-        onAccepted: host.panel.choose(selectedFile)
+        onFileChosen: file => host.panel.choose(file)
         onRejected: host.panel.cancel()
     }
 
@@ -33,8 +34,7 @@ Item {
     Connections {
         target: host.panel
         function onDestinationRequested() {
-            saveDialog.selectedFile = host.panel.suggestedFile;
-            saveDialog.open();
+            saveDialog.openIn(host.panel.suggestedFolder, host.panel.suggestedName);
         }
         function onSaveFailed() { failedAlert.open(); }
     }

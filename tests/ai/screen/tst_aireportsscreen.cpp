@@ -423,7 +423,8 @@ private Q_SLOTS:
         screen.selectAllVisible();
         screen.exportSelectedReports(AIReportsScreenModel::Markdown);
         QTRY_COMPARE(panel.requests.size(), 3);
-        QCOMPARE(panel.requests.first().title, u"Choose where to save the exported report."_s);
+        QCOMPARE(panel.requests.first().message, u"Choose where to save the exported report."_s);
+        QCOMPARE(panel.requests.first().prompt, u"Export"_s);
         QCOMPARE(panel.requests.first().nameFilters, QStringList {u"Markdown files (*.md)"_s});
         QVERIFY(QFile::exists(dir.filePath(u"one.md"_s)));
         QCOMPARE(panel.failures.size(), 1);
