@@ -9,29 +9,10 @@ program=$(realpath "${1:?path to the velto program}")
 applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 entry="$applications/com.fernlake.Velto.desktop"
 
-# The program as the first word of an Exec line. Launchers that split the line on blanks (xdg-open
-# without a desktop environment) take a quoted first word literally, quotes and all, so the path is
-# quoted only when it holds a character the desktop-entry format reserves. Inside the quotes ", `, $
-# and \ get a backslash, and every backslash is doubled again as the format's string escape.
-exec_program() {
-    local path=$1 quoted
-    case $path in
-        *[[:cntrl:]]*)
-            echo "install-desktop-entry: the program's path holds a control character: $path" >&2
-            return 1
-            ;;
-    esac
-    path=${path//%/%%}
-    case $path in
-        *[[:space:]\"\'\\\>\<~\|\&\;\$\*\?\#\(\)\`]*)
-            quoted=$(sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' <<< "$path")
-            printf '"%s"' "$quoted"
-            ;;
-        *) printf '%s' "$path" ;;
-    esac
-}
+# shellcheck source=scripts/desktop-exec-word.sh
+source "$(dirname "$0")/desktop-exec-word.sh"
 
-exec_word="$(exec_program "$program")"
+exec_word="$(desktop_exec_word "$program")"
 exec_line="$exec_word %u"
 mkdir -p "$applications"
 # A later launch hands its URL to the running program and exits at once.

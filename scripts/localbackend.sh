@@ -5,9 +5,29 @@
 # started a backend, VELTO_LOCALBACKEND_PID=. The backend's own output (one-time codes) goes to stderr.
 # VELTO_LOCALBACKEND_PORT (default 54321), VELTO_LOCALBACKEND_DATA_DIR, VELTO_LOCALBACKEND_MEMORY=1
 # (start empty, keep nothing), VELTO_DEMO_EMAIL and VELTO_DEMO_PASSWORD change what it starts.
+#
+# A backend that keeps its data is also kept for a Velto started without the run command, at login:
+# Supabase.json in Velto's config folder names it (written when there is none), and the backend's own
+# autostart entry runs this script with --at-login, which starts it only when Velto's own autostart
+# entry (Settings > General > Launch at Login) is there and on, and prints nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-backend="${VELTO_BUILD_DIR:-build}/tools/localbackend/velto-localbackend"
+at_login=""
+[ "${1:-}" != --at-login ] || at_login=1
+config_home=${XDG_CONFIG_HOME:-$HOME/.config}
+if [ -n "$at_login" ]; then
+    velto_entry="$config_home/autostart/com.fernlake.Velto.desktop"
+    grep -qx 'X-Velto-LaunchAtLogin=true' "$velto_entry" 2>/dev/null || exit 0
+    ! grep -qix 'Hidden=true' "$velto_entry" || exit 0
+    ! grep -qix 'X-GNOME-Autostart-enabled=false' "$velto_entry" || exit 0
+    # The settings carry the demo password: the session's log gets none of them.
+    exec >/dev/null
+fi
+build_dir=$(cd "${VELTO_BUILD_DIR:-build}" 2>/dev/null && pwd) || {
+    echo "No build in ${VELTO_BUILD_DIR:-build}: run scripts/run.sh once to build the local backend." >&2
+    exit 1
+}
+backend="$build_dir/tools/localbackend/velto-localbackend"
 port=${VELTO_LOCALBACKEND_PORT:-54321}
 
 demo_email=${VELTO_DEMO_EMAIL:-demo@velto.local}
@@ -41,9 +61,44 @@ ours() {
     [[ $health == *'"velto-localbackend"'* ]]
 }
 
+# For a Velto started at login, without the run command's variables: Supabase.json names this backend
+# (one that names another is left alone), and the backend's own autostart entry starts it first.
+keep_for_login() {
+    [ "${VELTO_LOCALBACKEND_MEMORY:-}" != 1 ] || return 0
+    local folder="$config_home/fernlake/Velto" file
+    file="$folder/Supabase.json"
+    if [ ! -e "$file" ]; then
+        mkdir -p "$folder"
+        (umask 077 && printf '{\n  "SUPABASE_URL": "%s",\n  "SUPABASE_ANON_KEY": "%s"\n}\n' "$url" "$anon_key" \
+            > "$file.tmp") && mv "$file.tmp" "$file"
+        echo "Wrote $file: a Velto started without the run command (at login, from the menu) uses this backend." >&2
+    elif ! grep -qF "\"$url\"" "$file"; then
+        echo "Note: $file names another backend; Velto reads it before SUPABASE_URL." >&2
+    fi
+    # shellcheck source=scripts/desktop-exec-word.sh
+    source scripts/desktop-exec-word.sh
+    local words=(env "VELTO_BUILD_DIR=$build_dir" "VELTO_LOCALBACKEND_PORT=$port")
+    [ -z "${VELTO_LOCALBACKEND_DATA_DIR:-}" ] || words+=("VELTO_LOCALBACKEND_DATA_DIR=$(realpath "$VELTO_LOCALBACKEND_DATA_DIR")")
+    [ -z "${VELTO_DEMO_EMAIL:-}" ] || words+=("VELTO_DEMO_EMAIL=$VELTO_DEMO_EMAIL")
+    words+=(bash "$PWD/scripts/localbackend.sh" --at-login)
+    local exec_line="" word
+    for word in "${words[@]}"; do
+        exec_line+="${exec_line:+ }$(desktop_exec_word "$word")"
+    done
+    local autostart="$config_home/autostart" entry
+    entry="$autostart/com.fernlake.Velto.LocalBackend.desktop"
+    local wanted
+    wanted=$(printf '[Desktop Entry]\nType=Application\nName=Velto local backend\nComment=The backend of Velto'"'"'s run command, started at login when Velto is\nExec=%s\nNoDisplay=true\nTerminal=false\nX-Velto-LocalBackend=true\n' "$exec_line")
+    if [ "$(cat "$entry" 2>/dev/null)" != "$wanted" ]; then
+        mkdir -p "$autostart"
+        printf '%s\n' "$wanted" > "$entry.tmp" && mv "$entry.tmp" "$entry"
+    fi
+}
+
 if port_taken; then
     if [ "${VELTO_LOCALBACKEND_MEMORY:-}" != 1 ] && ours; then
-        echo "Reusing the local backend already running on port $port." >&2
+        [ -n "$at_login" ] || keep_for_login
+        [ -n "$at_login" ] || echo "Reusing the local backend already running on port $port." >&2
         printf '%s\n' "$settings"
         exit 0
     fi
@@ -57,6 +112,7 @@ fi
 pid=$!
 for _ in $(seq 100); do
     if ours; then
+        [ -n "$at_login" ] || keep_for_login
         printf '%s\nVELTO_LOCALBACKEND_PID=%s\n' "$settings" "$pid"
         exit 0
     fi

@@ -40,7 +40,14 @@ if [ -n "$demo_email" ]; then
     } &
     notice_pid=$!
 fi
-status=0
-"$build_dir/src/app/velto" "$@" || status=$?
+# A restore or an import ends the program to apply it: it asks for its restart with status 75,
+# and this command starts it again, so the backend it started keeps serving the new run.
+export VELTO_RESTART_BY_CALLER=1
+while :; do
+    status=0
+    "$build_dir/src/app/velto" "$@" || status=$?
+    [ "$status" -eq 75 ] || break
+    set --
+done
 [ -z "$notice_pid" ] || kill "$notice_pid" 2>/dev/null || true
 exit "$status"

@@ -21,6 +21,7 @@
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreBackups.h"
 #include "backend/AuthController.h"
+#include "backend/BackendConnection.h"
 #include "backend/ReleaseFlagService.h"
 #include "backend/SharedBackendClient.h"
 #include "backend/signin/SignInViewModel.h"
@@ -241,6 +242,11 @@ AuthController *VeltoApp::authController() const
 QObject *VeltoApp::trackingLedger() const
 {
     return m_trackingLedger;
+}
+
+QObject *VeltoApp::backendConnection() const
+{
+    return m_services ? m_services->backendConnection() : nullptr;
 }
 
 QObject *VeltoApp::taxonomySyncService() const
@@ -552,7 +558,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
             m_settings, m_notificationCenter,
             [this](const QString &identifier) { m_scenes->openWindow(identifier); }, shared.client->url(),
             {release.id, release.versionLabel, QVariant::fromValue(WhatsNewPresentationMode::SidebarPill)},
-            m_services->syncScheduler()},
+            m_services->syncScheduler(), m_services->backendConnection()},
         this);
     m_editorEnvironment = new EditorEnvironment(
         {&container->mainContext(), m_services->authController(), m_services->taxonomySyncService(),
@@ -708,6 +714,7 @@ QObject *VeltoApp::createTeamEnvironment()
     services.flags = m_services->releaseFlagService();
     services.notifications = m_notificationCenter;
     services.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
+    services.connection = m_services->backendConnection();
     return new TeamEnvironment(std::move(services), this);
 }
 

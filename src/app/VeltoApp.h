@@ -69,6 +69,7 @@ class VeltoApp : public QObject {
     Q_PROPERTY(QObject *idlePromptModel READ idlePromptModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *menuBarExtra READ menuBarExtra NOTIFY readyChanged)
     Q_PROPERTY(QObject *taxonomySyncService READ taxonomySyncService NOTIFY readyChanged)
+    Q_PROPERTY(QObject *backendConnection READ backendConnection NOTIFY readyChanged)
     Q_PROPERTY(QObject *mainWindowModel READ mainWindowModel NOTIFY readyChanged)
     Q_PROPERTY(QObject *mainWindowPalette READ mainWindowPalette NOTIFY readyChanged)
     Q_PROPERTY(QObject *sidebarEnvironment READ sidebarEnvironment NOTIFY readyChanged)
@@ -104,6 +105,8 @@ public:
 
     /// Names, version and window behaviour of the process; called once before the application object exists.
     static void configureApplication();
+    /// The exit status that asks a caller who set VELTO_RESTART_BY_CALLER=1 to start the program again.
+    static constexpr int restartExitStatus = 75;
 
     explicit VeltoApp(AppEnvironment environment, QObject *parent = nullptr);
     ~VeltoApp() override;
@@ -160,6 +163,7 @@ public:
     /// The menu-bar label and popover models, once the services exist.
     QObject *menuBarExtra() const { return m_menuBarExtra; }
     QObject *taxonomySyncService() const;
+    QObject *backendConnection() const;
     /// The main window's state: root screen, navigation and what it presents.
     QObject *mainWindowModel() const { return m_mainWindowModel; }
     /// The main window's command palette host.

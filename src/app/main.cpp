@@ -77,6 +77,9 @@ int main(int argc, char *argv[])
     if (app.restartRequested()) {
         // The next process must find no running instance to hand over to.
         instance.reset();
+        // The run command starts the program again itself, its local backend still serving.
+        if (qEnvironmentVariable("VELTO_RESTART_BY_CALLER") == "1"_L1)
+            return VeltoApp::restartExitStatus;
         QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     }
     return status;

@@ -5,6 +5,7 @@
 #include "backend/AuthLogging.h"
 #include "backend/AuthOperations.h"
 #include "backend/AuthTimeout.h"
+#include "backend/BackendConnection.h"
 #include "backend/KnownWorkspaces.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/supabase/SupabaseAuth.h"
@@ -258,6 +259,9 @@ QCoro::Task<> AuthController::retryRestore(CancellationToken token)
             applySignedOutState();
         co_return;
     }
+    // A backend that holds the check past its limit counts as out of reach until it answers.
+    if (m_connection && AuthErrors::isUnreachable(failure))
+        m_connection->noteAnswer(false);
     authWarning() << u"⚠️  Session check failed, keeping the stored session and retrying: "_s
                   << description;
     scheduleRestoreRetry();

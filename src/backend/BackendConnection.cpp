@@ -21,8 +21,43 @@ BackendConnection::BackendConnection(
     if (const std::optional<QString> stored = settings->text(lastReachedKey))
         m_lastReachedAt = Iso8601::parse(*stored).value_or(QDateTime());
     m_lastStoredAt = m_lastReachedAt;
-    if (client)
-        connect(client, &SupabaseClient::backendAnswered, this, &BackendConnection::noteAnswer);
+    m_elapsed.start();
+    m_slowCheck.setSingleShot(true);
+    connect(&m_slowCheck, &QTimer::timeout, this, &BackendConnection::checkSlowAnswers);
+    if (client) {
+        connect(client, &SupabaseClient::requestSent, this, &BackendConnection::noteSent);
+        connect(client, &SupabaseClient::requestEnded, this, &BackendConnection::noteEnded);
+    }
+}
+
+void BackendConnection::noteSent(quint64 id)
+{
+    m_waiting.insert(id, m_elapsed.elapsed());
+    if (!m_slowCheck.isActive())
+        m_slowCheck.start(slowAnswerMs);
+}
+
+void BackendConnection::noteEnded(quint64 id, bool answered)
+{
+    m_waiting.remove(id);
+    if (answered)
+        m_lastAnswerMs = m_elapsed.elapsed();
+    noteAnswer(answered);
+}
+
+void BackendConnection::checkSlowAnswers()
+{
+    // A request waiting this long while nothing else was answered: a backend that holds its
+    // answers (a captive portal, a hung server) is as good as out of reach.
+    const qint64 now = m_elapsed.elapsed();
+    qint64 oldest = now;
+    for (const qint64 sentAt : std::as_const(m_waiting))
+        oldest = std::min(oldest, sentAt);
+    if (m_waiting.isEmpty())
+        return;
+    if (now - oldest >= slowAnswerMs && m_lastAnswerMs < now - slowAnswerMs)
+        noteAnswer(false);
+    m_slowCheck.start(int(std::clamp<qint64>(slowAnswerMs - (now - oldest), 1000, slowAnswerMs)));
 }
 
 void BackendConnection::noteAnswer(bool reached)
@@ -54,9 +89,14 @@ QString BackendConnection::statusText() const
 {
     if (m_reachable)
         return {};
+    return u"Can’t reach the backend. %1."_s.arg(lastUpdatedText());
+}
+
+QString BackendConnection::lastUpdatedText() const
+{
     if (!m_lastReachedAt.isValid() || !m_clock)
-        return u"Can’t reach the backend. Nothing has been loaded from it yet."_s;
-    return u"Can’t reach the backend. Last updated %1."_s.arg(updatedPhrase(m_lastReachedAt, m_clock->now()));
+        return u"Nothing loaded from it yet"_s;
+    return u"Last updated "_s + updatedPhrase(m_lastReachedAt, m_clock->now());
 }
 
 QString BackendConnection::updatedPhrase(const QDateTime &when, const QDateTime &now)

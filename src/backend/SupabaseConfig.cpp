@@ -1,5 +1,6 @@
 #include "backend/SupabaseConfig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,19 +35,34 @@ void writeLine(const QByteArray &line, QByteArray *warnings)
 
 } // namespace
 
-Sources defaultSources()
+QString configFilePath()
 {
-    QStringList paths;
     const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (!configFolder.isEmpty())
-        paths.append(configFolder + u"/Supabase.json"_s);
-    paths.append(u":/config/Supabase.json"_s);
-    return Sources {paths, QProcessEnvironment::systemEnvironment()};
+    return configFolder.isEmpty() ? QString() : configFolder + u"/Supabase.json"_s;
 }
 
-QString lookupValue(const QString &key, const Sources &sources)
+QString setupHint()
 {
-    for (const QString &path : sources.resourcePaths) {
+    QString path = configFilePath();
+    const QString home = QDir::homePath();
+    if (path.startsWith(home + u'/'))
+        path = u"~"_s + path.mid(home.size());
+    return u"Set SUPABASE_URL and SUPABASE_ANON_KEY, or write both into %1."_s.arg(path);
+}
+
+Sources defaultSources()
+{
+    QStringList fallback;
+    if (const QString file = configFilePath(); !file.isEmpty())
+        fallback.append(file);
+    return Sources {{u":/config/Supabase.json"_s}, QProcessEnvironment::systemEnvironment(), fallback};
+}
+
+namespace {
+
+QString fileValue(const QString &key, const QStringList &paths)
+{
+    for (const QString &path : paths) {
         QFile file(path);
         if (!file.exists())
             continue;
@@ -58,10 +74,19 @@ QString lookupValue(const QString &key, const Sources &sources)
         }
         break;
     }
+    return {};
+}
+
+} // namespace
+
+QString lookupValue(const QString &key, const Sources &sources)
+{
+    if (const QString fromResource = fileValue(key, sources.resourcePaths); !fromResource.isEmpty())
+        return fromResource;
     const QString fromEnvironment = sources.environment.value(key);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return {};
+    return fileValue(key, sources.fallbackPaths);
 }
 
 QString lookupValue(const QString &key)

@@ -25,14 +25,17 @@ struct Sources {
     /// JSON files whose top level is an object; the first one that exists is read.
     QStringList resourcePaths;
     QProcessEnvironment environment;
+    /// Read as resourcePaths are, after the environment.
+    QStringList fallbackPaths;
 };
 
-/// The config file "Supabase.json" in the program's config folder, else the bundled Qt
-/// resource ":/config/Supabase.json"; then the process environment.
+/// The bundled Qt resource ":/config/Supabase.json"; then the process environment; then the
+/// user's "Supabase.json" in the program's config folder, which the run command writes for a
+/// Velto started without its variables (a variable set for one run wins over it).
 Sources defaultSources();
 
 /// The raw value of a key: a non-empty string in the resource, else a non-empty
-/// environment variable, else "". Nothing is trimmed.
+/// environment variable, else one in a fallback file, else "". Nothing is trimmed.
 QString lookupValue(const QString &key, const Sources &sources);
 QString lookupValue(const QString &key);
 
@@ -44,6 +47,12 @@ QString anonKey();
 /// The resolution steps, with the warning line written to `warnings` (one line each).
 QUrl resolveURL(const QString &raw, QByteArray *warnings);
 QString resolveAnonKey(const QString &raw, QByteArray *warnings);
+
+/// The user's own configuration file: "Supabase.json" in the program's config folder.
+QString configFilePath();
+/// What to do about a configuration problem: "Set SUPABASE_URL and SUPABASE_ANON_KEY, or write
+/// both into ~/.config/fernlake/Velto/Supabase.json."
+QString setupHint();
 
 /// The sentence that tells why this build cannot sign in, or none. Callers pass the raw values.
 std::optional<QString> configurationIssue(const QString &addressText, const QString &keyText);

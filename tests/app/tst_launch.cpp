@@ -1,14 +1,18 @@
 // Starts the built program as a user would, offscreen, in a home of its own.
 
 #include "PermissionChecks.h"
+#include "platform/autostart/LaunchAtLogin.h"
 #include "platform/foundation/Settings.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +30,51 @@ quint16 freePort()
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
+}
+
+void writeScript(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+/// Whether something accepts connections on the port.
+bool listening(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return socket.waitForConnected(1000);
+}
+
+/// The words of a desktop entry's Exec line, for a line whose words need no quotes.
+QStringList execWords(const QString &entryPath)
+{
+    QFile file(entryPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("Exec="))
+            return QProcess::splitCommand(QString::fromUtf8(line.mid(5)));
+    }
+    return {};
+}
+
+/// The local backend serving `port`, started by a script that did not say which process it is.
+qint64 localBackendOnPort(quint16 port)
+{
+    const QByteArray wanted = "--port\0" + QByteArray::number(port) + '\0';
+    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        QFile cmdline(u"/proc/"_s + entry + u"/cmdline"_s);
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray words = cmdline.readAll();
+        if (words.contains("velto-localbackend") && words.contains(wanted))
+            return entry.toLongLong();
+    }
+    return 0;
 }
 
 /// One "KEY=value" line of a script's output.
@@ -312,6 +361,146 @@ private Q_SLOTS:
                  u"state/Velto/Velto.log"_s, u"state/Velto/voice-trace.log"_s})
             QVERIFY2(seen.contains(expected), qPrintable(seen.join(u", "_s)));
         QVERIFY2(open.isEmpty(), qPrintable(open.join(u", "_s)));
+    }
+
+    // The run command keeps its backend while a restore restarts the program: the program asks for
+    // its restart (exit status 75, as after a restore) and the command starts it again with the same
+    // backend, then stops the backend once the program quits. A stand-in program counts its runs.
+    void runCommandRestartsTheProgramWithItsBackend()
+    {
+        // The run command in a folder of its own, its build steps left out: the programs are given.
+        const QString repo = m_home->filePath(u"repo"_s);
+        QVERIFY(QDir().mkpath(repo + u"/scripts"_s));
+        for (const QString &script : {u"run.sh"_s, u"localbackend.sh"_s, u"desktop-exec-word.sh"_s})
+            QVERIFY(QFile::copy(scriptsPath + u'/' + script, repo + u"/scripts/"_s + script));
+        writeScript(repo + u"/scripts/build.sh"_s, "#!/usr/bin/env bash\n");
+        writeScript(repo + u"/scripts/install-desktop-entry.sh"_s, "#!/usr/bin/env bash\n");
+        const QString build = m_home->filePath(u"build"_s);
+        QVERIFY(QDir().mkpath(build + u"/src/app"_s) && QDir().mkpath(build + u"/tools/localbackend"_s));
+        QVERIFY(QFile::link(QStringLiteral(VELTO_BUILD_DIR "/tools/localbackend/velto-localbackend"),
+            build + u"/tools/localbackend/velto-localbackend"_s));
+        const QString runs = m_home->filePath(u"runs.txt"_s);
+        writeScript(build + u"/src/app/velto"_s,
+            "#!/usr/bin/env bash\n"
+            "n=$(( $(wc -l < \"$RUNS\" 2>/dev/null || echo 0) + 1 ))\n"
+            "exec 3<>\"/dev/tcp/127.0.0.1/${SUPABASE_URL##*:}\" && up=up || up=down\n"
+            "echo \"run $n backend $up restart-by-caller=$VELTO_RESTART_BY_CALLER args=$*\" >> \"$RUNS\"\n"
+            "[ \"$n\" -ge 2 ] || exit 75\n");
+
+        QProcessEnvironment env = environment();
+        const quint16 port = freePort();
+        env.insert(u"VELTO_BUILD_DIR"_s, build);
+        env.insert(u"VELTO_LOCALBACKEND_PORT"_s, QString::number(port));
+        env.insert(u"VELTO_LOCALBACKEND_DATA_DIR"_s, m_home->filePath(u"backend"_s));
+        env.insert(u"RUNS"_s, runs);
+        env.remove(u"SUPABASE_URL"_s);
+        env.remove(u"SUPABASE_ANON_KEY"_s);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.start(u"bash"_s, {repo + u"/scripts/run.sh"_s, u"--stop-timer"_s});
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray output = run.readAllStandardOutput() + run.readAllStandardError();
+        QCOMPARE(run.exitCode(), 0);
+        QFile file(runs);
+        QVERIFY2(file.open(QIODevice::ReadOnly), output.constData());
+        QCOMPARE(file.readAll(),
+            QByteArray("run 1 backend up restart-by-caller=1 args=--stop-timer\n"
+                       "run 2 backend up restart-by-caller=1 args=\n"));
+        // Quit for good: the backend the command started stops with it.
+        QTRY_VERIFY_WITH_TIMEOUT(!listening(port), 5000);
+    }
+
+    // A start at login has none of the run command's variables: the backend the command used is
+    // named in Supabase.json, and its own autostart entry starts it first, only while Velto's own
+    // entry is there. A program with no backend configured says what to set and contacts no host.
+    void aStartAtLoginReachesTheRunCommandsBackend()
+    {
+        QProcessEnvironment env = environment();
+        const quint16 port = freePort();
+        env.insert(u"VELTO_BUILD_DIR"_s, QStringLiteral(VELTO_BUILD_DIR));
+        env.insert(u"VELTO_LOCALBACKEND_PORT"_s, QString::number(port));
+        env.insert(u"VELTO_LOCALBACKEND_DATA_DIR"_s, m_home->filePath(u"backend"_s));
+        QProcess starter;
+        starter.setProcessEnvironment(env);
+        starter.start(u"bash"_s, {scriptsPath + u"/localbackend.sh"_s});
+        QVERIFY(starter.waitForFinished(30000));
+        QCOMPARE(starter.exitCode(), 0);
+        const QByteArray settings = starter.readAllStandardOutput();
+        ::kill(pid_t(setting(settings, u"VELTO_LOCALBACKEND_PID"_s).toLongLong()), SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!listening(port), 5000);
+
+        const QString config = m_home->filePath(u"config"_s);
+        QFile json(config + u"/fernlake/Velto/Supabase.json"_s);
+        QVERIFY(json.open(QIODevice::ReadOnly));
+        const QJsonObject written = QJsonDocument::fromJson(json.readAll()).object();
+        QCOMPARE(written.value(u"SUPABASE_URL"_s).toString(), setting(settings, u"SUPABASE_URL"_s));
+        QCOMPARE(written.value(u"SUPABASE_ANON_KEY"_s).toString(), setting(settings, u"SUPABASE_ANON_KEY"_s));
+        QCOMPARE(json.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
+
+        // The login: each entry's Exec with only what a session gives.
+        QProcessEnvironment login;
+        for (const QString &key : {u"HOME"_s, u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s, u"XDG_STATE_HOME"_s,
+                 u"XDG_RUNTIME_DIR"_s, u"PATH"_s, u"QT_QPA_PLATFORM"_s})
+            login.insert(key, env.value(key));
+        const auto runEntry = [&](const QString &entry, QProcess &process) {
+            const QStringList words = execWords(config + u"/autostart/"_s + entry);
+            QVERIFY2(!words.isEmpty(), qPrintable(entry));
+            process.setProcessEnvironment(login);
+            process.start(words.first(), words.mid(1));
+            QVERIFY(process.waitForStarted(5000));
+        };
+        const QString backendEntry = u"com.fernlake.Velto.LocalBackend.desktop"_s;
+        {
+            // Velto does not start at login: neither does its backend.
+            QProcess backend;
+            runEntry(backendEntry, backend);
+            QVERIFY(backend.waitForFinished(30000));
+            QCOMPARE(backend.exitCode(), 0);
+            QVERIFY(!listening(port));
+        }
+        QVERIFY(LaunchAtLogin(programPath, config).registerEntry());
+        {
+            QProcess backend;
+            runEntry(backendEntry, backend);
+            QVERIFY(backend.waitForFinished(30000));
+            QCOMPARE(backend.exitCode(), 0);
+            // Nothing of its settings (the demo password among them) goes to the session's log.
+            QCOMPARE(backend.readAllStandardOutput(), QByteArray());
+        }
+        QVERIFY(listening(port));
+        const auto stopBackend = qScopeGuard([port] {
+            if (const qint64 pid = localBackendOnPort(port))
+                ::kill(pid_t(pid), SIGTERM);
+        });
+        // A session has no logging rules: the main window's ready content, which applies the
+        // appearance a second time, says the program is up.
+        const auto readyContent = [](QProcess &process, QByteArray &collected) {
+            return QTest::qWaitFor(
+                [&] {
+                    collected += process.readAllStandardOutput() + process.readAllStandardError();
+                    return collected.count("[Appearance] Applying mode: system") == 2;
+                },
+                10000);
+        };
+        QProcess velto;
+        runEntry(LaunchAtLogin::entryFileName, velto);
+        QByteArray output;
+        QVERIFY2(readyContent(velto, output), output.constData());
+        QVERIFY2(!output.contains("[SupabaseConfig]"), output.constData());
+        quitBySignal(velto);
+
+        // No backend named anywhere: the program says where the settings go, and sends nothing.
+        QVERIFY(QFile::remove(json.fileName()));
+        QProcess unconfigured;
+        startProgram(unconfigured, {}, login);
+        output.clear();
+        QVERIFY2(readyContent(unconfigured, output), output.constData());
+        QVERIFY2(
+            output.contains("[SupabaseConfig] Velto is missing its Supabase URL. This build cannot sign in. "
+                            "Set SUPABASE_URL and SUPABASE_ANON_KEY, or write both into ~/"),
+            output.constData());
+        quitBySignal(unconfigured);
     }
 
     // A backend that keeps nothing keeps its data in a throwaway file while it runs (its webhook

@@ -1,4 +1,5 @@
 #include "SignInTestRig.h"
+#include "backend/SupabaseConfig.h"
 #include "backend/signin/LoginBeamsBackground.h"
 #include "backend/signin/SignInWindow.h"
 #include "platform/webauth/BrowserWebAuthenticationSession.h"
@@ -189,7 +190,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QQuickItem *warning = item(view, u"configurationWarning"_s);
         QVERIFY(warning->isVisible());
-        QCOMPARE(warning->property("text").toString(), u"Missing SUPABASE_URL."_s);
+        const QString text = warning->property("text").toString();
+        QCOMPARE(text, u"Missing SUPABASE_URL.\n"_s + SupabaseConfig::setupHint());
+        // Where the settings go, by name.
+        QVERIFY(
+            text.contains(u"SUPABASE_URL and SUPABASE_ANON_KEY"_s) && text.endsWith(u"/Supabase.json."_s));
 
         click(view, item(view, u"signIn.emailField"_s));
         typeText(view, u"ann@example.com"_s);

@@ -1,4 +1,12 @@
 #include "backend/SupabaseConfig.h"
+#include "platform/supabase/AwaitBlocking.h"
+#include "platform/supabase/RealtimeClient.h"
+#include "platform/supabase/SupabaseAuth.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "platform/supabase/SupabaseError.h"
+#include "platform/supabase/SupabaseFunctions.h"
+
+#include <QNetworkAccessManager>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +68,20 @@ private Q_SLOTS:
         if (!environment.isEmpty())
             sources.environment.insert(u"SUPABASE_URL"_s, environment);
         QCOMPARE(SupabaseConfig::lookupValue(u"SUPABASE_URL"_s, sources), expected);
+    }
+
+    // The user's own file (which the run command writes for a start at login) fills in only what
+    // the environment leaves out, so a variable set for one run still wins.
+    void userFileComesAfterTheEnvironment()
+    {
+        SupabaseConfig::Sources sources;
+        sources.fallbackPaths = {writeResource(
+            "{\"SUPABASE_URL\":\"http://127.0.0.1:54321\",\"SUPABASE_ANON_KEY\":\"local-key\"}")};
+        sources.environment.insert(u"SUPABASE_URL"_s, u"https://hosted.supabase.co"_s);
+        QCOMPARE(SupabaseConfig::lookupValue(u"SUPABASE_URL"_s, sources), u"https://hosted.supabase.co"_s);
+        QCOMPARE(SupabaseConfig::lookupValue(u"SUPABASE_ANON_KEY"_s, sources), u"local-key"_s);
+        sources.resourcePaths = {writeResource("{\"SUPABASE_URL\":\"https://bundled.supabase.co\"}")};
+        QCOMPARE(SupabaseConfig::lookupValue(u"SUPABASE_URL"_s, sources), u"https://bundled.supabase.co"_s);
     }
 
     void firstExistingResourceDecides()
@@ -137,6 +159,46 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, message);
         QCOMPARE(SupabaseConfig::configurationIssue(address, key).value_or(QString()), message);
+    }
+
+    // A build with no backend contacts no host: not the placeholder, not anything a stored
+    // session or a screen asks for.
+    void aRefusingClientSendsNothing()
+    {
+        class CountingManager : public QNetworkAccessManager {
+        public:
+            int created = 0;
+
+        protected:
+            QNetworkReply *createRequest(
+                Operation op, const QNetworkRequest &request, QIODevice *data) override
+            {
+                if (!request.url().isEmpty())
+                    ++created;
+                return QNetworkAccessManager::createRequest(op, request, data);
+            }
+        } network;
+        SupabaseClientOptions options;
+        options.network = &network;
+        options.refusal = u"No backend. "_s + SupabaseConfig::setupHint();
+        SupabaseClient client(
+            QUrl(SupabaseConfig::placeholderURLString), SupabaseConfig::placeholderAnonKey, options);
+        const auto refusedWith = [&](auto task) {
+            try {
+                awaitBlocking(std::move(task));
+            } catch (const SupabaseError &error) {
+                return error.message();
+            }
+            return QString();
+        };
+        QCOMPARE(refusedWith(client.rpc(u"get_time_totals"_s)), options.refusal);
+        QCOMPARE(
+            refusedWith(client.auth().signInWithPassword(u"ann@example.com"_s, u"pw"_s)), options.refusal);
+        QCOMPARE(refusedWith(client.functions().invoke(u"ai-chat"_s, {})), options.refusal);
+        client.realtime().ensureConnected();
+        QTest::qWait(50);
+        QVERIFY(!client.realtime().isConnected());
+        QCOMPARE(network.created, 0);
     }
 };
 

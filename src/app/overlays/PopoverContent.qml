@@ -14,6 +14,7 @@ PopoverView {
     signedIn: content.app.authController.isSignedIn
     idlePromptModel: content.app.idlePromptModel
     syncService: content.app.taxonomySyncService
+    backendConnection: content.app.backendConnection
     // Made from its own file: a session that opens signed in never compiles the sign-in view.
     signInView: Component {
         ScreenLoader { app: content.app; screen: "overlays/PopoverSignIn.qml" }

@@ -47,6 +47,9 @@ SignInViewModel::SignInViewModel(Dependencies dependencies, QObject *parent)
               : SupabaseConfig::configurationIssue(
                   SupabaseConfig::rawURLString(), SupabaseConfig::rawAnonKey()))
 {
+    // The sentence says why; the next one says where the settings go.
+    if (m_configurationWarning)
+        m_configurationWarning = *m_configurationWarning + u'\n' + SupabaseConfig::setupHint();
     Q_ASSERT(m_auth && m_client && m_clock);
     // Only changes from now on: an error the controller already had is not shown.
     m_wasSignedIn = m_auth->isSignedIn();

@@ -51,7 +51,8 @@ HttpTransport::HttpTransport(QNetworkAccessManager *network)
 
 QNetworkReply *HttpTransport::start(const HttpRequest &request)
 {
-    QNetworkRequest networkRequest(request.url);
+    // An empty address fails inside the manager, without a connection.
+    QNetworkRequest networkRequest(m_refusal.isEmpty() ? request.url : QUrl());
     networkRequest.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : request.headers)
@@ -65,6 +66,13 @@ QNetworkReply *HttpTransport::start(const HttpRequest &request)
 
 QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
 {
+    if (!m_refusal.isEmpty())
+        throw SupabaseError(SupabaseError::Kind::InvalidRequest, m_refusal, request.url);
+    const quint64 id = ++m_nextId;
+    // Copied first: the observer may be replaced while this request runs.
+    const std::function<void(quint64, Stage)> observer = m_observer;
+    if (observer && !request.slowAnswerExpected)
+        observer(id, Stage::Sent);
     QPointer<QNetworkReply> reply = start(request);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
         reply.data(), [](QNetworkReply *r) { r->deleteLater(); });
@@ -82,11 +90,9 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     timer.stop();
 
     const QUrl url = request.url;
-    // Copied first: the observer may be replaced while this request ran.
-    const std::function<void(bool)> observer = m_observer;
     if (*timedOut) {
         if (observer)
-            observer(false);
+            observer(id, Stage::Unanswered);
         throw SupabaseError(SupabaseError::Kind::Timeout,
             u"The request timed out after %1 s"_s.arg(request.timeout.count() / 1000.0), url);
     }
@@ -94,13 +100,13 @@ QCoro::Task<HttpResponse> HttpTransport::send(HttpRequest request)
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttribute.isValid()) {
         if (observer)
-            observer(false);
+            observer(id, Stage::Unanswered);
         throw SupabaseError(SupabaseError::Kind::Network, u"Network error: "_s + reply->errorString(), url);
     }
     HttpResponse response;
     response.status = statusAttribute.toInt();
     if (observer)
-        observer(response.status < 502 || response.status > 504);
+        observer(id, response.status < 502 || response.status > 504 ? Stage::Answered : Stage::Unanswered);
     response.url = url;
     response.headers = reply->rawHeaderPairs();
     response.body = reply->readAll();

@@ -19,6 +19,9 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     std::chrono::milliseconds timeout {60000};
+    /// The service may work a while before it answers (an edge function): a late answer says
+    /// nothing about whether it can be reached.
+    bool slowAnswerExpected = false;
 
     void setHeader(const QByteArray &name, const QByteArray &value);
     QByteArray header(const QByteArray &name) const;
@@ -51,11 +54,21 @@ public:
 
     QNetworkAccessManager *network() const { return m_network; }
 
-    /// Told after each send() whether the server answered: false for no answer, a time-out or
-    /// a gateway's 502, 503 or 504 (the service behind it is down).
-    void setOutcomeObserver(std::function<void(bool answered)> observer) { m_observer = std::move(observer); }
+    /// What an observer of send() is told: a request went out, or ended with an answer or none
+    /// (no connection, a time-out, or a gateway's 502, 503 or 504: the service behind it is down).
+    enum class Stage { Sent, Answered, Unanswered };
+    /// `id` tells one send() from another; a request whose answer may come late is not told as sent.
+    void setObserver(std::function<void(quint64 id, Stage stage)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+    /// From now on nothing is sent: send() fails at once with this reason, start() gives a reply
+    /// that has failed. For a build that has no backend to talk to.
+    void refuseAll(QString reason) { m_refusal = std::move(reason); }
 
 private:
     QNetworkAccessManager *m_network;
-    std::function<void(bool)> m_observer;
+    std::function<void(quint64, Stage)> m_observer;
+    quint64 m_nextId = 0;
+    QString m_refusal;
 };

@@ -122,7 +122,7 @@ void RealtimeClient::ensureConnected()
 
 void RealtimeClient::openSocket()
 {
-    if (!m_wantOpen)
+    if (!m_wantOpen || m_options.refuseConnections)
         return;
     if (m_socket) {
         m_socket->disconnect(this);

@@ -13,6 +13,8 @@ struct RealtimeOptions {
     std::chrono::milliseconds timeout {10000};
     /// Joins attempted before a subscription that keeps timing out fails.
     int maxRetryAttempts = 5;
+    /// Never opens the socket (a build with no backend configured contacts no host).
+    bool refuseConnections = false;
 };
 
 /// Which row changes a channel listens to: schema, table, event and an optional filter.

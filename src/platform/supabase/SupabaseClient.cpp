@@ -27,13 +27,21 @@ SupabaseClient::SupabaseClient(QUrl url, QString anonKey, SupabaseClientOptions 
         m_url.toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery) + "/auth/v1", QUrl::StrictMode);
     m_auth = new SupabaseAuth(
         m_transport.get(), authUrl, m_anonKey, m_sessionStore.get(), options.storageKey, this);
-    m_realtime = new RealtimeClient(m_url, m_anonKey, options.realtime, this);
+    RealtimeOptions realtime = options.realtime;
+    realtime.refuseConnections = realtime.refuseConnections || !options.refusal.isEmpty();
+    m_realtime = new RealtimeClient(m_url, m_anonKey, realtime, this);
+    if (!options.refusal.isEmpty())
+        m_transport->refuseAll(options.refusal);
     m_functions = std::make_unique<SupabaseFunctions>(this);
     m_storage = std::make_unique<SupabaseStorage>(this);
 
-    m_transport->setOutcomeObserver([self = QPointer<SupabaseClient>(this)](bool answered) {
-        if (self)
-            Q_EMIT self->backendAnswered(answered);
+    m_transport->setObserver([self = QPointer<SupabaseClient>(this)](quint64 id, HttpTransport::Stage stage) {
+        if (!self)
+            return;
+        if (stage == HttpTransport::Stage::Sent)
+            Q_EMIT self->requestSent(id);
+        else
+            Q_EMIT self->requestEnded(id, stage == HttpTransport::Stage::Answered);
     });
     // Every way a session begins or renews (sign-in, the kept one, renewal) hands realtime its token.
     connect(m_auth, &SupabaseAuth::accessTokenChanged, m_realtime, &RealtimeClient::setAccessToken);

@@ -27,6 +27,9 @@ struct SupabaseClientOptions {
     RealtimeOptions realtime;
     /// Uses this manager instead of one of its own (not owned).
     QNetworkAccessManager *network = nullptr;
+    /// When given, nothing leaves the client: every request fails at once with this reason and
+    /// realtime never connects (a build with no backend configured).
+    QString refusal;
 };
 
 /// The backend client: REST tables, remote procedures, edge functions, authentication,
@@ -62,8 +65,11 @@ Q_SIGNALS:
     /// An answer of sendAuthorized() arrived: its Date header (empty when it had none) and how long
     /// the request took, so the distance to the server's clock can be measured.
     void answered(const QByteArray &date, qint64 roundTripMs);
-    /// A request of this client reached the service (true) or found it out of reach (false).
-    void backendAnswered(bool reached);
+    /// A request went out whose answer is due soon (edge functions, which may work a while, are
+    /// not told).
+    void requestSent(quint64 id);
+    /// A request ended: answered by the service (true), or it found it out of reach (false).
+    void requestEnded(quint64 id, bool answered);
 
 private:
     QUrl m_url;

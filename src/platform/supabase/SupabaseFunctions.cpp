@@ -149,6 +149,7 @@ HttpRequest SupabaseFunctions::buildRequest(const QString &name, const FunctionI
             + "/functions/v1/" + PostgrestSyntax::encodePathSegment(name),
         QUrl::StrictMode);
     request.timeout = options.timeout;
+    request.slowAnswerExpected = true;
     if (!options.rawBody.isEmpty()) {
         request.body = options.rawBody;
         request.setHeader(

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AuthController;
+class BackendConnection;
 class TeamService;
 
 /// What the Workspace screen's models share: the backend calls, the session and its scope.
@@ -16,6 +17,8 @@ struct TeamContext {
     AuthController *auth = nullptr;
     /// The current user and workspace; a result that arrives after it changed is dropped.
     std::function<SessionScope()> scope;
+    /// Whether the backend answers; may be null.
+    BackendConnection *connection = nullptr;
 
     SessionScope currentScope() const { return scope ? scope() : SessionScope(); }
     std::optional<QUuid> workspaceId() const;

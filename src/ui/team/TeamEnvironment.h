@@ -10,6 +10,7 @@
 
 class AppActivation;
 class AuthController;
+class BackendConnection;
 class BrowserOpener;
 class NotificationCenter;
 class ReleaseFlagService;
@@ -38,6 +39,8 @@ public:
         ReleaseFlagService *flags = nullptr;
         NotificationCenter *notifications = nullptr;
         std::function<SessionScope()> scope;
+        /// Whether the backend answers; may be null.
+        BackendConnection *connection = nullptr;
         /// The browser and the return from it; the system's when not given.
         std::shared_ptr<BrowserOpener> browser;
         AppActivation *activation = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/team/TeamMembersModel.h"
 
 #include "backend/AuthController.h"
+#include "backend/BackendConnection.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "team/TeamService.h"
 
@@ -133,8 +134,11 @@ QCoro::Task<> TeamMembersModel::loadRoster()
     }
     if (!self || !scope.isCurrent())
         co_return;
+    m_offlineText.clear();
     if (loaded)
         m_roster = *loaded;
+    else if (m_context.connection && !m_context.connection->isReachable())
+        m_offlineText = m_context.connection->statusText();
     else
         setError(failure);
     m_isLoading = false;
@@ -321,6 +325,7 @@ void TeamMembersModel::dismissInviteStatus()
 void TeamMembersModel::reset()
 {
     m_roster.clear();
+    m_offlineText.clear();
     m_isLoading = true;
     m_errorMessage.reset();
     m_inviteStatusMessage.reset();

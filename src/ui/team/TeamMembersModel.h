@@ -23,6 +23,8 @@ class TeamMembersModel : public QObject {
     Q_PROPERTY(QString seatsCaption READ seatsCaption NOTIFY rosterChanged)
     Q_PROPERTY(bool canManage READ canManage NOTIFY roleChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY alertsChanged)
+    /// While the backend cannot be reached: what the roster shows is what was read before.
+    Q_PROPERTY(QString offlineText READ offlineText NOTIFY rosterChanged)
     Q_PROPERTY(QString inviteStatusMessage READ inviteStatusMessage NOTIFY alertsChanged)
     Q_PROPERTY(QString removalMessage READ removalMessage NOTIFY alertsChanged)
     Q_PROPERTY(QString cancellationMessage READ cancellationMessage NOTIFY alertsChanged)
@@ -42,6 +44,7 @@ public:
     QString seatsCaption() const;
     bool canManage() const { return m_context.managesWorkspace(); }
     QString errorMessage() const { return m_errorMessage.value_or(QString()); }
+    QString offlineText() const { return m_offlineText; }
     QString inviteStatusMessage() const { return m_inviteStatusMessage.value_or(QString()); }
     QString removalMessage() const;
     QString cancellationMessage() const;
@@ -98,6 +101,7 @@ private:
 
     TeamContext m_context;
     QList<RosterEntry> m_roster;
+    QString m_offlineText;
     bool m_isLoading = true;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_inviteStatusMessage;

@@ -37,6 +37,15 @@ ColumnLayout {
         color: Theme.secondary
         font.pixelSize: 11
     }
+    PlainText {
+        objectName: "rosterOffline"
+        visible: section.members.offlineText.length > 0
+        Layout.fillWidth: true
+        text: section.members.offlineText
+        wrapMode: Text.WordWrap
+        color: Theme.secondary
+        font.pixelSize: 11
+    }
     LoadingSkeletonList {
         objectName: "rosterSkeleton"
         visible: section.members.isLoading
@@ -70,6 +79,7 @@ ColumnLayout {
     ColumnLayout {
         objectName: "rosterEmpty"
         visible: !section.members.isLoading && section.members.rows.length === 0
+                 && section.members.offlineText.length === 0
         Layout.fillWidth: true
         Layout.minimumHeight: 180
         spacing: 12

@@ -19,6 +19,8 @@ FocusScope {
     required property QtObject idlePromptModel
     // The taxonomy sync service (isSyncing, lastErrorMessage); none while it is not there.
     property QtObject syncService: null
+    // The backend's reachability (reachable, statusText); none while it is not there.
+    property QtObject backendConnection: null
     // Shown while nobody is signed in.
     property Component signInView: null
     // The summary strip under the timer panel; given by the scene.
@@ -151,15 +153,21 @@ FocusScope {
                     Layout.bottomMargin: 4
                 }
 
+                // Out of reach of the backend, one calm line says so and when it last answered;
+                // the tasks below are the store's.
                 PlainText {
                     objectName: "errorBanner"
-                    visible: root.syncService !== null && root.syncService.lastErrorMessage.length > 0
-                    text: root.syncService ? root.syncService.lastErrorMessage : ""
+                    readonly property bool offline: root.backendConnection !== null
+                                                    && !root.backendConnection.reachable
+                    visible: offline || (root.syncService !== null && root.syncService.lastErrorMessage.length > 0)
+                    text: offline ? root.backendConnection.statusText
+                                  : (root.syncService ? root.syncService.lastErrorMessage : "")
                     textFormat: Text.PlainText
                     font.pixelSize: 10
-                    color: "#FF3B30"
+                    color: offline ? AppColorScheme.secondary : "#FF3B30"
+                    wrapMode: Text.WordWrap
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    maximumLineCount: 2
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16

@@ -24,6 +24,8 @@ class SidebarEnvironment : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the application")
+    /// Whether the backend answers (reachable, statusText, lastUpdatedText); may be null.
+    Q_PROPERTY(QObject *backendConnection READ backendConnection CONSTANT)
 
 public:
     /// The running build's release notes as the what's-new row names them, and the notification
@@ -47,6 +49,7 @@ public:
         ReleaseNotes whatsNewRelease;
         /// What waits to go up, of every record kind; without it only the time entries show.
         SyncScheduler *syncScheduler = nullptr;
+        QObject *backendConnection = nullptr;
     };
 
     explicit SidebarEnvironment(Services services, QObject *parent = nullptr);
@@ -59,6 +62,7 @@ public:
     NotificationCenter *notificationCenter() const { return m_services.notificationCenter; }
     const QUrl &backendUrl() const { return m_services.backendUrl; }
     const ReleaseNotes &whatsNewRelease() const { return m_services.whatsNewRelease; }
+    QObject *backendConnection() const { return m_services.backendConnection; }
     void openWindow(const QString &identifier) const;
 
 private:

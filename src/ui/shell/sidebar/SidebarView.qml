@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.Components
 import Velto.Sidebar
+import Velto.Controls
 
 // The main window's left column: workspace header, section list with the sync-attention panel,
 // the what's-new row and the account row.
@@ -159,6 +160,50 @@ Item {
                             model: syncAttention
                         }
                     }
+                }
+            }
+        }
+
+        // Out of reach of the backend: what is shown is the store's, changes wait.
+        SidebarSlideIn {
+            id: offlineSlot
+            objectName: "offlineSlot"
+            readonly property QtObject connection: root.environment ? root.environment.backendConnection : null
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            shown: connection !== null && !connection.reachable
+            contentHeight: offlineRow.implicitHeight
+
+            RowLayout {
+                id: offlineRow
+                objectName: "offlineStatus"
+                width: parent.width
+                spacing: 8
+                ToolTip.visible: offlineHover.hovered
+                ToolTip.delay: 600
+                ToolTip.text: offlineSlot.connection ? offlineSlot.connection.statusText : ""
+
+                HoverHandler { id: offlineHover }
+
+                VeltoPhIcon {
+                    Layout.leftMargin: 12
+                    icon: "cloud-slash"
+                    size: 14
+                    foreground: AppColorScheme.secondary
+                }
+                PlainText {
+                    text: "Offline"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: root.palette.windowText
+                }
+                PlainText {
+                    objectName: "offlineLastUpdated"
+                    Layout.fillWidth: true
+                    text: offlineSlot.connection ? offlineSlot.connection.lastUpdatedText : ""
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                    color: AppColorScheme.secondary
                 }
             }
         }
