@@ -47,6 +47,14 @@ AppCommands::AppCommands(VeltoApp *app)
 {
 }
 
+void AppCommands::setSignedIn(bool signedIn)
+{
+    if (m_signedIn == signedIn)
+        return;
+    m_signedIn = signedIn;
+    Q_EMIT accountCommandsEnabledChanged();
+}
+
 void AppCommands::quit()
 {
     QCoreApplication::quit();
@@ -54,6 +62,9 @@ void AppCommands::quit()
 
 void AppCommands::newTask()
 {
+    // Shortcuts reach here too: signed out, the sign-in window has nothing to put a task in.
+    if (!m_signedIn)
+        return;
     if (QWindow *window = newTaskWindow()) {
         window->raise();
         window->requestActivate();
@@ -66,16 +77,22 @@ void AppCommands::newTask()
 
 void AppCommands::generateReport()
 {
+    if (!m_signedIn)
+        return;
     showMainWindowThen(AppNotificationName::requestAIReportGeneration, 100ms);
 }
 
 void AppCommands::viewReports()
 {
+    if (!m_signedIn)
+        return;
     showMainWindowThen(AppNotificationName::requestAIReportsView, 100ms);
 }
 
 void AppCommands::showCommandPalette()
 {
+    if (!m_signedIn)
+        return;
     m_app->commandPaletteLauncher()->showCommandPalettePanel();
 }
 
@@ -109,7 +126,7 @@ void AppCommands::openSettings()
 void AppCommands::navigateToSection(const QString &sidebarItem)
 {
     const std::optional<SidebarItem> item = SidebarItems::fromRawValue(sidebarItem);
-    if (!item)
+    if (!item || !m_signedIn)
         return;
     m_app->showMainWindow();
     NotificationCenter *center = m_app->notificationCenter();

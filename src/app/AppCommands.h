@@ -15,8 +15,14 @@ class AppCommands : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application object")
+    /// Someone is signed in: the commands that need an account (a new task, reports, the
+    /// palette, the sections) are available; the others always are.
+    Q_PROPERTY(bool accountCommandsEnabled READ accountCommandsEnabled NOTIFY accountCommandsEnabledChanged)
 public:
     explicit AppCommands(VeltoApp *app);
+
+    bool accountCommandsEnabled() const { return m_signedIn; }
+    void setSignedIn(bool signedIn);
 
     Q_INVOKABLE void quit();
     Q_INVOKABLE void newTask();
@@ -34,9 +40,13 @@ public:
     /// The text a menu shows for an action's shortcut ("Ctrl+N"); empty for none.
     Q_INVOKABLE QString shortcutText(const QVariant &shortcut) const;
 
+Q_SIGNALS:
+    void accountCommandsEnabledChanged();
+
 private:
     void showMainWindowThen(const QString &notification, std::chrono::milliseconds delay);
     void postLater(const QString &notification, std::chrono::milliseconds delay);
 
     VeltoApp *m_app;
+    bool m_signedIn = false;
 };

@@ -6,6 +6,8 @@ MenuBar {
     id: menuBar
 
     required property AppCommands commands
+    // Signed out, the commands that need an account are disabled; Settings, Quit, Feedback, the
+    // onboarding and the release notes stay.
     // A key a screen's header action holds ("Ctrl+N"): a menu item with that key lets it go, so
     // one press does one thing instead of taking turns between the two.
     property string heldShortcut: ""
@@ -49,6 +51,7 @@ MenuBar {
 
         Action {
             text: qsTr("New Task")
+            enabled: menuBar.commands.accountCommandsEnabled
             shortcut: menuBar.freeShortcut("Ctrl+N")
             onTriggered: menuBar.commands.newTask()
         }
@@ -63,12 +66,14 @@ MenuBar {
 
         Action {
             text: qsTr("Generate Report…")
+            enabled: menuBar.commands.accountCommandsEnabled
             shortcut: "Shift+Ctrl+R"
             onTriggered: menuBar.commands.generateReport()
         }
         MenuSeparator {}
         Action {
             text: qsTr("View Reports")
+            enabled: menuBar.commands.accountCommandsEnabled
             shortcut: "Alt+Ctrl+R"
             onTriggered: menuBar.commands.viewReports()
         }
@@ -83,6 +88,7 @@ MenuBar {
 
         Action {
             text: qsTr("Command Palette")
+            enabled: menuBar.commands.accountCommandsEnabled
             onTriggered: menuBar.commands.showCommandPalette()
         }
     }

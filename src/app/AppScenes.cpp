@@ -206,12 +206,20 @@ QMenu *AppScenes::buildStatusItemMenu()
     auto *menu = new QMenu();
     AppCommands *commands = m_app->commands();
     // The Dock menu's items: a tray has no Dock icon to bring a closed window back, so they open it.
-    menu->addAction(tr("New Task"), commands, &AppCommands::newTask);
+    QList<QAction *> needAccount {menu->addAction(tr("New Task"), commands, &AppCommands::newTask)};
     menu->addSeparator();
     for (const auto &[title, section] : {std::pair {tr("Tracking"), u"Tracking"_s},
              std::pair {tr("Summary"), u"Summary"_s}, std::pair {tr("Reports"), u"Reports"_s}}) {
-        menu->addAction(title, commands, [commands, section] { commands->navigateToSection(section); });
+        needAccount.append(
+            menu->addAction(title, commands, [commands, section] { commands->navigateToSection(section); }));
     }
+    // Signed out there is no task to make and no section to show: they wait for a sign-in.
+    const auto followSignIn = [commands, needAccount] {
+        for (QAction *action : needAccount)
+            action->setEnabled(commands->accountCommandsEnabled());
+    };
+    followSignIn();
+    connect(commands, &AppCommands::accountCommandsEnabledChanged, menu, followSignIn);
     menu->addSeparator();
     menu->addAction(tr("Open Velto"), m_app, &VeltoApp::showMainWindow);
     menu->addAction(tr("Settings…"), commands, &AppCommands::openSettings);

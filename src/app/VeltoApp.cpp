@@ -325,6 +325,7 @@ void VeltoApp::handleSignInStateChange()
     if (signedIn == m_signedIn)
         return;
     m_signedIn = signedIn;
+    m_commands->setSignedIn(signedIn);
     updateStatusItemVisibility();
     // Every sign-in, sign-out or failure closes the popover, whose content belonged to the old state.
     QTimer::singleShot(100, this, [this] { setMenuPresented(false); });
@@ -635,6 +636,7 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
         });
     m_aiReportsList = createAIReportsScreen(container->mainContext(), *shared.client);
     m_signedIn = m_services->authController()->isSignedIn();
+    m_commands->setSignedIn(m_signedIn);
     attachAIReports(container->mainContext());
     m_assistantEnvironment = createAppAssistant(
         {&container->mainContext(), shared.client, m_services->authController(), m_aiReports->service(),

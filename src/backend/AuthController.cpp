@@ -69,6 +69,11 @@ void AuthController::setReleaseFlagService(ReleaseFlagRefresher *releaseFlags)
     m_releaseFlags = releaseFlags;
 }
 
+bool AuthController::hasSignedInBefore() const
+{
+    return m_known->anyoneSignedInBefore();
+}
+
 void AuthController::setBackendConnection(BackendConnection *connection)
 {
     m_connection = connection;

@@ -114,6 +114,8 @@ public:
     qint64 dataGeneration() const { return m_dataGeneration; }
     std::optional<QUuid> lastSignedInUserId() const { return m_lastSignedInUserId; }
     qint64 authOperationGeneration() const { return m_authOperationGeneration; }
+    /// Someone has signed in on this computer before.
+    bool hasSignedInBefore() const;
     /// Whether the task following the backend's authentication events runs.
     bool hasAuthListener() const { return m_listener != nullptr; }
 

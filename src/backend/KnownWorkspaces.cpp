@@ -13,6 +13,7 @@ namespace {
 
 const QString workspacesKey = u"knownWorkspaces"_s;
 const QString userRecordKey = u"knownUser"_s;
+const QString signedInBeforeKey = u"hasSignedInBefore"_s;
 
 std::optional<QJsonObject> storedObject(const Settings &settings, const QString &key)
 {
@@ -125,6 +126,13 @@ std::optional<AuthUser> KnownWorkspaces::user(const QUuid &userId) const
 void KnownWorkspaces::keepUser(const AuthUser &user)
 {
     store(*m_settings, Settings::userKey(userRecordKey, user.id), user.toJson());
+    if (!anyoneSignedInBefore())
+        m_settings->setValue(signedInBeforeKey, true);
+}
+
+bool KnownWorkspaces::anyoneSignedInBefore() const
+{
+    return m_settings->boolean(signedInBeforeKey).value_or(false);
 }
 
 std::optional<WorkspaceOption> KnownWorkspaces::choose(

@@ -32,6 +32,8 @@ public:
 
     std::optional<AuthUser> user(const QUuid &userId) const;
     void keepUser(const AuthUser &user);
+    /// Someone has signed in on this computer before (the sign-in card then welcomes back).
+    bool anyoneSignedInBefore() const;
 
     /// The option a launch opens in: the stored selection, else the one current last time,
     /// else the oldest membership. None for an empty list.

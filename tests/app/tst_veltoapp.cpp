@@ -277,21 +277,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QString>("notification");
-        QTest::addRow("new task") << QByteArray("newTask") << AppNotificationName::requestNewTask;
+        QTest::addColumn<bool>("needsAccount");
+        QTest::addRow("new task") << QByteArray("newTask") << AppNotificationName::requestNewTask << true;
         QTest::addRow("generate report")
-            << QByteArray("generateReport") << AppNotificationName::requestAIReportGeneration;
+            << QByteArray("generateReport") << AppNotificationName::requestAIReportGeneration << true;
         QTest::addRow("view reports")
-            << QByteArray("viewReports") << AppNotificationName::requestAIReportsView;
+            << QByteArray("viewReports") << AppNotificationName::requestAIReportsView << true;
         QTest::addRow("command palette")
-            << QByteArray("showCommandPalette") << AppNotificationName::commandPalette;
-        QTest::addRow("onboarding") << QByteArray("viewOnboarding") << AppNotificationName::requestOnboarding;
-        QTest::addRow("what's new") << QByteArray("whatsNew") << AppNotificationName::requestWhatsNew;
+            << QByteArray("showCommandPalette") << AppNotificationName::commandPalette << true;
+        QTest::addRow("onboarding") << QByteArray("viewOnboarding") << AppNotificationName::requestOnboarding
+                                    << false;
+        QTest::addRow("what's new") << QByteArray("whatsNew") << AppNotificationName::requestWhatsNew
+                                    << false;
     }
 
     void commandsBringTheMainWindowForwardThenPost()
     {
         QFETCH(QByteArray, command);
         QFETCH(QString, notification);
+        QFETCH(bool, needsAccount);
         VeltoApp app(environment(true));
         app.start();
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
@@ -301,7 +305,14 @@ private Q_SLOTS:
         int posted = 0;
         NotificationObservation observation = app.notificationCenter()->observe(
             notification, this, [&posted](const AppNotification &) { ++posted; });
+        // Signed out, a command that needs an account does nothing, whatever its shortcut says.
         QVERIFY(QMetaObject::invokeMethod(app.commands(), command.constData()));
+        if (needsAccount) {
+            // The command would show the window at once: still hidden, it did nothing.
+            QVERIFY(!main->isVisible());
+            app.commands()->setSignedIn(true);
+            QVERIFY(QMetaObject::invokeMethod(app.commands(), command.constData()));
+        }
         QVERIFY(main->isVisible());
         QCOMPARE(app.scenes()->window(AppScenes::mainIdentifier), main);
         QCOMPARE(posted, 0);
@@ -322,6 +333,10 @@ private Q_SLOTS:
         QCOMPARE(titles.mid(0, 7),
             (QStringList {
                 u"New Task"_s, u"-"_s, u"Tracking"_s, u"Summary"_s, u"Reports"_s, u"-"_s, u"Open Velto"_s}));
+        // Signed out, the items that need an account wait for a sign-in.
+        QVERIFY(!summary->isEnabled());
+        app.commands()->setSignedIn(true);
+        QVERIFY(summary->isEnabled());
 
         QQuickWindow *main = app.scenes()->window(AppScenes::mainIdentifier);
         main->close();
@@ -550,6 +565,8 @@ private Q_SLOTS:
         NotificationObservation observation
             = app.notificationCenter()->observe(AppNotificationName::requestAIReportGeneration, this,
                 [&posted](const AppNotification &) { ++posted; });
+        // A report needs an account: the shortcut acts as it does for someone signed in.
+        app.commands()->setSignedIn(true);
         QVERIFY(registrar->pressAndRelease(key));
         // Wait for the first report however busy the machine is, then make sure no second follows.
         QTRY_COMPARE(posted, 1);

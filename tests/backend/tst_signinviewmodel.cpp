@@ -66,10 +66,13 @@ private Q_SLOTS:
         SignInTestRig rig;
         rig.backend.signUp(u"ann@example.com"_s);
         SignInViewModel model(rig.dependencies());
+        // Nobody has signed in here yet: the card greets a newcomer; after a sign-out, back.
+        QCOMPARE(model.greeting(), u"Welcome to Velto"_s);
         model.setEmail(u"ann@example.com"_s);
         model.setPassword(u"wrong"_s);
         awaitBlocking(model.signInWithPassword());
         QVERIFY(model.errorMessage());
+        QCOMPARE(model.greeting(), u"Welcome to Velto"_s);
         if (withCode) {
             awaitBlocking(model.sendSignInCode());
             model.filterCodeInput(rig.backend.backend().mailbox().latestCode(u"ann@example.com"_s));
@@ -81,6 +84,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.auth.isSignedIn());
 
         awaitBlocking(rig.auth.signOut());
+        QCOMPARE(model.greeting(), u"Welcome back"_s);
         QCOMPARE(model.email(), QString());
         QCOMPARE(model.password(), QString());
         QCOMPARE(model.errorMessage(), std::nullopt);

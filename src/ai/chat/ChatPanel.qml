@@ -16,6 +16,9 @@ Item {
     property var uiContext: ({})
 
     signal closeRequested()
+
+    // Escape closes the panel from wherever its focus is, as its close button does.
+    Keys.onEscapePressed: root.closeRequested()
     signal pendingPromptTaken()
 
     readonly property ChatPanelModel model: panelModel

@@ -93,7 +93,8 @@ Item {
                 }
             }
             PlainText {
-                text: qsTr("Welcome back")
+                objectName: "signInGreeting"
+                text: root.viewModel.greeting
                 color: root.primary
                 font.pixelSize: 22
                 font.weight: Font.DemiBold

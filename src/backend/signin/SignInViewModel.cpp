@@ -36,6 +36,11 @@ QString describe(std::exception_ptr error)
 
 } // namespace
 
+QString SignInViewModel::greeting() const
+{
+    return m_auth->hasSignedInBefore() ? u"Welcome back"_s : u"Welcome to Velto"_s;
+}
+
 SignInViewModel::SignInViewModel(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_auth(dependencies.auth)
@@ -310,6 +315,7 @@ void SignInViewModel::cancelBrowserSignIn()
 
 void SignInViewModel::authStateChanged()
 {
+    Q_EMIT greetingChanged();
     // The controller signals only real changes; any other new state leaves the message alone.
     const AuthState &state = m_auth->authState();
     if (state.kind() == AuthState::Kind::Error)

@@ -34,6 +34,8 @@ class SignInViewModel : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString codeSentMessage READ codeSentMessage NOTIFY emailChanged)
     Q_PROPERTY(QString configurationWarning READ configurationWarning CONSTANT)
+    /// "Welcome to Velto" on a computer where nobody has signed in yet, else "Welcome back".
+    Q_PROPERTY(QString greeting READ greeting NOTIFY greetingChanged)
     Q_PROPERTY(bool isWaitingForBrowser READ isWaitingForBrowser NOTIFY isWaitingForBrowserChanged)
     Q_PROPERTY(QString sessionNotice READ sessionNotice NOTIFY sessionNoticeChanged)
 public:
@@ -73,6 +75,7 @@ public:
     bool isLoading() const { return m_isLoading; }
     QString codeSentMessage() const;
     QString configurationWarning() const { return m_configurationWarning.value_or(QString()); }
+    QString greeting() const;
     /// A browser sign-in waits for the provider's callback; the card offers to stop waiting.
     bool isWaitingForBrowser() const { return m_isWaitingForBrowser; }
     /// Said once a run, after a sign-in whose session cannot be kept; empty otherwise.
@@ -108,6 +111,7 @@ Q_SIGNALS:
     void isLoadingChanged();
     void isWaitingForBrowserChanged();
     void sessionNoticeChanged();
+    void greetingChanged();
 
 private:
     void authStateChanged();

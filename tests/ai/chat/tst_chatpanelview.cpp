@@ -411,6 +411,12 @@ private Q_SLOTS:
         QCOMPARE(navigated.first().value<SidebarItem>(), SidebarItem::Invoices);
         KitViewFixture::click(*view, KitViewFixture::item(*view, u"chip_settings"_s));
         QCOMPARE(m_settingsOpened, 1);
+
+        // Escape closes the panel, as its close button does.
+        QSignalSpy closing(KitViewFixture::item(*view, u"panel"_s), SIGNAL(closeRequested()));
+        field->forceActiveFocus();
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QCOMPARE(closing.count(), 1);
     }
 
     void submitRules()

@@ -173,7 +173,9 @@ Item {
         id: onboardingPresenter
         objectName: "onboardingPresenter"
         presented: root.model.showOnboarding
-        closePolicy: Popup.NoAutoClose
+        // Escape is Skip; a click beside the card changes nothing.
+        closePolicy: Popup.CloseOnEscape
+        onDismissed: if (root.model.onboarding) root.model.onboarding.complete()
         // At its own size once the window has grown for it; smaller only in a window too small for it.
         readonly property real fit: Math.min(1, (root.width - 16) / 600, (root.height - 16) / 580)
         width: 600 * fit

@@ -294,10 +294,35 @@ Item {
                     spacing: 10
                     Capsule { implicitWidth: 52; implicitHeight: 10; color: root.faded(root.colors.secondary, 0.22) }
                     Item { Layout.fillWidth: true }
-                    Pill { implicitWidth: 76; text: "Velto" }
-                    Pill { implicitWidth: 64; text: root.animate ? "1:42" : "1:39" }
-                    Rectangle { implicitWidth: 9; implicitHeight: 9; radius: 4.5; color: root.green }
+                    // A panel's tray as Linux shows it: other icons, then Velto's chip, whose
+                    // running time is its tooltip.
+                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: 3; color: root.faded(root.colors.secondary, 0.22) }
+                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: 3; color: root.faded(root.colors.secondary, 0.22) }
+                    Rectangle {
+                        id: trayChip
+                        objectName: "onboardingTrayChip"
+                        implicitWidth: 20
+                        implicitHeight: 20
+                        radius: 5
+                        color: root.green
+                        VeltoPhIcon {
+                            anchors.centerIn: parent
+                            icon: "play"
+                            weight: VeltoIconWeight.Fill
+                            size: 11
+                            foreground: root.colors.windowBackground
+                        }
+                    }
                 }
+            }
+            // The chip's tooltip, under it at the panel's right.
+            Pill {
+                objectName: "onboardingTrayTooltip"
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: -20
+                Layout.rightMargin: 4
+                implicitWidth: 84
+                text: root.animate ? "0:01:42" : "0:01:39"
             }
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter

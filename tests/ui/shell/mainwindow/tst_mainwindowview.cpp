@@ -449,6 +449,21 @@ private Q_SLOTS:
             QCOMPARE(h.settings().boolean(OnboardingModel::hasCompletedOnboardingKey), std::optional(true));
         }
     }
+
+    // Escape leaves the onboarding as Skip does, from any page.
+    void escapeSkipsTheOnboarding()
+    {
+        AuthTestHarness h;
+        signedIn(h);
+        h.settings().remove(OnboardingModel::hasCompletedOnboardingKey);
+        Window w(h);
+        QTRY_VERIFY(w.shows(u"onboardingView"_s));
+        w.click(u"onboardingNext"_s);
+        QTRY_COMPARE(w.model.onboarding()->currentPage(), 1);
+        QTest::keyClick(w.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.model.showOnboarding());
+        QCOMPARE(h.settings().boolean(OnboardingModel::hasCompletedOnboardingKey), std::optional(true));
+    }
 };
 
 QTEST_MAIN(MainWindowViewTest)
