@@ -189,7 +189,7 @@ Item {
             onSaveRequested: format => {
                 root.model.beginExport();
                 savePanel.format = format;
-                savePanel.openIn(SaveFileChooser.standardFolder(false), root.model.suggestedFileName(format));
+                savePanel.openIn(savePanel.chooser.standardFolder(false), root.model.suggestedFileName(format));
             }
             onPrintRequested: root.model.print()
         }

@@ -42,7 +42,7 @@ ColumnLayout {
             Button {
                 objectName: "exportButton"
                 text: qsTr("Export…")
-                onClicked: exportDialog.openIn(SaveFileChooser.standardFolder(false), "Velto-backup.store")
+                onClicked: exportDialog.openIn(exportDialog.chooser.standardFolder(false), "Velto-backup.store")
             }
         }
         SettingsCardDivider {

@@ -11,7 +11,7 @@ Item {
 
     function open(name) {
         // Asked only when there is no Downloads folder: Documents, else home.
-        dialog.openIn(SaveFileChooser.standardFolder(true), name);
+        dialog.openIn(dialog.chooser.standardFolder(true), name);
     }
 
     SaveFileDialog {

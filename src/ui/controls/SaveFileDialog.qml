@@ -154,22 +154,27 @@ Dialog {
     }
 
     // Plain buttons, not a button box: a box would close the dialog before a replace is confirmed.
-    footer: RowLayout {
-        spacing: 8
-        Item { Layout.fillWidth: true }
-        Button {
-            objectName: "saveDialogCancel"
-            text: qsTr("Cancel")
-            onClicked: dialog.reject()
-        }
-        Button {
-            objectName: "saveDialogAccept"
-            Layout.rightMargin: 20
-            Layout.bottomMargin: 20
-            text: dialog.acceptLabel
-            highlighted: true
-            enabled: chooser.problem.length === 0
-            onClicked: dialog.save()
+    footer: Item {
+        implicitHeight: footerRow.implicitHeight + 24
+        RowLayout {
+            id: footerRow
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.top: parent.top
+            anchors.topMargin: 4
+            spacing: 8
+            Button {
+                objectName: "saveDialogCancel"
+                text: qsTr("Cancel")
+                onClicked: dialog.reject()
+            }
+            Button {
+                objectName: "saveDialogAccept"
+                text: dialog.acceptLabel
+                highlighted: true
+                enabled: chooser.problem.length === 0
+                onClicked: dialog.save()
+            }
         }
     }
 
@@ -185,22 +190,28 @@ Dialog {
             text: qsTr("Do you want to replace it? The file in its place is overwritten.")
             wrapMode: Text.WordWrap
         }
-        footer: RowLayout {
-            spacing: 8
-            Item { Layout.fillWidth: true }
-            Button {
-                text: qsTr("Cancel")
-                onClicked: replaceAlert.close()
-            }
-            Button {
-                objectName: "saveReplaceConfirm"
-                Layout.rightMargin: 20
-                Layout.bottomMargin: 20
-                text: qsTr("Replace")
-                destructive: true
-                onClicked: {
-                    replaceAlert.close();
-                    dialog.finish();
+        footer: Item {
+            implicitHeight: alertRow.implicitHeight + 24
+            implicitWidth: alertRow.implicitWidth + 40
+            RowLayout {
+                id: alertRow
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.top: parent.top
+                anchors.topMargin: 4
+                spacing: 8
+                Button {
+                    text: qsTr("Cancel")
+                    onClicked: replaceAlert.close()
+                }
+                Button {
+                    objectName: "saveReplaceConfirm"
+                    text: qsTr("Replace")
+                    destructive: true
+                    onClicked: {
+                        replaceAlert.close();
+                        dialog.finish();
+                    }
                 }
             }
         }

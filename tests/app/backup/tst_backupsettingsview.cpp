@@ -11,12 +11,15 @@
 #include "platform/store/ModelContext.h"
 
 #include <QQmlApplicationEngine>
+#include <QScopeGuard>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
@@ -183,6 +186,48 @@ private Q_SLOTS:
         save(*engine, u"backups-restore-confirmation.png"_s);
         QMetaObject::invokeMethod(confirmation, "reject");
         QVERIFY(m_model->pendingRestorePath().isEmpty());
+    }
+
+    // Export Backup opens a save dialog in Documents with "Velto-backup.store", and its Save writes
+    // the backup there. Last: its kept copy joins the list the tests above count.
+    void exportWritesTheBackupWhereTheDialogSays()
+    {
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(u"Documents"_s));
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(u"config"_s).toUtf8());
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        auto engine = show(u"light"_s);
+        const auto item = [&](const QString &name) {
+            std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *from) -> QQuickItem * {
+                if (from->objectName() == name)
+                    return from;
+                for (QQuickItem *child : from->childItems())
+                    if (QQuickItem *found = walk(child))
+                        return found;
+                return nullptr;
+            };
+            return walk(window(*engine)->contentItem());
+        };
+        const auto click = [&](const QString &name) {
+            QQuickItem *target = item(name);
+            QVERIFY2(target && target->isVisible(), qPrintable(name));
+            QTest::mouseClick(window(*engine), Qt::LeftButton, {},
+                target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        };
+        click(u"exportButton"_s);
+        QTRY_VERIFY(item(u"saveFileName"_s) && item(u"saveFileName"_s)->isVisible());
+        QCOMPARE(item(u"saveFolderText"_s)->property("text").toString(), u"~/Documents"_s);
+        QCOMPARE(item(u"saveFileName"_s)->property("text").toString(), u"Velto-backup.store"_s);
+        QCOMPARE(item(u"saveDialogAccept"_s)->property("text").toString(), u"Save"_s);
+        save(*engine, u"backups-export-dialog.png"_s);
+        click(u"saveDialogAccept"_s);
+        QTRY_VERIFY(QFile::exists(home.filePath(u"Documents/Velto-backup.store"_s)));
+        QTRY_COMPARE(m_model->alertMessage(), u"Backup saved successfully."_s);
     }
 };
 

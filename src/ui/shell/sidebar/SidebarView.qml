@@ -158,20 +158,22 @@ Item {
                         active: syncSlot.shown || syncSlot.visible
                         sourceComponent: SyncAttentionPill {
                             model: syncAttention
+                            offline: offlineSlot.connection !== null && !offlineSlot.connection.reachable
                         }
                     }
                 }
             }
         }
 
-        // Out of reach of the backend: what is shown is the store's, changes wait.
+        // Out of reach of the backend: what is shown is the store's. With something waiting the
+        // sync pill says it instead, so the column keeps one row for it.
         SidebarSlideIn {
             id: offlineSlot
             objectName: "offlineSlot"
             readonly property QtObject connection: root.environment ? root.environment.backendConnection : null
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
-            shown: connection !== null && !connection.reachable
+            shown: connection !== null && !connection.reachable && !syncAttention.hasWaiting
             contentHeight: offlineRow.implicitHeight
 
             RowLayout {

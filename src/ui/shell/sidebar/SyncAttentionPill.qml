@@ -11,6 +11,8 @@ AbstractButton {
     id: pill
 
     required property SyncAttentionModel model
+    /// Set while the backend cannot be reached: the pill says so after its count.
+    property bool offline: false
     readonly property color amber: Qt.rgba(0.95, 0.74, 0.05, 1)
 
     objectName: "syncAttentionPill"
@@ -59,7 +61,7 @@ AbstractButton {
             PlainText {
                 objectName: "syncCountText"
                 Layout.fillWidth: true
-                text: pill.model.summaryText
+                text: pill.offline ? pill.model.summaryText + " · offline" : pill.model.summaryText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
