@@ -1,6 +1,7 @@
 // The PDF time report read back with QtPdf (texts and where they sit) and drawn by pdftoppm (the
 // band, the bars): cards, daily chart, both tables, page turns, the footer, and saving it; and the
 // save panel's dialogs as a window shows them.
+#include "AppWindowProbe.h"
 #include "PdfProbe.h"
 #include "ScriptedSavePanel.h"
 #include "platform/documents/SavePanel.h"
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
-#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
 
@@ -384,16 +384,9 @@ private Q_SLOTS:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         // Through the item tree: a repeater's rows are not the QObject children of the dialog.
-        std::function<QQuickItem *(QQuickItem *, const QString &)> find
-            = [&](QQuickItem *from, const QString &name) -> QQuickItem * {
-            if (from->objectName() == name)
-                return from;
-            for (QQuickItem *child : from->childItems())
-                if (QQuickItem *found = find(child, name))
-                    return found;
-            return nullptr;
+        const auto item = [&](const QString &name) {
+            return AppWindowProbe::findItem(root->window()->contentItem(), name);
         };
-        const auto item = [&](const QString &name) { return find(root->window()->contentItem(), name); };
         const auto click = [&](const QString &name) {
             QQuickItem *target = item(name);
             QVERIFY2(target && target->isVisible(), qPrintable(name));

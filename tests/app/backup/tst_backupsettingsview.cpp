@@ -1,5 +1,6 @@
 // The backup block as a person sees it, offscreen, light and dark, empty and with backups, and the
 // restore confirmation. Screenshots land in the build folder for a look by eye.
+#include "AppWindowProbe.h"
 #include "app/StoreModels.h"
 #include "app/backup/AutomaticBackups.h"
 #include "app/backup/BackupSettingsModel.h"
@@ -19,7 +20,6 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
-#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
@@ -202,16 +202,9 @@ private Q_SLOTS:
             qputenv("XDG_CONFIG_HOME", oldConfig);
         });
         auto engine = show(u"light"_s);
+        // Through the item tree: the dialog's rows are not the QObject children of the view.
         const auto item = [&](const QString &name) {
-            std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *from) -> QQuickItem * {
-                if (from->objectName() == name)
-                    return from;
-                for (QQuickItem *child : from->childItems())
-                    if (QQuickItem *found = walk(child))
-                        return found;
-                return nullptr;
-            };
-            return walk(window(*engine)->contentItem());
+            return AppWindowProbe::findItem(window(*engine)->contentItem(), name);
         };
         const auto click = [&](const QString &name) {
             QQuickItem *target = item(name);
