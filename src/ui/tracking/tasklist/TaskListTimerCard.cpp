@@ -1,7 +1,9 @@
 #include "ui/tracking/tasklist/TaskListTimerCard.h"
 
 #include "backend/AuthController.h"
+#include "models/Client.h"
 #include "models/DurationFormat.h"
+#include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
@@ -22,9 +24,14 @@ TaskListTimerCard::TaskListTimerCard(TimerEngine *engine, AuthController *auth, 
     })
 {
     // The note another view typed, or one that came from the server.
-    connect(&engine->modelContext(), &ModelContext::changed, this, [this] {
+    connect(&engine->modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
         if (m_note.follow())
             Q_EMIT noteChanged();
+        // The card shows the running entry's task as stored: a server row may be linked to its
+        // task after the entry started running here, and names and colours change in place.
+        if (change.touches<TimeEntry>() || change.touches<TaskItem>() || change.touches<Project>()
+            || change.touches<Client>())
+            Q_EMIT cardChanged();
     });
     connect(engine, &TimerEngine::currentEntryChanged, this, &TaskListTimerCard::onEngineChanged);
     connect(engine, &TimerEngine::lastStoppedChanged, this, &TaskListTimerCard::onEngineChanged);

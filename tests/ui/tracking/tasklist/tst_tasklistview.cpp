@@ -217,6 +217,28 @@ private Q_SLOTS:
         QCOMPARE(entry->note(), u"Reviewed logo files\nand icons"_s);
     }
 
+    // The running card follows the entry's task as stored: an entry that runs before it is linked
+    // to its task (a server row adopted before its task arrived) shows the card once it is.
+    void theRunningCardFollowsItsEntrysTask()
+    {
+        Scene s(false);
+        s.f.signIn();
+        s.addTasks();
+        QVERIFY(s.show());
+        s.f.model->toggleTimerFromRow(1);
+        TimeEntry *entry = s.f.timer.engine->currentEntry();
+        TaskItem *task = entry->task();
+        QTRY_VERIFY(s.shows(u"runningTaskCard"_s));
+        entry->setTask(nullptr);
+        s.f.timer.context().save(u"unlinked"_s);
+        QTRY_VERIFY(!s.shows(u"runningTaskCard"_s));
+        entry->setTask(task);
+        s.f.timer.context().save(u"linked after the taxonomy pull"_s);
+        QTRY_VERIFY(s.shows(u"runningTaskCard"_s));
+        QCOMPARE(s.item(u"runningTaskCard"_s)->property("taskName").toString(), task->name());
+        QCOMPARE(s.f.model->displayedCount(), 3);
+    }
+
     // The popover's note and the running card's are one note: what either types shows in the
     // other as soon as it is stored, and the other's next keystroke builds on it.
     void theRunningNoteIsOneAcrossViews()
