@@ -1,6 +1,8 @@
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
 
+#include "EventLoopWaits.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -133,7 +135,7 @@ private Q_SLOTS:
         token.onCancelled(&context, [&late] { ++late; });
         QTRY_COMPARE(late, 1);
         token.cancel();
-        QTest::qWait(10);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(late, 1);
     }
 };

@@ -2,6 +2,8 @@
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Waits.h"
 
+#include "EventLoopWaits.h"
+
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -59,10 +61,10 @@ private Q_SLOTS:
         WaitProbe probe;
         probe.run(Waits::sleepFor(&clock, 10s, CancellationToken()));
         clock.advance(9000);
-        QTest::qWait(20);
+        EventLoopWaits::runDueEvents();
         QVERIFY(!probe.result);
         clock.setNow(start.addSecs(3600)); // wall time alone does not end a monotonic wait
-        QTest::qWait(20);
+        EventLoopWaits::runDueEvents();
         QVERIFY(!probe.result);
         clock.advance(1000);
         QTRY_COMPARE(probe.result, true);
@@ -73,7 +75,7 @@ private Q_SLOTS:
         ManualClock clock(start);
         WaitProbe probe;
         probe.run(Waits::waitUntil(&clock, start.addSecs(30 * 60), CancellationToken()));
-        QTest::qWait(20);
+        EventLoopWaits::runDueEvents();
         QVERIFY(!probe.result);
         clock.setNow(start.addSecs(45 * 60)); // woke from a sleep past the instant
         QTRY_COMPARE(probe.result, true);
@@ -85,12 +87,18 @@ private Q_SLOTS:
         class SilentClock : public Clock {
         public:
             QDateTime wall = start;
-            QDateTime now() const override { return wall; }
+            mutable int reads = 0;
+            QDateTime now() const override
+            {
+                ++reads;
+                return wall;
+            }
             qint64 monotonicMs() const override { return 0; }
         } clock;
         WaitProbe probe;
         probe.run(Waits::waitUntil(&clock, start.addSecs(3600), CancellationToken(), 10ms));
-        QTest::qWait(30);
+        // Re-checked twice, and still short of the instant.
+        QTRY_VERIFY(clock.reads >= 3);
         QVERIFY(!probe.result);
         clock.wall = start.addSecs(3601);
         QTRY_COMPARE_WITH_TIMEOUT(probe.result, true, 1000);
@@ -140,8 +148,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(order, QStringList({u"first"_qs, u"second"_qs, u"|"_qs}), 3000);
         QVERIFY(!first.isActive() && !second.isActive());
 
-        // All stopped inside the tick: a clock started afterwards ticks again.
-        QTest::qWait(50);
+        // All stopped inside the tick: once the shared timer is gone, a clock started afterwards
+        // ticks again.
+        EventLoopWaits::runDueEvents();
         second.setActive(true);
         QTRY_COMPARE_WITH_TIMEOUT(order.size(), 4, 3000);
         QCOMPARE(order.last(), u"second"_qs);
@@ -157,8 +166,15 @@ private Q_SLOTS:
         blink.setTimerType(Qt::CoarseTimer);
         connect(&blink, &QTimer::timeout, this, [&] { blinks << steady_clock::now(); });
         blink.start(500);
-        // The blink needs a few periods to reach the half seconds.
-        QTest::qWait(5600);
+        // A coarse timer moves by at most a twentieth of its period each time, so the blink needs a
+        // few periods to reach the half seconds.
+        const auto onHalfSecond = [&] {
+            if (blinks.size() < 2)
+                return false;
+            const qint64 phase = duration_cast<milliseconds>(blinks.last().time_since_epoch()).count() % 500;
+            return phase < 5 || phase > 495;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(onHalfSecond(), 10000);
 
         QList<steady_clock::time_point> ticks;
         bool nearShownSecond = false;
@@ -176,7 +192,8 @@ private Q_SLOTS:
         });
         ticker.setActive(true);
         QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 2, 4000);
-        QTest::qWait(100);
+        // The blink of the last tick's pass may come just after it.
+        QTRY_VERIFY_WITH_TIMEOUT(blinks.last() >= ticks.last(), 2000);
         if (nearShownSecond)
             QSKIP("the event loop's second falls just before the wall clock's here");
         for (const steady_clock::time_point tick : ticks) {
