@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -62,13 +61,7 @@ private:
     bool waitForName(const QString &name)
     {
         const QDBusConnection bus = m_bus->connect(u"watch-"_s + name);
-        QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            if (bus.interface()->isServiceRegistered(name).value())
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
+        return QTest::qWaitFor([&] { return bus.interface()->isServiceRegistered(name).value(); }, 20000);
     }
 
     // Adds an event, or with `occurrence` changes one occurrence of a series.

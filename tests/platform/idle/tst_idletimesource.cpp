@@ -42,10 +42,13 @@ private Q_SLOTS:
         QVERIFY(first);
         QVERIFY(*first >= 0);
         // Nobody types on a virtual server: its idle time only grows.
-        QTest::qWait(300);
-        const std::optional<double> later = source.secondsSinceLastInput();
-        QVERIFY(later);
-        QVERIFY2(*later >= *first + 0.2, qPrintable(u"%1 then %2"_s.arg(*first).arg(*later)));
+        std::optional<double> later;
+        const auto grown = [&] {
+            later = source.secondsSinceLastInput();
+            return later && *later >= *first + 0.2;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            grown(), qPrintable(u"%1 then %2"_s.arg(*first).arg(later.value_or(-1))), 5000);
 
         // The session's own display, except in a Wayland session, where the X server sees
         // only part of the input.

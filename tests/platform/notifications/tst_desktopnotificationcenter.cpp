@@ -1,3 +1,4 @@
+#include "EventLoopWaits.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/notifications/DesktopNotificationCenter.h"
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(fileContent().value(u"pending"_s).toArray().size(), 1);
 
         clock.advance(7199 * 1000);
-        QTest::qWait(20);
+        EventLoopWaits::runDueEvents();
         QVERIFY(presenter.shown.isEmpty());
         clock.advance(1000);
         QTRY_COMPARE(presenter.shownIdentifiers(), QStringList {u"long-running-timer"_s});
@@ -154,7 +155,7 @@ private Q_SLOTS:
         clock.advance(60 * 1000);
         QTRY_COMPARE(presenter.shown.size(), 1);
         clock.advance(100 * 1000);
-        QTest::qWait(20);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(presenter.shown.size(), 1);
         QCOMPARE(presenter.shown.at(0).request.body, u"second"_s);
     }
@@ -173,7 +174,7 @@ private Q_SLOTS:
 
         clock.advance(60 * 1000);
         QTRY_COMPARE(presenter.shownIdentifiers(), QStringList {u"b"_s});
-        QTest::qWait(20);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(presenter.shown.size(), 1);
     }
 
@@ -278,7 +279,7 @@ private Q_SLOTS:
             QCOMPARE(pending.request.body, u"Body of long-running-timer"_s);
             QCOMPARE(pending.request.sound, true);
             QCOMPARE(pending.request.userInfo.value(u"hours"_s).toInt(), 2);
-            QTest::qWait(20);
+            EventLoopWaits::runDueEvents();
             QVERIFY(presenter.shown.isEmpty());
             clock.setNow(start.addSecs(7200));
             QTRY_COMPARE(presenter.shownIdentifiers(), QStringList {u"long-running-timer"_s});

@@ -1,9 +1,11 @@
+#include "EventLoopWaits.h"
 #include "PrivateBus.h"
 
 #include "platform/foundation/ManualClock.h"
 #include "platform/notifications/DesktopNotificationCenter.h"
 #include "platform/notifications/DesktopNotificationPresenter.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -68,6 +70,23 @@ public Q_SLOTS:
 
 private:
     QDBusConnection m_bus;
+};
+
+// Counts the notification server's ActionInvoked signals that reach a connection, whoever sent them.
+class ActionSignalWatch : public QObject {
+    Q_OBJECT
+
+public:
+    int seen = 0;
+
+    explicit ActionSignalWatch(QDBusConnection bus)
+    {
+        bus.connect(QString(), u"/org/freedesktop/Notifications"_s, u"org.freedesktop.Notifications"_s,
+            u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString)));
+    }
+
+public Q_SLOTS:
+    void onActionInvoked(uint, const QString &) { ++seen; }
 };
 
 UserNotificationRequest meetingAlert()
@@ -186,13 +205,19 @@ private Q_SLOTS:
     void ignoresSignalsFromOthersThanTheServer()
     {
         startBus();
-        DesktopNotificationPresenter presenter(m_bus->connect(u"program"_s));
+        QDBusConnection program = m_bus->connect(u"program"_s);
+        DesktopNotificationPresenter presenter(program);
         QSignalSpy activated(&presenter, &NotificationPresenter::activated);
+        ActionSignalWatch anyone(program);
+        // A call answered after the bus took this connection's match rules.
+        QVERIFY(program.interface()->isServiceRegistered(u"org.freedesktop.Notifications"_s).value());
         StandInNotificationServer::emitSignal(
             m_bus->connect(u"impostor"_s), u"ActionInvoked"_s, {101u, u"default"_s});
         m_server->invokeAction(102, u"default"_s);
+        // Both reached the program's connection, which hands a signal to all its receivers at once.
+        QTRY_COMPARE(anyone.seen, 2);
         QTRY_COMPARE(activated.size(), 1);
-        QTest::qWait(50);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(activated.size(), 1);
         QCOMPARE(activated.at(0).at(0).toUInt(), 102u);
     }

@@ -1,10 +1,13 @@
+#include "EventLoopWaits.h"
 #include "PrivateBus.h"
 
 #include "platform/power/LogindActivityAssertion.h"
 #include "platform/power/LogindPowerEvents.h"
 #include "platform/power/RecordingActivityAssertion.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QSignalSpy>
 #include <QTest>
@@ -74,6 +77,30 @@ private:
     QList<Lock> m_locks;
 };
 
+// Counts the PrepareForSleep signals that reach a connection, whoever sent them.
+class SleepSignalWatch : public QObject {
+    Q_OBJECT
+
+public:
+    int seen = 0;
+
+    explicit SleepSignalWatch(QDBusConnection bus)
+    {
+        bus.connect(QString(), u"/org/freedesktop/login1"_s, u"org.freedesktop.login1.Manager"_s,
+            u"PrepareForSleep"_s, this, SLOT(onPrepareForSleep(bool)));
+    }
+
+public Q_SLOTS:
+    void onPrepareForSleep(bool) { ++seen; }
+};
+
+// Whether every call `asker` made to logind has had its answer handled (each answer's watcher is
+// deleted once handled).
+bool logindAnswered(const QObject &asker)
+{
+    return asker.findChildren<QDBusPendingCallWatcher *>().isEmpty();
+}
+
 } // namespace
 
 class PowerTest : public QObject {
@@ -130,15 +157,21 @@ private Q_SLOTS:
 
     void ignoresSleepSignalsFromOthersThanLogind()
     {
-        LogindPowerEvents events(program());
+        QDBusConnection bus = program();
+        LogindPowerEvents events(bus);
         QTRY_VERIFY(events.holdsSleepDelay());
         QSignalSpy slept(&events, &PowerEvents::willSleep);
+        SleepSignalWatch anyone(bus);
+        // A call answered after the bus took this connection's match rules.
+        QVERIFY(bus.interface()->isServiceRegistered(u"org.freedesktop.login1"_s).value());
         StandInLogind::prepareForSleep(m_bus->connect(u"impostor"_s), true);
-        // Then logind's own wake, which is delivered: by then the impostor's would have been.
+        // Then logind's own wake, which is delivered.
         QSignalSpy woke(&events, &PowerEvents::didWake);
         m_logind->prepareForSleep(false);
+        // Both reached the program's connection, which hands a signal to all its receivers at once.
+        QTRY_COMPARE(anyone.seen, 2);
         QTRY_COMPARE(woke.size(), 1);
-        QTest::qWait(50);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(slept.size(), 0);
     }
 
@@ -152,7 +185,8 @@ private Q_SLOTS:
         QCOMPARE(lock.who, u"Velto"_s);
         QCOMPARE(lock.why, u"Active timer"_s);
         QCOMPARE(lock.mode, u"block"_s);
-        QTest::qWait(50); // the lock reaches the token after logind answered
+        // The lock reaches the token once logind's answer is handled.
+        QTRY_VERIFY(logindAnswered(assertion));
         QVERIFY(m_logind->isHeld(0));
 
         token->end();
@@ -174,7 +208,7 @@ private Q_SLOTS:
         LogindActivityAssertion assertion(program());
         std::unique_ptr<ActivityToken> token = assertion.begin(u"Active timer"_s);
         LogindPowerEvents events(program());
-        QTest::qWait(100);
+        QTRY_VERIFY(logindAnswered(events) && logindAnswered(assertion));
         QVERIFY(!events.holdsSleepDelay());
         token->end();
 

@@ -2,6 +2,8 @@
 #include "platform/reachability/ControllableNetworkReachability.h"
 #include "platform/reachability/SystemNetworkReachability.h"
 
+#include "EventLoopWaits.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,7 +41,8 @@ private Q_SLOTS:
         watch.stop();
         watch.start();
         watch.stop();
-        QTest::qWait(20);
+        // The report a start queues would have come by now.
+        EventLoopWaits::runDueEvents();
         QCOMPARE(reports.size(), 1);
     }
 

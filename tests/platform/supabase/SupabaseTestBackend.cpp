@@ -4,6 +4,8 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseJson.h"
 
+#include <QDateTime>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 
@@ -65,4 +67,13 @@ void SupabaseTestBackend::restart()
     m_backend->stop();
     if (!m_backend->listen(port))
         qFatal("local backend did not restart: %s", qPrintable(m_backend->errorString()));
+}
+
+bool SupabaseTestBackend::hasExpired(const QString &accessToken)
+{
+    const QByteArray claims
+        = QByteArray::fromBase64(accessToken.section(u'.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding);
+    const QJsonValue expiry = QJsonDocument::fromJson(claims).object().value(u"exp"_s);
+    // The backend's own test: a token is good while its expiry lies ahead.
+    return expiry.isDouble() && qint64(expiry.toDouble()) <= QDateTime::currentSecsSinceEpoch();
 }

@@ -30,6 +30,8 @@ public:
     std::unique_ptr<SupabaseClient> signedInClient(const QString &email);
     /// Stops and starts the backend on the same port and data.
     void restart();
+    /// Whether the backend refuses `accessToken` as expired by now (its "exp" has come).
+    static bool hasExpired(const QString &accessToken);
 
 private:
     QTemporaryDir m_dir;

@@ -1,4 +1,5 @@
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "LoopbackProxy.h"
 #include "ProviderPagePerson.h"
 #include "SupabaseTestBackend.h"
@@ -252,7 +253,7 @@ private Q_SLOTS:
                      .value(u"refresh_token"_s)
                      .toString(),
             renewed->refreshToken);
-        QTest::qWait(4500); // the first token has expired by now
+        QTRY_VERIFY_WITH_TIMEOUT(SupabaseTestBackend::hasExpired(first.accessToken), 10000);
         QVERIFY(awaitBlocking(client->from(u"e2e_tasks"_s)
                                   .insert(QJsonObject {{u"name"_s, u"after renewal"_s}})
                                   .select()
@@ -320,7 +321,8 @@ private Q_SLOTS:
         QCOMPARE(errorOf(std::move(renewal)).kind(), SupabaseError::Kind::NotAuthenticated);
         proxy.release();
         QTRY_COMPARE(proxy.heldAnswers(), 0);
-        QTest::qWait(100); // the renewed session would be adopted and written by now
+        // The renewal's answer has come and been handled: a renewed session would be adopted by now.
+        QVERIFY(EventLoopWaits::settleNetwork(*client->network()));
 
         QVERIFY(!client->auth().currentSession());
         QVERIFY(!m_store->contains(u"supabase.auth.token"_s));

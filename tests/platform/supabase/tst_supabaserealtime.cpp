@@ -1,4 +1,5 @@
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "SupabaseTestBackend.h"
 
 #include "platform/supabase/RealtimeChangeStream.h"
@@ -46,9 +47,10 @@ class SupabaseRealtimeTest : public QObject {
         std::shared_ptr<RealtimeChangeStream> stream;
     };
 
-    Subscription subscribe(SupabaseClient &client, const QString &ownerId)
+    Subscription subscribe(
+        SupabaseClient &client, const QString &ownerId, const QString &topic = u"time-entries:all:"_s)
     {
-        RealtimeChannel *channel = client.realtime().channel(u"time-entries:all:"_s + ownerId);
+        RealtimeChannel *channel = client.realtime().channel(topic + ownerId);
         const PostgresChangeFilter filter = PostgresChangeFilter {PostgresChangeFilter::Event::All,
             u"public"_s, u"e2e_entries"_s,
             {}}.where(u"user_id"_s, PostgresChangeFilter::Operator::Eq, ownerId);
@@ -120,11 +122,14 @@ private Q_SLOTS:
     {
         auto ann = m_backend->signedInClient(u"ann@example.com"_s);
         const Subscription subscription = subscribe(*ann, userId(*ann));
+        const Subscription witness = subscribe(*ann, userId(*ann), u"witness:"_s);
         awaitBlocking(ann->realtime().removeChannel(subscription.channel));
         QVERIFY(subscription.stream->isFinished());
         QVERIFY(!awaitBlocking(subscription.stream->next()));
         insertEntry(*ann, u"after leaving"_s);
-        QTest::qWait(200);
+        // The channel still joined on the same socket hears of it: the left one would have by now.
+        QVERIFY(nextChange(*witness.stream));
+        EventLoopWaits::runDueEvents();
         QCOMPARE(subscription.stream->pendingCount(), 0);
     }
 
@@ -186,7 +191,7 @@ private Q_SLOTS:
         const Subscription subscription = subscribe(*ann, userId(*ann));
         QTRY_VERIFY_WITH_TIMEOUT(ann->auth().currentSession()->accessToken != firstToken, 6000);
         QCOMPARE(ann->realtime().accessToken(), ann->auth().currentSession()->accessToken);
-        QTest::qWait(3500); // past the first token's expiry
+        QTRY_VERIFY_WITH_TIMEOUT(SupabaseTestBackend::hasExpired(firstToken), 10000);
         insertEntry(*ann, u"renewed"_s);
         const auto change = nextChange(*subscription.stream);
         QVERIFY(change);
