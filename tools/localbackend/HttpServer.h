@@ -58,6 +58,9 @@ public:
     void setHandler(RequestHandler handler) { m_handler = std::move(handler); }
     void setLimits(const HttpLimits &limits) { m_limits = limits; }
     const HttpLimits &limits() const { return m_limits; }
+    /// Open HTTP connections and websockets: what counts against the limits.
+    int openConnections() const { return m_connections; }
+    int openWebSockets() const { return int(m_upgraded.size()); }
 
     void dispatch(const HttpRequest &request, HttpConnection *connection);
     /// Hands a websocket handshake over, or answers 503 when too many websockets are open.

@@ -43,6 +43,7 @@ public:
     RpcRegistry &rpcs() { return m_rpc; }
     FunctionRegistry &functions() { return m_functions; }
     WebhookDelivery &webhooks() { return m_webhooks; }
+    const HttpServer &http() const { return m_http; }
 
 private:
     /// A write was committed: realtime and the workspace's webhooks hear of it.

@@ -50,11 +50,9 @@ qint64 millisecondsToServe(LocalBackendFixture &f, const QString &token, int lim
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < limitMs) {
-        if (f.get(u"/rest/v1/notes?select=title"_s, token).status == 200)
-            return timer.elapsed();
-        QTest::qWait(20);
-    }
+    if (QTest::qWaitFor(
+            [&] { return f.get(u"/rest/v1/notes?select=title"_s, token).status == 200; }, limitMs))
+        return timer.elapsed();
     return limitMs;
 }
 
@@ -118,14 +116,16 @@ void LocalBackendLimitsTest::slowRequestsTimeOut()
     RawClient idle(port);
     // The others are served while these crawl.
     QVERIFY(millisecondsToServe(f, token) < 1000);
-    // A trickle does not keep a request alive.
-    for (int i = 0; i < 4; ++i) {
-        QTest::qWait(100);
+    // A trickle does not keep a request alive: a line every 100 ms, for as long as it is let in.
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&slowHead] {
         if (!slowHead.closed())
             slowHead.socket.write("X-Trickle: 1\r\n");
-    }
+    });
+    trickle.start(100);
 
-    QTRY_VERIFY_WITH_TIMEOUT(slowHead.closed() && slowBody.closed(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(slowHead.closed() && slowBody.closed(), 5000);
+    trickle.stop();
     QVERIFY(slowHead.received.startsWith("HTTP/1.1 408 "));
     QVERIFY(slowBody.received.startsWith("HTTP/1.1 408 "));
     QTRY_VERIFY_WITH_TIMEOUT(idle.closed(), 2000); // idle connections are closed without an answer
@@ -141,7 +141,8 @@ void LocalBackendLimitsTest::connectionFloodIsCapped()
     settings.idleTimeoutMs = 300;
     LocalBackendFixture f(settings);
     const QString token = LocalBackendFixture::accessToken(f.signUp(u"ann@example.com"_s));
-    QTest::qWait(400); // the sign-up's own connection goes idle and is closed
+    // The sign-up's own connection goes idle and is closed.
+    QTRY_COMPARE_WITH_TIMEOUT(f.backend().http().openConnections(), 0, 5000);
 
     // All of them connect before the server takes the first: 8 are admitted, 8 more are
     // answered 503, and the rest are cut off.
@@ -180,7 +181,7 @@ void LocalBackendLimitsTest::webSocketsAreCapped()
     QVERIFY(open());
     QVERIFY(!open());
     sockets.front()->close();
-    QTest::qWait(100);
+    QTRY_COMPARE(f.backend().http().openWebSockets(), 1);
     QVERIFY(open()); // a closed websocket frees its place
     const QString token = LocalBackendFixture::accessToken(f.signUp(u"ann@example.com"_s));
     QVERIFY(millisecondsToServe(f, token) < 1000);

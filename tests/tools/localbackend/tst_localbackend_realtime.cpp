@@ -34,8 +34,13 @@ public:
             query += u"&vsn="_s + vsn;
         socket.open(QUrl(u"ws://127.0.0.1:%1/realtime/v1/websocket?%2"_s.arg(f.backend().port()).arg(query)));
         connected.wait(5000);
-        if (!connected.isEmpty())
-            disconnected.wait(200); // a refused key or version closes at once
+        if (!connected.isEmpty()) {
+            // A refused key or version is closed at once, before anything sent on it is answered.
+            push(u"phoenix"_s, u"heartbeat"_s, {});
+            const QString heartbeat = lastRef;
+            (void)QTest::qWaitFor(
+                [&] { return !disconnected.isEmpty() || !reply(heartbeat).isEmpty(); }, 5000);
+        }
         open = !connected.isEmpty() && disconnected.isEmpty();
     }
 
@@ -50,16 +55,30 @@ public:
         lastRef = ref;
     }
 
-    QJsonObject waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 3000)
+    /// The first message received that matches, as soon as it has arrived.
+    QJsonObject waitFor(const std::function<bool(const QJsonObject &)> &match, int timeoutMs = 5000)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            for (const QJsonObject &m : std::as_const(received)) {
-                if (match(m))
-                    return m;
-            }
-            QTest::qWait(10);
+        QJsonObject found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject &m : std::as_const(received)) {
+                    if (match(m)) {
+                        found = m;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+
+    /// The reply to `ref` if it has arrived.
+    QJsonObject reply(const QString &ref) const
+    {
+        for (const QJsonObject &m : received) {
+            if (m.value(u"event"_s).toString() == u"phx_reply"_s && m.value(u"ref"_s).toString() == ref)
+                return m;
         }
         return {};
     }
@@ -99,10 +118,7 @@ public:
     /// The n-th postgres_changes message (from 0), waiting for it to arrive.
     QJsonObject change(qsizetype n)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (changes().size() <= n && timer.elapsed() < 3000)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([&] { return changes().size() > n; }, 5000);
         return changes().value(n);
     }
 
