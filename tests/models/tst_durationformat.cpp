@@ -52,7 +52,8 @@ void DurationFormatTest::tickAnchorIsOneWholeSecondForTheProcess()
     const QDateTime anchor = timerTickAnchor();
     QCOMPARE(anchor.toMSecsSinceEpoch() % 1000, 0);
     QVERIFY(anchor <= before.addMSecs(1000) && anchor > before.addSecs(-1));
-    QTest::qWait(20);
+    // Once the wall clock is in a later second, a fresh reading would differ.
+    QTRY_VERIFY(QDateTime::currentDateTimeUtc() >= anchor.addSecs(1));
     QCOMPARE(timerTickAnchor(), anchor);
 }
 

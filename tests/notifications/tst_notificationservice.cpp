@@ -1,3 +1,4 @@
+#include "EventLoopWaits.h"
 #include "notifications/NotificationService.h"
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/ManualClock.h"
@@ -172,7 +173,9 @@ private Q_SLOTS:
         center.setAuthorizationAnswer(false);
         LogCapture log;
         service.requestAuthorization();
-        QTest::qWait(20);
+        QVERIFY(center.calls().contains(u"requestAuthorization alert,sound"_s));
+        // The center's answer comes on a later turn of the event loop.
+        EventLoopWaits::runDueEvents();
         QVERIFY(log.messages().isEmpty());
     }
 };
