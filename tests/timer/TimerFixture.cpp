@@ -1,5 +1,7 @@
 #include "TimerFixture.h"
 
+#include "EventLoopWaits.h"
+
 // The program's own store: every table it opens with.
 #include "app/StoreModels.h"
 
@@ -68,10 +70,7 @@ void TimerFixture::advance(double seconds)
 
 void TimerFixture::settle()
 {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(1);
-    }
+    EventLoopWaits::runDueEvents(5);
 }
 
 std::vector<TimeEntry *> TimerFixture::entries()

@@ -1,6 +1,7 @@
 // Sync when clocks disagree, answers never arrive and deletes are made while a device is away: the
 // server's clock orders changes, the guards measure this device's own time, every upload is
 // conditional (the first one too), and a catch-up after an outage sees deletes.
+#include "EventLoopWaits.h"
 #include "ProxiedDevice.h"
 
 #include "localbackend/ServerClock.h"
@@ -376,7 +377,9 @@ private Q_SLOTS:
         for (const QUuid &id : {first, second}) {
             m_desk->proxy.pause();
             awaitBlocking(m_laptop.client->from(u"time_entries"_s).eq(u"id"_s, id).remove().execute());
-            QTest::qWait(300);
+            // The desk has noticed the outage, so it joins again and catches up once it is over.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_desk->sync->realtimeChannel()->state() != RealtimeChannel::State::Joined, 5000);
             QSignalSpy rejoined(m_desk->sync.get(), &TimeEntrySyncService::realtimeRejoined);
             m_desk->proxy.resume();
             QVERIFY(rejoined.wait(10000));
@@ -402,8 +405,8 @@ private Q_SLOTS:
         const QUuid newer = QUuid::createUuid();
         laptopWrites(newer, start.addSecs(600), std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(engine().currentEntryId(), newer, 5000);
-        // The close is tried before this clock moves.
-        QTest::qWait(300);
+        // The close is tried (and the server's row read) before this clock moves.
+        QVERIFY(EventLoopWaits::settleNetwork(*m_desk->client->network()));
         QVERIFY(m_desk->stored(id)->isRunning());
 
         m_desk->f.advance(2);

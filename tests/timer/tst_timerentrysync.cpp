@@ -1,5 +1,6 @@
 // One device's engine against the local backend while another device of the same user writes the
 // same entries: stops made elsewhere, rows that arrive late, idle time, deletes and restarts.
+#include "EventLoopWaits.h"
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
@@ -42,8 +43,8 @@ class TimerEntrySyncTest : public QObject {
         engine().start(*m_task);
         TimeEntry *entry = engine().currentEntry();
         m_f->advance(5);
-        for (int i = 0; i < 500 && (engine().hasPendingStartSync(entry->id()) || entry->needsSync()); ++i)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor(
+            [&] { return !engine().hasPendingStartSync(entry->id()) && !entry->needsSync(); }, 10000);
         return entry;
     }
 
@@ -211,7 +212,8 @@ private Q_SLOTS:
         engine.setCurrentWorkspaceId(m_workspace);
         TimeEntry *entry = m_f->context().find<TimeEntry>(id);
         QTRY_VERIFY_WITH_TIMEOUT(!entry->isRunning(), 5000);
-        QTest::qWait(100);
+        // Whatever the restart was going to send has reached the server.
+        QVERIFY(EventLoopWaits::settleNetwork(*m_desk.client->network()));
 
         QVERIFY(!engine.isRunning());
         QCOMPARE(entry->endedAt(), std::optional(start.addSecs(2700)));
@@ -521,7 +523,12 @@ private Q_SLOTS:
 
         // As when the session comes back: the running copy is offered up.
         engine().syncRunningEntryToRemote(u"test"_s);
-        QTest::qWait(300);
+        // Done once the copy is gone here, or uploaded again.
+        if (changedHere)
+            QTRY_VERIFY_WITH_TIMEOUT(!entry->needsSync(), 10000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!m_f->context().find<TimeEntry>(id), 10000);
+        QVERIFY(EventLoopWaits::settleNetwork(*m_desk.client->network()));
 
         const std::optional<RemoteTimeEntryRow> row = awaitBlocking(m_sync->fetchEntry(id));
         QCOMPARE(row.has_value(), changedHere);

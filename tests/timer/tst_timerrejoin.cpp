@@ -2,9 +2,11 @@
 // channel joins again, without waiting for a network change to be reported, and those made while it
 // was closed when it next reaches the server; clients, projects and tasks, which have no channel,
 // catch up when the network returns, realtime rejoins or a while passed.
+#include "EventLoopWaits.h"
 #include "ProxiedDevice.h"
 
 #include "app/TaxonomyCatchUp.h"
+#include "localbackend/ServerClock.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "platform/foundation/Iso8601.h"
@@ -119,7 +121,10 @@ private Q_SLOTS:
         laptopWrites(added, now.addSecs(-7200), now.addSecs(-3600));
         if (seenBefore)
             laptopWrites(running, now.addSecs(-600), now.addSecs(-60));
-        QTest::qWait(300);
+        // The desk has seen its connection go.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_desk->sync->realtimeChannel()->state() != RealtimeChannel::State::Joined, 5000);
+        EventLoopWaits::runDueEvents();
         QVERIFY(!m_desk->stored(added));
 
         QSignalSpy rejoined(m_desk->sync.get(), &TimeEntrySyncService::realtimeRejoined);
@@ -148,7 +153,9 @@ private Q_SLOTS:
         m_desk->network.report(false);
         QTRY_VERIFY_WITH_TIMEOUT(!m_desk->sync->isOnline(), 5000);
         laptopWrites(during, now.addSecs(-7200), now.addSecs(-3600));
-        QTest::qWait(50);
+        // The running row is stamped after the other on the server's clock.
+        const QDateTime duringWritten = localbackend::ServerClock::now();
+        QTRY_VERIFY(localbackend::ServerClock::now() > duringWritten);
         laptopWrites(running, now.addSecs(-600), std::nullopt);
         m_desk->proxy.resume();
         m_desk->network.report(true);
@@ -169,9 +176,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!m_desk->sync->isOnline(), 5000);
             m_desk->network.report(true);
             QTRY_VERIFY_WITH_TIMEOUT(m_desk->sync->isOnline(), 5000);
-            // Past the debounce.
+            // Past the debounce, and whatever the return sent has been answered.
             m_desk->f.advance(3);
-            QTest::qWait(500);
+            QVERIFY(EventLoopWaits::settleNetwork(*m_desk->client->network()));
         };
         networkReturns();
         const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -447,14 +454,14 @@ private Q_SLOTS:
         case Trigger::FiveMinutesOffline:
             // Not before the period is over.
             f.advance(double(std::chrono::seconds(TaxonomyCatchUp::period).count()) - 30);
-            QTest::qWait(300);
+            QVERIFY(EventLoopWaits::settleNetwork(*m_desk->client->network()));
             QCOMPARE(localClient()->name(), u"Acme"_s);
             f.advance(31);
             break;
         }
 
         if (!caughtUp) {
-            QTest::qWait(500);
+            QVERIFY(EventLoopWaits::settleNetwork(*m_desk->client->network()));
             QCOMPARE(localClient()->name(), u"Acme"_s);
             QVERIFY(task->needsSync());
             return;

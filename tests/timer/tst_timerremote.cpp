@@ -1,5 +1,6 @@
 // The engine's uploads against the local backend: the delayed first push of a started entry, its
 // cancellation when the entry is discarded, the push of a stopped or capped entry, and failures.
+#include "EventLoopWaits.h"
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
@@ -61,7 +62,8 @@ private Q_SLOTS:
         QVERIFY(engine().hasPendingStartSync(id));
 
         m_f->advance(4.9);
-        QTest::qWait(100);
+        QVERIFY(EventLoopWaits::settleNetwork(*m_ann.client->network()));
+        QVERIFY(engine().hasPendingStartSync(id));
         QVERIFY(!serverRow(id));
         QVERIFY(entry->needsSync());
 
@@ -85,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(!m_f->context().find<TimeEntry>(id));
         QVERIFY(!engine().hasPendingStartSync(id));
         m_f->advance(10);
-        QTest::qWait(300);
+        QVERIFY(EventLoopWaits::settleNetwork(*m_ann.client->network()));
         QVERIFY(!serverRow(id));
         QVERIFY(log.messages().filter(u"Remote start sync failed"_s).isEmpty());
         QVERIFY(log.messages().filter(u"Remote delete failed"_s).isEmpty());
@@ -237,7 +239,7 @@ private Q_SLOTS:
         m_f->advance(1);
         QTRY_COMPARE(log.messages().filter(u"refreshServerTotals: month="_s).size(), 1);
         QVERIFY(engine().serverTotalsRefreshedAt() > TimerEngine::distantPast());
-        QTest::qWait(200);
+        QVERIFY(EventLoopWaits::settleNetwork(*m_ann.client->network()));
         QCOMPARE(log.messages().filter(u"refreshServerTotals: month="_s).size(), 1);
     }
 };

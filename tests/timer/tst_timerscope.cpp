@@ -1,6 +1,7 @@
 // One scope per sign-in: answers fetched for one account that arrive after a switch to another are
 // dropped, a server row of another user is never merged, and a timer left running when its scope
 // ended runs on when the scope returns, and only then.
+#include "EventLoopWaits.h"
 #include "ProxiedDevice.h"
 
 #include "platform/foundation/Logging.h"
@@ -128,7 +129,8 @@ private Q_SLOTS:
         m_device->proxy.release();
         awaitBlocking(std::move(annTotals));
         QTRY_VERIFY_WITH_TIMEOUT(!log.messages().filter(u"fetchRunningEntry FOUND"_s).isEmpty(), 5000);
-        QTest::qWait(300);
+        // Every late answer has arrived and been handled.
+        QVERIFY(EventLoopWaits::settleNetwork(*m_device->client->network()));
 
         for (const TimeEntry *entry : m_device->f.entries())
             QVERIFY(entry->userId() != std::optional(ann));

@@ -1,5 +1,6 @@
 // The engine against the local backend: reconciling the running entry with the server, the pulls
 // of recent rows, the hand-over of the signed-in scope, and two devices of one user.
+#include "EventLoopWaits.h"
 #include "TimeEntrySyncTestBackend.h"
 #include "TimerFixture.h"
 
@@ -57,8 +58,7 @@ class TimerServerRowsTest : public QObject {
         engine().start(*m_desk->task);
         TimeEntry *entry = engine().currentEntry();
         m_desk->f->advance(5);
-        for (int i = 0; i < 500 && engine().hasPendingStartSync(entry->id()); ++i)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([&] { return !engine().hasPendingStartSync(entry->id()); }, 10000);
         return entry;
     }
 
@@ -391,7 +391,8 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(!m_desk->f->context().find<TimeEntry>(deskId), 5000);
         QCOMPARE(engine().currentEntryId(), other);
-        QTest::qWait(200);
+        // What the takeover was going to send has reached the server.
+        QVERIFY(EventLoopWaits::settleNetwork(*m_desk->account.client->network()));
         QVERIFY(!awaitBlocking(m_desk->sync->fetchEntry(deskId)));
     }
 

@@ -1,6 +1,7 @@
 // An upload writes over the server row it merged with, and only that one: a change another device
 // makes between the read and the write is merged in and kept, as is the change made here. A row
 // deleted meanwhile is written again only for a change made here.
+#include "EventLoopWaits.h"
 #include "ProxiedDevice.h"
 
 #include "models/Project.h"
@@ -459,7 +460,9 @@ private Q_SLOTS:
             co_await engine.pushUnsyncedEntries(10);
             done = true;
         }(engine(), secondDone);
-        QTest::qWait(300);
+        // The second pass would send its read at once: the first's upload is the only request out.
+        EventLoopWaits::runDueEvents();
+        QCOMPARE(EventLoopWaits::requestsInFlight(*m_desk->client->network()), 1);
         QCOMPARE(m_desk->proxy.heldCount(), 1);
         m_desk->proxy.release("upsert_time_entry");
         QTRY_VERIFY_WITH_TIMEOUT(firstDone, 10000);

@@ -22,7 +22,6 @@
 #include "platform/supabase/PostgrestQuery.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -59,10 +58,7 @@ struct InvoiceScreen {
     /// The counter's upload, started in the background by numbering, ends before the screen goes.
     ~InvoiceScreen()
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (settingsSync.isSyncing() && waited.elapsed() < 10000)
-            QTest::qWait(5);
+        (void)QTest::qWaitFor([this] { return !settingsSync.isSyncing(); }, 10000);
     }
 };
 

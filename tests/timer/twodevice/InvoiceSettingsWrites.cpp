@@ -12,7 +12,6 @@
 #include "ui/settings/InvoiceSettingsTabModel.h"
 #include "ui/settings/SettingsEnvironment.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -23,10 +22,7 @@ constexpr int invoiceSettingsPercent = 10;
 
 void waitWhileSyncing(const WorkspaceInvoiceSettingsSyncService &sync)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (sync.isSyncing() && waited.elapsed() < 10000)
-        QTest::qWait(5);
+    (void)QTest::qWaitFor([&sync] { return !sync.isSyncing(); }, 10000);
 }
 
 } // namespace
