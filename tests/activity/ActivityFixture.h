@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventLoopWaits.h"
 #include "activity/ActivityContextService.h"
 #include "app/StoreModels.h"
 #include "models/ActivityCategory.h"
@@ -112,11 +113,5 @@ struct ActivityFixture {
         settle();
     }
 
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(1);
-        }
-    }
+    static void settle() { EventLoopWaits::runDueEvents(5); }
 };

@@ -3,6 +3,7 @@
 // line through a failed and a good sync, a rule from another computer, and a failed save that
 // sends nothing.
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "LocalBackendFixture.h"
 #include "LoopbackTcpProxy.h"
 #include "RulesScreenFixture.h"
@@ -76,11 +77,6 @@ class ActivityRulesSyncTest : public QObject {
                 .array()
                 .size());
     }
-    static void settle()
-    {
-        for (int i = 0; i < 20; ++i)
-            QTest::qWait(10);
-    }
 
 private Q_SLOTS:
     void init()
@@ -96,7 +92,8 @@ private Q_SLOTS:
         Computer a(m_backend->backend().url(), m_annId, m_workspaceId);
         a.model->prepareOnAppear();
         a.share(true);
-        settle();
+        QVERIFY(EventLoopWaits::settleNetwork(*a.client->network()));
+        QTRY_VERIFY(!a.rules->isSyncing());
         const int before = serverRuleCount();
         // The second rule is saved while the first one's upload waits for its answer.
         a.model->createRule(1, u"one.example.com"_s, a.keyOf(a.category(5)->id()));
@@ -118,7 +115,8 @@ private Q_SLOTS:
         a.s.addSession({.bundleIdentifier = u"org.example.Editor"_s});
         a.model->acceptReview(true);
         QCOMPARE(a.model->rules()->count(), 2);
-        settle();
+        // What the writes were going to send has reached the server.
+        QVERIFY(EventLoopWaits::settleNetwork(*a.client->network()));
         QCOMPARE(serverRuleCount(), 0);
 
         // Shared: each write is upserted after its save.
@@ -155,7 +153,8 @@ private Q_SLOTS:
         a.share(false);
         a.model->deleteRule(a.keyOf(id));
         QCOMPARE(a.model->rules()->count(), 0);
-        settle();
+        // What the writes were going to send has reached the server.
+        QVERIFY(EventLoopWaits::settleNetwork(*a.client->network()));
         QVERIFY(!serverRule(id).isEmpty());
 
         a.share(true);
@@ -237,7 +236,8 @@ private Q_SLOTS:
         QVERIFY(a.model->errorMessage().contains(u"disk full"_s));
         a.model->ignoreReview();
         QVERIFY(a.model->errorMessage().contains(u"disk full"_s));
-        settle();
+        // What the writes were going to send has reached the server.
+        QVERIFY(EventLoopWaits::settleNetwork(*a.client->network()));
         QCOMPARE(serverRuleCount(), 0);
     }
 };
