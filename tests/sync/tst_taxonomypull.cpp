@@ -1,5 +1,6 @@
 // The full pull against the local backend: state, counts, follow-ups and failures.
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "TaxonomyTestBed.h"
 
 #include "models/Client.h"
@@ -147,7 +148,9 @@ private Q_SLOTS:
         QCOMPARE(countOf(log.messages(),
                      u"[TaxonomySyncService] ⚠️  Sync already in progress — queued follow-up sync"_s),
             3);
-        QTest::qWait(50);
+        // The follow-up is the last: nothing more goes out or starts.
+        QTRY_VERIFY(!ann->sync().isSyncing());
+        QVERIFY(EventLoopWaits::settleNetwork(*ann->client->network()));
         QCOMPARE(countOf(log.messages(), started), 2);
     }
 

@@ -1,10 +1,13 @@
 // The realtime channel of a user's entries against the local backend: changes made on another
 // device arrive decoded and in order, other users' do not, and the subscription comes back
 // after an outage that outlasted the client's own retries.
+#include "EventLoopWaits.h"
 #include "TimeEntrySyncTestBackend.h"
 
 #include "platform/foundation/Logging.h"
 #include "platform/foundation/UuidText.h"
+#include "platform/supabase/RealtimeChangeStream.h"
+#include "platform/supabase/RealtimeClient.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -45,6 +48,18 @@ class TimeEntryRealtimeTest : public QObject {
         QJsonObject p = TimeEntrySyncTestBackend::rowParameters(id, m_ann.userId, start, start.addSecs(1800));
         p.insert(u"p_note"_s, note);
         return p;
+    }
+
+    /// A channel of Ann's rows on the service's own socket: what reaches it has come after every
+    /// message the server sent that socket before.
+    std::shared_ptr<RealtimeChangeStream> joinWitness()
+    {
+        RealtimeChannel *channel = m_ann.client->realtime().channel(u"witness"_s);
+        auto stream = channel->onPostgresChanges(
+            PostgresChangeFilter {PostgresChangeFilter::Event::All, u"public"_s, u"time_entries"_s, {}}.where(
+                u"user_id"_s, PostgresChangeFilter::Operator::Eq, UuidText::upper(m_ann.userId)));
+        awaitBlocking(channel->subscribe());
+        return stream;
     }
 
 private Q_SLOTS:
@@ -119,8 +134,12 @@ private Q_SLOTS:
         QCOMPARE(m_received.at(1).note, u"second"_s);
         QCOMPARE(m_received.at(2).kind, RemoteTimeEntryChange::Kind::Delete);
         QCOMPARE(m_received.at(2).id, id);
-        QTest::qWait(100);
-        QCOMPARE(m_received.size(), 3);
+        // A row written last arrives next: nothing else came in between.
+        TimeEntrySyncTestBackend::upsertRow(*m_annLaptop.client, annRow(QUuid::createUuid(), u"last"_s));
+        QTRY_COMPARE(m_received.size(), 4);
+        EventLoopWaits::runDueEvents();
+        QCOMPARE(m_received.size(), 4);
+        QCOMPARE(m_received.at(3).note, u"last"_s);
     }
 
     void subscribingAgain()
@@ -155,12 +174,14 @@ private Q_SLOTS:
         QCOMPARE(secondHandlerCalls, 0);
 
         // No user: back to idle.
+        const std::shared_ptr<RealtimeChangeStream> witness = joinWitness();
         m_sync->subscribeToRealtime(std::nullopt, std::nullopt, recorder());
         QVERIFY(!m_sync->isRealtimeSubscribed());
         QVERIFY(!m_sync->realtimeChannel());
         QVERIFY(!m_sync->realtimeUserId());
         TimeEntrySyncTestBackend::upsertRow(*m_annLaptop.client, annRow(QUuid::createUuid(), u"after"_s));
-        QTest::qWait(200);
+        QTRY_VERIFY(witness->pendingCount() > 0);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(m_received.size(), 1);
     }
 
@@ -175,8 +196,14 @@ private Q_SLOTS:
         QVERIFY(!m_sync->isRealtimeSubscribed());
         m_network->report(false);
 
+        QSignalSpy reconnected(&m_ann.client->realtime(), &RealtimeClient::connected);
         QVERIFY(m_backend->server().backend().listen(port));
-        QTest::qWait(700);
+        // The socket is back, and a join sent on it now is answered: one the service sent when the
+        // socket came back would have been answered first.
+        QVERIFY(reconnected.wait(10000));
+        EventLoopWaits::runDueEvents();
+        joinWitness();
+        EventLoopWaits::runDueEvents();
         QVERIFY2(!m_sync->isRealtimeSubscribed(), "the client does not join again by itself");
 
         m_network->report(true);
@@ -191,7 +218,7 @@ private Q_SLOTS:
         RealtimeChannel *working = m_sync->realtimeChannel();
         m_network->report(false);
         m_network->report(true);
-        QTest::qWait(100);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(m_sync->realtimeChannel(), working);
         QVERIFY(m_sync->isRealtimeSubscribed());
     }

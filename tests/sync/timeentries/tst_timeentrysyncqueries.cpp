@@ -1,4 +1,5 @@
 // The row queries, the totals procedure and the network watch of the sync service.
+#include "EventLoopWaits.h"
 #include "TimeEntrySyncTestBackend.h"
 
 #include "platform/foundation/Iso8601.h"
@@ -235,10 +236,11 @@ private Q_SLOTS:
             co_return;
         });
         LogCapture log;
-        QTest::qWait(10);
+        // The first report is queued at the start; each later one is handled in turn.
+        EventLoopWaits::runDueEvents();
         for (qsizetype i = 1; i < reports.size(); ++i) {
             network.report(reports.at(i));
-            QTest::qWait(10);
+            EventLoopWaits::runDueEvents();
         }
         QCOMPARE(handled, calls);
         QCOMPARE(log.messages()
@@ -262,7 +264,7 @@ private Q_SLOTS:
         network.report(true);
         sync.reset();
         QVERIFY(!network.isStarted());
-        QTest::qWait(10); // the queued report finds no service and does nothing
+        EventLoopWaits::runDueEvents(); // the queued report finds no service and does nothing
     }
 };
 
