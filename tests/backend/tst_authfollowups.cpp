@@ -1,4 +1,5 @@
 #include "AuthTestHarness.h"
+#include "EventLoopWaits.h"
 
 #include "platform/foundation/Logging.h"
 #include "platform/supabase/AwaitBlocking.h"
@@ -62,7 +63,8 @@ private Q_SLOTS:
         LogCapture log;
 
         h.signIn(u"ann@example.com"_s);
-        QTest::qWait(50); // the flag refresh that applying the workspace starts
+        // The flag refresh that applying the workspace starts, and whatever else the sign-in sent.
+        QVERIFY(EventLoopWaits::settleNetwork(*h.client().network()));
         QCOMPARE(puller.workspaces, QList<std::optional<QUuid>> {auth.workspaceId()});
         QCOMPARE(puller.pulls, 1);
         QCOMPARE(auth.dataGeneration(), 1);

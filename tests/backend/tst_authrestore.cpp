@@ -1,4 +1,5 @@
 #include "AuthTestHarness.h"
+#include "EventLoopWaits.h"
 
 #include "backend/BackendConnection.h"
 #include "platform/foundation/Logging.h"
@@ -27,7 +28,7 @@ private Q_SLOTS:
         QVERIFY(log.contains(u"[AuthController] No stored session: Auth session missing"_s));
         // The watchdog later finds the restore finished.
         h.clock().advance(12000);
-        QTest::qWait(20);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(changes.count(), 2);
     }
 
@@ -140,12 +141,15 @@ private Q_SLOTS:
         awaitBlocking(h.controller().restoreSession());
         const auto attempts = [&] { return log.messages().join(u'\n').count(attemptLine); };
         QCOMPARE(attempts(), 1);
+        int tried = 1;
         for (const int seconds : {10, 20, 40, 60, 60}) {
+            // Not a moment early: an attempt started now would have failed and said so.
             h.clock().advance(seconds * 1000 - 1);
-            QTest::qWait(20);
-            const int before = attempts();
+            QVERIFY(EventLoopWaits::settleNetwork(*h.client().network()));
+            QCOMPARE(attempts(), tried);
             h.clock().advance(1);
-            QTRY_COMPARE(attempts(), before + 1);
+            ++tried;
+            QTRY_COMPARE(attempts(), tried);
         }
         QVERIFY(!connection.isReachable());
         QVERIFY(h.backend().listen(port));
@@ -167,7 +171,8 @@ private Q_SLOTS:
         h.backend().auth().store().endSessions(userId, QString(), u"global"_s);
         awaitBlocking(h.controller().restoreSession());
         QTRY_COMPARE(h.controller().authState().kind(), AuthState::Kind::SignedOut);
-        QTest::qWait(100); // what the refused sequence still had running changes nothing
+        // What the refused sequence still had running changes nothing.
+        QVERIFY(EventLoopWaits::settleNetwork(*h.client().network()));
         QCOMPARE(h.controller().authState().kind(), AuthState::Kind::SignedOut);
         QCOMPARE(h.controller().workspaceId(), std::nullopt);
         QCOMPARE(h.controller().workspaceSetupError(), std::nullopt);
@@ -192,7 +197,7 @@ private Q_SLOTS:
         AuthSession same = *h.client().auth().currentSession();
         same.user = *h.controller().authState().user();
         Q_EMIT h.client().auth().authStateChanged(AuthEvent::TokenRefreshed, same);
-        QTest::qWait(50);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(changes.count(), 0);
     }
 

@@ -1,3 +1,4 @@
+#include "EventLoopWaits.h"
 #include "backend/AuthController.h"
 #include "backend/AuthTimeout.h"
 #include "platform/foundation/Logging.h"
@@ -53,7 +54,7 @@ protected:
 class AuthTimeoutTest : public QObject {
     Q_OBJECT
 
-    static void letTimersRun() { QTest::qWait(20); }
+    static void letTimersRun() { EventLoopWaits::runDueEvents(); }
 
 private Q_SLOTS:
     void callOutcomes_data()
@@ -124,8 +125,7 @@ private Q_SLOTS:
         letTimersRun();
         QCOMPARE(controller.authState().kind(), AuthState::Kind::Authenticating);
         clock.advance(100);
-        letTimersRun();
-        QCOMPARE(controller.authState(), AuthState::error(signInMessage));
+        QTRY_COMPARE(controller.authState(), AuthState::error(signInMessage));
         QVERIFY(log.contains(u"[AuthController] ⚠️ Auth operation timed out: email sign-in"_s));
 
         // A newer operation silences the older watchdog; without a message it signs out.
@@ -136,8 +136,7 @@ private Q_SLOTS:
         letTimersRun();
         QCOMPARE(controller.authState().kind(), AuthState::Kind::Authenticating);
         clock.advance(2000);
-        letTimersRun();
-        QCOMPARE(controller.authState().kind(), AuthState::Kind::SignedOut);
+        QTRY_COMPARE(controller.authState().kind(), AuthState::Kind::SignedOut);
         QCOMPARE(controller.authOperationGeneration(), 3);
     }
 
@@ -157,10 +156,10 @@ private Q_SLOTS:
         ControllerRig rig;
         rig.controller.beginAuthOperation(std::nullopt, u"email sign-in"_s, 20);
         rig.controller.applySignedOutState();
-        letTimersRun();
-        // A wait left running reads the clock again every second until its limit.
+        // A wait left running sleeps on the clock, reading it again every second until its limit.
         TimerFirings firings;
-        QTest::qWait(1300);
+        letTimersRun();
+        QCOMPARE(rig.clock.sleepers(), 0);
         QCOMPARE(firings.count, 0);
     }
 };

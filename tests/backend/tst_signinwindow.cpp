@@ -1,3 +1,5 @@
+#include "EventLoopWaits.h"
+#include "FrameWaits.h"
 #include "SignInTestRig.h"
 #include "backend/SupabaseConfig.h"
 #include "backend/signin/LoginBeamsBackground.h"
@@ -11,6 +13,7 @@
 #include <QQuickView>
 #include <QTcpServer>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
@@ -44,18 +47,27 @@ class SignInWindowTest : public QObject {
 
     static void save(QQuickView *view, const QString &name)
     {
+        QVERIFY(FrameWaits::waitForSettledFrame(*view));
         const QString path = QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name);
         QVERIFY(view->grabWindow().save(path));
     }
 
-    /// The frames the window draws in @p ms.
-    static int framesIn(QQuickWindow *window, int ms)
+    /// The frames the window draws while the animation clock ticks @p ticks times: an animation in
+    /// it would draw at each tick, however slowly the machine runs them.
+    static int framesOverAnimationTicks(QQuickWindow *window, int ticks)
     {
         int frames = 0;
         const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&frames] { ++frames; });
-        QTest::qWait(ms);
+        QVariantAnimation clock;
+        clock.setStartValue(0.0);
+        clock.setEndValue(1.0);
+        clock.setDuration(3600 * 1000);
+        int ticked = 0;
+        QObject::connect(&clock, &QVariantAnimation::valueChanged, [&ticked] { ++ticked; });
+        clock.start();
+        const bool ticking = QTest::qWaitFor([&ticked, ticks] { return ticked >= ticks; }, 30000);
         QObject::disconnect(counting);
-        return frames;
+        return ticking ? frames : -1;
     }
 
     static std::unique_ptr<SignInWindow> openWindow(
@@ -105,8 +117,9 @@ private Q_SLOTS:
         save(view, u"signin-expanded.png"_s);
         // Signed in and left alone, the window draws nothing: no hidden splash or card animates on.
         QTRY_VERIFY(view->rootObject()->findChildren<LoginBeamsBackground *>().isEmpty());
-        QTest::qWait(300); // the last frame of the resize
-        QCOMPARE(framesIn(view, 1000), 0);
+        // The last frame of the resize, then a second's worth of animation ticks.
+        QVERIFY(FrameWaits::waitForSettledFrame(*view));
+        QCOMPARE(framesOverAnimationTicks(view, 60), 0);
     }
 
     void backgroundAnimatesOnlyWhileItCanBeSeen()
@@ -119,7 +132,10 @@ private Q_SLOTS:
         QCOMPARE(backgrounds.size(), 1); // the card's; the splash is gone once the sign-in shows
         LoginBeamsBackground *background = backgrounds.first();
         QVERIFY(background->isAnimating());
-        QVERIFY(framesIn(view, 500) > 5);
+        int frames = 0;
+        const auto counting = connect(view, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QTRY_VERIFY(frames > 5);
+        disconnect(counting);
 
         view->hide();
         QVERIFY(!background->isAnimating());
@@ -171,8 +187,7 @@ private Q_SLOTS:
         QCOMPARE(window->viewModel()->magicCode(), u"1234"_s);
         QVERIFY(verify->isEnabled());
         QVERIFY(item(view, u"codeSentMessage"_s)->property("text").toString().contains(u"ann@example.com"_s));
-        QTest::qWait(300); // the card's height settles
-        save(view, u"signin-code-dark.png"_s);
+        save(view, u"signin-code-dark.png"_s); // once the card's height settles
     }
 
     void configurationWarningAndOverlay()
@@ -204,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(overlay->size(), item(view, u"signInCard"_s)->size());
         // The overlay takes the click: a password sign-in without a password would fail at once.
         click(view, item(view, u"signIn.submitButton"_s));
-        QTest::qWait(50);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(rig.auth.authState().kind(), AuthState::Kind::SignedOut);
         QCOMPARE(window.viewModel()->errorMessage(), std::nullopt);
         rig.clock.advance(20'000);
