@@ -382,7 +382,9 @@ QCoro::Task<AuthSession> SupabaseAuth::refreshSession()
     }
     if (renewal->error)
         throw *renewal->error;
-    co_return *renewal->renewed;
+    // A copy: g++ 12 moves from the operand of co_return, and every caller of this renewal reads it.
+    const AuthSession renewed = *renewal->renewed;
+    co_return renewed;
 }
 
 QCoro::Task<> SupabaseAuth::renew(std::shared_ptr<Renewal> renewal)

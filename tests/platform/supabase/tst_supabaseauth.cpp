@@ -271,6 +271,25 @@ private Q_SLOTS:
                     .contains(u"expired"_s));
     }
 
+    // Two callers share one renewal (a request and the session check at launch): both get the
+    // whole renewed session, the user record too.
+    void everyCallerOfARenewalGetsTheWholeSession()
+    {
+        m_backend->signUp(u"two@example.com"_s);
+        auto client = m_backend->client();
+        awaitBlocking(client->auth().signInWithPassword(
+            u"two@example.com"_s, QString::fromLatin1(SupabaseTestBackend::password)));
+        std::optional<AuthSession> first;
+        auto waiting = [](SupabaseAuth &auth, std::optional<AuthSession> &out) -> QCoro::Task<> {
+            out = co_await auth.refreshSession();
+        }(client->auth(), first);
+        const AuthSession second = awaitBlocking(client->auth().refreshSession());
+        QTRY_VERIFY(first.has_value());
+        QCOMPARE(first->accessToken, second.accessToken);
+        QCOMPARE(first->user.email, u"two@example.com"_s);
+        QCOMPARE(second.user.email, u"two@example.com"_s);
+    }
+
     void signOutEndsSessionsByScope()
     {
         m_backend->signUp(u"out@example.com"_s);
