@@ -4,6 +4,7 @@
 #include "ai/report/AIReportContentModel.h"
 #include "ai/report/AIReportVisualization.h"
 #include "ai/report/ReportDocument.h"
+#include "kit/controls/AppAccentSetting.h"
 #include "models/AIReport.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -15,7 +16,6 @@
 #include "support/Median.h"
 #include "support/ReportYearStore.h"
 #include "support/TableRow.h"
-#include "ui/shell/components/AppAccentSetting.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -29,7 +29,7 @@
 
 #include <cstdio>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_AIReportPlugin)
 
 using namespace Qt::StringLiterals;

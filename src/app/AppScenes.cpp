@@ -3,10 +3,10 @@
 #include "app/AppCommands.h"
 #include "app/FeedbackFormModel.h"
 #include "app/VeltoApp.h"
+#include "kit/controls/AppAccentSetting.h"
 #include "platform/foundation/Logging.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/updates/UpdaterService.h"
-#include "ui/shell/components/AppAccentSetting.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -22,6 +22,7 @@ using namespace Qt::StringLiterals;
 
 // The popover's and the sidebar's views; imported here so every program that builds the scenes has them.
 Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_TaskCardsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_WorkspacePlugin)

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.App
-import Velto.Components
 import Velto.Controls
 
 // The feedback form, 480 wide with 24 all round: the kind, an optional e-mail, the message, then

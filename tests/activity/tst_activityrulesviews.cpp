@@ -9,12 +9,12 @@
 #include "LocalBackendFixture.h"
 #include "RulesScreenFixture.h"
 
+#include "kit/controls/AppAccentSetting.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/activity/ActivityRuleSyncService.h"
 #include "ui/settings/SettingsEnvironment.h"
-#include "ui/shell/components/AppAccentSetting.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -22,7 +22,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Velto_RulesPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SettingsPlugin)
 
 using namespace Qt::StringLiterals;

@@ -24,7 +24,7 @@
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_MainWindowPlugin)
 
 using namespace Qt::StringLiterals;

@@ -32,7 +32,7 @@
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 
 using namespace Qt::StringLiterals;
 using AppWindowProbe::findItem;

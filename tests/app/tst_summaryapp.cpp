@@ -10,6 +10,7 @@
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
+#include "kit/charts/StackedBarChartModel.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
@@ -17,7 +18,6 @@
 #include "platform/store/ModelContext.h"
 #include "reports/summary/SummaryWorkspaceModel.h"
 #include "timer/TimerEngine.h"
-#include "ui/charts/StackedBarChartModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
 #include "ui/shell/mainwindow/OnboardingModel.h"
@@ -32,7 +32,7 @@
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 
 using namespace Qt::StringLiterals;
 using AppWindowProbe::findItem;

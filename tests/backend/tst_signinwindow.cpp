@@ -16,7 +16,7 @@
 #include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
 
 using namespace Qt::StringLiterals;

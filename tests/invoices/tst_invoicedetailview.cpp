@@ -25,7 +25,7 @@
 #include <QTimeZone>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_InvoicesPlugin)
 
 using namespace Qt::StringLiterals;

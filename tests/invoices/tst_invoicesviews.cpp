@@ -37,7 +37,7 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_InvoicesPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ChartsPlugin)
 

@@ -15,11 +15,12 @@
 #include <QTcpSocket>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_WorkspacePlugin)
 // What the screen's own imports bring along: the loading list and the product mark.
 Q_IMPORT_QML_PLUGIN(Velto_TaskListPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_TaskCardsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ChartsPlugin)

@@ -6,6 +6,7 @@
 #include "activity/rules/ActivityRuleTexts.h"
 #include "activity/rules/DesktopAppInfo.h"
 #include "backend/AuthController.h"
+#include "kit/controls/HexColor.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivityRule.h"
 #include "models/ActivitySession.h"
@@ -14,7 +15,6 @@
 #include "platform/store/ModelContext.h"
 #include "sync/activity/ActivityCaptureSettings.h"
 #include "sync/activity/ActivityRuleSyncService.h"
-#include "ui/shell/components/HexColor.h"
 
 #include <QLocale>
 #include <QQmlEngine>

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The chat service's last error, as it said it, with a way to put it away.

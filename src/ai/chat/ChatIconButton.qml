@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
 import Velto.Controls
 
 // A borderless header button: one bold icon in the secondary colour, with a tooltip.

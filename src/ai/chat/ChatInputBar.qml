@@ -2,7 +2,6 @@ import QtQuick
 import Velto.Assistant
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The question field (one to five lines) and the send button. Return and Ctrl+Return send;

@@ -1,7 +1,6 @@
 import QtQuick
 import Velto.Assistant
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // One message: a question on the right, an answer on the left (name, text, screens it

@@ -1,7 +1,6 @@
 import QtQuick
 import Velto.Assistant
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 import Velto.SignIn
 

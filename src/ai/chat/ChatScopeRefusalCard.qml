@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // In place of an answer the backend refused as outside Velto.

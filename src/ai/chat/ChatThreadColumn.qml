@@ -2,7 +2,6 @@ import QtQuick
 import Velto.Assistant
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The thread: the error strip, then the messages (or the welcome with its suggestions), then

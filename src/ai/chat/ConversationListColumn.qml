@@ -2,7 +2,6 @@ import QtQuick
 import Velto.Assistant
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The stored conversations of the signed-in person, newest first, under Today, Yesterday and

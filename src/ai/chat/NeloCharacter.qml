@@ -1,5 +1,4 @@
 import QtQuick
-import Velto.Components
 import Velto.Controls
 
 // Nelo: a soft rounded face in the accent colour with a spark above it, drawn here so it

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
 import Velto.Controls
 
 // A row of buttons to the screens an answer mentions.

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // One generated report: the metadata header, the report in a scroll area with its "On this

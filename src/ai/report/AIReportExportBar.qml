@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // "Export report": save as PDF or Markdown, copy the text, print. The save buttons share the

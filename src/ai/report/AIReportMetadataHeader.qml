@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // The report's scope badge, its facts (period, model, generation time, analysis flags) and the

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // "On this page": the report's sections as a tree, the section being read highlighted and kept

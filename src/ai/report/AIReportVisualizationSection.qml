@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // "Time Breakdown": the figure cards, then the chart the report's layout asks for with its

@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // "Client & Project Allocation": each client's hours with its projects under it, and the total.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // One block of a report as the document renderer draws it, chosen by the block's kind.

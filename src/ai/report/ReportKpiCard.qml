@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // One figure of the time breakdown: icon, caption and value on the settings card look.

@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // One top-level section of the report: its title (with the "Suggested actions" badge and note

@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import Velto.Components
 import Velto.Controls
 
 // The report views' greys and tints, light and dark: the separator and control background at a

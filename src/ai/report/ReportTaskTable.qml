@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.AIReport
-import Velto.Components
 import Velto.Controls
 
 // "Task Breakdown": every task of the period with its project, hours, billable hours and entries.

@@ -1,6 +1,6 @@
 #include "ai/report/ReportVisualizationModel.h"
 
-#include "ui/charts/ChartScale.h"
+#include "kit/charts/ChartScale.h"
 
 #include <QLocale>
 

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // One report in the list: the batch mark, a bar in the type colour, the period with the type

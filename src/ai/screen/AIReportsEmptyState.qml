@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // No report stored yet: a word and the button that opens the generation sheet. The button shows

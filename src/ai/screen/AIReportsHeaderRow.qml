@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.AIReportSheets
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // The row above the panes: Refresh, the date menu and Select; in batch mode Select All,

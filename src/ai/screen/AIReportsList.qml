@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // The visible reports as cards. Tab reaches the list; the arrows move between rows; Space or

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // The left pane from the top: the offline banner, search and the filter menu, the active filter

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // Reports are stored but the search and filters leave none (or none is in this workspace).

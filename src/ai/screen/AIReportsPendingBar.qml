@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // Reports made here and not yet on the server, with Sync Now (a spinner while it runs).

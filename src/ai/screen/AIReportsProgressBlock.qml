@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // The running generation: its stage, a bar, the retry it is on, and Cancel.

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // "Rate Limit Active" with the wait left, and how many generations wait for it.

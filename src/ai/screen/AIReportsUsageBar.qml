@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // This month's reports of the workspace.

@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import Velto.AIReport
 import Velto.AIReportSheets
 import Velto.AIReports
-import Velto.Components
 import Velto.Controls
 
 // The AI reports screen: the header row above the list pane and the selected report, with the

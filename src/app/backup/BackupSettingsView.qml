@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velto.App
-import Velto.Components
 import Velto.Controls
 
 // The backup block of the settings: export, automatic backups, import, and the kept backups.

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.SignIn
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The code phase: envelope, title, where the code went, the code field, and the buttons.

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.SignIn
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The form phase: provider buttons, the "or" divider, and the e-mail and password form.

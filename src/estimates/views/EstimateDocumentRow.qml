@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // One estimate document of the list: tile, title, recipient, project, link badge and totals.

@@ -2,7 +2,6 @@ pragma Singleton
 import QtQuick
 import Velto.Controls
 import Velto.Charts
-import Velto.Components
 
 // The dashboard's colours by the names its model gives them, and the black-or-white text on the
 // accent colour.

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import Velto.Controls
-import Velto.Components
 import Velto.Invoices
 
 // One client of the "Overdue clients" card, a row of the dashboard's list: its name, how late it

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Controls
-import Velto.Components
 import Velto.Invoices
 
 // The top of the "Overdue clients" card: its title, subtitle and count, or the text that no

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.Invoices
 import QtQuick.Layouts
 import Velto.Controls
-import Velto.Components
 
 // "Recent invoices": the latest six, with their status badge, total, due date and, for overdue
 // ones, the customer notifications sent.

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.Invoices
 import QtQuick.Layouts
 import Velto.Controls
-import Velto.Components
 
 // The latest customer notifications of one invoice: a caption, up to two rows (when, to whom, how
 // late), how many older ones there are, or the empty text.

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.Invoices
 import QtQuick.Layouts
 import Velto.Controls
-import Velto.Components
 import Velto.Charts
 
 // The reminder toast: an icon and the message on a translucent card that slides in from the lower

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.Invoices
 import QtQuick.Layouts
 import Velto.Controls
-import Velto.Components
 import Velto.Charts
 
 // "Top clients" or "Top projects": a row per name with its revenue and a bar against the largest.

@@ -5,10 +5,10 @@
 #include "invoices/dashboard/InvoiceDashboardTexts.h"
 #include "invoices/dashboard/InvoiceOverdueClientsModel.h"
 #include "invoices/sending/SendInvoiceReminderService.h"
+#include "kit/charts/StackedBarChartModel.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Logging.h"
-#include "ui/charts/StackedBarChartModel.h"
 
 #include <QSet>
 #include <QTimer>

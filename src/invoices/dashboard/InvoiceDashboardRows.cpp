@@ -3,7 +3,7 @@
 #include "invoices/dashboard/InvoiceDashboardTexts.h"
 #include "invoices/dashboard/InvoiceOverdueClientsModel.h"
 #include "invoices/sending/SendInvoiceReminderService.h"
-#include "ui/charts/SparklineCurve.h"
+#include "kit/charts/SparklineCurve.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import Velto.Controls
-import Velto.Components
 import Velto.Invoices
 
 // The Overview of the Invoices screen: the period picker, then while loading a spinner, without

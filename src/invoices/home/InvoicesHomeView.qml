@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
 import Velto.Controls
-import Velto.Components
 import Velto.Invoices
 
 // The Invoices screen: the section switch, then the payments banner over the dashboard

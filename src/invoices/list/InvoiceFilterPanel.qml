@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import Velto.Components
 import Velto.Controls
 import Velto.Invoices
 

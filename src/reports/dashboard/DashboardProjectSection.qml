@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Charts
-import Velto.Components
 import Velto.Controls
 import Velto.Reports.Dashboard
 

@@ -1,6 +1,7 @@
 #include "reports/dashboard/PersonalDashboardModel.h"
 
 #include "backend/AuthController.h"
+#include "kit/charts/ChartScale.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
 #include "models/TimeEntry.h"
@@ -10,7 +11,6 @@
 #include "platform/store/ModelContext.h"
 #include "reports/dashboard/DashboardTexts.h"
 #include "timer/TimerEngine.h"
-#include "ui/charts/ChartScale.h"
 
 #include <cmath>
 

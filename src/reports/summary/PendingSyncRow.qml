@@ -1,6 +1,5 @@
 import QtQuick
 import Velto.Reports.Summary
-import Velto.Components
 import Velto.Controls
 import Velto.Charts
 

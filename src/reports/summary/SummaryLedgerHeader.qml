@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // A header of the period's ledger on the window colour: "Now" above the running entries, or a

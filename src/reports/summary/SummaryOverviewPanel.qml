@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Reports.Summary
-import Velto.Components
 import Velto.Controls
 import Velto.Reports.Dashboard
 

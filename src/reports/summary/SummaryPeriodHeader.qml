@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Reports.Summary
-import Velto.Components
 import Velto.Controls
 
 // The report column's header: the period segments and the actions (clear filters, the two

@@ -1,6 +1,7 @@
 #include "reports/summary/SummaryWorkspaceModel.h"
 
 #include "backend/AuthController.h"
+#include "kit/charts/StackedBarChartModel.h"
 #include "models/Project.h"
 #include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
@@ -15,7 +16,6 @@
 #include "reports/summary/SummaryTaskTotalsModel.h"
 #include "reports/summary/SummaryTexts.h"
 #include "timer/TimerEngine.h"
-#include "ui/charts/StackedBarChartModel.h"
 
 #include <QTimer>
 

@@ -1,6 +1,7 @@
 #include "reports/summary/SummaryWorkspaceModel.h"
 
 #include "backend/AuthController.h"
+#include "kit/charts/StackedBarChartModel.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "money/MoneyText.h"
@@ -17,7 +18,6 @@
 #include "reports/summary/SummarySyncCheck.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
 #include "reports/summary/SummaryTexts.h"
-#include "ui/charts/StackedBarChartModel.h"
 
 #include <QQmlEngine>
 

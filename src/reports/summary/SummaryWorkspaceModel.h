@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/charts/StackedBarChartModel.h"
 #include "models/TaskItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelRef.h"
@@ -8,7 +9,6 @@
 #include "reports/summary/SummaryChartData.h"
 #include "reports/summary/SummaryLedgerModel.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
-#include "ui/charts/StackedBarChartModel.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Reports.Summary
-import Velto.Components
 import Velto.Controls
 
 // The Summary section: the period header and the scrolling report column beside the overview

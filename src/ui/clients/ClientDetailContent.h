@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/charts/ChartBar.h"
+#include "kit/charts/ChartBar.h"
 #include "ui/clients/ClientDashboardStats.h"
 #include "ui/clients/ClientProjectCardsModel.h"
 

@@ -1,6 +1,6 @@
 #include "ui/clients/ClientDetailModel.h"
 
-#include "ui/charts/BarChartModel.h"
+#include "kit/charts/BarChartModel.h"
 #include "ui/clients/ClientProjectCardsModel.h"
 
 using namespace Qt::StringLiterals;

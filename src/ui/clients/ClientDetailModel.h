@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/charts/BarChartModel.h"
+#include "kit/charts/BarChartModel.h"
 #include "ui/clients/ClientDetailContent.h"
 #include "ui/clients/ClientProjectCardsModel.h"
 

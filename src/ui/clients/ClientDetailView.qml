@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 
 // The selected client: name and project count with Edit (owners and admins) and Invoice, then in

@@ -4,6 +4,7 @@
 #include "money/WorkspaceCurrency.h"
 
 #include "backend/AuthController.h"
+#include "kit/controls/HexColor.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "platform/foundation/Clock.h"
@@ -13,7 +14,6 @@
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/clients/EditorInput.h"
 #include "ui/clients/EditorSaveSupport.h"
-#include "ui/shell/components/HexColor.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
+import Velto.Controls
 import Velto.Clients
 
 // The client editor panel of the host's inspector: details, billing and (for an existing client)

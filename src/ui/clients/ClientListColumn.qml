@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 
 // The client list: title, sort control, search and the archived switch over the client cards or

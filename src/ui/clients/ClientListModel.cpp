@@ -1,6 +1,6 @@
 #include "ui/clients/ClientListModel.h"
 
-#include "ui/charts/BarChartModel.h"
+#include "kit/charts/BarChartModel.h"
 
 ClientListModel::ClientListModel(QObject *parent)
     : QAbstractListModel(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/charts/BarChartModel.h"
+#include "kit/charts/BarChartModel.h"
 
 #include <QAbstractListModel>
 #include <QList>

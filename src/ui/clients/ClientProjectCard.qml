@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Charts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 
 // One project of the client: colour stripe, name, chips, its 21-day sparkline and, for owners

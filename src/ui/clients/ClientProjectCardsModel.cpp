@@ -1,6 +1,6 @@
 #include "ui/clients/ClientProjectCardsModel.h"
 
-#include "ui/charts/BarChartModel.h"
+#include "kit/charts/BarChartModel.h"
 
 ClientProjectCardsModel::ClientProjectCardsModel(QObject *parent)
     : QAbstractListModel(parent)

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Velto.Charts
-import Velto.Components
 import Velto.Controls
 
 // An overdue invoice's "Send reminder" / "Send another": orange while a reminder can go, grey when

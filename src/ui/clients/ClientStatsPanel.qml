@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Layouts
 import Velto.Charts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 
 // The first block of a client's detail: the overview tiles (or their placeholder, or the failure),

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 
 // The trailing inspector column of the clients screen: the client or the project editor of the

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 import Velto.Invoices
 

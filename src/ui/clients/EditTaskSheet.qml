@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
+import Velto.Controls
 import Velto.Clients
 
 // The modal sheet that edits one task. A host opens it by setting `taskId` and it clears the id

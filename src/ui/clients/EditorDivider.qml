@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
+import Velto.Controls
 
 // A hairline between the panel's header, form and footer.
 Rectangle {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // A row of a picker of named records: the name as plain text, with the record's colour dot when

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The hourly rate: the workspace currency's symbol, the amount and "/hr", with the reason under it

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // A form section's title over its explanation, which wraps as far as it needs. A column, not a

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
+import Velto.Controls
 import Velto.Clients
 
 // The project editor as a drawer on the trailing edge of its host: open while the host's drawer

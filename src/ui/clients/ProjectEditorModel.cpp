@@ -4,6 +4,7 @@
 #include "money/WorkspaceCurrency.h"
 
 #include "backend/AuthController.h"
+#include "kit/controls/HexColor.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -17,7 +18,6 @@
 #include "ui/clients/EditorInput.h"
 #include "ui/clients/EditorPickerRows.h"
 #include "ui/clients/EditorSaveSupport.h"
-#include "ui/shell/components/HexColor.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Charts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 
 // "AI PROJECT INSIGHTS": the backend's verdict (status, summary, up to four items of each list)

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 
 // The project list sheet: every project by name with colour, task count, rate and archive badge.

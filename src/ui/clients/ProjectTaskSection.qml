@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Charts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 
 // "TASKS": every task of the project with its estimate, billing and category state. A click

@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Charts
 import Velto.Clients
-import Velto.Components
 import Velto.Controls
 
 // Everyone's sections of the right column: the last seven days' hours as bars, and the top

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import Velto.Components
 import Velto.Controls
 
 // One provider filter: the selected chip is filled with the accent, its text black or white,

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // A success or error line under the inbox card: icon and text in one colour, on that colour at 0.08.

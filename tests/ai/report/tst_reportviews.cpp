@@ -14,7 +14,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_AIReportPlugin)
 
 using namespace Qt::StringLiterals;

@@ -19,7 +19,7 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_AIReportSheetsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_AISettingsPlugin)

@@ -20,7 +20,7 @@
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_AIReportPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_AIReportsPlugin)
 

@@ -7,6 +7,7 @@
 #include "invoices/dashboard/InvoiceDashboardModel.h"
 #include "invoices/dashboard/InvoiceDashboardTexts.h"
 #include "invoices/sending/SendInvoiceReminderService.h"
+#include "kit/charts/StackedBarChartModel.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
@@ -18,7 +19,6 @@
 #include "models/WorkspaceInvoiceSettings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "ui/charts/StackedBarChartModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

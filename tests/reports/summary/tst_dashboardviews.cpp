@@ -19,7 +19,7 @@
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_SummaryPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_DashboardPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)

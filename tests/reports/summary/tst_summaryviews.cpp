@@ -4,12 +4,12 @@
 // the build folder for a look by eye; any QML warning fails.
 #include "KitViewFixture.h"
 #include "SummaryWorkspaceFixture.h"
-#include "ui/charts/StackedBarChartModel.h"
+#include "kit/charts/StackedBarChartModel.h"
 
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_SummaryPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Reports_DashboardPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)

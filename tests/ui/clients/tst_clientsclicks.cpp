@@ -14,7 +14,7 @@
 #include <QStyleHints>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_EstimatesPlugin)
 

@@ -3,9 +3,9 @@
 // "Unassigned"), the arrow keys over the visible list, navigation and new-client requests, the
 // inspector's editors, and statistics of a client no longer shown dropped.
 #include "ClientsScreenFixture.h"
+#include "kit/charts/BarChartModel.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/ClientsProjectNavigationTarget.h"
-#include "ui/charts/BarChartModel.h"
 #include "ui/clients/ClientDetailModel.h"
 #include "ui/clients/ClientInsightsService.h"
 #include "ui/clients/ClientListModel.h"

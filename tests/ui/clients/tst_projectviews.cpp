@@ -16,7 +16,7 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 
 using namespace Qt::StringLiterals;

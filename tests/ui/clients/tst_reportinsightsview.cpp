@@ -12,7 +12,7 @@
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 
 using namespace Qt::StringLiterals;

@@ -7,6 +7,7 @@
 #include "SettingsFixture.h"
 #include "app/AppShortcuts.h"
 #include "app/FeedbackFormModel.h"
+#include "kit/controls/AppAccentSetting.h"
 #include "models/WorkspaceInvoiceSettings.h"
 #include "platform/appearance/AppearanceController.h"
 #include "platform/errorreporting/ErrorReporting.h"
@@ -18,7 +19,6 @@
 #include "ui/settings/GeneralSettingsModel.h"
 #include "ui/settings/InvoiceSettingsTabModel.h"
 #include "ui/settings/SettingsTabs.h"
-#include "ui/shell/components/AppAccentSetting.h"
 
 #include <QFile>
 #include <QImage>
@@ -33,7 +33,7 @@
 
 Q_IMPORT_QML_PLUGIN(Velto_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SettingsPlugin)
 
 using namespace Qt::StringLiterals;

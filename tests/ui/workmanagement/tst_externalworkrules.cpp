@@ -1,13 +1,13 @@
 // The inbox's and the manage sheet's rules over plain values: the provider gate, filter, search
 // and order, header texts, each row's badges, captions and buttons, the notices, the empty card,
 // the connect cards, and the manage sheet's availability, enabling and link labels.
+#include "kit/controls/HexColor.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "ui/shell/components/HexColor.h"
 #include "ui/workmanagement/ExternalWorkAssociationTexts.h"
 #include "ui/workmanagement/ExternalWorkInboxRules.h"
 #include "ui/workmanagement/ExternalWorkRowDescription.h"

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
 import Velto.Controls
 
 // The reports header's Compare button: opens the comparison picker over the visible reports;

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // One fact of a report's column: a small icon, the label over the value. `marked` tints the value

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // A tinted notice: a filled icon and a caption on the tint at 8 %, in a rounded box.

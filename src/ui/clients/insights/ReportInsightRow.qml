@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Charts
-import Velto.Components
 import Velto.Controls
 
 // One watchlist row: the severity dot beside the title, the evidence, the recommendation and,

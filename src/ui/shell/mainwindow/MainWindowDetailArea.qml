@@ -2,7 +2,6 @@ import QtQuick
 import Velto.MainWindow
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.SignIn
 import Velto.Controls
 

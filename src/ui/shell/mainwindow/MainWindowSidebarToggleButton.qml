@@ -1,7 +1,7 @@
 import QtQuick
 import Velto.MainWindow
 import QtQuick.Controls
-import Velto.Components
+import Velto.Controls
 
 // Shows or hides the sidebar column.
 AbstractButton {

@@ -1,6 +1,6 @@
 import QtQuick
 import Velto.MainWindow
-import Velto.Components
+import Velto.Controls
 
 // The assistant button's face: stronger while the panel shows.
 VeltoPhIcon {

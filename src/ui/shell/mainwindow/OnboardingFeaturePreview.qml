@@ -1,7 +1,6 @@
 import QtQuick
 import Velto.MainWindow
 import QtQuick.Layouts
-import Velto.Components
 import Velto.SignIn
 import Velto.Controls
 

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.MainWindow
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The five-page introduction: a card, a title and three feature lines per page, Back and

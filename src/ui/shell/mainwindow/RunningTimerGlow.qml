@@ -1,6 +1,6 @@
 import QtQuick
 import Velto.MainWindow
-import Velto.Components
+import Velto.Controls
 
 // A soft light of the running task's colour rising from the lower leading corner.
 Item {

@@ -1,7 +1,6 @@
 import QtQuick
 import Velto.MainWindow
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // A section whose screen is not in this version: its icon, its title and a plain word that it

@@ -1,7 +1,6 @@
 import QtQuick
 import Velto.MainWindow
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // One highlight of the release: a tinted tile with its icon, a title and a short text.

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.MainWindow
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // This release's notes: the cover, the eyebrow of how it was asked for, the highlights and

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.MainWindow
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The current screen's header action: icon, title and the shortcut in a pill. The key

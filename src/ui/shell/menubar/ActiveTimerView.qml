@@ -1,9 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.MenuBar
 import Velto.Controls
+import Velto.TaskCards
 
 // The panel at the top of the popover, on the dark plum base in every appearance: the running
 // entry with its clock, stop button and note; the task to resume with the last stop's clock;

@@ -1,7 +1,7 @@
 #include "ui/shell/menubar/MenuBarChipIcon.h"
 
+#include "kit/controls/HexColor.h"
 #include "platform/icons/IconSet.h"
-#include "ui/shell/components/HexColor.h"
 
 #include <QGuiApplication>
 #include <QPainter>

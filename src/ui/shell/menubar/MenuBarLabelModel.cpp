@@ -1,5 +1,6 @@
 #include "ui/shell/menubar/MenuBarLabelModel.h"
 
+#include "kit/controls/HexColor.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -7,7 +8,6 @@
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/components/HexColor.h"
 #include "ui/shell/menubar/PopoverStateBridge.h"
 
 #include <cmath>

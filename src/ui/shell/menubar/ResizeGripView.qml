@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
+import Velto.Controls
 
 // The popover's resize grip: dragging right or down enlarges it, left or up shrinks it.
 Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
 import Velto.Controls
 
 // One task of a list: the round timer control, name and client · project, and the tracked time.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
+import Velto.Controls
 
 // One entry of the sidebar's popovers: an icon and a title across the full width, on a rounded
 // highlight while hovered or focused. `busy` shows a small spinner in place of the label.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
 import Velto.Controls
 
 // One section of the sidebar's list: icon and title, on the accent colour while selected.

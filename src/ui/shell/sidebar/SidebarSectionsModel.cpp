@@ -1,8 +1,8 @@
 #include "ui/shell/sidebar/SidebarSectionsModel.h"
 
 #include "backend/AuthController.h"
+#include "kit/controls/HexColor.h"
 #include "platform/foundation/Settings.h"
-#include "ui/shell/components/HexColor.h"
 #include "ui/shell/sidebar/SidebarEnvironment.h"
 
 #include <QGuiApplication>

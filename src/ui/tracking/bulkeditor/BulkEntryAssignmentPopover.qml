@@ -2,7 +2,6 @@ import QtQuick
 import Velto.BulkEditor
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Sheets
 import Velto.Controls
 

@@ -1,7 +1,7 @@
 import QtQuick
 import Velto.BulkEditor
 import QtQuick.Controls
-import Velto.Components
+import Velto.Controls
 
 // A borderless text cell of the grid. Typing is held by the editor (so Save and Done can commit
 // it) and reaches the row on Return or on leaving the cell; while the cell has focus, a change of

@@ -1,7 +1,7 @@
 import QtQuick
 import Velto.BulkEditor
 import QtQuick.Controls
-import Velto.Components
+import Velto.Controls
 
 // A borderless 16-point icon button of a row's action column, 36 points wide.
 AbstractButton {

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.BulkEditor
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // One row of the grid: start, end, the task with its client and project, the note, the duration

@@ -2,7 +2,6 @@ import QtQuick
 import Velto.BulkEditor
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // One day's entries as a grid: the day and "Add Row" above, the rows under pinned column titles,

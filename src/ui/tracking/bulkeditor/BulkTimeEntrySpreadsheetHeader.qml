@@ -1,7 +1,6 @@
 import QtQuick
 import Velto.BulkEditor
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The grid's column titles, pinned above the rows; the widths are the rows' widths.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // A meeting offered for tracking: a dashed, tentative row; a click opens its tracking sheet,

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // Tracks one meeting: a timer on an existing or a new task, or a finished entry over its time.

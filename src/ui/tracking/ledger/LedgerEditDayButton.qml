@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
+import Velto.Controls
 import Velto.Ledger
 
 // The footer's way into the day editor and back out of it.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
+import Velto.Controls
 
 // A small round button showing one icon, as on a proposal row.
 AbstractButton {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velto.Components
+import Velto.Controls
 
 // The strip of day cards; keeps the selected day's card in view, also after a resize. Every
 // slot is as wide as the selected card and the gaps stretch so that whole cards fill the width:

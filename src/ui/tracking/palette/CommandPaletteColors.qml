@@ -1,5 +1,5 @@
 import QtQuick
-import Velto.Components
+import Velto.Controls
 
 // The palette's colours for the current scheme: the system's named colours in their light and
 // dark shades, hex texts by the colour rule, and the accent.

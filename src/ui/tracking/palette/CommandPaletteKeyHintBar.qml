@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The keys the palette answers: Return, the arrows, Tab when it does something, and Escape.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // A section of the main window (or the AI chat): icon and name, with "Go" on the starting

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // The running task: a badge with a pulsing dot, name and project, and the elapsed time.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
 import Velto.Controls
 
 // A task, project, client, event, work item or action: a tinted icon disc, title and subtitle.

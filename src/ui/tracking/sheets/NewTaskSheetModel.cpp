@@ -1,6 +1,7 @@
 #include "ui/tracking/sheets/NewTaskSheetModel.h"
 #include "platform/foundation/BackgroundTask.h"
 
+#include "kit/controls/DefaultColorPresets.h"
 #include "models/TaskItem.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Clock.h"
@@ -8,7 +9,6 @@
 #include "platform/store/StoreError.h"
 #include "sync/TaxonomySyncService.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/components/DefaultColorPresets.h"
 #include "ui/tracking/sheets/ExternalTaskPicker.h"
 #include "voice/VoiceTrace.h"
 

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Velto.Components
+import Velto.Controls
 
 // The placeholder of a list whose data is still arriving: grey row-shaped bars pulsing together
 // once every 2.2 s. Takes no clicks, and reads as one "Loading" element.

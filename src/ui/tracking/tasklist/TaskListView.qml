@@ -2,10 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velto.Clients
-import Velto.Components
 import Velto.MenuBar
 import Velto.TaskList
 import Velto.Controls
+import Velto.TaskCards
 
 // The task column beside the ledger: the header, the running or last stopped task's card, the
 // search field, then the tasks, the loading placeholder or the empty state. The search field takes

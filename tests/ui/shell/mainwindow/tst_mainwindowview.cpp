@@ -20,7 +20,7 @@
 Q_IMPORT_QML_PLUGIN(Velto_MainWindowPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SidebarPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SignInPlugin)
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 
 using namespace Qt::StringLiterals;
 

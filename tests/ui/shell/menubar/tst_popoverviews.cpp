@@ -11,9 +11,10 @@
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_TaskCardsPlugin)
 
 using namespace Qt::StringLiterals;
 

@@ -18,7 +18,7 @@
 
 Q_DECLARE_METATYPE(BulkGridColumns::Widths)
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_BulkEditorPlugin)
 

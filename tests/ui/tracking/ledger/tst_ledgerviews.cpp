@@ -21,7 +21,7 @@
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_LedgerPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_BulkEditorPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_SheetsPlugin)

@@ -2,9 +2,9 @@
 // reports, its corners with and without a compositor, keys that reach one palette only, and
 // screenshots of every screen, light and dark.
 #include "PaletteFixture.h"
+#include "kit/controls/AppAccentSetting.h"
 #include "platform/appearance/AppearancePalettes.h"
 #include "platform/floatingpanel/ControllableFloatingPanelLayer.h"
-#include "ui/shell/components/AppAccentSetting.h"
 #include "ui/tracking/palette/CommandPaletteFloatingPanelController.h"
 #include "ui/tracking/palette/CommandPaletteLauncher.h"
 

@@ -15,9 +15,10 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_MenuBarPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_TaskCardsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_TaskListPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
 

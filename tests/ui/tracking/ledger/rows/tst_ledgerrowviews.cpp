@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Velto_ComponentsPlugin)
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Tracking_ActivityPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_Tracking_LedgerRowsPlugin)
 

@@ -1,0 +1,44 @@
+pragma Singleton
+import QtQuick
+import Velto.Controls
+
+// The kit's colours, fonts and sizes, read from the application's colour scheme (light or dark)
+// and the stored accent. Every control of the kit draws with these and nothing else, so one
+// change of the appearance or the accent restyles every window at once.
+QtObject {
+    readonly property bool dark: AppColorScheme.dark
+    readonly property color primary: AppColorScheme.primary
+    readonly property color secondary: Qt.alpha(primary, 0.62)
+    readonly property color tertiary: Qt.alpha(primary, 0.42)
+    readonly property color separator: Qt.alpha(primary, dark ? 0.16 : 0.12)
+    readonly property color window: AppColorScheme.window
+    readonly property color controlBackground: AppColorScheme.controlBackground
+    // Bordered controls: a soft fill of the primary colour over the window.
+    readonly property color softFill: Qt.alpha(primary, dark ? 0.10 : 0.05)
+    readonly property color softFillPressed: Qt.alpha(primary, dark ? 0.18 : 0.11)
+    readonly property color border: Qt.alpha(primary, dark ? 0.22 : 0.18)
+    readonly property color cardBackground: dark ? Qt.lighter(window, 1.35) : controlBackground
+    readonly property color popupBackground: dark ? Qt.lighter(window, 1.45) : controlBackground
+    readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)
+    readonly property color accent: HexColor.fromHex(accentHex)
+    readonly property color onAccent: HexColor.readableTextColor(accentHex)
+    readonly property color focusRing: Qt.alpha(accent, 0.55)
+    readonly property color selection: Qt.alpha(accent, dark ? 0.38 : 0.24)
+    readonly property color highlightRow: Qt.alpha(accent, dark ? 0.30 : 0.16)
+    readonly property color destructive: dark ? "#FF6B61" : "#D93025"
+    readonly property color error: dark ? "#FF6B61" : "#D93025"
+    readonly property real disabledOpacity: 0.45
+
+    readonly property string fontFamily: Qt.application.font.family
+    readonly property int titleSize: 15
+    readonly property int headlineSize: 13
+    readonly property int bodySize: 13
+    readonly property int calloutSize: 12
+    readonly property int captionSize: 11
+
+    readonly property real radius: 6
+    readonly property real cardRadius: 10
+    readonly property real sheetRadius: 12
+    readonly property real controlHeight: 28
+    readonly property real fieldPadding: 8
+}

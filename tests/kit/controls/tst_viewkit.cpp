@@ -1,0 +1,318 @@
+// The shared view kit as a person meets it: button styles, accent text, the shortcut pill, the
+// search field, the scroll fade and the colour field, light and dark, with the stored accent.
+#include "KitViewFixture.h"
+#include "kit/controls/HexColor.h"
+
+#include <QRegularExpression>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
+
+using namespace Qt::StringLiterals;
+
+class ViewKitTest : public QObject {
+    Q_OBJECT
+
+    static QColor textColor(QQuickItem *button)
+    {
+        auto *content = button->property("contentItem").value<QQuickItem *>();
+        return content->property("color").value<QColor>();
+    }
+
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
+    void cleanup() { QGuiApplication::setPalette(QPalette()); }
+
+    void buttonStylesLightAndDark()
+    {
+        for (const bool dark : {false, true}) {
+            KitViewFixture f;
+            f.applyScheme(dark);
+            auto view
+                = f.show("Column {\n"
+                         "padding: 16; spacing: 10\n"
+                         "RoomyNeutralButtonStyle { objectName: \"roomy\"; text: \"Open Dashboard\" }\n"
+                         "RoomyNeutralButtonStyle { objectName: \"roomyProminent\"; text: \"Sign In\"; "
+                         "prominent: true }\n"
+                         "NeutralBorderedButtonStyle { objectName: \"bordered\"; text: \"Cancel\" }\n"
+                         "AccentReadableProminentButtonStyle { objectName: \"accent\"; text: \"Save\" }\n"
+                         "AccentReadableProminentButtonStyle { objectName: \"accentOff\"; text: \"Save\"; "
+                         "enabled: false }\n"
+                         "Text { objectName: \"accentText\"; text: \"Accent text\"; color: accent.color\n"
+                         "AccentTextModifier { id: accent } }\n"
+                         "Text { text: \"Legible hex\"; color: legible.color\n"
+                         "LegibleHexTextModifier { id: legible; hex: \"#FFCC00\"; opacity: 0.8 } }\n"
+                         "AccentShortcutPill { text: \"Ctrl K\" }\n"
+                         "AccentShortcutPill { text: \"Return\"; prominent: true }\n"
+                         "}\n",
+                    QSize(240, 380));
+            QVERIFY(view);
+            auto *roomy = f.item(*view, u"roomy"_s);
+            auto *prominent = f.item(*view, u"roomyProminent"_s);
+            QCOMPARE(roomy->property("fillOpacity").toDouble(), dark ? 0.18 : 0.12);
+            QCOMPARE(prominent->property("fillOpacity").toDouble(), dark ? 0.24 : 0.18);
+            QCOMPARE(prominent->property("font").value<QFont>().weight(), QFont::DemiBold);
+            QCOMPARE(f.item(*view, u"accentOff"_s)->opacity(), 0.45);
+            KitViewFixture::save(*view, u"kit-buttons-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
+        }
+    }
+
+    void pressedButtonsDeepenButDisabledOnesStay()
+    {
+        KitViewFixture f;
+        f.applyScheme(false);
+        auto view
+            = f.show("Column {\n"
+                     "RoomyNeutralButtonStyle { objectName: \"roomy\"; text: \"Roomy\"; prominent: true }\n"
+                     "AccentReadableProminentButtonStyle { objectName: \"accent\"; text: \"On\" }\n"
+                     "AccentReadableProminentButtonStyle { objectName: \"accentOff\"; text: \"Off\"; "
+                     "enabled: false }\n"
+                     "}\n",
+                QSize(200, 140));
+        QVERIFY(view);
+        for (const QString &name : {u"roomy"_s, u"accent"_s, u"accentOff"_s}) {
+            QQuickItem *button = f.item(*view, name);
+            const QPoint centre
+                = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+            QTest::mousePress(view.get(), Qt::LeftButton, {}, centre);
+            if (name == u"roomy"_s)
+                QCOMPARE(button->property("fillOpacity").toDouble(), 0.24);
+            if (name == u"accent"_s)
+                QCOMPARE(button->opacity(), 0.78);
+            if (name == u"accentOff"_s)
+                QCOMPARE(button->opacity(), 0.45);
+            QTest::mouseRelease(view.get(), Qt::LeftButton, {}, centre);
+        }
+    }
+
+    void accentButtonAndTextFollowTheStoredAccent_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("text");
+        const QColor platformAccent(0x00, 0x7A, 0xFF);
+        QTest::addRow("blue") << u"#007AFF"_s << QColor(0x00, 0x7A, 0xFF) << QColor(Qt::white);
+        QTest::addRow("yellow") << u"#FFCC00"_s << QColor(0xFF, 0xCC, 0x00) << QColor(Qt::black);
+        QTest::addRow("blank") << u"  "_s << QColor(0x00, 0x7A, 0xFF) << QColor(Qt::white);
+        QTest::addRow("invalid: platform accent") << u"#12"_s << platformAccent << QColor(Qt::white);
+    }
+
+    void accentButtonAndTextFollowTheStoredAccent()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QColor, fill);
+        QFETCH(QColor, text);
+        KitViewFixture f;
+        f.applyScheme(false);
+        f.settings.setValue(u"appAccentColorHex"_s, u"#34C759"_s);
+        auto view = f.show(
+            "AccentReadableProminentButtonStyle { objectName: \"accent\"; text: \"Save\" }", QSize(120, 40));
+        QVERIFY(view);
+        QQuickItem *button = view->rootObject();
+        // A change of the setting restyles the shown button at once.
+        f.settings.setValue(u"appAccentColorHex"_s, stored);
+        auto *background = button->property("background").value<QQuickItem *>();
+        QCOMPARE(background->property("color").value<QColor>().rgb(), fill.rgb());
+        QCOMPARE(textColor(button).rgb(), text.rgb());
+    }
+
+    void accentTextIsLegibleOnEachScheme()
+    {
+        for (const bool dark : {false, true}) {
+            KitViewFixture f;
+            f.applyScheme(dark);
+            f.settings.setValue(u"appAccentColorHex"_s, u"#FFCC00"_s);
+            auto view = f.show("Item {\n"
+                               "property color accentColor: accent.color\n"
+                               "property color hexColor: legible.color\n"
+                               "AccentTextModifier { id: accent; opacity: 0.5 }\n"
+                               "LegibleHexTextModifier { id: legible; hex: \"not a colour\"; opacity: 0.4 }\n"
+                               "}\n",
+                QSize(40, 40));
+            QVERIFY(view);
+            const auto scheme = dark ? HexColor::ColorScheme::Dark : HexColor::ColorScheme::Light;
+            QColor expected = HexColor::legibleColorForHex(u"#FFCC00"_s, scheme, QColor());
+            expected.setAlphaF(0.5);
+            const QColor accent = view->rootObject()->property("accentColor").value<QColor>();
+            QCOMPARE(accent.rgba(), expected.rgba());
+            // Light darkens the yellow; dark keeps it.
+            QCOMPARE(accent.rgb() == QColor(0xFF, 0xCC, 0x00).rgb(), dark);
+            QColor platform = QGuiApplication::palette().color(QPalette::Highlight);
+            platform.setAlphaF(0.4);
+            QCOMPARE(view->rootObject()->property("hexColor").value<QColor>().rgba(), platform.rgba());
+        }
+    }
+
+    void searchFieldClearsAndTakesFocus()
+    {
+        for (const bool dark : {false, true}) {
+            KitViewFixture f;
+            f.applyScheme(dark);
+            auto view = f.show("Item {\n"
+                               "property string query\n"
+                               "property bool focused: false\n"
+                               "SearchField {\n"
+                               "objectName: \"search\"; x: 10; y: 10; width: 280\n"
+                               "text: parent.query\n"
+                               "onTextChanged: parent.query = text\n"
+                               "isFocused: parent.focused\n"
+                               "onIsFocusedChanged: parent.focused = isFocused\n"
+                               "}\n"
+                               "}\n",
+                QSize(300, 50));
+            QVERIFY(view);
+            QObject *root = view->rootObject();
+            QQuickItem *clear = f.item(*view, u"searchClearButton"_s);
+            QQuickItem *input = f.item(*view, u"searchInput"_s);
+            QVERIFY(!clear->isVisible());
+            KitViewFixture::save(*view, u"kit-search-empty-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
+
+            root->setProperty("focused", true);
+            QTRY_VERIFY(input->hasActiveFocus());
+            KitViewFixture::type(*view, u"d"_s);
+            QCOMPARE(root->property("query").toString(), u"d"_s);
+            QVERIFY(clear->isVisible());
+            KitViewFixture::type(*view, u"esign"_s);
+            KitViewFixture::save(*view, u"kit-search-text-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
+
+            KitViewFixture::click(*view, clear);
+            QCOMPARE(root->property("query").toString(), QString());
+            QVERIFY(!clear->isVisible());
+            QVERIFY(input->hasActiveFocus());
+        }
+    }
+
+    void scrollFadeCoversTheLowerEndOnly_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("fade");
+        QTest::addRow("400 points") << 400 << 18.0;
+        QTest::addRow("800 points") << 800 << 36.0;
+    }
+
+    void scrollFadeCoversTheLowerEndOnly()
+    {
+        QFETCH(int, height);
+        QFETCH(double, fade);
+        KitViewFixture f;
+        f.applyScheme(false);
+        auto view = f.show(
+            "Item {\n"
+            "ListView {\n"
+            "id: list; objectName: \"list\"; width: 200; height: parent.height\n"
+            "model: 100\n"
+            "delegate: Rectangle { width: 200; height: 20; color: \"#FF3B30\" }\n"
+            "ScrollFadeModifier { objectName: \"fade\"; target: list; length: 24; color: \"white\" }\n"
+            "}\n"
+            "}\n",
+            QSize(200, height));
+        QVERIFY(view);
+        QQuickItem *fadeItem = f.item(*view, u"fade"_s);
+        QCOMPARE(fadeItem->height(), fade);
+        QCOMPARE(fadeItem->mapToScene(QPointF(0, fadeItem->height())).y(), double(height));
+        const QImage frame = view->grabWindow();
+        // Top rows unfaded, the last row nearly gone into the white.
+        QCOMPARE(frame.pixelColor(100, 1).rgb(), QColor(0xFF, 0x3B, 0x30).rgb());
+        QCOMPARE(frame.pixelColor(100, height - int(fade) - 1).rgb(), QColor(0xFF, 0x3B, 0x30).rgb());
+        QVERIFY(frame.pixelColor(100, height - 1).green() > 0xE0);
+        // Scrolling keeps the fade at the lower end.
+        f.item(*view, u"list"_s)->setProperty("contentY", 300);
+        QCOMPARE(fadeItem->mapToScene(QPointF(0, fadeItem->height())).y(), double(height));
+    }
+
+    void colourFieldMarksTheExactTextOnly()
+    {
+        KitViewFixture f;
+        f.applyScheme(false);
+        auto view
+            = f.show("HexColorPickerField { title: \"Color\"; selectedHex: \"#34C759\" }\n", QSize(300, 120));
+        QVERIFY(view);
+        QObject *field = view->rootObject();
+        auto ringWidth = [&](int index) {
+            QQuickItem *swatch = f.item(*view, u"swatch%1"_s.arg(index));
+            return swatch->property("ringWidth").toDouble();
+        };
+        QCOMPARE(ringWidth(1), 2.0);
+        QCOMPARE(ringWidth(0), 0.0);
+
+        field->setProperty("selectedHex", u"#34c759"_s);
+        for (int index = 0; index < 16; ++index)
+            QCOMPARE(ringWidth(index), 0.0);
+        QCOMPARE(f.item(*view, u"customColorSwatch"_s)->property("color").value<QColor>().rgb(),
+            QColor(0x34, 0xC7, 0x59).rgb());
+        QCOMPARE(f.item(*view, u"selectedHexText"_s)->property("text").toString(), u"#34c759"_s);
+
+        field->setProperty("selectedHex", QString());
+        QCOMPARE(f.item(*view, u"customColorSwatch"_s)->property("color").value<QColor>(),
+            QGuiApplication::palette().color(QPalette::Highlight));
+    }
+
+    void colourFieldWritesPresetsAndPickedColours()
+    {
+        KitViewFixture f;
+        f.applyScheme(false);
+        auto view = f.show("HexColorPickerField {\n"
+                           "property int changes: 0\n"
+                           "title: \"Color\"; selectedHex: \"#007AFF\"\n"
+                           "onSelectionChanged: changes += 1\n"
+                           "}\n",
+            QSize(300, 120));
+        QVERIFY(view);
+        QObject *field = view->rootObject();
+        QQuickItem *orange = f.item(*view, u"swatch3"_s);
+        KitViewFixture::click(*view, orange);
+        QCOMPARE(field->property("selectedHex").toString(), u"#FF9500"_s);
+        QCOMPARE(field->property("changes").toInt(), 1);
+        KitViewFixture::click(*view, orange);
+        QCOMPARE(field->property("changes").toInt(), 2);
+
+        // A picked colour equal to a preset is written in the preset's form.
+        field->setProperty("selectedHex", u"#007AFF"_s);
+        QObject *dialog = field->findChild<QObject *>(u"colorDialog"_s);
+        QVERIFY(dialog);
+        KitViewFixture::click(*view, f.item(*view, u"customColorButton"_s));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        dialog->setProperty("selectedColor", QColor::fromRgbF(1, 0.584f, 0));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "accept"));
+        QCOMPARE(field->property("selectedHex").toString(), u"#FF9500"_s);
+        QCOMPARE(field->property("changes").toInt(), 3);
+    }
+
+    void colourFieldLaysOutItsColumns_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("swatchSize");
+        QTest::addColumn<int>("lastColumn");
+        QTest::addColumn<int>("lastRow");
+        QTest::addRow("8 columns of 22") << 8 << 22.0 << 7 << 1;
+        QTest::addRow("10 columns of 24") << 10 << 24.0 << 5 << 1;
+    }
+
+    void colourFieldLaysOutItsColumns()
+    {
+        QFETCH(int, columns);
+        QFETCH(double, swatchSize);
+        QFETCH(int, lastColumn);
+        QFETCH(int, lastRow);
+        for (const bool dark : {false, true}) {
+            KitViewFixture f;
+            f.applyScheme(dark);
+            auto view = f.show("Item { HexColorPickerField { x: 12; y: 12; title: \"Color\"; selectedHex: "
+                               "\"#FF9500\"; columns: "
+                    + QByteArray::number(columns) + "; swatchSize: " + QByteArray::number(swatchSize)
+                    + " } }",
+                QSize(340, 150));
+            QVERIFY(view);
+            QQuickItem *first = f.item(*view, u"swatch0"_s);
+            QQuickItem *last = f.item(*view, u"swatch15"_s);
+            QCOMPARE(first->width(), swatchSize);
+            QCOMPARE(last->x(), lastColumn * (swatchSize + 8));
+            QCOMPARE(last->y(), lastRow * (swatchSize + 8));
+            KitViewFixture::save(
+                *view, u"kit-colorfield-%1-%2.png"_s.arg(columns).arg(dark ? u"dark"_s : u"light"_s));
+        }
+    }
+};
+
+QTEST_MAIN(ViewKitTest)
+#include "tst_viewkit.moc"
