@@ -96,6 +96,18 @@ class TestTaskListView : public QObject {
             return QTest::qWaitForWindowActive(view.get());
         }
 
+        /// Signed in with the tasks, the list shown at `width`, the first row's timer started: its
+        /// entry, or none when the window did not show.
+        TimeEntry *showRunning(int width = 320)
+        {
+            f.signIn();
+            addTasks();
+            if (!show(width))
+                return nullptr;
+            f.model->toggleTimerFromRow(1);
+            return f.timer.engine->currentEntry();
+        }
+
         // From the window's content item, so the popups' overlay is searched too.
         QQuickItem *item(const QString &name) { return KitViewFixture::find(view->contentItem(), name); }
         QString text(const QString &name) { return item(name)->property("text").toString(); }
@@ -195,11 +207,8 @@ private Q_SLOTS:
     void aNoteTypedIntoTheRunningCardIsKeptWhole()
     {
         Scene s(false);
-        s.f.signIn();
-        s.addTasks();
-        QVERIFY(s.show());
-        s.f.model->toggleTimerFromRow(1);
-        TimeEntry *entry = s.f.timer.engine->currentEntry();
+        TimeEntry *entry = s.showRunning();
+        QVERIFY(entry);
         QTRY_VERIFY(s.item(u"runningTaskCard"_s));
         QTRY_COMPARE(s.item(u"runningTaskCard"_s)->opacity(), 1.0);
         QQuickItem *editor = s.item(u"noteEditor"_s);
@@ -223,11 +232,8 @@ private Q_SLOTS:
     void theRunningCardFollowsItsEntrysTask()
     {
         Scene s(false);
-        s.f.signIn();
-        s.addTasks();
-        QVERIFY(s.show());
-        s.f.model->toggleTimerFromRow(1);
-        TimeEntry *entry = s.f.timer.engine->currentEntry();
+        TimeEntry *entry = s.showRunning();
+        QVERIFY(entry);
         TaskItem *task = entry->task();
         QTRY_VERIFY(s.shows(u"runningTaskCard"_s));
         entry->setTask(nullptr);
@@ -285,10 +291,7 @@ private Q_SLOTS:
     void runningClockFitsANarrowColumnAndHoldsItsSize()
     {
         Scene s(true);
-        s.f.signIn();
-        s.addTasks();
-        QVERIFY(s.show(248));
-        s.f.model->toggleTimerFromRow(1);
+        QVERIFY(s.showRunning(248));
         s.f.timer.advance(99 * 3600 + 59 * 60 + 58);
         QTRY_VERIFY(s.item(u"cardClock"_s));
         QQuickItem *clock = s.item(u"cardClock"_s);
@@ -317,10 +320,7 @@ private Q_SLOTS:
     void theClockStopsWhileItsWindowIsClosed()
     {
         Scene s(false);
-        s.f.signIn();
-        s.addTasks();
-        QVERIFY(s.show());
-        s.f.model->toggleTimerFromRow(1);
+        QVERIFY(s.showRunning());
         QTRY_VERIFY(s.item(u"cardClock"_s));
         QQuickItem *clock = s.item(u"cardClock"_s);
         QTRY_COMPARE(clock->property("text").toString(), u"00:00:00"_s);
