@@ -22,6 +22,7 @@ std::unique_ptr<InvoiceSyncService> invoiceSyncOf(
 {
     auto sync = std::make_unique<InvoiceSyncService>(*device.client, device.f.context());
     sync->setSessionScope(SessionScope(user, workspace));
+    sync->setClock(&device.f.clock);
     TimerEngine *engine = &device.engine();
     InvoiceTimeEntryLink link;
     link.uploadPendingEntries = [engine]() -> QCoro::Task<> { co_await engine->pushUnsyncedEntries(100); };
@@ -284,6 +285,63 @@ private Q_SLOTS:
         QCOMPARE(laptop.stored(shared)->billingStatus(), BillingStatus::Invoiced);
         verifyBilledOnlyOn(shared, *first->supabaseId(), *late->supabaseId(), Decimal(0));
         QVERIFY(InvoiceMerge::pendingDeletes(laptop.f.context()).isEmpty());
+    }
+
+    // The desk's invoice went up billing the time; its store was then put back from a backup taken
+    // before that upload, and meanwhile the laptop unbilled the time on the server. The restored
+    // invoice goes up again with its line: the time is billed on it again, never left unbilled under it.
+    void aRestoredInvoiceBillsItsTimeAgain()
+    {
+        TimeEntry *entry = uploadedEntry(1);
+        const QUuid id = entry->id();
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({id});
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        const QUuid row = *invoice->supabaseId();
+
+        const std::unique_ptr<ProxiedDevice> laptopDevice = caughtUpLaptop();
+        TimeEntry *theirs = laptopDevice->stored(id);
+        theirs->setBillingStatus(BillingStatus::Unbilled);
+        theirs->setUpdatedAt(laptopDevice->f.clock.now());
+        theirs->setNeedsSync(true);
+        laptopDevice->f.context().save(u"unbilled elsewhere"_s);
+        awaitBlocking(laptopDevice->engine().pushUnsyncedEntries(10));
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"unbilled"_s);
+
+        // The backup: the invoice and its line as they were before their upload; the entry follows
+        // the server.
+        invoice->setSupabaseId(std::nullopt);
+        invoice->setServerBase({});
+        for (InvoiceLineItem *line : invoice->lineItems()) {
+            line->setSupabaseId(std::nullopt);
+            line->setServerBase({});
+            line->setNeedsSync(true);
+        }
+        m_desk->f.context().save(u"restored"_s);
+        awaitBlocking(engine().fetchAndUpsertRecentEntries(m_user, m_workspace, 100));
+        QCOMPARE(entry->billingStatusRaw(), u"unbilled"_s);
+
+        awaitBlocking(invoices->pushPending());
+        QCOMPARE(invoice->supabaseId(), row);
+        QCOMPARE(serverRow(id).value(u"billing_status"_s).toString(), u"invoiced"_s);
+        QCOMPARE(QUuid(serverRow(id).value(u"invoice_id"_s).toString()), row);
+        QCOMPARE(entry->billingStatusRaw(), u"invoiced"_s);
+        for (const InvoiceLineItem *line : invoice->lineItems())
+            QVERIFY(!line->needsSync());
+    }
+
+    // Marks set by the invoice sync carry the program's clock, as the entries' other edits do.
+    void billingMarksAreDatedOnTheProgramsClock()
+    {
+        TimeEntry *entry = uploadedEntry(1);
+        auto invoices = invoiceSyncOf(*m_desk, m_user, m_workspace);
+        Invoice *invoice = deskInvoiceOf({entry->id()});
+        awaitBlocking(invoices->pushLocalInvoice(*invoice));
+        m_desk->proxy.pause();
+        awaitBlocking(invoices->markTimeEntriesPaid(*invoice));
+        QCOMPARE(entry->billingStatusRaw(), u"paid"_s);
+        QVERIFY(entry->needsSync());
+        QCOMPARE(entry->updatedAt(), m_desk->f.clock.now());
     }
 
     // The laptop made billed time not billable; the desk heard of it, then recorded the invoice's

@@ -295,10 +295,9 @@ InvoiceSyncService::PendingWork InvoiceSyncService::pendingWork(const QUuid &wor
     }
     QList<QUuid> firstUploads;
     for (const Invoice *invoice : m_context.fetch<Invoice>()) {
-        if (!invoice->supabaseId() && invoice->workspaceId() == workspaceId
-            && (invoice->invoiceStatus() != InvoiceStatus::Draft
-                || !invoice->invoiceNumber().trimmed().isEmpty())) {
-            // Numbered or sent while its upload was skipped: it goes up now.
+        if (!invoice->supabaseId() && invoice->workspaceId() == workspaceId && invoice->clientSupabaseId()) {
+            // Made here (a draft offline, one whose upload was skipped): it goes up now. One whose
+            // client is not on the server cannot yet.
             firstUploads.append(invoice->id());
             continue;
         }

@@ -3,6 +3,7 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/SyncTombstone.h"
+#include "models/TimeEntry.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
@@ -326,15 +327,55 @@ QCoro::Task<QSet<QUuid>> InvoiceSyncService::giveWayToEarlierLines(
     co_return givenAway;
 }
 
-QCoro::Task<> InvoiceSyncService::billTime(
+QCoro::Task<QSet<QUuid>> InvoiceSyncService::billTime(
     QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId)
 {
     QPointer<InvoiceSyncService> self(this);
+    QSet<QUuid> missing;
+    if (status == u"invoiced"_s) {
+        // A line that stands bills its time: an entry this store holds as unbilled (a store put back
+        // from a backup took the server's unbilled state after another invoice that billed it went)
+        // is billed again, or the server would keep calling it unbilled under this invoice.
+        QList<QUuid> unbilled;
+        for (const QUuid &id : entryIds) {
+            if (const TimeEntry *entry = m_context.find<TimeEntry>(id);
+                entry && entry->billingStatusRaw() == rawValue(BillingStatus::Unbilled))
+                unbilled.append(id);
+        }
+        if (InvoiceBilling::markEntries(m_context, unbilled, BillingStatus::Invoiced, now()) > 0)
+            m_context.save(u"billTime: billed again"_s);
+    }
     // The marks go up with the entries first, so no other device bills the time meanwhile.
     co_await uploadEntries();
     for (const QUuid &id : entryIds) {
         if (!self)
-            co_return;
-        co_await updateTimeEntryBillingStatus(id, status, invoiceId);
+            co_return missing;
+        if (co_await updateTimeEntryBillingStatus(id, status, invoiceId) || !invoiceId || !self)
+            continue;
+        // Time this store no longer holds (deleted on the server, or another person's) has nothing
+        // of this device's to bill.
+        if (!m_context.find<TimeEntry>(id))
+            continue;
+        if (!co_await billingHolds(id, status, *invoiceId))
+            missing.insert(id);
+    }
+    co_return missing;
+}
+
+QCoro::Task<bool> InvoiceSyncService::billingHolds(QUuid timeEntryId, QString status, QUuid invoiceId)
+{
+    try {
+        const std::optional<QJsonObject> row = co_await m_client.from(u"time_entries"_s)
+                                                   .select(u"billing_status,invoice_id"_s)
+                                                   .eq(u"id"_s, timeEntryId)
+                                                   .maybeSingle()
+                                                   .executeMaybe();
+        if (!row)
+            co_return false;
+        const QString held = row->value(u"billing_status"_s).toString();
+        co_return QUuid::fromString(row->value(u"invoice_id"_s).toString()) == invoiceId
+            && (held == status || (status == u"invoiced"_s && held == u"paid"_s));
+    } catch (...) {
+        co_return false;
     }
 }

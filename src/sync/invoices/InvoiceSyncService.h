@@ -101,8 +101,7 @@ public:
     /// As deleteInvoice, for one line.
     QCoro::Task<> removeLineItem(InvoiceLineItem &line);
     /// Writes what earlier writes could not: tombstones, changed invoices, lines and payments of the
-    /// current workspace. Drafts without a backend row stay local; a local invoice numbered or sent
-    /// (its first upload skipped) goes up.
+    /// current workspace, and every invoice made here whose client is on the server (drafts too).
     QCoro::Task<> pushPending();
     /// The invoice changes of the current workspace pushPending would write; 0 signed out.
     qsizetype pendingCount() const;
@@ -151,12 +150,25 @@ private:
     /// Inserts the row under its own id and reads it back; an insert refused as a duplicate while a row
     /// of that id is there (an earlier attempt whose answer was lost) reads that row instead.
     QCoro::Task<QJsonObject> insertOwnRow(QString table, QJsonObject body, QUuid id);
+    /// What writing an invoice's lines came to.
+    struct LinesWritten {
+        /// A new line gave way to an earlier one (the invoice's totals changed here).
+        bool gaveWay = false;
+        /// The lines whose time the server does not hold as billed on this invoice: they stay pending.
+        qsizetype billingMissing = 0;
+    };
     /// Inserts the lines without a row and writes the changed ones, each saved as it goes; then sets the
-    /// invoice id of the entries the new lines bill (of every line with `billAll`, for a rerun). True
-    /// when a new line gave way to an earlier one (the invoice's totals changed here).
-    QCoro::Task<bool> writeLines(
+    /// invoice id of the entries the new and pending lines bill (of every line with `billAll`, for a
+    /// rerun). A line whose billing did not hold on the server stays pending, so the next pass bills it
+    /// again.
+    QCoro::Task<LinesWritten> writeLines(
         Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll);
-    QCoro::Task<> billTime(QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId);
+    /// Sets the entries' billing on the backend (their own uploads carry the status first); time an
+    /// invoice's line bills is marked invoiced here too where this store lost that. Returns the entries
+    /// the server does not hold with that status (or paid) on that invoice afterwards.
+    QCoro::Task<QSet<QUuid>> billTime(QList<QUuid> entryIds, QString status, std::optional<QUuid> invoiceId);
+    /// Whether the server holds the entry billed with `status` (or paid, past invoiced) on the invoice.
+    QCoro::Task<bool> billingHolds(QUuid timeEntryId, QString status, QUuid invoiceId);
     /// The entries the invoice's lines bill, and on the backend the rows naming it.
     QCoro::Task<QList<QUuid>> billedEntries(const Invoice &invoice);
     /// Whether the server deleted an invoice with this id: then the invoice held here (a draft from

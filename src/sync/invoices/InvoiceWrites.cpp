@@ -17,6 +17,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -116,6 +118,7 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
         invoice.setWorkspaceId(workspaceId);
 
     qsizetype lineCount = 0;
+    qsizetype billingMissing = 0;
     std::optional<QUuid> rowId = invoice.supabaseId();
     const bool rowWritten = rowId.has_value();
     std::exception_ptr failure;
@@ -176,8 +179,9 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
         for (const InvoiceLineItem *line : current->lineItems())
             lineIds.append(line->id());
         lineCount = lineIds.size();
-        const bool lineGaveWay = co_await writeLines(*current, lineIds, *rowId, scope, true);
-        if (lineGaveWay || (linesGone && rowWritten)) {
+        const LinesWritten lines = co_await writeLines(*current, lineIds, *rowId, scope, true);
+        billingMissing = lines.billingMissing;
+        if (lines.gaveWay || (linesGone && rowWritten)) {
             // The row's totals were written with a line that is gone now.
             if (Invoice *changed = self ? m_context.find<Invoice>(invoiceId) : nullptr)
                 co_await updateInvoice(*changed);
@@ -189,11 +193,16 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
         co_return;
     if (failure)
         throw writeFailure(u"createInvoice"_s, failure);
+    if (billingMissing > 0) {
+        invoiceLog() << "⚠️  createInvoice — invoice " << UuidText::upper(*rowId) << ": the billing of "
+                     << billingMissing << " lines did not reach the server; kept pending";
+        co_return;
+    }
     invoiceLog() << "✅ createInvoice — invoice " << UuidText::upper(*rowId) << " written with " << lineCount
                  << " line items";
 }
 
-QCoro::Task<bool> InvoiceSyncService::writeLines(
+QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
     Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll)
 {
     QPointer<InvoiceSyncService> self(this);
@@ -205,7 +214,7 @@ QCoro::Task<bool> InvoiceSyncService::writeLines(
         InvoiceLineItem *line = m_context.find<InvoiceLineItem>(lineId);
         if (!line)
             continue;
-        if (billAll || !line->supabaseId())
+        if (billAll || !line->supabaseId() || line->needsSync())
             billed.append(line->billedTimeEntryIds());
         if (line->supabaseId() && !line->needsSync())
             continue;
@@ -225,7 +234,7 @@ QCoro::Task<bool> InvoiceSyncService::writeLines(
                                                           .maybeSingle()
                                                           .executeMaybe();
             if (!self || !keepsScope(scope, u"updateInvoice"_s))
-                co_return false;
+                co_return {};
             line = m_context.find<InvoiceLineItem>(lineId);
             if (!line)
                 continue;
@@ -244,7 +253,7 @@ QCoro::Task<bool> InvoiceSyncService::writeLines(
             = RemoteInvoiceLineItem::fromJson(co_await insertOwnRow(u"invoice_line_items"_s,
                 linePayload(*line, invoiceRowId, madeOnServer(line->updatedAt())).toJson(), lineId));
         if (!self || !keepsScope(scope, u"createInvoice"_s))
-            co_return false;
+            co_return {};
         line = m_context.find<InvoiceLineItem>(lineId);
         if (!line)
             continue;
@@ -257,12 +266,29 @@ QCoro::Task<bool> InvoiceSyncService::writeLines(
     if (!inserted.isEmpty()) {
         givenAway = co_await giveWayToEarlierLines(invoiceId, invoiceRowId, inserted, scope);
         if (!self || !keepsScope(scope, u"createInvoice"_s))
-            co_return false;
+            co_return {};
         billed.removeIf([&givenAway](const QUuid &id) { return givenAway.contains(id); });
     }
-    if (m_context.find<Invoice>(invoiceId))
-        co_await billTime(billed, u"invoiced"_s, invoiceRowId);
-    co_return !givenAway.isEmpty();
+    LinesWritten written {.gaveWay = !givenAway.isEmpty()};
+    if (!m_context.find<Invoice>(invoiceId))
+        co_return written;
+    const QSet<QUuid> missing = co_await billTime(billed, u"invoiced"_s, invoiceRowId);
+    if (!self || missing.isEmpty())
+        co_return written;
+    // Not written while its time is unbilled there: the line stays pending and is billed again.
+    for (const QUuid &lineId : lineIds) {
+        InvoiceLineItem *line = m_context.find<InvoiceLineItem>(lineId);
+        if (!line)
+            continue;
+        const QList<QUuid> billedHere = line->billedTimeEntryIds();
+        if (std::any_of(billedHere.cbegin(), billedHere.cend(),
+                [&](const QUuid &id) { return missing.contains(id); })) {
+            line->setNeedsSync(true);
+            ++written.billingMissing;
+        }
+    }
+    m_context.save(u"writeLines: billing kept pending"_s);
+    co_return written;
 }
 
 QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)

@@ -99,6 +99,7 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
     // The invoice sync as the program wires it: billing marks go up with the entries' uploads.
     m_invoices = std::make_unique<InvoiceSyncService>(*m_client, m_fixture.context());
     m_invoices->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
+    m_invoices->setClock(&m_fixture.clock);
     InvoiceTimeEntryLink link;
     link.uploadPendingEntries
         = [engine = m_engine]() -> QCoro::Task<> { co_await engine->pushUnsyncedEntries(500); };
