@@ -562,6 +562,32 @@ private Q_SLOTS:
         QCOMPARE(d->sheetsOpened.size(), 1);
     }
 
+    void theScreenSaysWhatWaitsToSync()
+    {
+        auto d = desk();
+        Invoice *invoice = draftOf(*d, uploadedEntries(*d));
+        auto screen = d->detail(*invoice);
+        // A draft made here waits for its first upload.
+        QVERIFY(!screen->syncWaitingText().isEmpty());
+        awaitBlocking(d->invoices->pushPending());
+        QVERIFY(invoice->supabaseId());
+        QCOMPARE(screen->syncWaitingText(), QString());
+
+        // Saved offline: the screen says the change waits, until the next pass writes it.
+        d->device->proxy.pause();
+        screen->setNotes(u"Thanks for your business"_s);
+        awaitBlocking(screen->saveChangesTask());
+        QVERIFY(screen->updateError().startsWith(u"Failed to save changes: "_s));
+        QCOMPARE(screen->syncWaitingText(),
+            u"Changes waiting to sync: they go up by themselves when the server can be reached."_s);
+        d->device->proxy.resume();
+        awaitBlocking(d->invoices->pushPending());
+        QCOMPARE(screen->syncWaitingText(), QString());
+        QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND notes = 'Thanks for your business'"_s,
+                     {UuidText::lower(*invoice->supabaseId())}),
+            1);
+    }
+
     void numberingDuringASyncWaitsForIt()
     {
         auto d = desk();

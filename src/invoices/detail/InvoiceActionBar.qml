@@ -40,6 +40,15 @@ SettingsCardModifier {
             font.pixelSize: 12
             wrapMode: Text.WordWrap
         }
+        PlainText {
+            objectName: "syncWaiting"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            text: bar.model.syncWaitingText
+            color: Theme.secondary
+            font.pixelSize: 12
+            wrapMode: Text.WordWrap
+        }
         RowLayout {
             Layout.fillWidth: true
             spacing: 8

@@ -13,6 +13,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
+#include "sync/invoices/InvoiceSyncService.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -329,6 +330,14 @@ void InvoiceDetailModel::setUpdateError(const QString &error)
         return;
     m_updateError = error;
     Q_EMIT changed();
+}
+
+QString InvoiceDetailModel::syncWaitingText() const
+{
+    const Invoice *invoice = m_invoice.get();
+    if (!invoice || !m_deps.sync || !m_notice.isEmpty() || !m_deps.sync->hasPendingChanges(*invoice))
+        return {};
+    return u"Changes waiting to sync: they go up by themselves when the server can be reached."_s;
 }
 
 void InvoiceDetailModel::setNotice(const QString &notice)

@@ -78,6 +78,7 @@ class InvoiceDetailModel : public QObject {
     Q_PROPERTY(bool isUpdating READ isUpdating NOTIFY changed)
     Q_PROPERTY(QString updateError READ updateError NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(QString syncWaitingText READ syncWaitingText NOTIFY changed)
     Q_PROPERTY(bool isGeneratingPDF READ isGeneratingPDF NOTIFY changed)
     Q_PROPERTY(bool showDeleteConfirmation READ showDeleteConfirmation NOTIFY changed)
     Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY changed)
@@ -157,6 +158,8 @@ public:
     bool isUpdating() const { return m_isUpdating; }
     const QString &updateError() const { return m_updateError; }
     const QString &notice() const { return m_notice; }
+    /// Says that changes of the invoice wait to reach the server; empty when none do.
+    QString syncWaitingText() const;
     bool isGeneratingPDF() const { return m_isGeneratingPDF; }
     bool showDeleteConfirmation() const { return m_showDeleteConfirmation; }
     QString deleteMessage() const;

@@ -284,6 +284,23 @@ QCoro::Task<> InvoiceSyncService::createNumbered(QUuid invoiceId, QUuid workspac
     }
 }
 
+bool InvoiceSyncService::hasPendingChanges(const Invoice &invoice) const
+{
+    if (!invoice.supabaseId())
+        return invoice.clientSupabaseId().has_value();
+    if (invoice.needsSync())
+        return true;
+    for (const InvoiceLineItem *line : invoice.lineItems()) {
+        if (line->needsSync())
+            return true;
+    }
+    for (const InvoicePayment *payment : invoice.payments()) {
+        if (payment->needsSync() && !payment->supabaseId())
+            return true;
+    }
+    return false;
+}
+
 InvoiceSyncService::PendingWork InvoiceSyncService::pendingWork(const QUuid &workspaceId) const
 {
     const auto inWorkspace = [&](const std::optional<QUuid> &id) { return !id || id == workspaceId; };

@@ -105,6 +105,9 @@ public:
     QCoro::Task<> pushPending();
     /// The invoice changes of the current workspace pushPending would write; 0 signed out.
     qsizetype pendingCount() const;
+    /// Whether changes of the invoice wait to reach the server: it, a line or a payment of it not
+    /// written yet (an invoice whose client is not on the server cannot go, and does not wait).
+    bool hasPendingChanges(const Invoice &invoice) const;
 
     /// Sets the entry's `invoice_id` (with its status) once the entry itself is uploaded, on the row only
     /// while it holds that status, and merges the row returned. True only when a row came back; never
