@@ -104,6 +104,10 @@ QCoro::Task<> writeOver(SupabaseClient &client, RecordWrite write)
         // Moved since it was agreed on, or never agreed on: what the server holds now is merged first,
         // so the write that follows carries only what this device changed over it.
         const std::optional<QJsonObject> current = co_await read(client, write.table, write.id);
+        if (!current && write.gone) {
+            write.gone();
+            co_return;
+        }
         if (!current)
             throw RowWriteError("the row is no longer on the backend");
         const bool pending = write.merge(*current, false);

@@ -70,11 +70,13 @@ struct RecordWrite {
     std::function<std::optional<QDateTime>()> agreedAt;
     /// Merges a row of the record into it and saves; answers whether the record is still pending.
     std::function<bool(const QJsonObject &row, bool acknowledged)> merge;
+    /// Follows a delete made elsewhere when the row is gone; without it a gone row is an error.
+    std::function<void()> gone;
 };
 
 /// Writes the changes over the agreed row. A row that moved meanwhile (or a record that agreed on none
 /// yet) is read and merged first, then written over again, a few times. Throws a request's failure, or
-/// RowWriteError when the row is gone or kept moving.
+/// RowWriteError when the row kept moving or is gone (and `gone` is not set).
 QCoro::Task<> writeOver(SupabaseClient &client, RecordWrite write);
 
 /// The first write of a record under its own id: the row inserted or, when one with the id is there

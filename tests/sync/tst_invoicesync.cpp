@@ -507,20 +507,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("serverAheadMs");
         QTest::addColumn<bool>("laterFirst");
-        QTest::newRow("clocks in step, the earlier edit back first") << qint64(0) << false;
-        QTest::newRow("clocks in step, the later edit back first") << qint64(0) << true;
-        QTest::newRow("devices 10 min ahead, the later edit back first") << qint64(-600000) << true;
-        QTest::newRow("devices 10 min ahead, the earlier edit back first") << qint64(-600000) << false;
-        QTest::newRow("devices 10 min behind, the earlier edit back first") << qint64(600000) << false;
-        QTest::newRow("devices 10 min behind, the later edit back first") << qint64(600000) << true;
+        QTest::addColumn<bool>("readsFirst");
+        QTest::newRow("clocks in step, the earlier edit back first") << qint64(0) << false << true;
+        QTest::newRow("clocks in step, the later edit back first") << qint64(0) << true << true;
+        QTest::newRow("devices 10 min ahead, the later edit back first") << qint64(-600000) << true << true;
+        QTest::newRow("devices 10 min ahead, the earlier edit back first")
+            << qint64(-600000) << false << true;
+        QTest::newRow("devices 10 min behind, the earlier edit back first")
+            << qint64(600000) << false << true;
+        QTest::newRow("devices 10 min behind, the later edit back first") << qint64(600000) << true << true;
+        // The second writes before it reads: its write is refused over the moved row and merges it.
+        QTest::newRow("the later edit written straight over the earlier") << qint64(0) << false << false;
+        QTest::newRow("the earlier edit written straight over the later") << qint64(0) << true << false;
+        QTest::newRow("devices behind, the earlier edit written straight") << qint64(600000) << true << false;
     }
     void theLaterOfTwoOfflineEditsWins()
     {
         // The draft was made a minute ago; both devices change its notes offline, Bob two seconds after
-        // Ann; each reads what came back before it writes, as a device back online does. Bob's later note
+        // Ann; the second back reads what came back before it writes, or writes straight. Bob's later note
         // ends everywhere, whoever reconnects first and whichever way the clocks are apart.
         QFETCH(qint64, serverAheadMs);
         QFETCH(bool, laterFirst);
+        QFETCH(bool, readsFirst);
         localbackend::ServerClock::setOffsetMs(serverAheadMs);
         auto ann = device(m_ann);
         auto bob = device(m_bob);
@@ -547,7 +555,8 @@ private Q_SLOTS:
         first.proxy.setOnline(true);
         awaitBlocking(first.sync->pushPending());
         second.proxy.setOnline(true);
-        awaitBlocking(second.sync->fetchInvoices(m_workspace));
+        if (readsFirst)
+            awaitBlocking(second.sync->fetchInvoices(m_workspace));
         awaitBlocking(second.sync->pushPending());
         awaitBlocking(first.sync->fetchInvoices(m_workspace));
 
@@ -725,6 +734,53 @@ private Q_SLOTS:
         QVERIFY(!mine->needsSync());
         awaitBlocking(bob->settings->fetchSettings(m_workspace));
         QCOMPARE(theirs->bankDetails(), u"IBAN 1"_s);
+    }
+
+    void settingsKeepTheLaterOfTwoOfflineEdits_data()
+    {
+        QTest::addColumn<bool>("laterFirst");
+        QTest::newRow("the later edit back first") << true;
+        QTest::newRow("the earlier edit back first") << false;
+    }
+    void settingsKeepTheLaterOfTwoOfflineEdits()
+    {
+        // Both devices change the prefix offline, Bob two seconds after Ann, and write when back.
+        QFETCH(bool, laterFirst);
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        WorkspaceInvoiceSettings *mine = awaitBlocking(ann->settings->fetchSettings(m_workspace));
+        // Set up a minute ago.
+        mine->setCompanyName(u"Studio Ltd"_s);
+        mine->setNeedsSync(true);
+        mine->setUpdatedAt(QDateTime::currentDateTimeUtc().addSecs(-60));
+        awaitBlocking(ann->settings->updateSettings(*mine));
+        WorkspaceInvoiceSettings *theirs = awaitBlocking(bob->settings->fetchSettings(m_workspace));
+        ann->proxy.setOnline(false);
+        bob->proxy.setOnline(false);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        mine->setInvoicePrefix(u"ANN-"_s);
+        mine->setNeedsSync(true);
+        mine->setUpdatedAt(now.addSecs(-5));
+        theirs->setInvoicePrefix(u"BOB-"_s);
+        theirs->setNeedsSync(true);
+        theirs->setUpdatedAt(now.addSecs(-3));
+        ann->context().save(u"offline"_s);
+        bob->context().save(u"offline"_s);
+
+        InvoiceDevice &first = laterFirst ? *bob : *ann;
+        InvoiceDevice &second = laterFirst ? *ann : *bob;
+        for (InvoiceDevice *d : {&first, &second}) {
+            d->proxy.setOnline(true);
+            WorkspaceInvoiceSettings *held
+                = WorkspaceInvoiceSettings::forWorkspace(d->context(), m_workspace);
+            awaitBlocking(d->settings->updateSettings(*held));
+        }
+        awaitBlocking(first.settings->fetchSettings(m_workspace));
+        QCOMPARE(serverCount(u"workspace_invoice_settings"_s, u"invoice_prefix = 'BOB-'"_s, {}), 1);
+        QCOMPARE(mine->invoicePrefix(), u"BOB-"_s);
+        QCOMPARE(theirs->invoicePrefix(), u"BOB-"_s);
+        QCOMPARE(theirs->companyName(), u"Studio Ltd"_s);
+        QVERIFY(!mine->needsSync() && !theirs->needsSync());
     }
 
     void reminderLogReadsNewestFirst()

@@ -231,6 +231,16 @@ void mergeAcknowledged(InvoiceLineItem &line, const RemoteInvoiceLineItem &row, 
     mergeRecord(line, row, InvoiceFields::lineItems(), TaxonomyRowSource::Acknowledged, serverOffsetMs);
 }
 
+void mergeRead(Invoice &invoice, const RemoteInvoice &row, qint64 serverOffsetMs)
+{
+    mergeRecord(invoice, row, InvoiceFields::invoices(), TaxonomyRowSource::Pulled, serverOffsetMs);
+}
+
+void mergeRead(InvoiceLineItem &line, const RemoteInvoiceLineItem &row, qint64 serverOffsetMs)
+{
+    mergeRecord(line, row, InvoiceFields::lineItems(), TaxonomyRowSource::Pulled, serverOffsetMs);
+}
+
 void mergeAcknowledged(InvoicePayment &payment, const RemoteInvoicePayment &row, qint64 serverOffsetMs)
 {
     mergeRecord(payment, row, InvoiceFields::payments(), TaxonomyRowSource::Acknowledged, serverOffsetMs);

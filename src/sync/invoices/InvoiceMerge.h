@@ -47,6 +47,10 @@ void mergeAcknowledged(Invoice &invoice, const RemoteInvoice &row, qint64 server
 void mergeAcknowledged(InvoiceLineItem &line, const RemoteInvoiceLineItem &row, qint64 serverOffsetMs = 0);
 void mergeAcknowledged(InvoicePayment &payment, const RemoteInvoicePayment &row, qint64 serverOffsetMs = 0);
 
+/// A row read back after a write over it was refused (it moved): merged as a pulled row.
+void mergeRead(Invoice &invoice, const RemoteInvoice &row, qint64 serverOffsetMs);
+void mergeRead(InvoiceLineItem &line, const RemoteInvoiceLineItem &row, qint64 serverOffsetMs);
+
 /// Backend ids of records deleted here whose delete the server has not confirmed.
 QSet<QUuid> pendingDeletes(const ModelContext &context);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/ConditionalRowWrite.h"
 #include "sync/SessionScope.h"
 #include "sync/invoices/InvoiceSyncError.h"
 
@@ -166,6 +167,12 @@ private:
     /// again.
     QCoro::Task<LinesWritten> writeLines(
         Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll);
+    /// The write of the invoice's changes over the row it agreed on: a row that moved is read, merged
+    /// and written over again, and one gone was deleted elsewhere (the delete stands here).
+    ConditionalRowWrite::RecordWrite invoiceWrite(QUuid invoiceId, QUuid rowId, SessionScope scope);
+    /// As invoiceWrite, for one line with a backend row.
+    ConditionalRowWrite::RecordWrite lineWrite(
+        QUuid lineId, QUuid lineRowId, QUuid invoiceRowId, SessionScope scope);
     /// Sets the entries' billing on the backend (their own uploads carry the status first); time an
     /// invoice's line bills is marked invoiced here too where this store lost that. Returns the entries
     /// the server does not hold with that status (or paid) on that invoice afterwards.

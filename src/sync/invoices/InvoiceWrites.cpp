@@ -9,7 +9,9 @@
 #include "platform/store/StoreError.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/ConditionalRowWrite.h"
 #include "sync/ServerBase.h"
+#include "sync/TaxonomyWriteSupport.h"
 #include "sync/invoices/InvoiceBilling.h"
 #include "sync/invoices/InvoiceFields.h"
 #include "sync/invoices/InvoiceMerge.h"
@@ -18,6 +20,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -30,22 +33,14 @@ RemoteInvoiceLineItemInsertPayload linePayload(
         line.timeEntrySupabaseId(), line.projectName(), changedAt};
 }
 
-/// The body without the columns unchanged since the record's server base; never empty, so the
-/// server answers the row.
+/// The changes to write over the record's agreed row: the columns it changed since its server base,
+/// with the date of the change; empty when nothing the server keeps changed.
 template <typename Local, typename Row>
-QJsonObject invoiceChangedOnly(
-    QJsonObject body, const Local &record, const TaxonomyFieldList<Local, Row> &fields, const QString &keep)
+QJsonObject invoiceChanges(QJsonObject body, const Local &record, const TaxonomyFieldList<Local, Row> &fields)
 {
-    const ServerBase base = ServerBase::fromText(record.serverBase());
-    if (base.isEmpty())
-        return body;
-    const QJsonValue kept = body.value(keep);
-    for (const auto &field : fields) {
-        if (body.contains(field.column) && field.local(record) == base.value(field.column))
-            body.remove(field.column);
-    }
-    if (body.isEmpty())
-        body.insert(keep, kept);
+    body = TaxonomyWriteSupport::changedOnly(std::move(body), record, fields);
+    if (body.size() == 1 && body.contains(u"changed_at"_s))
+        return {};
     return body;
 }
 
@@ -181,11 +176,11 @@ QCoro::Task<> InvoiceSyncService::createInvoice(Invoice &invoice, QUuid workspac
         lineCount = lineIds.size();
         const LinesWritten lines = co_await writeLines(*current, lineIds, *rowId, scope, true);
         billingMissing = lines.billingMissing;
-        if (lines.gaveWay || (linesGone && rowWritten)) {
-            // The row's totals were written with a line that is gone now.
-            if (Invoice *changed = self ? m_context.find<Invoice>(invoiceId) : nullptr)
-                co_await updateInvoice(*changed);
-        }
+        // The row's totals were written with a line that is gone now, or the row found under the
+        // invoice's id held changes of another device: what differs here goes over it.
+        Invoice *changed = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+        if (changed && (lines.gaveWay || (linesGone && rowWritten) || changed->needsSync()))
+            co_await updateInvoice(*changed);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -219,33 +214,10 @@ QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
         if (line->supabaseId() && !line->needsSync())
             continue;
         if (line->supabaseId()) {
-            const QJsonObject body = invoiceChangedOnly(
-                linePayload(*line, invoiceRowId, madeOnServer(line->updatedAt())).toJson(), *line,
-                InvoiceFields::lineItems(), u"description"_s);
-            QJsonObject update = body;
-            update.remove(u"id"_s);
-            update.remove(u"invoice_id"_s);
-            if (update.isEmpty())
-                update.insert(u"description"_s, line->lineItemDescription());
-            const std::optional<QJsonObject> answer = co_await m_client.from(u"invoice_line_items"_s)
-                                                          .update(update)
-                                                          .eq(u"id"_s, *line->supabaseId())
-                                                          .select(u"*"_s)
-                                                          .maybeSingle()
-                                                          .executeMaybe();
+            co_await ConditionalRowWrite::writeOver(
+                m_client, lineWrite(lineId, *line->supabaseId(), invoiceRowId, scope));
             if (!self || !keepsScope(scope, u"updateInvoice"_s))
                 co_return {};
-            line = m_context.find<InvoiceLineItem>(lineId);
-            if (!line)
-                continue;
-            if (!answer) {
-                // Deleted elsewhere meanwhile: the delete stands.
-                m_context.remove(line);
-            } else {
-                InvoiceMerge::mergeAcknowledged(
-                    *line, RemoteInvoiceLineItem::fromJson(*answer), serverOffsetMs());
-            }
-            m_context.save(u"updateInvoice: line"_s);
             continue;
         }
         line->setInvoiceId(invoiceRowId);
@@ -291,6 +263,114 @@ QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
     co_return written;
 }
 
+ConditionalRowWrite::RecordWrite InvoiceSyncService::invoiceWrite(
+    QUuid invoiceId, QUuid rowId, SessionScope scope)
+{
+    const QPointer<InvoiceSyncService> self(this);
+    // What went up is the base the answer merges against: a change made here during the call stays.
+    const auto sentBase = std::make_shared<QString>();
+    return {.table = u"invoices"_s,
+        .id = rowId,
+        .changes =
+            [this, self, invoiceId, sentBase] {
+                const Invoice *current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+                if (!current || !current->clientSupabaseId())
+                    return QJsonObject();
+                const RemoteInvoiceUpdatePayload payload {*current->clientSupabaseId(),
+                    current->invoiceNumber(), current->status(), current->issuedAt(), current->dueAt(),
+                    current->notes(), current->subtotal(), current->taxRate(), current->taxAmount(),
+                    current->total(), current->currency(), current->invoicePrefix(),
+                    madeOnServer(current->updatedAt())};
+                *sentBase
+                    = ServerBase(TaxonomyFields::localValues(*current, InvoiceFields::invoices())).toText();
+                return invoiceChanges(payload.toJson(), *current, InvoiceFields::invoices());
+            },
+        .agreedAt =
+            [this, self, invoiceId] {
+                const Invoice *current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+                return current ? ServerBase::fromText(current->serverBase()).updatedAt() : std::nullopt;
+            },
+        .merge =
+            [this, self, invoiceId, sentBase, scope](const QJsonObject &json, bool acknowledged) {
+                Invoice *current = self && keepsScope(scope, u"updateInvoice"_s)
+                    ? m_context.find<Invoice>(invoiceId)
+                    : nullptr;
+                if (!current)
+                    return false;
+                const RemoteInvoice row = RemoteInvoice::fromJson(json);
+                if (acknowledged) {
+                    current->setServerBase(*sentBase);
+                    InvoiceMerge::mergeAcknowledged(*current, row, serverOffsetMs());
+                } else {
+                    InvoiceMerge::mergeRead(*current, row, serverOffsetMs());
+                }
+                m_context.save(u"updateInvoice"_s);
+                return current->needsSync();
+            },
+        .gone =
+            [this, self, invoiceId, rowId] {
+                Invoice *current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+                if (!current)
+                    return;
+                // Deleted elsewhere: that delete stands here too.
+                invoiceLog() << "⚠️  updateInvoice — invoice " << UuidText::upper(rowId)
+                             << " is no longer on the server, removed here";
+                m_context.remove(current);
+                m_context.save(u"updateInvoice: deleted elsewhere"_s);
+            }};
+}
+
+ConditionalRowWrite::RecordWrite InvoiceSyncService::lineWrite(
+    QUuid lineId, QUuid lineRowId, QUuid invoiceRowId, SessionScope scope)
+{
+    const QPointer<InvoiceSyncService> self(this);
+    const auto sentBase = std::make_shared<QString>();
+    return {.table = u"invoice_line_items"_s,
+        .id = lineRowId,
+        .changes =
+            [this, self, lineId, invoiceRowId, sentBase] {
+                const InvoiceLineItem *current = self ? m_context.find<InvoiceLineItem>(lineId) : nullptr;
+                if (!current)
+                    return QJsonObject();
+                QJsonObject body
+                    = linePayload(*current, invoiceRowId, madeOnServer(current->updatedAt())).toJson();
+                body.remove(u"id"_s);
+                *sentBase
+                    = ServerBase(TaxonomyFields::localValues(*current, InvoiceFields::lineItems())).toText();
+                return invoiceChanges(body, *current, InvoiceFields::lineItems());
+            },
+        .agreedAt =
+            [this, self, lineId] {
+                const InvoiceLineItem *current = self ? m_context.find<InvoiceLineItem>(lineId) : nullptr;
+                return current ? ServerBase::fromText(current->serverBase()).updatedAt() : std::nullopt;
+            },
+        .merge =
+            [this, self, lineId, sentBase, scope](const QJsonObject &json, bool acknowledged) {
+                InvoiceLineItem *current = self && keepsScope(scope, u"updateInvoice"_s)
+                    ? m_context.find<InvoiceLineItem>(lineId)
+                    : nullptr;
+                if (!current)
+                    return false;
+                const RemoteInvoiceLineItem row = RemoteInvoiceLineItem::fromJson(json);
+                if (acknowledged) {
+                    current->setServerBase(*sentBase);
+                    InvoiceMerge::mergeAcknowledged(*current, row, serverOffsetMs());
+                } else {
+                    InvoiceMerge::mergeRead(*current, row, serverOffsetMs());
+                }
+                m_context.save(u"updateInvoice: line"_s);
+                return current->needsSync();
+            },
+        .gone =
+            [this, self, lineId] {
+                // Deleted elsewhere meanwhile: the delete stands.
+                if (InvoiceLineItem *current = self ? m_context.find<InvoiceLineItem>(lineId) : nullptr) {
+                    m_context.remove(current);
+                    m_context.save(u"updateInvoice: line deleted elsewhere"_s);
+                }
+            }};
+}
+
 QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
 {
     if (!invoice.supabaseId()) {
@@ -319,33 +399,11 @@ QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)
             = self && keepsScope(scope, u"updateInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
         if (!current)
             co_return;
-        const RemoteInvoiceUpdatePayload payload {*current->clientSupabaseId(), current->invoiceNumber(),
-            current->status(), current->issuedAt(), current->dueAt(), current->notes(), current->subtotal(),
-            current->taxRate(), current->taxAmount(), current->total(), current->currency(),
-            current->invoicePrefix(), madeOnServer(current->updatedAt())};
-        const QJsonObject body
-            = invoiceChangedOnly(payload.toJson(), *current, InvoiceFields::invoices(), u"status"_s);
-        const std::optional<QJsonObject> answer = co_await m_client.from(u"invoices"_s)
-                                                      .update(body)
-                                                      .eq(u"id"_s, rowId)
-                                                      .select(u"*"_s)
-                                                      .maybeSingle()
-                                                      .executeMaybe();
-        if (!self || !keepsScope(scope, u"updateInvoice"_s))
-            co_return;
-        current = m_context.find<Invoice>(invoiceId);
+        co_await ConditionalRowWrite::writeOver(m_client, invoiceWrite(invoiceId, rowId, scope));
+        current
+            = self && keepsScope(scope, u"updateInvoice"_s) ? m_context.find<Invoice>(invoiceId) : nullptr;
         if (!current)
             co_return;
-        if (!answer) {
-            // The invoice was deleted elsewhere: that delete stands here too.
-            invoiceLog() << "⚠️  updateInvoice — invoice " << UuidText::upper(rowId)
-                         << " is no longer on the server, removed here";
-            m_context.remove(current);
-            m_context.save(u"updateInvoice: deleted elsewhere"_s);
-            co_return;
-        }
-        InvoiceMerge::mergeAcknowledged(*current, RemoteInvoice::fromJson(*answer), serverOffsetMs());
-        m_context.save(u"updateInvoice"_s);
         // Lines added or changed since: without them a later fetch would bring the old ones back.
         QList<QUuid> lineIds;
         for (const InvoiceLineItem *line : current->lineItems())

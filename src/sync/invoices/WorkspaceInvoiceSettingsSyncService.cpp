@@ -8,10 +8,12 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "sync/ConditionalRowWrite.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
 #include "sync/ServerClockOffset.h"
 #include "sync/TaxonomyRecordMerge.h"
+#include "sync/TaxonomyWriteSupport.h"
 #include "sync/invoices/InvoiceFields.h"
 #include "sync/invoices/InvoiceSyncLogging.h"
 #include "sync/invoices/RemoteWorkspaceInvoiceSettings.h"
@@ -32,18 +34,15 @@ RemoteWorkspaceInvoiceSettingsPayload settingsPayload(
         s.updatedAt().isValid() ? std::optional(s.updatedAt().addMSecs(serverOffsetMs)) : std::nullopt};
 }
 
-/// The columns changed since the agreed values; never empty, so the server answers the row.
+/// The columns changed since the agreed values, with the date of the change; empty when nothing the
+/// server keeps changed.
 QJsonObject changedSettings(const WorkspaceInvoiceSettings &settings, qint64 serverOffsetMs)
 {
     QJsonObject body = settingsPayload(settings, serverOffsetMs).toJson();
     body.remove(u"workspace_id"_s);
-    const ServerBase base = ServerBase::fromText(settings.serverBase());
-    for (const auto &field : InvoiceFields::settings()) {
-        if (body.contains(field.column) && field.local(settings) == base.value(field.column))
-            body.remove(field.column);
-    }
-    if (body.isEmpty() || body.keys() == QStringList {u"changed_at"_s})
-        body.insert(u"invoice_prefix"_s, settings.invoicePrefix());
+    body = TaxonomyWriteSupport::changedOnly(std::move(body), settings, InvoiceFields::settings());
+    if (body.size() == 1 && body.contains(u"changed_at"_s))
+        return {};
     return body;
 }
 
@@ -284,6 +283,57 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::writeFollowUp(QUuid workspace
     }
 }
 
+QCoro::Task<> WorkspaceInvoiceSettingsSyncService::writeOverRow(
+    QUuid settingsId, QUuid workspaceId, SessionScope scope)
+{
+    QPointer<WorkspaceInvoiceSettingsSyncService> self(this);
+    const auto &fields = InvoiceFields::settings();
+    for (int attempt = 0; attempt < ConditionalRowWrite::attempts; ++attempt) {
+        WorkspaceInvoiceSettings *settings = m_context.find<WorkspaceInvoiceSettings>(settingsId);
+        if (!settings)
+            co_return;
+        const std::optional<QDateTime> agreedAt = ServerBase::fromText(settings->serverBase()).updatedAt();
+        const QJsonObject changes = changedSettings(*settings, serverOffsetMs());
+        // What goes up is the base the answer merges against: a change made here during the call stays.
+        const QString sentBase = ServerBase(TaxonomyFields::localValues(*settings, fields)).toText();
+        if (agreedAt && !changes.isEmpty()) {
+            const QJsonArray written
+                = co_await ConditionalRowWrite::stillAt(m_client.from(u"workspace_invoice_settings"_s)
+                                                            .update(changes)
+                                                            .eq(u"workspace_id"_s, workspaceId),
+                    *agreedAt)
+                      .select(u"*"_s)
+                      .executeArray();
+            settings
+                = self && scope.isCurrent() ? m_context.find<WorkspaceInvoiceSettings>(settingsId) : nullptr;
+            if (!settings)
+                co_return;
+            if (written.size() == 1) {
+                settings->setServerBase(sentBase);
+                apply(RemoteWorkspaceInvoiceSettings::fromJson(written.first()), true);
+                m_context.save(u"updateSettings"_s);
+                co_return;
+            }
+        }
+        // Changed elsewhere since it was agreed on: what the server holds now is merged first, so the
+        // write that follows carries only what this device changed over it.
+        const QJsonArray rows = co_await m_client.from(u"workspace_invoice_settings"_s)
+                                    .select(u"*"_s)
+                                    .eq(u"workspace_id"_s, workspaceId)
+                                    .executeArray();
+        settings = self && scope.isCurrent() ? m_context.find<WorkspaceInvoiceSettings>(settingsId) : nullptr;
+        if (!settings)
+            co_return;
+        if (rows.size() != 1)
+            throw ConditionalRowWrite::RowWriteError("the workspace's settings are no longer on the backend");
+        apply(RemoteWorkspaceInvoiceSettings::fromJson(rows.first()), false);
+        m_context.save(u"updateSettings: merged"_s);
+        if (!settings->needsSync() || (agreedAt && changes.isEmpty()))
+            co_return;
+    }
+    throw ConditionalRowWrite::RowWriteError("the settings changed on the backend under every write");
+}
+
 QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
 {
     QPointer<WorkspaceInvoiceSettingsSyncService> self(this);
@@ -338,21 +388,14 @@ QCoro::Task<> WorkspaceInvoiceSettingsSyncService::write(QUuid settingsId)
                 apply(RemoteWorkspaceInvoiceSettings::fromJson(existing), false);
             }
         }
-        if (!answer) {
-            answer = co_await m_client.from(u"workspace_invoice_settings"_s)
-                         .update(changedSettings(
-                             *m_context.find<WorkspaceInvoiceSettings>(settingsId), serverOffsetMs()))
-                         .eq(u"workspace_id"_s, workspaceId)
-                         .select(u"*"_s)
-                         .single()
-                         .executeObject();
+        if (answer) {
+            if (!self || !scope.isCurrent() || !m_context.find<WorkspaceInvoiceSettings>(settingsId))
+                co_return;
+            apply(RemoteWorkspaceInvoiceSettings::fromJson(*answer), true);
+            m_context.save(u"updateSettings"_s);
+        } else {
+            co_await writeOverRow(settingsId, workspaceId, scope);
         }
-        if (!self || !scope.isCurrent())
-            co_return;
-        if (!m_context.find<WorkspaceInvoiceSettings>(settingsId))
-            co_return;
-        apply(RemoteWorkspaceInvoiceSettings::fromJson(*answer), true);
-        m_context.save(u"updateSettings"_s);
     } catch (...) {
         failure = std::current_exception();
     }

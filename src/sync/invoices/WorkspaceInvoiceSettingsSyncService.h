@@ -72,6 +72,9 @@ private:
     void markSynced();
     QCoro::Task<> requireSession();
     QCoro::Task<> write(QUuid settingsId);
+    /// Writes the settings' changes over the row they agreed on; a row that moved is read, merged and
+    /// written over again, a few times. Throws when a request fails or the row kept moving.
+    QCoro::Task<> writeOverRow(QUuid settingsId, QUuid workspaceId, SessionScope scope);
     /// Writes the workspace's settings when they are still pending after a run.
     QCoro::Task<> writeFollowUp(QUuid workspaceId);
     WorkspaceInvoiceSettings *apply(const RemoteWorkspaceInvoiceSettings &row, bool acknowledged);
