@@ -4,13 +4,11 @@
 #include "models/InvoiceLineItem.h"
 #include "models/SyncTombstone.h"
 #include "models/TimeEntry.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
-#include "sync/ServerClockOffset.h"
 #include "sync/invoices/InvoiceBilling.h"
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncLogging.h"
@@ -42,9 +40,8 @@ InvoiceSyncService::InvoiceSyncService(SupabaseClient &client, ModelContext &con
     : QObject(parent)
     , m_client(client)
     , m_context(context)
+    , m_clock(client)
 {
-    // Measured from every answer on, so the first change sent is dated on the server's clock too.
-    ServerClockOffset::of(m_client, nullptr);
 }
 
 InvoiceSyncService::~InvoiceSyncService() = default;
@@ -61,18 +58,7 @@ void InvoiceSyncService::setTimeEntryLink(InvoiceTimeEntryLink link)
 
 void InvoiceSyncService::setClock(const Clock *clock)
 {
-    m_clock = clock;
-    ServerClockOffset::of(m_client, clock);
-}
-
-QDateTime InvoiceSyncService::now() const
-{
-    return m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
-}
-
-qint64 InvoiceSyncService::serverOffsetMs() const
-{
-    return ServerClockOffset::of(m_client, m_clock).offsetMs();
+    m_clock.setClock(clock);
 }
 
 void InvoiceSyncService::setIsSyncing(bool syncing)

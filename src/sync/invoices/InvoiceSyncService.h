@@ -2,6 +2,8 @@
 
 #include "sync/ConditionalRowWrite.h"
 #include "sync/SessionScope.h"
+#include "sync/SyncClock.h"
+#include "sync/TaxonomyFields.h"
 #include "sync/invoices/InvoiceSyncError.h"
 
 #include <QDateTime>
@@ -122,13 +124,11 @@ Q_SIGNALS:
     void lastSyncedAtChanged();
 
 private:
-    QDateTime now() const;
-    /// The server's clock minus this device's, as measured from the backend's answers.
-    qint64 serverOffsetMs() const;
-    /// A time of this device's clock (when a change was made) on the server's; none for no time.
+    QDateTime now() const { return m_clock.now(); }
+    qint64 serverOffsetMs() const { return m_clock.serverOffsetMs(); }
     std::optional<QDateTime> madeOnServer(const QDateTime &deviceTime) const
     {
-        return deviceTime.isValid() ? std::optional(deviceTime.addMSecs(serverOffsetMs())) : std::nullopt;
+        return m_clock.onServer(deviceTime);
     }
     /// What pushPending writes, by kind of write.
     struct PendingWork {
@@ -167,8 +167,14 @@ private:
     /// again.
     QCoro::Task<LinesWritten> writeLines(
         Invoice &invoice, QList<QUuid> lineIds, QUuid invoiceRowId, SessionScope scope, bool billAll);
-    /// The write of the invoice's changes over the row it agreed on: a row that moved is read, merged
-    /// and written over again, and one gone was deleted elsewhere (the delete stands here).
+    /// The write of a record's changes (of `payload`, empty for none) over the row it agreed on: a row
+    /// that moved is read, merged and written over again, and one gone was deleted elsewhere (the delete
+    /// stands here).
+    template <typename T, typename Row>
+    ConditionalRowWrite::RecordWrite recordWrite(QString table, QUuid localId, QUuid rowId,
+        std::function<QJsonObject(const T &)> payload, const TaxonomyFieldList<T, Row> &fields,
+        SessionScope scope);
+    /// recordWrite of the invoice.
     ConditionalRowWrite::RecordWrite invoiceWrite(QUuid invoiceId, QUuid rowId, SessionScope scope);
     /// As invoiceWrite, for one line with a backend row.
     ConditionalRowWrite::RecordWrite lineWrite(
@@ -210,7 +216,7 @@ private:
     ModelContext &m_context;
     SessionScope m_scope;
     InvoiceTimeEntryLink m_link;
-    QPointer<const Clock> m_clock;
+    SyncClock m_clock;
     bool m_isSyncing = false;
     std::optional<InvoiceSyncError> m_lastError;
     std::optional<QDateTime> m_lastSyncedAt;

@@ -263,112 +263,86 @@ QCoro::Task<InvoiceSyncService::LinesWritten> InvoiceSyncService::writeLines(
     co_return written;
 }
 
-ConditionalRowWrite::RecordWrite InvoiceSyncService::invoiceWrite(
-    QUuid invoiceId, QUuid rowId, SessionScope scope)
+template <typename T, typename Row>
+ConditionalRowWrite::RecordWrite InvoiceSyncService::recordWrite(QString table, QUuid localId, QUuid rowId,
+    std::function<QJsonObject(const T &)> payload, const TaxonomyFieldList<T, Row> &fields,
+    SessionScope scope)
 {
     const QPointer<InvoiceSyncService> self(this);
     // What went up is the base the answer merges against: a change made here during the call stays.
     const auto sentBase = std::make_shared<QString>();
-    return {.table = u"invoices"_s,
+    return {.table = table,
         .id = rowId,
         .changes =
-            [this, self, invoiceId, sentBase] {
-                const Invoice *current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
-                if (!current || !current->clientSupabaseId())
-                    return QJsonObject();
-                const RemoteInvoiceUpdatePayload payload {*current->clientSupabaseId(),
-                    current->invoiceNumber(), current->status(), current->issuedAt(), current->dueAt(),
-                    current->notes(), current->subtotal(), current->taxRate(), current->taxAmount(),
-                    current->total(), current->currency(), current->invoicePrefix(),
-                    madeOnServer(current->updatedAt())};
-                *sentBase
-                    = ServerBase(TaxonomyFields::localValues(*current, InvoiceFields::invoices())).toText();
-                return invoiceChanges(payload.toJson(), *current, InvoiceFields::invoices());
+            [this, self, localId, payload, &fields, sentBase] {
+                const T *current = self ? m_context.find<T>(localId) : nullptr;
+                const QJsonObject body = current ? payload(*current) : QJsonObject();
+                if (body.isEmpty())
+                    return body;
+                *sentBase = ServerBase(TaxonomyFields::localValues(*current, fields)).toText();
+                return invoiceChanges(body, *current, fields);
             },
         .agreedAt =
-            [this, self, invoiceId] {
-                const Invoice *current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+            [this, self, localId] {
+                const T *current = self ? m_context.find<T>(localId) : nullptr;
                 return current ? ServerBase::fromText(current->serverBase()).updatedAt() : std::nullopt;
             },
         .merge =
-            [this, self, invoiceId, sentBase, scope](const QJsonObject &json, bool acknowledged) {
-                Invoice *current = self && keepsScope(scope, u"updateInvoice"_s)
-                    ? m_context.find<Invoice>(invoiceId)
-                    : nullptr;
+            [this, self, localId, sentBase, scope, table](const QJsonObject &json, bool acknowledged) {
+                T *current = self && keepsScope(scope, table) ? m_context.find<T>(localId) : nullptr;
                 if (!current)
                     return false;
-                const RemoteInvoice row = RemoteInvoice::fromJson(json);
+                const Row row = Row::fromJson(json);
                 if (acknowledged) {
                     current->setServerBase(*sentBase);
                     InvoiceMerge::mergeAcknowledged(*current, row, serverOffsetMs());
                 } else {
                     InvoiceMerge::mergeRead(*current, row, serverOffsetMs());
                 }
-                m_context.save(u"updateInvoice"_s);
+                m_context.save(table + u": written over"_s);
                 return current->needsSync();
             },
         .gone =
-            [this, self, invoiceId, rowId] {
-                Invoice *current = self ? m_context.find<Invoice>(invoiceId) : nullptr;
+            [this, self, localId, rowId, table] {
+                T *current = self ? m_context.find<T>(localId) : nullptr;
                 if (!current)
                     return;
-                // Deleted elsewhere: that delete stands here too.
-                invoiceLog() << "⚠️  updateInvoice — invoice " << UuidText::upper(rowId)
+                // Deleted elsewhere meanwhile: that delete stands here too.
+                invoiceLog() << "⚠️  " << table << " row " << UuidText::upper(rowId)
                              << " is no longer on the server, removed here";
                 m_context.remove(current);
-                m_context.save(u"updateInvoice: deleted elsewhere"_s);
+                m_context.save(table + u": deleted elsewhere"_s);
             }};
+}
+
+ConditionalRowWrite::RecordWrite InvoiceSyncService::invoiceWrite(
+    QUuid invoiceId, QUuid rowId, SessionScope scope)
+{
+    return recordWrite<Invoice, RemoteInvoice>(
+        u"invoices"_s, invoiceId, rowId,
+        [this](const Invoice &current) {
+            if (!current.clientSupabaseId())
+                return QJsonObject();
+            return RemoteInvoiceUpdatePayload {*current.clientSupabaseId(), current.invoiceNumber(),
+                current.status(), current.issuedAt(), current.dueAt(), current.notes(), current.subtotal(),
+                current.taxRate(), current.taxAmount(), current.total(), current.currency(),
+                current.invoicePrefix(), madeOnServer(current.updatedAt())}
+                .toJson();
+        },
+        InvoiceFields::invoices(), scope);
 }
 
 ConditionalRowWrite::RecordWrite InvoiceSyncService::lineWrite(
     QUuid lineId, QUuid lineRowId, QUuid invoiceRowId, SessionScope scope)
 {
-    const QPointer<InvoiceSyncService> self(this);
-    const auto sentBase = std::make_shared<QString>();
-    return {.table = u"invoice_line_items"_s,
-        .id = lineRowId,
-        .changes =
-            [this, self, lineId, invoiceRowId, sentBase] {
-                const InvoiceLineItem *current = self ? m_context.find<InvoiceLineItem>(lineId) : nullptr;
-                if (!current)
-                    return QJsonObject();
-                QJsonObject body
-                    = linePayload(*current, invoiceRowId, madeOnServer(current->updatedAt())).toJson();
-                body.remove(u"id"_s);
-                *sentBase
-                    = ServerBase(TaxonomyFields::localValues(*current, InvoiceFields::lineItems())).toText();
-                return invoiceChanges(body, *current, InvoiceFields::lineItems());
-            },
-        .agreedAt =
-            [this, self, lineId] {
-                const InvoiceLineItem *current = self ? m_context.find<InvoiceLineItem>(lineId) : nullptr;
-                return current ? ServerBase::fromText(current->serverBase()).updatedAt() : std::nullopt;
-            },
-        .merge =
-            [this, self, lineId, sentBase, scope](const QJsonObject &json, bool acknowledged) {
-                InvoiceLineItem *current = self && keepsScope(scope, u"updateInvoice"_s)
-                    ? m_context.find<InvoiceLineItem>(lineId)
-                    : nullptr;
-                if (!current)
-                    return false;
-                const RemoteInvoiceLineItem row = RemoteInvoiceLineItem::fromJson(json);
-                if (acknowledged) {
-                    current->setServerBase(*sentBase);
-                    InvoiceMerge::mergeAcknowledged(*current, row, serverOffsetMs());
-                } else {
-                    InvoiceMerge::mergeRead(*current, row, serverOffsetMs());
-                }
-                m_context.save(u"updateInvoice: line"_s);
-                return current->needsSync();
-            },
-        .gone =
-            [this, self, lineId] {
-                // Deleted elsewhere meanwhile: the delete stands.
-                if (InvoiceLineItem *current = self ? m_context.find<InvoiceLineItem>(lineId) : nullptr) {
-                    m_context.remove(current);
-                    m_context.save(u"updateInvoice: line deleted elsewhere"_s);
-                }
-            }};
+    return recordWrite<InvoiceLineItem, RemoteInvoiceLineItem>(
+        u"invoice_line_items"_s, lineId, lineRowId,
+        [this, invoiceRowId](const InvoiceLineItem &current) {
+            QJsonObject body = linePayload(current, invoiceRowId, madeOnServer(current.updatedAt())).toJson();
+            body.remove(u"id"_s);
+            return body;
+        },
+        InvoiceFields::lineItems(), scope);
 }
 
 QCoro::Task<> InvoiceSyncService::updateInvoice(Invoice &invoice)

@@ -1,7 +1,6 @@
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 
 #include "models/WorkspaceInvoiceSettings.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/store/StoreError.h"
@@ -11,7 +10,6 @@
 #include "sync/ConditionalRowWrite.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
-#include "sync/ServerClockOffset.h"
 #include "sync/TaxonomyRecordMerge.h"
 #include "sync/TaxonomyWriteSupport.h"
 #include "sync/invoices/InvoiceFields.h"
@@ -64,9 +62,8 @@ WorkspaceInvoiceSettingsSyncService::WorkspaceInvoiceSettingsSyncService(
     : QObject(parent)
     , m_client(client)
     , m_context(context)
+    , m_clock(client)
 {
-    // Measured from every answer on, so the first change sent is dated on the server's clock too.
-    ServerClockOffset::of(m_client, nullptr);
 }
 
 WorkspaceInvoiceSettingsSyncService::~WorkspaceInvoiceSettingsSyncService() = default;
@@ -78,18 +75,7 @@ void WorkspaceInvoiceSettingsSyncService::setSessionScope(SessionScope scope)
 
 void WorkspaceInvoiceSettingsSyncService::setClock(const Clock *clock)
 {
-    m_clock = clock;
-    ServerClockOffset::of(m_client, clock);
-}
-
-QDateTime WorkspaceInvoiceSettingsSyncService::now() const
-{
-    return m_clock ? m_clock->now() : QDateTime::currentDateTimeUtc();
-}
-
-qint64 WorkspaceInvoiceSettingsSyncService::serverOffsetMs() const
-{
-    return ServerClockOffset::of(m_client, m_clock).offsetMs();
+    m_clock.setClock(clock);
 }
 
 void WorkspaceInvoiceSettingsSyncService::setIsSyncing(bool syncing)

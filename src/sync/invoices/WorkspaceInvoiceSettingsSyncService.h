@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/SessionScope.h"
+#include "sync/SyncClock.h"
 #include "sync/invoices/InvoiceSyncError.h"
 
 #include <QDateTime>
@@ -64,9 +65,8 @@ Q_SIGNALS:
     void lastSyncedAtChanged();
 
 private:
-    QDateTime now() const;
-    /// The server's clock minus this device's, as measured from the backend's answers.
-    qint64 serverOffsetMs() const;
+    QDateTime now() const { return m_clock.now(); }
+    qint64 serverOffsetMs() const { return m_clock.serverOffsetMs(); }
     void setIsSyncing(bool syncing);
     void setLastError(std::optional<InvoiceSyncError> error);
     void markSynced();
@@ -82,7 +82,7 @@ private:
     SupabaseClient &m_client;
     ModelContext &m_context;
     SessionScope m_scope;
-    QPointer<const Clock> m_clock;
+    SyncClock m_clock;
     bool m_isSyncing = false;
     std::optional<InvoiceSyncError> m_lastError;
     std::optional<QDateTime> m_lastSyncedAt;
