@@ -583,6 +583,8 @@ private Q_SLOTS:
         d->device->proxy.resume();
         awaitBlocking(d->invoices->pushPending());
         QCOMPARE(screen->syncWaitingText(), QString());
+        // The failure the save showed was made good.
+        QCOMPARE(screen->updateError(), QString());
         QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND notes = 'Thanks for your business'"_s,
                      {UuidText::lower(*invoice->supabaseId())}),
             1);

@@ -49,6 +49,12 @@ void InvoiceDetailModel::onStoreChanged()
     // Uploaded at last: the note about the skipped upload is done.
     if (const Invoice *invoice = m_invoice.get(); invoice && invoice->supabaseId() && !m_notice.isEmpty())
         m_notice.clear();
+    // A failed write that a later pass made good is no longer an error.
+    if (const Invoice *invoice = m_invoice.get();
+        invoice && m_errorAwaitsSync && m_deps.sync && !m_deps.sync->hasPendingChanges(*invoice)) {
+        m_errorAwaitsSync = false;
+        m_updateError.clear();
+    }
     Q_EMIT changed();
     // A first upload gives the invoice a backend id: its reminder log can be read now.
     if (const Invoice *invoice = m_invoice.get(); invoice && invoice->supabaseId() != m_loadedReminderKey)
@@ -326,6 +332,7 @@ void InvoiceDetailModel::setUpdating(bool updating)
 
 void InvoiceDetailModel::setUpdateError(const QString &error)
 {
+    m_errorAwaitsSync = false;
     if (m_updateError == error)
         return;
     m_updateError = error;

@@ -249,6 +249,8 @@ private:
     bool m_isUpdating = false;
     QString m_updateError;
     QString m_notice;
+    /// The error shown came with changes that still waited to sync: it goes once they reach the server.
+    bool m_errorAwaitsSync = false;
     bool m_isGeneratingPDF = false;
     bool m_showDeleteConfirmation = false;
     bool m_showStatusChangeConfirmation = false;

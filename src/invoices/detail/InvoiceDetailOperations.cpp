@@ -169,8 +169,12 @@ QCoro::Task<> InvoiceDetailModel::saveChangesTask()
     if (!self)
         co_return;
     setUpdating(false);
-    if (failure)
-        setUpdateError(u"Failed to save changes: "_s + failureText(failure));
+    if (!failure)
+        co_return;
+    setUpdateError(u"Failed to save changes: "_s + failureText(failure));
+    // Saved here and waiting: the pass that writes it makes the failure good.
+    const Invoice *saved = m_invoice.get();
+    m_errorAwaitsSync = saved && m_deps.sync && m_deps.sync->hasPendingChanges(*saved);
 }
 
 QCoro::Task<> InvoiceDetailModel::prepareSend()
