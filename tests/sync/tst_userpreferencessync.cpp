@@ -356,6 +356,34 @@ private Q_SLOTS:
         QCOMPARE(desk->stored().weekStartDay, 1);
     }
 
+    // Both computers change the step while neither reaches the server: the change made later stays
+    // everywhere, also when the computer that made the earlier one comes back first.
+    void theLaterChangeWinsWhoeverComesBackFirst()
+    {
+        auto desk = computer();
+        auto laptop = computer();
+        desk->fetch();
+        laptop->fetch();
+        desk->proxy.pause();
+        laptop->proxy.pause();
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        desk->clock.setNow(now.addSecs(-120));
+        desk->update(1, 30);
+        desk->clock.setNow(now);
+        laptop->clock.setNow(now);
+        laptop->update(1, 10);
+        desk->proxy.resume();
+        desk->fetch();
+        laptop->proxy.resume();
+        laptop->fetch();
+        desk->fetch();
+        QCOMPARE(serverRow(*desk->signedIn), values(1, 10));
+        QCOMPARE(desk->stored().timeRoundingMinutes, 10);
+        QCOMPARE(laptop->stored().timeRoundingMinutes, 10);
+        QVERIFY(!desk->sync->hasPendingChanges(*desk->signedIn));
+        QVERIFY(!laptop->sync->hasPendingChanges(*laptop->signedIn));
+    }
+
     void aWriteOverAMovedRowMergesItFirst()
     {
         auto desk = computer();

@@ -30,11 +30,14 @@ RemoteUserPreferences RemoteUserPreferences::fromJson(const QJsonValue &row)
     preferences.createdAt = reader.timestamp(u"created_at"_s);
     preferences.updatedAt = reader.timestamp(u"updated_at"_s);
     preferences.updatedAtText = reader.text(u"updated_at"_s);
+    preferences.changedAt = reader.optionalTimestamp(u"changed_at"_s);
     return preferences;
 }
 
 QJsonObject RemoteUserPreferencesPayload::toJson() const
 {
-    return {{u"user_id"_s, RemotePayloadJson::uuid(userId)}, {u"week_start_day"_s, weekStartDay},
+    QJsonObject json {{u"user_id"_s, RemotePayloadJson::uuid(userId)}, {u"week_start_day"_s, weekStartDay},
         {u"time_rounding_minutes"_s, timeRoundingMinutes}};
+    RemotePayloadJson::putWhenSet(json, u"changed_at"_s, changedAt, RemotePayloadJson::timestamp);
+    return json;
 }

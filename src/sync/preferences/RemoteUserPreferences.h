@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 /// One row of `user_preferences` as read: every field required.
 struct RemoteUserPreferences {
     QUuid userId;
@@ -14,16 +16,20 @@ struct RemoteUserPreferences {
     QDateTime updatedAt;
     /// `updated_at` exactly as the server wrote it: the condition of the next write compares it as text.
     QString updatedAtText;
+    /// When the change the row holds was made, on the server's clock.
+    std::optional<QDateTime> changedAt;
 
     /// Throws RemoteDecodingError for a missing, null or mistyped field.
     static RemoteUserPreferences fromJson(const QJsonValue &row);
 };
 
-/// The body of a write of the person's row: all three keys, always.
+/// The body of a write of the person's row: all three keys, always, and the time of its change.
 struct RemoteUserPreferencesPayload {
     QUuid userId;
     int weekStartDay = 1;
     int timeRoundingMinutes = 0;
+    /// When the change it carries was made, on the server's clock; left out when none waits.
+    std::optional<QDateTime> changedAt;
 
     QJsonObject toJson() const;
 };

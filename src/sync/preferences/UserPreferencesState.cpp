@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Settings.h"
+#include "sync/ServerBase.h"
+#include "sync/TaxonomyRecordMerge.h"
 #include "sync/preferences/RemoteUserPreferences.h"
 
 #include <QJsonDocument>
@@ -120,34 +122,90 @@ UserPreferenceValues UserPreferencesState::effective(const UserPreferenceValues 
     return values;
 }
 
+/// The person's preferences as the shared field-by-field merge sees them: what this computer holds
+/// over the agreed row (a field changed here has its change's value), dated by its latest change.
+struct UserPreferencesState::Record {
+    UserPreferencesState &state;
+    QString base;
+    QDateTime changedAt;
+
+    /// What a field holds here: its change, else the agreed value; with neither, a stand-in that the
+    /// base holds too, so the server's value is taken.
+    int value(UserPreferenceValues::Field field) const
+    {
+        if (const std::optional<Change> &change = state.m_pending[field])
+            return change->value;
+        return state.m_agreed ? state.m_agreed->value(field) : -1;
+    }
+
+    const QString &serverBase() const { return base; }
+    void setServerBase(const QString &text) { base = text; }
+    const QDateTime &updatedAt() const { return changedAt; }
+    void setUpdatedAt(const QDateTime &) { }
+    void setNeedsSync(bool) { }
+};
+
 UserPreferencesState::Merge UserPreferencesState::merge(const RemoteUserPreferences &row)
 {
-    if (m_agreed && row.updatedAt < m_agreedUpdatedAt)
+    return mergeRow(row, false);
+}
+
+void UserPreferencesState::acknowledge(const RemoteUserPreferences &row)
+{
+    mergeRow(row, true);
+}
+
+std::optional<QDateTime> UserPreferencesState::latestChange() const
+{
+    std::optional<QDateTime> latest;
+    for (const std::optional<Change> &change : m_pending) {
+        if (change && (!latest || change->changedAt > *latest))
+            latest = change->changedAt;
+    }
+    return latest;
+}
+
+UserPreferencesState::Merge UserPreferencesState::mergeRow(
+    const RemoteUserPreferences &row, bool acknowledged)
+{
+    using Fields = TaxonomyFieldList<Record, RemoteUserPreferences>;
+    const auto field
+        = [this](UserPreferenceValues::Field which) -> TaxonomyField<Record, RemoteUserPreferences> {
+        return {UserPreferenceValues::columnName(which),
+            [which](const Record &r) { return QJsonValue(r.value(which)); },
+            [which](const RemoteUserPreferences &remote) {
+                return QJsonValue(UserPreferenceValues::of(remote).value(which));
+            },
+            // Taking the server's value drops the change made here.
+            [which](Record &r, const RemoteUserPreferences &) { r.state.m_pending[which].reset(); }};
+    };
+    const Fields fields {
+        field(UserPreferenceValues::WeekStartDay), field(UserPreferenceValues::TimeRoundingMinutes)};
+
+    // The values last agreed on, with their stamp; before any, what this computer holds for the fields
+    // it did not change (so the server's are taken) and nothing for those it changed (which stand).
+    QJsonObject base;
+    for (const auto which : UserPreferenceValues::fields) {
+        if (m_agreed)
+            base.insert(UserPreferenceValues::columnName(which), m_agreed->value(which));
+        else if (!m_pending[which])
+            base.insert(UserPreferenceValues::columnName(which), -1);
+    }
+    if (m_agreed)
+        base.insert(u"updated_at"_s, Iso8601::withMilliseconds(m_agreedUpdatedAt));
+    Record record {*this, ServerBase(base).toText(), latestChange().value_or(QDateTime())};
+    const RecordMergeOutcome outcome = mergeRecord(
+        record, row, fields, acknowledged ? TaxonomyRowSource::Acknowledged : TaxonomyRowSource::Pulled);
+    if (outcome == RecordMergeOutcome::Stale)
         return Merge::Stale;
+    // A change the row already holds is sent.
     const UserPreferenceValues remote = UserPreferenceValues::of(row);
-    for (const auto field : UserPreferenceValues::fields) {
-        std::optional<Change> &pending = m_pending[field];
-        if (!pending)
-            continue;
-        // Without an agreed row, the row itself is the base: the change made here stands.
-        const bool serverChanged = m_agreed && m_agreed->value(field) != remote.value(field);
-        if (pending->value == remote.value(field) || (serverChanged && row.updatedAt > pending->changedAt))
-            pending.reset();
+    for (const auto which : UserPreferenceValues::fields) {
+        if (m_pending[which] && m_pending[which]->value == remote.value(which))
+            m_pending[which].reset();
     }
     m_agreed = remote;
     m_agreedUpdatedAtText = row.updatedAtText;
     m_agreedUpdatedAt = row.updatedAt;
     return Merge::Taken;
-}
-
-void UserPreferencesState::acknowledge(const RemoteUserPreferences &row)
-{
-    const UserPreferenceValues written = UserPreferenceValues::of(row);
-    for (const auto field : UserPreferenceValues::fields) {
-        if (m_pending[field] && m_pending[field]->value == written.value(field))
-            m_pending[field].reset();
-    }
-    m_agreed = written;
-    m_agreedUpdatedAtText = row.updatedAtText;
-    m_agreedUpdatedAt = row.updatedAt;
 }

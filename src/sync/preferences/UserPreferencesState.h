@@ -66,17 +66,23 @@ public:
     UserPreferenceValues effective(const UserPreferenceValues &fallback) const;
 
     enum class Merge { Taken, Stale };
-    /// Takes a server row field by field: a field not changed here takes the server's value; one
-    /// changed here stays pending unless the server changed it too, later. A row older than the
-    /// agreed one is stale and changes nothing. The row becomes the agreed one.
+    /// Takes a server row by the shared field-by-field merge: a field not changed here takes the
+    /// server's value; one changed here stays pending unless the server changed it too, later (the
+    /// row's change against this computer's latest). A row older than the agreed one is stale and
+    /// changes nothing. The row becomes the agreed one.
     Merge merge(const RemoteUserPreferences &row);
-    /// The answer to this computer's own write: the row becomes the agreed one, and a change is
-    /// sent once the row holds its value (a change made while the write was out stays pending).
+    /// The answer to this computer's own write, merged the same way (never stale): a change is sent
+    /// once the row holds its value; one made while the write was out stays pending.
     void acknowledge(const RemoteUserPreferences &row);
+    /// When the latest change waiting here was made, on the server's clock; none without one.
+    std::optional<QDateTime> latestChange() const;
     /// The agreed row is gone from the server: the next write creates it again.
     void forgetAgreed() { m_agreed.reset(); }
 
 private:
+    struct Record;
+    Merge mergeRow(const RemoteUserPreferences &row, bool acknowledged);
+
     std::optional<UserPreferenceValues> m_agreed;
     QString m_agreedUpdatedAtText;
     QDateTime m_agreedUpdatedAt;

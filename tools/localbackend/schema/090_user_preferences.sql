@@ -7,6 +7,8 @@ CREATE TABLE user_preferences (
     week_start_day integer NOT NULL DEFAULT 1,
     time_rounding_minutes integer NOT NULL DEFAULT 0,
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    -- When the latest change the row holds was made, dated by its writer (TableWriter keeps it).
+    changed_at timestamptz
 );
 CREATE UNIQUE INDEX user_preferences_user_id_key ON user_preferences (user_id);
