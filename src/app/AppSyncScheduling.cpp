@@ -36,12 +36,11 @@ void AppServices::createSyncScheduler(ModelContext &context, const Shared &share
     // Parents first: entries wait for their tasks, invoice lines for their entries. Every kind is
     // the signed-in person's: signed out, nothing counts and nothing goes.
     const QPointer<TimerEngine> engine(m_timerEngine);
-    const auto signedIn = [engine] { return engine && engine->currentUserId(); };
     const QPointer<TaxonomySyncService> taxonomy(m_taxonomySync);
     scheduler.addKind({u"clients, projects and tasks"_s,
-        [taxonomy, signedIn]() -> qsizetype { return taxonomy && signedIn() ? taxonomy->pendingCount() : 0; },
-        [taxonomy, signedIn]() -> QCoro::Task<> {
-            if (taxonomy && signedIn())
+        [taxonomy]() -> qsizetype { return taxonomy ? taxonomy->pendingCount() : 0; },
+        [taxonomy]() -> QCoro::Task<> {
+            if (taxonomy)
                 co_await taxonomy->pushPending();
         }});
 

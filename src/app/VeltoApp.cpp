@@ -608,14 +608,15 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_sessionHandOvers->setUserPreferencesSync(m_services->userPreferencesSyncService());
     m_sessionHandOvers->setActivityCapture(m_services->activityContextService(),
         m_services->activityRuleSyncService(), m_services->activitySessionSyncService());
-    // The invoice syncs keep the scope each piece of their work started in.
-    const auto handInvoiceScope = [services = m_services](const SessionScope &scope) {
+    // The syncs keep the scope each piece of their work started in.
+    const auto handSyncScope = [services = m_services](const SessionScope &scope) {
+        services->taxonomySyncService()->setSessionScope(scope);
         services->invoiceSyncService()->setSessionScope(scope);
         services->invoiceSettingsSyncService()->setSessionScope(scope);
         services->invoiceSettingsFollower()->follow(scope);
     };
-    handInvoiceScope(m_sessionHandOvers->scope());
-    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, handInvoiceScope);
+    handSyncScope(m_sessionHandOvers->scope());
+    connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, handSyncScope);
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver,
         static_cast<InvoicesEnvironment *>(m_invoices)->home(), &InvoicesHomeModel::workspaceChanged);
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, this, [this](const SessionScope &scope) {

@@ -40,7 +40,8 @@ std::vector<TaxonomyRecordHandle<T>> pendingIn(
 
 qsizetype TaxonomySyncService::pendingCount() const
 {
-    if (!m_workspaceId)
+    // Signed out, nothing goes: what waits is the signed-in person's.
+    if (!m_workspaceId || !m_scope.userId())
         return 0;
     const QUuid workspaceId = *m_workspaceId;
     return qsizetype(
@@ -52,7 +53,7 @@ qsizetype TaxonomySyncService::pendingCount() const
 QCoro::Task<> TaxonomySyncService::pushPending()
 {
     // A pull under way writes what waits when it ends.
-    if (!m_workspaceId || m_isSyncing)
+    if (!m_workspaceId || !m_scope.userId() || m_isSyncing)
         co_return;
     co_await writePending(currentScope());
 }

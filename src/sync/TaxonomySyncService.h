@@ -78,7 +78,8 @@ public:
     /// runs returns (0, 0) at once and queues one follow-up pull; a pull whose scope changed before it
     /// merged returns (0, 0) and merges nothing. Throws TaxonomySyncError.
     QCoro::Task<TaxonomySyncResult> sync();
-    /// The clients, projects and tasks of the current workspace still to be written; 0 without one.
+    /// The clients, projects and tasks of the current workspace still to be written; 0 without one or
+    /// signed out.
     qsizetype pendingCount() const;
     /// Writes what waits in the current workspace without pulling first; failures stay pending.
     QCoro::Task<> pushPending();
