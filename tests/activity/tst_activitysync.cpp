@@ -105,6 +105,58 @@ private Q_SLOTS:
         QVERIFY(!a.rule(id));
     }
 
+    void theLaterOfTwoRuleEditsWinsWhoeverIsBackFirst_data()
+    {
+        QTest::addColumn<qint64>("deviceAheadSecs");
+        QTest::addColumn<bool>("laterFirst");
+        QTest::newRow("computers 10 min behind, the earlier edit back first") << qint64(-600) << false;
+        QTest::newRow("computers 10 min behind, the later edit back first") << qint64(-600) << true;
+        QTest::newRow("computers 10 min ahead, the earlier edit back first") << qint64(600) << false;
+        QTest::newRow("computers 10 min ahead, the later edit back first") << qint64(600) << true;
+    }
+    void theLaterOfTwoRuleEditsWinsWhoeverIsBackFirst()
+    {
+        // Both computers change the pattern offline, the desk ten seconds after the laptop. The desk's
+        // pattern ends on both and on the server; the server alone dates when the rule was made.
+        QFETCH(qint64, deviceAheadSecs);
+        QFETCH(bool, laterFirst);
+        cleanRules();
+        Device laptop(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);
+        Device desk(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);
+        const QDateTime deviceNow = QDateTime::currentDateTimeUtc().addSecs(deviceAheadSecs);
+        for (Device *d : {&laptop, &desk}) {
+            d->share(true);
+            d->f.clock.setNow(deviceNow);
+        }
+        ActivityRule *rule = laptop.f.addRule(ActivityRuleMatchKind::WindowTitle, u"report"_s,
+            {.createdAt = deviceNow.addSecs(-120), .updatedAt = deviceNow.addSecs(-120)});
+        laptop.syncRules();
+        desk.syncRules();
+        ActivityRule *copy = desk.rule(rule->id());
+        QVERIFY(copy);
+        const QDateTime created = QDateTime::fromString(
+            serverRule(rule->id()).value(u"created_at"_s).toString(), Qt::ISODateWithMs);
+        QVERIFY(qAbs(created.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+
+        rule->setPattern(u"weekly report"_s);
+        rule->setUpdatedAt(deviceNow.addSecs(-20));
+        rule->setNeedsSync(true);
+        copy->setPattern(u"monthly report"_s);
+        copy->setUpdatedAt(deviceNow.addSecs(-10));
+        copy->setNeedsSync(true);
+        Device &first = laterFirst ? desk : laptop;
+        Device &second = laterFirst ? laptop : desk;
+        first.syncRules();
+        second.syncRules();
+        first.syncRules();
+        second.syncRules();
+        QCOMPARE(serverRule(rule->id()).value(u"pattern"_s).toString(), u"monthly report"_s);
+        QCOMPARE(rule->pattern(), u"monthly report"_s);
+        QCOMPARE(copy->pattern(), u"monthly report"_s);
+        QVERIFY(!rule->needsSync() && !copy->needsSync());
+        cleanRules();
+    }
+
     void manyRulesArePushedAndPulledInPages()
     {
         Device a(*m_backend, m_annId, m_workspaceId, u"ann@example.com"_s);

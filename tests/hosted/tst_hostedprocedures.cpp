@@ -612,11 +612,23 @@ void HostedProceduresTest::activityRulesAreWrittenOnlyForTheCaller()
         return u"[{\"id\":\"%1\",\"user_id\":\"%2\",\"workspace_id\":\"%3\",\"match_kind\":\"domain\","
                u"\"pattern\":\"example.com\"%4}]"_s.arg(id, uuidText(owner), uuidText(workspace), extra);
     };
-    const SqlOutcome first = m_db->as(ana, call, {rules(ana, rule, u",\"note\":\"kept\""_s)}, true);
+    // The caller's own stamps are not taken: the server dates the rule, its change no later than now.
+    const SqlOutcome first = m_db->as(ana, call,
+        {rules(ana, rule,
+            u",\"note\":\"kept\",\"created_at\":\"2020-01-01T00:00:00.000Z\","
+            u"\"changed_at\":\"2999-01-01T00:00:00.000Z\""_s)},
+        true);
     QVERIFY2(first.ok, qPrintable(first.message));
     QCOMPARE(first.rows.size(), 1);
     QCOMPARE(first.rows.first().at(2).toString(), u"kept"_s);
     const QString stamp = first.rows.first().at(3).toString();
+    const SqlOutcome dated = m_db->as(ana,
+        u"SELECT (created_at > now() - interval '1 minute')::int, (changed_at <= now())::int"
+        u" FROM public.activity_rules WHERE id = ?::uuid"_s,
+        {rule});
+    QVERIFY2(dated.ok, qPrintable(dated.message));
+    QCOMPARE(dated.rows.first().at(0).toInt(), 1);
+    QCOMPARE(dated.rows.first().at(1).toInt(), 1);
 
     // A left-out key stores null, over the row read; a stale base is answered, not written.
     const SqlOutcome cleared

@@ -95,7 +95,8 @@ void ActivityRuleSyncService::mergeRows(const QJsonArray &rows, const SessionSco
             || row.workspaceId != scope.workspaceId() || tombstoned.contains(row.id))
             continue;
         if (ActivityRule *local = m_context.find<ActivityRule>(row.id)) {
-            if (mergeRecord(*local, row, fields, TaxonomyRowSource::Pulled) == RecordMergeOutcome::Merged)
+            if (mergeRecord(*local, row, fields, TaxonomyRowSource::Pulled, serverOffsetMs())
+                == RecordMergeOutcome::Merged)
                 ++merged;
             continue;
         }
@@ -135,7 +136,7 @@ void ActivityRuleSyncService::mergeAnswer(
         const RemoteActivityRule row = RemoteActivityRule::fromJson(value);
         answered.insert(row.id);
         if (ActivityRule *local = m_context.find<ActivityRule>(row.id))
-            mergeRecord(*local, row, fields, TaxonomyRowSource::Acknowledged);
+            mergeRecord(*local, row, fields, TaxonomyRowSource::Acknowledged, serverOffsetMs());
     }
     for (const QUuid &id : sent) {
         // Written over a row that is gone: deleted elsewhere, and not brought back.

@@ -9,6 +9,7 @@
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
 #include "sync/RemoteJson.h"
+#include "sync/ServerClockOffset.h"
 #include "sync/activity/ActivityCaptureSettings.h"
 #include "sync/activity/ActivityRuleSyncLogging.h"
 #include "sync/activity/RemoteActivityRule.h"
@@ -47,6 +48,13 @@ ActivityRuleSyncService::ActivityRuleSyncService(SupabaseClient &client, ModelCo
     , m_clock(clock)
     , m_settings(settings)
 {
+    // Measured from the first answer on: a change is put on the server's clock through it.
+    ServerClockOffset::of(m_client, &m_clock);
+}
+
+qint64 ActivityRuleSyncService::serverOffsetMs() const
+{
+    return ServerClockOffset::of(m_client, &m_clock).offsetMs();
 }
 
 qsizetype ActivityRuleSyncService::pendingCount() const
@@ -259,7 +267,7 @@ QCoro::Task<bool> ActivityRuleSyncService::sendPendingOnce(SessionScope scope)
     QList<QUuid> sent;
     QList<QPair<QJsonArray, QList<QUuid>>> batches;
     for (const ActivityRule *rule : pending) {
-        batch.append(activityRulePayload(*rule, *scope.userId(), *scope.workspaceId()));
+        batch.append(activityRulePayload(*rule, *scope.userId(), *scope.workspaceId(), serverOffsetMs()));
         sent << rule->id();
         if (batch.size() == pushBatchSize) {
             batches.append({batch, sent});

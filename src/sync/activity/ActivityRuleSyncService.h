@@ -69,6 +69,8 @@ private:
     QCoro::Task<bool> sendPending(SessionScope scope);
     QCoro::Task<bool> sendPendingOnce(SessionScope scope);
     void mergeRows(const QJsonArray &rows, const SessionScope &scope, bool complete);
+    /// The server's clock minus this computer's: a change made here is compared on the server's clock.
+    qint64 serverOffsetMs() const;
     void mergeAnswer(const QJsonArray &rows, const QList<QUuid> &sent, const SessionScope &scope);
     void fail(const QString &operation, const std::exception_ptr &error);
     void succeed();

@@ -2,6 +2,7 @@
 
 #include "models/ActivityRule.h"
 #include "models/TaskItem.h"
+#include "sync/ChangeTime.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
 
@@ -22,6 +23,7 @@ RemoteActivityRule RemoteActivityRule::fromJson(const QJsonValue &json)
     rule.isEnabled = row.boolean(u"is_enabled"_s);
     rule.createdAt = row.timestamp(u"created_at"_s);
     rule.updatedAt = row.timestamp(u"updated_at"_s);
+    rule.changedAt = row.optionalTimestamp(u"changed_at"_s);
     return rule;
 }
 
@@ -30,7 +32,8 @@ QString normalisedRulePattern(const QString &pattern)
     return pattern.trimmed().toLower();
 }
 
-QJsonObject activityRulePayload(const ActivityRule &rule, const QUuid &userId, const QUuid &workspaceId)
+QJsonObject activityRulePayload(
+    const ActivityRule &rule, const QUuid &userId, const QUuid &workspaceId, qint64 serverOffsetMs)
 {
     using namespace RemotePayloadJson;
     QJsonObject payload {
@@ -40,7 +43,7 @@ QJsonObject activityRulePayload(const ActivityRule &rule, const QUuid &userId, c
         {u"match_kind"_s, rawValue(rule.matchKind())},
         {u"pattern"_s, normalisedRulePattern(rule.pattern())},
         {u"is_enabled"_s, rule.isEnabled()},
-        {u"created_at"_s, timestamp(rule.createdAt())},
+        {u"changed_at"_s, timestamp(changeTimeOnServer(rule.updatedAt(), serverOffsetMs))},
     };
     if (const TaskItem *task = rule.task(); task && task->supabaseId())
         payload.insert(u"task_id"_s, uuid(*task->supabaseId()));

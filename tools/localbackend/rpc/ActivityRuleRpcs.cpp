@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList activityRuleColumns {u"id"_s, u"user_id"_s, u"workspace_id"_s, u"task_id"_s,
-    u"match_kind"_s, u"pattern"_s, u"note"_s, u"learned_work_type"_s, u"is_enabled"_s, u"created_at"_s};
+    u"match_kind"_s, u"pattern"_s, u"note"_s, u"learned_work_type"_s, u"is_enabled"_s, u"changed_at"_s};
 constexpr int maximumActivityRules = 1000;
 
 [[noreturn]] void refuseActivityRules(const QString &message)
@@ -78,9 +78,9 @@ QJsonValue upsertActivityRules(RpcCall &call)
             row.insert(u"id"_s, id);
             if (row.value(u"is_enabled"_s).isNull())
                 row.insert(u"is_enabled"_s, true);
-            if (row.value(u"created_at"_s).isNull())
-                row.remove(u"created_at"_s);
-            row.insert(u"updated_at"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+            // The server's clock stamps created_at and updated_at; changed_at stays within what it knows.
+            if (row.value(u"changed_at"_s).isNull())
+                row.remove(u"changed_at"_s);
             writer.insert(table, {row}, TableWriter::Conflict::Merge, {u"id"_s});
         }
         const SqlRows current = call.db.query(u"SELECT * FROM activity_rules WHERE id = ?"_s, {id});

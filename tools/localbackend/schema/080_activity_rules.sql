@@ -14,6 +14,7 @@ CREATE TABLE activity_rules (
     learned_work_type text,
     is_enabled boolean NOT NULL DEFAULT true,
     created_at timestamptz NOT NULL DEFAULT (now()),
-    updated_at timestamptz NOT NULL DEFAULT (now())
+    updated_at timestamptz NOT NULL DEFAULT (now()),
+    changed_at timestamptz
 );
 CREATE INDEX idx_activity_rules_user_workspace ON activity_rules (user_id, workspace_id);
