@@ -543,7 +543,8 @@ void VeltoApp::configureServices(std::unique_ptr<ModelContainer> container)
     m_team = createTeamEnvironment();
     m_externalWork = new ExternalWorkEnvironment(
         {&container->mainContext(), m_services->authController(), m_services->releaseFlagService(),
-            m_workManagement, m_services->timerEngine(), m_notificationCenter, {}, m_clock},
+            m_workManagement, m_services->timerEngine(), m_notificationCenter, {}, m_clock,
+            QTimeZone::systemTimeZone(), m_services->backendConnection()},
         this);
     m_invoiceDetailEnvironment = createInvoiceDetailEnvironment(container->mainContext(), *shared.client);
     m_reportSheetPresenter = createReportSheetPresenter(container->mainContext());
@@ -778,6 +779,7 @@ QObject *VeltoApp::createAIReportsScreen(ModelContext &context, SupabaseClient &
     AIReportsScreenModel::Dependencies deps;
     deps.context = &context;
     deps.client = &client;
+    deps.connection = m_services->backendConnection();
     deps.reports = m_aiReports->service();
     deps.center = m_notificationCenter;
     deps.settings = m_settings;

@@ -2,6 +2,8 @@
 // invitation, the integration rows, webhooks and their delivery logs, the payments onboarding.
 #include "TeamFixture.h"
 
+#include "backend/BackendConnection.h"
+
 #include "localbackend/ApiError.h"
 #include "localbackend/RpcRegistry.h"
 #include "ui/team/WorkspaceIntegrationRows.h"
@@ -31,6 +33,7 @@ private Q_SLOTS:
     void rosterByRoleAndActionsByViewer_data();
     void rosterByRoleAndActionsByViewer();
     void rosterAnsweredAfterASwitchChangesNothing();
+    void rosterOutOfReachShowsTheCalmLine();
     void inviteTexts_data();
     void inviteTexts();
     void inviteThroughTheLocalFunction();
@@ -90,6 +93,43 @@ void TeamModelsTest::rosterAnsweredAfterASwitchChangesNothing()
     awaitBlocking(std::move(load));
     QVERIFY(members->roster().isEmpty());
     QVERIFY(members->errorMessage().isEmpty());
+}
+
+// A read of the roster that waits on a backend found out of reach gives way at once to the calm
+// line over the roster read before; a stopped backend ends in that line too, not in an error.
+void TeamModelsTest::rosterOutOfReachShowsTheCalmLine()
+{
+    TeamFixture f;
+    f.signIn(TeamFixture::annEmail);
+    BackendConnection connection(&f.auth.client(), &f.auth.settings(), &f.auth.clock());
+    TeamContext context = f.context();
+    context.connection = &connection;
+    TeamMembersModel members(context);
+    QSignalSpy changes(&members, &TeamMembersModel::rosterChanged);
+    awaitBlocking(members.loadRoster());
+    QCOMPARE(members.rows().size(), 3);
+    QVERIFY(members.offlineText().isEmpty());
+
+    QCoro::Task<> load = members.loadRoster();
+    QVERIFY(members.isLoading());
+    changes.clear();
+    connection.noteAnswer(false);
+    QVERIFY(!changes.isEmpty());
+    QVERIFY(!members.isLoading());
+    QVERIFY2(members.offlineText().startsWith(u"Can’t reach the backend. Last updated today at "_s),
+        qPrintable(members.offlineText()));
+    QCOMPARE(members.rows().size(), 3);
+    // Its answer comes after all: the line goes.
+    awaitBlocking(std::move(load));
+    QVERIFY(connection.isReachable());
+    QVERIFY(members.offlineText().isEmpty());
+
+    f.auth.backend().stop();
+    awaitBlocking(members.loadRoster());
+    QVERIFY(!members.isLoading());
+    QVERIFY(members.errorMessage().isEmpty());
+    QVERIFY(members.offlineText().startsWith(u"Can’t reach the backend."_s));
+    QCOMPARE(members.rows().size(), 3);
 }
 
 void TeamModelsTest::inviteTexts_data()

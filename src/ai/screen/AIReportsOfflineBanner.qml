@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Velto.AIReports
 import Velto.Controls
 
-// The backend did not answer the last check; Retry asks again.
+// The backend did not answer the last check, or the program found it out of reach; Retry asks again.
 Rectangle {
     id: root
 
@@ -27,7 +27,7 @@ Rectangle {
         }
         PlainText {
             Layout.fillWidth: true
-            text: "You're offline. Some features may be limited."
+            text: root.model.offlineText
             color: Theme.secondary
             wrapMode: Text.Wrap
             font.pixelSize: Theme.captionSize

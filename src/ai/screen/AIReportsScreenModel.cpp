@@ -11,6 +11,7 @@
 #include "ai/screen/ReportScreenTexts.h"
 #include "ai/screen/ReportTimeEntries.h"
 #include "ai/screen/sheets/AIReportSheetsPresenter.h"
+#include "backend/BackendConnection.h"
 #include "models/AIReport.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -46,6 +47,12 @@ AIReportsScreenModel::AIReportsScreenModel(Dependencies dependencies, QObject *p
             &AIReportsRowModel::refreshRows);
     }
     connect(m_deps.context, &ModelContext::changed, this, &AIReportsScreenModel::onStoreChanged);
+    if (m_deps.connection) {
+        connect(m_deps.connection, &BackendConnection::reachabilityChanged, this, [this] {
+            Q_EMIT isOfflineChanged();
+            recompute();
+        });
+    }
     m_noticeTimer.setSingleShot(true);
     m_noticeTimer.setInterval(ReportDeletion::toastMs);
     connect(&m_noticeTimer, &QTimer::timeout, this, &AIReportsScreenModel::dismissGenerationNotice);
@@ -143,7 +150,7 @@ void AIReportsScreenModel::recompute()
         = ReportListFilter::filtered(stored, m_criteria, m_deps.clock->now(), m_deps.zone, &m_searchTexts);
     m_rows->setReports(visible);
     QString state;
-    if (m_isLoadingReports)
+    if (m_isLoadingReports && !backendOutOfReach())
         state = u"loading"_s;
     else if (!visible.empty())
         state = u"list"_s;
@@ -155,6 +162,17 @@ void AIReportsScreenModel::recompute()
         m_listState = state;
         Q_EMIT listStateChanged();
     }
+}
+
+bool AIReportsScreenModel::backendOutOfReach() const
+{
+    return m_deps.connection && !m_deps.connection->isReachable();
+}
+
+QString AIReportsScreenModel::offlineText() const
+{
+    const QString line = u"You're offline. Some features may be limited."_s;
+    return m_deps.connection ? line + u' ' + m_deps.connection->lastUpdatedText() + u'.' : line;
 }
 
 QString AIReportsScreenModel::listState() const

@@ -23,6 +23,7 @@ class AIReportService;
 class AIReportSyncService;
 class AIReportsRowModel;
 class AIReportsStatusModel;
+class BackendConnection;
 class Clock;
 class ModelContext;
 class QPrinter;
@@ -63,6 +64,8 @@ class AIReportsScreenModel : public QObject {
     Q_PROPERTY(bool isLoadingReports READ isLoadingReports NOTIFY busyChanged)
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY busyChanged)
     Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+    /// The offline banner's line, with when the backend last answered when that is known.
+    Q_PROPERTY(QString offlineText READ offlineText NOTIFY isOfflineChanged)
     Q_PROPERTY(bool isBatchMode READ isBatchMode NOTIFY batchChanged)
     Q_PROPERTY(int pickedCount READ pickedCount NOTIFY batchChanged)
     Q_PROPERTY(AIReportContentModel *selectedContent READ selectedContent NOTIFY selectionChanged)
@@ -91,6 +94,8 @@ public:
     struct Dependencies {
         ModelContext *context = nullptr;
         SupabaseClient *client = nullptr;
+        /// Whether the backend answers; may be null.
+        BackendConnection *connection = nullptr;
         AIReportService *reports = nullptr;
         NotificationCenter *center = nullptr;
         Settings *settings = nullptr;
@@ -134,7 +139,8 @@ public:
     QString listState() const;
     bool isLoadingReports() const { return m_isLoadingReports; }
     bool isSyncing() const { return m_isSyncing; }
-    bool isOffline() const { return m_isOffline; }
+    bool isOffline() const { return m_isOffline || backendOutOfReach(); }
+    QString offlineText() const;
     bool isBatchMode() const { return m_isBatchMode; }
     int pickedCount() const { return int(m_picked.size()); }
     AIReportContentModel *selectedContent() const;
@@ -247,6 +253,8 @@ private:
     bool m_isLoadingReports = false;
     bool m_isSyncing = false;
     bool m_isOffline = false;
+    /// Out of reach, a pull waits on an answer that may never come: the stored reports show.
+    bool backendOutOfReach() const;
     /// Moves with every pull: only the latest one ends the loading state.
     quint64 m_pullGeneration = 0;
     qsizetype m_storedCount = -1;

@@ -21,6 +21,20 @@ TeamMembersModel::TeamMembersModel(TeamContext context, QObject *parent)
         });
         connect(m_context.auth, &AuthController::authStateChanged, this, &TeamMembersModel::rosterChanged);
     }
+    if (m_context.connection) {
+        connect(m_context.connection, &BackendConnection::reachabilityChanged, this,
+            &TeamMembersModel::rosterChanged);
+    }
+}
+
+bool TeamMembersModel::waitsOnUnreachableBackend() const
+{
+    return m_isLoading && m_context.connection && !m_context.connection->isReachable();
+}
+
+QString TeamMembersModel::offlineText() const
+{
+    return waitsOnUnreachableBackend() ? m_context.connection->statusText() : m_offlineText;
 }
 
 QString TeamMembersModel::inviteDenialText()

@@ -23,7 +23,8 @@ class TeamMembersModel : public QObject {
     Q_PROPERTY(QString seatsCaption READ seatsCaption NOTIFY rosterChanged)
     Q_PROPERTY(bool canManage READ canManage NOTIFY roleChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY alertsChanged)
-    /// While the backend cannot be reached: what the roster shows is what was read before.
+    /// While the backend cannot be reached: what the roster shows is what was read before, and no
+    /// placeholder waits on an answer.
     Q_PROPERTY(QString offlineText READ offlineText NOTIFY rosterChanged)
     Q_PROPERTY(QString inviteStatusMessage READ inviteStatusMessage NOTIFY alertsChanged)
     Q_PROPERTY(QString removalMessage READ removalMessage NOTIFY alertsChanged)
@@ -40,11 +41,11 @@ public:
 
     const QList<RosterEntry> &roster() const { return m_roster; }
     QVariantList rows() const;
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const { return m_isLoading && !waitsOnUnreachableBackend(); }
     QString seatsCaption() const;
     bool canManage() const { return m_context.managesWorkspace(); }
     QString errorMessage() const { return m_errorMessage.value_or(QString()); }
-    QString offlineText() const { return m_offlineText; }
+    QString offlineText() const;
     QString inviteStatusMessage() const { return m_inviteStatusMessage.value_or(QString()); }
     QString removalMessage() const;
     QString cancellationMessage() const;
@@ -98,6 +99,8 @@ private:
     void setError(const QString &message);
     void setInFlight(std::optional<QString> id);
     QString rowAction(const RosterEntry &entry) const;
+
+    bool waitsOnUnreachableBackend() const;
 
     TeamContext m_context;
     QList<RosterEntry> m_roster;

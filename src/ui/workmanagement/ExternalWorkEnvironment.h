@@ -7,6 +7,7 @@
 #include <memory>
 
 class AuthController;
+class BackendConnection;
 class BrowserOpener;
 class Clock;
 class ModelContext;
@@ -38,6 +39,8 @@ public:
         const Clock *clock = nullptr;
         /// Plain due dates fall due at the start of their day here.
         QTimeZone zone = QTimeZone::systemTimeZone();
+        /// Whether the backend answers; may be null.
+        BackendConnection *connection = nullptr;
     };
 
     explicit ExternalWorkEnvironment(Services services, QObject *parent = nullptr);

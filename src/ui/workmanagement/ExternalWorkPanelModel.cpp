@@ -1,6 +1,7 @@
 #include "ui/workmanagement/ExternalWorkPanelModel.h"
 
 #include "backend/AuthController.h"
+#include "backend/BackendConnection.h"
 #include "backend/ReleaseFlagService.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
@@ -61,6 +62,7 @@ void ExternalWorkPanelModel::attach()
              &WorkManagementService::loadingChanged, &WorkManagementService::cacheChanged})
         follow(s.workManagement, signal, &ExternalWorkPanelModel::servicesChanged);
     follow(s.flags, &ReleaseFlagService::flagsChanged, &ExternalWorkPanelModel::servicesChanged);
+    follow(s.connection, &BackendConnection::reachabilityChanged, &ExternalWorkPanelModel::servicesChanged);
     follow(s.auth, &AuthController::userRoleChanged, &ExternalWorkPanelModel::servicesChanged);
     follow(s.auth, &AuthController::workspaceIdChanged, &ExternalWorkPanelModel::storeChanged);
     if (s.context)
@@ -236,9 +238,15 @@ QVariantList ExternalWorkPanelModel::fallbackOptions() const
 QString ExternalWorkPanelModel::listState() const
 {
     const WorkManagementService *work = m_environment ? m_environment->services().workManagement : nullptr;
-    if (work && work->isLoadingIssues() && allItems().isEmpty())
+    if (work && work->isLoadingIssues() && allItems().isEmpty() && offlineText().isEmpty())
         return u"loading"_s;
     return m_items->rowCount() > 0 ? u"rows"_s : u"empty"_s;
+}
+
+QString ExternalWorkPanelModel::offlineText() const
+{
+    const BackendConnection *connection = m_environment ? m_environment->services().connection : nullptr;
+    return connection ? connection->statusText() : QString();
 }
 
 QString ExternalWorkPanelModel::emptyTitle() const

@@ -54,8 +54,10 @@ class ExternalWorkPanelModel : public QObject {
     Q_PROPERTY(bool fallbackEnabled READ fallbackEnabled NOTIFY changed)
     Q_PROPERTY(QString message READ messageText NOTIFY changed)
     Q_PROPERTY(QString issueError READ issueErrorText NOTIFY changed)
-    /// "loading", "rows" or "empty".
+    /// "loading", "rows" or "empty"; never "loading" while the backend cannot be reached.
     Q_PROPERTY(QString listState READ listState NOTIFY changed)
+    /// While the backend cannot be reached: that, and when it last answered.
+    Q_PROPERTY(QString offlineText READ offlineText NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY changed)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
@@ -92,6 +94,7 @@ public:
     QVariantList fallbackOptions() const;
     bool fallbackEnabled() const { return !m_linkable.empty(); }
     QString listState() const;
+    QString offlineText() const;
     QString emptyTitle() const;
     QString emptyIcon() const;
     QString emptyMessage() const;

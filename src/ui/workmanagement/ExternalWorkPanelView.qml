@@ -128,6 +128,17 @@ FocusScope {
                         panel: panelModel
                     }
                 }
+                // Out of reach of the backend: the items below are the ones last loaded.
+                ExternalWorkNotice {
+                    objectName: "offlineNotice"
+                    visible: panelModel.hasConnectedProvider && panelModel.offlineText.length > 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    text: panelModel.offlineText
+                    tone: Theme.secondary
+                    icon: "cloud-slash"
+                }
                 ExternalWorkNotice {
                     objectName: "messageNotice"
                     visible: panelModel.hasConnectedProvider && panelModel.message.length > 0
@@ -182,6 +193,7 @@ FocusScope {
                 ExternalWorkEmptyCard {
                     objectName: "emptyCard"
                     visible: panelModel.hasConnectedProvider && panelModel.listState === "empty"
+                             && panelModel.offlineText.length === 0
                     Layout.fillWidth: true
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24

@@ -9,6 +9,7 @@
 #include "ai/AIReportService.h"
 #include "ai/screen/AIReportsScreenModel.h"
 #include "ai/screen/AIReportsStatusModel.h"
+#include "backend/BackendConnection.h"
 #include "models/AIReport.h"
 #include "models/AIReportTemplate.h"
 #include "models/Client.h"
@@ -47,6 +48,7 @@ struct ScreenDevice {
     ScriptedSavePanel panel;
     std::unique_ptr<ModelContainer> store;
     std::unique_ptr<SupabaseClient> client;
+    std::unique_ptr<BackendConnection> connection;
     std::unique_ptr<AIReportService> reports;
     std::unique_ptr<AIReportsScreenModel> screen;
     QUuid userId;
@@ -60,9 +62,11 @@ struct ScreenDevice {
             proxy.url(), QString::fromLatin1(LocalBackendFixture::anonKey));
         userId = awaitBlocking(client->auth().signInWithPassword(email, QStringLiteral("password1"))).user.id;
         reports = std::make_unique<AIReportService>(client.get(), &clock);
+        connection = std::make_unique<BackendConnection>(client.get(), &settings, &clock);
         AIReportsScreenModel::Dependencies deps;
         deps.context = &context();
         deps.client = client.get();
+        deps.connection = connection.get();
         deps.reports = reports.get();
         deps.center = &center;
         deps.settings = &settings;

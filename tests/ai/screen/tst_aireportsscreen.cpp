@@ -148,6 +148,31 @@ private Q_SLOTS:
         QVERIFY(!ann->screen->isCountingDown());
     }
 
+    // A pull that waits on a backend found out of reach gives way at once to the stored reports,
+    // under the offline line with when the backend last answered.
+    void storedReportsShowWhileThePullWaitsOnAnUnreachableBackend()
+    {
+        const QUuid week = serverReport(m_ann, m_workspace, u"Week"_s);
+        auto ann = device(m_ann, m_workspace);
+        QVERIFY(ann->settle());
+        ann->screen->appear();
+        QCOMPARE(ann->screen->listState(), u"loading"_s);
+        QVERIFY(!ann->screen->isOffline());
+        QSignalSpy offline(ann->screen.get(), &AIReportsScreenModel::isOfflineChanged);
+        ann->connection->noteAnswer(false);
+        QCOMPARE(ann->screen->listState(), u"list"_s);
+        QCOMPARE(listed(*ann), QList<QUuid> {week});
+        QVERIFY(ann->screen->isOffline());
+        QCOMPARE(offline.count(), 1);
+        QVERIFY2(ann->screen->offlineText().startsWith(
+                     u"You're offline. Some features may be limited. Last updated today at "_s),
+            qPrintable(ann->screen->offlineText()));
+        // The pull answers after all: the backend is back.
+        QVERIFY(ann->settle());
+        QTRY_VERIFY(!ann->screen->isOffline());
+        QCOMPARE(ann->screen->listState(), u"list"_s);
+    }
+
     void notificationsReachTheScreen()
     {
         const QUuid week = serverReport(m_ann, m_workspace, u"Week"_s);

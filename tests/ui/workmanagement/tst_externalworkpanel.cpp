@@ -3,6 +3,7 @@
 // imports with and without a timer, a double press, failures, mapping through the association
 // sheet; and the integration manage sheet: connect, disconnect, project maps, the scope preview.
 #include "PanelFixture.h"
+#include "backend/BackendConnection.h"
 #include "models/Client.h"
 #include "models/TaskItem.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -75,6 +76,41 @@ private Q_SLOTS:
         PanelFixture::waitFor(*again, [&] { again->refresh(); });
         QVERIFY(loads.count() > 0);
         QVERIFY(!again->issueError());
+    }
+
+    // A first load that waits on a backend found out of reach: the loading card gives way to the
+    // calm line at once, and no empty card claims there is nothing.
+    void aLoadWaitingOnAnUnreachableBackendShowsTheCalmLine()
+    {
+        PanelFixture f;
+        BackendConnection connection(&f.auth.client(), &f.auth.settings(), &f.auth.clock());
+        ExternalWorkEnvironment::Services services = f.environment->services();
+        services.connection = &connection;
+        ExternalWorkEnvironment environment(services);
+        ExternalWorkPanelModel panel(&environment);
+        QSignalSpy finished(&panel, &ExternalWorkPanelModel::actionFinished);
+        // The backend is found out of reach just as the issues start loading.
+        QString before;
+        QString whileOut;
+        QString line;
+        QObject::connect(f.work.get(), &WorkManagementService::loadingChanged, &panel, [&] {
+            if (!f.work->isLoadingIssues() || !before.isEmpty())
+                return;
+            before = panel.listState();
+            connection.noteAnswer(false);
+            whileOut = panel.listState();
+            line = panel.offlineText();
+        });
+        panel.appear();
+        QTRY_VERIFY(!before.isEmpty());
+        QCOMPARE(before, u"loading"_s);
+        QCOMPARE(whileOut, u"empty"_s);
+        QVERIFY2(line.startsWith(u"Can’t reach the backend. "_s), qPrintable(line));
+        // The items the load brought show under the line, until the backend answers again.
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 10000);
+        QCOMPARE(panel.listState(), u"rows"_s);
+        connection.noteAnswer(true);
+        QVERIFY(panel.offlineText().isEmpty());
     }
 
     void linearScopeLeavesAsanaAlone()

@@ -188,23 +188,30 @@ Item {
 
                 VeltoPhIcon {
                     Layout.leftMargin: 12
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 1
                     icon: "cloud-slash"
                     size: 14
                     foreground: AppColorScheme.secondary
                 }
-                PlainText {
-                    text: "Offline"
-                    font.pixelSize: 11
-                    font.weight: Font.DemiBold
-                    color: root.palette.windowText
-                }
-                PlainText {
-                    objectName: "offlineLastUpdated"
+                // Two lines: "Last updated today at 14:02" does not fit beside the label.
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: offlineSlot.connection ? offlineSlot.connection.lastUpdatedText : ""
-                    font.pixelSize: 11
-                    elide: Text.ElideRight
-                    color: AppColorScheme.secondary
+                    spacing: 1
+                    PlainText {
+                        text: "Offline"
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: root.palette.windowText
+                    }
+                    PlainText {
+                        objectName: "offlineLastUpdated"
+                        Layout.fillWidth: true
+                        text: offlineSlot.connection ? offlineSlot.connection.lastUpdatedText : ""
+                        font.pixelSize: 11
+                        elide: Text.ElideRight
+                        color: AppColorScheme.secondary
+                    }
                 }
             }
         }
