@@ -12,6 +12,7 @@
 // per process.
 #include "AppWindowProbe.h"
 #include "AwaitBlocking.h"
+#include "DayEditorProbe.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
 #include "LoopbackHttpResponder.h"
@@ -343,27 +344,11 @@ class TestFreelancerMonth : public QObject {
     void editTimes(const QDate &day, const QString &note, const QString &startText, const QString &endText)
     {
         auto *ledger = qobject_cast<TrackingLedgerSession *>(m_app->trackingLedger())->viewModel();
-        LedgerDayEditor *editor = ledger->dayEditor();
-        editor->setDayText(day.toString(Qt::ISODate));
-        editor->edit();
-        QTRY_VERIFY(editor->editor());
-        BulkTimeEntryEditorViewModel *grid = editor->editor();
-        BulkDraftRowsModel *rows = grid->rows();
-        QString rowId;
-        QTRY_VERIFY([&] {
-            for (int row = 0; row < rows->rowCount(); ++row) {
-                const QModelIndex index = rows->index(row);
-                if (rows->data(index, BulkDraftRowsModel::NoteRole).toString() == note)
-                    rowId = rows->data(index, BulkDraftRowsModel::RowIdRole).toString();
-            }
-            return !rowId.isEmpty();
-        }());
-        grid->commitCell(rowId, BulkTimeEntryEditorViewModel::Cell::Start, startText);
-        grid->commitCell(rowId, BulkTimeEntryEditorViewModel::Cell::End, endText);
-        grid->save();
-        QTRY_VERIFY2(grid->didSave(), qPrintable(grid->validationMessage()));
-        editor->toggle();
-        QTRY_VERIFY(!editor->editor());
+        DayEditorProbe::editRow(
+            *ledger, day, note, {}, [&](BulkTimeEntryEditorViewModel &grid, const QString &row) {
+                grid.commitCell(row, BulkTimeEntryEditorViewModel::Cell::Start, startText);
+                grid.commitCell(row, BulkTimeEntryEditorViewModel::Cell::End, endText);
+            });
     }
 
     ClientsViewModel *clientsScreen()

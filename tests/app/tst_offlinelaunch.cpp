@@ -6,6 +6,7 @@
 // backend refuses signs out and keeps the store. The backend client is made once per process, so
 // each row runs in a process of its own.
 #include "AppWindowProbe.h"
+#include "DayEditorProbe.h"
 #include "DemoSignIn.h"
 #include "HoldingHttpProxy.h"
 #include "app/AppScenes.h"
@@ -14,17 +15,33 @@
 #include "backend/AuthController.h"
 #include "backend/BackendConnection.h"
 #include "backend/SharedBackendClient.h"
+#include "invoices/NewInvoiceSheetModel.h"
+#include "invoices/NewInvoiceSheetPresenter.h"
 #include "localbackend/DemoSeeder.h"
 #include "localbackend/LocalBackend.h"
+#include "models/Client.h"
+#include "models/Invoice.h"
+#include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/Settings.h"
+#include "platform/foundation/UuidText.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/SyncScheduler.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerSettings.h"
+#include "ui/clients/ClientsViewModel.h"
+#include "ui/shell/mainwindow/MainWindowModel.h"
+#include "ui/shell/mainwindow/MainWindowNavigation.h"
+#include "ui/tracking/bulkeditor/BulkTimeEntryEditorViewModel.h"
+#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "ui/tracking/sheets/NewTaskSheetModel.h"
+#include "ui/tracking/sheets/NewTimeEntrySheetModel.h"
+#include "ui/tracking/sheets/SheetFactory.h"
 #include "ui/tracking/tasklist/TaskListModel.h"
+#include "ui/tracking/workspace/TrackingLedgerSession.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -49,6 +66,48 @@ enum class Outage { BackendStopped, PortRefusing, AnswersLate, ExpiredTokenNoNet
 const char *const rowVariable = "VELTO_OFFLINE_LAUNCH_ROW";
 /// How late the slow backend answers.
 constexpr qint64 lateAnswerMs = 20000;
+
+TimeEntry *entryNoted(ModelContext &context, const QString &note)
+{
+    for (TimeEntry *entry : context.fetch<TimeEntry>())
+        if (entry->note() == note)
+            return entry;
+    return nullptr;
+}
+
+/// An hour's entry on `task` typed in the new-entry sheet; its id, null when none was made.
+QUuid typeEntry(VeltoApp &app, const TaskItem &task, const QDateTime &start, const QString &note)
+{
+    std::unique_ptr<NewTimeEntrySheetModel> sheet(
+        qobject_cast<SheetFactory *>(app.sheets())->newTimeEntrySheet(nullptr));
+    sheet->setSelectedTaskIdText(UuidText::lower(task.id()));
+    sheet->setStartedAt(start);
+    sheet->setEndedAt(start.addSecs(3600));
+    sheet->setNote(note);
+    if (!sheet->canSave())
+        return {};
+    sheet->addEntry();
+    ModelContext &context = app.services()->timerEngine()->modelContext();
+    if (!QTest::qWaitFor([&] { return entryNoted(context, note) != nullptr; }, 5000))
+        return {};
+    return entryNoted(context, note)->id();
+}
+
+/// A visible placeholder that waits on data (a skeleton list, the reports' skeleton, a loading card).
+QQuickItem *placeholderShown(QQuickItem *from)
+{
+    if (!from->isVisible())
+        return nullptr;
+    const QByteArray type = from->metaObject()->className();
+    if (type.contains("LoadingSkeletonList") || type.contains("AIReportsSkeleton")
+        || from->objectName() == u"loadingCard"_s)
+        return from;
+    for (QQuickItem *child : from->childItems()) {
+        if (QQuickItem *found = placeholderShown(child))
+            return found;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -128,6 +187,8 @@ private Q_SLOTS:
         VeltoApp::configureApplication();
         QString userId;
         qsizetype taskCount = 0;
+        const QDateTime heldStart = QDateTime(QDate::currentDate().addDays(-2), QTime(9, 0));
+        QUuid heldId;
         {
             VeltoApp first(environment);
             startAndSignInDemo(first);
@@ -135,8 +196,13 @@ private Q_SLOTS:
                 return;
             waitForSignInPullsToSettle(*first.authController());
             userId = first.authController()->userIdText();
-            taskCount = first.services()->timerEngine()->modelContext().fetch<TaskItem>().size();
+            ModelContext &context = first.services()->timerEngine()->modelContext();
+            taskCount = context.fetch<TaskItem>().size();
             QVERIFY(taskCount >= 5);
+            // An entry the server holds, for the day editor to delete offline.
+            heldId = typeEntry(first, *context.fetch<TaskItem>().front(), heldStart, u"Held by the server"_s);
+            QVERIFY(!heldId.isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(!entryNoted(context, u"Held by the server"_s)->needsSync(), 15000);
         }
 
         SupabaseAuth &auth = sharedBackendClient()->auth();
@@ -221,6 +287,27 @@ private Q_SLOTS:
         QTRY_COMPARE(popoverTasks->property("count").toInt(), int(std::min<qsizetype>(taskCount, 16)));
         app.setMenuPresented(false);
 
+        // Every screen shows what the store holds; none waits on the backend for more than moments.
+        auto *window = qobject_cast<MainWindowModel *>(app.mainWindowModel());
+        for (const QString &section : {u"Clients"_s, u"Invoices"_s, u"Estimates"_s, u"Summary"_s,
+                 u"Reports"_s, u"Rules"_s, u"External Work"_s, u"Workspace"_s, u"Tracking"_s}) {
+            window->navigation()->select(section);
+            QTRY_VERIFY2_WITH_TIMEOUT(!placeholderShown(main->contentItem()), qPrintable(section), 4000);
+        }
+        // The Clients screen, shown, with the store's clients.
+        ClientsViewModel *clients = nullptr;
+        const auto showClients = [&] {
+            window->navigation()->select(u"Clients"_s);
+            QTRY_VERIFY([&] {
+                QQuickItem *view = findItem(main->contentItem(), u"clientsView"_s);
+                clients = view ? view->property("screen").value<ClientsViewModel *>() : nullptr;
+                return clients && !clients->visibleClients().empty();
+            }());
+        };
+        showClients();
+        if (QTest::currentTestFailed())
+            return;
+
         // A timer starts and stops offline.
         TimerEngine *timer = app.services()->timerEngine();
         TaskItem *task = context.fetch<TaskItem>().front();
@@ -237,6 +324,72 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY(stoppedHere());
+
+        // The rest of what a person does offline, each through its own sheet or screen: an entry
+        // typed in the new-entry sheet, a note changed and an entry deleted in the day editor, a
+        // task made in the new-task sheet, a draft invoice of a client's unbilled time.
+        auto *sheets = qobject_cast<SheetFactory *>(app.sheets());
+        const QUuid typedId = typeEntry(
+            app, *task, QDateTime(QDate::currentDate().addDays(-1), QTime(6, 0)), u"Typed offline"_s);
+        QVERIFY(!typedId.isNull());
+        TimeEntry *doomed = context.find<TimeEntry>(heldId);
+        QVERIFY(doomed);
+        const QUuid doomedId = heldId;
+        auto *ledger = qobject_cast<TrackingLedgerSession *>(app.trackingLedger())->viewModel();
+        // The day editor on the entry's day: its row (by note and start) changes.
+        const auto editDay = [&](const TimeEntry &entry, const DayEditorProbe::RowChange &change) {
+            const QDateTime start = entry.startedAt().toLocalTime();
+            DayEditorProbe::editRow(*ledger, start.date(), entry.note(), start.toString(u"HH:mm"_s), change);
+        };
+        editDay(*entryNoted(context, u"Typed offline"_s),
+            [](BulkTimeEntryEditorViewModel &grid, const QString &row) {
+                grid.commitCell(row, BulkTimeEntryEditorViewModel::Cell::Note, u"Typed offline, edited"_s);
+            });
+        if (QTest::currentTestFailed())
+            return;
+        editDay(*doomed, [](BulkTimeEntryEditorViewModel &grid, const QString &row) { grid.deleteRow(row); });
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!context.find<TimeEntry>(doomedId));
+
+        Project *project = task->project();
+        QVERIFY(project && project->supabaseId());
+        QPointer<NewTaskSheetModel> newTask = sheets->newTaskSheet({.preselectedProject = project}, this);
+        newTask->appear();
+        newTask->setTaskName(u"Planned offline"_s);
+        QTRY_VERIFY(newTask->canCreate());
+        newTask->requestCreate();
+        const auto taskNamed = [&](const QString &name) {
+            for (TaskItem *item : context.fetch<TaskItem>())
+                if (item->name() == name)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(taskNamed(u"Planned offline"_s));
+
+        showClients();
+        if (QTest::currentTestFailed())
+            return;
+        QList<QUuid> invoiced;
+        for (Client *client : clients->visibleClients()) {
+            clients->selectClient(UuidText::lower(client->id()));
+            clients->createInvoice();
+            NewInvoiceSheetModel *sheet = clients->invoiceSheets()->sheet();
+            QVERIFY(sheet);
+            if (!QTest::qWaitFor([&] { return sheet->hasEntries(); }, 1000)) {
+                sheet->cancel();
+                continue;
+            }
+            sheet->toggleSelectAll();
+            for (const TimeEntry *entry : sheet->selectedTimeEntries())
+                invoiced.append(entry->id());
+            QVERIFY2(sheet->canSave(), qPrintable(sheet->saveError()));
+            const auto drafts = context.fetch<Invoice>().size();
+            sheet->save();
+            QTRY_COMPARE(context.fetch<Invoice>().size(), drafts + 1);
+            break;
+        }
+        QVERIFY(!invoiced.isEmpty());
 
         // Back: no restart, the program's own triggers send the entry.
         switch (outage) {
@@ -261,6 +414,28 @@ private Q_SLOTS:
             return !rows.rows.isEmpty() && !rows.rows.first().first().isNull();
         };
         QTRY_VERIFY_WITH_TIMEOUT(endedOnServer(), 90000);
+        const auto onServer = [&](const QString &sql, const QVariantList &params) {
+            const auto rows = backend->database().query(sql, params);
+            return rows.rows.isEmpty() ? QVariant() : rows.rows.first().first();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(onServer(u"SELECT note FROM time_entries WHERE lower(id) = lower(?)"_s,
+                                      {UuidText::lower(typedId)})
+                                      .toString(),
+            u"Typed offline, edited"_s, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(onServer(u"SELECT count(*) FROM time_entries WHERE lower(id) = lower(?)"_s,
+                                      {UuidText::lower(doomedId)})
+                                      .toInt(),
+            0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            onServer(u"SELECT count(*) FROM tasks WHERE name = 'Planned offline'"_s, {}).toInt(), 1, 30000);
+        for (const QUuid &id : std::as_const(invoiced)) {
+            QTRY_COMPARE_WITH_TIMEOUT(
+                onServer(u"SELECT billing_status FROM time_entries WHERE lower(id) = lower(?)"_s,
+                    {UuidText::lower(id)})
+                    .toString(),
+                u"invoiced"_s, 30000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(app.services()->syncScheduler()->waitingCount(), 0, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(connection->isReachable(), 10000);
         QTRY_VERIFY(!findItem(main->contentItem(), u"offlineStatus"_s));
         QVERIFY(session.isSignedIn());
