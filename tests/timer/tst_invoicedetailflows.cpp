@@ -573,18 +573,16 @@ private Q_SLOTS:
         QVERIFY(invoice->supabaseId());
         QCOMPARE(screen->syncWaitingText(), QString());
 
-        // Saved offline: the screen says the change waits, until the next pass writes it.
+        // Saved offline: no failure, the screen says the change waits until the next pass writes it.
         d->device->proxy.pause();
         screen->setNotes(u"Thanks for your business"_s);
         awaitBlocking(screen->saveChangesTask());
-        QVERIFY(screen->updateError().startsWith(u"Failed to save changes: "_s));
+        QCOMPARE(screen->updateError(), QString());
         QCOMPARE(screen->syncWaitingText(),
             u"Changes waiting to sync: they go up by themselves when the server can be reached."_s);
         d->device->proxy.resume();
         awaitBlocking(d->invoices->pushPending());
         QCOMPARE(screen->syncWaitingText(), QString());
-        // The failure the save showed was made good.
-        QCOMPARE(screen->updateError(), QString());
         QCOMPARE(serverCount(u"invoices"_s, u"lower(id) = ? AND notes = 'Thanks for your business'"_s,
                      {UuidText::lower(*invoice->supabaseId())}),
             1);

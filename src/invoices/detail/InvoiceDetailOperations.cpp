@@ -2,6 +2,7 @@
 // remove a line, load the reminder log.
 #include "invoices/detail/InvoiceDetailModel.h"
 
+#include "backend/AuthErrors.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/TimeEntry.h"
@@ -24,6 +25,18 @@ using namespace Qt::StringLiterals;
 Q_LOGGING_CATEGORY(lcInvoiceDetail, "com.fernlake.Velto.InvoiceDetailView")
 
 namespace {
+
+/// Whether the failure, or the one a sync failure carries, is a server that did not answer.
+bool isUnreachable(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvoiceSyncError &error) {
+        return error.carried() && error.carried()->error && AuthErrors::isUnreachable(error.carried()->error);
+    } catch (...) {
+        return AuthErrors::isUnreachable(failure);
+    }
+}
 
 /// The user-facing text of a failure.
 QString failureText(const std::exception_ptr &failure)
@@ -171,10 +184,14 @@ QCoro::Task<> InvoiceDetailModel::saveChangesTask()
     setUpdating(false);
     if (!failure)
         co_return;
+    const Invoice *saved = m_invoice.get();
+    const bool waits = saved && m_deps.sync && m_deps.sync->hasPendingChanges(*saved);
+    // Kept here while the server is out of reach: the waiting line says so, nothing failed.
+    if (waits && isUnreachable(failure))
+        co_return;
     setUpdateError(u"Failed to save changes: "_s + failureText(failure));
     // Saved here and waiting: the pass that writes it makes the failure good.
-    const Invoice *saved = m_invoice.get();
-    m_errorAwaitsSync = saved && m_deps.sync && m_deps.sync->hasPendingChanges(*saved);
+    m_errorAwaitsSync = waits;
 }
 
 QCoro::Task<> InvoiceDetailModel::prepareSend()
