@@ -1,6 +1,7 @@
 // Where reports meet the desktop: notifications by the AI switches and the program's state, a
 // click opening a report, report activities, memory pressure, the text actions and links.
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "ai/AIReportCacheService.h"
 #include "ai/AIReportCrossAreaIntegration.h"
 #include "ai/AIReportHandoffManager.h"
@@ -292,7 +293,7 @@ private Q_SLOTS:
         QTRY_COMPARE(cache->count(), 0);
         QCOMPARE(cache->ttl(), 30.0);
         m_pressure->raise(255);
-        QTest::qWait(20);
+        EventLoopWaits::runDueEvents(); // the reaction runs as a step of its own
         QCOMPARE(ttl.size(), 2);
         m_pressure->raise(10);
         QTRY_COMPARE(cache->ttl(), 300.0);

@@ -3,6 +3,7 @@
 // the local backend never gives.
 #include "AIReportFlowFixture.h"
 #include "AITestMetaTypes.h"
+#include "EventLoopWaits.h"
 #include "ai/AIReportCacheService.h"
 #include "ai/AIReportGenerationQueue.h"
 #include "ai/AIReportQueueRunner.h"
@@ -43,7 +44,7 @@ private Q_SLOTS:
         QCOMPARE(f->service->retryAttemptCount(), 1);
         QVERIFY(f->stages.contains(AIReportProgressStage::failed(AIReportError::timeout())));
         f->clock.advance(1999);
-        QTest::qWait(50);
+        QVERIFY(EventLoopWaits::settleNetwork(*f->client->network()));
         QCOMPARE(f->server.requestsTo(generateFunction).size(), 1);
         f->clock.advance(1);
         QTRY_COMPARE(f->service->progressStage(), AIReportProgressStage::retrying(2, 3, 4.0));
@@ -388,7 +389,7 @@ private Q_SLOTS:
         AIReportQueueRunner runner(f->service.get(), [this] { return &f->context(); });
         AIReportGenerationQueue *queue = f->service->generationQueue();
         queue->enqueue(AIReportFlowFixture::request(), f->clock.now().addSecs(10), f->clock.now());
-        QTest::qWait(50);
+        QVERIFY(EventLoopWaits::settleNetwork(*f->client->network()));
         QCOMPARE(f->server.requestsTo(generateFunction).size(), 0);
         f->clock.advance(10000);
         QTRY_COMPARE(f->server.requestsTo(generateFunction).size(), 1);
@@ -407,7 +408,7 @@ private Q_SLOTS:
         // Once the new wait is over it runs again, and leaves the queue for good.
         f->server.script(generateFunction, {{200, f->json({{u"report"_s, AIReportFlowFixture::row()}})}});
         f->clock.advance(29000);
-        QTest::qWait(50);
+        QVERIFY(EventLoopWaits::settleNetwork(*f->client->network()));
         QCOMPARE(f->server.requestsTo(generateFunction).size(), 3);
         f->clock.advance(1000);
         QTRY_COMPARE(f->context().fetch<AIReport>().size(), std::size_t(1));
@@ -426,7 +427,7 @@ private Q_SLOTS:
         AIReportQueueRunner runner(f->service.get(), [this] { return &f->context(); });
         f->service->generationQueue()->enqueue(
             AIReportFlowFixture::request(), f->clock.now(), f->clock.now());
-        QTest::qWait(50);
+        QVERIFY(EventLoopWaits::settleNetwork(*f->client->network()));
         QCOMPARE(f->server.requestsTo(generateFunction).size(), 1);
         QCOMPARE(f->service->generationQueue()->count(), 1);
         f->server.script(jobsFunction, {{200, R"({"status":{"status":"failed"}})"}});

@@ -4,6 +4,7 @@
 // request and refuses it; any request fails the test. A process of its own, since the backend
 // client is made once per process.
 #include "AppWindowProbe.h"
+#include "FrameWaits.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
 #include "app/AppCommands.h"
@@ -121,12 +122,27 @@ class HostileNamesTest : public QObject {
 
     void settle(QQuickWindow *window)
     {
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         // Layout, then a frame drawn with what it laid out.
-        QTest::qWait(250);
+        QVERIFY(FrameWaits::waitForSettledFrame(*window));
         window->grabWindow();
-        QVERIFY2(
-            m_log.urls().isEmpty(), qPrintable(window->objectName() + u": "_s + m_log.urls().join(u", "_s)));
+        // An image asked for last through the window's engine: once it is refused, every load asked
+        // for before it has been asked of the network too.
+        QQmlEngine *engine = qmlEngine(window->contentItem()->childItems().value(0, window->contentItem()));
+        if (!engine)
+            engine = qmlEngine(window);
+        QVERIFY(engine);
+        const QString sentinel = u"http://127.0.0.1:9/sentinel.png"_s;
+        QQmlComponent component(engine);
+        component.setData(u"import QtQuick\nImage { source: \"%1\" }"_s.arg(sentinel).toUtf8(), QUrl());
+        std::unique_ptr<QQuickItem> image(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY(image);
+        image->setParentItem(window->contentItem());
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 3 /* Image.Error */, 10000);
+        image.reset();
+        QStringList asked = m_log.urls();
+        QVERIFY(asked.removeAll(sentinel) > 0);
+        m_log.clear();
+        QVERIFY2(asked.isEmpty(), qPrintable(window->objectName() + u": "_s + asked.join(u", "_s)));
     }
 
 private Q_SLOTS:

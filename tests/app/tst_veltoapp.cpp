@@ -1,3 +1,4 @@
+#include "EventLoopWaits.h"
 #include "PermissionChecks.h"
 #include "app/AppCommands.h"
 #include "app/AppScenes.h"
@@ -383,7 +384,7 @@ private Q_SLOTS:
         QQuickWindow *popover = app.scenes()->window(AppScenes::menuBarExtraIdentifier);
         popover->show();
         popover->close();
-        QTest::qWait(50);
+        EventLoopWaits::runDueEvents(); // a deferred delete would have run by now
         QCOMPARE(app.scenes()->window(AppScenes::menuBarExtraIdentifier), popover);
     }
 
@@ -529,13 +530,21 @@ private Q_SLOTS:
             app.notificationCenter()->post(AppNotificationName::appReturnURL, QUrl(url.mid(7)));
         else
             app.openUrl(url);
-        QTest::qWait(50);
         const QString failedCallback = u"[VeltoApp] ⚠️ Failed to load auth session from callback URL"_s;
-        for (const QString &message : log.messages()) {
-            if (message.startsWith(failedCallback))
-                routes << u"sign-in"_s;
-        }
-        QCOMPARE(routes, route == u"none"_s ? QStringList() : QStringList {route});
+        const auto routed = [&] {
+            QStringList all = routes;
+            for (const QString &message : log.messages()) {
+                if (message.startsWith(failedCallback))
+                    all << u"sign-in"_s;
+            }
+            return all;
+        };
+        const QStringList expected = route == u"none"_s ? QStringList() : QStringList {route};
+        if (!expected.isEmpty())
+            QTRY_COMPARE(routed(), expected);
+        // Whatever a URL starts happens within a few turns of the event loop: nothing else follows.
+        EventLoopWaits::runDueEvents();
+        QCOMPARE(routed(), expected);
     }
 
     void globalShortcutsActOnceHoweverOftenTheMainWindowAppears()
@@ -570,7 +579,7 @@ private Q_SLOTS:
         QVERIFY(registrar->pressAndRelease(key));
         // Wait for the first report however busy the machine is, then make sure no second follows.
         QTRY_COMPARE(posted, 1);
-        QTest::qWait(300);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(posted, 1);
         // The launch-time restore ran once, not at every appearance.
         QCOMPARE(log.messages().filter(u"No stored session"_s).size(), 1);

@@ -2,6 +2,8 @@
 
 // Finds the program's visible items by name and keeps screenshots of its windows, for the tests
 // that run the whole program. VELTO_SCREENSHOT_DIR names the folder of the pictures.
+#include "FrameWaits.h"
+
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -26,7 +28,7 @@ inline QQuickItem *findItem(QQuickItem *from, const QString &name)
 #ifdef VELTO_SCREENSHOT_DIR
 inline void save(QQuickWindow *window, const QString &name)
 {
-    QTest::qWait(300);
+    QVERIFY(FrameWaits::waitForSettledFrame(*window));
     QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
     QVERIFY(window->grabWindow().save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name)));
 }

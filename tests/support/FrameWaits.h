@@ -19,8 +19,9 @@ inline bool sameValue(const QVariant &a, const QVariant &b)
     bool bIsNumber = false;
     const double x = a.toDouble(&aIsNumber);
     const double y = b.toDouble(&bIsNumber);
+    // A spring comes to rest within a hundredth of its target.
     if (aIsNumber && bIsNumber)
-        return qFuzzyCompare(1.0 + x, 1.0 + y);
+        return qAbs(x - y) <= 0.01;
     return a == b;
 }
 
@@ -36,11 +37,18 @@ inline bool stillMoving(QObject *object)
             return false;
         const QQmlProperty target = object->property("targetProperty").value<QQmlProperty>();
         const QVariant to = object->property("targetValue");
+        // An animator does not run on an item that is not shown, and what is not shown does not count.
+        const auto *item = qobject_cast<const QQuickItem *>(target.object());
+        if (item && (!item->isVisible() || !item->window()))
+            return false;
         return target.isValid() && to.isValid() && !sameValue(target.read(), to);
     }
     if (object->inherits("QQuickAbstractAnimation")) {
-        // A group's parts run with the group; an endless animation (a spinner) never settles.
-        if (object->parent() && object->parent()->inherits("QQuickAbstractAnimation"))
+        // A group's parts run with the group and a behaviour's animation is judged by its value (an
+        // animator of a hidden item stays "running"); an endless animation (a spinner) never settles.
+        if (object->parent()
+            && (object->parent()->inherits("QQuickAbstractAnimation")
+                || object->parent()->inherits("QQuickBehavior")))
             return false;
         return object->property("running").toBool() && !object->property("paused").toBool()
             && object->property("loops").toInt() > 0;

@@ -12,6 +12,7 @@
 #include "ai/report/export/AIReportPrinting.h"
 #include "models/AIReport.h"
 #include "models/TimeEntry.h"
+#include "platform/foundation/Waits.h"
 #include "platform/links/WebLink.h"
 
 #include <QClipboard>
@@ -238,7 +239,8 @@ void AIReportContentModel::copy()
         return;
     QGuiApplication::clipboard()->setText(report->displayContent());
     setCopied(true);
-    QTimer::singleShot(2000, this, [this] { setCopied(false); });
+    // Never cancelled: a second copy's confirmation goes with the first one's time.
+    Waits::callAfter(m_clock, std::chrono::milliseconds(2000), this, [this] { setCopied(false); });
 }
 
 bool AIReportContentModel::openLink(const QString &link)

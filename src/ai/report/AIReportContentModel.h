@@ -11,6 +11,7 @@
 #include <functional>
 
 class AIReport;
+class Clock;
 class QPrinter;
 class QWindow;
 class ReportScrollTracker;
@@ -79,6 +80,8 @@ public:
 
     /// How an http(s) link leaves the program; the browser when not set.
     void setLinkOpener(LinkOpener opener) { m_opener = std::move(opener); }
+    /// The clock the "Copied" confirmation's time runs on; real time when not set (tests move it).
+    void setClock(const Clock *clock) { m_clock = clock; }
     /// The print dialog and the printer it sets up; the system's dialog and the program's shared
     /// printer when not set.
     void setPrinting(PrintDialogRunner dialog, QPrinter *printer);
@@ -163,6 +166,7 @@ private:
     bool m_showExportSuccess = false;
     QString m_exportFormatName;
     bool m_showCopied = false;
+    const Clock *m_clock = nullptr;
     QString m_saveFailedReason;
     LinkOpener m_opener;
 };

@@ -62,4 +62,14 @@ QCoro::Task<bool> waitUntil(
     }
 }
 
+void callAfter(const Clock *clock, std::chrono::milliseconds duration, QObject *context, std::function<void()> then)
+{
+    QCoro::Task<bool> wait
+        = clock ? sleepFor(clock, duration, CancellationToken()) : sleepFor(duration, CancellationToken());
+    QCoro::connect(std::move(wait), context, [then = std::move(then)](bool passed) {
+        if (passed)
+            then();
+    });
+}
+
 } // namespace Waits

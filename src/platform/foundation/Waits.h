@@ -6,8 +6,10 @@
 #include <QDateTime>
 
 #include <chrono>
+#include <functional>
 
 class Clock;
+class QObject;
 
 /// Coroutine waits that end early on cancellation. Each answers true when the full wait
 /// passed and false when it was cancelled (or its clock went away).
@@ -25,5 +27,9 @@ QCoro::Task<bool> sleepFor(const Clock *clock, std::chrono::milliseconds duratio
 /// a wait across a sleep ends soon after waking rather than a whole sleep late.
 QCoro::Task<bool> waitUntil(const Clock *clock, QDateTime instant, CancellationToken token,
     std::chrono::milliseconds recheck = std::chrono::seconds(1));
+
+/// Calls `then` once `duration` has passed on `clock`, or in real time without one, unless `context`
+/// is gone by then: a confirmation that shows for a while, on a clock tests can move.
+void callAfter(const Clock *clock, std::chrono::milliseconds duration, QObject *context, std::function<void()> then);
 
 } // namespace Waits

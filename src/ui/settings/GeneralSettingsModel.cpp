@@ -8,24 +8,19 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Settings.h"
 #include "platform/foundation/UuidText.h"
+#include "platform/foundation/Waits.h"
 #include "ui/settings/SettingsEnvironment.h"
 #include "ui/settings/SupportDebugInfo.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 GeneralSettingsModel::GeneralSettingsModel(QObject *parent)
     : SettingsTabModel(parent)
-    , m_copiedReset(new QTimer(this))
 {
-    // One reset per copy, from the first: a second press within the time does not extend it.
-    m_copiedReset->setSingleShot(true);
-    m_copiedReset->setInterval(copiedFeedbackMs);
-    connect(m_copiedReset, &QTimer::timeout, this, [this] { setDidCopy(false); });
 }
 
 void GeneralSettingsModel::wire()
@@ -178,8 +173,10 @@ void GeneralSettingsModel::copySupportDebugInfo()
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(supportDebugInfoText());
+    // One reset, from the first press: a second press within the time does not extend it.
     if (!m_didCopyDebugInfo)
-        m_copiedReset->start();
+        Waits::callAfter(environment() ? environment()->services().clock : nullptr,
+            std::chrono::milliseconds(copiedFeedbackMs), this, [this] { setDidCopy(false); });
     setDidCopy(true);
 }
 

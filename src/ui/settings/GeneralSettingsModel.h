@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-class QTimer;
 
 /// The General tab: appearance and accent colour, launch at login, what the tray shows, account
 /// deletion and the support text. Settings are written the moment a control changes; the rest is
@@ -91,5 +90,4 @@ private:
     bool m_isDeletingAccount = false;
     QString m_accountDeletionError;
     bool m_didCopyDebugInfo = false;
-    QTimer *m_copiedReset;
 };

@@ -117,8 +117,7 @@ class ChatPanelViewTest : public QObject {
     static void picture(QQuickView &view, const QString &name)
     {
         QTest::mouseMove(&view, QPoint(2, 2));
-        QTest::qWait(260);
-        KitViewFixture::save(view, name);
+        KitViewFixture::save(view, name); // once the hover has faded
     }
 
     static bool shown(QQuickView &view, const QString &name)
@@ -315,7 +314,6 @@ private Q_SLOTS:
         for (QQuickItem *header : all(*view, u"groupHeader"_s))
             headers.append(shownText(header));
         QCOMPARE(headers, (QStringList {u"TODAY"_s, u"YESTERDAY"_s, u"EARLIER"_s}));
-        QTest::qWait(300);
         picture(*view, u"assistant-history-%1.png"_s.arg(mode));
     }
 
@@ -356,7 +354,6 @@ private Q_SLOTS:
         KitViewFixture::click(*view, KitViewFixture::item(*view, u"historyToggle"_s));
         QTRY_VERIFY(shown(*view, u"noConversations"_s));
         QVERIFY(all(*view, u"groupHeader"_s).isEmpty());
-        QTest::qWait(300);
         picture(*view, u"assistant-history-empty-light.png"_s);
     }
 

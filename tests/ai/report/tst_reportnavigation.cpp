@@ -1,10 +1,12 @@
 // Finding one's way in a report and taking it away: the active section from title positions,
 // the window after a chosen section, the index's rows and its two id sets, the header's badge
 // and quality tier, copying, saving as Markdown and opening links.
+#include "EventLoopWaits.h"
 #include "ReportFixture.h"
 #include "ai/report/AIReportContentModel.h"
 #include "ai/report/ReportScrollTracker.h"
 #include "ai/report/ReportSectionIndexModel.h"
+#include "platform/foundation/ManualClock.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -176,12 +178,18 @@ private Q_SLOTS:
         });
         QVERIFY(model.summaryRichText().contains(u"<b>month</b>"_s));
 
+        ManualClock clock(QDateTime::currentDateTimeUtc());
+        model.setClock(&clock);
         model.copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), report->displayContent());
         QVERIFY(model.showCopied());
-        QTest::qWait(1000);
-        model.copy(); // the first press's timer still ends it
-        QTRY_VERIFY_WITH_TIMEOUT(!model.showCopied(), 1500);
+        clock.advance(1000);
+        model.copy(); // the first press's two seconds still end it
+        clock.advance(999);
+        EventLoopWaits::runDueEvents();
+        QVERIFY(model.showCopied());
+        clock.advance(1);
+        QTRY_VERIFY(!model.showCopied());
 
         for (const QString &link :
             {u"javascript:alert(1)"_s, u"file:///etc/passwd"_s, u"velto://timer/stop"_s})

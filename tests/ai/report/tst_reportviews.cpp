@@ -2,15 +2,18 @@
 // kind, each layout's time breakdown, the index following the scroll and jumping to a section,
 // hostile reports that must load nothing and open only web links, big tables, the toast and
 // "Copied". Screenshots land in the build folder; any QML warning fails.
+#include "EventLoopWaits.h"
+#include "FrameWaits.h"
 #include "KitViewFixture.h"
+#include "LoopbackHttpResponder.h"
 #include "ReportFixture.h"
 #include "ai/report/AIReportContentModel.h"
 #include "ai/report/ReportScrollTracker.h"
 #include "ai/report/ReportSectionIndexModel.h"
 
+#include <QBuffer>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <algorithm>
 
@@ -85,7 +88,8 @@ class ReportViewsTest : public QObject {
         QQuickItem *scroll = KitViewFixture::item(view, u"reportScroll"_s);
         const double most = scroll->property("contentHeight").toDouble() - scroll->height();
         scroll->setProperty("contentY", std::clamp(y, 0.0, std::max(0.0, most)));
-        QTest::qWait(20);
+        // Laid out and drawn where it now stands.
+        QVERIFY(FrameWaits::waitForSettledFrame(view));
     }
 
     /// Projects of several clients with entries over a week.
@@ -262,17 +266,17 @@ private Q_SLOTS:
 
     void hostileReportsLoadNothing()
     {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        int connections = 0;
-        connect(&server, &QTcpServer::newConnection, this, [&] {
-            ++connections;
-            delete server.nextPendingConnection();
-        });
+        // Every address answers with a picture, so the sentinel below loads without a warning.
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(QImage(1, 1, QImage::Format_ARGB32).save(&buffer, "PNG"));
+        LoopbackHttpResponder server;
+        server.setResponse(200, png, "image/png");
+        const int port = server.url(u"/"_s).port();
         QString text = fixtureText(u"hostile-markup.md"_s);
-        text.replace(u"PORT"_s, QString::number(server.serverPort()));
-        const QString marker
-            = u"<img src=\"http://127.0.0.1:%1/title\"><script>x</script>"_s.arg(server.serverPort());
+        text.replace(u"PORT"_s, QString::number(port));
+        const QString marker = u"<img src=\"http://127.0.0.1:%1/title\"><script>x</script>"_s.arg(port);
         for (const bool dark : {false, true}) {
             KitViewFixture::applyScheme(dark);
             auto view = show(report(text, {.title = marker, .summary = marker}));
@@ -284,9 +288,25 @@ private Q_SLOTS:
             for (int y = 0; y < 3000; y += 200)
                 scrollTo(*view, y);
             KitViewFixture::save(*view, u"report-hostile-%1.png"_s.arg(scheme(dark)));
+            // An image loaded the way the view's would be, asked for last: by its answer, a load the
+            // report started has reached the server too.
+            QQmlComponent sentinel(view->engine());
+            sentinel.setData(
+                u"import QtQuick\nImage { source: \"%1\" }"_s.arg(server.url(u"/sentinel"_s).toString())
+                    .toUtf8(),
+                QUrl());
+            std::unique_ptr<QQuickItem> image(qobject_cast<QQuickItem *>(sentinel.create()));
+            QVERIFY(image);
+            image->setParentItem(view->contentItem());
+            QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1 /* Image.Ready */, 10000);
+            QVERIFY(EventLoopWaits::settleNetwork(*view->engine()->networkAccessManager()));
         }
-        QTest::qWait(100);
-        QCOMPARE(connections, 0);
+        QStringList asked;
+        for (const LoopbackHttpResponder::Request &request : server.requests())
+            asked.append(QString::fromLatin1(request.path));
+        QVERIFY(asked.contains(u"/sentinel"_s));
+        asked.removeAll(u"/sentinel"_s);
+        QCOMPARE(asked, QStringList());
     }
 
     void onlyWebLinksOpen()

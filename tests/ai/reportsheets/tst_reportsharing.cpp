@@ -4,10 +4,12 @@
 // sends, what it says for each failure, when it may share, copying and e-mailing the link (with
 // the summary before it while "Include Summary" is on).
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "LocalBackendFixture.h"
 #include "ReportSheetsFixture.h"
 #include "ai/screen/sheets/AIReportSharingModel.h"
 #include "ai/screen/sheets/ReportShareLink.h"
+#include "platform/foundation/ManualClock.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
@@ -528,9 +530,9 @@ private Q_SLOTS:
         AIReportSharingModel sheet(&m_data->context(), localCopy(m_reportA), client.get(), scope);
         sheet.createShareLink();
         scope.retire();
-        QTest::qWait(300);
         QTRY_COMPARE(m_backend->rowCount(u"ai_report_sharing_tokens"_s), 1);
-        QTest::qWait(100);
+        // The answer has come and been handled.
+        QVERIFY(EventLoopWaits::settleNetwork(*client->network()));
         QVERIFY(sheet.shareLink().isEmpty());
     }
 
@@ -546,6 +548,8 @@ private Q_SLOTS:
             opened.append(url);
             return true;
         });
+        ManualClock clock(QDateTime::currentDateTimeUtc());
+        sheet.setClock(&clock);
         sheet.setCopiedToastMs(300);
         const QUrl link = share(sheet);
         QVERIFY(!link.isEmpty());
@@ -553,9 +557,13 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), link.toString(QUrl::FullyEncoded));
         QVERIFY(sheet.showCopiedToast());
         // A second copy does not extend the first one's time.
-        QTest::qWait(150);
+        clock.advance(150);
         sheet.copyToClipboard();
-        QTRY_VERIFY_WITH_TIMEOUT(!sheet.showCopiedToast(), 250);
+        clock.advance(149);
+        EventLoopWaits::runDueEvents();
+        QVERIFY(sheet.showCopiedToast());
+        clock.advance(1);
+        QTRY_VERIFY(!sheet.showCopiedToast());
 
         // "Include Summary" (on at first) puts the summary before the link; off, the link alone.
         sheet.shareByEmail();

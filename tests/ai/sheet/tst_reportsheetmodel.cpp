@@ -3,6 +3,7 @@
 // run after the sheet has closed (announced, re-queued, reported only while the sheet exists).
 #include "../AITestMetaTypes.h"
 #include "AIReportFlowFixture.h"
+#include "EventLoopWaits.h"
 #include "ai/AIReportGenerationQueue.h"
 #include "ai/sheet/ReportGenerationSheetModel.h"
 #include "models/Client.h"
@@ -275,7 +276,7 @@ private Q_SLOTS:
         QSignalSpy dismissed(model.get(), &ReportGenerationSheetModel::dismissed);
         model->generate();
         QCOMPARE(dismissed.size(), 0);
-        QTest::qWait(50);
+        QVERIFY(EventLoopWaits::settleNetwork(*f->client->network()));
         QVERIFY(f->server.requestsTo(sheetGenerateFunction).isEmpty());
     }
 

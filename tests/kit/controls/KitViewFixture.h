@@ -2,6 +2,7 @@
 
 // Shows a QML snippet of the view kit offscreen in the light or dark appearance, with the
 // stored accent read from a temporary settings file, and saves screenshots for a look by eye.
+#include "FrameWaits.h"
 #include "kit/controls/AppAccentSetting.h"
 #include "platform/appearance/AppearancePalettes.h"
 #include "platform/foundation/Settings.h"
@@ -94,9 +95,10 @@ public:
             QTest::keyClick(&view, c.toLatin1());
     }
 
+    /// A screenshot once the window shows what its items hold.
     static void save(QQuickView &view, const QString &name)
     {
-        QTest::qWait(30);
+        QVERIFY(FrameWaits::waitForSettledFrame(view));
         QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
         QVERIFY(view.grabWindow().save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name)));
     }

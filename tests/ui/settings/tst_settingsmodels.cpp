@@ -1,6 +1,7 @@
 // The settings tabs' rules and view models with real services: the working week, the support text,
 // the login entry, the shortcut rows, the tab list, and the Timer, Calendar and General tabs against
 // the local backend.
+#include "EventLoopWaits.h"
 #include "AwaitBlocking.h"
 #include "SettingsFixture.h"
 #include "platform/autostart/DesktopEntryExec.h"
@@ -419,7 +420,7 @@ private Q_SLOTS:
         QCOMPARE(timer->roundingMinutes(), 10);
         QTRY_VERIFY(rowStamp(fixture, user) != written);
         const QString sentBack = rowStamp(fixture, user);
-        QTest::qWait(300);
+        QVERIFY(EventLoopWaits::settleNetwork(*fixture.harness.client().network()));
         QCOMPARE(rowStamp(fixture, user), sentBack);
         QCOMPARE(row(fixture, user), std::make_pair(1, 10));
     }
@@ -544,10 +545,14 @@ private Q_SLOTS:
         QVERIFY(copied.contains(u"\nAuthenticated: true\n"_s));
         const QString version = QCoreApplication::applicationVersion();
         QVERIFY(copied.contains(u"App Version: %1 (42)"_s.arg(version.isEmpty() ? u"unknown"_s : version)));
-        QTest::qWait(1200);
+        fixture.harness.clock().advance(1200);
         general->copySupportDebugInfo();
         // The label returns two seconds after the first press, not the second.
-        QTRY_VERIFY_WITH_TIMEOUT(!general->didCopyDebugInfo(), 1200);
+        fixture.harness.clock().advance(799);
+        EventLoopWaits::runDueEvents();
+        QVERIFY(general->didCopyDebugInfo());
+        fixture.harness.clock().advance(1);
+        QTRY_VERIFY(!general->didCopyDebugInfo());
     }
 
     void appearanceAndAccentAreStoredAsText()

@@ -3,6 +3,7 @@
 #include "ai/screen/sheets/ReportShareLink.h"
 #include "models/AIReport.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
@@ -10,7 +11,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -143,7 +143,8 @@ void AIReportSharingModel::copyToClipboard()
         return;
     QGuiApplication::clipboard()->setText(shareLinkText());
     setCopiedToast(true);
-    QTimer::singleShot(m_copiedToastMs, this, [this] { setCopiedToast(false); });
+    // Each copy's own wait: a second copy does not extend the first one's time.
+    Waits::callAfter(m_clock, std::chrono::milliseconds(m_copiedToastMs), this, [this] { setCopiedToast(false); });
 }
 
 void AIReportSharingModel::setCopiedToast(bool shown)

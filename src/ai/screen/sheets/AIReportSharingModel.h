@@ -13,6 +13,7 @@
 #include <functional>
 
 class AIReport;
+class Clock;
 class ModelContext;
 class SupabaseClient;
 
@@ -66,9 +67,10 @@ public:
     Q_INVOKABLE void shareByEmail();
     Q_INVOKABLE void close();
 
-    /// Tests open links without a desktop, and wait less for the confirmation to go.
+    /// Tests open links without a desktop, and time the confirmation on a clock they move.
     void setUrlOpener(UrlOpener opener) { m_opener = std::move(opener); }
     void setCopiedToastMs(int ms) { m_copiedToastMs = ms; }
+    void setClock(const Clock *clock) { m_clock = clock; }
 
 Q_SIGNALS:
     void reportChanged();
@@ -92,5 +94,6 @@ private:
     QUrl m_link;
     bool m_showCopiedToast = false;
     int m_copiedToastMs = 2000;
+    const Clock *m_clock = nullptr;
     UrlOpener m_opener;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 
 class AuthController;
+class Clock;
 class NotificationCenter;
 class ReleaseFlagService;
 class Settings;
@@ -50,6 +51,8 @@ public:
         /// What waits to go up, of every record kind; without it only the time entries show.
         SyncScheduler *syncScheduler = nullptr;
         QObject *backendConnection = nullptr;
+        /// What the "Copied" confirmations time on; real time without one (tests move it).
+        const Clock *clock = nullptr;
     };
 
     explicit SidebarEnvironment(Services services, QObject *parent = nullptr);
@@ -63,6 +66,7 @@ public:
     const QUrl &backendUrl() const { return m_services.backendUrl; }
     const ReleaseNotes &whatsNewRelease() const { return m_services.whatsNewRelease; }
     QObject *backendConnection() const { return m_services.backendConnection; }
+    const Clock *clock() const { return m_services.clock; }
     void openWindow(const QString &identifier) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "models/TimeEntry.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/UuidText.h"
+#include "platform/foundation/Waits.h"
 #include "sync/SyncScheduler.h"
 #include "timer/PendingAttention.h"
 #include "timer/TimerEngine.h"
@@ -12,7 +13,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -186,7 +186,8 @@ void SyncAttentionModel::copySyncDebugInfo()
     QGuiApplication::clipboard()->setText(syncDebugInfo());
     setDidCopy(true);
     // Not cancelled by a later copy: the first copy's reset ends the "Copied" label.
-    QTimer::singleShot(copiedFeedbackMilliseconds, this, [this] { setDidCopy(false); });
+    Waits::callAfter(environment() ? environment()->clock() : nullptr,
+        std::chrono::milliseconds(copiedFeedbackMilliseconds), this, [this] { setDidCopy(false); });
 }
 
 void SyncAttentionModel::sendSyncIssue()

@@ -1,6 +1,7 @@
 // The main window as a person meets it, offscreen, light and dark: the launch splash, the
 // sign-in screen, the shell with each section, the header, what's new and onboarding, against
 // a real session controller and the local backend. Screenshots land in the build folder.
+#include "FrameWaits.h"
 #include "AuthTestHarness.h"
 #include "TimerFixture.h"
 #include "backend/signin/SignInViewModel.h"
@@ -142,7 +143,7 @@ struct Window {
 
     void save(const QString &name)
     {
-        QTest::qWait(400); // animations settle
+        QVERIFY(FrameWaits::waitForSettledFrame(*window())); // animations settle
         const QString dir = QStringLiteral(VELTO_SCREENSHOT_DIR);
         QVERIFY(window()->grabWindow().save(QDir(dir).filePath(name + u".png"_s)));
     }
@@ -436,7 +437,6 @@ private Q_SLOTS:
             QVERIFY(!w.find(u"onboardingBack"_s)->isVisible());
             for (int page = 1; page <= 5; ++page) {
                 QTRY_COMPARE(w.model.onboarding()->currentPage(), page - 1);
-                QTest::qWait(700); // the page drops in
                 w.save(u"onboarding-page%1-%2"_s.arg(page).arg(mode));
                 if (page < 5)
                     w.click(u"onboardingNext"_s);

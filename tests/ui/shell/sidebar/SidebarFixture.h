@@ -50,6 +50,7 @@ struct SidebarFixture {
         services.backendUrl = auth.backend().url();
         services.whatsNewRelease = {releaseId, versionLabel, QStringLiteral("sidebarPill")};
         services.syncScheduler = &scheduler;
+        services.clock = &timer.clock;
         environment = std::make_unique<SidebarEnvironment>(services);
     }
 

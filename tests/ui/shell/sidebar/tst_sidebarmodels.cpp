@@ -1,6 +1,7 @@
 // The sidebar's models against a real session on the local backend: the header and selector by
 // role, switching and jumping to workspace screens, the account deletion, picture changes, the
 // pending-upload panel and the what's-new row.
+#include "EventLoopWaits.h"
 #include "SidebarFixture.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/UuidText.h"
@@ -202,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(account->showDeleteAccountConfirmation());
         account->cancelAccountDeletion();
         QVERIFY(!account->showDeleteAccountConfirmation());
-        QTest::qWait(50);
+        QVERIFY(EventLoopWaits::settleNetwork(*f.auth.client().network()));
         QVERIFY(!account->isDeletingAccount());
         QCOMPARE(f.auth.count(u"SELECT count(*) FROM auth_users WHERE email = 'ann@example.com'"_s), 1);
         QVERIFY(f.auth.controller().isSignedIn());
@@ -444,10 +445,14 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), info);
         QVERIFY(sync->didCopySyncDebugInfo());
         QCOMPARE(f.openedWindows, QStringList {u"feedback"_s});
-        // A second copy 1 s later does not postpone the reset of the first.
-        QTest::qWait(1000);
+        // A second copy 1 s later does not postpone the reset of the first, 1.5 s on.
+        f.timer.clock.advance(1000);
         sync->copySyncDebugInfo();
-        QTRY_VERIFY_WITH_TIMEOUT(!sync->didCopySyncDebugInfo(), 700);
+        f.timer.clock.advance(SyncAttentionModel::copiedFeedbackMilliseconds - 1000 - 1);
+        EventLoopWaits::runDueEvents();
+        QVERIFY(sync->didCopySyncDebugInfo());
+        f.timer.clock.advance(1);
+        QTRY_VERIFY(!sync->didCopySyncDebugInfo());
     }
 
     void panelListsPendingEntriesAsTheyComeAndGo()

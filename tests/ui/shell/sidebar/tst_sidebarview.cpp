@@ -1,6 +1,7 @@
 // The sidebar as a person sees and uses it, offscreen against the local backend: the rows of a
 // member and an owner, the selector, the account menu and the sync panel, light and dark (the
 // screenshots land in the build folder for a look by eye), clicks and keys.
+#include "FrameWaits.h"
 #include "SidebarFixture.h"
 #include "platform/appearance/AppearancePalettes.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -124,7 +125,7 @@ class SidebarViewTest : public QObject {
 
     void save(const QString &name)
     {
-        QTest::qWait(60);
+        QVERIFY(FrameWaits::waitForSettledFrame(*m_view));
         QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
         QVERIFY(m_view->grabWindow().save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name)));
     }
