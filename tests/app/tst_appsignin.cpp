@@ -2,6 +2,8 @@
 // view replaces the sign-in card, and the tray popover opens and closes again and again. A process of its
 // own, since the backend client is created once per process from the environment.
 #include "DemoBackendApp.h"
+#include "EventLoopWaits.h"
+#include "FrameWaits.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -12,6 +14,7 @@
 #include "platform/statusitem/StatusItem.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseClient.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/menubar/MenuBarExtra.h"
 #include "ui/shell/menubar/PopoverSize.h"
@@ -77,7 +80,8 @@ private Q_SLOTS:
         const QString workspace = app.authController()->workspaceIdText().toUpper();
         QTRY_COMPARE(timer->currentWorkspaceId(), app.authController()->workspaceId());
         QTRY_VERIFY(timer->serverTotalsRefreshedAt() > TimerEngine::distantPast());
-        QTest::qWait(500);
+        // What the sign-in sent has been answered, and what the answers started has run.
+        QVERIFY(EventLoopWaits::settleNetwork(*app.authController()->client()->network()));
         const QStringList subscriptions = log.messages().filter(u"Subscribing to realtime"_s);
         QCOMPARE(subscriptions.filter(workspace).size(), 1);
         QCOMPARE(totalsRefreshes, 1);
@@ -135,7 +139,11 @@ private:
                     QTRY_COMPARE(popover->width(), int(extra->popoverSize()->width()));
                     // Figures arriving while it is shown: a save lays the strip out again.
                     timer->save(u"popover check"_s);
-                    QTest::qWait(i % 3 == 0 ? 60 : 5);
+                    // Hidden while the new layout is still due, or once it has been drawn.
+                    if (i % 3 == 0)
+                        QVERIFY(FrameWaits::waitForSettledFrame(*popover));
+                    else
+                        EventLoopWaits::runDueEvents(1);
                     app.setMenuPresented(false);
                     QTRY_VERIFY(!popover->isVisible());
                     ++openings;

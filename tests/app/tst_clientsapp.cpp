@@ -10,6 +10,7 @@
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "EventLoopWaits.h"
 #include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -193,7 +194,7 @@ private Q_SLOTS:
             QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
             QTRY_COMPARE(screen->inspector()->requestId(), u"client-create"_s);
             QTRY_VERIFY(findItem(main->contentItem(), u"clientEditor"_s));
-            QTest::qWait(100);
+            EventLoopWaits::runDueEvents(); // a sheet the key also asked for would be presented by now
             QVERIFY(!presenter->sheet());
             QTest::keyClick(main, Qt::Key_Escape);
             QTRY_VERIFY(!screen->inspector()->isOpen());

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(invoices && presenter);
         ModelContext &context = app.services()->timerEngine()->modelContext();
         QTRY_VERIFY_WITH_TIMEOUT(!context.fetch<Client>().empty(), 10000);
-        QTest::qWait(1000);
+        waitForSignInPullsToSettle(*app.authController());
 
         // Read at sign-in, before any invoice screen opened: the first detail and PDF have the sender.
         const QUuid workspaceId = *app.authController()->workspaceId();

@@ -160,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(timer->currentTaskName(), u"Homepage"_s);
 
         // Stopped, the entry reaches the server beside its client, project and task.
-        QTest::qWait(2000);
+        // Past the immediate-stop guard and the short-entry discard (one second here).
+        QTRY_VERIFY(timer->elapsed() >= 2.0);
         timer->stop();
         QTRY_VERIFY(!timer->isRunning());
         const auto entries = context.fetch<TimeEntry>();

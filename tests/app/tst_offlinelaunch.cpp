@@ -314,7 +314,8 @@ private Q_SLOTS:
         timer->start(*task);
         QTRY_VERIFY(timer->isRunning());
         const QUuid entryId = timer->currentEntry()->id();
-        QTest::qWait(2000); // past the immediate-stop guard and the short-entry discard
+        // Past the immediate-stop guard and the short-entry discard (one second here).
+        QTRY_VERIFY(timer->elapsed() >= 2.0);
         timer->stop(false);
         QTRY_VERIFY(!timer->isRunning());
         const auto stoppedHere = [&] {
@@ -401,7 +402,9 @@ private Q_SLOTS:
             proxy.resume();
             break;
         case Outage::AnswersLate:
-            QTest::qWait(int(std::max<qint64>(0, lateAnswerMs - sinceLaunch.elapsed())));
+            // The late answers come when the scenario says, not before.
+            QVERIFY(QTest::qWaitFor(
+                [&] { return sinceLaunch.elapsed() >= lateAnswerMs; }, int(lateAnswerMs) + 1000));
             proxy.release();
             break;
         case Outage::RefreshRefused:

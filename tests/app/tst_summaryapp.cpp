@@ -61,7 +61,7 @@ private Q_SLOTS:
         TimerEngine *timer = app.services()->timerEngine();
         ModelContext &context = timer->modelContext();
         QTRY_VERIFY_WITH_TIMEOUT(context.fetch<TaskItem>().size() >= 5, 10000);
-        QTest::qWait(1000);
+        waitForSignInPullsToSettle(*app.authController());
 
         const auto taskOf = [&](const QString &project) -> TaskItem * {
             for (TaskItem *task : context.fetch<TaskItem>()) {
@@ -116,7 +116,8 @@ private Q_SLOTS:
         QVERIFY(row);
         const QString shown = row->durationText();
         QTRY_VERIFY_WITH_TIMEOUT(row->durationText() != shown, 3000);
-        QTest::qWait(5000); // past the short-entry discard, so the stop keeps the entry
+        // A second past the short-entry discard (five seconds), so the stop keeps the entry.
+        QTRY_VERIFY_WITH_TIMEOUT(timer->elapsed() > 6.0, 15000);
         timer->stop(true);
         QTRY_VERIFY(!timer->isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(screen->periodData().ledger.running.empty(), 5000);

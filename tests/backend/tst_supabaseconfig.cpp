@@ -1,3 +1,4 @@
+#include "EventLoopWaits.h"
 #include "backend/SupabaseConfig.h"
 #include "platform/supabase/AwaitBlocking.h"
 #include "platform/supabase/RealtimeClient.h"
@@ -196,7 +197,7 @@ private Q_SLOTS:
             refusedWith(client.auth().signInWithPassword(u"ann@example.com"_s, u"pw"_s)), options.refusal);
         QCOMPARE(refusedWith(client.functions().invoke(u"ai-chat"_s, {})), options.refusal);
         client.realtime().ensureConnected();
-        QTest::qWait(50);
+        EventLoopWaits::runDueEvents(); // a connection attempt would have been made by now
         QVERIFY(!client.realtime().isConnected());
         QCOMPARE(network.created, 0);
     }

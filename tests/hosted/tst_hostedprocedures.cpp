@@ -130,7 +130,14 @@ void HostedProceduresTest::aDeletedEntryComesBackOnlyOverItsLastValues()
     const QString start = u"2026-12-01T09:00:00.000Z"_s;
     const QVariant none(QMetaType(QMetaType::QString));
     QVERIFY(m_db->as(ana, conditional, {entry, uuidText(ana), start, u"last"_s, none}, true).ok);
-    QTest::qWait(5); // the delete's moment differs from the last change's
+    // The delete's moment differs from the last change's, to the millisecond the program reads.
+    QTRY_VERIFY(m_db->asSuperuser(
+                        u"SELECT date_trunc('milliseconds', clock_timestamp())"
+                        u" > date_trunc('milliseconds', updated_at) FROM public.time_entries WHERE id = ?"_s,
+                        {entry})
+                    .rows.value(0)
+                    .value(0)
+                    .toBool());
     QVERIFY(m_db->as(ana, u"DELETE FROM public.time_entries WHERE id = ?"_s, {entry}, true).ok);
 
     // Its last values are the owner's to read, and nobody writes them.

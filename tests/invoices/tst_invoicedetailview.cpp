@@ -2,6 +2,7 @@
 // and three lines; a sent, overdue invoice with the banner and its notification history; a paid one
 // with two payments; the payment sheet's cap message; both dialogs; the deleted placeholder;
 // "Generating PDF…". Screenshots land in the build folder; any QML warning fails.
+#include "FrameWaits.h"
 #include "KitViewFixture.h"
 #include "invoices/detail/InvoiceDetailModel.h"
 #include "invoices/detail/RecordPaymentModel.h"
@@ -292,7 +293,7 @@ private Q_SLOTS:
         auto view = show(*model, dark);
         QVERIFY(view);
         scrollToFoot(*view);
-        QTest::qWait(50);
+        QVERIFY(FrameWaits::waitForSettledFrame(*view)); // the button is where it was scrolled to
         KitViewFixture::click(*view, KitViewFixture::item(*view, u"deleteButton"_s));
         QTRY_VERIFY(model->showDeleteConfirmation());
         shoot(*view, u"delete-dialog"_s, dark);

@@ -1,5 +1,6 @@
 // The Stream Deck snapshot file as a plug-in reads it, and the service that keeps it current: at
 // start, on notifications and every second while a timer runs.
+#include "EventLoopWaits.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/Logging.h"
 #include "streamdeck/SnapshotFile.h"
@@ -345,7 +346,9 @@ private Q_SLOTS:
 
         // No timer: nothing refreshes by itself, until a notification.
         rig.fixture.clock.setNow(beforeMidnight.addSecs(4));
-        QTest::qWait(1200);
+        // The second's tick is the only thing that would: it is off, and what was due has run.
+        QVERIFY(!rig.service->isTicking());
+        EventLoopWaits::runDueEvents();
         QCOMPARE(rig.json()[u"totals"_s][u"today"_s].toDouble(), 300.0);
         rig.fixture.notifications.post(AppNotificationName::timerTotalsDidRefresh);
         QTRY_COMPARE(rig.json()[u"totals"_s][u"today"_s].toDouble(), 0.0);

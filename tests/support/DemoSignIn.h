@@ -4,10 +4,12 @@
 // person would through the sign-in screen. A failure fails the calling test: check
 // QTest::currentTestFailed() after the call.
 #include "DemoBackendApp.h"
+#include "EventLoopWaits.h"
 #include "app/VeltoApp.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
 #include "platform/foundation/Settings.h"
+#include "platform/supabase/SupabaseClient.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/OnboardingModel.h"
 #include "ui/shell/mainwindow/WhatsNewRelease.h"
@@ -22,13 +24,14 @@ inline void markFirstRunScreensSeen(Settings &stored)
 }
 
 /// Each pull the sign-in started replaces the local data and returns the main window to Tracking:
-/// waits until none is left (the data generation has held still for a while).
+/// waits until none is left: every request answered and handled, and the data generation the same
+/// as before.
 inline void waitForSignInPullsToSettle(AuthController &auth)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!auth.isSettingUpWorkspace() && auth.dataGeneration() > 0, 20000);
     for (qint64 seen = -1; seen != auth.dataGeneration();) {
         seen = auth.dataGeneration();
-        QTest::qWait(1500);
+        QVERIFY(EventLoopWaits::settleNetwork(*auth.client()->network(), 20000));
     }
 }
 

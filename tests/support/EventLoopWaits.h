@@ -6,6 +6,7 @@
 // slow the machine is. (FrameWaits.h waits for a window's picture.)
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
@@ -29,6 +30,17 @@ inline void runDueEvents(int passes = 4)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+/// Lets a delay of the real clock, counted from `since`, run out, then runs what is due: a timer of
+/// that interval started at `since` has fired by the return. For the few waits that run on no clock
+/// a test can move.
+[[nodiscard]] inline bool runPast(const QElapsedTimer &since, std::chrono::milliseconds delay)
+{
+    if (!QTest::qWaitFor([&] { return since.elapsed() > delay.count(); }, int(delay.count()) + 10000))
+        return false;
+    runDueEvents();
+    return true;
 }
 
 /// Requests of `network` that have not finished.

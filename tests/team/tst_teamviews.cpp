@@ -3,6 +3,7 @@
 // a hook's details with and without attempts, gone when the screen is shown again; the set-up card
 // with its error. Screenshots land in
 // the build folder for a look by eye; any QML warning fails.
+#include "FrameWaits.h"
 #include "KitViewFixture.h"
 #include "TeamFixture.h"
 
@@ -127,7 +128,7 @@ private Q_SLOTS:
             auto view = show(model.get(), u"members"_s, dark);
             QVERIFY(view);
             QTRY_VERIFY(!model->members()->isLoading());
-            QTest::qWait(50);
+            QVERIFY(FrameWaits::waitForSettledFrame(*view)); // the rows laid out
             int shown = 0;
             for (const QString &email :
                 {TeamFixture::annEmail, TeamFixture::boEmail, TeamFixture::cyEmail, u"zed@example.com"_s}) {
@@ -245,7 +246,7 @@ private Q_SLOTS:
             // A short window: the sheet keeps inside it and its form scrolls instead.
             view->resize(1000, 400);
             QTRY_COMPARE(view->height(), 400);
-            QTest::qWait(50);
+            QVERIFY(FrameWaits::waitForSettledFrame(*view));
             verifySheetFits(*view, u"rawWebhookSetupSheet"_s, true);
             view.reset(); // before the models it shows
         }
@@ -299,7 +300,6 @@ private Q_SLOTS:
             model->integrations()->openWebhookDetails(hook);
             QVERIFY(logs.wait(5000));
             QCOMPARE(model->integrations()->deliveryLogs().size(), 4);
-            QTest::qWait(300); // the panel's slide
             capture(*view, u"details-logs"_s, dark);
             model->integrations()->openWebhookDetails(quiet);
             QVERIFY(logs.wait(5000));

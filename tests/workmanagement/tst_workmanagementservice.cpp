@@ -1,6 +1,7 @@
 // The work-management service against the local backend's stand-in: connecting through the
 // browser and the callback, the loads with their status, breadcrumbs and per-user cache, the
 // refreshes, links, suggestions and imports, and every result dropped once its scope is gone.
+#include "EventLoopWaits.h"
 #include "HoldingHttpProxy.h"
 #include "WorkManagementFixture.h"
 #include "workmanagement/WorkManagementError.h"
@@ -325,9 +326,12 @@ private Q_SLOTS:
         WorkManagementFixture fx;
         fx.connect(Provider::Linear);
         WorkManagementService &service = *fx.service;
+        const int sleepers = fx.clock.sleepers();
         service.restartAutomaticRefresh(fx.workspaceId, true, false);
         QVERIFY(service.hasAutomaticRefresh());
-        QTest::qWait(50);
+        // It waits for its first quarter hour, and has not refreshed meanwhile.
+        QTRY_VERIFY(fx.clock.sleepers() > sleepers);
+        EventLoopWaits::runDueEvents();
         QVERIFY(service.linearIssues().isEmpty());
         QSignalSpy cached(&service, &WorkManagementService::cacheChanged);
         fx.clock.advance(900'000);
@@ -340,7 +344,7 @@ private Q_SLOTS:
         service.restartAutomaticRefresh(fx.workspaceId, true, true);
         fx.service.reset();
         fx.clock.advance(900'000);
-        QTest::qWait(50);
+        EventLoopWaits::runDueEvents();
     }
 
     void serverErrorsAreRetriedOnTheClockAndMessagesRead()
@@ -378,13 +382,16 @@ private Q_SLOTS:
             co_await service->refreshState();
             done = true;
         };
+        const int sleepers = fx.clock.sleepers();
         auto refreshing = body();
         QTRY_COMPARE(seen->calls, 1);
-        QTest::qWait(200);
+        // Each retry waits on the clock, and sends nothing before it is moved.
+        QTRY_VERIFY(fx.clock.sleepers() > sleepers);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(seen->calls, 1);
         fx.clock.advance(1000);
         QTRY_COMPARE(seen->calls, 2);
-        QTest::qWait(200);
+        QTRY_VERIFY(fx.clock.sleepers() > sleepers);
         fx.clock.advance(2000);
         QTRY_VERIFY(done);
         QCOMPARE(seen->calls, 3);
@@ -428,9 +435,9 @@ private Q_SLOTS:
         auto reaching = throughProxy();
         // (The network stack itself resends once on a dropped keep-alive connection.)
         QTRY_VERIFY(proxy.cutCount() >= 1);
-        QTest::qWait(300);
+        QTRY_VERIFY(fx.clock.sleepers() > sleepers);
         proxy.stopCutting();
-        QTest::qWait(200);
+        EventLoopWaits::runDueEvents();
         QVERIFY(!reached);
         fx.clock.advance(1000);
         QTRY_VERIFY(reached);
@@ -438,9 +445,13 @@ private Q_SLOTS:
         proxy.cutAnswers("scripted");
         reached = false;
         auto failing = throughProxy();
-        QTest::qWait(300);
+        QTRY_VERIFY(fx.clock.sleepers() > sleepers);
+        const int cuts = proxy.cutCount();
         fx.clock.advance(1000);
-        QTest::qWait(300);
+        // The second attempt was cut too (after the first wait ended), and the next wait began.
+        QTRY_VERIFY(proxy.cutCount() > cuts);
+        QTRY_VERIFY(fx.clock.sleepers() > sleepers);
+        EventLoopWaits::runDueEvents();
         QVERIFY(!reached);
         fx.clock.advance(2000);
         QTRY_VERIFY(reached);

@@ -1,6 +1,7 @@
 // The backup block as a person sees it, offscreen, light and dark, empty and with backups, and the
 // restore confirmation. Screenshots land in the build folder for a look by eye.
 #include "AppWindowProbe.h"
+#include "FrameWaits.h"
 #include "app/StoreModels.h"
 #include "app/backup/AutomaticBackups.h"
 #include "app/backup/BackupSettingsModel.h"
@@ -91,7 +92,7 @@ class BackupSettingsViewTest : public QObject {
 
     static void save(QQmlApplicationEngine &engine, const QString &name)
     {
-        QTest::qWait(50);
+        QVERIFY(FrameWaits::waitForSettledFrame(*window(engine)));
         QVERIFY(window(engine)->grabWindow().save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name)));
     }
 

@@ -3,6 +3,7 @@
 // older load or scope, shows nothing without a workspace, sends reminders one invoice after another
 // with a toast, and filters the pipeline by period.
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "backend/AuthTestHarness.h"
 #include "invoices/dashboard/InvoiceDashboardModel.h"
 #include "invoices/dashboard/InvoiceDashboardTexts.h"
@@ -197,7 +198,7 @@ void InvoiceDashboardTest::answersOfAnOlderScopeChangeNothing()
     f.model->load();
     // Signed out (or switched) before the answer came.
     f.scope.retire();
-    QTest::qWait(500);
+    QVERIFY(EventLoopWaits::settleNetwork(*f.auth.client().network()));
     QVERIFY(f.model->reminderLog().isEmpty());
     QCOMPARE(loaded.size(), 0);
 
@@ -206,7 +207,7 @@ void InvoiceDashboardTest::answersOfAnOlderScopeChangeNothing()
     f.model->load();
     f.model->load();
     QTRY_COMPARE(loaded.size(), 1);
-    QTest::qWait(200);
+    QVERIFY(EventLoopWaits::settleNetwork(*f.auth.client().network()));
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(f.model->reminderLog().size(), 2);
 }

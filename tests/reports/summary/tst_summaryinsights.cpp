@@ -2,6 +2,7 @@
 // and task progress they are built from, the brief asked once after a burst of changes, and the
 // estimates of another workspace left out. On a store in memory and the test clock in UTC; the
 // brief against the local backend.
+#include "EventLoopWaits.h"
 #include "backend/AuthTestHarness.h"
 #include "estimates/EstimateBudgets.h"
 #include "models/ActivityCategory.h"
@@ -374,11 +375,11 @@ private Q_SLOTS:
             estimate(m_project, hours, {1 + int(hours / 10)}, u"Launch %1"_s.arg(hours));
             context().save(u"fixture"_s);
             insights.refreshReportInsights();
-            QTest::qWait(100);
+            EventLoopWaits::runDueEvents(); // what each refresh starts at once, short of the brief's wait
         }
         QCOMPARE(requests.count(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(requests.count(), 1, 2000);
-        QTest::qWait(500);
+        QVERIFY(EventLoopWaits::settleNetwork(*auth.client().network()));
         QCOMPARE(requests.count(), 1);
         for (const ReportMilestoneRiskContext &risk : insights.milestoneRisks())
             QVERIFY(risk.projectName != u"Elsewhere"_s);

@@ -1,6 +1,7 @@
 // The Summary screen's check of its period total against the backend's: the banner's rule and
 // texts, the fetch for owners and members, outdated and failed fetches, and the repair behind
 // "Sync now" and "Retry" against the local backend.
+#include "EventLoopWaits.h"
 #include "SummarySyncFixture.h"
 
 #include "platform/supabase/SupabaseAuth.h"
@@ -244,7 +245,7 @@ private Q_SLOTS:
         SummarySyncCheck &check = *screen->syncCheck();
         check.repairPeriodDrift();
         QVERIFY(!check.isRepairing());
-        QTest::qWait(200);
+        QVERIFY(EventLoopWaits::settleNetwork(*f.auth.client().network()));
         QVERIFY(pending->needsSync());
         QVERIFY(!check.showsBanner());
     }

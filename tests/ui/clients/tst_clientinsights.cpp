@@ -4,6 +4,7 @@
 // failure's message).
 #include "AwaitBlocking.h"
 #include "EditorFixture.h"
+#include "EventLoopWaits.h"
 #include "LoopbackHttpResponder.h"
 #include "localbackend/ColumnCodec.h"
 #include "platform/supabase/AuthSession.h"
@@ -136,7 +137,7 @@ void ClientInsightsTest::serviceLoadsCachesAndDropsLateAnswers()
     service.fetchInsights(beta, f.studioId, false);
     QTRY_COMPARE(service.insightsState().kind, ClientInsightsState::Kind::Loaded);
     QVERIFY(service.insightsState().text.contains(u"Beta"_s));
-    QTest::qWait(200);
+    QVERIFY(EventLoopWaits::settleNetwork(*f.auth.client().network()));
     QVERIFY(service.insightsState().text.contains(u"Beta"_s));
 
     // Back to A: not cached, so asked; back to B: from the cache, no request.
@@ -156,7 +157,7 @@ void ClientInsightsTest::serviceLoadsCachesAndDropsLateAnswers()
     service.reset();
     QCOMPARE(service.insightsState(), ClientInsightsState::idle());
     QCOMPARE(service.currentClientId(), std::nullopt);
-    QTest::qWait(300);
+    QVERIFY(EventLoopWaits::settleNetwork(*f.auth.client().network()));
     QCOMPARE(service.insightsState(), ClientInsightsState::idle());
 
     // Signed out: no request under the public key.

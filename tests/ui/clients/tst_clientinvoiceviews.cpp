@@ -6,6 +6,7 @@
 // the build folder for a look by eye; any QML warning fails.
 #include "AwaitBlocking.h"
 #include "ClientsScreenFixture.h"
+#include "FrameWaits.h"
 #include "KitViewFixture.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
 #include "localbackend/ColumnCodec.h"
@@ -158,7 +159,7 @@ class ClientInvoiceViewsTest : public QObject {
         // The insight's paragraph is the last to change the detail's height.
         QTRY_COMPARE_WITH_TIMEOUT(
             screen->insights()->insightsState().kind, ClientInsightsState::Kind::Loaded, 10000);
-        QTest::qWait(50);
+        QVERIFY(FrameWaits::waitForSettledFrame(view));
     }
 
 private Q_SLOTS:
@@ -235,7 +236,6 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->invoiceSheets()->sheet());
         QCOMPARE(screen->invoiceSheets()->sheet()->selectedClientIdText(), idText(acme->id()));
         QCOMPARE(screen->invoicePreselectedClientId(), idText(acme->id()));
-        QTest::qWait(200);
         KitViewFixture::save(*view, u"clients-invoice-sheet-light.png"_s);
         // However it closes, the client is forgotten.
         screen->invoiceSheets()->sheet()->cancel();

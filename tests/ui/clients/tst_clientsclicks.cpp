@@ -3,6 +3,7 @@
 // Estimate, then "Choose Estimate File", shows the open panel, and the file chosen there is read.
 // Any QML warning fails.
 #include "ClientsScreenFixture.h"
+#include "EventLoopWaits.h"
 #include "KitViewFixture.h"
 #include "estimates/views/EstimatesEnvironment.h"
 #include "models/ActivityCategory.h"
@@ -10,9 +11,10 @@
 #include "ui/clients/ClientsInspectorModel.h"
 #include "ui/clients/ProjectDetailModel.h"
 
+#include <QPointer>
 #include <QRegularExpression>
-#include <QStyleHints>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Velto_ControlsPlugin)
 Q_IMPORT_QML_PLUGIN(Velto_ClientsPlugin)
@@ -125,8 +127,13 @@ private Q_SLOTS:
         if (!editor.isEmpty())
             QTRY_VERIFY2(screen->inspector()->requestId().startsWith(editor),
                 qPrintable(screen->inspector()->requestId()));
-        // Past the double-click interval: nothing else opened meanwhile.
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+        // The card's wait for a second click is over (stopped by it, or run out): nothing else opens.
+        const QPointer<QQuickItem> shownCard(card);
+        QTRY_VERIFY(!shownCard
+            || std::ranges::none_of(shownCard->findChildren<QObject *>(), [](const QObject *child) {
+                   return child->inherits("QQmlTimer") && child->property("running").toBool();
+               }));
+        EventLoopWaits::runDueEvents();
         QCOMPARE(bool(screen->projectDetail()), opensPage);
         if (editor.isEmpty())
             QVERIFY(!screen->inspector()->isOpen());

@@ -3,6 +3,7 @@
 // "Unassigned"), the arrow keys over the visible list, navigation and new-client requests, the
 // inspector's editors, and statistics of a client no longer shown dropped.
 #include "ClientsScreenFixture.h"
+#include "EventLoopWaits.h"
 #include "kit/charts/BarChartModel.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/ClientsProjectNavigationTarget.h"
@@ -99,7 +100,8 @@ void ClientsScreenTest::archiveTogglesWriteThroughOnAndOffline()
     screen->toggleClientArchived(idText(acme));
     screen->selectClient(idText(acme));
     screen->toggleProjectArchived(site->id().toString(QUuid::WithoutBraces));
-    QTest::qWait(300);
+    // The pushes tried and failed.
+    QVERIFY(EventLoopWaits::settleNetwork(*f.auth.client().network()));
     QVERIFY(!acme->isArchived() && acme->needsSync());
     QVERIFY(site->isArchived() && site->needsSync());
     QCOMPARE(site->updatedAt(), f.auth.clock().now());
@@ -298,7 +300,7 @@ void ClientsScreenTest::statisticsOfAClientNoLongerShownAreDropped()
     screen->selectClient(idText(beta));
     QTRY_VERIFY(!screen->isStatsLoading());
     QCOMPARE(screen->clientStats()->totalHours, 1.5);
-    QTest::qWait(50);
+    EventLoopWaits::runDueEvents(); // the first client's computation was due on the same turn
     QCOMPARE(screen->clientStats()->totalHours, 1.5);
     QCOMPARE(screen->detail()->statsState(), u"loaded"_s);
     QVERIFY(screen->detail()->showsHoursChart());

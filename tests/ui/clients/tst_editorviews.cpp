@@ -159,7 +159,6 @@ private Q_SLOTS:
         QVERIFY(deleteButton->isVisible());
         KitViewFixture::click(*edit, deleteButton);
         QTRY_VERIFY(found(*edit, u"deleteConfirmationMessage"_s));
-        QTest::qWait(300);
         KitViewFixture::save(*edit, u"project-editor-edit-alert-%1.png"_s.arg(scheme(dark)));
     }
 
@@ -222,7 +221,6 @@ private Q_SLOTS:
                 u"We couldn’t save that change to your workspace. Please refresh and try again."_s);
             model->setEstimatedHoursText(u"8,5"_s);
         }
-        QTest::qWait(200);
         KitViewFixture::save(
             *view, u"edit-task-sheet-%1-%2.png"_s.arg(owner ? u"owner"_s : u"member"_s, scheme(dark)));
     }

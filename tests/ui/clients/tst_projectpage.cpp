@@ -2,6 +2,7 @@
 // program sends), the insight's cache, refresh and failures, the page's roles, task deletion, the
 // mapping cards over the controllable work-management service, and the project list sheet.
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "LoopbackHttpResponder.h"
 #include "ProjectPageFixture.h"
 #include "platform/supabase/AuthSession.h"
@@ -167,7 +168,7 @@ void ProjectPageTest::insightCacheAndRefresh()
         QSignalSpy sent(again->insightService(), &ProjectInsightService::requestStarted);
         again->loadInsight();
         const bool shown = again->insight().value(u"hasInsight"_s).toBool();
-        QTest::qWait(50);
+        [&] { QVERIFY(EventLoopWaits::settleNetwork(*f.auth.client().network())); }();
         return std::pair {shown, sent.size()};
     };
     QCOMPARE(visit(0), std::pair(true, qsizetype(0)));
@@ -234,7 +235,7 @@ void ProjectPageTest::insightFailures()
     loose.refreshInsight();
     QCOMPARE(loose.insight().value(u"errorText"_s).toString(),
         u"AI unavailable: Sync this project to a workspace to generate AI insights."_s);
-    QTest::qWait(50);
+    QVERIFY(EventLoopWaits::settleNetwork(*scripted->network()));
     QCOMPARE(responder.requests().size(), sent);
 }
 
@@ -516,7 +517,7 @@ void ProjectPageTest::mappingCards()
     QVERIFY(!linear.canSave());
     QVERIFY(!linear.canRemove());
     linear.remove();
-    QTest::qWait(20);
+    EventLoopWaits::runDueEvents();
     QVERIFY(linear.isMapped());
 }
 

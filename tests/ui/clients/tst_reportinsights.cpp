@@ -3,6 +3,7 @@
 // scripted responders (every status, the time-out on the program's clock, what is sent).
 #include "AwaitBlocking.h"
 #include "EditorFixture.h"
+#include "EventLoopWaits.h"
 #include "HoldingHttpProxy.h"
 #include "LoopbackHttpResponder.h"
 #include "platform/supabase/AuthSession.h"
@@ -222,7 +223,7 @@ void ReportInsightsTest::newestCallSetsTheState()
     QTRY_COMPARE(sent.size(), 2);
     proxy.release();
     QTRY_COMPARE(service.insightsState(), ReportInsightsState::loaded(noRisks));
-    QTest::qWait(300);
+    QVERIFY(EventLoopWaits::settleNetwork(*client->network()));
     QCOMPARE(service.insightsState(), ReportInsightsState::loaded(noRisks));
     const QString quietKey = *service.currentCacheKey();
 
@@ -236,7 +237,7 @@ void ReportInsightsTest::newestCallSetsTheState()
     service.fetchInsights(quiet);
     QCOMPARE(service.insightsState(), ReportInsightsState::loaded(noRisks));
     proxy.release();
-    QTest::qWait(300);
+    QVERIFY(EventLoopWaits::settleNetwork(*client->network()));
     QCOMPARE(service.insightsState(), ReportInsightsState::loaded(noRisks));
     QCOMPARE(service.currentCacheKey(), quietKey);
     QCOMPARE(sent.size(), 3);
@@ -321,7 +322,7 @@ void ReportInsightsTest::timeOutOnTheProgramsClock()
     QTRY_VERIFY(f.auth.clock().sleepers() > sleepers);
 
     f.auth.clock().advance(44000);
-    QTest::qWait(100);
+    EventLoopWaits::runDueEvents();
     QCOMPARE(service.insightsState(), ReportInsightsState::loading());
     f.auth.clock().advance(1000);
     QTRY_COMPARE(service.insightsState(),
@@ -411,7 +412,7 @@ void ReportInsightsTest::noSessionSendsNothing()
     service.fetchInsights(week(f.studioId));
     QTRY_COMPARE(service.insightsState(), ReportInsightsState::error(u"Sign in to get AI insights."_s));
     QVERIFY(service.currentCacheKey()->startsWith(u"report_v8|%1||reports|"_s.arg(lower(f.studioId))));
-    QTest::qWait(100);
+    QVERIFY(EventLoopWaits::settleNetwork(*signedOut.network()));
     QVERIFY(responder.requests().isEmpty());
 }
 

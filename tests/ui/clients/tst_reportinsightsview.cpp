@@ -224,7 +224,7 @@ private Q_SLOTS:
         QQuickItem *text = KitViewFixture::item(*view, u"aiContextText"_s);
         QCOMPARE(text->property("text").toString(), brief);
         KitViewFixture::click(*view, text);
-        QTest::qWait(400); // two clicks, not a double click
+        // Test clicks are stamped a double-click interval apart: two clicks, not a double click.
         KitViewFixture::click(*view, text);
         QCOMPARE(QGuiApplication::clipboard()->text(), brief);
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->formats(), QStringList {u"text/plain"_s});

@@ -3,6 +3,7 @@
 // offered, the error box, an item without project or identifier, a long title; Tab, Escape and
 // Return. Screenshots land in the build folder for a look by eye; any QML warning fails.
 #include "AssociationFixture.h"
+#include "FrameWaits.h"
 #include "KitViewFixture.h"
 
 #include <QQuickWindow>
@@ -52,7 +53,7 @@ class ExternalWorkAssociationViewTest : public QObject {
     {
         QQuickItem *sheet = KitViewFixture::item(view, u"sheet"_s);
         QTRY_COMPARE(int(sheet->height()), int(sheet->implicitHeight()));
-        QTest::qWait(30);
+        QVERIFY(FrameWaits::waitForSettledFrame(view));
         QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
         const QImage shot = view.grabWindow().copy(0, 0, 540, int(sheet->implicitHeight()) + 40);
         QVERIFY(shot.save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR)).filePath(name)));

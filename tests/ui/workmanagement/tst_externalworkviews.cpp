@@ -3,6 +3,7 @@
 // never reports, such as OAuth not configured or a load still under way, come from a controllable
 // service). Screenshots land in the build folder for a look by eye; any QML warning fails.
 #include "ControllableWorkManagementService.h"
+#include "FrameWaits.h"
 #include "KitViewFixture.h"
 #include "PanelFixture.h"
 
@@ -104,7 +105,7 @@ class ExternalWorkViewsTest : public QObject {
             QVERIFY(view);
             if (check)
                 check(*view);
-            QTest::qWait(60);
+            QVERIFY(FrameWaits::waitForSettledFrame(*view));
             QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
             QVERIFY(view->grabWindow().save(
                 QDir(QStringLiteral(VELTO_SCREENSHOT_DIR))

@@ -3,6 +3,7 @@
 // modes, a day over its target, the empty states; and its keys, buttons and row menus. Any QML
 // warning fails; screenshots land in the build folder for a look by eye.
 #include "ControllableWorkManagementService.h"
+#include "FrameWaits.h"
 #include "KitViewFixture.h"
 #include "LedgerFixture.h"
 #include "backend/AuthTestHarness.h"
@@ -156,7 +157,7 @@ class LedgerViewsTest : public QObject {
             QVERIFY(menu);
             QTRY_VERIFY(menu->property("opened").toBool());
             // Its items are placed at the next frame; a click before that lands outside the menu.
-            QTest::qWait(100);
+            QVERIFY(FrameWaits::waitForSettledFrame(*view));
         }
     };
 
@@ -203,7 +204,6 @@ private Q_SLOTS:
         QVERIFY(s.visible(u"noTimeline"_s));
         KitViewFixture::click(*s.view, s.item(u"taskAssociationsTab"_s));
         QTRY_VERIFY(s.visible(u"associationsPane"_s));
-        QTest::qWait(250);
         KitViewFixture::save(*s.view, shot(u"day-expanded"_s, dark, width));
 
         // Yesterday: nine hours against an eight-hour day.

@@ -92,7 +92,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!backendRow().isEmpty(), 10000);
         QVERIFY(backendRow().first().first().isNull());
 
-        QTest::qWait(1300);
+        // Past the guard against a stop right after the start.
+        QTRY_VERIFY(timer->elapsed() > TimerEngine::immediateStopGuardThreshold);
         app.commands()->showCommandPalette();
         panel = panels->window();
         QVERIFY(QTest::qWaitForWindowActive(panel));

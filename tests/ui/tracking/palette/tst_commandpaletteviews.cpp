@@ -1,6 +1,7 @@
 // The palette on screen: the floating panel driven by the keyboard alone, its life cycle and
 // reports, its corners with and without a compositor, keys that reach one palette only, and
 // screenshots of every screen, light and dark.
+#include "FrameWaits.h"
 #include "PaletteFixture.h"
 #include "kit/controls/AppAccentSetting.h"
 #include "platform/appearance/AppearancePalettes.h"
@@ -304,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QString scheme = dark ? u"dark"_s : u"light"_s;
         const auto save = [&](const QString &name) {
-            QTest::qWait(40);
+            QVERIFY(FrameWaits::waitForSettledFrame(view));
             QDir().mkpath(QStringLiteral(VELTO_SCREENSHOT_DIR));
             QVERIFY(view.grabWindow().save(QDir(QStringLiteral(VELTO_SCREENSHOT_DIR))
                                                .filePath(u"palette-%1-%2.png"_s.arg(name, scheme))));

@@ -2,6 +2,7 @@
 // timer starts; a failed write keeps the sheet open and the next Create writes that same task;
 // signed out nothing is written; a sheet cancelled during the write starts no timer.
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "TaxonomyTestBed.h"
 #include "TimerFixture.h"
 #include "models/TaskItem.h"
@@ -131,7 +132,7 @@ private Q_SLOTS:
         TaskItem *task = s.tasks().front();
         QCOMPARE(task->userId(), std::nullopt);
         QCOMPARE(task->supabaseId(), std::nullopt);
-        QTest::qWait(50);
+        QVERIFY(EventLoopWaits::settleNetwork(*s.ann->client->network()));
         QCOMPARE(s.bed.rows(u"tasks"_s).size(), 0);
     }
 

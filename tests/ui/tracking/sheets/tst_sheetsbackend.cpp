@@ -7,6 +7,8 @@
 // client is made once per process.
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "EventLoopWaits.h"
+#include "FrameWaits.h"
 #include "WorkManagementStandIn.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
@@ -20,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "platform/supabase/SupabaseClient.h"
 #include "timer/TimerEngine.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/tracking/sheets/ExternalTaskPicker.h"
@@ -81,18 +84,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(presenter->sheet(), 15000);
         NewTaskSheetModel *sheet = presenter->sheet();
         QTRY_COMPARE(sheet->focusedField(), NewTaskField::ClientTrigger);
-        QTest::qWait(100);
+        QVERIFY(FrameWaits::waitForSettledFrame(*window)); // the sheet in place before the keys
         typeFast(window, u"north"_s);
         QTest::keyClick(window, Qt::Key_Tab);
-        QTest::qWait(50);
-        QCOMPARE(sheet->focusedField(), NewTaskField::ProjectTrigger);
+        QTRY_COMPARE(sheet->focusedField(), NewTaskField::ProjectTrigger);
         typeFast(window, u"brand"_s);
         QTest::keyClick(window, Qt::Key_Tab);
         QTRY_COMPARE(sheet->focusedField(), NewTaskField::TaskName);
         QCOMPARE(sheet->selectedClient()->name(), u"Northwind Studio"_s);
         // Tab in a dropdown's filter field closes it without choosing: the sheet's first choices stay.
         QCOMPARE(sheet->selectedProject()->name(), u"Brand Refresh"_s);
-        QTest::qWait(50);
+        QVERIFY(FrameWaits::waitForSettledFrame(*window)); // the closed dropdown gone
         typeFast(window, u"Launch checklist"_s);
         QTRY_COMPARE(sheet->taskName(), u"Launch checklist"_s);
         QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
@@ -155,7 +157,7 @@ private Q_SLOTS:
                   .front();
         QVERIFY(waiting->needsSync());
         const QString waitingId = waiting->id().toString(QUuid::WithoutBraces);
-        QTest::qWait(200);
+        QVERIFY(EventLoopWaits::settleNetwork(*app.authController()->client()->network()));
         QVERIFY(backendEntry(waitingId).isEmpty());
         timer->pushUnsyncedEntries(50);
         QTRY_VERIFY_WITH_TIMEOUT(!backendEntry(waitingId).isEmpty(), 10000);

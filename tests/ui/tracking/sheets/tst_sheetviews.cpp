@@ -4,6 +4,8 @@
 // sheet with an invalid range. Driven by the keyboard where the sheets promise it. Screenshots land in the
 // build folder for a look by eye; any QML warning fails.
 #include "ControllableWorkManagementService.h"
+#include "EventLoopWaits.h"
+#include "FrameWaits.h"
 #include "KitViewFixture.h"
 #include "SheetsFixture.h"
 
@@ -96,7 +98,7 @@ class SheetViewsTest : public QObject {
         {
             for (const QChar c : text) {
                 QTest::keyClick(view.get(), c.toLatin1());
-                QTest::qWait(5);
+                EventLoopWaits::runDueEvents(1);
             }
         }
         void save(const QString &name)
@@ -246,7 +248,7 @@ private Q_SLOTS:
             QTRY_VERIFY(s.item(u"externalIssueList"_s) && s.item(u"externalIssueList"_s)->isVisible());
             QTRY_VERIFY(s.item(u"externalTaskSearchField"_s)->hasActiveFocus());
             QTRY_VERIFY(s.item(u"issueRow_b"_s) && s.item(u"issueRow_b"_s)->height() > 0);
-            QTest::qWait(20);
+            QVERIFY(FrameWaits::waitForSettledFrame(*s.view)); // the row where it stays
             KitViewFixture::click(*s.view, s.item(u"issueRow_b"_s));
             QCOMPARE(s.sheet->taskName(), u"Colour tokens for the web"_s);
             QVERIFY(s.sheet->canCreate());

@@ -1,3 +1,4 @@
+#include "EventLoopWaits.h"
 #include "TaskListFixture.h"
 
 #include <QSignalSpy>
@@ -43,17 +44,19 @@ private Q_SLOTS:
 
         for (const QString &typed : {u"d"_s, u"de"_s, u"des"_s, u"desi"_s, u"desig"_s}) {
             f.model->setLocalSearchText(typed);
-            QTest::qWait(10);
+            EventLoopWaits::runDueEvents(1); // each key after what the last one started at once
         }
         QCOMPARE(rebuilds.size(), 0);
         QTRY_COMPARE(rebuilds.size(), 1);
-        QTest::qWait(100);
+        EventLoopWaits::runDueEvents();
         QCOMPARE(rebuilds.size(), 1);
         QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
 
         // The host's text counts only while the field is empty.
+        QElapsedTimer since;
+        since.start();
         f.model->setSearchText(u"copy"_s);
-        QTest::qWait(100);
+        QVERIFY(EventLoopWaits::runPast(since, TaskListModel::searchDebounceInterval));
         QCOMPARE(f.displayedNames(), QStringList {u"Design"_s});
         f.model->setLocalSearchText(u"  "_s);
         QTRY_COMPARE(f.displayedNames(), QStringList {u"Copy"_s});

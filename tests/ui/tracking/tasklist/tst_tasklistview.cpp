@@ -1,6 +1,7 @@
 // The task column as a person meets it, offscreen, light and dark: the cards, rows, a search,
 // both empty states, the placeholder, the keyboard and the delete question. Screenshots land in
 // the build folder for a look by eye; any QML warning fails.
+#include "EventLoopWaits.h"
 #include "KitViewFixture.h"
 #include "TaskListFixture.h"
 
@@ -328,7 +329,9 @@ private Q_SLOTS:
         QSignalSpy ticks(s.f.model->card(), &TaskListTimerCard::clockChanged);
         s.view->hide();
         s.f.timer.advance(5);
-        QTest::qWait(1300);
+        // The second's tick is what would move it: off while hidden, and nothing else was due.
+        QTRY_VERIFY(!s.f.model->card()->liveTicksEnabled());
+        EventLoopWaits::runDueEvents();
         QCOMPARE(ticks.count(), 0);
 
         s.view->show();

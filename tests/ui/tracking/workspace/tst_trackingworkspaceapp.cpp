@@ -6,6 +6,7 @@
 #include "AppWindowProbe.h"
 #include "DemoBackendApp.h"
 #include "DemoSignIn.h"
+#include "FrameWaits.h"
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
             main, Qt::RightButton, {}, row->mapToScene(QPointF(row->width() / 2, 12)).toPoint());
         QObject *menu = row->findChild<QObject *>(u"contextMenu"_s);
         QTRY_VERIFY(menu && menu->property("opened").toBool());
-        QTest::qWait(100); // its items are placed at the next frame
+        QVERIFY(FrameWaits::waitForSettledFrame(*main)); // its items are placed at the next frame
         QQuickItem *editTask = findItem(main->contentItem(), u"menuEditTask"_s);
         QVERIFY(editTask);
         QTest::mouseClick(main, Qt::LeftButton, {},

@@ -144,7 +144,6 @@ private Q_SLOTS:
             QVERIFY(!KitViewFixture::find(paid, u"expansionPicker"_s)->isVisible());
             QCOMPARE(KitViewFixture::find(paid, u"appRows"_s)->property("count").toInt(), 3);
             QCOMPARE(KitViewFixture::find(paid, u"segments"_s)->property("count").toInt(), 3);
-            QTest::qWait(250);
             KitViewFixture::save(*view, u"ledgerrows-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
         }
     }
@@ -227,7 +226,6 @@ private Q_SLOTS:
             QCOMPARE(linked->property("count").toInt(), 1);
             QCOMPARE(suggested->property("count").toInt(), 2);
             QVERIFY(KitViewFixture::find(running, u"linkedMark"_s)->isVisible());
-            QTest::qWait(250);
             KitViewFixture::save(
                 *view, u"ledgerrow-associations-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
         }
