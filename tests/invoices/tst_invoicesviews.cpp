@@ -3,6 +3,7 @@
 // re-send, an error and a success. Screenshots land in the build folder for a look by eye; any QML
 // warning fails.
 #include "AwaitBlocking.h"
+#include "EventLoopWaits.h"
 #include "KitViewFixture.h"
 #include "backend/AuthTestHarness.h"
 #include "invoices/dashboard/InvoiceDashboardModel.h"
@@ -293,6 +294,32 @@ private Q_SLOTS:
         shoot(homeQml, props, QSize(700, 640), u"home-error"_s);
         home.setSelectedSection(u"Invoices"_s);
         shoot(homeQml, props, QSize(1000, 640), u"home-list"_s);
+    }
+
+    void aFetchOfAnEndedSessionAnnouncesNothing()
+    {
+        fill();
+        StripeService stripe(auth->client());
+        InvoiceSyncService invoiceSync(auth->client(), context());
+        WorkspaceInvoiceSettingsSyncService settingsSync(auth->client(), context());
+        RecordingBrowser browser;
+        AppActivation activation;
+        InvoicesHomeModel home({&context(), &invoiceSync, &settingsSync, &stripe, &browser, &activation,
+            [this] { return scope; }, [] { return true; }});
+        QSignalSpy synced(&home, &InvoicesHomeModel::invoicesSynced);
+        home.appeared();
+        QVERIFY(home.isSyncingInvoices());
+        QTRY_COMPARE(synced.size(), 1);
+        QVERIFY(!home.isSyncingInvoices());
+
+        // Signed out while the next fetch runs: it ends, and says nothing of the old workspace.
+        home.disappeared();
+        home.appeared();
+        QVERIFY(home.isSyncingInvoices());
+        scope.retire();
+        QTRY_VERIFY(!home.isSyncingInvoices());
+        QVERIFY(EventLoopWaits::settleNetwork(*auth->client().network()));
+        QCOMPARE(synced.size(), 1);
     }
 
     void sendSheetStates()

@@ -153,11 +153,13 @@ QCoro::Task<> InvoicesHomeModel::runSync(QUuid workspaceId, SessionScope scope)
     } catch (const std::exception &) {
         // The sync service keeps its own error; the next appearance tries again.
     }
-    Q_UNUSED(scope);
     if (!self)
         co_return;
     m_isSyncing = false;
     Q_EMIT bannerChanged();
+    // Signed out or switched meanwhile: the fetch was another scope's, so it announces nothing.
+    if (!scope.isCurrent())
+        co_return;
     Q_EMIT invoicesSynced();
 }
 
