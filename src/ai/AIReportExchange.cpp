@@ -3,6 +3,7 @@
 #include "ai/AIReportGenerationRequest.h"
 #include "ai/AIReportRequestChecks.h"
 #include "platform/foundation/UuidText.h"
+#include "platform/supabase/SupabaseFunctions.h"
 #include "sync/aireports/AIReportRemoteDates.h"
 #include "sync/aireports/RemoteAIReport.h"
 
@@ -66,25 +67,13 @@ QUrl functionUrl(const QUrl &base, const QStringList &segments)
     return url;
 }
 
-namespace {
-
-void addFunctionHeaders(HttpRequest &request, const QString &anonKey, const QString &accessToken)
-{
-    request.setHeader("Authorization", "Bearer " + anonKey.toUtf8());
-    request.setHeader("apikey", anonKey.toUtf8());
-    request.setHeader("X-Auth-Token", accessToken.toUtf8());
-}
-
-} // namespace
-
 HttpRequest generationRequest(const QUrl &base, const QString &anonKey, const QString &accessToken,
     const QByteArray &body, std::chrono::milliseconds timeout)
 {
-    HttpRequest request;
-    request.method = "POST";
-    request.url = functionUrl(base, {u"functions"_s, u"v1"_s, u"generate-ai-report"_s});
+    HttpRequest request
+        = SupabaseFunctions::request("POST", SupabaseFunctions::url(base, {u"generate-ai-report"_s}),
+            FunctionCaller::TokenHeader, anonKey, accessToken);
     request.setHeader("Content-Type", "application/json");
-    addFunctionHeaders(request, anonKey, accessToken);
     request.body = body;
     request.timeout = timeout;
     return request;
@@ -93,9 +82,9 @@ HttpRequest generationRequest(const QUrl &base, const QString &anonKey, const QS
 HttpRequest jobStatusRequest(
     const QUrl &base, const QString &anonKey, const QString &accessToken, const QString &jobId)
 {
-    HttpRequest request;
-    request.url = functionUrl(base, {u"functions"_s, u"v1"_s, u"ai-report-jobs"_s, jobId});
-    addFunctionHeaders(request, anonKey, accessToken);
+    HttpRequest request
+        = SupabaseFunctions::request("GET", SupabaseFunctions::url(base, {u"ai-report-jobs"_s, jobId}),
+            FunctionCaller::TokenHeader, anonKey, accessToken);
     request.timeout = std::chrono::seconds(60);
     return request;
 }

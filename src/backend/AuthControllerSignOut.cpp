@@ -1,5 +1,6 @@
 // Sign-out and account deletion.
 #include "backend/AuthController.h"
+#include "platform/supabase/SupabaseFunctions.h"
 
 #include "backend/AuthErrors.h"
 #include "backend/AuthLogging.h"
@@ -56,16 +57,11 @@ QCoro::Task<> AuthController::deleteAccount()
     if (!session)
         throw AccountDeletionError::notAuthenticated();
 
-    HttpRequest request;
-    request.method = "POST";
-    request.url = QUrl::fromEncoded(client->url().toEncoded(QUrl::StripTrailingSlash | QUrl::RemoveQuery)
-            + "/functions/v1/delete-account",
-        QUrl::StrictMode);
+    HttpRequest request
+        = SupabaseFunctions::request("POST", SupabaseFunctions::url(client->url(), {u"delete-account"_s}),
+            FunctionCaller::BearerAndTokenHeader, client->anonKey(), session->accessToken);
     request.timeout = std::chrono::milliseconds(qint64(m_timing.accountDeletion * 1000));
     request.setHeader("Content-Type", "application/json");
-    request.setHeader("Authorization", "Bearer " + session->accessToken.toUtf8());
-    request.setHeader("X-Auth-Token", session->accessToken.toUtf8());
-    request.setHeader("apikey", client->anonKey().toUtf8());
     request.body = "{}";
     const HttpResponse response = co_await client->transport().send(std::move(request));
     if (response.status <= 0)

@@ -6,6 +6,7 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "platform/supabase/SupabaseFunctions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,16 +59,10 @@ QCoro::Task<EstimateAIDigest> request(
     if (session.accessToken.isEmpty())
         throw EstimateIngestError(8, u"Please sign in to continue"_s);
 
-    HttpRequest http;
-    http.method = "POST";
-    QUrl url = client->url();
-    url.setPath(url.path().chopped(url.path().endsWith(u'/') ? 1 : 0) + u"/functions/v1/digest-estimate"_s);
-    http.url = url;
-    const QByteArray anonKey = client->anonKey().toUtf8();
+    HttpRequest http
+        = SupabaseFunctions::request("POST", SupabaseFunctions::url(client->url(), {u"digest-estimate"_s}),
+            FunctionCaller::TokenHeader, client->anonKey(), session.accessToken);
     http.setHeader("Content-Type", "application/json");
-    http.setHeader("Authorization", "Bearer " + anonKey);
-    http.setHeader("apikey", anonKey);
-    http.setHeader("X-Auth-Token", session.accessToken.toUtf8());
     http.body = requestBody(digestRequest);
     http.timeout = timeout;
 

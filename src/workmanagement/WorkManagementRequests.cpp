@@ -4,6 +4,7 @@
 #include "platform/supabase/AuthSession.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "platform/supabase/SupabaseFunctions.h"
 #include "workmanagement/WorkManagementBodies.h"
 
 #include <QJsonDocument>
@@ -54,11 +55,9 @@ WorkManagementRequests::~WorkManagementRequests() = default;
 
 QUrl WorkManagementRequests::defaultFunctionBaseURL(const QUrl &backendURL)
 {
-    QUrl url = backendURL;
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    url.setPath(path + u"functions/v1/work-management/"_s);
+    // A folder: the function's paths resolve below it.
+    QUrl url = SupabaseFunctions::url(backendURL, {u"work-management"_s});
+    url.setPath(url.path(QUrl::FullyEncoded) + u'/', QUrl::StrictMode);
     return url;
 }
 
@@ -89,9 +88,9 @@ QCoro::Task<HttpRequest> WorkManagementRequests::makeRequest(
     request.method = method;
     request.timeout = attemptTimeout;
     request.setHeader("Accept", "application/json");
-    request.setHeader("Authorization", "Bearer " + accessToken.toUtf8());
-    request.setHeader("apikey", client->anonKey().toUtf8());
-    request.setHeader("X-Auth-Token", accessToken.toUtf8());
+    for (const auto &[header, value] : SupabaseFunctions::callerHeaders(
+             FunctionCaller::BearerAndTokenHeader, client->anonKey(), accessToken))
+        request.setHeader(header, value);
     if (body) {
         request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
         request.setHeader("Content-Type", "application/json");

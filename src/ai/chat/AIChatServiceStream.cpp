@@ -43,16 +43,15 @@ QCoro::Task<> AIChatService::streamReply(
     const QJsonObject body
         = ChatRequest::body(question, ChatRequest::history(messages, placeholderId), m_zone, m_locale);
 
-    const QUrl address(m_client->url().toString(QUrl::StripTrailingSlash) + u"/functions/v1/ai-chat"_s);
+    const QUrl address = SupabaseFunctions::url(m_client->url(), {u"ai-chat"_s});
     qCInfo(lcAIChat).noquote() << "[AIChat]  POST to" << address.toString();
     qCInfo(lcAIChat).noquote() << "[AIChat]  Workspace:"
                                << question.workspaceId.toString(QUuid::WithoutBraces).toUpper();
     FunctionInvokeOptions options;
     options.body = body;
-    const QByteArray anonKey = m_client->anonKey().toUtf8();
-    // The function reads the person from X-Auth-Token; Authorization carries the public key.
-    options.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + anonKey},
-        {"apikey", anonKey}, {"X-Auth-Token", accessToken.toUtf8()}};
+    options.headers
+        = SupabaseFunctions::callerHeaders(FunctionCaller::TokenHeader, m_client->anonKey(), accessToken);
+    options.headers.prepend({"Content-Type", "application/json"});
     options.timeout = std::chrono::seconds(requestTimeoutSeconds);
     options.errorStatusThrows = false;
     std::unique_ptr<FunctionLineStream> stream

@@ -141,6 +141,52 @@ SupabaseFunctions::SupabaseFunctions(SupabaseClient *client)
 {
 }
 
+QUrl SupabaseFunctions::url(const QUrl &base, const QStringList &segments)
+{
+    QByteArray path = base.path(QUrl::FullyEncoded).toUtf8();
+    while (path.endsWith('/'))
+        path.chop(1);
+    path += "/functions/v1";
+    for (const QString &segment : segments)
+        path += '/' + QUrl::toPercentEncoding(segment);
+    QUrl url = base.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    url.setPath(QString::fromLatin1(path), QUrl::StrictMode);
+    return url;
+}
+
+QList<QPair<QByteArray, QByteArray>> SupabaseFunctions::callerHeaders(
+    FunctionCaller caller, const QString &anonKey, const QString &accessToken)
+{
+    const QByteArray key = anonKey.toUtf8();
+    const QByteArray token = accessToken.toUtf8();
+    QList<QPair<QByteArray, QByteArray>> headers {{"apikey", key}};
+    switch (caller) {
+    case FunctionCaller::Bearer:
+        headers.append({"Authorization", "Bearer " + token});
+        break;
+    case FunctionCaller::TokenHeader:
+        headers.append({"Authorization", "Bearer " + key});
+        headers.append({"X-Auth-Token", token});
+        break;
+    case FunctionCaller::BearerAndTokenHeader:
+        headers.append({"Authorization", "Bearer " + token});
+        headers.append({"X-Auth-Token", token});
+        break;
+    }
+    return headers;
+}
+
+HttpRequest SupabaseFunctions::request(QByteArray method, const QUrl &url, FunctionCaller caller,
+    const QString &anonKey, const QString &accessToken)
+{
+    HttpRequest request;
+    request.method = std::move(method);
+    request.url = url;
+    for (const auto &[header, value] : callerHeaders(caller, anonKey, accessToken))
+        request.setHeader(header, value);
+    return request;
+}
+
 HttpRequest SupabaseFunctions::buildRequest(const QString &name, const FunctionInvokeOptions &options) const
 {
     HttpRequest request;

@@ -66,10 +66,34 @@ private:
     std::chrono::milliseconds m_idleTimeout;
 };
 
+/// Where an edge function reads the person calling it from; each function reads one of these, so
+/// its callers keep to it.
+enum class FunctionCaller {
+    /// "Authorization" carries the session's token.
+    Bearer,
+    /// "Authorization" carries the public key and "X-Auth-Token" the session's token: functions that
+    /// check the person themselves behind a gateway that checks the key.
+    TokenHeader,
+    /// The session's token in both "Authorization" and "X-Auth-Token".
+    BearerAndTokenHeader,
+};
+
 /// Edge functions: /functions/v1/<name>.
 class SupabaseFunctions {
 public:
     explicit SupabaseFunctions(SupabaseClient *client);
+
+    /// The address of an edge function of the backend at `base`: the base's path, then
+    /// "functions/v1" and `segments`, each percent-encoded; no query or fragment.
+    static QUrl url(const QUrl &base, const QStringList &segments);
+    /// The headers that name the caller: the public key as "apikey", the session's token where
+    /// `caller` says.
+    static QList<QPair<QByteArray, QByteArray>> callerHeaders(
+        FunctionCaller caller, const QString &anonKey, const QString &accessToken);
+    /// A request to the edge function at `url` carrying the caller headers, for callers that send it
+    /// themselves (their own timeouts, retries or status mapping).
+    static HttpRequest request(QByteArray method, const QUrl &url, FunctionCaller caller,
+        const QString &anonKey, const QString &accessToken);
 
     /// Throws SupabaseError for transport failures and, unless told otherwise, statuses of 400 or more.
     /// The bearer is the session's token, renewed for this request when it has expired; it goes

@@ -6,6 +6,7 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "platform/supabase/SupabaseFunctions.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -131,13 +132,11 @@ QCoro::Task<QString> ClientInsightsService::requestInsights(QUuid clientId, QUui
     if (!self || !client)
         throw ClientInsightsError(ClientInsightsError::Kind::NotAuthenticated);
 
-    HttpRequest request;
-    request.method = "POST";
-    request.url = QUrl(client->url().toString(QUrl::StripTrailingSlash) + u"/functions/v1/client-insights"_s);
+    HttpRequest request
+        = SupabaseFunctions::request("POST", SupabaseFunctions::url(client->url(), {u"client-insights"_s}),
+            FunctionCaller::Bearer, client->anonKey(), session.accessToken);
     request.timeout = m_timeout;
     request.setHeader("Content-Type", "application/json");
-    request.setHeader("Authorization", "Bearer " + session.accessToken.toUtf8());
-    request.setHeader("apikey", client->anonKey().toUtf8());
     request.body = QJsonDocument(
         QJsonObject {{u"workspace_id"_s, lowerUuid(workspaceId)}, {u"client_id"_s, lowerUuid(clientId)}})
                        .toJson(QJsonDocument::Compact);

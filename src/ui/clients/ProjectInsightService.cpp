@@ -8,6 +8,7 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "platform/supabase/SupabaseError.h"
+#include "platform/supabase/SupabaseFunctions.h"
 
 #include <QJsonDocument>
 #include <QStringDecoder>
@@ -122,16 +123,10 @@ QCoro::Task<ProjectAIInsight> ProjectInsightService::request(QJsonObject payload
     if (session.accessToken.isEmpty())
         throw ProjectInsightFailure(u"Please sign in to continue"_s);
 
-    HttpRequest http;
-    http.method = "POST";
-    QUrl url = client->url();
-    url.setPath(url.path().chopped(url.path().endsWith(u'/') ? 1 : 0) + u"/functions/v1/project-insights"_s);
-    http.url = url;
-    const QByteArray anonKey = client->anonKey().toUtf8();
+    HttpRequest http
+        = SupabaseFunctions::request("POST", SupabaseFunctions::url(client->url(), {u"project-insights"_s}),
+            FunctionCaller::TokenHeader, client->anonKey(), session.accessToken);
     http.setHeader("Content-Type", "application/json");
-    http.setHeader("Authorization", "Bearer " + anonKey);
-    http.setHeader("apikey", anonKey);
-    http.setHeader("X-Auth-Token", session.accessToken.toUtf8());
     http.body = QJsonDocument(payload).toJson(QJsonDocument::Compact);
     http.timeout = m_timeout;
     Q_EMIT requestStarted();

@@ -6,6 +6,7 @@
 #include "platform/supabase/HttpTransport.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "platform/supabase/SupabaseFunctions.h"
 #include "ui/clients/insights/ReportInsightText.h"
 #include "ui/clients/insights/ReportInsightsSend.h"
 
@@ -137,15 +138,11 @@ QCoro::Task<QString> ReportInsightsService::requestInsights(
     if (session.accessToken.isEmpty() || session.user.id != *expectedUser)
         throw ReportInsightsError(Kind::NotAuthenticated);
 
-    HttpRequest http;
-    http.method = "POST";
-    http.url = QUrl(client->url().toString(QUrl::StripTrailingSlash) + u"/functions/v1/report-insights"_s);
+    HttpRequest http
+        = SupabaseFunctions::request("POST", SupabaseFunctions::url(client->url(), {u"report-insights"_s}),
+            FunctionCaller::TokenHeader, client->anonKey(), session.accessToken);
     http.timeout = m_timeout;
-    const QByteArray anonKey = client->anonKey().toUtf8();
     http.setHeader("Content-Type", "application/json");
-    http.setHeader("Authorization", "Bearer " + anonKey);
-    http.setHeader("X-Auth-Token", session.accessToken.toUtf8());
-    http.setHeader("apikey", anonKey);
     http.body = QJsonDocument(request.body(m_zone)).toJson(QJsonDocument::Compact);
     const ReportInsightsSurface surface = request.surface;
     Q_EMIT requestStarted();
