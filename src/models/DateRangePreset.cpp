@@ -35,27 +35,34 @@ std::optional<DateRangePreset> dateRangePresetFromRaw(QStringView raw)
     return std::nullopt;
 }
 
+Qt::DayOfWeek firstDayOfWeek(std::optional<qint64> weekStartDay)
+{
+    return !weekStartDay || *weekStartDay == 1 ? Qt::Monday : Qt::Sunday;
+}
+
+QDate weekStart(const QDate &day, Qt::DayOfWeek firstDay)
+{
+    // Qt numbers Monday 1 … Sunday 7; the offset is the days since the week's first day.
+    return day.addDays(-((day.dayOfWeek() - int(firstDay) + 7) % 7));
+}
+
 std::pair<QDateTime, QDateTime> dateInterval(
     DateRangePreset preset, const Settings &settings, const QDateTime &now, const QTimeZone &zone)
 {
-    const std::optional<qint64> weekStartDay = settings.integer(weekStartDayKey.toString());
-    const bool mondayFirst = !weekStartDay || *weekStartDay == 1;
     const QDate today = now.toTimeZone(zone).date();
-    // Qt numbers Monday 1 … Sunday 7; the offset is the days since the week's first day.
-    const int sinceWeekStart = mondayFirst ? today.dayOfWeek() - 1 : today.dayOfWeek() % 7;
-    const QDate weekStart = today.addDays(-sinceWeekStart);
+    const QDate firstOfWeek = weekStart(today, firstDayOfWeek(settings.integer(weekStartDayKey.toString())));
     const QDate monthStart(today.year(), today.month(), 1);
 
     std::pair<QDate, QDate> days;
     switch (preset) {
     case DateRangePreset::ThisWeek:
-        days = {weekStart, today};
+        days = {firstOfWeek, today};
         break;
     case DateRangePreset::PreviousWeek:
-        days = {weekStart.addDays(-7), weekStart.addDays(-1)};
+        days = {firstOfWeek.addDays(-7), firstOfWeek.addDays(-1)};
         break;
     case DateRangePreset::CompareWeeks:
-        days = {weekStart.addDays(-7), today};
+        days = {firstOfWeek.addDays(-7), today};
         break;
     case DateRangePreset::ThisMonth:
         days = {monthStart, today};

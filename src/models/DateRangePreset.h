@@ -39,3 +39,9 @@ std::pair<QDateTime, QDateTime> dateInterval(
 
 /// The settings key that names the first day of the week.
 inline constexpr QStringView weekStartDayKey = u"weekStartDay";
+
+/// The first day of the week a stored "weekStartDay" names: 1 (or nothing) Monday, any other
+/// value Sunday.
+Qt::DayOfWeek firstDayOfWeek(std::optional<qint64> weekStartDay);
+/// The first day of the week that holds `day`, for weeks starting on `firstDay`.
+QDate weekStart(const QDate &day, Qt::DayOfWeek firstDay);

@@ -1,5 +1,7 @@
 #include "timer/TotalsCalendar.h"
 
+#include "models/DateRangePreset.h"
+
 TotalsCalendar::TotalsCalendar(bool weekStartsOnMonday, QTimeZone zone)
     : m_weekStartsOnMonday(weekStartsOnMonday)
     , m_zone(std::move(zone))
@@ -31,10 +33,9 @@ std::pair<QDateTime, QDateTime> TotalsCalendar::hour(const QDateTime &instant) c
 
 std::pair<QDateTime, QDateTime> TotalsCalendar::week(const QDateTime &instant, int offset) const
 {
-    const QDate day = instant.toTimeZone(m_zone).date();
-    const int firstDay = m_weekStartsOnMonday ? Qt::Monday : Qt::Sunday;
-    const int back = (day.dayOfWeek() - firstDay + 7) % 7;
-    const QDate first = day.addDays(-back + qint64(offset) * 7);
+    const QDate first
+        = weekStart(instant.toTimeZone(m_zone).date(), m_weekStartsOnMonday ? Qt::Monday : Qt::Sunday)
+              .addDays(qint64(offset) * 7);
     return {midnight(first), midnight(first.addDays(7))};
 }
 

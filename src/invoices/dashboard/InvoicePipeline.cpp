@@ -1,6 +1,7 @@
 #include "invoices/dashboard/InvoicePipeline.h"
 
 #include "models/BillingStatus.h"
+#include "models/DateRangePreset.h"
 #include "models/Invoice.h"
 #include "models/InvoicePayment.h"
 #include "models/TimeEntry.h"
@@ -22,8 +23,7 @@ QDate pipelineLocalDate(const QDateTime &at, const QTimeZone &zone)
 
 QDate pipelineMonday(const QDateTime &at, const QTimeZone &zone)
 {
-    const QDate day = pipelineLocalDate(at, zone);
-    return day.addDays(-(day.dayOfWeek() - 1));
+    return weekStart(pipelineLocalDate(at, zone), Qt::Monday);
 }
 
 QDateTime pipelineMidnight(const QDate &day, const QTimeZone &zone)

@@ -1,5 +1,6 @@
 #include "sync/activity/ActivityCaptureSettings.h"
 
+#include "models/DateRangePreset.h"
 #include "platform/foundation/Settings.h"
 
 #include <algorithm>
@@ -57,7 +58,5 @@ bool ActivityCaptureSettings::shareSummaries() const
 
 Qt::DayOfWeek ActivityCaptureSettings::firstDayOfWeek() const
 {
-    const std::optional<qint64> day
-        = m_settings ? m_settings->integer(weekStartDayKey.toString()) : std::nullopt;
-    return !day || *day == 1 ? Qt::Monday : Qt::Sunday;
+    return ::firstDayOfWeek(m_settings ? m_settings->integer(weekStartDayKey.toString()) : std::nullopt);
 }

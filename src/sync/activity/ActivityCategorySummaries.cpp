@@ -4,6 +4,7 @@
 #include "models/ActivityCategory.h"
 #include "models/ActivityCategorySummary.h"
 #include "models/ActivitySession.h"
+#include "models/DateRangePreset.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Logging.h"
@@ -37,9 +38,7 @@ bool isOwnAppSession(const ActivitySession &session)
 // Local midnight at the start of the week holding `now`.
 QDateTime weekStartOf(const QDateTime &now, Qt::DayOfWeek firstDay)
 {
-    const QDate today = now.toLocalTime().date();
-    const int back = (today.dayOfWeek() - int(firstDay) + 7) % 7;
-    return QDateTime(today.addDays(-back), QTime(0, 0));
+    return QDateTime(weekStart(now.toLocalTime().date(), firstDay), QTime(0, 0));
 }
 
 QMap<QString, QString> summaryFailureTags(const QUuid &workspaceId)

@@ -4,6 +4,7 @@
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
 #include "models/Client.h"
+#include "models/DateRangePreset.h"
 #include "models/Project.h"
 #include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
@@ -90,8 +91,7 @@ QDate ProjectDetailModel::today() const
 
 Qt::DayOfWeek ProjectDetailModel::firstDayOfWeek() const
 {
-    const std::optional<qint64> start = m_services.settings->integer(u"weekStartDay"_s);
-    return !start || *start == 1 ? Qt::Monday : Qt::Sunday;
+    return ::firstDayOfWeek(m_services.settings->integer(weekStartDayKey.toString()));
 }
 
 bool ProjectDetailModel::canManage() const

@@ -2,6 +2,7 @@
 
 #include "estimates/EstimateBudgets.h"
 #include "models/CNumberFormat.h"
+#include "models/DateRangePreset.h"
 #include "models/Project.h"
 #include "models/ProjectEstimate.h"
 #include "models/TaskItem.h"
@@ -12,15 +13,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QDate startOfWeek(const QDate &day, Qt::DayOfWeek firstDayOfWeek)
-{
-    return day.addDays(-((day.dayOfWeek() - int(firstDayOfWeek) + 7) % 7));
-}
-
-} // namespace
 
 namespace ProjectFigures {
 
@@ -105,8 +97,8 @@ std::vector<ProjectPulseDay> recentDailyHours(const QHash<QDate, double> &hours,
 std::vector<ProjectPulseDay> pulseDays(
     const QHash<QDate, double> &hours, const QDate &today, Qt::DayOfWeek firstDayOfWeek)
 {
-    const QDate first = startOfWeek(today.addDays(-364), firstDayOfWeek);
-    const QDate last = startOfWeek(today, firstDayOfWeek).addDays(6);
+    const QDate first = weekStart(today.addDays(-364), firstDayOfWeek);
+    const QDate last = weekStart(today, firstDayOfWeek).addDays(6);
     std::vector<ProjectPulseDay> days;
     days.reserve(size_t(first.daysTo(last) + 1));
     for (QDate day = first; day <= last; day = day.addDays(1))

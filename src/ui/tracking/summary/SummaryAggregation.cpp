@@ -1,5 +1,6 @@
 #include "ui/tracking/summary/SummaryAggregation.h"
 
+#include "models/DateRangePreset.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/Settings.h"
 #include "timer/TimerEngine.h"
@@ -77,9 +78,8 @@ SummaryFigures aggregate(
     const QDateTime local = now.toTimeZone(zone);
     const QDate today = local.date();
     const QDateTime todayStart = QDateTime(today, QTime(0, 0), zone).toUTC();
-    const int firstWeekday = inputs.weekStartDay == 1 ? Qt::Monday : Qt::Sunday;
-    const int daysIntoWeek = (today.dayOfWeek() - firstWeekday + 7) % 7;
-    const QDateTime weekStart = QDateTime(today.addDays(-daysIntoWeek), QTime(0, 0), zone).toUTC();
+    const QDateTime weekStart
+        = QDateTime(::weekStart(today, firstDayOfWeek(inputs.weekStartDay)), QTime(0, 0), zone).toUTC();
     const QDateTime monthStart = QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0), zone).toUTC();
     const std::array<QDateTime, 3> starts {todayStart, weekStart, monthStart};
 
