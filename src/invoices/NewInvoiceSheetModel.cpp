@@ -1,13 +1,13 @@
 #include "invoices/NewInvoiceSheetModel.h"
 #include "platform/foundation/BackgroundTask.h"
 
-#include "invoices/InvoiceMoney.h"
 #include "invoices/NewInvoiceRules.h"
 #include "models/Client.h"
 #include "models/Project.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "money/CurrencySymbols.h"
 #include "money/WorkspaceCurrency.h"
 #include "platform/foundation/Clock.h"
 #include "platform/store/ModelContext.h"
@@ -191,7 +191,7 @@ QString NewInvoiceSheetModel::invoiceCurrency() const
 
 QString NewInvoiceSheetModel::displayCurrencySymbol() const
 {
-    return currencySymbol(invoiceCurrency());
+    return CurrencySymbols::symbol(invoiceCurrency());
 }
 
 QString NewInvoiceSheetModel::money(const Decimal &value) const

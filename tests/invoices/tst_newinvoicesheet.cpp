@@ -1,6 +1,5 @@
 // The new-invoice sheet's model over a real store: which time is listed, quick ranges on a fixed
 // clock and zone, the figures, and the save with its undo when the store refuses it.
-#include "invoices/InvoiceMoney.h"
 #include "invoices/NewInvoiceRules.h"
 #include "invoices/NewInvoiceSheetModel.h"
 #include "models/Client.h"
@@ -225,7 +224,6 @@ private Q_SLOTS:
     {
         QFETCH(QString, code);
         QFETCH(QString, symbol);
-        QCOMPARE(currencySymbol(code), symbol);
         // The sheet shows the workspace's currency from its invoice settings.
         context().insert(
             WorkspaceInvoiceSettings::make({.workspaceId = m_workspace, .defaultCurrency = code}));

@@ -1,6 +1,5 @@
 #include "invoices/detail/InvoiceDetailModel.h"
 
-#include "invoices/InvoiceMoney.h"
 #include "invoices/detail/InvoiceDisplay.h"
 #include "invoices/detail/RecordPaymentModel.h"
 #include "invoices/pdf/InvoicePdfInput.h"

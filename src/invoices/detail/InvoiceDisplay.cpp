@@ -1,8 +1,8 @@
 #include "invoices/detail/InvoiceDisplay.h"
 
-#include "invoices/InvoiceMoney.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
+#include "money/CurrencySymbols.h"
 #include "platform/foundation/UuidText.h"
 
 using namespace Qt::StringLiterals;
@@ -19,7 +19,7 @@ QString formatAmount(const Decimal &value)
 
 QString money(const Decimal &value, const QString &currency)
 {
-    return currencySymbol(currency) + formatAmount(value);
+    return CurrencySymbols::symbol(currency) + formatAmount(value);
 }
 
 QString displayNumber(const Invoice &invoice)

@@ -1,10 +1,10 @@
 #include "invoices/list/InvoiceListDerivedData.h"
 
-#include "invoices/InvoiceMoney.h"
 #include "invoices/NewInvoiceRules.h"
 #include "invoices/list/InvoiceListRules.h"
 #include "models/Client.h"
 #include "models/Invoice.h"
+#include "money/CurrencySymbols.h"
 #include "money/WorkspaceCurrency.h"
 #include "platform/store/ModelContext.h"
 
@@ -54,7 +54,7 @@ InvoiceListDerivedData InvoiceListDerivedData::build(const ModelContext &context
         item.numberText
             = item.isUnnumbered ? u"Draft"_s : invoice->invoicePrefix() + invoice->invoiceNumber();
         item.amountText
-            = currencySymbol(item.currency) + NewInvoiceRules::formatSheetAmount(item.total, locale);
+            = CurrencySymbols::symbol(item.currency) + NewInvoiceRules::formatSheetAmount(item.total, locale);
         item.dueText = item.dueAt.isValid()
             ? locale.toString(item.dueAt.toLocalTime().date(), QLocale::ShortFormat)
             : QString();

@@ -1,7 +1,6 @@
 #include "invoices/list/InvoiceListModel.h"
 
 #include "backend/AuthController.h"
-#include "invoices/InvoiceMoney.h"
 #include "invoices/NewInvoiceRules.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
 #include "invoices/list/InvoiceListRows.h"
@@ -9,6 +8,7 @@
 #include "models/Client.h"
 #include "models/Invoice.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "money/CurrencySymbols.h"
 #include "money/MoneySum.h"
 #include "platform/foundation/AppNotification.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -147,7 +147,7 @@ void InvoiceListModel::refreshLines()
     }
 
     QList<InvoiceListLine> lines;
-    const QString symbol = currencySymbol(m_data->workspaceCurrency);
+    const QString symbol = CurrencySymbols::symbol(m_data->workspaceCurrency);
     for (const InvoiceStatusGroup group : InvoiceListRules::groupOrder) {
         const QList<qsizetype> &members = byGroup[int(group)];
         if (members.isEmpty())

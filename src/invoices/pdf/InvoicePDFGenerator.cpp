@@ -1,9 +1,9 @@
 // The document flow of the invoice PDF: line table with project groups, totals, pay button, notes.
 #include "invoices/pdf/InvoicePDFGenerator.h"
 
-#include "invoices/InvoiceMoney.h"
 #include "invoices/pdf/InvoicePdfCanvas.h"
 #include "invoices/pdf/InvoicePdfFonts.h"
+#include "money/CurrencySymbols.h"
 #include "money/MoneySettlement.h"
 
 #include <QBuffer>
@@ -236,7 +236,7 @@ std::optional<QByteArray> InvoicePDFGenerator::generatePDFData(const InvoicePdfI
     InvoicePdfCanvas canvas(painter);
 
     const QList<InvoicePdfLine> lines = sortLineItemsById(input.lines);
-    const QString symbol = currencySymbol(input.currency);
+    const QString symbol = CurrencySymbols::symbol(input.currency);
     beginPage(canvas);
     qreal y = drawHeader(canvas, input, firstPageTop);
     y = drawBilledToSection(canvas, input, y);

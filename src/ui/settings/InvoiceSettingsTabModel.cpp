@@ -1,9 +1,9 @@
 #include "ui/settings/InvoiceSettingsTabModel.h"
 
 #include "backend/AuthController.h"
-#include "invoices/InvoiceMoney.h"
 #include "invoices/NewInvoiceRules.h"
 #include "models/WorkspaceInvoiceSettings.h"
+#include "money/CurrencySymbols.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/Waits.h"
 #include "platform/store/ModelContext.h"
@@ -112,7 +112,7 @@ QStringList InvoiceSettingsTabModel::currencyChoices() const
 {
     QStringList choices;
     for (const QString &code : supportedCurrencies())
-        choices.append(currencySymbol(code) + u' ' + code);
+        choices.append(CurrencySymbols::symbol(code) + u' ' + code);
     return choices;
 }
 
