@@ -1,7 +1,8 @@
 // Every record kind that syncs joins the one scheduler that sends what waits, and the program's
 // triggers ask it for a pass.
-#include "app/AppServices.h"
+#include "app/AppSyncScheduling.h"
 
+#include "app/AppServices.h"
 #include "models/SyncTombstone.h"
 #include "models/TimeEntry.h"
 #include "platform/power/PowerEvents.h"
@@ -10,6 +11,7 @@
 #include "sync/TaxonomySyncService.h"
 #include "sync/activity/ActivityRuleSyncService.h"
 #include "sync/activity/ActivitySessionSyncService.h"
+#include "sync/aireports/AIReportSyncService.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "sync/preferences/UserPreferencesSyncService.h"
@@ -31,12 +33,17 @@ constexpr int timeEntryBatch = 100;
 void AppServices::createSyncScheduler(ModelContext &context, const Shared &shared)
 {
     m_syncScheduler = new SyncScheduler(*shared.clock, this);
-    SyncScheduler &scheduler = *m_syncScheduler;
+    scheduleAppSync(*m_syncScheduler, context,
+        {m_timerEngine, m_timeEntrySync, m_taxonomySync, m_invoiceSync, m_invoiceSettingsSync,
+            m_activityRuleSync, m_activitySessionSync, m_userPreferencesSync, m_powerEvents});
+}
 
+void scheduleAppSync(SyncScheduler &scheduler, ModelContext &context, const AppSyncServices &services)
+{
     // Parents first: entries wait for their tasks, invoice lines for their entries. Every kind is
     // the signed-in person's: signed out, nothing counts and nothing goes.
-    const QPointer<TimerEngine> engine(m_timerEngine);
-    const QPointer<TaxonomySyncService> taxonomy(m_taxonomySync);
+    const QPointer<TimerEngine> engine(services.timer);
+    const QPointer<TaxonomySyncService> taxonomy(services.taxonomy);
     scheduler.addKind({u"clients, projects and tasks"_s,
         [taxonomy]() -> qsizetype { return taxonomy ? taxonomy->pendingCount() : 0; },
         [taxonomy]() -> QCoro::Task<> {
@@ -63,13 +70,13 @@ void AppServices::createSyncScheduler(ModelContext &context, const Shared &share
                 co_await engine->pushUnsyncedEntries(timeEntryBatch);
         }});
 
-    const QPointer<InvoiceSyncService> invoices(m_invoiceSync);
+    const QPointer<InvoiceSyncService> invoices(services.invoices);
     scheduler.addKind({u"invoice changes"_s, [invoices] { return invoices ? invoices->pendingCount() : 0; },
         [invoices]() -> QCoro::Task<> {
             if (invoices)
                 co_await invoices->pushPending();
         }});
-    const QPointer<WorkspaceInvoiceSettingsSyncService> invoiceSettings(m_invoiceSettingsSync);
+    const QPointer<WorkspaceInvoiceSettingsSyncService> invoiceSettings(services.invoiceSettings);
     scheduler.addKind({u"invoice settings"_s,
         [invoiceSettings] { return invoiceSettings ? invoiceSettings->pendingCount() : 0; },
         [invoiceSettings]() -> QCoro::Task<> {
@@ -77,7 +84,7 @@ void AppServices::createSyncScheduler(ModelContext &context, const Shared &share
                 co_await invoiceSettings->pushPending();
         }});
 
-    const QPointer<ActivityRuleSyncService> rules(m_activityRuleSync);
+    const QPointer<ActivityRuleSyncService> rules(services.activityRules);
     scheduler.addKind({u"activity rules"_s, [rules] { return rules ? rules->pendingCount() : 0; },
         [rules]() -> QCoro::Task<> {
             if (rules)
@@ -86,7 +93,7 @@ void AppServices::createSyncScheduler(ModelContext &context, const Shared &share
                 co_await rules->pushPending();
         }});
     // Sessions belong to the scope the rules sync works in, handed over with it.
-    const QPointer<ActivitySessionSyncService> sessions(m_activitySessionSync);
+    const QPointer<ActivitySessionSyncService> sessions(services.activitySessions);
     scheduler.addKind({u"activity sessions"_s,
         [sessions, rules]() -> qsizetype {
             if (!sessions || !rules)
@@ -99,14 +106,46 @@ void AppServices::createSyncScheduler(ModelContext &context, const Shared &share
                 co_await sessions->sync(rules->sessionScope().userId(), rules->sessionScope().workspaceId());
         }});
 
-    const QPointer<UserPreferencesSyncService> preferences(m_userPreferencesSync);
-    scheduler.addKind({u"preferences"_s,
-        [preferences, engine]() -> qsizetype {
-            const std::optional<QUuid> userId = engine ? engine->currentUserId() : std::nullopt;
+    const QPointer<UserPreferencesSyncService> preferences(services.preferences);
+    scheduler.addKind(preferencesSyncKind([preferences] { return preferences.data(); },
+        [engine] { return engine ? engine->currentUserId() : std::nullopt; }));
+
+    if (TimeEntrySyncService *timeEntries = services.timeEntries) {
+        scheduler.triggerOn(timeEntries, &TimeEntrySyncService::realtimeRejoined, u"realtime joined again"_s);
+        const QPointer<TimeEntrySyncService> entries(timeEntries);
+        QObject::connect(
+            timeEntries, &TimeEntrySyncService::isOnlineChanged, &scheduler, [entries, &scheduler] {
+                if (entries && entries->isOnline())
+                    scheduler.request(u"the network is back"_s);
+            });
+    }
+    if (services.power)
+        scheduler.triggerOn(services.power, &PowerEvents::didWake, u"woke from sleep"_s);
+    QObject::connect(&context, &ModelContext::changed, &scheduler, &SyncScheduler::recount);
+    if (services.preferences)
+        recountOnPreferenceWrites(scheduler, *services.preferences);
+}
+
+void recountOnPreferenceWrites(SyncScheduler &scheduler, UserPreferencesSyncService &preferences)
+{
+    // Preferences wait in the settings, not the store: their own writes tell of a change.
+    for (auto signal :
+        {&UserPreferencesSyncService::isSyncingChanged, &UserPreferencesSyncService::lastErrorChanged})
+        QObject::connect(&preferences, signal, &scheduler, &SyncScheduler::recount);
+}
+
+SyncScheduler::Kind preferencesSyncKind(
+    std::function<UserPreferencesSyncService *()> service, std::function<std::optional<QUuid>()> signedInUser)
+{
+    return {u"preferences"_s,
+        [service, signedInUser]() -> qsizetype {
+            const UserPreferencesSyncService *preferences = service();
+            const std::optional<QUuid> userId = signedInUser();
             return preferences && userId && preferences->hasPendingChanges(*userId) ? 1 : 0;
         },
-        [preferences, engine]() -> QCoro::Task<> {
-            const std::optional<QUuid> userId = engine ? engine->currentUserId() : std::nullopt;
+        [service, signedInUser]() -> QCoro::Task<> {
+            UserPreferencesSyncService *preferences = service();
+            const std::optional<QUuid> userId = signedInUser();
             if (!preferences || !userId)
                 co_return;
             try {
@@ -115,18 +154,24 @@ void AppServices::createSyncScheduler(ModelContext &context, const Shared &share
             } catch (const UserPreferencesSyncError &) {
                 // Kept in the service's lastError; the change stays pending.
             }
-        }});
+        }};
+}
 
-    scheduler.triggerOn(m_timeEntrySync, &TimeEntrySyncService::realtimeRejoined, u"realtime joined again"_s);
-    const QPointer<TimeEntrySyncService> entries(m_timeEntrySync);
-    connect(m_timeEntrySync, &TimeEntrySyncService::isOnlineChanged, &scheduler, [entries, &scheduler] {
-        if (entries && entries->isOnline())
-            scheduler.request(u"the network is back"_s);
-    });
-    scheduler.triggerOn(m_powerEvents, &PowerEvents::didWake, u"woke from sleep"_s);
-    connect(&context, &ModelContext::changed, &scheduler, &SyncScheduler::recount);
-    // Preferences wait in the settings, not the store: their own writes tell of a change.
-    for (auto signal :
-        {&UserPreferencesSyncService::isSyncingChanged, &UserPreferencesSyncService::lastErrorChanged})
-        connect(m_userPreferencesSync, signal, &scheduler, &SyncScheduler::recount);
+SyncScheduler::Kind aiReportSyncKind(std::function<AIReportSyncService *()> service)
+{
+    return {u"AI reports"_s,
+        [service]() -> qsizetype {
+            const AIReportSyncService *reports = service();
+            return reports ? reports->waitingCount() : 0;
+        },
+        [service]() -> QCoro::Task<> {
+            AIReportSyncService *reports = service();
+            if (!reports)
+                co_return;
+            try {
+                co_await reports->pushPendingReports();
+            } catch (const AIReportSyncError &) {
+                // Signed out or the store refused: the reports stay pending.
+            }
+        }};
 }

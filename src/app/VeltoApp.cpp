@@ -12,6 +12,7 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/AppShortcuts.h"
+#include "app/AppSyncScheduling.h"
 #include "app/ExternalWorkSync.h"
 #include "app/SessionHandOvers.h"
 #include "app/StoreModels.h"
@@ -792,17 +793,8 @@ QObject *VeltoApp::createAIReportsScreen(ModelContext &context, SupabaseClient &
     auto *screen = new AIReportsScreenModel(std::move(deps), this);
     screen->setSessionScope(m_sessionHandOvers->scope());
     const QPointer<AIReportsScreenModel> reports(screen);
-    m_services->syncScheduler()->addKind({u"AI reports"_s,
-        [reports]() -> qsizetype { return reports ? reports->syncService().waitingCount() : 0; },
-        [reports]() -> QCoro::Task<> {
-            if (!reports)
-                co_return;
-            try {
-                co_await reports->syncService().pushPendingReports();
-            } catch (const AIReportSyncError &) {
-                // Signed out or the store refused: the reports stay pending.
-            }
-        }});
+    m_services->syncScheduler()->addKind(
+        aiReportSyncKind([reports] { return reports ? &reports->syncService() : nullptr; }));
     connect(m_sessionHandOvers, &SessionHandOvers::scopeHandedOver, screen,
         &AIReportsScreenModel::setSessionScope);
     return screen;
