@@ -26,9 +26,17 @@ RecordMergeOutcome mergeRecord(Local &local, const Row &row, const TaxonomyField
     TaxonomyRowSource source, qint64 serverOffsetMs = 0)
 {
     const TaxonomyFields::RowBase agreed = TaxonomyFields::rowBase(row, fields);
-    // The server changed nothing since the last agreement, so every local value stands.
-    if (agreed.text == local.serverBase())
+    // The server changed nothing since the last agreement, so every local value stands; a record
+    // whose synced values are all the agreed ones (only a field the server does not keep changed)
+    // has nothing left to send.
+    if (agreed.text == local.serverBase()) {
+        bool differs = false;
+        for (size_t i = 0; i < fields.size() && !differs; ++i)
+            differs = fields[i].local(local) != agreed.values[i];
+        if (!differs)
+            local.setNeedsSync(false);
         return RecordMergeOutcome::Unchanged;
+    }
     const ServerBase base = ServerBase::fromText(local.serverBase());
     if (source == TaxonomyRowSource::Pulled) {
         const std::optional<QDateTime> agreedAt = base.updatedAt();

@@ -20,6 +20,7 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/invoices/InvoiceReminderLogService.h"
+#include "sync/invoices/InvoiceSettingsFollower.h"
 #include "sync/invoices/InvoiceSyncService.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 
@@ -79,8 +80,13 @@ class InvoiceSyncTest : public QObject {
         made->store = ModelContainer::open(StoreConfiguration::memory(),
             modelTypes<Client, Project, TaskItem, TimeEntry, SyncTombstone, Invoice, InvoiceLineItem,
                 InvoicePayment, WorkspaceInvoiceSettings>());
+        // Realtime that gives up and comes back within a test's patience.
+        SupabaseClientOptions options;
+        options.realtime.reconnectDelay = std::chrono::milliseconds(50);
+        options.realtime.timeout = std::chrono::milliseconds(500);
+        options.realtime.maxRetryAttempts = 2;
         made->client = std::make_unique<SupabaseClient>(
-            made->proxy.url(), QString::fromLatin1(LocalBackendFixture::anonKey));
+            made->proxy.url(), QString::fromLatin1(LocalBackendFixture::anonKey), std::move(options));
         const QString email = person.value(u"user"_s).toObject().value(u"email"_s).toString();
         made->userId = awaitBlocking(made->client->auth().signInWithPassword(email, u"password1"_s)).user.id;
         made->sync = std::make_unique<InvoiceSyncService>(*made->client, made->context());
@@ -781,6 +787,26 @@ private Q_SLOTS:
         QCOMPARE(theirs->invoicePrefix(), u"BOB-"_s);
         QCOMPARE(theirs->companyName(), u"Studio Ltd"_s);
         QVERIFY(!mine->needsSync() && !theirs->needsSync());
+    }
+
+    void aFollowerOfflineAtItsHandOverReadsTheSettingsOnceItsRealtimeJoins()
+    {
+        auto ann = device(m_ann);
+        auto bob = device(m_bob);
+        WorkspaceInvoiceSettings *theirs = awaitBlocking(bob->settings->fetchSettings(m_workspace));
+        // Launched offline: the hand-over's read and the join both fail.
+        ann->proxy.setOnline(false);
+        InvoiceSettingsFollower follower(*ann->client, *ann->settings);
+        follower.follow(SessionScope(ann->userId, m_workspace));
+        theirs->setCompanyName(u"Studio Ltd"_s);
+        awaitBlocking(bob->settings->updateSettings(*theirs));
+        ann->proxy.setOnline(true);
+        const auto company = [&] {
+            const WorkspaceInvoiceSettings *mine
+                = WorkspaceInvoiceSettings::forWorkspace(ann->context(), m_workspace);
+            return mine ? mine->companyName() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(company(), u"Studio Ltd"_s, 20000);
     }
 
     void reminderLogReadsNewestFirst()

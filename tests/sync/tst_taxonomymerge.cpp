@@ -283,6 +283,21 @@ std::vector<MergeCase> mergeCases()
                 QCOMPARE(task->updatedAt(), at(4));
             }});
     }
+    // A client's colour stays on this computer: once the unchanged row is read, nothing waits.
+    cases.push_back({"an edit of a field the server does not keep leaves nothing to send",
+        [](ModelContext &context) {
+            Client *client = context.insert(Client::make(
+                {.supabaseId = uid(1), .workspaceId = workspace, .name = u"Acme"_s, .updatedAt = at(2)}));
+            markAgreed(*client, TaxonomyFields::clients());
+            client->setColorHex(u"#FF9500"_s);
+            client->setNeedsSync(true);
+        },
+        {{clientRow(1, u"Acme"_s)}, {}, {}}, {1, 0, 0},
+        [](ModelContext &context) {
+            const Client *client = bySupabaseId<Client>(context, 1);
+            QCOMPARE(client->colorHex(), u"#FF9500"_s);
+            QVERIFY(!client->needsSync());
+        }});
     // A pull read before this device's write was acknowledged answers after it.
     cases.push_back({"a row older than the base is ignored",
         [](ModelContext &context) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/UuidText.h"
+#include "platform/supabase/NextEmission.h"
 #include "platform/supabase/RealtimeChangeStream.h"
 #include "platform/supabase/RealtimeChannel.h"
 #include "platform/supabase/RealtimeClient.h"
@@ -71,16 +72,28 @@ void InvoiceSettingsFollower::listen(const QUuid &workspaceId)
             read(u"realtime joined again"_s);
     });
     m_listening = BackgroundTask::start(this,
-        [channel = QPointer<RealtimeChannel>(channel), stream](
+        [channel = QPointer<RealtimeChannel>(channel), stream, realtime = QPointer(&m_client.realtime())](
             QPointer<InvoiceSettingsFollower> self, CancellationToken token) -> QCoro::Task<> {
-            try {
-                if (channel)
+            // Once the channel holds, the settings are read again: what changed since the hand-over's
+            // read (or while it failed, offline at a launch) went unheard. A join that fails is tried
+            // again each time the socket opens.
+            while (true) {
+                try {
+                    if (!channel)
+                        co_return;
                     co_await channel->subscribe();
-            } catch (...) {
-                // Without the channel the hand-over's read stands; the next hand-over joins again.
-                if (self && !token.isCancelled())
+                    if (!self || token.isCancelled())
+                        co_return;
+                    self->read(u"realtime joined"_s);
+                    break;
+                } catch (...) {
+                    if (!self || token.isCancelled())
+                        co_return;
                     invoiceSettingsLog() << "⚠️  Invoice settings realtime did not join";
-                co_return;
+                }
+                if (!realtime || !co_await NextEmission(realtime.data(), &RealtimeClient::connected) || !self
+                    || token.isCancelled())
+                    co_return;
             }
             while (true) {
                 const std::optional<PostgresChange> change = co_await stream->next();

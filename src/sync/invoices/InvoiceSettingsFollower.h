@@ -15,8 +15,9 @@ class WorkspaceInvoiceSettingsSyncService;
 
 /// Keeps the current workspace's invoice settings as the server holds them: read at each hand-over of
 /// user and workspace (a sign-in, a change of workspace), whenever their row changes on the server
-/// (realtime), and when the realtime channel joins again after a drop, whose changes went unheard. A
-/// fresh device so has its sender details before any invoice screen opens. Main thread only.
+/// (realtime), and whenever the realtime channel joins, at first (late, when the hand-over found the
+/// device offline) and again after a drop, whose changes went unheard. A fresh device so has its
+/// sender details before any invoice screen opens. Main thread only.
 class InvoiceSettingsFollower : public QObject {
     Q_OBJECT
 
