@@ -69,10 +69,31 @@ QCoro::Task<std::optional<QJsonObject>> updateOver(
 
 QCoro::Task<QJsonArray> insertAllIfAbsent(SupabaseClient &client, QString table, QJsonArray rows)
 {
-    QJsonArray unstamped;
-    for (const QJsonValue &row : std::as_const(rows))
-        unstamped.append(withoutStamps(row.toObject()));
-    co_return co_await client.from(table).upsert(unstamped, idConflict(), true).select(u"*"_s).executeArray();
+    // One request takes rows of one set of columns only (an absent value is left out, never null):
+    // rows are sent in groups of alike columns, in the order each set first appears.
+    QList<QStringList> columns;
+    QList<QJsonArray> groups;
+    for (const QJsonValue &row : std::as_const(rows)) {
+        const QJsonObject unstamped = withoutStamps(row.toObject());
+        if (unstamped.isEmpty())
+            continue;
+        const QStringList keys = unstamped.keys();
+        qsizetype at = columns.indexOf(keys);
+        if (at < 0) {
+            at = columns.size();
+            columns.append(keys);
+            groups.append(QJsonArray());
+        }
+        groups[at].append(unstamped);
+    }
+    QJsonArray written;
+    for (const QJsonArray &group : std::as_const(groups)) {
+        const QJsonArray answer
+            = co_await client.from(table).upsert(group, idConflict(), true).select(u"*"_s).executeArray();
+        for (const QJsonValue &row : answer)
+            written.append(row);
+    }
+    co_return written;
 }
 
 QCoro::Task<QJsonArray> readAll(SupabaseClient &client, QString table, QList<QUuid> ids)

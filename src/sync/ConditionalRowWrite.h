@@ -40,7 +40,8 @@ QCoro::Task<std::optional<QJsonObject>> updateOver(
 /// The row with this id as the caller may read it, or none.
 QCoro::Task<std::optional<QJsonObject>> read(SupabaseClient &client, QString table, QUuid id);
 
-/// insertIfAbsent for many rows in one request: the rows written; those left out had an id taken.
+/// insertIfAbsent for many rows, in one request per set of columns the rows carry: the rows written;
+/// those left out had an id taken.
 QCoro::Task<QJsonArray> insertAllIfAbsent(SupabaseClient &client, QString table, QJsonArray rows);
 /// The rows with these ids the caller may read, in one request.
 QCoro::Task<QJsonArray> readAll(SupabaseClient &client, QString table, QList<QUuid> ids);

@@ -4,6 +4,7 @@
 // share of the week's totals added up on the server.
 #include "ActivitySyncDevice.h"
 
+#include "localbackend/ServerClock.h"
 #include "models/ActivityCategorySummary.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
             m_backend->send("DELETE", u"/rest/v1/"_s + table + u"?user_id=eq."_s + UuidText::lower(m_annId),
                 {}, {}, token());
     }
+    void cleanup() { localbackend::ServerClock::setOffsetMs(0); }
 
     void sessionsAreDatedByTheServer()
     {
@@ -42,6 +44,21 @@ private Q_SLOTS:
             QVERIFY2(at && std::abs(at->secsTo(QDateTime::currentDateTimeUtc())) < 600, qPrintable(stamp));
         }
         QVERIFY(!session->needsSync());
+    }
+
+    // A value a session lacks is left out of its row: one batch holds rows of different columns,
+    // which the server takes only apart.
+    void sessionsOfDifferentColumnsGoInOneSync()
+    {
+        auto laptop = device();
+        ActivitySession *titled = laptop->addSession(900, 300);
+        titled->setWindowTitle(u"Budget.xlsx"_s);
+        laptop->f.context().save(u"title"_s);
+        const ActivitySession *plain = laptop->addSession(600, 300);
+        laptop->syncSessions();
+        QCOMPARE(sessionRow(titled->id()).value(u"window_title"_s).toString(), u"Budget.xlsx"_s);
+        QVERIFY(!sessionRow(plain->id()).isEmpty());
+        QCOMPARE(laptop->sessions->pendingCount(m_annId, m_workspaceId), 0);
     }
 
     // The clock ran ten minutes ahead at one upload and was put right before the next session.
@@ -82,6 +99,32 @@ private Q_SLOTS:
         laptop->syncSessions();
         QCOMPARE(laptop->session(id)->reviewStateRaw(), u"accepted"_s);
         QVERIFY(!laptop->session(id)->needsSync());
+    }
+
+    // The mark of what was pulled lives in the settings, which outlive a store broken or restored from
+    // a backup: a store without the sessions the mark names reads them all again.
+    void aStoreThatLostItsSessionsReadsThemAgain()
+    {
+        auto laptop = device();
+        auto desk = device();
+        const QUuid first = laptop->addSession(900, 300)->id();
+        laptop->syncSessions();
+        desk->syncSessions();
+        QVERIFY(desk->session(first));
+        // Later than the pull's overlap: once the desk pulled the second, only a read from the start
+        // finds the first.
+        laptop->f.clock.advance(2 * ActivitySessionSyncService::pullOverlapMs);
+        desk->f.clock.advance(2 * ActivitySessionSyncService::pullOverlapMs);
+        localbackend::ServerClock::setOffsetMs(
+            localbackend::ServerClock::offsetMs() + 2 * ActivitySessionSyncService::pullOverlapMs);
+        const QUuid second = laptop->addSession(600, 300)->id();
+        laptop->syncSessions();
+        desk->syncSessions();
+        desk->f.context().removeAll<ActivitySession>([](const ActivitySession &) { return true; });
+        desk->f.context().save(u"a fresh store"_s);
+        desk->syncSessions();
+        QVERIFY(desk->session(first));
+        QVERIFY(desk->session(second));
     }
 
     // Both computers review one session before either sends it; the later review stays everywhere,

@@ -35,9 +35,14 @@ QString ActivitySessionSyncService::pulledThroughKey(const Identity &identity)
 QCoro::Task<bool> ActivitySessionSyncService::pullSessions(Identity identity)
 {
     QPointer<ActivitySessionSyncService> self(this);
-    const QString key = pulledThroughKey(identity);
-    const std::optional<QDateTime> through
-        = m_settings ? Iso8601::parse(m_settings->text(key).value_or(QString())) : std::nullopt;
+    // The mark names the newest row pulled: a store that does not hold it (a fresh one after a break,
+    // a backup restored) never saw the rows before it either, and reads them all again.
+    const QStringList mark = m_settings
+        ? m_settings->text(pulledThroughKey(identity)).value_or(QString()).split(u'|')
+        : QStringList();
+    std::optional<QDateTime> through = Iso8601::parse(mark.value(0));
+    if (mark.size() > 1 && !m_context.find<ActivitySession>(QUuid::fromString(mark.value(1))))
+        through.reset();
     const QDateTime cutoff = ActivitySession::retentionCutoff(
         ActivityCaptureSettings(m_settings).retentionDays(), m_clock.now());
     QJsonArray rows;
@@ -81,19 +86,26 @@ void ActivitySessionSyncService::mergePulled(const QJsonArray &rows, const Ident
     const QDateTime cutoff = ActivitySession::retentionCutoff(
         ActivityCaptureSettings(m_settings).retentionDays(), m_clock.now());
     std::optional<QDateTime> newest;
+    QUuid newestId;
     int merged = 0;
     int added = 0;
     for (const QJsonValue &value : rows) {
         const RemoteActivitySessionRow row = RemoteActivitySessionRow::fromJson(value);
-        if (!newest || row.updatedAt > *newest)
-            newest = row.updatedAt;
         if (row.userId != identity.userId || row.workspaceId != identity.workspaceId)
             continue;
+        // The mark names a row this store keeps: one gone by the kept days is never held.
+        const auto held = [&] {
+            if (!newest || row.updatedAt > *newest) {
+                newest = row.updatedAt;
+                newestId = row.id;
+            }
+        };
         if (ActivitySession *local = m_context.find<ActivitySession>(row.id)) {
             if (mergeRecord(*local, row, fields, TaxonomyRowSource::Pulled,
                     ServerClockOffset::of(m_client, &m_clock).offsetMs())
                 == RecordMergeOutcome::Merged)
                 ++merged;
+            held();
             continue;
         }
         // Gone from here by the days capture keeps: it stays gone.
@@ -120,12 +132,14 @@ void ActivitySessionSyncService::mergePulled(const QJsonArray &rows, const Ident
         for (const auto &field : fields)
             field.take(*made, row);
         made->setNeedsSync(false);
+        held();
         ++added;
     }
     if (m_context.hasChanges())
         m_context.save(u"pull activity sessions"_s);
     if (newest && m_settings)
-        m_settings->setValue(pulledThroughKey(identity), Iso8601::withMilliseconds(*newest));
+        m_settings->setValue(pulledThroughKey(identity),
+            Iso8601::withMilliseconds(*newest) + u'|' + UuidText::lower(newestId));
     veltoLog(lcActivitySessionSync, "ActivitySessionSyncService")
         << "Pulled " << rows.size() << " activity sessions: " << added << " new, " << merged << " merged";
 }
