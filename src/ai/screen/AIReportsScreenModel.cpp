@@ -79,6 +79,7 @@ AIReportSyncService &AIReportsScreenModel::syncService()
 {
     if (!m_sync) {
         m_sync = std::make_unique<AIReportSyncService>(*m_deps.client, *m_deps.context);
+        m_sync->setClock(m_deps.clock);
         m_sync->setSessionScope(m_scope);
         m_status->setSyncService(m_sync.get());
     }

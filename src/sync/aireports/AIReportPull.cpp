@@ -5,7 +5,6 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "sync/RemoteJson.h"
-#include "sync/ServerClockOffset.h"
 #include "sync/aireports/AIReportFields.h"
 #include "sync/aireports/AIReportRemoteDates.h"
 #include "sync/aireports/AIReportSyncLogging.h"
@@ -113,7 +112,7 @@ QCoro::Task<> AIReportSyncService::pull(QUuid workspaceId, SessionScope scope)
     }
     applyPull(*result);
     m_context.save(u"pull AI reports"_s);
-    setLastSyncedAt(QDateTime::currentDateTimeUtc());
+    setLastSyncedAt(now());
     refreshPendingSyncCount();
 }
 
@@ -220,8 +219,8 @@ void AIReportSyncService::applyPull(const PullResult &result)
             && !listed.contains(tombstone->recordId()))
             m_context.remove(tombstone);
     }
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const qint64 offsetMs = ServerClockOffset::of(m_client, nullptr).offsetMs();
+    const QDateTime now = this->now();
+    const qint64 offsetMs = serverOffsetMs();
     int added = 0;
     int refreshed = 0;
     for (const RemoteAIReportMetadata &row : result.rows) {

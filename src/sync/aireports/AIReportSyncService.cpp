@@ -10,7 +10,6 @@
 #include "sync/ConditionalRowWrite.h"
 #include "sync/RemoteJson.h"
 #include "sync/ServerBase.h"
-#include "sync/ServerClockOffset.h"
 #include "sync/aireports/AIReportFields.h"
 #include "sync/aireports/AIReportSyncLogging.h"
 #include "sync/aireports/RemoteAIReport.h"
@@ -45,12 +44,17 @@ AIReportSyncService::AIReportSyncService(SupabaseClient &client, ModelContext &c
     : QObject(parent)
     , m_client(client)
     , m_context(context)
-{
     // Measured from the first answer on: a report's write is dated on the server's clock through it.
-    ServerClockOffset::of(m_client, nullptr);
+    , m_clock(client)
+{
 }
 
 AIReportSyncService::~AIReportSyncService() = default;
+
+void AIReportSyncService::setClock(const Clock *clock)
+{
+    m_clock.setClock(clock);
+}
 
 void AIReportSyncService::setSessionScope(SessionScope scope)
 {
@@ -170,7 +174,7 @@ QCoro::Task<> AIReportSyncService::pushReport(QUuid id, SessionScope scope)
     AIReport *report = m_context.find<AIReport>(id);
     if (!report || !report->syncPending())
         co_return;
-    const qint64 offsetMs = ServerClockOffset::of(m_client, nullptr).offsetMs();
+    const qint64 offsetMs = serverOffsetMs();
     // The report may go (a delete, a sign-out) while a request is out.
     const auto held = [this, id, &self, &scope]() -> AIReport & {
         AIReport *current = self && scope.isCurrent() ? m_context.find<AIReport>(id) : nullptr;
@@ -333,7 +337,7 @@ QCoro::Task<> AIReportSyncService::retryArchive(QUuid id, SessionScope scope)
         m_context.remove(tombstone);
         co_return;
     }
-    tombstone->setConfirmedAt(QDateTime::currentDateTimeUtc());
+    tombstone->setConfirmedAt(now());
 }
 
 void AIReportSyncService::removeReportLocally(const QUuid &id, const QString &reason)

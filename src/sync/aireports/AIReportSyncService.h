@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/SessionScope.h"
+#include "sync/SyncClock.h"
 #include "sync/aireports/AIReportSyncError.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <optional>
 
 class AIReport;
+class Clock;
 class ModelContext;
 class SupabaseClient;
 class SyncTombstone;
@@ -46,6 +48,9 @@ public:
     QDateTime lastSyncedAt() const { return m_lastSyncedAt.value_or(QDateTime()); }
     /// The signed-in user's reports still to be inserted, as of the last recount.
     int pendingSyncCount() const { return m_pendingSyncCount; }
+
+    /// The program's clock, which dates what the sync writes; the wall clock until one is given.
+    void setClock(const Clock *clock);
 
     /// The signed-in user and workspace of the work started from now on.
     void setSessionScope(SessionScope scope);
@@ -97,8 +102,12 @@ private:
     QCoro::Task<> retryArchive(QUuid id, SessionScope scope);
     void removeReportLocally(const QUuid &id, const QString &reason);
 
+    QDateTime now() const { return m_clock.now(); }
+    qint64 serverOffsetMs() const { return m_clock.serverOffsetMs(); }
+
     SupabaseClient &m_client;
     ModelContext &m_context;
+    SyncClock m_clock;
     SessionScope m_scope;
     bool m_isSyncing = false;
     std::optional<AIReportSyncError> m_lastError;
