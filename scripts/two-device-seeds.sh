@@ -47,6 +47,11 @@ failed_logs=$(find "$logs" -name 'seeds-*.txt' | sort)
 echo "$passed of $count seeds passed in $(( ($(date +%s) - started) / 60 )) min, $jobs shards at once"
 if [ -n "$failed_logs" ]; then
     grep -a -h 'replay with' $failed_logs || true
+    # Each broken rule with the number of seeds that broke it.
+    grep -a -h -E '^FAIL!|^  ✗ ' $failed_logs | awk '
+        /^FAIL!/ { delete seen; next }
+        { rule = $0; sub(/^  ✗ /, "", rule); sub(/: .*/, "", rule); if (!(rule in seen)) { seen[rule] = 1; n[rule]++ } }
+        END { for (r in n) printf "  %d seeds broke \"%s\"\n", n[r], r }' | sort -rn || true
     echo "logs of the failed shards: $failed_logs"
     exit 1
 fi

@@ -11,7 +11,9 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class LoopbackTcpProxy {
 public:
@@ -55,12 +57,21 @@ public:
         cut([](const Link &link) { return link.websocket; });
     }
 
-    /// The answer to the next request whose request line holds `fragment` is lost with its
-    /// connection, as a network that drops after the server wrote; later ones go through.
-    void loseNextAnswerTo(const QByteArray &fragment) { m_loseAnswerTo = fragment; }
+    /// The answer to the next write (any request but a GET) whose request line holds `fragment` is
+    /// lost with its connection, as a network that drops after the server wrote; later ones go
+    /// through. `atTheCut` runs once it was lost (the network gone with it, say).
+    void loseNextAnswerTo(const QByteArray &fragment, std::function<void()> atTheCut = {})
+    {
+        m_loseAnswerTo = fragment;
+        m_atTheCut = std::move(atTheCut);
+    }
     /// Whether an answer waits to be lost still.
     bool losesAnAnswer() const { return !m_loseAnswerTo.isEmpty(); }
-    void stopLosingAnswers() { m_loseAnswerTo.clear(); }
+    void stopLosingAnswers()
+    {
+        m_loseAnswerTo.clear();
+        m_atTheCut = {};
+    }
 
     /// Counts every relayed read and every connection opened or closed.
     quint64 activity() const { return m_activity; }
@@ -106,7 +117,7 @@ private:
                 if (const auto l = weak.lock()) {
                     touch();
                     if (l->loseAnswer)
-                        return cut([&l](const Link &link) { return &link == l.get(); });
+                        return loseAnswer(l);
                     l->program->write(l->server->readAll());
                 }
             });
@@ -126,8 +137,9 @@ private:
             link.sniffed = true;
             link.websocket = bytes.startsWith("GET /realtime/");
         }
-        if (!link.websocket && !m_loseAnswerTo.isEmpty()
-            && bytes.left(bytes.indexOf('\n')).contains(m_loseAnswerTo)) {
+        const QByteArray requestLine = bytes.left(bytes.indexOf('\n'));
+        if (!link.websocket && !m_loseAnswerTo.isEmpty() && !requestLine.startsWith("GET ")
+            && requestLine.contains(m_loseAnswerTo)) {
             link.loseAnswer = true;
             m_loseAnswerTo.clear();
         }
@@ -144,7 +156,7 @@ private:
         if (!link)
             return;
         if (link->loseAnswer)
-            return cut([&link](const Link &l) { return &l == link.get(); });
+            return loseAnswer(link);
         touch();
         m_links.removeOne(link);
         if (link->server->bytesAvailable() > 0)
@@ -152,6 +164,13 @@ private:
         link->server->disconnectFromHost();
         link->program->disconnectFromHost();
         link->program->deleteLater();
+    }
+
+    void loseAnswer(const std::shared_ptr<Link> &lost)
+    {
+        cut([&lost](const Link &link) { return &link == lost.get(); });
+        if (const std::function<void()> then = std::exchange(m_atTheCut, {}))
+            then();
     }
 
     template <typename Which> void cut(Which which)
@@ -172,6 +191,7 @@ private:
     quint16 m_targetPort;
     bool m_online = true;
     QByteArray m_loseAnswerTo;
+    std::function<void()> m_atTheCut;
     QList<std::shared_ptr<Link>> m_links;
     quint64 m_activity = 0;
 };

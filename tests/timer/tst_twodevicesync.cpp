@@ -7,7 +7,7 @@
 // the steps and each device's state between its lines, VELTO_TWO_DEVICE_START=<ISO instant> replays
 // from the moment a failed run began (its first quiet point), as does a listed seed written
 // n@<ISO instant>: the steps depend on the time of day. Quiet points wait for the program's own
-// triggers; VELTO_TWO_DEVICE_OWN_TRIGGERS=0 forces pulls and uploads there instead.
+// triggers: nothing there pushes or pulls but the program and the screens the person opens.
 #include "twodevice/TwoDeviceRun.h"
 
 #include "platform/foundation/Iso8601.h"

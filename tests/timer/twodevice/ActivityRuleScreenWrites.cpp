@@ -39,6 +39,15 @@ void ActivityRuleStream::recordMade(int d, const QUuid &id, const QString &how)
     m_log(d, u"%1 on the Rules screen: rule %2"_s.arg(how, model.label));
 }
 
+void ActivityRuleStream::lookAtRules(int d)
+{
+    // The Rules screen syncs the rules as it appears.
+    SyncDevice &device = m_device(d);
+    ActivityRulesEditor editor(
+        device.context(), &device.fixture().settings, device.clock(), nullptr, &device.rules());
+    editor.startSync();
+}
+
 void ActivityRuleStream::screenWrite(int d)
 {
     SyncDevice &device = m_device(d);
@@ -98,8 +107,9 @@ void ActivityRuleStream::screenWrite(int d)
         recordMade(d, newest(), u"adds"_s);
         break;
     case 3: {
-        ActivitySession *reviewed
-            = session({.appName = u"Browser"_s, .domain = u"screen%1.example"_s.arg(++m_made)});
+        ActivitySession *reviewed = session({.appName = u"Browser"_s,
+            .bundleIdentifier = u"org.example.browser"_s,
+            .domain = u"screen%1.example"_s.arg(++m_made)});
         editor.acceptReview(*reviewed, *category, true, {reviewed});
         recordMade(d, newest(), u"remembers"_s);
         break;

@@ -64,6 +64,14 @@ void ActivityRuleStream::stepSometimes()
         sync(d);
 }
 
+void ActivityRuleStream::writeOnce(int d)
+{
+    if (held(d).isEmpty() || pick(2) == 0)
+        learn(d);
+    else
+        change(d);
+}
+
 void ActivityRuleStream::learn(int d)
 {
     ModelContext &context = m_device(d).context();
@@ -206,14 +214,6 @@ void ActivityRuleStream::giveUp(int d, SupabaseClient &observer)
 
 QList<SyncViolation> ActivityRuleStream::settle(SupabaseClient &observer)
 {
-    for (int round = 0; round < 2; ++round) {
-        for (int d = 0; d < SyncModel::devices; ++d) {
-            try {
-                awaitBlocking(m_device(d).rules().sync());
-            } catch (...) {
-            }
-        }
-    }
     const std::array<QMap<QUuid, QJsonObject>, SyncModel::devices> stores {storeFacts(0), storeFacts(1)};
     const QMap<QUuid, QJsonObject> server = awaitBlocking(serverFacts(observer, m_userId));
     const std::array<const QMap<QUuid, QJsonObject> *, 3> sides {&stores[0], &stores[1], &server};

@@ -18,9 +18,10 @@ class SyncDevice;
 
 /// The person's activity rules on both devices: rules learned, changed (switched off, taught a kind
 /// of work, their pattern edited) and deleted on either device, on- and offline, each pushed as the
-/// program does after a change, and syncs in between. At a quiet point both devices sync twice round;
-/// then both stores and the server hold the same rules, a rule a device deleted is gone (a delete
-/// wins over a change elsewhere), and a field only one device changed carries that change.
+/// program does after a change, and syncs in between. At a quiet point, once the devices' own
+/// triggers ran and the person opened the Rules screen on each, both stores and the server hold the
+/// same rules, a rule a device deleted is gone (a delete wins over a change elsewhere), and a field
+/// only one device changed carries that change.
 class ActivityRuleStream {
 public:
     using DeviceOf = std::function<SyncDevice &(int)>;
@@ -30,10 +31,14 @@ public:
 
     /// Sometimes one step on one device.
     void stepSometimes();
+    /// One change of a rule on `d` that goes up at once: a rule learned, or one changed.
+    void writeOnce(int d);
     /// The store of `d` is about to be replaced by an older one or lost: what it changed that the
     /// server does not hold is given up.
     void giveUp(int d, SupabaseClient &observer);
-    /// Both devices sync twice round; then the checks, and the server's rules become the agreed ones.
+    /// The Rules screen appears on `d`, which syncs the rules.
+    void lookAtRules(int d);
+    /// The checks; then the server's rules become the agreed ones.
     QList<SyncViolation> settle(SupabaseClient &observer);
 
 private:

@@ -127,10 +127,15 @@ void TwoDeviceRun::editTask(int d)
     Editors editors(device(d));
     EditTaskModel editor(&editors.environment, task);
     QString change;
-    switch (pick(5)) {
+    switch (pick(6)) {
     case 0:
         editor.setName(newName(u"Task"_s));
         change = u"name "_s + editor.name();
+        break;
+    case 5:
+        // Half hours: an estimate the backend keeps to the minute.
+        editor.setEstimatedHoursText(QString::number(double(1 + pick(80)) / 2.0));
+        change = u"estimate "_s + editor.estimatedHoursText();
         break;
     case 1: {
         // Row 0 is "None": the backend keeps every task in a project.

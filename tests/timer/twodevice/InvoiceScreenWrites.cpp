@@ -19,6 +19,7 @@
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/supabase/PostgrestQuery.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 
@@ -32,14 +33,13 @@ constexpr int invoiceScreenPercent = 20;
 
 /// A detail screen of one invoice on one device, with the services the window gives it.
 struct InvoiceScreen {
-    WorkspaceInvoiceSettingsSyncService settingsSync;
+    WorkspaceInvoiceSettingsSyncService &settingsSync;
     InvoiceDetailModel model;
 
-    InvoiceScreen(SyncDevice &device, const QUuid &invoiceId, const QUuid &userId, const QUuid &workspaceId)
-        : settingsSync(device.client(), device.context())
+    InvoiceScreen(SyncDevice &device, const QUuid &invoiceId, const QUuid &workspaceId)
+        : settingsSync(device.invoiceSettings())
         , model(dependencies(device, workspaceId), invoiceId)
     {
-        settingsSync.setSessionScope(SessionScope(userId, workspaceId));
     }
 
     InvoiceDetailModel::Dependencies dependencies(SyncDevice &device, const QUuid &workspaceId)
@@ -47,7 +47,7 @@ struct InvoiceScreen {
         InvoiceDetailModel::Dependencies deps;
         deps.context = &device.context();
         deps.sync = &device.invoices();
-        deps.settingsSync = &settingsSync;
+        deps.settingsSync = &device.invoiceSettings();
         deps.clock = &device.clock();
         deps.workspaceId = [workspaceId]() -> std::optional<QUuid> { return workspaceId; };
         deps.backendUrl = device.client().url().toString();
@@ -112,14 +112,14 @@ Invoice *TwoDeviceRun::pickInvoice(int d, const std::function<bool(const Invoice
 
 void TwoDeviceRun::numberOnBothDevices()
 {
-    // Send Invoice's first half on each online device at the same moment, on invoices it has not
-    // numbered; the backend keeps each number once and the loser takes the next free one.
+    // Send Invoice's first half on each device at the same moment, online or not, on invoices it has
+    // not numbered; no two invoices may end with one number.
     std::array<std::unique_ptr<InvoiceScreen>, SyncModel::devices> screens;
     std::array<std::optional<QCoro::Task<>>, SyncModel::devices> running;
     std::array<QMap<QUuid, QJsonObject>, SyncModel::devices> before;
     std::array<QString, SyncModel::devices> names;
     for (int d = 0; d < SyncModel::devices; ++d) {
-        if (!device(d).isLaunched() || !device(d).isOnline())
+        if (!device(d).isLaunched())
             continue;
         Invoice *invoice
             = pickInvoice(d, [](const Invoice &i) { return i.invoiceNumber().trimmed().isEmpty(); });
@@ -127,8 +127,7 @@ void TwoDeviceRun::numberOnBothDevices()
             continue;
         names[d] = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
         before[d] = entriesSeen(d);
-        screens[d]
-            = std::make_unique<InvoiceScreen>(device(d), invoice->id(), m_scope.userId, m_scope.workspaceId);
+        screens[d] = std::make_unique<InvoiceScreen>(device(d), invoice->id(), m_scope.workspaceId);
     }
     for (int d = 0; d < SyncModel::devices; ++d) {
         if (screens[d])
@@ -150,7 +149,7 @@ void TwoDeviceRun::numberOnBothDevices()
         learnBilling(d, before[d]);
     }
     if (!running[0] && !running[1])
-        log(0, u"finds no invoice to number on an online device"_s);
+        log(0, u"finds no invoice to number"_s);
 }
 
 bool TwoDeviceRun::sendFromSheet(int d)
@@ -200,15 +199,18 @@ bool TwoDeviceRun::payOnScreen(int d)
     // Cents that add up exactly only in decimal: a third of the balance, or all of it.
     const QString amount
         = chance(50) || balance <= Decimal(1) ? balance.toString(2) : (balance / Decimal(3)).toString(2);
-    InvoiceScreen screen(device(d), invoice->id(), m_scope.userId, m_scope.workspaceId);
+    InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     screen.model.requestRecordPayment();
-    RecordPaymentModel *sheet = screen.model.paymentSheet();
+    // The screen closes the sheet once the payment is recorded.
+    const QPointer<RecordPaymentModel> sheet = screen.model.paymentSheet();
     if (!sheet) {
         log(d, u"cannot open the payment sheet of %1"_s.arg(name));
         return true;
     }
     sheet->setAmountText(amount);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    const QList<QUuid> billed = billedBy(*invoice);
+    const QUuid invoiceId = invoice->id();
     try {
         awaitBlocking(sheet->recordTask());
     } catch (const std::exception &error) {
@@ -217,9 +219,13 @@ bool TwoDeviceRun::payOnScreen(int d)
         return true;
     }
     learnBilling(d, before);
+    // Paid off: the sheet marked the invoice's time paid.
+    if (const Invoice *after = device(d).context().find<Invoice>(invoiceId);
+        after && after->status() == u"paid"_s)
+        learnMarkedPaid(d, billed, before);
     log(d,
         u"records %1 on %2%3"_s.arg(amount, name,
-            sheet->validationError().isEmpty() ? QString() : u": "_s + sheet->validationError()));
+            !sheet || sheet->validationError().isEmpty() ? QString() : u": "_s + sheet->validationError()));
     return true;
 }
 
@@ -229,10 +235,13 @@ void TwoDeviceRun::markPaidOnScreen(int d)
     if (!invoice)
         return log(d, u"has no invoice to mark paid"_s);
     const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
-    InvoiceScreen screen(device(d), invoice->id(), m_scope.userId, m_scope.workspaceId);
+    InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    const QList<QUuid> billed = billedBy(*invoice);
     awaitBlocking(screen.model.changeStatus(InvoiceStatus::Paid));
     learnBilling(d, before);
+    if (screen.model.updateError().isEmpty())
+        learnMarkedPaid(d, billed, before);
     log(d,
         u"marks invoice %1 paid%2"_s.arg(
             name, screen.model.updateError().isEmpty() ? QString() : u": "_s + screen.model.updateError()));
@@ -251,10 +260,14 @@ void TwoDeviceRun::removeInvoiceLine(int d)
     });
     const QUuid lineId = lines.at(size_t(pick(int(lines.size()))))->id();
     const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
-    InvoiceScreen screen(device(d), invoice->id(), m_scope.userId, m_scope.workspaceId);
+    InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    const InvoiceLineItem *removed = device(d).context().find<InvoiceLineItem>(lineId);
+    const QList<QUuid> billed = removed ? removed->billedTimeEntryIds() : QList<QUuid>();
     awaitBlocking(screen.model.completeLineItemRemoval(lineId));
     learnBilling(d, before);
+    if (!device(d).context().find<InvoiceLineItem>(lineId))
+        learnFreed(d, billed, before);
     const QString error = screen.model.updateError();
     log(d,
         u"removes a line of %1 on its screen%2"_s.arg(name, error.isEmpty() ? QString() : u": "_s + error));
@@ -267,12 +280,14 @@ void TwoDeviceRun::deleteOnScreen(int d)
         return log(d, u"has no invoice to delete on its screen"_s);
     const std::optional<QUuid> row = invoice->supabaseId();
     const QString name = invoiceLabel(row.value_or(invoice->id()));
-    InvoiceScreen screen(device(d), invoice->id(), m_scope.userId, m_scope.workspaceId);
+    InvoiceScreen screen(device(d), invoice->id(), m_scope.workspaceId);
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    const QList<QUuid> billed = billedBy(*invoice);
     awaitBlocking(screen.model.performDelete());
     learnBilling(d, before);
     if (!screen.model.deleted())
         return log(d, u"cannot delete invoice %1 on its screen: %2"_s.arg(name, screen.model.updateError()));
+    learnFreed(d, billed, before);
     if (row)
         m_deletedInvoices.insert(*row);
     log(d, u"deletes invoice %1 on its screen"_s.arg(name));
@@ -282,7 +297,7 @@ void TwoDeviceRun::settleInvoiceScreens(QList<SyncViolation> &violations)
 {
     const QJsonArray rows = awaitBlocking(m_observer->from(u"invoices"_s)
                                               .select(u"id,invoice_prefix,invoice_number,status,subtotal,"
-                                                      u"tax_amount,total"_s)
+                                                      u"tax_amount,total,notes,issued_at,due_at"_s)
                                               .eq(u"workspace_id"_s, m_scope.workspaceId)
                                               .executeArray());
     QHash<QUuid, QJsonObject> server;
@@ -349,9 +364,45 @@ void TwoDeviceRun::settleInvoiceScreens(QList<SyncViolation> &violations)
             if (payments != serverPayments.value(*invoice->supabaseId()))
                 differ.append(
                     u"%1 payments of %2"_s.arg(payments.size()).arg(invoice->amountPaid().toString()));
+            if (invoice->notes().value_or(QString()) != row.value(u"notes"_s).toString())
+                differ.append(u"notes \"%1\""_s.arg(invoice->notes().value_or(QString())));
+            for (const auto &[column, held] : {std::pair {u"issued_at"_s, invoice->issuedAt()},
+                     std::pair {u"due_at"_s, invoice->dueAt()}}) {
+                if (Iso8601::parse(row.value(column).toString()) != std::optional(held))
+                    differ.append(column + u" "_s + Iso8601::withMilliseconds(held));
+            }
             if (!differ.isEmpty())
                 violations.append({u"invoice differs from the server"_s,
                     device(d).name() + u" holds "_s + label + u" with "_s + differ.join(u", "_s)});
         }
     }
+    // A field both devices edited ends with the later edit.
+    for (auto it = m_invoiceEdits.cbegin(); it != m_invoiceEdits.cend(); ++it) {
+        if (!server.contains(it.key()))
+            continue;
+        const QJsonObject row = server.value(it.key());
+        for (auto field = it->cbegin(); field != it->cend(); ++field) {
+            std::optional<InvoiceEdit> latest;
+            for (const std::optional<InvoiceEdit> &edit : field.value()) {
+                if (edit && (!latest || edit->at > latest->at))
+                    latest = edit;
+            }
+            QList<QJsonValue> allowed;
+            for (const std::optional<InvoiceEdit> &edit : field.value()) {
+                if (edit && SyncModel::sameMoment(edit->at, latest->at))
+                    allowed.append(edit->value);
+            }
+            const QJsonValue held = row.value(field.key());
+            const bool kept = std::ranges::any_of(allowed, [&](const QJsonValue &value) {
+                return field.key() == u"notes"_s
+                    ? value == held
+                    : Iso8601::parse(value.toString()) == Iso8601::parse(held.toString());
+            });
+            if (!kept)
+                violations.append({u"invoice edit lost"_s,
+                    u"%1.%2 is %3 on the server, not the later edit %4"_s.arg(invoiceLabel(it.key()),
+                        field.key(), held.toVariant().toString(), latest->value.toString())});
+        }
+    }
+    m_invoiceEdits.clear();
 }

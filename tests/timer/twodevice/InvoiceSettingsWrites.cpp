@@ -1,7 +1,7 @@
 // The invoice settings stream: the Invoice tab of the settings window saving one field of the
 // workspace's invoice settings on either device, on- and offline, drawn from a random stream of its
-// own. At a quiet point every device fetches twice round; then each holds the server row's values and
-// nothing is left pending.
+// own. At a quiet point each device holds the server row's values, as it follows them, and nothing is
+// left pending.
 #include "TwoDeviceRun.h"
 
 #include "AwaitBlocking.h"
@@ -42,8 +42,7 @@ void TwoDeviceRun::invoiceSettingsSometimes()
 void TwoDeviceRun::saveInvoiceSettings(int d)
 {
     SyncDevice &on = device(d);
-    WorkspaceInvoiceSettingsSyncService sync(on.client(), on.context());
-    sync.setSessionScope(SessionScope(m_scope.userId, m_scope.workspaceId));
+    WorkspaceInvoiceSettingsSyncService &sync = on.invoiceSettings();
     SettingsEnvironment::Services services;
     services.auth = &on.auth();
     services.settings = &on.fixture().settings;
@@ -83,18 +82,6 @@ void TwoDeviceRun::saveInvoiceSettings(int d)
 
 void TwoDeviceRun::settleInvoiceSettings(QList<SyncViolation> &violations)
 {
-    for (int round = 0; round < 2; ++round) {
-        for (int d = 0; d < SyncModel::devices; ++d) {
-            WorkspaceInvoiceSettingsSyncService sync(device(d).client(), device(d).context());
-            sync.setSessionScope(SessionScope(m_scope.userId, m_scope.workspaceId));
-            try {
-                awaitBlocking(sync.fetchSettings(m_scope.workspaceId));
-            } catch (const std::exception &error) {
-                violations.append({u"invoice settings sync failed"_s,
-                    device(d).name() + u": "_s + QString::fromUtf8(error.what())});
-            }
-        }
-    }
     const QJsonArray rows = awaitBlocking(m_observer->from(u"workspace_invoice_settings"_s)
                                               .select(u"company_name,invoice_prefix,tax_rate"_s)
                                               .eq(u"workspace_id"_s, m_scope.workspaceId)

@@ -10,15 +10,19 @@
 #include "LabelOrder.h"
 #include "SyncSnapshot.h"
 #include "invoices/NewInvoiceSave.h"
+#include "invoices/home/InvoicesHomeModel.h"
+#include "invoices/sending/StripeService.h"
 #include "models/Invoice.h"
 #include "models/InvoiceLineItem.h"
 #include "models/InvoicePayment.h"
 #include "models/SyncTombstone.h"
+#include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "sync/invoices/InvoiceMerge.h"
 #include "sync/invoices/InvoiceSyncService.h"
 
 #include <QSet>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +78,47 @@ void TwoDeviceRun::learnBilling(int d, const QMap<QUuid, QJsonObject> &before)
             if (SyncModel::Record *record = m_model->entry(it.key()))
                 m_model->write(*record, d, field, now, *it);
         }
+    }
+}
+
+QList<QUuid> TwoDeviceRun::billedBy(const Invoice &invoice)
+{
+    QList<QUuid> ids;
+    for (const InvoiceLineItem *line : invoice.lineItems())
+        ids.append(line->billedTimeEntryIds());
+    return ids;
+}
+
+void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
+{
+    // Marking an invoice's time paid writes the mark on the server even where this device showed it
+    // paid already: a change made now, later than one another device made offline before.
+    if (!device(d).isOnline() || ids.isEmpty())
+        return;
+    QList<PostgrestValue> values;
+    for (const QUuid &id : ids)
+        values.append(PostgrestValue(id));
+    const QJsonArray rows = awaitBlocking(m_observer->from(u"time_entries"_s)
+                                              .select(u"id,billing_status"_s)
+                                              .in(u"id"_s, values)
+                                              .executeArray());
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+        SyncModel::Record *record = m_model->entry(id);
+        if (!record || row.value(u"billing_status"_s).toString() != u"paid"_s)
+            continue;
+        m_model->write(*record, d, u"billing_status"_s, u"paid"_s, before.value(id));
+        m_model->write(*record, d, u"is_billable"_s, true, before.value(id));
+    }
+}
+
+void TwoDeviceRun::learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
+{
+    // The person freed the time as they deleted the invoice or its line, whenever the server hears.
+    for (const QUuid &id : ids) {
+        if (SyncModel::Record *record = m_model->entry(id))
+            m_model->write(*record, d, u"billing_status"_s, u"unbilled"_s, before.value(id));
     }
 }
 
@@ -186,6 +231,7 @@ void TwoDeviceRun::payInvoice(int d)
     InvoicePayment *payment = device(d).context().insert(InvoicePayment::make(
         {.invoiceId = invoice->id(), .amount = Decimal(10), .paidAt = deviceNow(d), .invoice = invoice}));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    const QList<QUuid> billed = billedBy(*invoice);
     try {
         awaitBlocking(device(d).invoices().recordPayment(*payment, *invoice));
         if (Invoice *paid = device(d).context().find<Invoice>(invoice->id()))
@@ -195,6 +241,7 @@ void TwoDeviceRun::payInvoice(int d)
         return log(d, u"records a payment of %1, kept here: %2"_s.arg(name, QString::fromUtf8(error.what())));
     }
     learnBilling(d, before);
+    learnMarkedPaid(d, billed, before);
     log(d, u"records a payment of %1 and marks its time paid"_s.arg(name));
 }
 
@@ -203,17 +250,34 @@ void TwoDeviceRun::editInvoice(int d)
     Invoice *invoice = syncedInvoice(d);
     if (!invoice)
         return log(d, u"has no invoice to edit"_s);
-    const QString name = invoiceLabel(invoice->supabaseId().value_or(invoice->id()));
-    invoice->setNotes(u"n%1"_s.arg(m_step));
+    const QUuid row = *invoice->supabaseId();
+    const QString name = invoiceLabel(row);
+    QString field;
+    QJsonValue value;
+    if (chance(60)) {
+        field = u"notes"_s;
+        value = u"n%1 on %2"_s.arg(m_step).arg(device(d).name());
+        invoice->setNotes(value.toString());
+    } else {
+        // Due some days from now on this device's clock: the day a person picks.
+        field = u"due_at"_s;
+        const QDateTime due
+            = QDateTime(deviceNow(d).date().addDays(7 + pick(50)), QTime(12, 0), QTimeZone::utc());
+        value = Iso8601::withMilliseconds(due);
+        invoice->setDueAt(due);
+    }
     invoice->setNeedsSync(true);
     invoice->setUpdatedAt(deviceNow(d));
     device(d).context().save(u"edit invoice"_s);
+    m_invoiceEdits[row][field][size_t(d)] = InvoiceEdit {value, m_now};
+    const QString what = u"%1 %2"_s.arg(field, value.toString());
     try {
         awaitBlocking(device(d).invoices().updateInvoice(*invoice));
     } catch (const std::exception &error) {
-        return log(d, u"edits invoice %1, kept pending: %2"_s.arg(name, QString::fromUtf8(error.what())));
+        return log(
+            d, u"edits invoice %1: %2, kept pending: %3"_s.arg(name, what, QString::fromUtf8(error.what())));
     }
-    log(d, u"edits invoice %1"_s.arg(name));
+    log(d, u"edits invoice %1: %2"_s.arg(name, what));
 }
 
 void TwoDeviceRun::deleteInvoice(int d)
@@ -225,12 +289,14 @@ void TwoDeviceRun::deleteInvoice(int d)
     const std::optional<QUuid> row = invoice->supabaseId();
     const QString name = invoiceLabel(row.value_or(invoice->id()));
     const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    const QList<QUuid> billed = billedBy(*invoice);
     try {
         awaitBlocking(device(d).invoices().deleteInvoice(*invoice));
     } catch (const std::exception &error) {
         log(d, u"deletes invoice %1, confirmed later: %2"_s.arg(name, QString::fromUtf8(error.what())));
     }
     learnBilling(d, before);
+    learnFreed(d, billed, before);
     if (row)
         m_deletedInvoices.insert(*row);
     log(d, u"deletes invoice %1"_s.arg(name));
@@ -261,21 +327,26 @@ QString TwoDeviceRun::invoiceLabel(const QUuid &id)
     return m_invoiceLabels.value(id);
 }
 
+void TwoDeviceRun::lookAtInvoices(int d)
+{
+    StripeService stripe(device(d).client());
+    InvoicesHomeModel::Dependencies deps;
+    deps.context = &device(d).context();
+    deps.invoiceSync = &device(d).invoices();
+    deps.settingsSync = &device(d).invoiceSettings();
+    deps.stripe = &stripe;
+    deps.scope = [this] { return SessionScope(m_scope.userId, m_scope.workspaceId); };
+    InvoicesHomeModel screen(std::move(deps));
+    QSignalSpy read(&screen, &InvoicesHomeModel::invoicesSynced);
+    const QMap<QUuid, QJsonObject> before = entriesSeen(d);
+    screen.appeared();
+    if (read.isEmpty() && !read.wait(30000))
+        log(d, u"opens the Invoices screen, whose read never ends"_s);
+    learnBilling(d, before);
+}
+
 void TwoDeviceRun::settleInvoices(QList<SyncViolation> &violations)
 {
-    for (int round = 0; round < 2; ++round) {
-        for (int d = 0; d < SyncModel::devices; ++d) {
-            const QMap<QUuid, QJsonObject> before = entriesSeen(d);
-            try {
-                awaitBlocking(device(d).invoices().pushPending());
-                awaitBlocking(device(d).invoices().fetchInvoices(m_scope.workspaceId));
-            } catch (const std::exception &error) {
-                violations.append(
-                    {u"invoice sync failed"_s, device(d).name() + u": "_s + QString::fromUtf8(error.what())});
-            }
-            learnBilling(d, before);
-        }
-    }
     const QJsonArray invoices = awaitBlocking(m_observer->from(u"invoices"_s)
                                                   .select(u"id"_s)
                                                   .eq(u"workspace_id"_s, m_scope.workspaceId)

@@ -2,6 +2,7 @@
 
 #include "AwaitBlocking.h"
 #include "SupabaseTestBackend.h"
+#include "app/AppSyncScheduling.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Settings.h"
@@ -30,8 +31,9 @@ struct PreferenceStream::Person {
     QUuid id;
     /// The values agreed at the last quiet point.
     Values agreed;
-    /// Per field, per device: the last value the device changed it to, if any.
+    /// Per field, per device: the last value the device changed it to, if any, and when.
     std::array<std::array<std::optional<int>, SyncModel::devices>, 2> changed;
+    std::array<std::array<QDateTime, SyncModel::devices>, 2> changedAt;
 };
 
 /// One device: its settings file, and per person a client signed in as them and the sync over it.
@@ -40,14 +42,18 @@ struct PreferenceStream::OnDevice {
     std::array<std::unique_ptr<SupabaseClient>, 2> clients;
     std::array<std::unique_ptr<UserPreferencesSyncService>, 2> services;
     int current = 0;
+    /// The device's scheduler, as last joined.
+    QPointer<SyncScheduler> scheduler;
 };
 
 PreferenceStream::PreferenceStream(quint32 seed, const std::array<Device, SyncModel::devices> &devices,
-    std::function<void(int, const QString &)> log, std::function<void()> settle)
+    std::function<void(int, const QString &)> log, std::function<void()> settle,
+    std::function<QDateTime()> worldNow)
     : m_random(seed ^ 0x9EF5u)
     , m_deviceInfo(devices)
     , m_log(std::move(log))
     , m_settle(std::move(settle))
+    , m_worldNow(std::move(worldNow))
 {
 }
 
@@ -91,7 +97,27 @@ void PreferenceStream::makeServices(int d)
             device.clients[p].get(), device.settings.get(), m_deviceInfo[d].clock);
         device.services[p]->setSignedInUser(
             [this, d]() -> std::optional<QUuid> { return m_people[m_devices[d]->current]->id; });
+        if (device.scheduler)
+            recountOnPreferenceWrites(*device.scheduler, *device.services[p]);
     }
+}
+
+void PreferenceStream::join(int d, SyncScheduler &scheduler)
+{
+    const std::weak_ptr<int> alive = m_alive;
+    m_devices[d]->scheduler = &scheduler;
+    for (const auto &service : m_devices[d]->services)
+        recountOnPreferenceWrites(scheduler, *service);
+    scheduler.addKind(preferencesSyncKind(
+        [this, d, alive]() -> UserPreferencesSyncService * {
+            return alive.expired() || !m_devices[d] ? nullptr
+                                                    : m_devices[d]->services[m_devices[d]->current].get();
+        },
+        [this, d, alive]() -> std::optional<QUuid> {
+            if (alive.expired() || !m_devices[d])
+                return std::nullopt;
+            return m_people[m_devices[d]->current]->id;
+        }));
 }
 
 void PreferenceStream::stepSometimes()
@@ -131,6 +157,7 @@ void PreferenceStream::change(int d, bool weekStart)
     if (wanted.value(field) == before.value(field))
         return;
     person.changed[field][d] = wanted.value(field);
+    person.changedAt[field][d] = m_worldNow();
     BackgroundTask::start(device.services[device.current].get(),
         [user = person.id, wanted](
             QPointer<UserPreferencesSyncService> sync, CancellationToken) -> QCoro::Task<> {
@@ -176,6 +203,16 @@ QList<SyncViolation> PreferenceStream::settle()
 {
     QList<SyncViolation> violations;
     m_settle();
+    // What the person using a device changed there went up by the program's own triggers; another
+    // person's change waits for their next sign-in there.
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        const OnDevice &device = *m_devices[d];
+        const Person &person = *m_people[device.current];
+        if (device.services[device.current]->hasPendingChanges(person.id))
+            violations.append({u"preference change left pending"_s,
+                u"device %1 for %2, who uses it"_s.arg(d).arg(person.email)});
+    }
+    // Every person signs in on every device, which reads their row and sends what waits for them.
     for (int round = 0; round < 2; ++round) {
         for (int d = 0; d < SyncModel::devices; ++d) {
             OnDevice &device = *m_devices[d];
@@ -229,21 +266,27 @@ QList<SyncViolation> PreferenceStream::settle()
         for (const auto field : Values::fields) {
             const auto &changes = person.changed[field];
             QList<int> allowed;
-            for (const std::optional<int> &value : changes) {
-                if (value)
-                    allowed.append(*value);
+            std::optional<QDateTime> latest;
+            for (int d = 0; d < SyncModel::devices; ++d) {
+                if (changes[d] && (!latest || person.changedAt[field][d] > *latest))
+                    latest = person.changedAt[field][d];
             }
-            // Nobody changed it: it stays; one or both did: one of their last values stands.
+            // Nobody changed it: it stays; one or both did: the later change stands.
+            for (int d = 0; d < SyncModel::devices; ++d) {
+                if (changes[d] && SyncModel::sameMoment(person.changedAt[field][d], *latest))
+                    allowed.append(*changes[d]);
+            }
             if (allowed.isEmpty())
                 allowed.append(person.agreed.value(field));
             if (!allowed.contains(server.value(field)))
                 violations.append({u"preference change lost"_s,
-                    u"%1's %2 is %3 on the server, not one of the values set since the last quiet point"_s
+                    u"%1's %2 is %3 on the server, not the latest value set since the last quiet point"_s
                         .arg(person.email, Values::columnName(field))
                         .arg(server.value(field))});
         }
         person.agreed = server;
         person.changed = {};
+        person.changedAt = {};
     }
     return violations;
 }

@@ -61,6 +61,12 @@ struct ScreenOnDevice {
 
 } // namespace
 
+void TwoDeviceRun::lookAtReports(int d)
+{
+    // The screen reads the workspace's reports as it appears.
+    const ScreenOnDevice shown(device(d), SessionScope(m_scope.userId, m_scope.workspaceId));
+}
+
 void TwoDeviceRun::reportScreenSometimes()
 {
     const DrawingFrom own(m_draws, m_reportScreenRandom);

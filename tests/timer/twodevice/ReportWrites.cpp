@@ -124,17 +124,6 @@ void TwoDeviceRun::giveUpReportDeletes(int d)
 
 void TwoDeviceRun::settleReports(QList<SyncViolation> &violations)
 {
-    for (int round = 0; round < 2; ++round) {
-        for (int d = 0; d < SyncModel::devices; ++d) {
-            try {
-                awaitBlocking(device(d).reports().pushPendingReports());
-                awaitBlocking(device(d).reports().syncReports(m_scope.workspaceId));
-            } catch (const std::exception &error) {
-                violations.append(
-                    {u"report sync failed"_s, device(d).name() + u": "_s + QString::fromUtf8(error.what())});
-            }
-        }
-    }
     const QJsonArray rows = awaitBlocking(m_observer->from(u"ai_reports"_s)
                                               .select(u"id,is_archived"_s)
                                               .eq(u"workspace_id"_s, m_scope.workspaceId)

@@ -4,6 +4,7 @@
 
 #include "AwaitBlocking.h"
 #include "SupabaseTestBackend.h"
+#include "app/AppSyncScheduling.h"
 #include "platform/foundation/BackgroundTask.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/supabase/SupabaseAuth.h"
@@ -77,6 +78,7 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
     m_taxonomy->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
     m_taxonomyPuller = std::make_unique<SessionTaxonomyPuller>(*m_taxonomy);
     m_reports = std::make_unique<AIReportSyncService>(*m_client, m_fixture.context());
+    m_reports->setClock(&m_fixture.clock);
     m_reports->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
     m_auth = std::make_unique<AuthController>(
         m_client.get(), &m_fixture.settings, &m_fixture.clock, m_taxonomyPuller.get());
@@ -97,9 +99,10 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
         });
     });
     // The invoice sync as the program wires it: billing marks go up with the entries' uploads.
+    const SessionScope session(scope.userId, scope.workspaceId);
     m_invoices = std::make_unique<InvoiceSyncService>(*m_client, m_fixture.context());
-    m_invoices->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
     m_invoices->setClock(&m_fixture.clock);
+    m_invoices->setSessionScope(session);
     InvoiceTimeEntryLink link;
     link.uploadPendingEntries
         = [engine = m_engine]() -> QCoro::Task<> { co_await engine->pushUnsyncedEntries(500); };
@@ -107,11 +110,37 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
         co_await engine->applyRemoteChange(RemoteTimeEntryChange::upsert(RemoteTimeEntryRow::fromJson(row)));
     };
     m_invoices->setTimeEntryLink(std::move(link));
+    m_invoiceSettings = std::make_unique<WorkspaceInvoiceSettingsSyncService>(*m_client, m_fixture.context());
+    m_invoiceSettings->setClock(&m_fixture.clock);
+    m_invoiceSettings->setSessionScope(session);
+    m_invoiceSettingsFollower = std::make_unique<InvoiceSettingsFollower>(*m_client, *m_invoiceSettings);
+    m_invoiceSettingsFollower->follow(session);
     m_rules = std::make_unique<ActivityRuleSyncService>(
         *m_client, m_fixture.context(), m_fixture.clock, &m_fixture.settings);
-    m_rules->setSessionScope(SessionScope(scope.userId, scope.workspaceId));
-    // The session hand-over: the engine follows the scope, the taxonomy pull starts beside it.
+    m_rules->setSessionScope(session);
+    m_sessions = std::make_unique<ActivitySessionSyncService>(
+        m_fixture.context(), *m_client, &m_fixture.settings, m_fixture.clock);
+    m_sessions->setNetworkCheck([network = m_entrySync.get()] { return network->isOnline(); });
+    // The capture as the program wires it, without a window to watch: the engine's return to the
+    // network syncs the sessions through it.
+    m_capture = std::make_unique<ActivityContextService>(
+        m_fixture.context(), nullptr, &m_fixture.settings, &m_fixture.clock);
+    m_capture->setRuleSyncService(m_rules.get());
+    m_capture->setSessionSyncService(m_sessions.get());
+    m_capture->setScope(scope.userId, scope.workspaceId);
+    m_engine->setActivityCapture(m_capture.get());
+    m_scheduler = std::make_unique<SyncScheduler>(m_fixture.clock);
+    scheduleAppSync(*m_scheduler, m_fixture.context(),
+        {m_engine, m_entrySync.get(), m_taxonomy.get(), m_invoices.get(), m_invoiceSettings.get(),
+            m_rules.get(), m_sessions.get()});
+    m_scheduler->addKind(aiReportSyncKind([reports = QPointer(m_reports.get())] { return reports.data(); }));
+    for (const auto &join : m_joins)
+        join(*m_scheduler);
+    // The session hand-over: the engine follows the scope, the taxonomy pull starts beside it; the
+    // launch asks for a pass of what waits.
     m_engine->startRealtimeSync(scope.userId, scope.workspaceId);
+    syncActivity(session);
+    m_scheduler->request(u"launch"_s);
     BackgroundTask::start(
         m_taxonomy.get(), [](QPointer<TaxonomySyncService> taxonomy, CancellationToken) -> QCoro::Task<> {
             try {
@@ -121,6 +150,13 @@ void SyncDevice::launch(const Scope &scope, const std::function<void()> &opened)
                 // Recorded in lastError; the next pull tries again.
             }
         });
+}
+
+void SyncDevice::joinScheduler(std::function<void(SyncScheduler &)> join)
+{
+    if (m_scheduler)
+        join(*m_scheduler);
+    m_joins.push_back(std::move(join));
 }
 
 bool SyncDevice::caughtUpSinceLaunch() const
@@ -147,14 +183,21 @@ void SyncDevice::quit()
 {
     if (!m_engine)
         return;
+    m_scheduler.reset();
     m_taxonomyCatchUp.reset();
+    if (m_engine)
+        m_engine->setActivityCapture(nullptr);
     m_engine = nullptr;
     m_fixture.engine.reset();
     m_auth.reset();
     m_taxonomyPuller.reset();
     m_taxonomy.reset();
     m_reports.reset();
+    m_invoiceSettingsFollower.reset();
+    m_invoiceSettings.reset();
     m_invoices.reset();
+    m_capture.reset();
+    m_sessions.reset();
     m_rules.reset();
     m_entrySync.reset();
     m_network.reset();
@@ -211,8 +254,29 @@ void SyncDevice::handOver(const std::optional<Scope> &scope)
     m_taxonomy->setSessionScope(session);
     m_reports->setSessionScope(session);
     m_invoices->setSessionScope(session);
+    m_invoiceSettings->setSessionScope(session);
+    m_invoiceSettingsFollower->follow(session);
     m_rules->setSessionScope(session);
+    m_capture->setScope(session.userId(), session.workspaceId());
     m_engine->startRealtimeSync(session.userId(), session.workspaceId());
+    syncActivity(session);
+    if (session.userId())
+        m_scheduler->request(u"sign-in"_s);
+}
+
+void SyncDevice::syncActivity(const SessionScope &scope)
+{
+    // As the program's hand-over does: the rules, then the sessions of the scope.
+    BackgroundTask::start(m_rules.get(),
+        [scope, sessions = QPointer(m_sessions.get())](
+            QPointer<ActivityRuleSyncService> rules, CancellationToken) -> QCoro::Task<> {
+            if (!rules)
+                co_return;
+            co_await rules->sync();
+            if (!scope.isCurrent() || !sessions)
+                co_return;
+            co_await sessions->sync(scope.userId(), scope.workspaceId());
+        });
 }
 
 void SyncDevice::signOut()

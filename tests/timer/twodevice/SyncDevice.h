@@ -2,6 +2,7 @@
 
 #include "../TimerFixture.h"
 #include "LoopbackTcpProxy.h"
+#include "activity/ActivityContextService.h"
 #include "app/SessionTaxonomyPuller.h"
 #include "app/TaxonomyCatchUp.h"
 #include "app/backup/TimeEntryRescue.h"
@@ -10,14 +11,19 @@
 #include "platform/reachability/ControllableNetworkReachability.h"
 #include "platform/supabase/SessionStore.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "sync/SyncScheduler.h"
 #include "sync/TaxonomySyncService.h"
 #include "sync/activity/ActivityRuleSyncService.h"
+#include "sync/activity/ActivitySessionSyncService.h"
 #include "sync/aireports/AIReportSyncService.h"
+#include "sync/invoices/InvoiceSettingsFollower.h"
 #include "sync/invoices/InvoiceSyncService.h"
+#include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "sync/timeentries/TimeEntrySyncService.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 /// One installation of the program for one user: a store file, a clock, a network path of its own
 /// through a loopback proxy, the backend client and the sync services, and the timer engine over
@@ -50,8 +56,15 @@ public:
     bool isOnline() const { return m_proxy.isOnline(); }
     /// Cuts the realtime websocket only; the network stays up.
     void dropRealtime() { m_proxy.dropWebSockets(); }
-    /// The answer to the next request to `fragment` is lost after the server acted on it.
-    void loseNextAnswerTo(const QByteArray &fragment) { m_proxy.loseNextAnswerTo(fragment); }
+    /// The answer to the next write to `fragment` is lost after the server acted on it; with
+    /// `offlineAtTheCut` the network goes with it.
+    void loseNextAnswerTo(const QByteArray &fragment, bool offlineAtTheCut = false)
+    {
+        m_proxy.loseNextAnswerTo(fragment,
+            offlineAtTheCut ? std::function<void()>([this] { setOnline(false); }) : std::function<void()>());
+    }
+    /// Nothing more leaves or arrives, and the program is not told: what a process killed sees.
+    void cutNetworkSilently() { m_proxy.setOnline(false); }
     /// Answers whether an answer was lost since the last call to loseNextAnswerTo, and stops.
     bool stopLosingAnswers();
     /// Copies the store's files as they are on disk now, which is what a kill -9 leaves.
@@ -82,7 +95,14 @@ public:
     TaxonomySyncService &taxonomy() { return *m_taxonomy; }
     AIReportSyncService &reports() { return *m_reports; }
     InvoiceSyncService &invoices() { return *m_invoices; }
+    WorkspaceInvoiceSettingsSyncService &invoiceSettings() { return *m_invoiceSettings; }
     ActivityRuleSyncService &rules() { return *m_rules; }
+    ActivitySessionSyncService &sessions() { return *m_sessions; }
+    /// Sends what waits of every kind on the program's own triggers, as the program wires it.
+    SyncScheduler &scheduler() { return *m_scheduler; }
+    /// What joins the program's scheduler from beside the device's services (the preferences of
+    /// whoever uses it), now and at every launch.
+    void joinScheduler(std::function<void(SyncScheduler &)> join);
     /// The session as the editors, sheets and panes read it: restored from the stored session at launch.
     AuthController &auth() { return *m_auth; }
     SupabaseClient &client() { return *m_client; }
@@ -93,8 +113,9 @@ public:
 private:
     std::unique_ptr<SupabaseClient> makeClient();
     /// What the program's session hand-over does for a new user and workspace: a new scope for the
-    /// services that follow it, and the engine's.
+    /// services that follow it, and the engine's; the activity rules and sessions sync in it.
     void handOver(const std::optional<Scope> &scope);
+    void syncActivity(const SessionScope &scope);
 
     QString m_name;
     QString m_email;
@@ -109,7 +130,13 @@ private:
     std::unique_ptr<TaxonomySyncService> m_taxonomy;
     std::unique_ptr<AIReportSyncService> m_reports;
     std::unique_ptr<InvoiceSyncService> m_invoices;
+    std::unique_ptr<WorkspaceInvoiceSettingsSyncService> m_invoiceSettings;
+    std::unique_ptr<InvoiceSettingsFollower> m_invoiceSettingsFollower;
     std::unique_ptr<ActivityRuleSyncService> m_rules;
+    std::unique_ptr<ActivitySessionSyncService> m_sessions;
+    std::unique_ptr<ActivityContextService> m_capture;
+    std::unique_ptr<SyncScheduler> m_scheduler;
+    std::vector<std::function<void(SyncScheduler &)>> m_joins;
     std::unique_ptr<SessionTaxonomyPuller> m_taxonomyPuller;
     std::unique_ptr<TaxonomyCatchUp> m_taxonomyCatchUp;
     std::unique_ptr<AuthController> m_auth;

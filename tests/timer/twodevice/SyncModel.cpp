@@ -118,6 +118,8 @@ QString SyncModel::add(Kind kind, int device, const QUuid &localId, const std::o
     record.backendId = backendId;
     record.writes[device] = writes;
     record.made = writes;
+    for (auto it = writes.begin(); it != writes.end(); ++it)
+        record.writtenAt[device].insert(it.key(), m_now);
     if (writes.contains(u"started_at"_s)) {
         record.starts.append(writes.value(u"started_at"_s));
         record.startSetBy = device;
@@ -157,8 +159,11 @@ void SyncModel::write(
     const bool ownValue = own.contains(field) && own.value(field) == seen.value(field);
     if (other.contains(field) && visible && !ownValue && seen.value(field) == other.value(field))
         record.superseded[1 - device].insert(field, other.take(field));
+    if (!record.heldBefore[device].contains(field))
+        record.heldBefore[device].insert(field, seen.value(field));
     record.writes[device].insert(field, value);
     record.written[device][field].append(value);
+    record.writtenAt[device].insert(field, m_now);
     if (field == u"started_at"_s) {
         record.starts.append(value);
         record.startSetBy = device;
@@ -209,11 +214,40 @@ SyncModel::Record *SyncModel::taxonomy(
     return nullptr;
 }
 
+std::optional<int> SyncModel::laterChange(const Record &record, const QString &field) const
+{
+    if (record.deleted() || !record.writes[0].contains(field) || !record.writes[1].contains(field))
+        return std::nullopt;
+    if (record.kind == Kind::Entry) {
+        // A start moved later is never moved back, and of two stops of a running timer the earlier
+        // holds; only a finished entry's end corrected on both follows the later change.
+        if (field == u"started_at"_s)
+            return std::nullopt;
+        const bool corrections = record.agreed && record.agreed->value(field).isString()
+            && record.writes[0].value(field).isString() && record.writes[1].value(field).isString();
+        if (field == u"ended_at"_s && !corrections)
+            return std::nullopt;
+    }
+    // A device that set the field back to what it held before changed nothing the server hears of
+    // (archived and restored offline): the other's change may stand.
+    for (int d = 0; d < devices; ++d) {
+        if (record.heldBefore[d].contains(field)
+            && record.heldBefore[d].value(field) == record.writes[d].value(field))
+            return std::nullopt;
+    }
+    const QDateTime first = record.writtenAt[0].value(field);
+    const QDateTime second = record.writtenAt[1].value(field);
+    if (!first.isValid() || !second.isValid() || sameMoment(first, second))
+        return std::nullopt;
+    return first > second ? 0 : 1;
+}
+
 QList<QJsonValue> SyncModel::allowed(const Record &record, const QString &field) const
 {
     QList<QJsonValue> values;
+    const std::optional<int> later = laterChange(record, field);
     for (int d = 0; d < devices; ++d) {
-        if (record.writes[d].contains(field))
+        if (record.writes[d].contains(field) && (!later || *later == d))
             values.append(record.writes[d].value(field));
     }
     if (values.isEmpty() && record.overtaken.contains(field))
@@ -642,6 +676,8 @@ void SyncModel::agree(const SyncSnapshot &server)
         record.overtaken = {};
         record.superseded = {};
         record.written = {};
+        record.writtenAt = {};
+        record.heldBefore = {};
         record.starts.clear();
         if (record.agreed && record.agreed->contains(u"started_at"_s))
             record.starts.append(record.agreed->value(u"started_at"_s));

@@ -20,8 +20,8 @@ struct SyncViolation {
 
 /// What the person did on each device since the devices last agreed, and what must hold once they
 /// agree again: every field one device changed carries that change, a field both changed carries
-/// one of the two, a stop is never undone, a delete nobody else raced stays a delete, nothing is
-/// doubled, and the tracked time is the sum the person's starts and stops give.
+/// the later of the two, a stop is never undone, a delete nobody else raced stays a delete, nothing
+/// is doubled, and the tracked time is the sum the person's starts and stops give.
 class SyncModel {
 public:
     static constexpr int devices = 2;
@@ -46,6 +46,10 @@ public:
         std::array<QJsonObject, devices> superseded;
         /// Every value each device set per field since the last agreement, in order.
         std::array<QHash<QString, QList<QJsonValue>>, devices> written;
+        /// When each device last set each field, on the server's clock.
+        std::array<QHash<QString, QDateTime>, devices> writtenAt;
+        /// What each device held in each field before it first set it since the last agreement.
+        std::array<QJsonObject, devices> heldBefore;
         /// Every start the record had since the last agreement: the engine judges duplicates by the
         /// start it saw at the time.
         QList<QJsonValue> starts;
@@ -68,6 +72,8 @@ public:
     /// How far the devices' clocks lie apart: a device closes a timer overtaken by a newer one whose
     /// start lies ahead on its clock at its own now, up to this much before that start.
     void setClockSpreadMs(qint64 spreadMs) { m_clockSpreadMs = spreadMs; }
+    /// The time on the server's clock, at which the changes learned from now on are made.
+    void setNow(const QDateTime &now) { m_now = now; }
 
     /// Adds a record made on `device`; answers its label ("E1", "C2", …).
     QString add(Kind kind, int device, const QUuid &localId, const std::optional<QUuid> &backendId,
@@ -100,6 +106,13 @@ public:
     void agree(const SyncSnapshot &server);
 
     static QString kindName(Kind kind);
+    /// Changes this close together on the server's clock may be ordered either way: the devices date
+    /// them through offsets they measure from answers stamped to the second.
+    static constexpr qint64 sameMomentMs = 5000;
+    static bool sameMoment(const QDateTime &a, const QDateTime &b)
+    {
+        return std::abs(a.msecsTo(b)) <= sameMomentMs;
+    }
 
 private:
     void checkEntries(const std::array<SyncSnapshot, devices> &stores, const SyncSnapshot &server,
@@ -108,6 +121,9 @@ private:
         QList<SyncViolation> &out) const;
     /// The values a field may have after the round; empty when nothing is expected of it.
     QList<QJsonValue> allowed(const Record &record, const QString &field) const;
+    /// The device whose change of a field both changed stands: the later one; none when they came
+    /// too close together to tell, or the field follows its own rule (a stop, a start moved later).
+    std::optional<int> laterChange(const Record &record, const QString &field) const;
     /// Ends the engine may give a timer nobody stopped: a newer timer's start, or its stale cap.
     QList<QJsonValue> closingEnds(const Record &record, const QJsonObject &facts) const;
     /// Whether `end` closes the timer before a newer timer's start that lay ahead on the closing
@@ -132,6 +148,7 @@ private:
     QStringList m_deviceNames;
     double m_staleCapSeconds;
     qint64 m_clockSpreadMs = 0;
+    QDateTime m_now;
     std::vector<Record> m_records;
     std::array<int, 4> m_counters {};
 };

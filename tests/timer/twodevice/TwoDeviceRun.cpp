@@ -24,8 +24,6 @@ namespace {
 
 const QString email = u"ann@example.com"_s;
 constexpr int quietPointEvery = 12;
-constexpr int uploadLimit = 1000;
-constexpr int pullLimit = 5000;
 
 /// Ends a run at the first broken rule.
 struct RunFailed { };
@@ -116,8 +114,8 @@ TwoDeviceRun::TwoDeviceRun(quint32 seed, const std::optional<QDateTime> &start)
     , m_invoiceSettingsRandom(seed ^ 0x5E77u)
     , m_invoiceScreenRandom(seed ^ 0x15C7u)
     , m_lateJoinRandom(seed ^ 0x1A7Eu)
-    // The backend stamps rows with its own clock: the devices start at it and run ahead of it as the
-    // person's time passes.
+    , m_offlineDayRandom(seed ^ 0xDA7Eu)
+    // The backend stamps rows with its own clock, which follows the world's time.
     , m_now(runStart(start))
     // Reports are generated far more often than a person would: no rate limit in the way. A read's
     // time limit is wall time, which a loaded machine stretches: a seed's verdict must not follow it.
@@ -165,7 +163,7 @@ void TwoDeviceRun::execute(int steps)
             AuthController::selectedWorkspaceDefaultsKey, UuidText::upper(m_scope.workspaceId));
         device(d).launch(m_scope);
     }
-    m_outcome.steps.append(u"clocks: %1 %2 s, %3 %4 s from the world's"_s.arg(names[0])
+    m_outcome.steps.append(u"clocks: %1 %2 s, %3 %4 s from the server's"_s.arg(names[0])
                                .arg(m_clockOffsetMs[0] / 1000)
                                .arg(names[1])
                                .arg(m_clockOffsetMs[1] / 1000));
@@ -174,8 +172,13 @@ void TwoDeviceRun::execute(int steps)
     m_activityRules = std::make_unique<ActivityRuleStream>(
         m_seed, [this](int d) -> SyncDevice & { return device(d); }, m_scope.userId, m_scope.workspaceId,
         [this](int d, const QString &text) { log(d, text); });
+    m_activitySessions = std::make_unique<ActivitySessionStream>(
+        m_seed, [this](int d) -> SyncDevice & { return device(d); }, m_scope.userId, m_scope.workspaceId,
+        [this](int d, const QString &text) { log(d, text); });
+    m_activitySessions->start();
     m_model = std::make_unique<SyncModel>(names, m_staleCapSeconds);
     m_model->setClockSpreadMs(std::abs(m_clockOffsetMs[0] - m_clockOffsetMs[1]));
+    m_model->setNow(m_now);
     settle();
     learnHistory();
 
@@ -246,6 +249,8 @@ void TwoDeviceRun::execute(int steps)
         sessionSometimes();
         m_preferences->stepSometimes();
         m_activityRules->stepSometimes();
+        m_activitySessions->stepSometimes();
+        offlineDaySometimes();
     }
     quietPoint();
 }
@@ -256,10 +261,13 @@ void TwoDeviceRun::startPreferences()
     for (int d = 0; d < SyncModel::devices; ++d)
         devices[d] = {device(d).client().url(), &device(d).clock()};
     m_preferences = std::make_unique<PreferenceStream>(
-        m_seed, devices, [this](int d, const QString &text) { log(d, text); }, [this] { settle(); });
+        m_seed, devices, [this](int d, const QString &text) { log(d, text); }, [this] { settle(); },
+        [this] { return m_now; });
     const QString second = u"bob@example.com"_s;
     m_backend.signUp(second);
     m_preferences->start(email, second, QString::fromLatin1(SupabaseTestBackend::password));
+    for (int d = 0; d < SyncModel::devices; ++d)
+        device(d).joinScheduler([this, d](SyncScheduler &scheduler) { m_preferences->join(d, scheduler); });
 }
 
 // What the person does
@@ -607,7 +615,9 @@ template <typename T> void TwoDeviceRun::editTaxonomyOf(int d, bool rename)
         object->setDefaultRate(randomRate());
         field = u"default_rate"_s;
     }
+    // Pending with the change itself, as the program's editors save it.
     object->setUpdatedAt(deviceNow(d));
+    object->setNeedsSync(true);
     ModelContext &context = device(d).context();
     context.save(u"edit "_s + SyncModel::kindName(kind));
     TaxonomySyncService &sync = device(d).taxonomy();
@@ -661,42 +671,27 @@ void TwoDeviceRun::quietPoint()
             violations.append({u"realtime without the session"_s,
                 device(d).name() + u"'s realtime channel carries the anon key, not the user's token"_s});
     }
-    // Invoices first: a delete confirmed here changes the billing of entries, which the pulls below
-    // then carry to the other device.
+    // Nothing is forced: the devices send and catch up through the program's own triggers (the
+    // network back, the realtime rejoin, the periodic passes and pulls), given time on their clocks,
+    // and then nothing of any kind may wait. What the program reads only when its screen shows
+    // (invoices, reports, activity rules) is read as the person opens those screens, twice round with
+    // time between, so each device's look sees what the other's look changed.
+    catchUp(violations, lateJoin);
+    checkNothingWaits(violations);
+    for (int round = 0; round < 2; ++round) {
+        lookAtScreens();
+        catchUp(violations, std::nullopt);
+    }
+    checkNothingWaits(violations);
     settleInvoices(violations);
     settleInvoiceScreens(violations);
     settleInvoiceSettings(violations);
-    // Nothing is forced: the devices catch up through the program's own triggers (the network back,
-    // the realtime rejoin, the periodic pulls), given time on their clocks; the setup before the first
-    // step is forced all the same. VELTO_TWO_DEVICE_OWN_TRIGGERS=0 forces pulls and uploads instead,
-    // twice round, so each device's pull sees what the other uploaded.
-    bool ownTriggersSet = false;
-    const int ownTriggersValue
-        = qEnvironmentVariableIntValue("VELTO_TWO_DEVICE_OWN_TRIGGERS", &ownTriggersSet);
-    const bool ownTriggers = m_step > 0 && (!ownTriggersSet || ownTriggersValue != 0);
-    if (ownTriggers)
-        catchUpOnTaxonomy(violations, lateJoin);
-    for (int round = 0; round < (ownTriggers ? 0 : 2); ++round) {
-        for (int d = 0; d < SyncModel::devices; ++d) {
-            TimerEngine &engine = device(d).engine();
-            try {
-                awaitBlocking(device(d).taxonomy().sync());
-            } catch (const TaxonomySyncError &error) {
-                violations.append({u"taxonomy pull failed"_s, device(d).name() + u": "_s + error.message()});
-            } catch (const std::exception &error) {
-                violations.append({u"taxonomy pull failed"_s,
-                    device(d).name() + u": "_s + QString::fromUtf8(error.what())});
-            }
-            awaitBlocking(engine.pushUnsyncedEntries(uploadLimit));
-            awaitBlocking(engine.refreshRemoteRunningEntry());
-            awaitBlocking(engine.fetchAndUpsertRecentEntries(m_scope.userId, m_scope.workspaceId, pullLimit));
-            settle();
-        }
-    }
     resolveClientIds();
     settleReports(violations);
     if (m_activityRules)
         violations.append(m_activityRules->settle(*m_observer));
+    if (m_activitySessions)
+        violations.append(m_activitySessions->settle(*m_observer));
     const std::array<SyncSnapshot, SyncModel::devices> stores {
         SyncSnapshot::ofStore(device(0).context()), SyncSnapshot::ofStore(device(1).context())};
     const SyncSnapshot server
@@ -709,14 +704,15 @@ void TwoDeviceRun::quietPoint()
     m_model->agree(server);
 }
 
-void TwoDeviceRun::catchUpOnTaxonomy(QList<SyncViolation> &violations, std::optional<int> lateJoin)
+void TwoDeviceRun::catchUp(QList<SyncViolation> &violations, std::optional<int> lateJoin)
 {
-    // Each device pulls clients, projects and tasks at least once a period, and a device back online
-    // writes what it changed meanwhile after its own pull. A pull of one round can come before the
-    // other device's write of that round, and a trigger late on the clock (a realtime join heard only
-    // after the clock moved) puts a device's pull and writes into the next one: rounds go on, twice
-    // at least, until one in which the server's clients, projects and tasks stayed as they were and
-    // every signed-in device pulled. A device that needs more than a few periods is for the checks.
+    // Each device pulls clients, projects and tasks at least once a period, sends what waits at least
+    // once a period while anything does, and a device back online writes what it changed meanwhile
+    // after its own pull. A pull of one round can come before the other device's write of that round,
+    // and a trigger late on the clock (a realtime join heard only after the clock moved) puts a
+    // device's pull and writes into the next one: rounds go on, twice at least, until one in which the
+    // server's clients, projects and tasks stayed as they were, every signed-in device pulled and
+    // nothing waits to be sent. A device that needs more than a few periods is for the checks.
     constexpr int mostRounds = 5;
     const auto serverTaxonomy = [this] {
         const SyncSnapshot server
@@ -745,9 +741,44 @@ void TwoDeviceRun::catchUpOnTaxonomy(QList<SyncViolation> &violations, std::opti
             if (pulledAfter[at].isValid() || pulledBefore[at].isValid())
                 everyonePulled = everyonePulled && pulledAfter[at] != pulledBefore[at];
         }
-        if (round >= 1 && everyonePulled && serverTaxonomy() == before)
+        if (round >= 1 && everyonePulled && serverTaxonomy() == before && waiting().isEmpty())
             return;
     }
+}
+
+QStringList TwoDeviceRun::waiting()
+{
+    QStringList held;
+    for (const auto &d : m_devices) {
+        if (!d->isLaunched())
+            continue;
+        for (const SyncScheduler::Waiting &kind : d->scheduler().waiting())
+            held.append(u"%1 %2 on %3"_s.arg(kind.count).arg(kind.name, d->name()));
+        if (d->scheduler().isPassRunning())
+            held.append(u"a pass under way on "_s + d->name());
+    }
+    return held;
+}
+
+void TwoDeviceRun::checkNothingWaits(QList<SyncViolation> &violations)
+{
+    const QStringList held = waiting();
+    if (!held.isEmpty())
+        violations.append({u"changes left waiting"_s,
+            u"after several periods online the program's own triggers left %1"_s.arg(held.join(u", "_s))});
+}
+
+void TwoDeviceRun::lookAtScreens()
+{
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        if (!device(d).isLaunched())
+            continue;
+        lookAtInvoices(d);
+        lookAtReports(d);
+        if (m_activityRules)
+            m_activityRules->lookAtRules(d);
+    }
+    settle();
 }
 
 // Plumbing
@@ -755,6 +786,12 @@ void TwoDeviceRun::catchUpOnTaxonomy(QList<SyncViolation> &violations, std::opti
 void TwoDeviceRun::advance(double seconds, std::optional<int> joinsFirst)
 {
     m_now = m_now.addMSecs(qint64(seconds * 1000));
+    // The server's clock keeps up with the world's, never going back, so a device behind or ahead
+    // of it stays so the whole run.
+    if (const qint64 behindMs = localbackend::ServerClock::now().msecsTo(m_now); behindMs > 0)
+        localbackend::ServerClock::setOffsetMs(localbackend::ServerClock::offsetMs() + behindMs);
+    if (m_model)
+        m_model->setNow(m_now);
     for (int d = 0; d < SyncModel::devices; ++d)
         device(d).clock().advance(qint64(seconds * 1000));
     const bool joins = joinsFirst && device(*joinsFirst).isLaunched();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActivityRuleStream.h"
+#include "ActivitySessionStream.h"
 #include "PreferenceStream.h"
 #include "SupabaseTestBackend.h"
 #include "SyncDevice.h"
@@ -60,6 +61,9 @@ private:
     // What the person does through the program's screens (WritePaths.cpp, EditorWrites.cpp), drawn
     // from a random stream of their own so the other steps of a seed stay as they were.
     void writeSometimes();
+    /// A day's work offline on one device: hundreds of entries added by hand (WritePaths.cpp), on a
+    /// random stream of its own.
+    void offlineDaySometimes();
     void deleteFromLedger(int d);
     void attachExternalTask(int d);
     void editClient(int d);
@@ -136,7 +140,7 @@ private:
     void deleteReport(int d);
     /// A store about to be lost takes its deletes not yet archived on the server with it.
     void giveUpReportDeletes(int d);
-    /// At a quiet point: both devices push and pull their reports, then the checks.
+    /// At a quiet point, once the devices looked at their reports: the checks.
     void settleReports(QList<SyncViolation> &violations);
     QString reportLabel(const QUuid &id);
     std::vector<AIReport *> heldReports(ModelContext &context);
@@ -159,9 +163,15 @@ private:
     /// The entries' facts on `d`, before a billing change the model learns of with learnBilling.
     QMap<QUuid, QJsonObject> entriesSeen(int d);
     void learnBilling(int d, const QMap<QUuid, QJsonObject> &before);
+    /// The time an invoice's lines bill.
+    static QList<QUuid> billedBy(const Invoice &invoice);
+    /// Time `d` freed now by deleting the invoice or line that billed it.
+    void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
+    /// The marks an invoice's payment wrote on the server for `ids`, as changes of `d` made now.
+    void learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
     /// A store about to be lost takes its invoice deletes not yet confirmed with it.
     void giveUpInvoiceDeletes(int d);
-    /// At a quiet point: both devices push and pull their invoices, then the checks.
+    /// At a quiet point, once the devices looked at their invoices: the checks.
     void settleInvoices(QList<SyncViolation> &violations);
     QString invoiceLabel(const QUuid &id);
     std::vector<Invoice *> heldInvoices(ModelContext &context);
@@ -181,13 +191,15 @@ private:
     // (InvoiceSettingsWrites.cpp), drawn from a random stream of their own.
     void invoiceSettingsSometimes();
     void saveInvoiceSettings(int d);
-    /// At a quiet point: every device fetches the settings twice round, then the checks.
+    /// At a quiet point, the settings as the devices follow them: the checks.
     void settleInvoiceSettings(QList<SyncViolation> &violations);
-    // An answer lost after the server acted on the request, and a device killed between an upload
-    // and the save of its answer (Interruptions.cpp), drawn from a random stream of their own.
+    // An answer lost after the server acted on a write of any kind, and a device killed between two
+    // saves of a write (Interruptions.cpp), drawn from a random stream of their own.
     void interruptSometimes();
     void loseAnAnswer(int d);
-    void killDuringAnUpload(int d);
+    void killDuringAWrite(int d);
+    struct WriteKind;
+    static const std::vector<WriteKind> &writeKinds();
     /// What the person does that uploads at once: an edit, or a stop.
     void uploadingWrite(int d);
     void startPreferences();
@@ -204,9 +216,18 @@ private:
     // What happens to the devices
     void restart(int d);
     void quietPoint();
-    /// At a quiet point: lets periods pass until each device pulled what the other wrote; `lateJoin`
-    /// hears its realtime join only after the first period's clock move.
-    void catchUpOnTaxonomy(QList<SyncViolation> &violations, std::optional<int> lateJoin);
+    /// At a quiet point: lets periods pass until each device pulled what the other wrote and nothing
+    /// waits to be sent; `lateJoin` hears its realtime join only after the first period's clock move.
+    void catchUp(QList<SyncViolation> &violations, std::optional<int> lateJoin);
+    /// What waits to be sent on the devices, per kind, as their schedulers count it.
+    QStringList waiting();
+    void checkNothingWaits(QList<SyncViolation> &violations);
+    /// The person opens the screens whose appearance reads what the program reads nowhere else.
+    void lookAtScreens();
+    /// The Invoices screen appears on `d` and reads the workspace's invoices.
+    void lookAtInvoices(int d);
+    /// The Reports screen appears on `d` and reads the workspace's reports.
+    void lookAtReports(int d);
     // What happens to a device's store (StoreReturn.cpp), drawn from a random stream of their own
     // so the other steps of a seed stay as they were.
     void returnStoreSometimes(bool quiet);
@@ -276,7 +297,16 @@ private:
     std::mt19937 m_invoiceScreenRandom;
     /// Whether a device back online at a quiet point hears its realtime join late.
     std::mt19937 m_lateJoinRandom;
+    std::mt19937 m_offlineDayRandom;
     QHash<QUuid, QString> m_invoiceLabels;
+    /// An edit of an invoice's notes or due date since the last quiet point: what the device set and
+    /// when, on the server's clock.
+    struct InvoiceEdit {
+        QJsonValue value;
+        QDateTime at;
+    };
+    /// Per invoice (backend id) and field, each device's last edit.
+    QHash<QUuid, QHash<QString, std::array<std::optional<InvoiceEdit>, SyncModel::devices>>> m_invoiceEdits;
     /// Invoices a device deleted (backend ids): they must be gone from the server.
     QSet<QUuid> m_deletedInvoices;
     /// Entries whose billing a person set by hand: the invoice stream leaves them alone.
@@ -302,6 +332,8 @@ private:
     std::unique_ptr<PreferenceStream> m_preferences;
     /// The person's activity rules (ActivityRuleStream.cpp), on a random stream of their own.
     std::unique_ptr<ActivityRuleStream> m_activityRules;
+    /// What the two computers capture (ActivitySessionStream.cpp), on a random stream of its own.
+    std::unique_ptr<ActivitySessionStream> m_activitySessions;
     Outcome m_outcome;
     int m_step = 0;
     int m_names = 0;

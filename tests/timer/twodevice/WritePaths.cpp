@@ -29,6 +29,8 @@ using Kind = SyncModel::Kind;
 namespace {
 
 constexpr int writePercent = 30;
+/// Of the steps, those after which a device spends a day offline.
+constexpr int offlineDayPercent = 1;
 const QStringList entryFields {u"started_at"_s, u"ended_at"_s, u"note"_s, u"task_id"_s, u"is_billable"_s,
     u"billing_status"_s, u"hourly_rate"_s};
 
@@ -213,6 +215,53 @@ void TwoDeviceRun::addEntryByHand(int d)
         u"adds %1 by hand on %2 from %3 to %4%5"_s.arg(added,
             labelOf(d, Kind::Task, task->id(), task->supabaseId()), start.toString(Qt::ISODate),
             end.toString(Qt::ISODate), billable ? QString() : u", not billable"_s));
+}
+
+void TwoDeviceRun::offlineDaySometimes()
+{
+    const DrawingFrom own(m_draws, m_offlineDayRandom);
+    if (!chance(offlineDayPercent))
+        return;
+    const int d = pick(SyncModel::devices);
+    if (!device(d).isLaunched())
+        return;
+    device(d).setOnline(false);
+    // Far more than one upload pass takes, back to back, the newest ending an hour ago: what the
+    // program's own triggers must send, all of it, once the network is back.
+    const int count = 100 + pick(300);
+    QDateTime end = deviceNow(d).addSecs(-3600);
+    int added = 0;
+    for (int i = 0; i < count; ++i) {
+        TimerEngine &engine = device(d).engine();
+        NewTimeEntrySheetModel sheet(
+            {&device(d).context(), &device(d).clock(), &device(d).fixture().settings, &engine,
+                [this] { return session(); }, &device(d).entrySync(), &device(d).fixture().notifications});
+        const QSet<QUuid> offered = idsOf(sheet.offeredTasks());
+        std::vector<TaskItem *> tasks = ordered<TaskItem>(d);
+        std::erase_if(tasks, [&](const TaskItem *task) { return !offered.contains(task->id()); });
+        if (tasks.empty())
+            break;
+        const QDateTime start = end.addSecs(-60 * (2 + pick(6)));
+        sheet.setSelectedTaskId(tasks[pick(int(tasks.size()))]->id());
+        sheet.setStartedAt(start);
+        sheet.setEndedAt(end);
+        sheet.setNote(chance(30) ? u"d%1.%2"_s.arg(m_step).arg(i) : QString());
+        sheet.setBillable(chance(80));
+        end = start.addSecs(-60);
+        const QSet<QUuid> before = idsOf(device(d).context().fetch<TimeEntry>());
+        sheet.addEntry();
+        for (const TimeEntry *entry : device(d).context().fetch<TimeEntry>()) {
+            if (!before.contains(entry->id())) {
+                m_model->add(Kind::Entry, d, entry->id(), entry->id(), madeEntryFacts(d, entry->id()));
+                ++added;
+            }
+        }
+    }
+    log(d,
+        u"goes offline for a day and adds %1 entries by hand, back to back until %2"_s.arg(added).arg(
+            end.toString(Qt::ISODate)));
+    settle();
+    checkDevices();
 }
 
 void TwoDeviceRun::editDay(int d)

@@ -1,0 +1,194 @@
+#include "ActivitySessionStream.h"
+
+#include "AwaitBlocking.h"
+#include "SyncDevice.h"
+#include "models/ActivitySession.h"
+#include "platform/foundation/Iso8601.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UuidText.h"
+#include "platform/supabase/PostgrestQuery.h"
+#include "platform/supabase/SupabaseClient.h"
+#include "sync/activity/ActivityCaptureSettings.h"
+#include "sync/activity/RemoteActivitySession.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int capturePercent = 25;
+
+struct CapturedApp {
+    QString name;
+    QString bundle;
+    ActivityWorkType type;
+};
+
+const std::array capturedApps {
+    CapturedApp {u"Editor"_s, u"org.example.editor"_s, ActivityWorkType::Development},
+    CapturedApp {u"Sketch Pad"_s, u"org.example.sketch"_s, ActivityWorkType::Design},
+    CapturedApp {u"Mail"_s, u"org.example.mail"_s, ActivityWorkType::Communication},
+    CapturedApp {u"Notes"_s, u"org.example.notes"_s, ActivityWorkType::Writing}};
+
+QJsonObject sessionFacts(
+    const QDateTime &start, const std::optional<QDateTime> &end, const QString &app, const QString &type)
+{
+    return {{u"started_at"_s, Iso8601::withMilliseconds(start)},
+        {u"ended_at"_s, end ? QJsonValue(Iso8601::withMilliseconds(*end)) : QJsonValue()},
+        {u"app_name"_s, app}, {u"work_type"_s, type}};
+}
+
+} // namespace
+
+ActivitySessionStream::ActivitySessionStream(quint32 seed, DeviceOf device, QUuid userId, QUuid workspaceId,
+    std::function<void(int, const QString &)> log)
+    : m_random(seed ^ 0x5E55A0u)
+    , m_device(std::move(device))
+    , m_userId(userId)
+    , m_workspaceId(workspaceId)
+    , m_log(std::move(log))
+{
+}
+
+void ActivitySessionStream::start()
+{
+    for (int d = 0; d < SyncModel::devices; ++d)
+        m_device(d).fixture().settings.setValue(ActivityCaptureSettings::shareSummariesKey.toString(), true);
+}
+
+void ActivitySessionStream::stepSometimes()
+{
+    if (pick(100) >= capturePercent)
+        return;
+    const int d = pick(SyncModel::devices);
+    if (m_device(d).isLaunched())
+        capture(d);
+}
+
+void ActivitySessionStream::capture(int d)
+{
+    // As the capture closes a session: the application in front for a while, ended a little ago.
+    SyncDevice &device = m_device(d);
+    const QDateTime now = device.clock().now();
+    const CapturedApp &app = capturedApps[size_t(pick(int(capturedApps.size())))];
+    const QDateTime end = now.addSecs(-pick(3600));
+    const QDateTime start = end.addSecs(-60 * (1 + pick(90)));
+    device.context().insert(ActivitySession::make({.userId = m_userId,
+        .workspaceId = m_workspaceId,
+        .startedAt = start,
+        .endedAt = end,
+        .appName = app.name,
+        .bundleIdentifier = app.bundle,
+        .workType = app.type,
+        .createdAt = now,
+        .updatedAt = now}));
+    device.context().save(u"activity session"_s);
+    ++m_captured;
+    m_log(d, u"captures %1 for %2 min"_s.arg(app.name).arg(start.secsTo(end) / 60));
+}
+
+QMap<QUuid, QJsonObject> ActivitySessionStream::storeFacts(SyncDevice &device)
+{
+    QMap<QUuid, QJsonObject> facts;
+    for (const ActivitySession *session : device.context().fetch<ActivitySession>())
+        facts.insert(session->id(),
+            sessionFacts(
+                session->startedAt(), session->endedAt(), session->appName(), session->workTypeRaw()));
+    return facts;
+}
+
+QList<SyncViolation> ActivitySessionStream::settle(SupabaseClient &observer)
+{
+    QList<SyncViolation> out;
+    const QJsonArray rows = awaitBlocking(
+        observer.from(u"activity_sessions"_s).select(u"*"_s).eq(u"user_id"_s, m_userId).executeArray());
+    QMap<QUuid, QJsonObject> server;
+    QMap<QUuid, QDateTime> stamped;
+    for (const QJsonValue &value : rows) {
+        const QJsonObject row = value.toObject();
+        const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
+        server.insert(id,
+            sessionFacts(*Iso8601::parse(row.value(u"started_at"_s).toString()),
+                Iso8601::parse(row.value(u"ended_at"_s).toString()), row.value(u"app_name"_s).toString(),
+                row.value(u"work_type"_s).toString()));
+        stamped.insert(id, Iso8601::parse(row.value(u"updated_at"_s).toString()).value_or(QDateTime()));
+    }
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        SyncDevice &device = m_device(d);
+        if (!device.isLaunched())
+            continue;
+        // What a computer captured reaches the server as it holds it, by the program's own triggers.
+        const QMap<QUuid, QJsonObject> held = storeFacts(device);
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
+            if (!server.contains(it.key())) {
+                const ActivitySession *session = device.context().find<ActivitySession>(it.key());
+                out.append({u"activity session missing somewhere"_s,
+                    u"%1 holds session %2 (%3, %4, %5), the server does not"_s.arg(device.name(),
+                        it.key().toString(),
+                        QString::fromUtf8(QJsonDocument(it.value()).toJson(QJsonDocument::Compact)),
+                        session && session->needsSync() ? u"waiting"_s : u"not waiting"_s,
+                        session && !session->serverBase().isEmpty() ? u"agreed on a row"_s
+                                                                    : u"never agreed"_s)});
+            } else if (server.value(it.key()) != it.value())
+                out.append({u"activity session differs"_s,
+                    u"%1 holds session %2 as %3"_s.arg(device.name(), it.key().toString(),
+                        QString::fromUtf8(QJsonDocument(it.value()).toJson(QJsonDocument::Compact)))});
+        }
+        // The other computer's sessions arrive with this one's session syncs (a launch, the network's
+        // return, a capture of its own): every row as old as the newest it pulled is here.
+        const std::optional<QDateTime> pulledThrough = Iso8601::parse(
+            device.fixture()
+                .settings
+                .text(Settings::userKey(
+                    u"activitySessionsPulledThrough."_s + UuidText::lower(m_workspaceId), m_userId))
+                .value_or(QString()));
+        if (!pulledThrough)
+            continue;
+        for (auto it = server.cbegin(); it != server.cend(); ++it) {
+            if (!held.contains(it.key()) && stamped.value(it.key()) <= *pulledThrough)
+                out.append({u"activity session missing somewhere"_s,
+                    u"the server holds session %1, which %2 pulled through, and %2 does not"_s.arg(
+                        it.key().toString(), device.name())});
+        }
+    }
+    // The week's totals: each computer's share, added up on the server.
+    std::optional<QDateTime> week;
+    QMap<QString, double> shares;
+    for (int d = 0; d < SyncModel::devices; ++d) {
+        const auto payloads = m_device(d).sessions().weeklyCategorySummaryPayloads(m_userId, m_workspaceId);
+        for (const RemoteActivityCategorySummaryPayload &share : payloads) {
+            // Clocks on either side of the week's start: the two weeks are not one to compare.
+            if (week && *week != share.periodStart)
+                return out;
+            week = share.periodStart;
+            shares[share.categoryKey] += share.durationSeconds;
+        }
+    }
+    if (!week)
+        return out;
+    const QJsonArray summaries = awaitBlocking(observer.from(u"activity_category_summaries"_s)
+                                                   .select(u"*"_s)
+                                                   .eq(u"user_id"_s, m_userId)
+                                                   .eq(u"workspace_id"_s, m_workspaceId)
+                                                   .executeArray());
+    QMap<QString, double> totals;
+    for (const QJsonValue &value : summaries) {
+        const RemoteActivityCategorySummaryPayload total
+            = RemoteActivityCategorySummaryPayload::fromJson(value);
+        if (total.periodStart == *week)
+            totals[total.categoryKey] = total.durationSeconds;
+    }
+    for (auto it = shares.cbegin(); it != shares.cend(); ++it) {
+        if (std::abs(totals.value(it.key()) - it.value()) > 1)
+            out.append({u"activity totals differ"_s,
+                u"%1 holds %2 s for the week on the server, the computers' shares add up to %3 s"_s
+                    .arg(it.key())
+                    .arg(totals.value(it.key()))
+                    .arg(it.value())});
+    }
+    return out;
+}
