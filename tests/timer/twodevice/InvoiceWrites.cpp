@@ -106,7 +106,7 @@ void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QU
         const QJsonObject row = value.toObject();
         const QUuid id = QUuid::fromString(row.value(u"id"_s).toString());
         SyncModel::Record *record = m_model->entry(id);
-        if (!record || row.value(u"billing_status"_s).toString() != u"paid"_s)
+        if (!record || !before.contains(id) || row.value(u"billing_status"_s).toString() != u"paid"_s)
             continue;
         m_model->write(*record, d, u"billing_status"_s, u"paid"_s, before.value(id));
         m_model->write(*record, d, u"is_billable"_s, true, before.value(id));
@@ -115,9 +115,11 @@ void TwoDeviceRun::learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QU
 
 void TwoDeviceRun::learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before)
 {
-    // The person freed the time as they deleted the invoice or its line, whenever the server hears.
+    // The person freed the time as they deleted the invoice or its line, whenever the server hears;
+    // an entry this device deleted first stays deleted.
     for (const QUuid &id : ids) {
-        if (SyncModel::Record *record = m_model->entry(id))
+        SyncModel::Record *record = m_model->entry(id);
+        if (record && before.contains(id))
             m_model->write(*record, d, u"billing_status"_s, u"unbilled"_s, before.value(id));
     }
 }
