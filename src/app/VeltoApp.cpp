@@ -720,6 +720,7 @@ QObject *VeltoApp::createTeamEnvironment()
     services.notifications = m_notificationCenter;
     services.scope = [this] { return m_sessionHandOvers ? m_sessionHandOvers->scope() : SessionScope(); };
     services.connection = m_services->backendConnection();
+    services.settings = m_settings;
     return new TeamEnvironment(std::move(services), this);
 }
 

@@ -52,6 +52,18 @@ RosterEntry RosterEntry::fromJson(const QJsonValue &json)
     return entry;
 }
 
+QJsonObject RosterEntry::toJson() const
+{
+    QJsonObject row {{u"row_type"_s, rowType}, {u"email"_s, email}, {u"role"_s, role}};
+    if (userId)
+        row.insert(u"user_id"_s, lowerUuid(*userId));
+    if (inviteId)
+        row.insert(u"invite_id"_s, lowerUuid(*inviteId));
+    if (status)
+        row.insert(u"status"_s, *status);
+    return row;
+}
+
 QList<RosterEntry> RosterEntry::listFromJson(const QJsonValue &json)
 {
     return teamRecordList<RosterEntry>(json, u"roster"_s);

@@ -29,6 +29,8 @@ struct RosterEntry {
     std::optional<QString> status;
 
     bool isInvite() const { return rowType == QLatin1String("invite"); }
+    /// The row as the roster function sends it; fromJson reads it back.
+    QJsonObject toJson() const;
     static RosterEntry fromJson(const QJsonValue &json);
     static QList<RosterEntry> listFromJson(const QJsonValue &json);
 };

@@ -96,7 +96,8 @@ void TeamModelsTest::rosterAnsweredAfterASwitchChangesNothing()
 }
 
 // A read of the roster that waits on a backend found out of reach gives way at once to the calm
-// line over the roster read before; a stopped backend ends in that line too, not in an error.
+// line over the roster read before; a stopped backend ends in that line too, not in an error; a
+// launch without the backend shows the roster last read in that workspace.
 void TeamModelsTest::rosterOutOfReachShowsTheCalmLine()
 {
     TeamFixture f;
@@ -104,6 +105,7 @@ void TeamModelsTest::rosterOutOfReachShowsTheCalmLine()
     BackendConnection connection(&f.auth.client(), &f.auth.settings(), &f.auth.clock());
     TeamContext context = f.context();
     context.connection = &connection;
+    context.settings = &f.auth.settings();
     TeamMembersModel members(context);
     QSignalSpy changes(&members, &TeamMembersModel::rosterChanged);
     awaitBlocking(members.loadRoster());
@@ -130,6 +132,13 @@ void TeamModelsTest::rosterOutOfReachShowsTheCalmLine()
     QVERIFY(members.errorMessage().isEmpty());
     QVERIFY(members.offlineText().startsWith(u"Can’t reach the backend."_s));
     QCOMPARE(members.rows().size(), 3);
+
+    // The next launch, still without the backend: the roster last read, kept for this workspace.
+    TeamMembersModel relaunched(context);
+    awaitBlocking(relaunched.loadRoster());
+    QCOMPARE(relaunched.rows(), members.rows());
+    QVERIFY(relaunched.errorMessage().isEmpty());
+    QVERIFY(relaunched.offlineText().startsWith(u"Can’t reach the backend."_s));
 }
 
 void TeamModelsTest::inviteTexts_data()

@@ -9,6 +9,7 @@
 
 class AuthController;
 class BackendConnection;
+class Settings;
 class TeamService;
 
 /// What the Workspace screen's models share: the backend calls, the session and its scope.
@@ -19,6 +20,9 @@ struct TeamContext {
     std::function<SessionScope()> scope;
     /// Whether the backend answers; may be null.
     BackendConnection *connection = nullptr;
+    /// Keeps the roster last read, per person and workspace, for a launch without the backend;
+    /// may be null.
+    Settings *settings = nullptr;
 
     SessionScope currentScope() const { return scope ? scope() : SessionScope(); }
     std::optional<QUuid> workspaceId() const;

@@ -16,7 +16,8 @@ TeamEnvironment::TeamEnvironment(Services services, QObject *parent)
         m_services.browser = std::make_shared<SystemBrowserOpener>();
     if (!m_services.activation)
         m_services.activation = new SystemAppActivation(this);
-    const TeamContext context {m_service.get(), m_services.auth, m_services.scope, m_services.connection};
+    const TeamContext context {
+        m_service.get(), m_services.auth, m_services.scope, m_services.connection, m_services.settings};
     auto *members = new TeamMembersModel(context);
     auto *integrations = new TeamIntegrationsModel(context,
         {m_services.stripe, m_services.browser.get(), m_services.activation, m_services.workManagement,

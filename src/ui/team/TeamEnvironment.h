@@ -14,6 +14,7 @@ class BackendConnection;
 class BrowserOpener;
 class NotificationCenter;
 class ReleaseFlagService;
+class Settings;
 class StripeService;
 class SupabaseClient;
 class TeamModel;
@@ -41,6 +42,8 @@ public:
         std::function<SessionScope()> scope;
         /// Whether the backend answers; may be null.
         BackendConnection *connection = nullptr;
+        /// Keeps the roster last read; may be null.
+        Settings *settings = nullptr;
         /// The browser and the return from it; the system's when not given.
         std::shared_ptr<BrowserOpener> browser;
         AppActivation *activation = nullptr;

@@ -3,8 +3,12 @@
 #include "backend/AuthController.h"
 #include "backend/BackendConnection.h"
 #include "platform/foundation/BackgroundTask.h"
+#include "platform/foundation/Settings.h"
+#include "platform/foundation/UuidText.h"
 #include "team/TeamService.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
@@ -130,12 +134,31 @@ void TeamMembersModel::setInFlight(std::optional<QString> id)
     Q_EMIT rosterChanged();
 }
 
+QString TeamMembersModel::keptRosterKey(const std::optional<QUuid> &workspaceId) const
+{
+    const std::optional<QUuid> userId = m_context.userId();
+    if (!m_context.settings || !userId || !workspaceId)
+        return {};
+    return Settings::userKey(u"teamRoster."_s + UuidText::lower(*workspaceId), *userId);
+}
+
 QCoro::Task<> TeamMembersModel::loadRoster()
 {
     const SessionScope scope = m_context.currentScope();
     const std::optional<QUuid> workspaceId = m_context.workspaceId();
     if (!workspaceId)
         co_return;
+    const QString keptKey = keptRosterKey(workspaceId);
+    // Nothing read in this run yet: the roster last read stands in until the backend answers.
+    if (m_roster.isEmpty() && !keptKey.isEmpty()) {
+        if (const std::optional<QString> kept = m_context.settings->text(keptKey)) {
+            try {
+                m_roster = RosterEntry::listFromJson(QJsonDocument::fromJson(kept->toUtf8()).array());
+            } catch (const std::exception &) {
+                m_roster.clear();
+            }
+        }
+    }
     m_isLoading = true;
     Q_EMIT rosterChanged();
     QPointer<TeamMembersModel> self = this;
@@ -149,9 +172,16 @@ QCoro::Task<> TeamMembersModel::loadRoster()
     if (!self || !scope.isCurrent())
         co_return;
     m_offlineText.clear();
-    if (loaded)
+    if (loaded) {
         m_roster = *loaded;
-    else if (m_context.connection && !m_context.connection->isReachable())
+        if (!keptKey.isEmpty()) {
+            QJsonArray rows;
+            for (const RosterEntry &entry : std::as_const(m_roster))
+                rows.append(entry.toJson());
+            m_context.settings->setValue(
+                keptKey, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+        }
+    } else if (m_context.connection && !m_context.connection->isReachable())
         m_offlineText = m_context.connection->statusText();
     else
         setError(failure);

@@ -101,6 +101,8 @@ private:
     QString rowAction(const RosterEntry &entry) const;
 
     bool waitsOnUnreachableBackend() const;
+    /// The settings key of the roster kept for this person and workspace; empty without either.
+    QString keptRosterKey(const std::optional<QUuid> &workspaceId) const;
 
     TeamContext m_context;
     QList<RosterEntry> m_roster;
