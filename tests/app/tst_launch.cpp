@@ -65,7 +65,8 @@ QStringList execWords(const QString &entryPath)
 /// The local backend serving `port`, started by a script that did not say which process it is.
 qint64 localBackendOnPort(quint16 port)
 {
-    const QByteArray wanted = "--port\0" + QByteArray::number(port) + '\0';
+    // The words of /proc/<pid>/cmdline end in NULs; a literal would stop at its own.
+    const QByteArray wanted = QByteArray("--port\0", 7) + QByteArray::number(port) + '\0';
     for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
         QFile cmdline(u"/proc/"_s + entry + u"/cmdline"_s);
         if (!cmdline.open(QIODevice::ReadOnly))
