@@ -1,6 +1,6 @@
 #include "ui/tracking/activity/ActivityTimelineSummary.h"
 
-#include "ui/tracking/ledger/grouping/EntryModelFilter.h"
+#include "platform/store/ModelContext.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -184,19 +184,23 @@ QHash<QUuid, ActivityTimelineSummary> ActivityTimelineSummary::summariesByEntryI
     const std::vector<TimeEntry *> &entries, const std::vector<TimelineSession> &sessions,
     const ModelContext &context, const QDateTime &now)
 {
-    const QSet<QUuid> storedIds = storedTimeEntryIDs(context);
-    const std::vector<TimeEntry *> live = filterByModelIDs(entries, storedIds);
+    // Through the store's id index: a set of every stored id would cost a pass over all entries.
+    const bool hasStore = context.container() != nullptr;
+    std::vector<TimeEntry *> live;
+    QSet<QUuid> liveIds;
+    for (TimeEntry *entry : entries) {
+        if (entry && hasStore && context.find<TimeEntry>(entry->id())) {
+            live.push_back(entry);
+            liveIds.insert(entry->id());
+        }
+    }
     QHash<QUuid, ActivityTimelineSummary> result;
     if (live.empty() || sessions.empty())
         return result;
 
-    QSet<QUuid> liveIds;
-    for (const TimeEntry *entry : live)
-        liveIds.insert(entry->id());
     QHash<QUuid, std::vector<TimelineSession>> filed;
     for (const TimelineSession &session : sessions) {
-        if (session.timeEntryId && storedIds.contains(*session.timeEntryId)
-            && liveIds.contains(*session.timeEntryId))
+        if (session.timeEntryId && liveIds.contains(*session.timeEntryId))
             filed[*session.timeEntryId].push_back(session);
     }
     for (auto &list : filed)

@@ -49,6 +49,10 @@ CalendarMatcher::CalendarMatcher(
     , m_context(context)
     , m_corrections(corrections)
 {
+    connect(&m_context, &ModelContext::changed, this, [this](const ModelChange &change) {
+        if (change.touches<TaskItem>() || change.touches<Project>() || change.touches<Client>())
+            m_sourcesStale = true;
+    });
 }
 
 void CalendarMatcher::setScope(const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId)
@@ -104,13 +108,15 @@ std::vector<Project *> CalendarMatcher::projectsByName() const
 
 void CalendarMatcher::refreshCalendarMatchIndex()
 {
+    if (!std::exchange(m_sourcesStale, false))
+        return;
     const QList<CalendarMatchSource> tasks = taskSources(tasksByLastUsed());
     const QList<CalendarMatchSource> projects = projectSources(projectsByName());
     if (tasks == m_taskSources && projects == m_projectSources)
         return;
+    cancelIndexBuild();
     m_taskSources = tasks;
     m_projectSources = projects;
-    cancelIndexBuild();
     // The body captures nothing: it copies the sources from the owner it holds, and only those
     // copies cross to the pool thread; no model object leaves this one.
     m_indexBuild = BackgroundTask::start(
@@ -133,8 +139,13 @@ void CalendarMatcher::refreshCalendarMatchIndex()
 
 void CalendarMatcher::cancelIndexBuild()
 {
-    if (m_indexBuild)
+    if (m_indexBuild && !m_indexBuild->isFinished()) {
         m_indexBuild->cancel();
+        // The index stays on older sources: the next refresh must not find these equal.
+        m_taskSources.clear();
+        m_projectSources.clear();
+        m_sourcesStale = true;
+    }
     m_indexBuild = nullptr;
 }
 

@@ -29,7 +29,7 @@ public:
 
     /// Rebuilds the index in the background when a task's or project's texts changed.
     void refreshCalendarMatchIndex();
-    /// Stops a build in progress; its result is never stored.
+    /// Stops a build in progress; its result is never stored, so the next refresh builds again.
     void cancelIndexBuild();
     bool isBuildingIndex() const;
 
@@ -67,4 +67,7 @@ private:
     CalendarMatchIndex m_taskFields;
     CalendarMatchIndex m_projectFields;
     QPointer<BackgroundTask> m_indexBuild;
+    /// A task, project or client was saved since the sources were last read: reading them sorts
+    /// and copies every task's texts, too much for each save and each showing.
+    bool m_sourcesStale = true;
 };

@@ -66,8 +66,10 @@ TrackingLedgerModel::TrackingLedgerModel(Services services, QObject *parent)
     // pointer in the snapshot. It lets go of them all; showing it again rebuilds it.
     connect(
         &m_services.engine->modelContext(), &ModelContext::changed, this, [this](const ModelChange &change) {
-            if (!m_shown && change.touches<TimeEntry>())
+            if (!m_shown && change.touches<TimeEntry>()) {
+                m_entriesCurrent = false;
                 dropHeldEntries();
+            }
         });
 }
 
@@ -121,7 +123,10 @@ void TrackingLedgerModel::appear()
     m_shown = true;
     observe();
     startHydrationGrace();
-    reloadDisplayedEntries();
+    if (m_entriesCurrent && m_entriesScope == std::pair(workspaceId(), userId()))
+        refreshLedgerSnapshot();
+    else
+        reloadDisplayedEntries();
     m_matcher->refreshCalendarMatchIndex();
     m_alerts->startCalendarMonitoring();
 }
@@ -296,6 +301,8 @@ void TrackingLedgerModel::reloadDisplayedEntries()
     m_entries.reload(
         LedgerSnapshotBuilder::entriesInScope(m_services.engine->modelContext(), workspaceId(), userId()),
         m_services.timeZone);
+    m_entriesCurrent = true;
+    m_entriesScope = {workspaceId(), userId()};
     refreshLedgerSnapshot();
 }
 

@@ -188,6 +188,10 @@ private:
 
     TrackingLedgerSnapshot m_snapshot;
     LedgerEntryCache m_entries;
+    /// The cache holds every entry of `m_entriesScope`: shown, it follows each save; hidden, a save
+    /// of entries makes it stale, and showing it again reads the store only then.
+    bool m_entriesCurrent = false;
+    std::pair<std::optional<QUuid>, std::optional<QUuid>> m_entriesScope;
     /// A save's changes were followed since the last "timeEntriesChanged": that notice has nothing new.
     bool m_followedSinceNotice = false;
     bool m_hasShownContent = false;

@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -106,8 +107,11 @@ bool TaskListModel::showsLoadingSkeleton() const
 
 void TaskListModel::appeared()
 {
-    m_appeared = true;
     startStoreHydrationGraceIfNeeded();
+    // Once shown, every change of tasks, entries, scope and sign-in is followed: a view made again
+    // finds the rows current.
+    if (std::exchange(m_appeared, true))
+        return;
     rebuildAll();
 }
 

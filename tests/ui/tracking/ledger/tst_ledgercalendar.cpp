@@ -37,6 +37,32 @@ class LedgerCalendarTest : public QObject {
     }
 
 private Q_SLOTS:
+    // The index is built again only when tasks, projects or clients were saved, but then also for a
+    // change saved while the screen was hidden, and after leaving stopped a build half-way.
+    void theIndexFollowsTasksSavedWhileHidden()
+    {
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TaskItem *task = f.task(u"Draft"_s);
+        const CalendarEventSnapshot retro = LedgerFixture::event(u"e1"_s, u"Retro"_s, f.now());
+        model.appear();
+        model.disappear(); // the first build is stopped before it lands
+        QVERIFY(!model.matcher().isBuildingIndex());
+        showAndIndex(f);
+        QCOMPARE(model.matcher().suggestTask(retro), nullptr);
+        QCOMPARE(model.matcher().suggestTask(LedgerFixture::event(u"e2"_s, u"Draft"_s, f.now())), task);
+
+        model.disappear();
+        task->setName(u"Retro"_s);
+        f.context().save(u"renamed elsewhere"_s);
+        showAndIndex(f);
+        QCOMPARE(model.matcher().suggestTask(retro), task);
+        model.disappear();
+        showAndIndex(f);
+        QVERIFY(!model.matcher().isBuildingIndex());
+        QCOMPARE(model.matcher().suggestTask(retro), task);
+    }
+
     void tasksAreSuggestedByScoreRecencyAndCorrection()
     {
         LedgerFixture f;

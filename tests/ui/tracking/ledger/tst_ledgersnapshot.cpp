@@ -204,6 +204,55 @@ private Q_SLOTS:
         QVERIFY(model.snapshot().selectedDayEntries.empty());
     }
 
+    // Shown again, the ledger reuses what it held only while nothing it shows changed: entries saved
+    // and the scope moved while it was hidden are there; the day strip counts them.
+    void shownAgainItShowsWhatChangedWhileHidden_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("todayRuns");
+        QTest::addColumn<int>("yesterdayRuns");
+        QTest::addRow("nothing") << u"nothing"_s << 1 << 0;
+        QTest::addRow("an entry added") << u"added"_s << 2 << 0;
+        QTest::addRow("an entry moved to yesterday") << u"moved"_s << 0 << 1;
+        QTest::addRow("the workspace left") << u"workspace"_s << 0 << 0;
+        QTest::addRow("the workspace left and came back") << u"workspace back"_s << 1 << 0;
+    }
+
+    void shownAgainItShowsWhatChangedWhileHidden()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, todayRuns);
+        QFETCH(int, yesterdayRuns);
+        LedgerFixture f;
+        TrackingLedgerModel &model = f.make();
+        TimeEntry *entry = f.entry({.start = f.at(9)});
+        model.appear();
+        model.disappear();
+        if (change == u"added") {
+            f.entry({.start = f.at(11)});
+        } else if (change == u"moved") {
+            entry->setStartedAt(f.at(9, 0, -1));
+            entry->setEndedAt(f.at(10, 0, -1));
+            f.context().save(u"moved"_s);
+        } else if (change.startsWith(u"workspace")) {
+            f.timer.engine->setCurrentWorkspaceId(QUuid::createUuid());
+            if (change.endsWith(u"back"))
+                f.timer.engine->setCurrentWorkspaceId(f.workspace);
+        }
+        model.appear();
+        const auto runsOn = [&](int daysFromToday) {
+            for (const TaskRunDaySummary &summary : model.snapshot().daySummaries) {
+                if (summary.day.toTimeZone(f.zone).date() == QDate(2026, 3, 4).addDays(daysFromToday))
+                    return summary.runCount;
+            }
+            return -1;
+        };
+        QCOMPARE(runsOn(0), todayRuns);
+        QCOMPARE(runsOn(-1), yesterdayRuns);
+        QCOMPARE(model.snapshot().selectedDayEntries.size(), size_t(todayRuns));
+        QCOMPARE(model.displayedEntries().size(), size_t(todayRuns + yesterdayRuns));
+    }
+
     void placeholderHoldsForTheGraceThenGivesWay()
     {
         LedgerFixture f;
