@@ -48,7 +48,9 @@ std::vector<ActivitySession *> scopedSessions(const ModelContext &context,
     const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId, const QDateTime &now)
 {
     const QDateTime local = now.toLocalTime();
-    const QDateTime cutoff = QDateTime(local.date().addDays(-sessionWindowDays), local.time());
+    // In UTC, as the sessions' starts are: comparing a local time converts it through the zone rules
+    // at every session.
+    const QDateTime cutoff = QDateTime(local.date().addDays(-sessionWindowDays), local.time()).toUTC();
     std::vector<ActivitySession *> sessions
         = context.fetch<ActivitySession>(activityWhere<ActivitySession>([&](const ActivitySession &s) {
               return s.startedAt() >= cutoff && s.isInScope(workspaceId, userId);

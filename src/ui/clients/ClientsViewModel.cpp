@@ -67,7 +67,10 @@ ClientsViewModel::~ClientsViewModel() = default;
 
 void ClientsViewModel::screenShown()
 {
-    refreshClientMetrics();
+    // Hours are followed only here: a save of entries since, or a later moment, counts again.
+    if (m_savedSinceMetrics || !m_metricsAt.isValid()
+        || qAbs(m_metricsAt.msecsTo(m_services.clock->now())) >= 1000)
+        refreshClientMetrics();
     emptyBreadcrumbs();
     Q_EMIT focusSearchRequested();
 }
@@ -153,14 +156,17 @@ std::vector<Client *> ClientsViewModel::visibleClients() const
 
 void ClientsViewModel::refreshClientMetrics()
 {
+    m_metricsAt = m_services.clock->now();
+    m_savedSinceMetrics = false;
     m_metrics = ClientMetrics::compute(*m_services.context, m_services.auth->workspaceId(),
-        m_showArchivedProjects, m_services.clock->now(), m_services.zone);
+        m_showArchivedProjects, m_metricsAt, m_services.zone);
     rebuildList();
     rebuildDetail();
 }
 
 void ClientsViewModel::onStoreChanged(const ModelChange &change)
 {
+    m_savedSinceMetrics = true;
     // A client deleted elsewhere leaves the detail.
     if (!m_selected.get() && !selectedClientIdText().isEmpty())
         setSelectedClient(nullptr);

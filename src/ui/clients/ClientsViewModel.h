@@ -15,6 +15,7 @@
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/clients/ProjectDetailModel.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QTimeZone>
@@ -228,6 +229,10 @@ private:
     bool m_showArchivedClients = false;
     bool m_showArchivedProjects = false;
     ClientMetricsById m_metrics;
+    /// When the metrics were worked out, and whether a save came after: the screen shown right after
+    /// it was made needs them only once.
+    QDateTime m_metricsAt;
+    bool m_savedSinceMetrics = true;
     ModelRef<Client> m_selected;
     std::optional<ClientDashboardStats> m_stats;
     bool m_statsLoading = false;

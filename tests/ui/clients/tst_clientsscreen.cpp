@@ -47,6 +47,7 @@ private Q_SLOTS:
     void statisticsOfAClientNoLongerShownAreDropped();
     void theHoursAxisReadsInWholeUnits_data();
     void theHoursAxisReadsInWholeUnits();
+    void shownItCountsEntriesSavedSinceItWasMade();
 };
 
 void ClientsScreenTest::theHoursAxisReadsInWholeUnits_data()
@@ -282,6 +283,26 @@ void ClientsScreenTest::requestsAndTheInspector()
     ownerScreen->closeProject();
     QCOMPARE(owner.auth.settings().text(u"clientsBreadcrumbProject"_s).value_or(QString()), QString());
     Q_UNUSED(site);
+}
+
+// The row metrics are worked out once for a screen made and shown at once; entries saved since
+// (they alone do not refresh the rows) count when it shows again.
+void ClientsScreenTest::shownItCountsEntriesSavedSinceItWasMade()
+{
+    ClientsScreenFixture f;
+    f.signIn();
+    Client *acme = f.addClient(u"Acme"_s);
+    TaskItem *build = f.addTask(u"Build"_s, f.addProject(u"Site"_s, acme));
+    ClientsViewModel screen(f.services());
+    const auto hoursYesterday = [&] {
+        const QList<DayHours> days = screen.metrics().value(acme->id()).activitySparkline;
+        return days.size() >= 2 ? days.at(days.size() - 2).hours : -1.0;
+    };
+    screen.screenShown();
+    QCOMPARE(hoursYesterday(), 0.0);
+    f.track(build, 1, 2.0);
+    screen.screenShown();
+    QCOMPARE(hoursYesterday(), 2.0);
 }
 
 void ClientsScreenTest::statisticsOfAClientNoLongerShownAreDropped()
