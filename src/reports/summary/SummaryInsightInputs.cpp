@@ -8,6 +8,9 @@
 #include "models/TimeEntry.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -47,37 +50,46 @@ std::vector<ReportInsightProjectDrift> computeProjectDrifts(const Inputs &inputs
         return {};
     // As long as the part of the week that has passed, ending where the week begins.
     const QDateTime priorStart = weekStart.addMSecs(-weekStart.msecsTo(effectiveEnd));
-    QHash<QUuid, const Project *> workspaceProjects;
+    // Keyed by the project itself and compared on the clock's milliseconds: this pass reads every
+    // entry of the store.
+    QSet<const Project *> workspaceProjects;
     for (const Project *project : inputs.projects) {
         if (project->workspaceId() == inputs.scope.workspaceId)
-            workspaceProjects.insert(project->id(), project);
+            workspaceProjects.insert(project);
     }
-    QHash<QUuid, DriftHours> hours;
+    const qint64 weekStartMs = weekStart.toMSecsSinceEpoch();
+    const qint64 endMs = effectiveEnd.toMSecsSinceEpoch();
+    const qint64 priorStartMs = priorStart.toMSecsSinceEpoch();
+    QHash<const Project *, DriftHours> hours;
     std::vector<const Project *> order;
     for (const TimeEntry *entry : inputs.entries) {
         if (!entry->endedAt() || !entryInScope(*entry, inputs.scope) || !entry->task())
             continue;
         const Project *project = entry->task()->project();
-        if (!project || !workspaceProjects.contains(project->id()))
+        if (!project || !workspaceProjects.contains(project))
             continue;
         const double value = entry->effectiveDuration(inputs.now) / 3600;
-        if (!hours.contains(project->id()))
+        auto sum = hours.find(project);
+        if (sum == hours.end()) {
             order.push_back(project);
-        DriftHours &sum = hours[project->id()];
-        sum.actual += value;
-        const QDateTime start = entry->startedAt();
-        if (weekStart <= start && start < effectiveEnd)
-            sum.week += value;
-        else if (priorStart <= start && start < weekStart)
-            sum.prior += value;
+            sum = hours.insert(project, {});
+        }
+        sum->actual += value;
+        const QDateTime &start = entry->startedAt();
+        const qint64 startMs
+            = start.isValid() ? start.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        if (weekStartMs <= startMs && startMs < endMs)
+            sum->week += value;
+        else if (priorStartMs <= startMs && startMs < weekStartMs)
+            sum->prior += value;
     }
     // Most hours this week first: the projects are ordered, not the records, which hold optional
     // texts that GCC 12 warns about when moved by a sort.
     std::stable_sort(order.begin(), order.end(),
-        [&](const Project *a, const Project *b) { return hours[a->id()].week > hours[b->id()].week; });
+        [&](const Project *a, const Project *b) { return hours.value(a).week > hours.value(b).week; });
     std::vector<ReportInsightProjectDrift> drifts;
     for (const Project *project : order) {
-        const DriftHours &sum = hours[project->id()];
+        const DriftHours sum = hours.value(project);
         if (!(sum.week > 0))
             continue;
         ReportInsightProjectDrift drift;
