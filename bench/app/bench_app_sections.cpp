@@ -614,6 +614,12 @@ struct PrivateKeyring {
         // Both end with this process, however it ends.
         for (QProcess *process : {&bus, &keyring})
             process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // Without a display: on one, the keyring would ask in a dialog for a password of a new keyring,
+        // the program's session would wait for it, and the main window would show the sign-in at rest.
+        QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+        headless.remove(u"DISPLAY"_s);
+        headless.remove(u"WAYLAND_DISPLAY"_s);
+        bus.setProcessEnvironment(headless);
         bus.start(dbus, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
         if (!bus.waitForReadyRead(10000))
             return false;
@@ -628,7 +634,10 @@ struct PrivateKeyring {
         }
         // In the foreground, as a child of this process: it ends with the run. An empty password
         // unlocks (and first creates) the login keyring.
-        keyring.setProcessEnvironment(environment);
+        QProcessEnvironment keyringEnvironment = environment;
+        keyringEnvironment.remove(u"DISPLAY"_s);
+        keyringEnvironment.remove(u"WAYLAND_DISPLAY"_s);
+        keyring.setProcessEnvironment(keyringEnvironment);
         keyring.start(daemon, {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
         keyring.closeWriteChannel();
         QElapsedTimer waited;
