@@ -120,7 +120,10 @@ private Q_SLOTS:
             }
             QTest::keyClick(main, Qt::Key_N, Qt::ControlModifier);
             QTRY_COMPARE(screen->inspector()->requestId(), u"client-create"_s);
-            QTRY_VERIFY(findItem(main->contentItem(), u"clientEditor"_s));
+            QQuickItem *editor = nullptr;
+            QTRY_VERIFY((editor = findItem(main->contentItem(), u"clientEditor"_s)));
+            // Escape goes where the keyboard is: wait until the editor has taken it.
+            QTRY_VERIFY(main->activeFocusItem() && editor->isAncestorOf(main->activeFocusItem()));
             QVERIFY(!presenter->sheet());
         }
         QVERIFY(screen->inspector()->clientEditor());
