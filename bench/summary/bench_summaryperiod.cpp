@@ -18,8 +18,8 @@
 #include "reports/summary/SummaryWorkspaceModel.h"
 #include "support/Median.h"
 #include "support/TableRow.h"
-#include "ui/tracking/ledger/grouping/LedgerGrouping.h"
-#include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
+#include "tracking/views/ledger/grouping/LedgerGrouping.h"
+#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // stop. Budget: 50 ms. Usage: bench_ledger_reload [rounds]
 #include "calendar/CalendarService.h"
 #include "platform/calendar/InMemoryEventStore.h"
-#include "ui/tracking/ledger/TrackingLedgerModel.h"
+#include "tracking/views/ledger/TrackingLedgerModel.h"
 
 #include "support/LedgerBench.h"
 #include "support/Median.h"

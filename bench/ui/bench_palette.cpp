@@ -7,9 +7,9 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "ui/tracking/palette/CommandPaletteEntryListModel.h"
-#include "ui/tracking/palette/CommandPaletteLists.h"
-#include "ui/tracking/palette/CommandPaletteSearch.h"
+#include "tracking/views/palette/CommandPaletteEntryListModel.h"
+#include "tracking/views/palette/CommandPaletteLists.h"
+#include "tracking/views/palette/CommandPaletteSearch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,8 +4,8 @@
 // Usage: bench_stop_screens [rounds]
 #include "calendar/CalendarService.h"
 #include "platform/calendar/InMemoryEventStore.h"
+#include "tracking/views/ledger/TrackingLedgerModel.h"
 #include "ui/shell/menubar/ActiveTimerModel.h"
-#include "ui/tracking/ledger/TrackingLedgerModel.h"
 
 #include "support/LedgerBench.h"
 #include "support/Median.h"

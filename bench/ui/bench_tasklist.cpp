@@ -18,7 +18,7 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "ui/tracking/tasklist/TaskListModel.h"
+#include "tracking/views/tasklist/TaskListModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/updates/UpdaterService.h"
+#include "tracking/views/palette/CommandPaletteLauncher.h"
 #include "ui/shell/sidebar/SidebarItem.h"
-#include "ui/tracking/palette/CommandPaletteLauncher.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>

@@ -4,7 +4,7 @@
 #include "app/TimerDeepLinkRouter.h"
 #include "invoices/NewInvoiceSheetModel.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "ui/tracking/palette/CommandPaletteServices.h"
+#include "tracking/views/palette/CommandPaletteServices.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -26,6 +26,9 @@
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
+#include "tracking/views/palette/CommandPaletteModel.h"
+#include "tracking/views/sheets/NewTaskSheetModel.h"
+#include "tracking/views/sheets/NewTaskSheetPresenter.h"
 #include "ui/clients/ClientDetailModel.h"
 #include "ui/clients/ClientInsightsService.h"
 #include "ui/clients/ClientInvoiceActivityModel.h"
@@ -37,9 +40,6 @@
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
 #include "ui/shell/mainwindow/OnboardingModel.h"
 #include "ui/shell/mainwindow/WhatsNewRelease.h"
-#include "ui/tracking/palette/CommandPaletteModel.h"
-#include "ui/tracking/sheets/NewTaskSheetModel.h"
-#include "ui/tracking/sheets/NewTaskSheetPresenter.h"
 #include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
 
 #include <QQmlAbstractUrlInterceptor>

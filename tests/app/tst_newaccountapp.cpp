@@ -20,6 +20,8 @@
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerSettings.h"
+#include "tracking/views/sheets/NewTaskSheetModel.h"
+#include "tracking/views/sheets/NewTaskSheetPresenter.h"
 #include "ui/clients/ClientDetailModel.h"
 #include "ui/clients/ClientEditorModel.h"
 #include "ui/clients/ClientListModel.h"
@@ -30,8 +32,6 @@
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
 #include "ui/shell/mainwindow/OnboardingModel.h"
 #include "ui/shell/mainwindow/WhatsNewRelease.h"
-#include "ui/tracking/sheets/NewTaskSheetModel.h"
-#include "ui/tracking/sheets/NewTaskSheetPresenter.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

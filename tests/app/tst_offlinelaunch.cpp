@@ -32,16 +32,16 @@
 #include "sync/SyncScheduler.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerSettings.h"
+#include "tracking/views/bulkeditor/BulkTimeEntryEditorViewModel.h"
+#include "tracking/views/ledger/TrackingLedgerViewModel.h"
+#include "tracking/views/sheets/NewTaskSheetModel.h"
+#include "tracking/views/sheets/NewTimeEntrySheetModel.h"
+#include "tracking/views/sheets/SheetFactory.h"
+#include "tracking/views/tasklist/TaskListModel.h"
+#include "tracking/views/workspace/TrackingLedgerSession.h"
 #include "ui/clients/ClientsViewModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/tracking/bulkeditor/BulkTimeEntryEditorViewModel.h"
-#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
-#include "ui/tracking/sheets/NewTaskSheetModel.h"
-#include "ui/tracking/sheets/NewTimeEntrySheetModel.h"
-#include "ui/tracking/sheets/SheetFactory.h"
-#include "ui/tracking/tasklist/TaskListModel.h"
-#include "ui/tracking/workspace/TrackingLedgerSession.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -18,11 +18,11 @@
 #include "platform/store/ModelContext.h"
 #include "reports/summary/SummaryWorkspaceModel.h"
 #include "timer/TimerEngine.h"
+#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
 #include "ui/shell/mainwindow/OnboardingModel.h"
 #include "ui/shell/mainwindow/WhatsNewRelease.h"
-#include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -18,14 +18,14 @@
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
+#include "tracking/views/ledger/LedgerDayEditor.h"
+#include "tracking/views/ledger/TrackingLedgerViewModel.h"
+#include "tracking/views/tasklist/TaskListModel.h"
+#include "tracking/views/workspace/TrackingLedgerSession.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
 #include "ui/shell/mainwindow/OnboardingModel.h"
 #include "ui/shell/mainwindow/WhatsNewRelease.h"
-#include "ui/tracking/ledger/LedgerDayEditor.h"
-#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
-#include "ui/tracking/tasklist/TaskListModel.h"
-#include "ui/tracking/workspace/TrackingLedgerSession.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -19,8 +19,8 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
+#include "tracking/views/sheets/ProjectStage.h"
 #include "ui/clients/TaskStageOptions.h"
-#include "ui/tracking/sheets/ProjectStage.h"
 
 #include <QLocale>
 #include <QTest>

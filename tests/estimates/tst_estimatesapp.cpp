@@ -8,12 +8,12 @@
 #include "estimates/views/EstimatesEnvironment.h"
 #include "models/Project.h"
 #include "platform/store/ModelContext.h"
+#include "tracking/views/sheets/NewTaskSheetModel.h"
+#include "tracking/views/sheets/SheetFactory.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/clients/TaskStageOptions.h"
 #include "ui/shell/mainwindow/MainWindowModel.h"
 #include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/tracking/sheets/NewTaskSheetModel.h"
-#include "ui/tracking/sheets/SheetFactory.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -2,10 +2,10 @@
 
 // Drives the ledger's day editor as a person does, for the tests that run the whole program: opens a
 // day, finds a row, changes it, saves and closes the editor.
-#include "ui/tracking/bulkeditor/BulkDraftRowsModel.h"
-#include "ui/tracking/bulkeditor/BulkTimeEntryEditorViewModel.h"
-#include "ui/tracking/ledger/LedgerDayEditor.h"
-#include "ui/tracking/ledger/TrackingLedgerViewModel.h"
+#include "tracking/views/bulkeditor/BulkDraftRowsModel.h"
+#include "tracking/views/bulkeditor/BulkTimeEntryEditorViewModel.h"
+#include "tracking/views/ledger/LedgerDayEditor.h"
+#include "tracking/views/ledger/TrackingLedgerViewModel.h"
 
 #include <QDate>
 #include <QTest>

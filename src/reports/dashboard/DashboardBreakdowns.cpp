@@ -1,5 +1,6 @@
 #include "reports/dashboard/DashboardBreakdowns.h"
 
+#include "activity/views/ActivityTimelineSummary.h"
 #include "models/ActivityCategory.h"
 #include "models/ActivitySession.h"
 #include "models/ActivityWorkType.h"
@@ -8,7 +9,6 @@
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/UuidText.h"
-#include "ui/tracking/activity/ActivityTimelineSummary.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 #include "money/MoneyText.h"
 #include "reports/summary/RevenueSum.h"
 #include "reports/summary/SummaryTexts.h"
-#include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
+#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QSet>
 

@@ -10,7 +10,7 @@
 #include "platform/foundation/AppNotificationName.h"
 #include "reports/summary/SummaryLedgerModel.h"
 #include "reports/summary/SummaryTaskTotalsModel.h"
-#include "ui/tracking/ledger/rows/LedgerEntryRowModel.h"
+#include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 
 #include "DrawingFrom.h"
 #include "calendar/CalendarTaskCorrectionStore.h"
-#include "ui/tracking/ledger/CalendarEventTracker.h"
-#include "ui/tracking/ledger/CalendarMatcher.h"
+#include "tracking/views/ledger/CalendarEventTracker.h"
+#include "tracking/views/ledger/CalendarMatcher.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,12 +3,12 @@
 
 #include "AwaitBlocking.h"
 #include "estimates/EstimateSource.h"
+#include "tracking/views/sheets/NewTaskSheetModel.h"
 #include "ui/clients/ClientEditorModel.h"
 #include "ui/clients/EditTaskModel.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/clients/EditorInput.h"
 #include "ui/clients/ProjectEditorModel.h"
-#include "ui/tracking/sheets/NewTaskSheetModel.h"
 
 #include <QSet>
 

@@ -8,7 +8,7 @@
 #include "SyncModel.h"
 #include "calendar/CalendarEventSnapshot.h"
 #include "models/Invoice.h"
-#include "ui/tracking/sheets/SheetSession.h"
+#include "tracking/views/sheets/SheetSession.h"
 
 #include <QHash>
 #include <QSet>

@@ -14,12 +14,12 @@
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/UuidText.h"
 #include "timer/TimeEntryWriter.h"
-#include "ui/tracking/bulkeditor/BulkTimeEntryEditorModel.h"
-#include "ui/tracking/ledger/rows/RunningEntryTaskAttach.h"
-#include "ui/tracking/palette/CommandPaletteBindings.h"
-#include "ui/tracking/palette/CommandPaletteEntry.h"
-#include "ui/tracking/palette/CommandPaletteModel.h"
-#include "ui/tracking/sheets/NewTimeEntrySheetModel.h"
+#include "tracking/views/bulkeditor/BulkTimeEntryEditorModel.h"
+#include "tracking/views/ledger/rows/RunningEntryTaskAttach.h"
+#include "tracking/views/palette/CommandPaletteBindings.h"
+#include "tracking/views/palette/CommandPaletteEntry.h"
+#include "tracking/views/palette/CommandPaletteModel.h"
+#include "tracking/views/sheets/NewTimeEntrySheetModel.h"
 
 #include <QSet>
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "calendar/CalendarEventSnapshot.h"
+#include "tracking/views/ledger/TrackingLedgerItem.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <vector>
+
+class TimeEntry;
+
+/// One card of the day strip.
+struct TaskRunDaySummary {
+    /// Start of the day in the ledger's time zone; the summary's identity.
+    QDateTime day;
+    int runCount = 0;
+    double duration = 0;
+    bool operator==(const TaskRunDaySummary &) const = default;
+};
+
+/// Everything the ledger draws, computed at once and replaced whole; never updated in place.
+/// Captured activity stays out until activity capture exists.
+struct TrackingLedgerSnapshot {
+    /// Whether any entry in scope (any day) still exists in the store.
+    bool hasEntries = false;
+    /// The selected day's entries in scope, latest start first; running ones included.
+    std::vector<TimeEntry *> selectedDayEntries;
+    /// The running entry first, then the rest of `selectedDayEntries` in its order.
+    std::vector<TimeEntry *> orderedSelectedDayEntries;
+    TimeEntry *runningSelectedDayEntry = nullptr;
+    std::vector<TaskRunDaySummary> daySummaries;
+    QList<CalendarEventSnapshot> selectedDayCalendarEvents;
+    /// The day's entries but the running one, and the proposals, in ledger order. A second entry
+    /// without an end is listed here too: hiding it would hide time being tracked.
+    std::vector<TrackingLedgerItem> combinedLedgerItems;
+};

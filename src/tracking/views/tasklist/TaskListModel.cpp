@@ -1,0 +1,322 @@
+#include "tracking/views/tasklist/TaskListModel.h"
+
+#include "backend/AuthController.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "platform/store/ModelContext.h"
+#include "platform/store/StoreError.h"
+#include "timer/TimerEngine.h"
+#include "tracking/views/tasklist/TaskListOrdering.h"
+#include "ui/shell/menubar/StoppedDurations.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcTaskList, "com.fernlake.Velto.TaskList")
+
+TaskListModel::TaskListModel(TimerEngine *engine, AuthController *auth, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_auth(auth)
+    , m_rows(engine)
+    , m_card(engine, auth)
+{
+    m_scheduledRefresh.setSingleShot(true);
+    m_scheduledRefresh.setInterval(searchDebounceInterval);
+    connect(&m_scheduledRefresh, &QTimer::timeout, this, &TaskListModel::rebuildDisplayedTasks);
+    connect(&engine->modelContext(), &ModelContext::changed, this, &TaskListModel::onStoreChanged);
+    connect(engine, &TimerEngine::currentEntryChanged, &m_rows, &PopoverTaskListModel::refreshTimes);
+    connect(auth, &AuthController::workspaceIdChanged, this, [this] {
+        startStoreHydrationGraceIfNeeded();
+        // Rows of the workspace left behind must not stay startable.
+        if (m_appeared)
+            rebuildAll();
+    });
+    connect(auth, &AuthController::authStateChanged, this, [this] {
+        if (m_appeared)
+            rebuildAll();
+        Q_EMIT contentChanged();
+    });
+}
+
+std::optional<QUuid> TaskListModel::currentUserId() const
+{
+    return m_auth ? m_auth->authState().userId() : std::nullopt;
+}
+
+std::optional<QUuid> TaskListModel::currentWorkspaceId() const
+{
+    return m_auth ? m_auth->workspaceId() : std::nullopt;
+}
+
+void TaskListModel::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    Q_EMIT searchTextChanged();
+    Q_EMIT contentChanged();
+    scheduleDisplayedTasksRefresh();
+}
+
+void TaskListModel::setLocalSearchText(const QString &text)
+{
+    if (m_localSearchText == text)
+        return;
+    m_localSearchText = text;
+    Q_EMIT searchTextChanged();
+    Q_EMIT contentChanged();
+    scheduleDisplayedTasksRefresh();
+}
+
+QString TaskListModel::effectiveSearchQuery() const
+{
+    const QString local = m_localSearchText.trimmed();
+    return local.isEmpty() ? m_searchText.trimmed() : local;
+}
+
+TaskListModel::Content TaskListModel::content() const
+{
+    if (!m_displayed.empty())
+        return Content::Rows;
+    return showsLoadingSkeleton() ? Content::Skeleton : Content::Empty;
+}
+
+bool TaskListModel::showsLoadingSkeleton() const
+{
+    if (m_hasShownContent || !m_searchText.trimmed().isEmpty() || !m_localSearchText.trimmed().isEmpty())
+        return false;
+    if (!m_auth)
+        return false;
+    const AuthState &state = m_auth->authState();
+    switch (state.kind()) {
+    case AuthState::Kind::Authenticating:
+        return true;
+    case AuthState::Kind::SignedIn:
+        return !currentWorkspaceId() || !m_storeHydrationGraceElapsed;
+    case AuthState::Kind::SignedOut:
+    case AuthState::Kind::Error:
+        break;
+    }
+    return false;
+}
+
+void TaskListModel::appeared()
+{
+    startStoreHydrationGraceIfNeeded();
+    // Once shown, every change of tasks, entries, scope and sign-in is followed: a view made again
+    // finds the rows current.
+    if (std::exchange(m_appeared, true))
+        return;
+    rebuildAll();
+}
+
+void TaskListModel::rebuildAll()
+{
+    rebuildRecencyAndDurations();
+    rebuildDisplayedTasks();
+}
+
+void TaskListModel::onStoreChanged(const ModelChange &change)
+{
+    if (m_appeared && (change.touches<TaskItem>() || change.touches<TimeEntry>()))
+        rebuildAll();
+}
+
+void TaskListModel::rebuildRecencyAndDurations()
+{
+    if (!m_engine)
+        return;
+    const std::optional<QUuid> workspaceId = currentWorkspaceId();
+    const std::optional<QUuid> userId = currentUserId();
+    // Only the user's entries count, and neither the latest start nor a sum needs them in order:
+    // one pass, no sort, on every save of the store.
+    FetchDescriptor<TimeEntry> own;
+    own.predicate = [&userId](const TimeEntry &entry) { return userId && entry.userId() == userId; };
+    const std::vector<TimeEntry *> entries = m_engine->modelContext().fetch(own);
+    m_recencyById = TaskListOrdering::recencyByTask(entries, workspaceId, userId);
+    m_durationsById = stoppedDurationsByTask(entries, workspaceId, userId);
+    m_rows.setStoppedDurations(m_durationsById);
+}
+
+void TaskListModel::rebuildDisplayedTasks()
+{
+    if (!m_engine)
+        return;
+    m_scheduledRefresh.stop();
+    FetchDescriptor<TaskItem> byName;
+    byName.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::name)};
+    const TaskItem *running = m_card.runningTask();
+    TaskListOrdering::Selection selection;
+    selection.workspaceId = currentWorkspaceId();
+    selection.userId = currentUserId();
+    selection.runningTaskId = running ? std::optional<QUuid>(running->id()) : std::nullopt;
+    selection.query = effectiveSearchQuery();
+    const std::vector<TaskItem *> tasks
+        = TaskListOrdering::displayedTasks(m_engine->modelContext().fetch(byName), selection, m_recencyById);
+    m_displayed.clear();
+    m_displayed.reserve(tasks.size());
+    for (TaskItem *task : tasks)
+        m_displayed.emplace_back(task);
+    if (!m_displayed.empty())
+        m_hasShownContent = true;
+    showVisibleRows();
+    Q_EMIT displayedTasksChanged();
+    Q_EMIT contentChanged();
+}
+
+void TaskListModel::showVisibleRows()
+{
+    std::vector<TaskItem *> visible;
+    const int shown = std::min(m_visibleLimit, displayedCount());
+    visible.reserve(size_t(shown));
+    for (int i = 0; i < shown; ++i) {
+        if (TaskItem *task = m_displayed[size_t(i)].get())
+            visible.push_back(task);
+    }
+    m_rows.setTasks(visible);
+}
+
+void TaskListModel::scheduleDisplayedTasksRefresh()
+{
+    m_visibleLimit = pageSize;
+    // Restarting drops the pending rebuild: keystrokes 60 ms apart or closer rebuild once.
+    m_scheduledRefresh.start();
+}
+
+void TaskListModel::startStoreHydrationGraceIfNeeded()
+{
+    if (!currentWorkspaceId() || m_didStartHydrationGrace)
+        return;
+    m_didStartHydrationGrace = true;
+    QTimer::singleShot(storeHydrationGrace, this, [this] {
+        m_storeHydrationGraceElapsed = true;
+        Q_EMIT contentChanged();
+    });
+}
+
+void TaskListModel::revealMoreTasks()
+{
+    if (m_visibleLimit >= displayedCount())
+        return;
+    m_visibleLimit = std::min(m_visibleLimit + pageSize, displayedCount());
+    showVisibleRows();
+    Q_EMIT displayedTasksChanged();
+}
+
+bool TaskListModel::clearSearchOnEscape()
+{
+    if (m_localSearchText.isEmpty())
+        return false;
+    setLocalSearchText(QString());
+    return true;
+}
+
+void TaskListModel::toggleTimerFromRow(int row)
+{
+    TaskItem *task = m_rows.taskAt(row);
+    if (!task || !m_engine)
+        return;
+    setLocalSearchText(QString());
+    PopoverTaskListModel::toggleTimer(*m_engine, *task);
+}
+
+bool TaskListModel::canManageLocalTasks() const
+{
+    return !m_auth || !m_auth->isSignedIn();
+}
+
+bool TaskListModel::mayArchiveOrDelete(const TaskItem &task) const
+{
+    return canManageLocalTasks() && !task.supabaseId();
+}
+
+bool TaskListModel::canArchiveOrDeleteAt(int row) const
+{
+    const TaskItem *task = m_rows.taskAt(row);
+    return task && mayArchiveOrDelete(*task);
+}
+
+bool TaskListModel::isArchivedAt(int row) const
+{
+    const TaskItem *task = m_rows.taskAt(row);
+    return task && task->isArchived();
+}
+
+void TaskListModel::toggleArchivedAt(int row)
+{
+    if (TaskItem *task = m_rows.taskAt(row))
+        toggleArchived(*task);
+}
+
+void TaskListModel::toggleArchived(TaskItem &task)
+{
+    if (!m_engine || !mayArchiveOrDelete(task))
+        return;
+    task.setArchived(!task.isArchived());
+    task.setUpdatedAt(m_engine->now());
+    saveModelChanges(u"archive task"_s);
+}
+
+void TaskListModel::requestDeleteAt(int row)
+{
+    if (TaskItem *task = m_rows.taskAt(row))
+        requestDelete(*task);
+}
+
+void TaskListModel::requestDelete(TaskItem &task)
+{
+    if (!mayArchiveOrDelete(task))
+        return;
+    m_deletingTask = ModelRef<TaskItem>(&task);
+    m_showDeleteConfirm = true;
+    Q_EMIT deleteConfirmChanged();
+}
+
+QString TaskListModel::deleteMessage() const
+{
+    const TaskItem *task = m_deletingTask.get();
+    if (!task)
+        return {};
+    return u"\"%1\" has %2 time entry/entries. Deleting it will remove all associated time entries."_s.arg(
+        task->name(), QString::number(task->timeEntries().size()));
+}
+
+void TaskListModel::confirmDelete()
+{
+    m_showDeleteConfirm = false;
+    // A sync or another delete may have removed it while the question stood.
+    if (TaskItem *task = m_deletingTask.get())
+        deleteTask(*task);
+    Q_EMIT deleteConfirmChanged();
+}
+
+void TaskListModel::cancelDelete()
+{
+    if (!m_showDeleteConfirm)
+        return;
+    m_showDeleteConfirm = false;
+    Q_EMIT deleteConfirmChanged();
+}
+
+void TaskListModel::deleteTask(TaskItem &task)
+{
+    if (!m_engine || !mayArchiveOrDelete(task))
+        return;
+    m_engine->modelContext().remove(&task);
+    saveModelChanges(u"delete task"_s);
+}
+
+void TaskListModel::saveModelChanges(const QString &reason)
+{
+    try {
+        m_engine->modelContext().save(reason);
+    } catch (const StoreError &error) {
+        qCCritical(lcTaskList, "Failed to save model changes during %s: %s", qUtf8Printable(reason),
+            qUtf8Printable(error.message()));
+    }
+}

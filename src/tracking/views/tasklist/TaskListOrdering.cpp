@@ -1,0 +1,141 @@
+#include "tracking/views/tasklist/TaskListOrdering.h"
+
+#include "models/Client.h"
+#include "models/Project.h"
+#include "models/ScopeIds.h"
+#include "models/TaskItem.h"
+#include "models/TimeEntry.h"
+#include "search/SearchRanking.h"
+#include "search/SearchText.h"
+#include "timer/TimerEngine.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace TaskListOrdering {
+
+namespace {
+
+/// Made once: building a date in a time zone costs more than a whole comparison.
+const QDateTime &neverUsed()
+{
+    static const QDateTime distantPast = TimerEngine::distantPast();
+    return distantPast;
+}
+
+TaskSearchFields searchFields(const TaskItem &task)
+{
+    const Project *project = task.project();
+    const Client *client = project ? project->client() : nullptr;
+    return {task.name(), project ? QStringView(project->name()) : QStringView(),
+        client ? QStringView(client->name()) : QStringView(),
+        task.note() ? QStringView(*task.note()) : QStringView()};
+}
+
+bool namesInOrder(const TaskItem &a, const TaskItem &b)
+{
+    return QString::localeAwareCompare(a.name().toCaseFolded(), b.name().toCaseFolded()) < 0;
+}
+
+} // namespace
+
+QHash<QUuid, QDateTime> recencyByTask(const std::vector<TimeEntry *> &entries,
+    const std::optional<QUuid> &workspaceId, const std::optional<QUuid> &userId)
+{
+    QHash<QUuid, QDateTime> recency;
+    if (!isScopeIdGiven(userId))
+        return recency;
+    for (const TimeEntry *entry : entries) {
+        if (!scopeIdsMatch(entry->userId(), userId) || !entry->belongsToWorkspace(workspaceId))
+            continue;
+        const TaskItem *task = entry->task();
+        if (!task)
+            continue;
+        auto it = recency.find(task->id());
+        if (it == recency.end())
+            recency.insert(task->id(), entry->startedAt());
+        else if (entry->startedAt() > *it)
+            *it = entry->startedAt();
+    }
+    return recency;
+}
+
+QDateTime recencyDate(const TaskItem &task, const QHash<QUuid, QDateTime> &recency)
+{
+    if (auto it = recency.constFind(task.id()); it != recency.cend())
+        return *it;
+    if (task.lastUsedAt() > task.createdAt())
+        return task.lastUsedAt();
+    return neverUsed();
+}
+
+bool isOrderedByRecency(const TaskItem &a, const TaskItem &b, const QHash<QUuid, QDateTime> &recency)
+{
+    const QDateTime da = recencyDate(a, recency);
+    const QDateTime db = recencyDate(b, recency);
+    if (da != db)
+        return da > db;
+    return namesInOrder(a, b);
+}
+
+int searchScore(const TaskItem &task, const QString &query)
+{
+    return taskSearchScore(query, searchFields(task));
+}
+
+std::vector<TaskItem *> displayedTasks(
+    const std::vector<TaskItem *> &tasks, const Selection &selection, const QHash<QUuid, QDateTime> &recency)
+{
+    std::vector<TaskItem *> shown;
+    if (!isScopeIdGiven(selection.userId))
+        return shown;
+    // Score and recency worked out once per task, not once per comparison.
+    struct Ranked {
+        int score;
+        qint64 recency;
+        TaskItem *task;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(tasks.size());
+    const QString query = normalizeSearchText(selection.query);
+    for (TaskItem *task : tasks) {
+        if (!scopeIdsMatch(task->userId(), selection.userId)
+            || !task->belongsToWorkspace(selection.workspaceId))
+            continue;
+        if (task->isArchived() || task->id() == selection.runningTaskId)
+            continue;
+        const int score = selection.query.isEmpty() ? 1 : taskSearchScoreForKey(query, searchFields(*task));
+        if (score > 0)
+            ranked.push_back({score, recencyDate(*task, recency).toMSecsSinceEpoch(), task});
+    }
+    const auto ahead = [](const Ranked &a, const Ranked &b) {
+        return a.score != b.score ? a.score > b.score : a.recency > b.recency;
+    };
+    std::sort(ranked.begin(), ranked.end(), ahead);
+    // Only tasks equal in score and recency (never used, most often) go by name; their collation
+    // keys are made once each rather than at every comparison.
+    // Folded first: not every locale's collator honours case insensitivity (the C locale does not).
+    const QCollator collator;
+    for (auto first = ranked.begin(); first != ranked.end();) {
+        const auto last
+            = std::find_if(first, ranked.end(), [&](const Ranked &r) { return ahead(*first, r); });
+        if (last - first > 1) {
+            std::vector<std::pair<QCollatorSortKey, TaskItem *>> byName;
+            byName.reserve(size_t(last - first));
+            for (auto it = first; it != last; ++it)
+                byName.emplace_back(collator.sortKey(it->task->name().toCaseFolded()), it->task);
+            std::sort(byName.begin(), byName.end(),
+                [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+            for (size_t i = 0; i < byName.size(); ++i)
+                first[qsizetype(i)].task = byName[i].second;
+        }
+        first = last;
+    }
+    shown.reserve(ranked.size());
+    for (const Ranked &entry : ranked)
+        shown.push_back(entry.task);
+    return shown;
+}
+
+} // namespace TaskListOrdering

@@ -1,0 +1,127 @@
+#include "TaskListFixture.h"
+#include "tracking/views/tasklist/TaskListOrdering.h"
+
+using namespace Qt::StringLiterals;
+
+// Ordering and ranking over a real store; the session is given as plain ids.
+class TestTaskListOrdering : public QObject {
+    Q_OBJECT
+
+    static QStringList names(const std::vector<TaskItem *> &tasks)
+    {
+        QStringList list;
+        for (const TaskItem *task : tasks)
+            list.append(task->name());
+        return list;
+    }
+
+    static std::vector<TaskItem *> byName(TaskListFixture &f)
+    {
+        FetchDescriptor<TaskItem> sorted;
+        sorted.sortBy = {SortDescriptor<TaskItem>::by(&TaskItem::name)};
+        return f.timer.context().fetch(sorted);
+    }
+
+    static QHash<QUuid, QDateTime> recency(TaskListFixture &f)
+    {
+        return TaskListOrdering::recencyByTask(f.timer.entries(), f.workspaceId(), f.userId());
+    }
+
+private Q_SLOTS:
+    void recencyIsTheUsersLatestStartInTheWorkspace()
+    {
+        TaskListFixture f;
+        TaskItem *design = f.addTask({u"Design"_s});
+        f.addEntry(design, 300);
+        f.addEntry(design, 120);
+        f.addEntry(design, 30, 600, QUuid::createUuid()); // someone else's, later
+        TaskItem *other = f.addTask({u"Other workspace"_s, 0, true, std::nullopt, QUuid::createUuid()});
+        TimeEntry *elsewhere = f.addEntry(other, 10);
+        elsewhere->setWorkspaceId(QUuid::createUuid());
+        f.timer.context().save(u"test entry"_s);
+
+        const QHash<QUuid, QDateTime> byTask = recency(f);
+        QCOMPARE(byTask.size(), 1);
+        QCOMPARE(byTask.value(design->id()), f.timer.clock.now().addSecs(-120 * 60));
+        QVERIFY(TaskListOrdering::recencyByTask(f.timer.entries(), f.workspaceId(), std::nullopt).isEmpty());
+    }
+
+    void onlyTheUsersActiveTasksOfTheWorkspaceAreListed()
+    {
+        TaskListFixture f;
+        f.addTask({u"Mine"_s});
+        f.addTask({u"Someone else's"_s, 0, true, QUuid::createUuid()});
+        f.addTask({u"Other workspace"_s, 0, true, std::nullopt, QUuid::createUuid()});
+        f.addTask({u"Archived"_s, 0, true, std::nullopt, std::nullopt, std::nullopt, nullptr, true});
+        TaskItem *running = f.addTask({u"Running"_s});
+
+        TaskListOrdering::Selection selection {f.workspaceId(), f.userId(), running->id(), {}};
+        QCOMPARE(names(TaskListOrdering::displayedTasks(byName(f), selection, {})), QStringList {u"Mine"_s});
+
+        selection.workspaceId.reset();
+        QVERIFY(TaskListOrdering::displayedTasks(byName(f), selection, {}).empty());
+        selection = {f.workspaceId(), std::nullopt, std::nullopt, {}};
+        QVERIFY(TaskListOrdering::displayedTasks(byName(f), selection, {}).empty());
+    }
+
+    void recencyOrdersTheList()
+    {
+        TaskListFixture f;
+        f.addTask({u"Beta"_s});
+        f.addTask({u"alpha"_s});
+        f.addTask({u"Marked used"_s, 30});
+        TaskItem *tracked = f.addTask({u"Tracked"_s, 5}); // its entry, not lastUsedAt, counts
+        f.addEntry(tracked, 60);
+        TaskItem *tracked2 = f.addTask({u"Tracked earlier"_s});
+        f.addEntry(tracked2, 90);
+
+        const TaskListOrdering::Selection selection {f.workspaceId(), f.userId(), std::nullopt, {}};
+        QCOMPARE(names(TaskListOrdering::displayedTasks(byName(f), selection, recency(f))),
+            (QStringList {u"Marked used"_s, u"Tracked"_s, u"Tracked earlier"_s, u"alpha"_s, u"Beta"_s}));
+    }
+
+    void searchRanksThenRecency_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::addRow("name prefix, client exact, note prefix")
+            << u"des"_s << QStringList {u"Design review"_s, u"Harbor call"_s, u"Weekly sync"_s};
+        QTest::addRow("equal scores by recency")
+            << u"review"_s << QStringList {u"Copy review"_s, u"Design review"_s};
+        QTest::addRow("all words, then half of them")
+            << u"review design"_s << QStringList {u"Design review"_s, u"Copy review"_s};
+        QTest::addRow("punctuation only keeps the recency order")
+            << u"?!"_s
+            << QStringList {u"Copy review"_s, u"Harbor call"_s, u"Weekly sync"_s, u"Design review"_s};
+        QTest::addRow("no match") << u"invoice"_s << QStringList {};
+    }
+
+    void searchRanksThenRecency()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+
+        TaskListFixture f;
+        Client::Values clientValues;
+        clientValues.name = u"Des"_s;
+        Client *des = f.timer.context().insert(Client::make(clientValues));
+        Project::Values projectValues;
+        projectValues.name = u"Retainer"_s;
+        projectValues.client = des;
+        projectValues.workspaceId = f.workspaceId();
+        Project *retainer = f.timer.context().insert(Project::make(projectValues));
+        f.timer.context().save(u"test project"_s);
+
+        f.addTask({u"Design review"_s, 240});
+        f.addTask({u"Weekly sync"_s, 120, true, std::nullopt, std::nullopt, u"Describe the flow"_s});
+        f.addTask({u"Harbor call"_s, 60, true, std::nullopt, std::nullopt, std::nullopt, retainer});
+        f.addTask({u"Copy review"_s, 30});
+
+        const TaskListOrdering::Selection selection {f.workspaceId(), f.userId(), std::nullopt, query};
+        QCOMPARE(names(TaskListOrdering::displayedTasks(byName(f), selection, recency(f))), expected);
+    }
+};
+
+QTEST_MAIN(TestTaskListOrdering)
+#include "tst_tasklistordering.moc"
