@@ -30,6 +30,12 @@
 #include "app/AppServices.h"
 #include "app/StoreModels.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "app/shell/mainwindow/MainWindowRootState.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
+#include "app/shell/sidebar/SidebarItem.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
 #include "localbackend/DemoSeeder.h"
@@ -46,12 +52,6 @@
 #include "sync/activity/ActivityCaptureSettings.h"
 #include "timer/RemoteEntryMerge.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/shell/mainwindow/MainWindowRootState.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,8 @@
 // The popover over 5 000 tasks (with projects and clients) and 50 000 finished entries: each
 // keystroke of a search, from the text to the updated list model, and the stopped-total refresh
 // on opening. Budgets: 8 ms per keystroke, 50 ms per refresh. Usage: bench_popover [rounds]
+#include "app/shell/menubar/PopoverModel.h"
+#include "app/shell/menubar/PopoverStateBridge.h"
 #include "bench/support/LargeTaskStore.h"
 #include "models/Client.h"
 #include "models/Project.h"
@@ -12,8 +14,6 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/menubar/PopoverModel.h"
-#include "ui/shell/menubar/PopoverStateBridge.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // and the popover's timer panel follow the store, and the stop's main-thread work is measured
 // against the store's own save of the same stop without them. Budget: a frame (16 ms) per stop.
 // Usage: bench_stop_screens [rounds]
+#include "app/shell/menubar/ActiveTimerModel.h"
 #include "calendar/CalendarService.h"
 #include "platform/calendar/InMemoryEventStore.h"
 #include "tracking/views/ledger/TrackingLedgerModel.h"
-#include "ui/shell/menubar/ActiveTimerModel.h"
 
 #include "support/LedgerBench.h"
 #include "support/Median.h"

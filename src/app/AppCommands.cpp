@@ -2,11 +2,11 @@
 
 #include "app/AppScenes.h"
 #include "app/VeltoApp.h"
+#include "app/shell/sidebar/SidebarItem.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/updates/UpdaterService.h"
 #include "tracking/views/palette/CommandPaletteLauncher.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QGuiApplication>
 #include <QKeySequence>

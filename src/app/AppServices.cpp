@@ -4,6 +4,7 @@
 #include "activity/StoreActivitySessionSource.h"
 #include "app/SessionTaxonomyPuller.h"
 #include "app/TaxonomyCatchUp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
 #include "backend/AuthController.h"
 #include "backend/BackendConnection.h"
 #include "backend/ReleaseFlagService.h"
@@ -31,7 +32,6 @@
 #include "sync/timeentries/TimeEntrySyncService.h"
 #include "timer/TimerEngine.h"
 #include "timer/TimerEnvironment.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
 #include "voice/TimerIntentHandlerService.h"
 
 #include <QJsonObject>

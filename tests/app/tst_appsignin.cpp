@@ -7,6 +7,8 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/menubar/MenuBarExtra.h"
+#include "app/shell/menubar/PopoverSize.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
 #include "models/TaskItem.h"
@@ -16,8 +18,6 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseClient.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/menubar/MenuBarExtra.h"
-#include "ui/shell/menubar/PopoverSize.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -15,6 +15,11 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
 #include "invoices/sending/SendInvoiceSheetPresenter.h"
 #include "models/Client.h"
@@ -35,11 +40,6 @@
 #include "ui/clients/ClientListModel.h"
 #include "ui/clients/ClientsInspectorModel.h"
 #include "ui/clients/ClientsViewModel.h"
-#include "ui/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
 #include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
 
 #include <QQmlAbstractUrlInterceptor>

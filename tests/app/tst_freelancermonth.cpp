@@ -26,6 +26,8 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "estimates/views/EstimateRowsModel.h"
 #include "estimates/views/EstimatesEnvironment.h"
 #include "estimates/views/EstimatesListModel.h"
@@ -70,8 +72,6 @@
 #include "ui/clients/ClientsViewModel.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/clients/ProjectEditorModel.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
 
 #include <QBuffer>
 #include <QJsonArray>

@@ -11,6 +11,9 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -22,9 +25,6 @@
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
 #include "tracking/views/tasklist/TaskListModel.h"
 #include "tracking/views/workspace/TrackingLedgerSession.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
 
 #include <QMutex>
 #include <QNetworkAccessManager>

@@ -11,6 +11,10 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "invoices/NewInvoiceSheetPresenter.h"
 #include "invoices/dashboard/InvoiceDashboardModel.h"
 #include "invoices/detail/InvoiceDetailModel.h"
@@ -28,10 +32,6 @@
 #include "platform/store/ModelContext.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
 
 #include <QBuffer>
 #include <QPdfDocument>

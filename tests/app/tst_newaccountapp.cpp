@@ -10,6 +10,10 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
 #include "models/Client.h"
@@ -28,10 +32,6 @@
 #include "ui/clients/ClientsInspectorModel.h"
 #include "ui/clients/ClientsViewModel.h"
 #include "ui/clients/ProjectEditorModel.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -12,6 +12,8 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "backend/AuthController.h"
 #include "backend/BackendConnection.h"
 #include "backend/SharedBackendClient.h"
@@ -40,8 +42,6 @@
 #include "tracking/views/tasklist/TaskListModel.h"
 #include "tracking/views/workspace/TrackingLedgerSession.h"
 #include "ui/clients/ClientsViewModel.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -9,6 +9,10 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "backend/AuthController.h"
 #include "kit/charts/StackedBarChartModel.h"
 #include "models/Project.h"
@@ -19,10 +23,6 @@
 #include "reports/summary/SummaryWorkspaceModel.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/ledger/rows/LedgerEntryRowModel.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -7,6 +7,7 @@
 #include "app/backup/AutomaticBackups.h"
 #include "app/backup/PendingRestore.h"
 #include "app/backup/StoreBackups.h"
+#include "app/shell/sidebar/SidebarItem.h"
 #include "platform/calendar/EventStore.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/GlobalShortcutName.h"
@@ -18,7 +19,6 @@
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
 #include "platform/updates/UpdaterService.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QAction>
 #include <QFile>

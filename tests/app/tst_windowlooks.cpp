@@ -12,6 +12,10 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/appearance/AppearanceController.h"
@@ -22,10 +26,6 @@
 #include "tracking/views/ledger/TrackingLedgerViewModel.h"
 #include "tracking/views/tasklist/TaskListModel.h"
 #include "tracking/views/workspace/TrackingLedgerSession.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -5,6 +5,8 @@
 #include "DemoSignIn.h"
 #include "app/AppScenes.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "estimates/views/EstimatesEnvironment.h"
 #include "models/Project.h"
 #include "platform/store/ModelContext.h"
@@ -12,8 +14,6 @@
 #include "tracking/views/sheets/SheetFactory.h"
 #include "ui/clients/EditorEnvironment.h"
 #include "ui/clients/TaskStageOptions.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -6,13 +6,13 @@
 #include "DemoBackendApp.h"
 #include "EventLoopWaits.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
 #include "platform/foundation/Settings.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 #include "ai/chat/NeloAppDestination.h"
 
+#include "app/shell/mainwindow/WorkspaceSection.h"
+#include "app/shell/sidebar/SidebarItem.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "ui/shell/mainwindow/WorkspaceSection.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QStringList>
 #include <QVariant>

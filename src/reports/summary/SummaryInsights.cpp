@@ -1,5 +1,6 @@
 #include "reports/summary/SummaryInsights.h"
 
+#include "app/shell/sidebar/SidebarItem.h"
 #include "backend/AuthController.h"
 #include "models/Project.h"
 #include "models/ProjectEstimate.h"
@@ -15,7 +16,6 @@
 #include "reports/summary/SummaryPeriods.h"
 #include "ui/clients/insights/ReportInsightsRequest.h"
 #include "ui/clients/insights/ReportInsightsService.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
 
-#include "ui/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
 #include "ui/workmanagement/ExternalWorkAssociationModel.h"
 
 ExternalWorkAssociationPresenter::ExternalWorkAssociationPresenter(

@@ -1,6 +1,7 @@
 // The External Work screen's loads, connections and imports.
 #include "ui/workmanagement/ExternalWorkPanelModel.h"
 
+#include "app/shell/mainwindow/WorkspaceSection.h"
 #include "backend/AuthController.h"
 #include "backend/ReleaseFlagService.h"
 #include "models/Project.h"
@@ -9,7 +10,6 @@
 #include "platform/links/BrowserOpener.h"
 #include "platform/links/WebLink.h"
 #include "platform/store/ModelRef.h"
-#include "ui/shell/mainwindow/WorkspaceSection.h"
 #include "ui/workmanagement/ExternalWorkAssociationActions.h"
 #include "ui/workmanagement/ExternalWorkAssociationModel.h"
 #include "ui/workmanagement/ExternalWorkAssociationTexts.h"

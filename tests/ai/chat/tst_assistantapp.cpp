@@ -12,6 +12,11 @@
 #include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/AppScenes.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
+#include "app/shell/sidebar/SidebarItem.h"
 #include "backend/AuthController.h"
 #include "models/AIChatMessage.h"
 #include "models/Client.h"
@@ -20,11 +25,6 @@
 #include "platform/foundation/Settings.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QQuickWindow>
 #include <QTest>

@@ -11,6 +11,8 @@
 #include "ai/chat/AssistantEnvironment.h"
 #include "ai/chat/ChatMessagesModel.h"
 #include "ai/chat/ChatPanelModel.h"
+#include "app/shell/mainwindow/WorkspaceSection.h"
+#include "app/shell/sidebar/SidebarItem.h"
 #include "models/AIChatMessage.h"
 #include "models/AIReport.h"
 #include "models/Client.h"
@@ -25,8 +27,6 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SessionStore.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "ui/shell/mainwindow/WorkspaceSection.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QJsonDocument>
 #include <QQuickItem>

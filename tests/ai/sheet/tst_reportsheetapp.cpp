@@ -6,6 +6,9 @@
 #include "DemoSignIn.h"
 #include "ai/sheet/ReportGenerationSheetPresenter.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowNavigation.h"
+#include "app/shell/sidebar/SidebarItem.h"
 #include "backend/AuthController.h"
 #include "backend/SharedBackendClient.h"
 #include "localbackend/Database.h"
@@ -18,9 +21,6 @@
 #include "platform/store/ModelContext.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/MainWindowNavigation.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

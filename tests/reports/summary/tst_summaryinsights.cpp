@@ -3,6 +3,7 @@
 // estimates of another workspace left out. On a store in memory and the test clock in UTC; the
 // brief against the local backend.
 #include "EventLoopWaits.h"
+#include "app/shell/sidebar/SidebarItem.h"
 #include "backend/AuthTestHarness.h"
 #include "estimates/EstimateBudgets.h"
 #include "models/ActivityCategory.h"
@@ -21,7 +22,6 @@
 #include "reports/summary/SummaryInsights.h"
 #include "reports/summary/SummaryMilestoneRisks.h"
 #include "ui/clients/insights/ReportInsightsService.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,6 +2,7 @@
 
 #include "AwaitBlocking.h"
 #include "TimeEntrySyncTestBackend.h"
+#include "app/shell/menubar/EntryNoteEditor.h"
 #include "localbackend/ServerClock.h"
 #include "models/BillingStatus.h"
 #include "platform/foundation/BackgroundTask.h"
@@ -11,7 +12,6 @@
 #include "platform/supabase/SupabaseAuth.h"
 #include "timer/RunningTimer.h"
 #include "timer/TimeEntryWriter.h"
-#include "ui/shell/menubar/EntryNoteEditor.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -1,5 +1,6 @@
 #include "tracking/views/palette/CommandPaletteActivator.h"
 
+#include "app/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
 #include "platform/foundation/AppNotificationName.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/links/WebLink.h"
@@ -7,7 +8,6 @@
 #include "tracking/views/palette/CommandPaletteExternalWork.h"
 #include "tracking/views/palette/CommandPaletteImportFlow.h"
 #include "tracking/views/palette/CommandPaletteModel.h"
-#include "ui/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
 #include "workmanagement/WorkManagementService.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/sidebar/SidebarItem.h"
+#include "app/shell/sidebar/SidebarItem.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/shell/sidebar/SidebarItem.h"
 #include "calendar/CalendarEventSnapshot.h"
 #include "models/Client.h"
 #include "tracking/views/palette/CommandPaletteActionEntry.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/shell/mainwindow/CommandPaletteNavigationRequest.h"
 #include "tracking/views/palette/CommandPaletteBindings.h"
 #include "tracking/views/palette/CommandPaletteModel.h"
 #include "tracking/views/palette/CommandPaletteServices.h"
-#include "ui/shell/mainwindow/CommandPaletteNavigationRequest.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

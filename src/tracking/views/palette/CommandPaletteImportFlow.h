@@ -3,9 +3,9 @@
 #include "tracking/views/palette/CommandPaletteExternalWorkItem.h"
 #include "tracking/views/palette/CommandPaletteServices.h"
 
+#include "app/shell/sidebar/SidebarItem.h"
 #include "models/Project.h"
 #include "platform/store/ModelRef.h"
-#include "ui/shell/sidebar/SidebarItem.h"
 
 #include <functional>
 

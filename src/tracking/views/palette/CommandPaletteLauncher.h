@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/shell/mainwindow/CommandPaletteNavigationRequest.h"
 #include "backend/UserRole.h"
 #include "tracking/views/palette/CommandPaletteServices.h"
-#include "ui/shell/mainwindow/CommandPaletteNavigationRequest.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "tracking/views/palette/CommandPaletteMainWindowHost.h"
 
+#include "app/shell/mainwindow/MainWindowModel.h"
 #include "tracking/views/palette/CommandPaletteModel.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
 
 CommandPaletteMainWindowHost::CommandPaletteMainWindowHost(
     const CommandPaletteServices &services, MainWindowModel *window, QObject *parent)

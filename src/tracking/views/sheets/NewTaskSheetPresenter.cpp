@@ -1,7 +1,7 @@
 #include "tracking/views/sheets/NewTaskSheetPresenter.h"
 
+#include "app/shell/mainwindow/MainWindowModel.h"
 #include "tracking/views/sheets/SheetFactory.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
 
 NewTaskSheetPresenter::NewTaskSheetPresenter(MainWindowModel *window, SheetFactory *factory, QObject *parent)
     : QObject(parent)

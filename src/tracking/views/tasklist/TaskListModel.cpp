@@ -1,5 +1,6 @@
 #include "tracking/views/tasklist/TaskListModel.h"
 
+#include "app/shell/menubar/StoppedDurations.h"
 #include "backend/AuthController.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
@@ -7,7 +8,6 @@
 #include "platform/store/StoreError.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/tasklist/TaskListOrdering.h"
-#include "ui/shell/menubar/StoppedDurations.h"
 
 #include <QLoggingCategory>
 

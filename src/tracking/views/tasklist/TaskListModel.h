@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/shell/menubar/PopoverTaskListModel.h"
 #include "platform/store/ModelRef.h"
 #include "tracking/views/tasklist/TaskListTimerCard.h"
-#include "ui/shell/menubar/PopoverTaskListModel.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,5 +1,6 @@
 #include "tracking/views/tasklist/TaskListTimerCard.h"
 
+#include "app/shell/menubar/PopoverTaskListModel.h"
 #include "backend/AuthController.h"
 #include "models/Client.h"
 #include "models/DurationFormat.h"
@@ -8,7 +9,6 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContext.h"
 #include "timer/TimerEngine.h"
-#include "ui/shell/menubar/PopoverTaskListModel.h"
 
 #include <QLocale>
 

@@ -26,7 +26,7 @@
 #include "workmanagement/WorkManagementService.h"
 
 #include "app/AppScenes.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
 
 #include <QQuickItem>
 #include <QQuickView>

@@ -13,6 +13,7 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
 #include "backend/AuthController.h"
 #include "backend/signin/SignInViewModel.h"
 #include "models/Project.h"
@@ -29,7 +30,6 @@
 #include "tracking/views/sheets/NewTaskSheetModel.h"
 #include "tracking/views/sheets/NewTaskSheetPresenter.h"
 #include "tracking/views/sheets/SheetFactory.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
 #include "workmanagement/WorkManagementService.h"
 
 #include <QQuickItem>

@@ -7,14 +7,14 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
+#include "app/shell/menubar/MenuBarExtra.h"
+#include "app/shell/menubar/PopoverStateBridge.h"
 #include "platform/foundation/Settings.h"
 #include "timer/TimerEngine.h"
 #include "tracking/views/tasklist/TaskListModel.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
-#include "ui/shell/menubar/MenuBarExtra.h"
-#include "ui/shell/menubar/PopoverStateBridge.h"
 
 #include <QDir>
 #include <QQuickItem>

@@ -5,10 +5,10 @@
 #include "KitViewFixture.h"
 #include "TaskListFixture.h"
 
+#include "app/shell/menubar/ActiveTimerModel.h"
 #include "estimates/EstimateSource.h"
 #include "sync/TaxonomySyncService.h"
 #include "ui/clients/EditorEnvironment.h"
-#include "ui/shell/menubar/ActiveTimerModel.h"
 
 #include <QClipboard>
 #include <QFont>

@@ -10,6 +10,9 @@
 #include "app/AppScenes.h"
 #include "app/AppServices.h"
 #include "app/VeltoApp.h"
+#include "app/shell/mainwindow/MainWindowModel.h"
+#include "app/shell/mainwindow/OnboardingModel.h"
+#include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "models/TaskItem.h"
 #include "models/TimeEntry.h"
 #include "platform/foundation/AppNotificationName.h"
@@ -25,9 +28,6 @@
 #include "tracking/views/workspace/TrackingLedgerSession.h"
 #include "tracking/views/workspace/TrackingWorkspaceModel.h"
 #include "ui/clients/EditTaskModel.h"
-#include "ui/shell/mainwindow/MainWindowModel.h"
-#include "ui/shell/mainwindow/OnboardingModel.h"
-#include "ui/shell/mainwindow/WhatsNewRelease.h"
 
 #include <QDir>
 #include <QFile>

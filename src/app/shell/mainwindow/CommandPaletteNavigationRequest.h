@@ -1,0 +1,18 @@
+#pragma once
+
+#include "app/shell/sidebar/SidebarItem.h"
+
+#include <QMetaType>
+#include <QUuid>
+
+#include <optional>
+
+/// A section the command palette asks the window to show, with the client or project to open
+/// there when the section is Clients.
+struct CommandPaletteNavigationRequest {
+    SidebarItem item = SidebarItem::Tracking;
+    std::optional<QUuid> clientId;
+    std::optional<QUuid> projectId;
+};
+
+Q_DECLARE_METATYPE(CommandPaletteNavigationRequest)

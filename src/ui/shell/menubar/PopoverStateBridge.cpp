@@ -1,9 +1,0 @@
-#include "ui/shell/menubar/PopoverStateBridge.h"
-
-void PopoverStateBridge::setOpen(bool open)
-{
-    if (m_isOpen == open)
-        return;
-    m_isOpen = open;
-    Q_EMIT isOpenChanged();
-}

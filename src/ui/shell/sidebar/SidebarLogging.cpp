@@ -1,3 +1,0 @@
-#include "ui/shell/sidebar/SidebarLogging.h"
-
-Q_LOGGING_CATEGORY(lcSidebarView, "com.fernlake.Velto.SidebarView")
