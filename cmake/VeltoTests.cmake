@@ -76,15 +76,18 @@ function(velto_add_test_executable target)
 endfunction()
 
 # velto_test_group_of(<variable> <folder>)
-# The group of a test folder: its first folder under tests/, or the first two for a split folder.
+# The group of a test folder: its first folder under tests/, or the first two for a split folder or
+# a feature's views (the view tests of a feature make a group apart from its service tests).
 function(velto_test_group_of variable folder)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/tests ${folder})
     string(REPLACE "/" ";" parts "${relative}")
     list(GET parts 0 group)
     list(LENGTH parts depth)
-    if(group IN_LIST VELTO_TEST_SPLIT_FOLDERS AND depth GREATER 1)
+    if(depth GREATER 1)
         list(GET parts 1 subfolder)
-        string(APPEND group _${subfolder})
+        if(group IN_LIST VELTO_TEST_SPLIT_FOLDERS OR subfolder STREQUAL "views")
+            string(APPEND group _${subfolder})
+        endif()
     endif()
     set(${variable} ${group} PARENT_SCOPE)
 endfunction()

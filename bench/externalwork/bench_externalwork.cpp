@@ -8,7 +8,7 @@
 #include "models/TimeEntry.h"
 #include "platform/store/ModelContainer.h"
 #include "platform/store/ModelContext.h"
-#include "ui/workmanagement/ExternalWorkInboxRules.h"
+#include "workmanagement/views/ExternalWorkInboxRules.h"
 
 #include <QCoreApplication>
 

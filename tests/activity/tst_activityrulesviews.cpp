@@ -13,8 +13,8 @@
 #include "platform/appearance/AppearanceController.h"
 #include "platform/supabase/SupabaseAuth.h"
 #include "platform/supabase/SupabaseClient.h"
+#include "settings/SettingsEnvironment.h"
 #include "sync/activity/ActivityRuleSyncService.h"
-#include "ui/settings/SettingsEnvironment.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>

@@ -40,7 +40,7 @@
 #include "ui/clients/ClientListModel.h"
 #include "ui/clients/ClientsInspectorModel.h"
 #include "ui/clients/ClientsViewModel.h"
-#include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
+#include "workmanagement/views/ExternalWorkAssociationPresenter.h"
 
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>

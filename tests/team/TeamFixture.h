@@ -9,8 +9,8 @@
 #include "platform/links/AppActivation.h"
 #include "platform/links/BrowserOpener.h"
 #include "team/TeamService.h"
-#include "ui/team/TeamIntegrationsModel.h"
-#include "ui/team/TeamMembersModel.h"
+#include "team/views/TeamIntegrationsModel.h"
+#include "team/views/TeamMembersModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

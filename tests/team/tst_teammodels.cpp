@@ -6,7 +6,7 @@
 
 #include "localbackend/ApiError.h"
 #include "localbackend/RpcRegistry.h"
-#include "ui/team/WorkspaceIntegrationRows.h"
+#include "team/views/WorkspaceIntegrationRows.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

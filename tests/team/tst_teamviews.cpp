@@ -8,7 +8,7 @@
 #include "TeamFixture.h"
 
 #include "localbackend/RpcRegistry.h"
-#include "ui/team/TeamModel.h"
+#include "team/views/TeamModel.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 #include "ai/AIReportPreferences.h"
 #include "ai/sheet/ReportGenerationSheetModel.h"
 #include "platform/foundation/Settings.h"
-#include "ui/settings/SettingsTabs.h"
+#include "settings/SettingsTabs.h"
 
 #include <QVariantMap>
 

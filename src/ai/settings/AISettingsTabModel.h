@@ -1,8 +1,8 @@
 #pragma once
 
 // The base class reads the environment through a QPointer, which needs the whole type.
-#include "ui/settings/SettingsEnvironment.h"
-#include "ui/settings/SettingsTabModel.h"
+#include "settings/SettingsEnvironment.h"
+#include "settings/SettingsTabModel.h"
 
 #include <QLocale>
 #include <QStringList>

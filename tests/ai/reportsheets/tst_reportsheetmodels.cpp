@@ -12,8 +12,8 @@
 #include "ai/screen/sheets/SaveTemplateModel.h"
 #include "ai/settings/AISettingsTabModel.h"
 #include "platform/foundation/Settings.h"
-#include "ui/settings/SettingsEnvironment.h"
-#include "ui/settings/SettingsTabs.h"
+#include "settings/SettingsEnvironment.h"
+#include "settings/SettingsTabs.h"
 
 #include <QDir>
 #include <QFile>

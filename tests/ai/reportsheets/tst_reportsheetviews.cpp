@@ -13,7 +13,7 @@
 #include "ai/screen/sheets/AIReportSharingModel.h"
 #include "ai/screen/sheets/SaveTemplateModel.h"
 #include "ai/settings/AISettingsTabModel.h"
-#include "ui/settings/SettingsEnvironment.h"
+#include "settings/SettingsEnvironment.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -10,7 +10,7 @@
 #include "InstantWaitClock.h"
 #include "WorkManagementStandIn.h"
 #include "models/Client.h"
-#include "ui/workmanagement/ExternalWorkAssociationModel.h"
+#include "workmanagement/views/ExternalWorkAssociationModel.h"
 
 using namespace Qt::StringLiterals;
 using Kind = SyncModel::Kind;

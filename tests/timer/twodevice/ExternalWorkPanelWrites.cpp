@@ -10,8 +10,8 @@
 #include "ImportRecordingService.h"
 #include "InstantWaitClock.h"
 #include "WorkManagementStandIn.h"
-#include "ui/workmanagement/ExternalWorkEnvironment.h"
-#include "ui/workmanagement/ExternalWorkPanelModel.h"
+#include "workmanagement/views/ExternalWorkEnvironment.h"
+#include "workmanagement/views/ExternalWorkPanelModel.h"
 
 using namespace Qt::StringLiterals;
 using Kind = SyncModel::Kind;

@@ -8,9 +8,9 @@
 #include "DrawingFrom.h"
 #include "models/WorkspaceInvoiceSettings.h"
 #include "platform/supabase/PostgrestQuery.h"
+#include "settings/InvoiceSettingsTabModel.h"
+#include "settings/SettingsEnvironment.h"
 #include "sync/invoices/WorkspaceInvoiceSettingsSyncService.h"
-#include "ui/settings/InvoiceSettingsTabModel.h"
-#include "ui/settings/SettingsEnvironment.h"
 
 #include <QSignalSpy>
 

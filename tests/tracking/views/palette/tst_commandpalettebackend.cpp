@@ -21,9 +21,9 @@
 #include "tracking/views/palette/CommandPaletteLauncher.h"
 #include "tracking/views/palette/CommandPaletteMainWindowHost.h"
 #include "tracking/views/palette/CommandPaletteModel.h"
-#include "ui/workmanagement/ExternalWorkAssociationModel.h"
-#include "ui/workmanagement/ExternalWorkAssociationPresenter.h"
 #include "workmanagement/WorkManagementService.h"
+#include "workmanagement/views/ExternalWorkAssociationModel.h"
+#include "workmanagement/views/ExternalWorkAssociationPresenter.h"
 
 #include "app/AppScenes.h"
 #include "app/shell/mainwindow/MainWindowModel.h"
