@@ -1,7 +1,7 @@
 #pragma once
 
-#include "estimates/EstimateCategory.h"
 #include "estimates/ProjectEstimateCategoryBudget.h"
+#include "models/EstimateCategory.h"
 
 #include <optional>
 #include <vector>

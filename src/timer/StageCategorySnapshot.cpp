@@ -1,6 +1,6 @@
 #include "timer/StageCategorySnapshot.h"
 
-#include "estimates/EstimateCategory.h"
+#include "models/EstimateCategory.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/shell/mainwindow/NewTaskSheetPrefill.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "voice/NewTaskSheetPrefill.h"
 #include "voice/SignInReading.h"
 #include "voice/VoiceTimerResolution.h"
 

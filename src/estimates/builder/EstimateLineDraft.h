@@ -1,6 +1,6 @@
 #pragma once
 
-#include "estimates/EstimateCategory.h"
+#include "models/EstimateCategory.h"
 #include "platform/foundation/Decimal.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "estimates/EstimateCategory.h"
 #include "estimates/ExtractedEstimateData.h"
 #include "estimates/ProjectEstimateCategoryBudget.h"
+#include "models/EstimateCategory.h"
 
 #include <QString>
 #include <QUuid>

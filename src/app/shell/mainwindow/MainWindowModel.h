@@ -3,10 +3,10 @@
 #include "app/shell/mainwindow/ExternalWorkProjectAssociationRequest.h"
 #include "app/shell/mainwindow/MainWindowNavigation.h"
 #include "app/shell/mainwindow/MainWindowRootState.h"
-#include "app/shell/mainwindow/NewTaskSheetPrefill.h"
 #include "app/shell/mainwindow/OnboardingModel.h"
 #include "app/shell/mainwindow/WhatsNewRelease.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "voice/NewTaskSheetPrefill.h"
 
 #include <QLoggingCategory>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "estimates/EstimateCategory.h"
+#include "models/EstimateCategory.h"
 
 using namespace Qt::StringLiterals;
 
