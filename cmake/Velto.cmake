@@ -133,4 +133,33 @@ function(velto_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# velto_add_qml_module(<target> URI <uri> [SINGLETONS <qml>...] [IMPORTS <uri>...] [QML_FILES <qml>...]
+#                      [RESOURCES <file>...] [SOURCES <file>...] [LIBS <target>...])
+# A static library with its QML module "<uri>" under qrc:/qt/qml, version 1.0; SINGLETONS are the
+# QML_FILES that are singletons. Executables link <target>plugin and write
+# Q_IMPORT_QML_PLUGIN(<uri, dots as underscores>Plugin) once.
+function(velto_add_qml_module target)
+    cmake_parse_arguments(ARG "" "URI" "SINGLETONS;IMPORTS;QML_FILES;RESOURCES;SOURCES;LIBS" ${ARGN})
+    qt_add_library(${target} STATIC)
+    if(ARG_SINGLETONS)
+        set_source_files_properties(${ARG_SINGLETONS} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+    endif()
+    string(REPLACE "." "/" module_path ${ARG_URI})
+    set(module_arguments)
+    foreach(keyword IN ITEMS IMPORTS QML_FILES RESOURCES SOURCES)
+        if(ARG_${keyword})
+            list(APPEND module_arguments ${keyword} ${ARG_${keyword}})
+        endif()
+    endforeach()
+    qt_add_qml_module(${target}
+        URI ${ARG_URI}
+        VERSION 1.0
+        RESOURCE_PREFIX /qt/qml
+        OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${module_path}
+        ${module_arguments})
+    velto_library_defaults(${target})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/VeltoTests.cmake)
