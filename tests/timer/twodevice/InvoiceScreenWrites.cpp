@@ -387,6 +387,8 @@ void TwoDeviceRun::settleInvoiceScreens(QList<SyncViolation> &violations)
                 if (edit && (!latest || edit->at > latest->at))
                     latest = edit;
             }
+            if (!latest)
+                continue;
             QList<QJsonValue> allowed;
             for (const std::optional<InvoiceEdit> &edit : field.value()) {
                 if (edit && SyncModel::sameMoment(edit->at, latest->at))

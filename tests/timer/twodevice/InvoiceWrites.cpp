@@ -320,6 +320,15 @@ void TwoDeviceRun::giveUpInvoiceDeletes(int d)
         if (m_deletedInvoices.remove(id))
             log(d, u"gives up deleting invoice %1 with its store"_s.arg(invoiceLabel(id)));
     }
+    // An edit still waiting goes with the store; one the server has stays.
+    for (Invoice *invoice : heldInvoices(device(d).context())) {
+        const std::optional<QUuid> row = invoice->supabaseId();
+        if (!row || !invoice->needsSync() || !m_invoiceEdits.contains(*row))
+            continue;
+        for (auto &edits : m_invoiceEdits[*row])
+            edits[size_t(d)].reset();
+        log(d, u"gives up its edits of invoice %1 with its store"_s.arg(invoiceLabel(*row)));
+    }
 }
 
 QString TwoDeviceRun::invoiceLabel(const QUuid &id)

@@ -169,7 +169,8 @@ private:
     void learnFreed(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
     /// The marks an invoice's payment wrote on the server for `ids`, as changes of `d` made now.
     void learnMarkedPaid(int d, const QList<QUuid> &ids, const QMap<QUuid, QJsonObject> &before);
-    /// A store about to be lost takes its invoice deletes not yet confirmed with it.
+    /// A store about to be lost takes its invoice deletes not yet confirmed and its invoice edits not
+    /// yet sent with it.
     void giveUpInvoiceDeletes(int d);
     /// At a quiet point, once the devices looked at their invoices: the checks.
     void settleInvoices(QList<SyncViolation> &violations);
