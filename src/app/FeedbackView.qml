@@ -43,7 +43,7 @@ FocusScope {
         PlainText {
             objectName: "feedbackTitle"
             text: qsTr("Send Feedback")
-            font.pixelSize: 20
+            font.pixelSize: Theme.largeTitleSize
             font.weight: Font.Bold
         }
         PlainText {

@@ -49,7 +49,7 @@ SheetFrame {
         color: Theme.tertiary
     }
     component HeaderCell: PlainText {
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         font.weight: Font.DemiBold
         color: Theme.tertiary
     }

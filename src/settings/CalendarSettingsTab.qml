@@ -262,7 +262,7 @@ Item {
                 Layout.topMargin: 2
                 text: qsTr("Used for daily progress on the tracking day strip.")
                 color: Theme.tertiary
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -92,7 +92,7 @@ Item {
                     text: qsTr("App exclusions are managed by Velto so sensitive system apps stay out of activity capture without requiring manual desktop id setup.")
                     wrapMode: Text.WordWrap
                     color: Theme.secondary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                 }
             }
         }

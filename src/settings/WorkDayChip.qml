@@ -28,7 +28,7 @@ AbstractButton {
         verticalAlignment: Text.AlignVCenter
         color: chip.checked ? Theme.onAccent : Theme.secondary
         font.family: Theme.fontFamily
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: chip.checked ? Font.DemiBold : Font.Normal
     }
 }

@@ -28,7 +28,7 @@ RowLayout {
         objectName: "categoryName"
         Layout.fillWidth: true
         text: row.name
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.weight: Font.Medium
         Accessible.name: qsTr("Category")
         background: Rectangle {
@@ -58,7 +58,7 @@ RowLayout {
             id: badgeText
             anchors.centerIn: parent
             text: qsTr("Default")
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
             font.weight: Font.Medium
             color: Theme.secondary
         }

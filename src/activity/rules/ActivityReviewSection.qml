@@ -39,14 +39,14 @@ ColumnLayout {
             PlainText {
                 objectName: "reviewProgress"
                 text: section.model.reviewProgressText
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
                 color: Theme.secondary
             }
             Item { Layout.fillWidth: true }
             PlainText {
                 text: qsTr("Each choice advances to the next activity.")
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: Theme.tertiary
                 elide: Text.ElideRight
             }
@@ -97,7 +97,7 @@ ColumnLayout {
         Layout.bottomMargin: 6
         visible: section.model.reviewCount === 0
         text: section.model.reviewEmptyText
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         color: Theme.secondary
     }
 }

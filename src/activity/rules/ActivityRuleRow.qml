@@ -63,7 +63,7 @@ RowLayout {
             text: row.title
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
         }
         PlainText {
@@ -72,7 +72,7 @@ RowLayout {
             text: row.detail
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: Theme.secondary
         }
     }

@@ -47,7 +47,7 @@ FocusScope {
                 PlainText {
                     objectName: "rulesTitle"
                     text: qsTr("Categories & Rules")
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.largeTitleSize
                     font.weight: Font.DemiBold
                 }
                 PlainText {

@@ -99,7 +99,7 @@ FocusScope {
                             text: card.card.appName
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.titleSize
                             font.weight: Font.DemiBold
                         }
                         Rectangle {
@@ -118,7 +118,7 @@ FocusScope {
                                 id: runningText
                                 anchors.centerIn: parent
                                 text: qsTr("Currently running")
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.footnoteSize
                                 font.weight: Font.Medium
                                 color: Theme.dark ? "#30D158" : "#1E8E3E"
                             }
@@ -131,7 +131,7 @@ FocusScope {
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         color: Theme.secondary
                     }
                     PlainText {
@@ -141,7 +141,7 @@ FocusScope {
                         text: card.card.reason
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: Theme.tertiary
                     }
                 }
@@ -153,14 +153,14 @@ FocusScope {
                         Layout.alignment: Qt.AlignRight
                         text: card.card.durationText
                         font.family: "monospace"
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         color: Theme.secondary
                     }
                     PlainText {
                         objectName: "reviewCategoryLine"
                         Layout.alignment: Qt.AlignRight
                         text: card.card.categoryLine
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: Theme.secondary
                     }
                 }
@@ -194,14 +194,14 @@ FocusScope {
                             spacing: 4
                             PlainText {
                                 text: qsTr("Correct category")
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.calloutSize
                                 font.weight: Font.DemiBold
                             }
                             PlainText {
                                 Layout.fillWidth: true
                                 text: qsTr("Pick the app’s category. Apply once updates matching review cards now; Remember also applies it automatically in the future.")
                                 wrapMode: Text.WordWrap
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.captionSize
                                 color: Theme.secondary
                             }
                         }

@@ -32,7 +32,7 @@ ColumnLayout {
                         text: section.model.statusText
                         wrapMode: Text.WordWrap
                         color: Theme.secondary
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                     }
                     PlainText {
                         objectName: "ruleSyncLine"
@@ -40,7 +40,7 @@ ColumnLayout {
                         visible: text.length > 0
                         text: section.model.syncLine
                         color: Theme.secondary
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                     }
                     PlainText {
                         objectName: "ruleSyncError"
@@ -50,7 +50,7 @@ ColumnLayout {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: Theme.error
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                     }
                 }
                 Button {
@@ -81,7 +81,7 @@ ColumnLayout {
                 text: qsTr("No learned category rules yet. Use Remember in Activity Review, or add a rule manually.")
                 wrapMode: Text.WordWrap
                 color: Theme.secondary
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
             }
             Repeater {
                 objectName: "ruleRows"

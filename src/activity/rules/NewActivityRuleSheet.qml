@@ -44,7 +44,7 @@ SheetFrame {
         spacing: 6
         PlainText {
             text: qsTr("Match")
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             color: Theme.secondary
         }
         SegmentedPicker {
@@ -70,7 +70,7 @@ SheetFrame {
         spacing: 6
         PlainText {
             text: qsTr("Category")
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             color: Theme.secondary
         }
         ComboBox {

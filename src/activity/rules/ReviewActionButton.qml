@@ -50,7 +50,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: control.title
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.DemiBold
                 color: control.textColor
             }
@@ -58,7 +58,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: control.subtitle
                 elide: Text.ElideRight
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: control.subtitleColor
             }
         }

@@ -23,7 +23,7 @@ ColumnLayout {
         weight: VeltoIconWeight.Fill
         size: 16
         color: AppColorScheme.secondary
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.weight: Font.Medium
     }
 
@@ -41,7 +41,7 @@ ColumnLayout {
                 id: chipText
                 anchors.centerIn: parent
                 text: root.detail.dominantTitle
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.DemiBold
                 color: AppColorScheme.primary
             }
@@ -49,7 +49,7 @@ ColumnLayout {
         PlainText {
             objectName: "topApps"
             text: root.detail.topAppsText
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             color: AppColorScheme.secondary
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -74,7 +74,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     PlainText {
                         text: appRow.modelData.appName
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: Font.DemiBold
                         color: AppColorScheme.primary
                         elide: Text.ElideRight
@@ -84,14 +84,14 @@ ColumnLayout {
                     PlainText {
                         objectName: "appDuration"
                         text: appRow.modelData.durationText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         color: AppColorScheme.secondary
                     }
                 }
                 PlainText {
                     visible: appRow.modelData.title !== ""
                     text: appRow.modelData.title
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: AppColorScheme.secondary
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -128,7 +128,7 @@ ColumnLayout {
 
         PlainText {
             text: qsTr("Segments")
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
             color: AppColorScheme.secondary
         }
@@ -162,13 +162,13 @@ ColumnLayout {
                         PlainText {
                             objectName: "segmentRange"
                             text: segment.modelData.timeRange
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                                 color: AppColorScheme.secondary
                             Layout.preferredWidth: 74
                         }
                         PlainText {
                             text: segment.modelData.appName
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                             font.weight: Font.Medium
                             color: AppColorScheme.primary
                             elide: Text.ElideRight
@@ -177,7 +177,7 @@ ColumnLayout {
                         }
                         PlainText {
                             text: segment.modelData.durationText
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                                 color: AppColorScheme.secondary
                         }
                     }

@@ -61,7 +61,7 @@ Item {
                 spacing: 2
                 PlainText {
                     text: qsTr("Generate report")
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                 }
                 Flow {
@@ -75,7 +75,7 @@ Item {
                         weight: VeltoIconWeight.Regular
                         size: 11
                         color: Theme.secondary
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                     }
                     VeltoLabel {
                         objectName: "projectChip"
@@ -85,7 +85,7 @@ Item {
                         weight: VeltoIconWeight.Regular
                         size: 11
                         color: Theme.secondary
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                     }
                     VeltoLabel {
                         objectName: "periodChip"
@@ -95,7 +95,7 @@ Item {
                         weight: VeltoIconWeight.Regular
                         size: 11
                         color: Theme.secondary
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                     }
                 }
                 PlainText {
@@ -103,7 +103,7 @@ Item {
                     visible: (root.card.notFoundNote || "").length > 0
                     Layout.fillWidth: true
                     text: root.card.notFoundNote || ""
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     color: root.orange
                     wrapMode: Text.Wrap
                 }
@@ -144,7 +144,7 @@ Item {
             PlainText {
                 Layout.fillWidth: true
                 text: root.card.text || ""
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: Theme.secondary
                 wrapMode: Text.Wrap
             }

@@ -24,14 +24,14 @@ Item {
             objectName: "emptyTitle"
             Layout.alignment: Qt.AlignHCenter
             text: qsTr("Ask about your time")
-            font.pixelSize: 14
+            font.pixelSize: Theme.subheadlineSize
             font.weight: Font.DemiBold
         }
         PlainText {
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: 260
             text: qsTr("Questions about your Velto data — projects, tasks, clients, hours.")
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             color: Theme.secondary
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -65,7 +65,7 @@ Item {
                             Layout.bottomMargin: 7
                             Layout.fillWidth: true
                             text: suggestionButton.modelData
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.calloutSize
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }

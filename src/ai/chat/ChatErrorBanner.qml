@@ -32,7 +32,7 @@ Rectangle {
             objectName: "errorText"
             Layout.fillWidth: true
             text: root.error
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: Theme.secondary
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -47,7 +47,7 @@ Rectangle {
             background: FocusRing { visible: dismissButton.visualFocus; controlRadius: 4; anchors.margins: -2 }
             contentItem: PlainText {
                 text: qsTr("Dismiss")
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: Theme.secondary
             }
         }

@@ -55,7 +55,7 @@ Item {
                     color: Theme.primary
                     selectionColor: Theme.selection
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     activeFocusOnTab: true
                     Accessible.name: qsTr("Ask about your time…")
                     // Tab moves on rather than typing a tab into the question.
@@ -81,7 +81,7 @@ Item {
                     PlainText {
                         visible: field.text.length === 0
                         text: qsTr("Ask about your time…")
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: Theme.tertiary
                     }
                 }

@@ -69,7 +69,7 @@ Item {
                     color: Theme.primary
                     selectionColor: Theme.selection
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                 }
             }
             PlainText {
@@ -78,7 +78,7 @@ Item {
                 anchors.top: bubble.bottom
                 anchors.topMargin: 3
                 text: root.timeText
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: Theme.secondary
                 opacity: root.hovering ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -97,7 +97,7 @@ Item {
                 spacing: 6
                 PlainText {
                     text: qsTr("Nelo")
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold
                     color: Theme.secondary
                 }
@@ -115,7 +115,7 @@ Item {
                     color: Theme.primary
                     selectionColor: Theme.selection
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     onLinkActivated: link => root.panel.openLink(link)
                     HoverHandler { cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor }
                 }
@@ -145,7 +145,7 @@ Item {
                 anchors.top: answerColumn.bottom
                 anchors.topMargin: 2
                 text: root.timeText
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: Theme.secondary
                 opacity: root.hovering ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 150 } }

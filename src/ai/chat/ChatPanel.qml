@@ -79,12 +79,12 @@ Item {
                 }
                 PlainText {
                     text: qsTr("Nelo")
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                 }
                 PlainText {
                     text: qsTr("· your Velto data")
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: Theme.secondary
                 }
                 Item { Layout.fillWidth: true }

@@ -40,7 +40,7 @@ RowLayout {
             spacing: 4
             PlainText {
                 text: qsTr("Out of scope")
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
                 color: root.orange
             }
@@ -54,7 +54,7 @@ RowLayout {
                 color: Theme.primary
                 selectionColor: Theme.selection
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
             }
         }
     }

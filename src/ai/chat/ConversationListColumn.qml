@@ -44,7 +44,7 @@ Item {
                 }
                 PlainText {
                     text: qsTr("New chat")
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     font.weight: Font.Medium
                     Layout.topMargin: 8
                     Layout.bottomMargin: 8
@@ -77,7 +77,7 @@ Item {
                         PlainText {
                             objectName: "groupHeader"
                             text: group.modelData.header
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.footnoteSize
                             font.weight: Font.DemiBold
                             color: Theme.secondary
                             leftPadding: 8
@@ -105,7 +105,7 @@ Item {
                                 }
                                 contentItem: PlainText {
                                     text: row.modelData.title
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.calloutSize
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     color: row.modelData.active ? Theme.primary : Theme.secondary
@@ -123,7 +123,7 @@ Item {
                     objectName: "noConversations"
                     visible: !root.model.hasConversations
                     text: qsTr("No conversations yet")
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: Theme.secondary
                     leftPadding: 10
                     rightPadding: 10

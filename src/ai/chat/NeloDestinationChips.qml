@@ -47,7 +47,7 @@ Row {
                 PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Open %1").arg(chip.modelData.title)
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.Medium
                 }
             }

@@ -78,7 +78,7 @@ Item {
                             Layout.fillWidth: true
                             text: root.model.title
                             wrapMode: Text.Wrap
-                            font.pixelSize: 19
+                            font.pixelSize: Theme.largeTitleSize
                             font.weight: Font.Bold
                             Accessible.role: Accessible.Heading
                         }
@@ -118,7 +118,7 @@ Item {
                                     text: root.model.summaryRichText
                                     contentModel: root.model
                                     color: Theme.secondary
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.bodySize
                                 }
                             }
                         }

@@ -100,7 +100,7 @@ Rectangle {
                     objectName: "qualityText"
                     text: root.model.qualityText
                     color: parent.parent.tierColor
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     font.weight: Font.Medium
                 }
             }

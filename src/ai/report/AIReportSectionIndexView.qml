@@ -34,7 +34,7 @@ Rectangle {
         PlainText {
             text: "ON THIS PAGE"
             color: Theme.secondary
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             font.weight: Font.DemiBold
             font.letterSpacing: 0.4
         }
@@ -162,7 +162,7 @@ Rectangle {
                         maximumLineCount: 2
                         elide: Text.ElideRight
                         color: row.active ? activeAccent.color : Qt.alpha(Theme.primary, 0.85)
-                        font.pixelSize: row.depth === 0 ? 12 : 11
+                        font.pixelSize: row.depth === 0 ? Theme.calloutSize : Theme.captionSize
                         font.weight: row.active ? Font.DemiBold : Font.Normal
                         AccentTextModifier { id: activeAccent }
                     }

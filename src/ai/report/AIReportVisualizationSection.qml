@@ -92,7 +92,7 @@ Column {
                 verticalAlignment: Text.AlignVCenter
                 text: "No client data available"
                 color: Theme.secondary
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
             }
             ReportHorizontalBreakdownChart {
                 visible: root.clientChart.rows.length > 0
@@ -152,7 +152,7 @@ Column {
                     verticalAlignment: Text.AlignVCenter
                     text: "No task data available"
                     color: Theme.secondary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                 }
                 ReportHorizontalBreakdownChart {
                     visible: root.taskRows.length > 0

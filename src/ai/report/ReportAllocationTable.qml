@@ -48,7 +48,7 @@ Column {
                             horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
                             text: modelData.toUpperCase()
                             color: Theme.secondary
-                            font.pixelSize: 9
+                            font.pixelSize: Theme.miniSize
                             font.weight: Font.DemiBold
                             font.letterSpacing: 0.3
                         }
@@ -86,7 +86,7 @@ Column {
                                 text: modelData.name
                                 elide: Text.ElideRight
                                 color: group ? Theme.primary : Theme.secondary
-                                font.pixelSize: group ? 12 : 13
+                                font.pixelSize: group ? Theme.calloutSize : Theme.bodySize
                                 font.weight: group ? Font.DemiBold : Font.Normal
                             }
                         }
@@ -94,7 +94,7 @@ Column {
                             width: 52
                             horizontalAlignment: Text.AlignRight
                             text: modelData.hours
-                            font.pixelSize: group ? 12 : 11
+                            font.pixelSize: group ? Theme.calloutSize : Theme.captionSize
                             font.weight: group ? Font.DemiBold : Font.Normal
                         }
                         PlainText {
@@ -102,7 +102,7 @@ Column {
                             horizontalAlignment: Text.AlignRight
                             text: modelData.billable
                             color: group ? Theme.secondary : Theme.tertiary
-                            font.pixelSize: group ? 12 : 11
+                            font.pixelSize: group ? Theme.calloutSize : Theme.captionSize
                             font.weight: group ? Font.DemiBold : Font.Normal
                         }
                     }
@@ -120,14 +120,14 @@ Column {
                     PlainText {
                         width: body.width - 20 - 2 * 52 - 2 * 8
                         text: "Total"
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: Font.Bold
                     }
                     PlainText {
                         width: 52
                         horizontalAlignment: Text.AlignRight
                         text: root.totalHours
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: Font.Bold
                     }
                     PlainText {
@@ -135,7 +135,7 @@ Column {
                         horizontalAlignment: Text.AlignRight
                         text: root.totalBillable
                         color: Theme.secondary
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: Font.Bold
                     }
                 }

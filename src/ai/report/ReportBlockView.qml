@@ -34,7 +34,7 @@ Loader {
             topPadding: 4
             wrapMode: Text.Wrap
             color: Theme.secondary
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
             Accessible.role: Accessible.Heading
             Accessible.name: root.block.title
@@ -78,7 +78,7 @@ Loader {
                     PlainText {
                         text: "PROJECT"
                         color: Theme.tertiary
-                        font.pixelSize: 9
+                        font.pixelSize: Theme.miniSize
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.5
                     }
@@ -86,7 +86,7 @@ Loader {
                         width: parent.width
                         text: root.block.title
                         wrapMode: Text.Wrap
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.title3Size
                         font.weight: Font.DemiBold
                     }
                 }
@@ -108,7 +108,7 @@ Loader {
             text: root.block.rich
             contentModel: root.renderer.contentModel
             color: root.block.isLead ? Theme.primary : Qt.alpha(Theme.primary, 0.88)
-            font.pixelSize: root.block.isLead ? 15 : 14
+            font.pixelSize: root.block.isLead ? Theme.titleSize : Theme.subheadlineSize
         }
     }
 
@@ -139,7 +139,7 @@ Loader {
                         width: root.width - 30
                         text: modelData.rich
                         contentModel: root.renderer.contentModel
-                        font.pixelSize: root.block.emphasised ? 14.5 : 14
+                        font.pixelSize: root.block.emphasised ? Theme.titleSize : Theme.subheadlineSize
                         font.weight: root.block.emphasised ? Font.Medium : Font.Normal
                     }
                 }
@@ -165,7 +165,7 @@ Loader {
                             anchors.centerIn: parent
                             text: modelData.badge
                             color: badgeAccent.color
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                             font.weight: Font.Bold
                             AccentTextModifier { id: badgeAccent }
                         }
@@ -175,7 +175,7 @@ Loader {
                         width: root.width - 32
                         text: modelData.rich
                         contentModel: root.renderer.contentModel
-                        font.pixelSize: root.block.emphasised ? 14.5 : 14
+                        font.pixelSize: root.block.emphasised ? Theme.titleSize : Theme.subheadlineSize
                         font.weight: root.block.emphasised ? Font.Medium : Font.Normal
                     }
                 }
@@ -230,7 +230,7 @@ Loader {
                 y: 8 + (pairValue.baselineOffset - baselineOffset)
                 text: root.block.label
                 color: Theme.secondary
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
             }
             ReportRichText {

@@ -10,13 +10,13 @@ Column {
     PlainText {
         objectName: "chartTitle"
         text: parent.title
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.weight: Font.DemiBold
     }
     PlainText {
         objectName: "chartSubtitle"
         text: parent.subtitle
         color: Theme.secondary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 }

@@ -38,7 +38,7 @@ Item {
         wrapMode: Text.Wrap
         text: "No tracked time in this date range"
         color: Theme.secondary
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
     }
 
     Repeater {
@@ -58,7 +58,7 @@ Item {
                 anchors.verticalCenter: parent.top
                 text: modelData.text
                 color: Theme.secondary
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 font.weight: Font.Medium
             }
         }
@@ -84,7 +84,7 @@ Item {
             y: root.plotHeight + 4
             text: root.days[day]
             color: Theme.secondary
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
             font.weight: Font.Medium
         }
     }

@@ -40,7 +40,7 @@ Item {
                 y: root.height - root.markHeight + 2
                 text: modelData.text
                 color: Theme.secondary
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
             }
         }
     }
@@ -60,7 +60,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
                 text: modelData.label
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
             }
             Rectangle {
                 id: bar
@@ -78,7 +78,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData.valueText
                 color: Theme.secondary
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 font.weight: Font.Medium
                 font.family: "monospace"
             }

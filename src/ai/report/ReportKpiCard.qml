@@ -34,7 +34,7 @@ SettingsCardModifier {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.card.title
                 color: Theme.secondary
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.4
             }
@@ -46,7 +46,7 @@ SettingsCardModifier {
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 19
-            font.pixelSize: 24
+            font.pixelSize: Theme.figureSize
             font.weight: Font.Bold
         }
     }

@@ -18,7 +18,7 @@ TextEdit {
     selectionColor: Theme.selection
     selectedTextColor: Theme.primary
     font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.subheadlineSize
     onLinkActivated: link => { if (contentModel) contentModel.openLink(link); }
 
     HoverHandler {

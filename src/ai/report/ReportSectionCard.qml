@@ -50,7 +50,7 @@ Rectangle {
                     PlainText {
                         text: "SUGGESTED ACTIONS"
                         color: badgeAccent.color
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.footnoteSize
                         font.weight: Font.DemiBold
                         font.letterSpacing: 0.4
                         AccentTextModifier { id: badgeAccent }
@@ -63,7 +63,7 @@ Rectangle {
                 width: parent.width
                 text: root.card.title
                 wrapMode: Text.Wrap
-                font.pixelSize: 20
+                font.pixelSize: Theme.largeTitleSize
                 font.weight: Font.DemiBold
                 Accessible.role: Accessible.Heading
                 Accessible.name: root.card.title
@@ -80,7 +80,7 @@ Rectangle {
             visible: root.recommendations
             text: "Inferred from your tracking data"
             color: Theme.secondary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
         }
         Column {
             width: parent.width

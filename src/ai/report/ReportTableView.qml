@@ -59,7 +59,7 @@ Rectangle {
                     text: modelData.title
                     elide: Text.ElideRight
                     color: Theme.secondary
-                    font.pixelSize: 9
+                    font.pixelSize: Theme.miniSize
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.3
                 }
@@ -110,7 +110,7 @@ Rectangle {
                             color: Theme.primary
                             linkColor: Theme.accent
                             font.family: Theme.fontFamily
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                             onLinkActivated: link => root.renderer.contentModel.openLink(link)
                         }
                     }

@@ -47,7 +47,7 @@ Column {
                             horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
                             text: modelData.toUpperCase()
                             color: Theme.secondary
-                            font.pixelSize: 9
+                            font.pixelSize: Theme.miniSize
                             font.weight: Font.DemiBold
                             font.letterSpacing: 0.3
                         }
@@ -82,7 +82,7 @@ Column {
                                 width: parent.width - 13
                                 text: modelData.task
                                 elide: Text.ElideRight
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.captionSize
                             }
                         }
                         PlainText {
@@ -90,27 +90,27 @@ Column {
                             text: modelData.project
                             elide: Text.ElideRight
                             color: Theme.secondary
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                         }
                         PlainText {
                             width: 44
                             horizontalAlignment: Text.AlignRight
                             text: modelData.hours
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                         }
                         PlainText {
                             width: 52
                             horizontalAlignment: Text.AlignRight
                             text: modelData.billable
                             color: Theme.secondary
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                         }
                         PlainText {
                             width: 44
                             horizontalAlignment: Text.AlignRight
                             text: modelData.entries
                             color: Theme.secondary
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                         }
                     }
                     Rectangle {

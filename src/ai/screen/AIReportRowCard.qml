@@ -76,7 +76,7 @@ Rectangle {
             PlainText {
                 text: parent.parent.text
                 color: Qt.alpha(parent.parent.tone, 0.9)
-                font.pixelSize: 9
+                font.pixelSize: Theme.miniSize
                 font.weight: Font.Medium
             }
         }
@@ -125,7 +125,7 @@ Rectangle {
                     text: card.dateRange
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: card.isSelected ? Font.DemiBold : Font.Medium
                 }
                 Rectangle {
@@ -148,7 +148,7 @@ Rectangle {
                         PlainText {
                             text: card.isTeam ? "Team" : "Personal"
                             color: card.typeColor
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.footnoteSize
                             font.weight: Font.Medium
                         }
                     }
@@ -160,7 +160,7 @@ Rectangle {
                 color: Theme.secondary
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
             }
             PlainText {
                 objectName: "rowSummary"
@@ -171,7 +171,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 maximumLineCount: 2
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
             }
             Flow {
                 Layout.fillWidth: true
@@ -197,14 +197,14 @@ Rectangle {
                 Layout.alignment: Qt.AlignRight
                 text: card.createdDay
                 color: Theme.secondary
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
             }
             PlainText {
                 Layout.alignment: Qt.AlignRight
                 text: card.createdTime
                 color: Theme.tertiary
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
             }
             Row {
                 Layout.alignment: Qt.AlignRight

@@ -50,7 +50,7 @@ Rectangle {
             visible: text.length > 0
             text: root.status.retryLine
             color: Theme.dark ? "#FF9F0A" : "#C93400"
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
         }
         Button {
             objectName: "cancelGenerationButton"

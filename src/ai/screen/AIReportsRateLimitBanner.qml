@@ -45,7 +45,7 @@ Rectangle {
                 text: root.status.rateLimitStatus
                 color: Theme.secondary
                 elide: Text.ElideRight
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
             }
         }
         Row {
@@ -65,7 +65,7 @@ Rectangle {
             PlainText {
                 text: root.status.queuedCount + " queued"
                 color: root.orange
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
             }
         }
     }

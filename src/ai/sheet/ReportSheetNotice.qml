@@ -59,7 +59,7 @@ Rectangle {
                 text: notice.footnote
                 wrapMode: Text.Wrap
                 color: Theme.tertiary
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -67,7 +68,7 @@ FocusScope {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: overlay.model.title
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.titleSize
                     font.weight: Font.DemiBold
                     wrapMode: Text.WordWrap
                 }
@@ -76,7 +77,7 @@ FocusScope {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: overlay.model.overlayMessage
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     opacity: 0.7
                     wrapMode: Text.WordWrap
                     maximumLineCount: 3
@@ -93,7 +94,7 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     text: "Keep Time"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.Medium
                     onClicked: overlay.model.keepTime()
                 }
@@ -102,7 +103,7 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     text: "Discard Idle Time"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.Medium
                     onClicked: overlay.model.discardIdleTime()
                 }

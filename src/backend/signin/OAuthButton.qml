@@ -50,7 +50,7 @@ AbstractButton {
                 text: root.label
                 textFormat: Text.PlainText
                 color: root.textColor
-                font.pixelSize: 14
+                font.pixelSize: Theme.subheadlineSize
                 font.weight: Font.Medium
             }
         }

@@ -31,7 +31,7 @@ Rectangle {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: root.dark ? "white" : "black"
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
     }
     SignInTextButton {
         id: closeNotice

@@ -25,7 +25,7 @@ ColumnLayout {
     PlainText {
         text: qsTr("Check your email")
         color: root.primary
-        font.pixelSize: 18
+        font.pixelSize: Theme.title1Size
         font.weight: Font.DemiBold
         Layout.alignment: Qt.AlignHCenter
     }
@@ -34,7 +34,7 @@ ColumnLayout {
         text: root.viewModel.codeSentMessage
         textFormat: Text.PlainText
         color: root.secondary
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         Layout.fillWidth: true
@@ -46,7 +46,7 @@ ColumnLayout {
         Layout.fillWidth: true
         placeholderText: qsTr("One-time code")
         horizontalAlignment: TextInput.AlignHCenter
-        font.pixelSize: 16
+        font.pixelSize: Theme.title3Size
         font.weight: Font.DemiBold
         font.family: "monospace"
         text: root.viewModel.magicCode

@@ -55,7 +55,7 @@ ColumnLayout {
         PlainText {
             text: qsTr("or")
             color: root.secondary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: root.rule }
     }

@@ -16,7 +16,7 @@ TextField {
     topPadding: 0
     bottomPadding: 0
     verticalAlignment: TextInput.AlignVCenter
-    font.pixelSize: 14
+    font.pixelSize: Theme.subheadlineSize
     color: primary
     placeholderTextColor: Qt.rgba(primary.r, primary.g, primary.b, 0.4)
     selectByMouse: true

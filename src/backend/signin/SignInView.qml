@@ -96,14 +96,14 @@ Item {
                 objectName: "signInGreeting"
                 text: root.viewModel.greeting
                 color: root.primary
-                font.pixelSize: 22
+                font.pixelSize: Theme.displaySize
                 font.weight: Font.DemiBold
                 Layout.alignment: Qt.AlignHCenter
             }
             PlainText {
                 text: qsTr("Sign in to access your workspace")
                 color: root.secondary
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 4
                 Layout.bottomMargin: 24
@@ -136,7 +136,7 @@ Item {
                 text: root.viewModel.configurationWarning
                 textFormat: Text.PlainText
                 color: "#FF9500"
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.Medium
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
@@ -154,7 +154,7 @@ Item {
                 text: root.viewModel.errorMessage
                 textFormat: Text.PlainText
                 color: "#FF3B30"
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true

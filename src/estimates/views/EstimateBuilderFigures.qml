@@ -15,7 +15,7 @@ ColumnLayout {
 
     component SmallCaps: PlainText {
         color: Theme.secondary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
         font.letterSpacing: 1.6
     }
@@ -36,7 +36,7 @@ ColumnLayout {
             PlainText {
                 objectName: figureRow.valueName
                 text: figureRow.value
-                font.pixelSize: 14
+                font.pixelSize: Theme.subheadlineSize
                 font.weight: Font.DemiBold
                 font.family: "monospace"
             }
@@ -83,7 +83,7 @@ ColumnLayout {
                             anchors.centerIn: parent
                             text: preset.modelData.label
                             color: preset.modelData.selected ? "black" : Theme.secondary
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             font.weight: Font.DemiBold
                         }
                     }
@@ -185,7 +185,7 @@ ColumnLayout {
                     PlainText {
                         objectName: "summaryTotal"
                         text: figures.model.totalText
-                        font.pixelSize: 22
+                        font.pixelSize: Theme.displaySize
                         font.weight: Font.Bold
                         font.family: "monospace"
                     }

@@ -15,7 +15,7 @@ ColumnLayout {
 
     component SmallCaps: PlainText {
         color: Theme.secondary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
         font.letterSpacing: 1.6
     }
@@ -86,7 +86,7 @@ ColumnLayout {
             objectName: "titleField"
             Layout.fillWidth: true
             placeholderText: qsTr("New Project")
-            font.pixelSize: 16
+            font.pixelSize: Theme.title3Size
             text: header.model.estimateTitle
             onTextEdited: header.model.estimateTitle = text
         }
@@ -125,7 +125,7 @@ ColumnLayout {
                             anchors.centerIn: parent
                             text: chip.modelData.title
                             color: chip.modelData.selected ? "black" : Theme.primary
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             font.weight: Font.DemiBold
                         }
                     }

@@ -63,7 +63,7 @@ Rectangle {
                         anchors.centerIn: parent
                         text: row.isLinked ? qsTr("Linked") : qsTr("Prospect")
                         color: row.badgeColor
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.footnoteSize
                         font.weight: Font.DemiBold
                     }
                 }
@@ -76,7 +76,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignRight
                 text: row.amountText
                 font.family: "monospace"
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
             }
             PlainText {

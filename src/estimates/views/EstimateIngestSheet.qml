@@ -84,8 +84,8 @@ FocusScope {
                                 VeltoPhIcon { icon: modelData.icon; weight: VeltoIconWeight.Regular; size: 20; foreground: Theme.primary }
                                 ColumnLayout {
                                     spacing: 2
-                                    PlainText { text: modelData.title; font.pixelSize: 12; font.weight: Font.DemiBold }
-                                    PlainText { text: modelData.subtitle; font.pixelSize: 10; color: Theme.secondary }
+                                    PlainText { text: modelData.title; font.pixelSize: Theme.calloutSize; font.weight: Font.DemiBold }
+                                    PlainText { text: modelData.subtitle; font.pixelSize: Theme.footnoteSize; color: Theme.secondary }
                                 }
                                 Item { Layout.fillWidth: true }
                             }

@@ -43,7 +43,7 @@ StackLayout {
                     PlainText {
                         objectName: "tile_" + tile.modelData.title
                         text: tile.modelData.value
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.title1Size
                         font.weight: Font.Bold
                     }
                     PlainText { text: tile.modelData.title; color: Theme.secondary; font.pixelSize: Theme.captionSize }
@@ -67,7 +67,7 @@ StackLayout {
             highlighted: true
             iconName: "folder-plus"
             text: qsTr("Choose Estimate File")
-            font.pixelSize: 14
+            font.pixelSize: Theme.subheadlineSize
             onClicked: steps.model.chooseDocument()
         }
         Rectangle {
@@ -164,7 +164,7 @@ StackLayout {
                     textFormat: TextEdit.PlainText
                     text: steps.model.rawText
                     color: Theme.secondary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                 }
             }
         }

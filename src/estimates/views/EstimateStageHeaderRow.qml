@@ -11,7 +11,7 @@ Item {
     component Heading: PlainText {
         anchors.verticalCenter: parent.verticalCenter
         color: Theme.secondary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
         font.letterSpacing: 1.6
     }

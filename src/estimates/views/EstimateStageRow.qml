@@ -75,7 +75,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 text: row.subtotalText
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
                 font.family: "monospace"
             }
@@ -102,7 +102,7 @@ ColumnLayout {
         leftPadding: 10
         iconName: "flag"
         text: qsTr("Add milestone after this stage")
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         onClicked: row.sheetModel.addMilestone(row.index)
     }
 

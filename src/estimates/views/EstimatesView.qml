@@ -42,7 +42,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     spacing: 7
-                    PlainText { text: qsTr("Estimates"); font.pixelSize: 28; font.weight: Font.Bold }
+                    PlainText { text: qsTr("Estimates"); font.pixelSize: Theme.heroSize; font.weight: Font.Bold }
                     PlainText {
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
@@ -75,7 +75,7 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 5
-                        PlainText { text: qsTr("Start from the document"); font.pixelSize: 15; font.weight: Font.DemiBold }
+                        PlainText { text: qsTr("Start from the document"); font.pixelSize: Theme.titleSize; font.weight: Font.DemiBold }
                         PlainText {
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
@@ -100,7 +100,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 12
-                PlainText { text: qsTr("Documents"); font.pixelSize: 15; font.weight: Font.DemiBold }
+                PlainText { text: qsTr("Documents"); font.pixelSize: Theme.titleSize; font.weight: Font.DemiBold }
                 Rectangle {
                     objectName: "emptyCard"
                     visible: view.list.isEmpty

@@ -15,14 +15,14 @@ DashboardCard {
         Layout.fillWidth: true
         ColumnLayout {
             spacing: 2
-            PlainText { text: "Receivables aging"; font.pixelSize: 14; font.weight: Font.DemiBold }
-            PlainText { objectName: "agingAverage"; text: card.aging.averageText ?? ""; font.pixelSize: 11; color: Theme.secondary }
+            PlainText { text: "Receivables aging"; font.pixelSize: Theme.subheadlineSize; font.weight: Font.DemiBold }
+            PlainText { objectName: "agingAverage"; text: card.aging.averageText ?? ""; font.pixelSize: Theme.captionSize; color: Theme.secondary }
         }
         Item { Layout.fillWidth: true }
         PlainText {
             objectName: "agingTotal"
             text: card.aging.total ?? ""
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
         }
     }
@@ -34,7 +34,7 @@ DashboardCard {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         text: "Nothing currently outstanding — you're all caught up."
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         color: Theme.secondary
     }
     Item {
@@ -81,12 +81,12 @@ DashboardCard {
                 RowLayout {
                     spacing: 5
                     Rectangle { width: 7; height: 7; radius: 3.5; color: DashboardColors.named(modelData.color) }
-                    PlainText { text: modelData.label; font.pixelSize: 10; color: Theme.secondary }
+                    PlainText { text: modelData.label; font.pixelSize: Theme.footnoteSize; color: Theme.secondary }
                 }
                 PlainText {
                     Layout.fillWidth: true
                     text: modelData.amount
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 8

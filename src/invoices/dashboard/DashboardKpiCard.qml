@@ -16,7 +16,7 @@ DashboardCard {
         spacing: 4
         PlainText {
             text: kpi.card.title.toUpperCase()
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             font.weight: Font.DemiBold
             font.letterSpacing: 0.5
             color: Theme.secondary
@@ -25,7 +25,7 @@ DashboardCard {
             objectName: "kpiValue"
             Layout.fillWidth: true
             text: kpi.card.value
-            font.pixelSize: 26
+            font.pixelSize: Theme.figureSize
             font.weight: Font.Bold
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 18
@@ -42,7 +42,7 @@ DashboardCard {
         objectName: "kpiCaption"
         Layout.fillWidth: true
         text: kpi.card.caption
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: Theme.secondary
         elide: Text.ElideRight
     }

@@ -39,10 +39,10 @@ DashboardCardSlice {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 3
-                PlainText { Layout.fillWidth: true; text: row.name; font.pixelSize: 13; font.weight: Font.DemiBold; elide: Text.ElideRight }
-                PlainText { text: row.meta; font.pixelSize: 11; color: Theme.secondary }
+                PlainText { Layout.fillWidth: true; text: row.name; font.pixelSize: Theme.bodySize; font.weight: Font.DemiBold; elide: Text.ElideRight }
+                PlainText { text: row.meta; font.pixelSize: Theme.captionSize; color: Theme.secondary }
             }
-            PlainText { text: row.total; font.pixelSize: 13; font.weight: Font.DemiBold }
+            PlainText { text: row.total; font.pixelSize: Theme.bodySize; font.weight: Font.DemiBold }
             AbstractButton {
                 id: remind
                 objectName: "sendReminderButton"
@@ -68,7 +68,7 @@ DashboardCardSlice {
                     readonly property color tint: row.canRemind ? DashboardColors.onAccent : Theme.secondary
                     Spinner { visible: row.isSending; size: 10; color: label.tint }
                     VeltoPhIcon { visible: !row.isSending; icon: "envelope"; weight: VeltoIconWeight.Fill; size: 10; foreground: label.tint }
-                    PlainText { text: row.buttonTitle; font.pixelSize: 11; font.weight: Font.DemiBold; color: label.tint }
+                    PlainText { text: row.buttonTitle; font.pixelSize: Theme.captionSize; font.weight: Font.DemiBold; color: label.tint }
                 }
                 HoverHandler { id: hover }
                 ToolTip.visible: hover.hovered
@@ -95,10 +95,10 @@ DashboardCardSlice {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 8
-                        PlainText { text: block.modelData.number; font.pixelSize: 11; font.weight: Font.DemiBold }
-                        PlainText { text: block.modelData.daysText; font.pixelSize: 10; font.weight: Font.Medium; color: DashboardColors.named("red") }
+                        PlainText { text: block.modelData.number; font.pixelSize: Theme.captionSize; font.weight: Font.DemiBold }
+                        PlainText { text: block.modelData.daysText; font.pixelSize: Theme.footnoteSize; font.weight: Font.Medium; color: DashboardColors.named("red") }
                         Item { Layout.fillWidth: true }
-                        PlainText { text: block.modelData.amount; font.pixelSize: 11; font.weight: Font.Medium; font.family: "monospace"; color: Theme.secondary }
+                        PlainText { text: block.modelData.amount; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; font.family: "monospace"; color: Theme.secondary }
                     }
                     DashboardReminderHistory {
                         Layout.fillWidth: true

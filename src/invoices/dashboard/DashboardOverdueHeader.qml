@@ -26,11 +26,11 @@ DashboardCardSlice {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                PlainText { text: "Overdue clients"; font.pixelSize: 14; font.weight: Font.DemiBold }
+                PlainText { text: "Overdue clients"; font.pixelSize: Theme.subheadlineSize; font.weight: Font.DemiBold }
                 PlainText {
                     Layout.fillWidth: true
                     text: "Send a friendly nudge — reminder uses your Stripe pay link when connected."
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: Theme.secondary
                     wrapMode: Text.WordWrap
                 }
@@ -40,7 +40,7 @@ DashboardCardSlice {
                 Layout.alignment: Qt.AlignTop
                 visible: text.length > 0
                 text: header.model.overdueCountText
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
                 color: Theme.secondary
             }
@@ -52,7 +52,7 @@ DashboardCardSlice {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             text: "No overdue invoices. 🎉"
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             color: Theme.secondary
         }
     }

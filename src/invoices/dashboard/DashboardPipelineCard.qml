@@ -24,8 +24,8 @@ DashboardCard {
             Layout.fillWidth: true
             Layout.minimumWidth: 120
             spacing: 2
-            PlainText { Layout.fillWidth: true; text: "Time → Money"; font.pixelSize: 14; font.weight: Font.DemiBold; elide: Text.ElideRight }
-            PlainText { Layout.fillWidth: true; text: "Weekly view of how tracked time becomes revenue"; font.pixelSize: 11; color: Theme.secondary; elide: Text.ElideRight }
+            PlainText { Layout.fillWidth: true; text: "Time → Money"; font.pixelSize: Theme.subheadlineSize; font.weight: Font.DemiBold; elide: Text.ElideRight }
+            PlainText { Layout.fillWidth: true; text: "Weekly view of how tracked time becomes revenue"; font.pixelSize: Theme.captionSize; color: Theme.secondary; elide: Text.ElideRight }
         }
         RowLayout {
             Layout.alignment: Qt.AlignTop
@@ -36,7 +36,7 @@ DashboardCard {
                     required property var modelData
                     spacing: 5
                     Rectangle { width: 7; height: 7; radius: 3.5; color: modelData.color }
-                    PlainText { text: modelData.name; font.pixelSize: 11; color: Theme.secondary }
+                    PlainText { text: modelData.name; font.pixelSize: Theme.captionSize; color: Theme.secondary }
                 }
             }
         }
@@ -49,7 +49,7 @@ DashboardCard {
             visible: card.model.pipelineEmpty
             anchors.centerIn: parent
             text: "No pipeline data in this period yet"
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             color: Theme.secondary
         }
         StackedBarChart {

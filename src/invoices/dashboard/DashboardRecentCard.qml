@@ -11,11 +11,11 @@ DashboardCard {
     required property var rows
 
     spacing: 10
-    PlainText { text: "Recent invoices"; font.pixelSize: 14; font.weight: Font.DemiBold }
+    PlainText { text: "Recent invoices"; font.pixelSize: Theme.subheadlineSize; font.weight: Font.DemiBold }
     PlainText {
         visible: card.rows.length === 0
         text: "No invoices yet"
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         color: Theme.secondary
     }
     ColumnLayout {
@@ -38,7 +38,7 @@ DashboardCard {
                         spacing: 2
                         RowLayout {
                             spacing: 6
-                            PlainText { text: row.modelData.number; font.pixelSize: 12; font.weight: Font.DemiBold }
+                            PlainText { text: row.modelData.number; font.pixelSize: Theme.calloutSize; font.weight: Font.DemiBold }
                             Rectangle {
                                 objectName: "statusBadge"
                                 implicitWidth: badgeText.implicitWidth + 12
@@ -49,22 +49,22 @@ DashboardCard {
                                     id: badgeText
                                     anchors.centerIn: parent
                                     text: row.modelData.status
-                                    font.pixelSize: 9
+                                    font.pixelSize: Theme.miniSize
                                     font.weight: Font.DemiBold
                                     font.letterSpacing: 0.4
                                     color: row.badge
                                 }
                             }
                         }
-                        PlainText { Layout.fillWidth: true; text: row.modelData.client; font.pixelSize: 11; color: Theme.tertiary; elide: Text.ElideRight }
+                        PlainText { Layout.fillWidth: true; text: row.modelData.client; font.pixelSize: Theme.captionSize; color: Theme.tertiary; elide: Text.ElideRight }
                     }
                     ColumnLayout {
                         spacing: 2
-                        PlainText { Layout.alignment: Qt.AlignRight; text: row.modelData.total; font.pixelSize: 12; font.weight: Font.DemiBold; font.family: "monospace" }
+                        PlainText { Layout.alignment: Qt.AlignRight; text: row.modelData.total; font.pixelSize: Theme.calloutSize; font.weight: Font.DemiBold; font.family: "monospace" }
                         PlainText {
                             Layout.alignment: Qt.AlignRight
                             text: row.modelData.due
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.footnoteSize
                             color: row.modelData.isOverdue ? DashboardColors.named("red") : Theme.secondary
                         }
                     }

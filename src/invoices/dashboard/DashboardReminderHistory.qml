@@ -20,7 +20,7 @@ ColumnLayout {
         VeltoPhIcon { icon: "envelope-simple"; weight: VeltoIconWeight.Bold; size: 10; foreground: DashboardColors.named("orange") }
         PlainText {
             text: history.label.toUpperCase()
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
             font.weight: Font.DemiBold
             font.letterSpacing: 0.4
             color: Theme.secondary
@@ -33,29 +33,29 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 6
             Rectangle { width: 4; height: 4; radius: 2; color: Qt.alpha(DashboardColors.named("orange"), 0.65) }
-            PlainText { text: modelData.sent; font.pixelSize: 11; color: Theme.secondary }
+            PlainText { text: modelData.sent; font.pixelSize: Theme.captionSize; color: Theme.secondary }
             PlainText {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 40
                 text: modelData.recipient
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: Theme.tertiary
                 elide: Text.ElideRight
             }
-            PlainText { text: modelData.days; font.pixelSize: 10; color: Theme.tertiary }
+            PlainText { text: modelData.days; font.pixelSize: Theme.footnoteSize; color: Theme.tertiary }
         }
     }
     PlainText {
         visible: history.olderText.length > 0
         text: history.olderText
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         color: Theme.tertiary
     }
     PlainText {
         objectName: "historyEmpty"
         visible: history.reminders.length === 0
         text: history.emptyText
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: Theme.tertiary
     }
 }

@@ -35,6 +35,6 @@ Rectangle {
             size: 16
             foreground: toast.isError ? ChartStyle.orange : ChartStyle.green
         }
-        PlainText { objectName: "toastMessage"; text: toast.message; font.pixelSize: 12; font.weight: Font.Medium }
+        PlainText { objectName: "toastMessage"; text: toast.message; font.pixelSize: Theme.calloutSize; font.weight: Font.Medium }
     }
 }

@@ -14,11 +14,11 @@ DashboardCard {
     property bool showsDots: false
 
     spacing: 12
-    PlainText { text: card.title; font.pixelSize: 14; font.weight: Font.DemiBold }
+    PlainText { text: card.title; font.pixelSize: Theme.subheadlineSize; font.weight: Font.DemiBold }
     PlainText {
         visible: card.rows.length === 0
         text: card.emptyText
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         color: Theme.secondary
     }
     Repeater {
@@ -32,8 +32,8 @@ DashboardCard {
             RowLayout {
                 Layout.fillWidth: true
                 Rectangle { visible: card.showsDots; width: 8; height: 8; radius: 4; color: row.tint }
-                PlainText { Layout.fillWidth: true; text: row.modelData.name; font.pixelSize: 12; font.weight: Font.Medium; elide: Text.ElideRight }
-                PlainText { text: row.modelData.amount; font.pixelSize: 11; font.weight: Font.DemiBold; font.family: "monospace"; color: Theme.secondary }
+                PlainText { Layout.fillWidth: true; text: row.modelData.name; font.pixelSize: Theme.calloutSize; font.weight: Font.Medium; elide: Text.ElideRight }
+                PlainText { text: row.modelData.amount; font.pixelSize: Theme.captionSize; font.weight: Font.DemiBold; font.family: "monospace"; color: Theme.secondary }
             }
             Item {
                 Layout.fillWidth: true

@@ -25,7 +25,7 @@ Item {
             Layout.topMargin: 14
             Layout.bottomMargin: 14
             spacing: 12
-            PlainText { text: "Invoice Overview"; font.pixelSize: 18; font.weight: Font.Bold }
+            PlainText { text: "Invoice Overview"; font.pixelSize: Theme.title1Size; font.weight: Font.Bold }
             Item { Layout.fillWidth: true }
             Repeater {
                 model: view.model.periods
@@ -50,7 +50,7 @@ Item {
                         id: pillText
                         text: pill.modelData
                         horizontalAlignment: Text.AlignHCenter
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: pill.chosen ? Font.DemiBold : Font.Medium
                         color: pill.chosen ? DashboardColors.onAccent : Theme.secondary
                     }
@@ -66,7 +66,7 @@ Item {
             Layout.fillHeight: true
             Item { Layout.fillHeight: true }
             Spinner { Layout.alignment: Qt.AlignHCenter; size: 20 }
-            PlainText { Layout.alignment: Qt.AlignHCenter; Layout.topMargin: 12; text: "Loading dashboard…"; font.pixelSize: 12; color: Theme.secondary }
+            PlainText { Layout.alignment: Qt.AlignHCenter; Layout.topMargin: 12; text: "Loading dashboard…"; font.pixelSize: Theme.calloutSize; color: Theme.secondary }
             Item { Layout.fillHeight: true }
         }
 
@@ -78,8 +78,8 @@ Item {
             spacing: 16
             Item { Layout.fillHeight: true }
             VeltoPhIcon { Layout.alignment: Qt.AlignHCenter; icon: "chart-bar"; weight: VeltoIconWeight.Regular; size: 40; foreground: Theme.tertiary }
-            PlainText { Layout.alignment: Qt.AlignHCenter; text: "No invoicing data yet"; font.pixelSize: 15; color: Theme.secondary }
-            PlainText { Layout.alignment: Qt.AlignHCenter; text: "Create invoices to see your business insights here."; font.pixelSize: 12; color: Theme.tertiary }
+            PlainText { Layout.alignment: Qt.AlignHCenter; text: "No invoicing data yet"; font.pixelSize: Theme.titleSize; color: Theme.secondary }
+            PlainText { Layout.alignment: Qt.AlignHCenter; text: "Create invoices to see your business insights here."; font.pixelSize: Theme.calloutSize; color: Theme.tertiary }
             Item { Layout.fillHeight: true }
         }
 
@@ -112,7 +112,7 @@ Item {
                         visible: text.length > 0
                         Layout.fillWidth: true
                         text: view.model.leftOutText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: Theme.secondary
                         wrapMode: Text.WordWrap
                     }

@@ -41,7 +41,7 @@ RowLayout {
         Layout.fillWidth: true
         Layout.minimumWidth: 100
         placeholderText: "Description"
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         text: row.lineDescription
         background: Item {}
         onTextEdited: row.lines.setDescription(row.lineId, text)
@@ -51,7 +51,7 @@ RowLayout {
         objectName: "lineQuantityField"
         Layout.preferredWidth: 50
         placeholderText: "Qty"
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         font.family: "monospace"
         horizontalAlignment: TextInput.AlignRight
         text: row.quantityText
@@ -62,7 +62,7 @@ RowLayout {
         objectName: "lineRateField"
         Layout.preferredWidth: 60
         placeholderText: "Rate"
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         font.family: "monospace"
         horizontalAlignment: TextInput.AlignRight
         text: row.rateText
@@ -74,7 +74,7 @@ RowLayout {
         Layout.preferredWidth: 70
         horizontalAlignment: Text.AlignRight
         text: row.amountMoney
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         font.family: "monospace"
         font.weight: Font.Medium
     }

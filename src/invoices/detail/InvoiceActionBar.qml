@@ -16,7 +16,7 @@ SettingsCardModifier {
     objectName: "actionBar"
 
     component ActionButton: Button {
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.weight: Font.Medium
     }
 
@@ -28,7 +28,7 @@ SettingsCardModifier {
             Layout.fillWidth: true
             text: bar.model.updateError
             color: Theme.error
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             wrapMode: Text.WordWrap
         }
         PlainText {
@@ -37,7 +37,7 @@ SettingsCardModifier {
             Layout.fillWidth: true
             text: bar.model.notice
             color: Theme.secondary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             wrapMode: Text.WordWrap
         }
         PlainText {
@@ -46,7 +46,7 @@ SettingsCardModifier {
             Layout.fillWidth: true
             text: bar.model.syncWaitingText
             color: Theme.secondary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             wrapMode: Text.WordWrap
         }
         RowLayout {
@@ -72,7 +72,7 @@ SettingsCardModifier {
                 visible: bar.model.isGeneratingPDF
                 text: "Generating PDF…"
                 color: Theme.secondary
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
             }
             Item { Layout.fillWidth: true; implicitHeight: 28 }
         }

@@ -38,7 +38,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             text: "Invoice deleted"
             color: Theme.secondary
-            font.pixelSize: 20
+            font.pixelSize: Theme.largeTitleSize
         }
         Button {
             objectName: "deletedBackButton"
@@ -69,7 +69,7 @@ Item {
                     visible: root.showsBack
                     flat: true
                     text: "Invoices"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.titleSize
                     font.weight: Font.DemiBold
                     onClicked: root.back()
                 }
@@ -84,7 +84,7 @@ Item {
                     objectName: "headerTitle"
                     text: root.model.displayNumber
                     color: root.showsBack ? Theme.secondary : Theme.primary
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.titleSize
                     font.weight: Font.DemiBold
                 }
             }
@@ -140,20 +140,20 @@ Item {
                                 PlainText {
                                     visible: text.length > 0
                                     text: root.model.companyName
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.bodySize
                                     font.weight: Font.DemiBold
                                 }
                                 PlainText {
                                     visible: text.length > 0
                                     text: root.model.companyAddress
                                     color: Theme.secondary
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.calloutSize
                                 }
                                 PlainText {
                                     visible: text.length > 0
                                     text: root.model.bankDetails
                                     color: Theme.secondary
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.captionSize
                                 }
                             }
                         }
@@ -187,7 +187,7 @@ Item {
                             Layout.fillWidth: true
                             text: "Please add an email address to this client before sending."
                             color: Theme.secondary
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.calloutSize
                             wrapMode: Text.WordWrap
                         }
                     }

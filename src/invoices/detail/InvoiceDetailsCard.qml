@@ -23,7 +23,7 @@ SettingsCardModifier {
             id: caption
             Layout.preferredWidth: 100
             color: Theme.secondary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
         }
         Item {
             id: holder
@@ -41,7 +41,7 @@ SettingsCardModifier {
                 objectName: "invoiceNumberValue"
                 text: card.model.displayNumber
                 color: card.model.numbered ? Theme.primary : Theme.secondary
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.family: "monospace"
                 font.weight: Font.DemiBold
             }
@@ -49,12 +49,12 @@ SettingsCardModifier {
         SettingsCardDivider {}
         DetailRow {
             label: "Client"
-            PlainText { objectName: "clientValue"; text: card.model.clientName; font.pixelSize: 13 }
+            PlainText { objectName: "clientValue"; text: card.model.clientName; font.pixelSize: Theme.bodySize }
         }
         SettingsCardDivider {}
         DetailRow {
             label: "Issued"
-            PlainText { text: card.model.issuedText; font.pixelSize: 13 }
+            PlainText { text: card.model.issuedText; font.pixelSize: Theme.bodySize }
         }
         SettingsCardDivider {}
         DetailRow {
@@ -63,7 +63,7 @@ SettingsCardModifier {
                 objectName: "dueValue"
                 text: card.model.dueText
                 color: card.model.isOverdue ? Theme.error : Theme.primary
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
             }
         }
         SettingsCardDivider {}
@@ -77,13 +77,13 @@ SettingsCardModifier {
             Layout.fillWidth: true
             Layout.topMargin: 6
             spacing: 4
-            PlainText { text: "Notes"; color: Theme.secondary; font.pixelSize: 12 }
+            PlainText { text: "Notes"; color: Theme.secondary; font.pixelSize: Theme.calloutSize }
             TextArea {
                 objectName: "notesEditor"
                 visible: card.model.isDraft
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 wrapMode: TextEdit.Wrap
                 text: card.model.notes
                 onTextChanged: if (activeFocus) card.model.notes = text
@@ -94,7 +94,7 @@ SettingsCardModifier {
                 visible: !card.model.isDraft
                 Layout.fillWidth: true
                 text: card.model.notes
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 wrapMode: Text.WordWrap
             }
         }

@@ -13,7 +13,7 @@ SettingsCardModifier {
     objectName: "lineItemsCard"
 
     component HeaderCell: PlainText {
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         font.weight: Font.DemiBold
         color: Theme.tertiary
     }
@@ -29,7 +29,7 @@ SettingsCardModifier {
                 visible: card.model.isDraft
                 text: "Add Item"
                 iconName: "plus"
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
                 implicitHeight: 24
                 onClicked: card.model.addLineItem()
@@ -44,7 +44,7 @@ SettingsCardModifier {
             horizontalAlignment: Text.AlignHCenter
             text: "No line items."
             color: Theme.tertiary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
         }
         Rectangle {
             visible: card.model.hasLines

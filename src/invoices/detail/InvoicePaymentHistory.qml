@@ -62,13 +62,13 @@ SettingsCardModifier {
                                 Layout.preferredWidth: 80
                                 text: paymentRow.modelData.dateText
                                 color: Theme.secondary
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.calloutSize
                             }
                             PlainText {
                                 visible: text.length > 0
                                 text: paymentRow.modelData.method
                                 color: Theme.secondary
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.calloutSize
                                 maximumLineCount: 1
                                 elide: Text.ElideRight
                                 Layout.maximumWidth: 160
@@ -77,7 +77,7 @@ SettingsCardModifier {
                                 visible: text.length > 0
                                 text: paymentRow.modelData.notes
                                 color: Theme.tertiary
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.calloutSize
                                 maximumLineCount: 1
                                 elide: Text.ElideRight
                                 Layout.fillWidth: true
@@ -87,7 +87,7 @@ SettingsCardModifier {
                             PlainText {
                                 text: paymentRow.modelData.amountText
                                 color: card.settledColor
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.calloutSize
                                 font.family: "monospace"
                                 font.weight: Font.Medium
                             }

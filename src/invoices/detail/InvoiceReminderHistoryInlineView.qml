@@ -31,7 +31,7 @@ ColumnLayout {
         PlainText {
             text: view.label.toUpperCase()
             color: Theme.secondary
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
             font.weight: Font.DemiBold
             font.letterSpacing: 0.4
         }
@@ -44,17 +44,17 @@ ColumnLayout {
             Layout.fillWidth: true
             spacing: 6
             Rectangle { width: 4; height: 4; radius: 2; color: Qt.alpha("#F59E0B", 0.65) }
-            PlainText { text: modelData.sentText; color: Theme.secondary; font.pixelSize: 11 }
+            PlainText { text: modelData.sentText; color: Theme.secondary; font.pixelSize: Theme.captionSize }
             PlainText {
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
                 text: modelData.recipientText
                 color: Theme.tertiary
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }
-            PlainText { text: modelData.daysText; color: Theme.tertiary; font.pixelSize: 10 }
+            PlainText { text: modelData.daysText; color: Theme.tertiary; font.pixelSize: Theme.footnoteSize }
         }
     }
     PlainText {
@@ -62,13 +62,13 @@ ColumnLayout {
         visible: view.hiddenCount > 0
         text: InvoiceReminderTexts.olderText(view.hiddenCount)
         color: Theme.tertiary
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
     }
     PlainText {
         objectName: "reminderEmptyText"
         visible: view.reminders.length === 0
         text: view.emptyText
         color: Theme.tertiary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 }

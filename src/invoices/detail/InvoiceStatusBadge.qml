@@ -26,7 +26,7 @@ Rectangle {
         anchors.centerIn: parent
         text: badge.label
         color: badge.toneColor
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
     }
 }

@@ -21,9 +21,9 @@ SettingsCardModifier {
         property alias labelItem: labelText
         property alias valueItem: valueText
         Layout.fillWidth: true
-        PlainText { id: labelText; color: Theme.secondary; font.pixelSize: 13 }
+        PlainText { id: labelText; color: Theme.secondary; font.pixelSize: Theme.bodySize }
         Item { Layout.fillWidth: true }
-        PlainText { id: valueText; font.pixelSize: 13; font.family: "monospace" }
+        PlainText { id: valueText; font.pixelSize: Theme.bodySize; font.family: "monospace" }
     }
 
     ColumnLayout {
@@ -41,9 +41,9 @@ SettingsCardModifier {
             label: "Total"
             value: card.model.totalText
             labelItem.color: Theme.primary
-            labelItem.font.pixelSize: 15
+            labelItem.font.pixelSize: Theme.titleSize
             labelItem.font.weight: Font.DemiBold
-            valueItem.font.pixelSize: 15
+            valueItem.font.pixelSize: Theme.titleSize
             valueItem.font.weight: Font.Bold
         }
         TotalRow {
@@ -59,10 +59,10 @@ SettingsCardModifier {
             visible: card.model.showsPayments
             label: "Outstanding Balance"
             value: card.model.balanceText
-            labelItem.font.pixelSize: 14
+            labelItem.font.pixelSize: Theme.subheadlineSize
             labelItem.font.weight: Font.Medium
             labelItem.color: card.model.balanceSettled ? card.settledColor : card.owedColor
-            valueItem.font.pixelSize: 14
+            valueItem.font.pixelSize: Theme.subheadlineSize
             valueItem.font.weight: Font.Bold
             valueItem.color: card.model.balanceSettled ? card.settledColor : card.owedColor
         }

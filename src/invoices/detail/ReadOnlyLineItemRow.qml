@@ -19,7 +19,7 @@ RowLayout {
         Layout.fillWidth: true
         Layout.minimumWidth: 100
         text: row.lineDescription
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         maximumLineCount: 1
         elide: Text.ElideRight
     }
@@ -27,7 +27,7 @@ RowLayout {
         Layout.preferredWidth: 50
         horizontalAlignment: Text.AlignRight
         text: row.quantityFixed
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         font.family: "monospace"
     }
     PlainText {
@@ -35,7 +35,7 @@ RowLayout {
         horizontalAlignment: Text.AlignRight
         text: row.rateMoney
         color: Theme.secondary
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         font.family: "monospace"
     }
     PlainText {
@@ -43,7 +43,7 @@ RowLayout {
         Layout.preferredWidth: 70
         horizontalAlignment: Text.AlignRight
         text: row.amountMoney
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         font.family: "monospace"
         font.weight: Font.Medium
     }

@@ -31,7 +31,7 @@ SheetFrame {
 
     component Caption: PlainText {
         color: Theme.secondary
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
     }
 
     RowLayout {
@@ -41,7 +41,7 @@ SheetFrame {
         PlainText {
             objectName: "balanceText"
             text: sheet.model.balanceText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.family: "monospace"
             font.weight: Font.DemiBold
         }
@@ -56,7 +56,7 @@ SheetFrame {
             Layout.fillWidth: true
             focus: true
             placeholderText: "0.00"
-            font.pixelSize: 14
+            font.pixelSize: Theme.subheadlineSize
             font.family: "monospace"
             horizontalAlignment: TextInput.AlignRight
             text: sheet.model.amountText
@@ -85,7 +85,7 @@ SheetFrame {
             objectName: "paymentMethodField"
             Layout.fillWidth: true
             placeholderText: "e.g. Bank Transfer"
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             text: sheet.model.paymentMethod
             onTextEdited: sheet.model.paymentMethod = text
             onAccepted: sheet.model.record()
@@ -100,7 +100,7 @@ SheetFrame {
             objectName: "paymentNotesField"
             Layout.fillWidth: true
             Layout.preferredHeight: 50
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             wrapMode: TextEdit.Wrap
             text: sheet.model.notes
             onTextChanged: if (activeFocus) sheet.model.notes = text
@@ -114,7 +114,7 @@ SheetFrame {
         Layout.fillWidth: true
         text: sheet.model.validationError
         color: Theme.error
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         wrapMode: Text.WordWrap
     }
 }

@@ -60,14 +60,14 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
-                    PlainText { objectName: "bannerTitle"; Layout.fillWidth: true; text: view.model.bannerTitle; font.pixelSize: 14; font.weight: Font.DemiBold; wrapMode: Text.WordWrap }
-                    PlainText { Layout.fillWidth: true; text: view.model.bannerSubtitle; font.pixelSize: 11; color: Theme.secondary; wrapMode: Text.WordWrap }
+                    PlainText { objectName: "bannerTitle"; Layout.fillWidth: true; text: view.model.bannerTitle; font.pixelSize: Theme.subheadlineSize; font.weight: Font.DemiBold; wrapMode: Text.WordWrap }
+                    PlainText { Layout.fillWidth: true; text: view.model.bannerSubtitle; font.pixelSize: Theme.captionSize; color: Theme.secondary; wrapMode: Text.WordWrap }
                     PlainText {
                         objectName: "connectError"
                         visible: text.length > 0
                         Layout.fillWidth: true
                         text: view.model.connectError
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: Theme.error
                         wrapMode: Text.WordWrap
                     }

@@ -67,14 +67,14 @@ ColumnLayout {
                 PlainText {
                     Layout.fillWidth: true
                     text: filterButton.title
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: filterButton.selected ? Font.DemiBold : Font.Normal
                     elide: Text.ElideRight
                 }
                 PlainText {
                     objectName: "filterCount-" + filterButton.index
                     text: filterButton.invoiceCount
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.Medium
                     color: Theme.secondary
                 }

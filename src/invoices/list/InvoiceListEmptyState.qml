@@ -25,7 +25,7 @@ ColumnLayout {
         objectName: "emptyTitle"
         Layout.alignment: Qt.AlignHCenter
         text: state.noInvoices ? qsTr("No invoices yet.") : qsTr("No invoices match your search.")
-        font.pixelSize: state.noInvoices ? Theme.titleSize + 2 : Theme.calloutSize
+        font.pixelSize: state.noInvoices ? Theme.title2Size : Theme.calloutSize
         color: Theme.secondary
     }
     PlainText {

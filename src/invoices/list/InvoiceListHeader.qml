@@ -22,7 +22,7 @@ RowLayout {
         border.color: Qt.alpha(Theme.primary, Theme.separator.a * 0.5)
         iconSize: 12
         placeholderText: qsTr("Search invoices or clients")
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         text: header.list.searchText
         field.onTextEdited: header.list.searchText = search.text
         onCleared: header.list.clearSearch()
@@ -31,7 +31,7 @@ RowLayout {
     PlainText {
         objectName: "selectedFilterTitle"
         text: header.list.selectedFilterTitle
-        font.pixelSize: 13
+        font.pixelSize: Theme.bodySize
         font.weight: Font.DemiBold
         color: Theme.secondary
     }

@@ -87,13 +87,13 @@ ListView {
                     PlainText {
                         objectName: "groupTitle-" + line.group
                         text: line.group
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         font.weight: Font.DemiBold
                     }
                     PlainText {
                         objectName: "groupCount-" + line.group
                         text: "(" + line.invoiceCount + ")"
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         color: Theme.secondary
                     }
                     Item { Layout.fillWidth: true }
@@ -102,7 +102,7 @@ ListView {
                         Layout.maximumWidth: Math.max(0, lines.width * 0.4)
                         visible: line.leftOutText.length > 0
                         text: line.leftOutText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         color: Theme.tertiary
                         elide: Text.ElideRight
                     }
@@ -110,7 +110,7 @@ ListView {
                         objectName: "groupTotal-" + line.group
                         text: line.totalText
                         font.family: "monospace"
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         font.weight: Font.Medium
                         color: Theme.secondary
                     }
@@ -182,7 +182,7 @@ ListView {
                             Layout.preferredWidth: lines.numberWidth
                             text: line.numberText
                             color: line.isUnnumbered ? Theme.secondary : Theme.primary
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -191,7 +191,7 @@ ListView {
                             objectName: "rowClient"
                             Layout.fillWidth: true
                             text: line.clientName
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
@@ -199,7 +199,7 @@ ListView {
                             objectName: "rowAmount"
                             text: line.amountText
                             font.family: "monospace"
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             font.weight: Font.Medium
                             maximumLineCount: 1
                         }
@@ -208,7 +208,7 @@ ListView {
                             Layout.preferredWidth: 80
                             horizontalAlignment: Text.AlignRight
                             text: line.dueText
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.calloutSize
                             color: line.isOverdue ? Theme.error : Theme.secondary
                         }
                     }

@@ -29,7 +29,7 @@ SheetFrame {
 
     footerLeading: [
         Spinner { visible: root.model.isSending; size: 12 },
-        PlainText { visible: root.model.isSending; text: "Sending…"; font.pixelSize: 12; color: Theme.secondary }
+        PlainText { visible: root.model.isSending; text: "Sending…"; font.pixelSize: Theme.calloutSize; color: Theme.secondary }
     ]
 
     component Note: Rectangle {
@@ -68,16 +68,16 @@ SheetFrame {
             y: 12
             width: parent.width - 24
             spacing: 8
-            PlainText { text: "INVOICE SUMMARY"; font.pixelSize: 11; font.weight: Font.DemiBold; color: Theme.secondary }
+            PlainText { text: "INVOICE SUMMARY"; font.pixelSize: Theme.captionSize; font.weight: Font.DemiBold; color: Theme.secondary }
             RowLayout {
                 Layout.fillWidth: true
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
-                    PlainText { objectName: "summaryNumber"; text: root.model.invoiceTitle; font.pixelSize: 14; font.weight: Font.DemiBold }
-                    PlainText { Layout.fillWidth: true; text: root.model.clientName; font.pixelSize: 12; color: Theme.secondary; elide: Text.ElideRight }
+                    PlainText { objectName: "summaryNumber"; text: root.model.invoiceTitle; font.pixelSize: Theme.subheadlineSize; font.weight: Font.DemiBold }
+                    PlainText { Layout.fillWidth: true; text: root.model.clientName; font.pixelSize: Theme.calloutSize; color: Theme.secondary; elide: Text.ElideRight }
                 }
-                PlainText { objectName: "summaryAmount"; text: root.model.amountText; font.pixelSize: 16; font.weight: Font.Bold; font.family: "monospace" }
+                PlainText { objectName: "summaryAmount"; text: root.model.amountText; font.pixelSize: Theme.title3Size; font.weight: Font.Bold; font.family: "monospace" }
             }
         }
     }
@@ -87,7 +87,7 @@ SheetFrame {
         visible: !root.model.showSuccessMessage
         Layout.fillWidth: true
         spacing: 4
-        PlainText { text: "Recipient Email"; font.pixelSize: 12; color: Theme.secondary }
+        PlainText { text: "Recipient Email"; font.pixelSize: Theme.calloutSize; color: Theme.secondary }
         TextField {
             id: recipient
             objectName: "recipientField"
@@ -103,19 +103,19 @@ SheetFrame {
             objectName: "emailError"
             visible: text.length > 0
             text: root.model.emailValidationError
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: Theme.error
         }
         RowLayout {
             visible: root.model.clientEmail.length > 0
             spacing: 4
             VeltoPhIcon { icon: "user"; weight: VeltoIconWeight.Fill; size: 10; foreground: Theme.secondary }
-            PlainText { text: "Client email: " + root.model.clientEmail; font.pixelSize: 11; color: Theme.secondary }
+            PlainText { text: "Client email: " + root.model.clientEmail; font.pixelSize: Theme.captionSize; color: Theme.secondary }
             Button {
                 objectName: "useClientEmailButton"
                 text: "Use"
                 flat: true
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 implicitHeight: 20
                 enabled: !root.model.isSending
                 onClicked: root.model.useClientEmail()
@@ -130,11 +130,11 @@ SheetFrame {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            PlainText { text: "PDF invoice will be attached"; font.pixelSize: 12; font.weight: Font.DemiBold }
+            PlainText { text: "PDF invoice will be attached"; font.pixelSize: Theme.calloutSize; font.weight: Font.DemiBold }
             PlainText {
                 Layout.fillWidth: true
                 text: "The attached PDF is the invoice of record and matches the local preview/export format."
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 color: Theme.secondary
                 wrapMode: Text.WordWrap
             }
@@ -153,14 +153,14 @@ SheetFrame {
             objectName: "errorMessage"
             Layout.fillWidth: true
             text: root.model.errorMessage
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             wrapMode: Text.WordWrap
         }
         Button {
             objectName: "retryButton"
             visible: root.model.errorAction.length > 0
             text: root.model.errorAction
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             implicitHeight: 24
             onClicked: root.model.retry()
         }
@@ -174,7 +174,7 @@ SheetFrame {
         PlainText {
             Layout.fillWidth: true
             text: "This invoice has already been sent. Re-sending will email it again."
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             color: Theme.secondary
             wrapMode: Text.WordWrap
         }
@@ -188,13 +188,13 @@ SheetFrame {
         Layout.topMargin: 24
         spacing: 16
         VeltoPhIcon { Layout.alignment: Qt.AlignHCenter; icon: "check-circle"; weight: VeltoIconWeight.Fill; size: 48; foreground: "#34C759" }
-        PlainText { Layout.alignment: Qt.AlignHCenter; text: "Invoice Sent!"; font.pixelSize: 20; font.weight: Font.DemiBold }
+        PlainText { Layout.alignment: Qt.AlignHCenter; text: "Invoice Sent!"; font.pixelSize: Theme.largeTitleSize; font.weight: Font.DemiBold }
         PlainText {
             objectName: "successText"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: root.model.successText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             color: Theme.secondary
             wrapMode: Text.WordWrap
         }
@@ -204,7 +204,7 @@ SheetFrame {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: root.model.successNote
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             color: Theme.secondary
             wrapMode: Text.WordWrap
         }

@@ -30,11 +30,25 @@ QtObject {
     readonly property real disabledOpacity: 0.45
 
     readonly property string fontFamily: Qt.application.font.family
-    readonly property int titleSize: 15
-    readonly property int headlineSize: 13
-    readonly property int bodySize: 13
-    readonly property int calloutSize: 12
+    // One type scale, smallest to largest; a text picks the role of its kind, never a number.
+    readonly property int microSize: 8
+    readonly property int miniSize: 9
+    readonly property int footnoteSize: 10
     readonly property int captionSize: 11
+    readonly property int calloutSize: 12
+    readonly property int bodySize: 13
+    readonly property int headlineSize: 13
+    readonly property int subheadlineSize: 14
+    readonly property int titleSize: 15
+    readonly property int title3Size: 16
+    readonly property int title2Size: 17
+    readonly property int title1Size: 18
+    readonly property int largeTitleSize: 20
+    readonly property int displaySize: 22
+    // Big figures: KPI values, the dashboard's headline number and the running clock.
+    readonly property int figureSize: 26
+    readonly property int heroSize: 28
+    readonly property int clockSize: 38
 
     readonly property real radius: 6
     readonly property real cardRadius: 10

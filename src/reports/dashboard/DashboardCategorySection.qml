@@ -101,7 +101,7 @@ ColumnLayout {
                                 text: modelData.name
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.calloutSize
                                 font.weight: Font.DemiBold
                                 color: Theme.primary
                             }
@@ -110,7 +110,7 @@ ColumnLayout {
                                 Layout.fillWidth: true
                                 text: modelData.detailText
                                 elide: Text.ElideRight
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.captionSize
                                 color: Theme.secondary
                             }
                         }

@@ -42,7 +42,7 @@ ColumnLayout {
             PlainText {
                 objectName: "headlineTitle"
                 text: row.modelData.title
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.DemiBold
                 color: Theme.secondary
                 Accessible.ignored: true
@@ -52,7 +52,7 @@ ColumnLayout {
                 Layout.preferredWidth: 112
                 Layout.preferredHeight: 36
                 text: row.modelData.valueText
-                font.pixelSize: 30
+                font.pixelSize: Theme.heroSize
                 font.weight: Font.Bold
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 21
@@ -87,7 +87,7 @@ ColumnLayout {
                 text: row.modelData.comparisonText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.DemiBold
                 color: row.toneColor
                 Accessible.ignored: true

@@ -34,7 +34,7 @@ Rectangle {
             objectName: "pendingSyncTitle"
             width: parent.width
             text: row.check.pendingTitle
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
             color: Theme.primary
         }
@@ -44,7 +44,7 @@ Rectangle {
             text: row.check.pendingDetail
             wrapMode: row.check.pendingDetailIsError ? Text.NoWrap : Text.Wrap
             elide: row.check.pendingDetailIsError ? Text.ElideRight : Text.ElideNone
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: Theme.secondary
         }
     }
@@ -54,7 +54,7 @@ Rectangle {
         x: row.width - 20 - width
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("Retry")
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         topPadding: 3
         bottomPadding: 3
         Keys.onReturnPressed: clicked()

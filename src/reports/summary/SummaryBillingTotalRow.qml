@@ -28,14 +28,14 @@ RowLayout {
     }
     PlainText {
         text: root.label
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         color: Theme.secondary
     }
     Item { Layout.fillWidth: true }
     PlainText {
         objectName: "billingValue"
         text: root.valueText
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         color: Theme.tertiary
     }
 }

@@ -33,14 +33,14 @@ Rectangle {
             weight: VeltoIconWeight.Bold
             size: 16
             color: Theme.primary
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
         }
         PlainText {
             objectName: "dayTitle"
             visible: root.kind === "day"
             text: root.title
-            font.pixelSize: 16
+            font.pixelSize: Theme.title3Size
             font.bold: true
             color: Theme.primary
         }
@@ -49,14 +49,14 @@ Rectangle {
             objectName: "dayRevenue"
             visible: root.kind === "day"
             text: root.revenueText
-            font.pixelSize: 14
+            font.pixelSize: Theme.subheadlineSize
             color: Theme.secondary
         }
         PlainText {
             objectName: "dayDuration"
             visible: root.kind === "day"
             text: root.durationText
-            font.pixelSize: 14
+            font.pixelSize: Theme.subheadlineSize
             color: Theme.secondary
         }
     }

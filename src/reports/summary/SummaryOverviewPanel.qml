@@ -113,7 +113,7 @@ Rectangle {
             PlainText {
                 Layout.alignment: Qt.AlignBaseline
                 text: qsTr("TOTAL REVENUE")
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 font.weight: Font.DemiBold
                 font.letterSpacing: 0.8
                 color: Theme.tertiary
@@ -123,7 +123,7 @@ Rectangle {
                 objectName: "totalRevenue"
                 Layout.alignment: Qt.AlignBaseline
                 text: root.screen.totalRevenueText
-                font.pixelSize: 14
+                font.pixelSize: Theme.subheadlineSize
                 font.weight: Font.DemiBold
                 color: Theme.primary
             }

@@ -131,7 +131,7 @@ Rectangle {
                 Layout.maximumWidth: implicitWidth
                 elide: Text.ElideRight
                 text: root.screen.periodLabel
-                font.pixelSize: 20
+                font.pixelSize: Theme.largeTitleSize
                 font.bold: true
                 color: Theme.primary
             }
@@ -169,7 +169,7 @@ Rectangle {
                     ToolTip.text: qsTr("Jump to current period")
                     contentItem: PlainText {
                         text: jump.text
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: jump.current ? Font.Medium : Font.Bold
                         color: jump.current ? Theme.secondary : Theme.primary
                     }

@@ -7,7 +7,7 @@ PlainText {
     rightPadding: 12
     topPadding: 14
     bottomPadding: 4
-    font.pixelSize: 10
+    font.pixelSize: Theme.footnoteSize
     font.weight: Font.DemiBold
     font.letterSpacing: 0.8
     color: Theme.tertiary

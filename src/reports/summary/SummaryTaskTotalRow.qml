@@ -62,7 +62,7 @@ Button {
                     text: root.name
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     font.weight: root.isSelected ? Font.DemiBold : Font.Normal
                     color: root.isSelected ? "white" : Theme.primary
                 }
@@ -73,14 +73,14 @@ Button {
                     text: root.subtitle
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     color: root.isSelected ? Qt.alpha("white", 0.7) : root.faintText
                 }
             }
             PlainText {
                 objectName: "taskDuration"
                 text: root.durationText
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: root.isSelected ? Font.DemiBold : Font.Normal
                 color: root.isSelected ? "white" : root.faintText
             }

@@ -36,7 +36,7 @@ Rectangle {
             width: parent.width
             text: banner.check.bannerTitle
             wrapMode: Text.Wrap
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
             color: Theme.primary
         }
@@ -45,7 +45,7 @@ Rectangle {
             width: parent.width
             text: banner.check.bannerDetail
             wrapMode: Text.Wrap
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: Theme.secondary
         }
     }
@@ -56,7 +56,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         text: banner.check.isRepairing ? qsTr("Syncing…") : qsTr("Sync now")
         enabled: !banner.check.isRepairing
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         topPadding: 3
         bottomPadding: 3
         Keys.onReturnPressed: clicked()

@@ -33,7 +33,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: row.modelData.title
                 elide: Text.ElideRight
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
             }
             PlainText {
@@ -43,13 +43,13 @@ Rectangle {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: Theme.secondary
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
             }
         }
         PlainText {
             text: row.modelData.attemptedText
             color: Theme.secondary
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
         }
     }
 }

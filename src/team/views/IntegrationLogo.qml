@@ -29,7 +29,7 @@ Item {
             anchors.centerIn: parent
             text: logo.mark !== undefined ? logo.mark.letter : ""
             color: "white"
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             font.weight: Font.Bold
         }
     }

@@ -16,7 +16,7 @@ ColumnLayout {
         spacing: 3
         PlainText {
             text: "Integrations"
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
         }
         PlainText {
@@ -24,7 +24,7 @@ ColumnLayout {
             text: "Connect payment, work-management, and automation services for this workspace."
             wrapMode: Text.WordWrap
             color: Theme.secondary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
         }
     }
     Rectangle {
@@ -83,7 +83,7 @@ ColumnLayout {
                     spacing: 2
                     PlainText {
                         text: "Configured hooks"
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         font.weight: Font.DemiBold
                     }
                     PlainText {
@@ -91,7 +91,7 @@ ColumnLayout {
                         text: "Review Zapier and raw webhook endpoints connected to this workspace."
                         wrapMode: Text.WordWrap
                         color: Theme.secondary
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                     }
                 }
                 Spinner {
@@ -120,7 +120,7 @@ ColumnLayout {
         text: section.integrations.integrationStatusMessage
         wrapMode: Text.WordWrap
         color: Theme.secondary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
     PlainText {
         objectName: "integrationError"
@@ -129,6 +129,6 @@ ColumnLayout {
         text: section.integrations.integrationError
         wrapMode: Text.WordWrap
         color: Theme.error
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 }

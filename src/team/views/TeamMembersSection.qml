@@ -17,7 +17,7 @@ ColumnLayout {
         Layout.fillWidth: true
         PlainText {
             text: "Members"
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
@@ -25,7 +25,7 @@ ColumnLayout {
             objectName: "seatsCaption"
             text: section.members.seatsCaption
             color: Theme.secondary
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             font.weight: Font.Medium
         }
     }
@@ -34,7 +34,7 @@ ColumnLayout {
         text: "Removing a member only removes their access. Their existing time entries and workspace records remain linked to this workspace for reporting, invoices, and history."
         wrapMode: Text.WordWrap
         color: Theme.secondary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
     PlainText {
         objectName: "rosterOffline"
@@ -43,7 +43,7 @@ ColumnLayout {
         text: section.members.offlineText
         wrapMode: Text.WordWrap
         color: Theme.secondary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
     LoadingSkeletonList {
         objectName: "rosterSkeleton"
@@ -94,7 +94,7 @@ ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
             text: "No team members found."
             color: Theme.secondary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
         }
         Item { Layout.fillHeight: true }
     }

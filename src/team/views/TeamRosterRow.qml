@@ -33,7 +33,7 @@ Item {
                 anchors.centerIn: parent
                 text: row.modelData.initial
                 color: row.modelData.isInvite ? TeamColors.orange : Theme.primary
-                font.pixelSize: 14
+                font.pixelSize: Theme.subheadlineSize
                 font.weight: Font.DemiBold
             }
         }
@@ -44,14 +44,14 @@ Item {
                 Layout.fillWidth: true
                 text: row.modelData.email
                 elide: Text.ElideMiddle
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
             }
             PlainText {
                 visible: row.modelData.isInvite
                 text: "Pending invitation"
                 color: TeamColors.orange
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
             }
         }
         Button {
@@ -61,7 +61,7 @@ Item {
             text: row.modelData.action === "cancel" ? "Cancel" : "Remove"
             enabled: row.modelData.actionEnabled
             destructive: true
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             onClicked: row.actionRequested(row.modelData.rowId)
         }
         Rectangle {
@@ -76,7 +76,7 @@ Item {
                 anchors.centerIn: parent
                 text: row.modelData.roleTitle
                 color: parent.roleColor
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
             }
         }

@@ -19,7 +19,7 @@ ColumnLayout {
         Layout.bottomMargin: 4
         text: "ORGANIZATION"
         color: Theme.secondary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
         font.letterSpacing: 0.6
     }
@@ -60,7 +60,7 @@ ColumnLayout {
                     Layout.rightMargin: 8
                     text: sectionButton.modelData.title
                     elide: Text.ElideRight
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.Medium
                 }
             }

@@ -45,14 +45,14 @@ Item {
                 Layout.fillWidth: true
                 text: root.model.workspaceName
                 elide: Text.ElideRight
-                font.pixelSize: 15
+                font.pixelSize: Theme.titleSize
                 font.weight: Font.DemiBold
             }
             PlainText {
                 objectName: "headerSubtitle"
                 text: root.model.headerSubtitle
                 color: Theme.secondary
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
             }
         }
@@ -184,7 +184,7 @@ Item {
             PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "External Work"
-                font.pixelSize: 18
+                font.pixelSize: Theme.title1Size
                 font.weight: Font.DemiBold
             }
             PlainText {
@@ -194,7 +194,7 @@ Item {
                 text: "The inbox of your Linear issues and Asana tasks is not in this version of Velto yet."
                 wrapMode: Text.WordWrap
                 color: Theme.secondary
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
             }
             Item { Layout.fillHeight: true }
         }

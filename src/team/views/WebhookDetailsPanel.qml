@@ -23,7 +23,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: panel.hook.title !== undefined ? panel.hook.title : ""
                 elide: Text.ElideRight
-                font.pixelSize: 18
+                font.pixelSize: Theme.title1Size
                 font.weight: Font.DemiBold
             }
             PlainText {
@@ -32,7 +32,7 @@ ColumnLayout {
                 text: panel.hook.url !== undefined ? panel.hook.url : ""
                 wrapMode: Text.WrapAnywhere
                 color: Theme.secondary
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
             }
         }
         AbstractButton {
@@ -56,7 +56,7 @@ ColumnLayout {
         spacing: 8
         PlainText {
             text: "Events"
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
         }
         PlainText {
@@ -64,7 +64,7 @@ ColumnLayout {
             text: panel.hook.summary !== undefined ? panel.hook.summary : ""
             wrapMode: Text.WordWrap
             color: Theme.secondary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
         }
     }
     Rectangle {
@@ -81,7 +81,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 PlainText {
                     text: "Delivery logs"
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     font.weight: Font.DemiBold
                 }
                 Item { Layout.fillWidth: true; implicitHeight: 22 }
@@ -94,7 +94,7 @@ ColumnLayout {
                     visible: !panel.integrations.isLoadingWebhookLogs
                     flat: true
                     text: "Refresh"
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     onClicked: panel.integrations.refreshDeliveryLogs()
                 }
             }
@@ -105,7 +105,7 @@ ColumnLayout {
                 text: "No deliveries recorded yet. Trigger a selected Velto event and refresh this panel."
                 wrapMode: Text.WordWrap
                 color: Theme.secondary
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
             }
             ScrollView {
                 visible: panel.integrations.deliveryLogs.length > 0

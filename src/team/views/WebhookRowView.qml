@@ -38,7 +38,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: row.modelData.title
                 elide: Text.ElideRight
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.Medium
             }
             PlainText {
@@ -46,7 +46,7 @@ AbstractButton {
                 text: row.modelData.summary
                 elide: Text.ElideRight
                 color: Theme.secondary
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
             }
         }
         Rectangle {
@@ -60,7 +60,7 @@ AbstractButton {
                 anchors.centerIn: parent
                 text: row.modelData.isActive ? "Active" : "Paused"
                 color: parent.tone
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 font.weight: Font.DemiBold
             }
         }

@@ -24,7 +24,7 @@ SheetFrame {
         objectName: "eventsSummary"
         text: sheet.integrations.selectedEventsSummary
         color: Theme.secondary
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 
     PlainText {
@@ -34,7 +34,7 @@ SheetFrame {
               : "Use raw webhooks for Make, n8n, custom services, or internal systems. This uses the same Velto event stream as Zapier."
         wrapMode: Text.WordWrap
         color: Theme.secondary
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
     }
     RowLayout {
         visible: sheet.zapier
@@ -65,12 +65,12 @@ SheetFrame {
                     PlainText {
                         text: "Step " + (parent.parent.index + 1)
                         color: Theme.secondary
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.footnoteSize
                         font.weight: Font.Bold
                     }
                     PlainText {
                         text: parent.parent.modelData.title
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                     }
                     PlainText {
@@ -78,7 +78,7 @@ SheetFrame {
                         text: parent.parent.modelData.text
                         wrapMode: Text.WordWrap
                         color: Theme.secondary
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.footnoteSize
                     }
                     Item { Layout.fillHeight: true }
                 }
@@ -108,7 +108,7 @@ SheetFrame {
         text: sheet.integrations.integrationError
         wrapMode: Text.WordWrap
         color: Theme.error
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
     }
 
     ColumnLayout {
@@ -116,7 +116,7 @@ SheetFrame {
         spacing: 7
         PlainText {
             text: "Events to send"
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
         }
         Column {
@@ -157,14 +157,14 @@ SheetFrame {
                             spacing: 1
                             PlainText {
                                 text: option.modelData.title
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.calloutSize
                                 font.weight: Font.DemiBold
                             }
                             PlainText {
                                 Layout.fillWidth: true
                                 text: option.modelData.description
                                 color: Theme.secondary
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.captionSize
                             }
                         }
                     }

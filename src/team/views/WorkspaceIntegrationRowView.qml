@@ -44,7 +44,7 @@ Item {
                     spacing: 2
                     PlainText {
                         text: row.modelData.title
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.subheadlineSize
                         font.weight: Font.DemiBold
                     }
                     PlainText {
@@ -52,7 +52,7 @@ Item {
                         text: row.modelData.subtitle
                         wrapMode: Text.WordWrap
                         color: Theme.secondary
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                     }
                 }
                 Rectangle {
@@ -69,7 +69,7 @@ Item {
                         anchors.centerIn: parent
                         text: row.modelData.statusText
                         color: parent.tone
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                     }
                 }
@@ -94,7 +94,7 @@ Item {
                             elide: Text.ElideRight
                             text: cell.modelData.label.toUpperCase()
                             color: Theme.tertiary
-                            font.pixelSize: 9
+                            font.pixelSize: Theme.miniSize
                             font.weight: Font.Bold
                         }
                         PlainText {
@@ -102,7 +102,7 @@ Item {
                             text: cell.modelData.value
                             elide: Text.ElideMiddle
                             color: Theme.secondary
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                             font.weight: Font.Medium
                         }
                     }

@@ -39,7 +39,7 @@ Rectangle {
             PlainText {
                 Layout.alignment: Qt.AlignTop
                 text: "Set up your workspace"
-                font.pixelSize: 18
+                font.pixelSize: Theme.title1Size
                 font.weight: Font.DemiBold
             }
         }
@@ -62,7 +62,7 @@ Rectangle {
             PlainText {
                 text: "Creating your workspace\u2026"
                 color: Theme.secondary
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.Medium
             }
         }
@@ -73,7 +73,7 @@ Rectangle {
             text: card.setupError
             color: Theme.error
             wrapMode: Text.WordWrap
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
         }
     }
 }

@@ -90,7 +90,7 @@ ColumnLayout {
                     }
                     PlainText {
                         text: qsTr("AI-Generated")
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.footnoteSize
                         font.weight: Font.Medium
                         color: Theme.tertiary
                     }
@@ -101,7 +101,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     text: section.insightText
                     wrapMode: Text.Wrap
-                    font.pixelSize: Theme.calloutSize + 1
+                    font.pixelSize: Theme.bodySize
                 }
                 PlainText {
                     objectName: "insightOutdated"
@@ -133,12 +133,12 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: section.insightText
                             wrapMode: Text.Wrap
-                            font.pixelSize: Theme.calloutSize + 1
+                            font.pixelSize: Theme.bodySize
                             color: Theme.secondary
                         }
                         PlainText {
                             text: qsTr("Tap to retry")
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                             font.weight: Font.Medium
                             color: Theme.secondary
                         }
@@ -157,7 +157,7 @@ ColumnLayout {
                     }
                     PlainText {
                         text: qsTr("Generating insights…")
-                        font.pixelSize: Theme.calloutSize + 1
+                        font.pixelSize: Theme.bodySize
                         color: Theme.secondary
                     }
                 }

@@ -34,13 +34,13 @@ FocusScope {
                     text: view.detail.name
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.displaySize
                     font.weight: Font.Bold
                 }
                 PlainText {
                     objectName: "clientProjectCount"
                     text: view.detail.projectCountText
-                    font.pixelSize: Theme.calloutSize + 1
+                    font.pixelSize: Theme.bodySize
                     color: Theme.secondary
                 }
             }
@@ -160,7 +160,7 @@ FocusScope {
                     PlainText {
                         Layout.alignment: Qt.AlignHCenter
                         text: qsTr("No projects yet.")
-                        font.pixelSize: Theme.calloutSize + 1
+                        font.pixelSize: Theme.bodySize
                         color: Theme.secondary
                     }
                     Button {

@@ -100,7 +100,7 @@ FocusScope {
                                     focus: true
                                     text: root.model.name
                                     placeholderText: qsTr("Client name")
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.bodySize
                                     Layout.fillWidth: true
                                     onTextEdited: root.model.name = text
                                 }
@@ -111,7 +111,7 @@ FocusScope {
                                     objectName: "emailField"
                                     text: root.model.email
                                     placeholderText: "billing@example.com"
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.bodySize
                                     Layout.fillWidth: true
                                     onTextEdited: root.model.email = text
                                 }
@@ -163,7 +163,7 @@ FocusScope {
                             objectName: "archivedSwitch"
                             text: qsTr("Archived")
                             checked: root.model.isArchived
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             onToggled: root.model.isArchived = checked
                         }
                     }

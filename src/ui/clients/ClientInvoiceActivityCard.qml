@@ -35,7 +35,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: qsTr("Sent invoices and the reminders dispatched for each.")
                 wrapMode: Text.Wrap
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: Theme.secondary
             }
         }
@@ -51,7 +51,7 @@ ColumnLayout {
                 id: overdueLabel
                 anchors.centerIn: parent
                 text: qsTr("%1 overdue").arg(card.activity.overdueCount)
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
                 color: ChartStyle.red
             }
@@ -64,7 +64,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: card.activity.errorText
         wrapMode: Text.Wrap
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: ChartStyle.red
     }
 
@@ -116,7 +116,7 @@ ColumnLayout {
                                     PlainText {
                                         objectName: "invoiceNumber"
                                         text: row.modelData.number
-                                        font.pixelSize: 13
+                                        font.pixelSize: Theme.bodySize
                                         font.weight: Font.DemiBold
                                     }
                                     Rectangle {
@@ -130,7 +130,7 @@ ColumnLayout {
                                             objectName: "invoiceStatus"
                                             anchors.centerIn: parent
                                             text: row.modelData.statusText.toUpperCase()
-                                            font.pixelSize: 9
+                                            font.pixelSize: Theme.miniSize
                                             font.weight: Font.DemiBold
                                             font.letterSpacing: 0.4
                                             color: parent.tone
@@ -142,14 +142,14 @@ ColumnLayout {
                                     Layout.fillWidth: true
                                     text: row.modelData.subtitle
                                     elide: Text.ElideRight
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.captionSize
                                     color: Theme.secondary
                                 }
                             }
                             PlainText {
                                 objectName: "invoiceAmount"
                                 text: row.modelData.amountText
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.bodySize
                                 font.weight: Font.DemiBold
                             }
                             UnavailableHint {

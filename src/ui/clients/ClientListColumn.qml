@@ -47,7 +47,7 @@ FocusScope {
                 Layout.fillWidth: true
                 PlainText {
                     text: qsTr("CLIENTS")
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.8
                     color: Theme.tertiary

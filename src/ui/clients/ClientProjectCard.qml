@@ -101,7 +101,7 @@ AbstractButton {
                             text: card.name
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.subheadlineSize
                             font.weight: Font.DemiBold
                             color: card.isArchived ? Theme.secondary : Theme.primary
                         }

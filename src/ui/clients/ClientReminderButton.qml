@@ -22,7 +22,7 @@ Button {
     rightPadding: 10
     topPadding: 5
     bottomPadding: 5
-    font.pixelSize: 11
+    font.pixelSize: Theme.captionSize
     font.weight: Font.DemiBold
     Accessible.name: text
     Accessible.description: rowData.buttonToolTip

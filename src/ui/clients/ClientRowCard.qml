@@ -99,7 +99,7 @@ AbstractButton {
                         text: row.name
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.subheadlineSize
                         font.weight: row.isSelected ? Font.DemiBold : Font.Medium
                         color: row.isArchived ? Theme.secondary : Theme.primary
                     }

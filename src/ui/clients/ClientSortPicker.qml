@@ -47,7 +47,7 @@ Rectangle {
                     text: segment.modelData.label
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: segment.chosen ? Font.DemiBold : Font.Normal
                     color: segment.chosen ? Theme.primary : Theme.secondary
                 }

@@ -40,7 +40,7 @@ Rectangle {
             }
             PlainText {
                 text: tile.tileData.label
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
                 color: Theme.secondary
             }
@@ -51,7 +51,7 @@ Rectangle {
             text: tile.tileData.value
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 17
+            font.pixelSize: Theme.title2Size
             font.weight: Font.Bold
         }
     }

@@ -54,7 +54,7 @@ ColumnLayout {
         objectName: "statsFailed"
         visible: panel.detail.statsState === "failed"
         text: qsTr("Unable to load stats")
-        font.pixelSize: Theme.calloutSize + 1
+        font.pixelSize: Theme.bodySize
         color: Theme.secondary
     }
 
@@ -127,7 +127,7 @@ ColumnLayout {
                     PlainText {
                         Layout.preferredWidth: 84
                         text: parent.label
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                         color: Theme.secondary
                     }
@@ -142,7 +142,7 @@ ColumnLayout {
                         horizontalAlignment: Text.AlignRight
                         text: parent.valueText
                         elide: Text.ElideLeft
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: Font.DemiBold
                     }
                 }

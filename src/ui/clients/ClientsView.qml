@@ -111,7 +111,7 @@ FocusScope {
                         }
                         PlainText {
                             text: qsTr("Select a client to view its projects.")
-                            font.pixelSize: Theme.calloutSize + 1
+                            font.pixelSize: Theme.bodySize
                             color: Theme.secondary
                         }
                     }

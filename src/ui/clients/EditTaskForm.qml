@@ -39,7 +39,7 @@ FocusScope {
 
     component Caption: PlainText {
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         color: AppColorScheme.secondary
     }
 
@@ -52,7 +52,7 @@ FocusScope {
 
             PlainText {
                 text: qsTr("Edit Task")
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Bold
                 color: AppColorScheme.primary
             }
@@ -67,7 +67,7 @@ FocusScope {
                     focus: true
                     text: root.model.name
                     placeholderText: qsTr("Task name")
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     Layout.fillWidth: true
                     onTextEdited: root.model.name = text
                 }
@@ -90,7 +90,7 @@ FocusScope {
                     textRole: "name"
                     currentIndex: root.model.selectedClientRow
                     displayText: currentIndex < 0 ? "" : currentText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     Accessible.name: qsTr("Client")
                     Layout.fillWidth: true
                     onActivated: index => root.model.selectClientRow(index)
@@ -117,7 +117,7 @@ FocusScope {
                     textRole: "name"
                     currentIndex: root.model.selectedProjectRow
                     displayText: currentIndex < 0 ? "" : currentText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     Accessible.name: qsTr("Project")
                     Layout.fillWidth: true
                     onActivated: index => root.model.selectProjectRow(index)
@@ -147,7 +147,7 @@ FocusScope {
                         model: [qsTr("Unmapped")].concat(root.model.stageOptions)
                         currentIndex: root.model.selectedStageRow
                         displayText: currentIndex < 0 ? "" : currentText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         Accessible.name: qsTr("Project Stage")
                         Layout.fillWidth: true
                         onActivated: index => root.model.selectStageRow(index)
@@ -173,7 +173,7 @@ FocusScope {
                 objectName: "billableToggle"
                 text: qsTr("Billable")
                 checked: root.model.isBillable
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 onToggled: root.model.isBillable = checked
             }
             Caption {
@@ -191,7 +191,7 @@ FocusScope {
                     objectName: "hoursField"
                     text: root.model.estimatedHoursText
                     placeholderText: qsTr("e.g. 8.5")
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     Layout.fillWidth: true
                     onTextEdited: root.model.estimatedHoursText = text
                 }
@@ -199,7 +199,7 @@ FocusScope {
                     objectName: "hoursError"
                     visible: root.model.estimatedHoursError.length > 0
                     text: root.model.estimatedHoursError
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     color: "#FF3B30"
                 }
             }
@@ -208,7 +208,7 @@ FocusScope {
                 objectName: "archivedToggle"
                 text: qsTr("Archived")
                 checked: root.model.isArchived
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 onToggled: root.model.isArchived = checked
             }
 

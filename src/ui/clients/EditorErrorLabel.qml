@@ -24,7 +24,7 @@ RowLayout {
         text: root.message
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         color: "#FF9500"
         Layout.fillWidth: true
     }

@@ -16,7 +16,7 @@ ColumnLayout {
     PlainText {
         text: root.label
         textFormat: Text.PlainText
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         color: AppColorScheme.secondary
     }
     ColumnLayout {

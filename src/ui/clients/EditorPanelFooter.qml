@@ -35,7 +35,7 @@ Rectangle {
         PlainText {
             visible: root.saving
             text: qsTr("Saving…")
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
             color: AppColorScheme.secondary
         }
         Item {

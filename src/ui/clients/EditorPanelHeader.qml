@@ -47,14 +47,14 @@ Rectangle {
             PlainText {
                 text: root.title
                 textFormat: Text.PlainText
-                font.pixelSize: 15
+                font.pixelSize: Theme.titleSize
                 font.weight: Font.DemiBold
                 color: AppColorScheme.primary
             }
             PlainText {
                 text: root.subtitle
                 textFormat: Text.PlainText
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: AppColorScheme.secondary
                 elide: Text.ElideRight
                 Layout.fillWidth: true

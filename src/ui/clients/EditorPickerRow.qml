@@ -27,7 +27,7 @@ ItemDelegate {
             text: row.modelData.name
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             color: AppColorScheme.primary
             Layout.fillWidth: true
         }

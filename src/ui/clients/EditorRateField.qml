@@ -21,19 +21,19 @@ EditorLabeledField {
             objectName: "rateSymbol"
             text: root.symbol
             color: AppColorScheme.secondary
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
         }
         TextField {
             objectName: "rateField"
             text: root.text
             placeholderText: "0.00"
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             Layout.preferredWidth: 110
             onTextEdited: root.edited(text)
         }
         PlainText {
             text: qsTr("/hr")
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
             color: AppColorScheme.secondary
         }
     }
@@ -43,7 +43,7 @@ EditorLabeledField {
         text: root.error
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         color: "#FF9500"
         Layout.fillWidth: true
     }

@@ -17,7 +17,7 @@ Column {
         width: root.width
         text: root.title
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
         color: AppColorScheme.primary
     }
@@ -26,7 +26,7 @@ Column {
         text: root.subtitle
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         color: AppColorScheme.secondary
     }
 }

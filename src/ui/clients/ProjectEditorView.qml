@@ -104,7 +104,7 @@ FocusScope {
                                     textRole: "name"
                                     currentIndex: root.model.selectedClientIndex
                                     displayText: currentIndex < 0 ? "" : currentText
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.bodySize
                                     Accessible.name: qsTr("Client")
                                     Layout.fillWidth: true
                                     onActivated: index => root.model.selectClient(root.model.availableClients[index].id)
@@ -121,7 +121,7 @@ FocusScope {
                                     focus: true
                                     text: root.model.name
                                     placeholderText: qsTr("Project name")
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.bodySize
                                     Layout.fillWidth: true
                                     onTextEdited: root.model.name = text
                                 }
@@ -151,7 +151,7 @@ FocusScope {
                                     contentItem: PlainText {
                                         id: linkText
                                         text: qsTr("Use Client Default")
-                                        font.pixelSize: 10
+                                        font.pixelSize: Theme.footnoteSize
                                         font.underline: clientDefaultButton.visualFocus
                                         color: clientDefaultButton.enabled ? palette.link : AppColorScheme.secondary
                                     }
@@ -198,12 +198,12 @@ FocusScope {
                                 onCurrentIndexChanged: root.model.deliveryModeIndex = currentIndex
                                 TabButton {
                                     text: qsTr("Ongoing / pay as you go")
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.captionSize
                                     focusPolicy: Qt.TabFocus
                                 }
                                 TabButton {
                                     text: qsTr("Fixed scope")
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.captionSize
                                     focusPolicy: Qt.TabFocus
                                 }
                             }
@@ -211,7 +211,7 @@ FocusScope {
                                 objectName: "deliveryExplanation"
                                 text: root.model.deliveryExplanation
                                 wrapMode: Text.WordWrap
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.footnoteSize
                                 color: AppColorScheme.secondary
                                 Layout.fillWidth: true
                             }
@@ -232,7 +232,7 @@ FocusScope {
                             objectName: "archivedSwitch"
                             text: qsTr("Archived")
                             checked: root.model.isArchived
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             onToggled: root.model.isArchived = checked
                         }
                     }
@@ -263,7 +263,7 @@ FocusScope {
                                 weight: VeltoIconWeight.Regular
                                 size: 16
                                 color: "white"
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.bodySize
                             }
                             background: Rectangle {
                                 radius: 6
@@ -321,7 +321,7 @@ FocusScope {
             spacing: 10
             PlainText {
                 text: qsTr("Delete Project?")
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Bold
                 color: AppColorScheme.primary
             }
@@ -330,7 +330,7 @@ FocusScope {
                 objectName: "deleteConfirmationMessage"
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 color: AppColorScheme.primary
                 Layout.fillWidth: true
             }
@@ -354,7 +354,7 @@ FocusScope {
                     bottomPadding: 5
                     contentItem: PlainText {
                         text: confirmButton.text
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: "white"
                         horizontalAlignment: Text.AlignHCenter
                     }

@@ -27,13 +27,13 @@ ColumnLayout {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
-            PlainText { text: qsTr("Estimate vs Actual"); font.pixelSize: 12; font.weight: Font.DemiBold; color: Theme.secondary }
+            PlainText { text: qsTr("Estimate vs Actual"); font.pixelSize: Theme.calloutSize; font.weight: Font.DemiBold; color: Theme.secondary }
             Item { Layout.fillWidth: true }
             PlainText {
                 objectName: "estimatePercent"
                 visible: sections.estimate.hasEstimate === true
                 text: sections.estimate.percentText ?? ""
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
                 font.family: "monospace"
                 color: sections.estimate.over ? ChartStyle.red : Theme.secondary
@@ -51,9 +51,9 @@ ColumnLayout {
         RowLayout {
             visible: sections.estimate.hasEstimate === true
             Layout.fillWidth: true
-            PlainText { text: sections.estimate.actualText ?? ""; font.pixelSize: 10; color: Theme.secondary }
+            PlainText { text: sections.estimate.actualText ?? ""; font.pixelSize: Theme.footnoteSize; color: Theme.secondary }
             Item { Layout.fillWidth: true }
-            PlainText { text: sections.estimate.estimatedText ?? ""; font.pixelSize: 10; color: Theme.secondary }
+            PlainText { text: sections.estimate.estimatedText ?? ""; font.pixelSize: Theme.footnoteSize; color: Theme.secondary }
         }
         PlainText {
             visible: sections.estimate.hasEstimate !== true
@@ -62,7 +62,7 @@ ColumnLayout {
             Layout.bottomMargin: 4
             text: sections.estimate.emptyText ?? ""
             wrapMode: Text.Wrap
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: Theme.tertiary
         }
     }
@@ -98,21 +98,21 @@ ColumnLayout {
                         Layout.fillWidth: true
                         text: sections.milestone.title ?? ""
                         elide: Text.ElideRight
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: Font.DemiBold
                     }
-                    PlainText { text: sections.milestone.dateText ?? ""; font.pixelSize: 11; font.weight: Font.Medium; color: Theme.secondary }
+                    PlainText { text: sections.milestone.dateText ?? ""; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.secondary }
                 }
                 PlainText {
                     objectName: "milestoneLogged"
                     text: sections.milestone.loggedText ?? ""
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: sections.milestone.over ? ChartStyle.red : Theme.secondary
                 }
                 PlainText {
                     objectName: "milestonePace"
                     text: sections.milestone.paceText ?? ""
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.Medium
                     color: sections.milestone.over ? ChartStyle.red : Theme.secondary
                 }
@@ -135,7 +135,7 @@ ColumnLayout {
                 visible: (sections.progress.badgeText ?? "").length > 0
                 spacing: 4
                 VeltoPhIcon { icon: "warning"; weight: VeltoIconWeight.Fill; size: 10; foreground: ChartStyle.orange }
-                PlainText { text: sections.progress.badgeText ?? ""; font.pixelSize: 10; font.weight: Font.DemiBold; color: ChartStyle.orange }
+                PlainText { text: sections.progress.badgeText ?? ""; font.pixelSize: Theme.footnoteSize; font.weight: Font.DemiBold; color: ChartStyle.orange }
             }
         }
         ProjectSectionEmptyText {
@@ -165,13 +165,13 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: modelData.name
                             elide: Text.ElideRight
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.calloutSize
                             font.weight: Font.DemiBold
                             color: HexColor.legibleColorForHex(modelData.colorHex, Theme.dark ? HexColor.Dark : HexColor.Light)
                         }
                         PlainText {
                             text: modelData.hoursText
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                             font.weight: Font.Medium
                             font.family: "monospace"
                             color: modelData.over ? ChartStyle.red : Theme.secondary
@@ -201,12 +201,12 @@ ColumnLayout {
                 y: 9
                 width: parent.width - 18
                 spacing: 4
-                PlainText { text: qsTr("Tracked tasks without category evidence"); font.pixelSize: 11; font.weight: Font.DemiBold }
+                PlainText { text: qsTr("Tracked tasks without category evidence"); font.pixelSize: Theme.captionSize; font.weight: Font.DemiBold }
                 PlainText {
                     Layout.fillWidth: true
                     text: sections.progress.unmappedNames ?? ""
                     wrapMode: Text.Wrap
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: Theme.secondary
                 }
             }

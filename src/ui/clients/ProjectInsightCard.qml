@@ -71,7 +71,7 @@ ColumnLayout {
                 PlainText {
                     objectName: "insightStatus"
                     text: section.insight.statusTitle ?? ""
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     font.weight: Font.DemiBold
                     color: section.toneColor(section.insight.statusTone)
                 }
@@ -90,7 +90,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: section.insight.summary ?? ""
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 lineHeight: 1.2
                 color: Theme.secondary
             }
@@ -102,7 +102,7 @@ ColumnLayout {
                     spacing: 3
                     PlainText {
                         text: modelData.title
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                     }
                     Repeater {
@@ -113,7 +113,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: "• " + modelData
                             wrapMode: Text.Wrap
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.calloutSize
                             color: Theme.secondary
                         }
                     }

@@ -113,7 +113,7 @@ Rectangle {
                                         id: archivedText
                                         anchors.centerIn: parent
                                         text: qsTr("Archived")
-                                        font.pixelSize: 10
+                                        font.pixelSize: Theme.footnoteSize
                                     }
                                 }
                             }

@@ -40,7 +40,7 @@ Rectangle {
                 PlainText {
                     anchors.centerIn: parent
                     text: card.mapping.logoLetter
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.title1Size
                     font.bold: true
                     color: card.mapping.providerName === "Asana" ? "#E8384F" : "#5E6AD2"
                 }
@@ -48,12 +48,12 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 3
-                PlainText { text: card.mapping.title; font.pixelSize: 13; font.weight: Font.DemiBold }
+                PlainText { text: card.mapping.title; font.pixelSize: Theme.bodySize; font.weight: Font.DemiBold }
                 PlainText {
                     Layout.fillWidth: true
                     text: card.mapping.description
                     wrapMode: Text.Wrap
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     color: Theme.secondary
                 }
             }

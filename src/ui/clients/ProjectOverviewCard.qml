@@ -62,13 +62,13 @@ Rectangle {
                     Layout.fillWidth: true
                     text: card.page.header.name ?? ""
                     elide: Text.ElideRight
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.displaySize
                     font.bold: true
                 }
                 PlainText {
                     objectName: "projectClientName"
                     text: card.page.header.clientName ?? ""
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     color: Theme.secondary
                 }
             }
@@ -134,7 +134,7 @@ Rectangle {
                                 objectName: "metricValue"
                                 Layout.fillWidth: true
                                 text: modelData.value
-                                font.pixelSize: 22
+                                font.pixelSize: Theme.displaySize
                                 font.bold: true
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 16
@@ -142,7 +142,7 @@ Rectangle {
                             }
                             PlainText {
                                 text: modelData.title
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.captionSize
                                 font.weight: Font.Medium
                                 color: Theme.secondary
                             }

@@ -36,9 +36,9 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            PlainText { text: qsTr("Project Pulse"); font.pixelSize: 12; font.weight: Font.DemiBold }
+            PlainText { text: qsTr("Project Pulse"); font.pixelSize: Theme.calloutSize; font.weight: Font.DemiBold }
             Item { Layout.fillWidth: true }
-            PlainText { text: qsTr("Last 12 months"); font.pixelSize: 11; color: Theme.secondary }
+            PlainText { text: qsTr("Last 12 months"); font.pixelSize: Theme.captionSize; color: Theme.secondary }
         }
 
         Item {
@@ -62,7 +62,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignRight
                             verticalAlignment: Text.AlignVCenter
                             text: modelData
-                            font.pixelSize: 9
+                            font.pixelSize: Theme.miniSize
                             font.weight: Font.Medium
                             color: Theme.tertiary
                         }
@@ -79,7 +79,7 @@ Rectangle {
                             height: 13
                             PlainText {
                                 text: modelData.monthLabel
-                                font.pixelSize: 9
+                                font.pixelSize: Theme.miniSize
                                 font.weight: Font.Medium
                                 color: Theme.tertiary
                             }
@@ -127,7 +127,7 @@ Rectangle {
                     width: parent.width - 20
                     text: card.page.hoverCardText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.Medium
                 }
             }
@@ -136,9 +136,9 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 4
-            PlainText { text: qsTr("Hours logged"); font.pixelSize: 10; font.weight: Font.Medium; color: Theme.secondary }
+            PlainText { text: qsTr("Hours logged"); font.pixelSize: Theme.footnoteSize; font.weight: Font.Medium; color: Theme.secondary }
             Item { Layout.fillWidth: true }
-            PlainText { text: qsTr("Less"); font.pixelSize: 10; color: Theme.tertiary }
+            PlainText { text: qsTr("Less"); font.pixelSize: Theme.footnoteSize; color: Theme.tertiary }
             Repeater {
                 model: card.page.legendOpacities
                 delegate: Rectangle {
@@ -149,7 +149,7 @@ Rectangle {
                     color: card.cellColor(modelData, false)
                 }
             }
-            PlainText { text: qsTr("More"); font.pixelSize: 10; color: Theme.tertiary }
+            PlainText { text: qsTr("More"); font.pixelSize: Theme.footnoteSize; color: Theme.tertiary }
         }
     }
 }

@@ -20,7 +20,7 @@ Rectangle {
         width: root.width - 20
         text: root.message
         wrapMode: Text.Wrap
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: Theme.tertiary
     }
 }

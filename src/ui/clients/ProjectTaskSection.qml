@@ -20,7 +20,7 @@ ColumnLayout {
         Layout.fillWidth: true
         ProjectSectionCaption { text: qsTr("TASKS") }
         Item { Layout.fillWidth: true }
-        PlainText { text: section.page.taskTotalText; font.pixelSize: 10; color: Theme.tertiary }
+        PlainText { text: section.page.taskTotalText; font.pixelSize: Theme.footnoteSize; color: Theme.tertiary }
     }
 
     Repeater {
@@ -72,7 +72,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: row.modelData.name
                             elide: Text.ElideRight
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.calloutSize
                             font.weight: Font.Medium
                         }
                         RowLayout {
@@ -80,20 +80,20 @@ ColumnLayout {
                             PlainText {
                                 visible: row.modelData.billable
                                 text: qsTr("Inherits rate")
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.footnoteSize
                                 color: Theme.tertiary
                             }
                             PlainText {
                                 visible: text.length > 0
                                 text: row.modelData.estimateText
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.footnoteSize
                                 color: Theme.secondary
                             }
                             PlainText {
                                 objectName: "taskStage"
                                 visible: text.length > 0
                                 text: row.modelData.stageText
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.footnoteSize
                                 font.weight: Font.Medium
                                 color: ChartStyle.orange
                             }

@@ -48,7 +48,7 @@ ColumnLayout {
                     PlainText {
                         Layout.alignment: Qt.AlignHCenter
                         text: modelData.letter
-                        font.pixelSize: 9
+                        font.pixelSize: Theme.miniSize
                         color: Theme.tertiary
                     }
                 }
@@ -86,12 +86,12 @@ ColumnLayout {
                         Layout.fillWidth: true
                         text: modelData.name
                         elide: Text.ElideRight
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: Font.Medium
                     }
                     PlainText {
                         text: modelData.hoursText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                         font.family: "monospace"
                         color: Theme.secondary

@@ -18,7 +18,7 @@ Rectangle {
         anchors.centerIn: parent
         text: badge.text
         color: badge.tone
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         font.weight: Font.DemiBold
     }
 }

@@ -86,7 +86,7 @@ ColumnLayout {
             spacing: 4
             PlainText {
                 text: "Linear scope"
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: Theme.secondary
             }
             ComboBox {
@@ -106,7 +106,7 @@ ColumnLayout {
             spacing: 4
             PlainText {
                 text: "Fallback Velto project"
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: Theme.secondary
             }
             ComboBox {

@@ -62,7 +62,7 @@ Rectangle {
                         objectName: "rowTitle"
                         Layout.fillWidth: true
                         text: row.title
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.subheadlineSize
                         font.weight: Font.DemiBold
                         wrapMode: Text.Wrap
                     }
@@ -157,7 +157,7 @@ Rectangle {
                     text: row.caption
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     color: Theme.secondary
                 }
             }

@@ -55,7 +55,7 @@ FocusScope {
                 spacing: 4
                 PlainText {
                     text: "External Work"
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.largeTitleSize
                     font.weight: Font.DemiBold
                 }
                 PlainText {

@@ -13,14 +13,14 @@ IntegrationManageCard {
 
     PlainText {
         text: "Project map"
-        font.pixelSize: 14
+        font.pixelSize: Theme.subheadlineSize
         font.weight: Font.DemiBold
     }
     PlainText {
         Layout.fillWidth: true
         text: "Map one Velto project to one " + card.model.displayName
               + " project. When a task belongs to a mapped external project, Velto can preselect the matching local project."
-        font.pixelSize: 12
+        font.pixelSize: Theme.calloutSize
         color: Theme.secondary
         wrapMode: Text.Wrap
     }
@@ -100,7 +100,7 @@ IntegrationManageCard {
                         }
                         PlainText {
                             text: "Velto project"
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.footnoteSize
                             color: Theme.secondary
                         }
                     }
@@ -120,7 +120,7 @@ IntegrationManageCard {
                         }
                         PlainText {
                             text: linkRow.modelData.externalCaption
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.footnoteSize
                             color: Theme.secondary
                         }
                     }

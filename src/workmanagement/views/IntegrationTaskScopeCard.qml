@@ -19,14 +19,14 @@ IntegrationManageCard {
             spacing: 3
             PlainText {
                 text: card.model.displayName + " tasks"
-                font.pixelSize: 14
+                font.pixelSize: Theme.subheadlineSize
                 font.weight: Font.DemiBold
             }
             PlainText {
                 Layout.fillWidth: true
                 text: "Preview assigned or project-scoped " + card.model.displayName
                       + " tasks. These are the items that the task picker can import later."
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 color: Theme.secondary
                 wrapMode: Text.Wrap
             }
@@ -43,7 +43,7 @@ IntegrationManageCard {
         spacing: 10
         PlainText {
             text: "Task scope"
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
         }
         ComboBox {
             objectName: "scopePicker"
@@ -123,13 +123,13 @@ IntegrationManageCard {
                             PlainText {
                                 visible: text.length > 0
                                 text: issueRow.modelData.projectName
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.footnoteSize
                                 color: Theme.secondary
                             }
                             PlainText {
                                 visible: text.length > 0
                                 text: issueRow.modelData.stateName
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.footnoteSize
                                 color: Theme.secondary
                             }
                         }

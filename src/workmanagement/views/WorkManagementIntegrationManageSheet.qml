@@ -58,7 +58,7 @@ FocusScope {
                 PlainText {
                     objectName: "sheetTitle"
                     text: manageModel.displayName + " integration"
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.title2Size
                     font.weight: Font.DemiBold
                 }
                 PlainText {
@@ -108,13 +108,13 @@ FocusScope {
                             spacing: 3
                             PlainText {
                                 text: "Connection"
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.subheadlineSize
                                 font.weight: Font.DemiBold
                             }
                             PlainText {
                                 objectName: "accountLine"
                                 text: manageModel.accountLine
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.calloutSize
                                 color: Theme.secondary
                             }
                         }

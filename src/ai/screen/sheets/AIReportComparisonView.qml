@@ -144,7 +144,7 @@ FocusScope {
                         Layout.alignment: Qt.AlignHCenter
                         text: sideColumn.modelData.side
                         color: Theme.tertiary
-                        font.pixelSize: Theme.captionSize - 1
+                        font.pixelSize: Theme.footnoteSize
                     }
                     PlainText {
                         Layout.alignment: Qt.AlignHCenter

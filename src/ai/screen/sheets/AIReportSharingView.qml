@@ -99,7 +99,7 @@ FocusScope {
                 spacing: 4
                 PlainText {
                     text: "Link Expires After"
-                    font.pixelSize: Theme.calloutSize + 1
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.Medium
                 }
                 SegmentedPicker {
@@ -162,7 +162,7 @@ FocusScope {
             spacing: 8
             PlainText {
                 text: "Share Link"
-                font.pixelSize: Theme.calloutSize + 1
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
                 Accessible.role: Accessible.Heading
             }
@@ -195,7 +195,7 @@ FocusScope {
                         color: Theme.primary
                         selectionColor: Theme.selection
                         font.family: "monospace"
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         Accessible.name: whole
                         FontMetrics {
                             id: linkMetrics
@@ -231,7 +231,7 @@ FocusScope {
                     text: "Anyone with this link can view the report until it expires."
                     wrapMode: Text.Wrap
                     color: Theme.secondary
-                    font.pixelSize: Theme.captionSize - 1
+                    font.pixelSize: Theme.footnoteSize
                 }
             }
         }

@@ -40,7 +40,7 @@ ColumnLayout {
                 text: column.report.title || ""
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: Theme.calloutSize + 1
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
             }
             RowLayout {
@@ -102,7 +102,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: column.report.heading || ""
                 wrapMode: Text.Wrap
-                font.pixelSize: Theme.titleSize + 2
+                font.pixelSize: Theme.title2Size
                 font.weight: Font.Bold
             }
 

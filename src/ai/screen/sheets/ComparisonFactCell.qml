@@ -37,7 +37,7 @@ RowLayout {
         PlainText {
             text: cell.label
             color: Theme.tertiary
-            font.pixelSize: Theme.captionSize - 1
+            font.pixelSize: Theme.footnoteSize
         }
         PlainText {
             objectName: "factValue"

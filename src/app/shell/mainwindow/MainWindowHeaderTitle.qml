@@ -23,7 +23,7 @@ RowLayout {
         foreground: root.colors.tertiary
     }
     component TitleText: PlainText {
-        font.pixelSize: 15
+        font.pixelSize: Theme.titleSize
         font.weight: Font.DemiBold
         color: root.colors.primaryText
         textFormat: Text.PlainText

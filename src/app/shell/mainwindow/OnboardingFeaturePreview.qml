@@ -112,7 +112,7 @@ Item {
             PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 text: root.animate ? "00:24:18" : "00:24:15"
-                font.pixelSize: 38
+                font.pixelSize: Theme.clockSize
                 font.weight: Font.DemiBold
                 font.family: "monospace"
                 color: root.colors.primaryText
@@ -256,7 +256,7 @@ Item {
                 }
                 PlainText {
                     text: "$2,480"
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.displaySize
                     font.weight: Font.Bold
                     color: root.colors.primaryText
                 }
@@ -276,7 +276,7 @@ Item {
                 PlainText {
                     id: pillText
                     anchors.centerIn: parent
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     font.weight: Font.DemiBold
                     color: root.colors.primaryText
                 }

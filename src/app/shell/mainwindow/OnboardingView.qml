@@ -94,7 +94,7 @@ Rectangle {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: root.page.title
-                    font.pixelSize: 28
+                    font.pixelSize: Theme.heroSize
                     font.weight: Font.Bold
                     color: root.colors.primaryText
                 }
@@ -103,7 +103,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     text: root.page.subtitle
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.titleSize
                     color: root.colors.secondary
                 }
             }
@@ -128,7 +128,7 @@ Rectangle {
                         }
                         PlainText {
                             text: modelData
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             color: root.colors.secondary
                         }
                     }
@@ -173,7 +173,7 @@ Rectangle {
                 focusPolicy: Qt.NoFocus
                 contentItem: PlainText {
                     text: textButton.text
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.subheadlineSize
                     font.weight: Font.Medium
                     color: textButton.textColor
                     opacity: textButton.down ? 0.6 : 1
@@ -189,7 +189,7 @@ Rectangle {
                     id: label
                     text: prominent.text
                     color: "white"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.subheadlineSize
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -29,7 +29,7 @@ Item {
             objectName: "slotTitle"
             Layout.alignment: Qt.AlignHCenter
             text: root.title
-            font.pixelSize: 20
+            font.pixelSize: Theme.largeTitleSize
             font.weight: Font.DemiBold
             color: root.colors.primaryText
         }
@@ -40,7 +40,7 @@ Item {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             lineHeight: 1.15
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             color: root.colors.secondary
         }
     }

@@ -33,7 +33,7 @@ RowLayout {
         PlainText {
             Layout.fillWidth: true
             text: root.item.title
-            font.pixelSize: 14
+            font.pixelSize: Theme.subheadlineSize
             font.weight: Font.DemiBold
             color: root.colors.primaryText
         }
@@ -41,7 +41,7 @@ RowLayout {
             Layout.fillWidth: true
             text: root.item.body
             wrapMode: Text.WordWrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.Medium
             color: root.colors.secondary
         }

@@ -75,7 +75,7 @@ Rectangle {
                 PlainText {
                     objectName: "whatsNewEyebrow"
                     text: root.model.whatsNewEyebrow
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.Bold
                     font.letterSpacing: 0.9
                     color: root.colors.secondary
@@ -84,7 +84,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: root.release.title
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 28
+                    font.pixelSize: Theme.heroSize
                     font.weight: Font.Bold
                     color: root.colors.primaryText
                 }
@@ -92,7 +92,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: root.release.subtitle
                     wrapMode: Text.WordWrap
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.titleSize
                     font.weight: Font.Medium
                     color: root.colors.secondary
                 }
@@ -117,7 +117,7 @@ Rectangle {
                 spacing: 12
                 PlainText {
                     text: root.release.versionLabel
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     font.weight: Font.Medium
                     color: root.colors.secondary
                 }
@@ -132,7 +132,7 @@ Rectangle {
                     contentItem: PlainText {
                         text: continueButton.text
                         color: "white"
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         font.weight: Font.DemiBold
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -21,7 +21,7 @@ AbstractButton {
     implicitHeight: 26
     focusPolicy: Qt.NoFocus
     hoverEnabled: true
-    font.pixelSize: 12
+    font.pixelSize: Theme.calloutSize
     font.weight: Font.Medium
     opacity: enabled ? 1 : 0.45
     ToolTip.visible: hovered
@@ -63,7 +63,7 @@ AbstractButton {
                     id: pillText
                     anchors.centerIn: parent
                     text: root.shortcut
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     font.weight: Font.DemiBold
                     color: root.colors.secondary
                 }

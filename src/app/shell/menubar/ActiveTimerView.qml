@@ -66,7 +66,7 @@ Rectangle {
             PlainText {
                 objectName: "runningClock"
                 text: root.model.clockText
-                font.pixelSize: 38
+                font.pixelSize: Theme.clockSize
                 // Steps down rather than be cut where the column is narrow or the hours many.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 20
@@ -81,7 +81,7 @@ Rectangle {
             objectName: "runningTaskName"
             text: root.model.taskName
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
             color: "white"
             elide: Text.ElideRight
@@ -93,7 +93,7 @@ Rectangle {
         PlainText {
             text: root.model.contextLine
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: root.white(0.4)
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -129,7 +129,7 @@ Rectangle {
                     PlainText {
                         anchors.right: parent.right
                         text: qsTr("NOW")
-                        font.pixelSize: 9
+                        font.pixelSize: Theme.miniSize
                         font.weight: Font.Medium
                         color: root.white(0.5)
                     }
@@ -137,7 +137,7 @@ Rectangle {
                         objectName: "startTime"
                         anchors.right: parent.right
                         text: root.model.startTimeText
-                        font.pixelSize: 9
+                        font.pixelSize: Theme.miniSize
                         color: root.white(0.4)
                     }
                 }
@@ -156,7 +156,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: editor.text.length === 0 && !editor.activeFocus
                         text: qsTr("Add notes…")
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: root.white(0.35)
                     }
                     TextEdit {
@@ -170,7 +170,7 @@ Rectangle {
                         clip: true
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: root.white(0.85)
                         selectionColor: root.taskColor
                         selectedTextColor: root.readable
@@ -214,7 +214,7 @@ Rectangle {
             PlainText {
                 objectName: "stoppedClock"
                 text: root.model.clockText
-                font.pixelSize: 38
+                font.pixelSize: Theme.clockSize
                 // Steps down rather than be cut where the column is narrow or the hours many.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 20
@@ -229,7 +229,7 @@ Rectangle {
             objectName: "stoppedTaskName"
             text: root.model.taskName
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
             color: root.white(0.75)
             elide: Text.ElideRight
@@ -241,7 +241,7 @@ Rectangle {
         PlainText {
             text: root.model.contextLine
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: root.white(0.35)
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -278,7 +278,7 @@ Rectangle {
         }
         PlainText {
             text: qsTr("No timer running")
-            font.pixelSize: 14
+            font.pixelSize: Theme.subheadlineSize
             color: root.white(0.55)
         }
         Item { Layout.fillWidth: true }

@@ -132,7 +132,7 @@ FocusScope {
                         }
                         PlainText {
                             text: qsTr("Syncing…")
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.captionSize
                             color: AppColorScheme.secondary
                         }
                         Item { Layout.fillWidth: true }
@@ -162,7 +162,7 @@ FocusScope {
                     text: offline ? root.backendConnection.statusText
                                   : (root.syncService ? root.syncService.lastErrorMessage : "")
                     textFormat: Text.PlainText
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     color: offline ? AppColorScheme.secondary : "#FF3B30"
                     wrapMode: Text.WordWrap
                     elide: Text.ElideRight
@@ -176,7 +176,7 @@ FocusScope {
                 PlainText {
                     objectName: "sectionHeader"
                     text: root.popover.sectionTitle
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.8
                     color: AppColorScheme.secondary
@@ -214,7 +214,7 @@ FocusScope {
                         bottomPadding: 20
                         horizontalAlignment: Text.AlignHCenter
                         text: root.popover.emptyText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: AppColorScheme.secondary
                     }
 

@@ -100,7 +100,7 @@ Rectangle {
                 height: Math.ceil(implicitHeight)
                 text: root.name
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Theme.subheadlineSize
                 font.weight: root.tinted ? Font.DemiBold : Font.Normal
                 color: root.tinted ? root.contrast : AppColorScheme.primary
                 elide: Text.ElideRight
@@ -114,7 +114,7 @@ Rectangle {
                 visible: root.subtitle.length > 0
                 text: root.subtitle
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: root.running ? root.withAlpha(root.contrast, 0.72)
                      : root.selected ? root.withAlpha(root.contrast, 0.64)
                      : root.withAlpha(AppColorScheme.secondary, 0.72 * AppColorScheme.secondary.a)
@@ -137,7 +137,7 @@ Rectangle {
                 objectName: "rowTime"
                 anchors.centerIn: parent
                 text: root.timeText
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: root.tinted ? Font.DemiBold : Font.Normal
                 color: root.running ? root.contrast
                      : root.selected ? root.withAlpha(root.contrast, 0.74)

@@ -24,7 +24,7 @@ Item {
             anchors.centerIn: parent
             text: avatar.initial
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.bold: true
             color: avatar.palette.windowText
         }

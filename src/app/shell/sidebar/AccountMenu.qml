@@ -53,7 +53,7 @@ Popup {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                     color: menu.palette.windowText
                 }
@@ -65,7 +65,7 @@ Popup {
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: Qt.alpha(menu.palette.windowText, 0.62)
                 }
             }

@@ -45,7 +45,7 @@ AbstractButton {
             weight: VeltoIconWeight.Regular
             size: 18
             color: entry.titleColor
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
         }
 
         BusyIndicator {

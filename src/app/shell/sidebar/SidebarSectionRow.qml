@@ -66,7 +66,7 @@ AbstractButton {
             text: row.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
             color: row.selected ? row.onAccentColor : Qt.alpha(row.palette.windowText, 0.88)
         }
@@ -100,7 +100,7 @@ AbstractButton {
                     anchors.centerIn: parent
                     text: "Ctrl+" + row.position
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold
                     color: row.selected ? Qt.alpha(row.onAccentColor, 0.82) : Qt.alpha(row.palette.windowText, 0.62)
                 }

@@ -200,7 +200,7 @@ Item {
                     spacing: 1
                     PlainText {
                         text: "Offline"
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                         color: root.palette.windowText
                     }
@@ -208,7 +208,7 @@ Item {
                         objectName: "offlineLastUpdated"
                         Layout.fillWidth: true
                         text: offlineSlot.connection ? offlineSlot.connection.lastUpdatedText : ""
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         elide: Text.ElideRight
                         color: AppColorScheme.secondary
                     }

@@ -52,7 +52,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.DemiBold
                 color: pill.palette.windowText
             }
@@ -64,7 +64,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
                 color: Qt.alpha(pill.palette.windowText, 0.62)
             }

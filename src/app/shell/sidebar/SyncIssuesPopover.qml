@@ -51,7 +51,7 @@ Popup {
                 PlainText {
                     text: "Sync needs attention"
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                     color: popover.palette.windowText
                 }
@@ -61,7 +61,7 @@ Popup {
                     text: "Velto will keep these entries locally and retry sending them to Supabase."
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: popover.secondaryText
                 }
             }
@@ -114,7 +114,7 @@ Popup {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.calloutSize
                                     font.weight: Font.DemiBold
                                     color: popover.palette.windowText
                                 }
@@ -125,7 +125,7 @@ Popup {
                                     Layout.leftMargin: 8
                                     text: issueRow.modelData.attemptsText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 10
+                                    font.pixelSize: Theme.footnoteSize
                                     font.weight: Font.Medium
                                     color: popover.secondaryText
                                 }
@@ -135,7 +135,7 @@ Popup {
                                 Layout.fillWidth: true
                                 text: issueRow.modelData.timeRange
                                 textFormat: Text.PlainText
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.captionSize
                                 color: popover.secondaryText
                             }
 
@@ -148,7 +148,7 @@ Popup {
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 3
                                 elide: Text.ElideRight
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.captionSize
                                 color: popover.secondaryText
                             }
                         }
@@ -166,7 +166,7 @@ Popup {
             PlainText {
                 text: "Waiting to sync"
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
                 color: popover.secondaryText
             }
@@ -189,14 +189,14 @@ Popup {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         color: popover.palette.windowText
                     }
 
                     PlainText {
                         text: kindRow.modelData.count
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: Font.DemiBold
                         color: popover.palette.windowText
                     }
@@ -231,7 +231,7 @@ Popup {
                         icon: "arrow-clockwise"
                         weight: VeltoIconWeight.Regular
                         size: 16
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                     }
 
                     BusyIndicator {
@@ -257,7 +257,7 @@ Popup {
                     icon: popover.model.didCopySyncDebugInfo ? "check" : "copy"
                     weight: VeltoIconWeight.Regular
                     size: 16
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                 }
             }
 
@@ -277,7 +277,7 @@ Popup {
                     icon: "paper-plane-tilt"
                     weight: VeltoIconWeight.Regular
                     size: 16
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                 }
             }
         }

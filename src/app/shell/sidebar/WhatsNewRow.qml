@@ -69,7 +69,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.DemiBold
                 color: row.palette.windowText
             }
@@ -82,7 +82,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 font.weight: Font.Medium
                 color: Qt.alpha(row.palette.windowText, 0.62)
             }

@@ -60,7 +60,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.DemiBold
                 color: header.palette.windowText
             }
@@ -73,7 +73,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
                 color: header.secondaryText
             }

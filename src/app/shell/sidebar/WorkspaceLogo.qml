@@ -25,7 +25,7 @@ Item {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.bold: true
             fontSizeMode: Text.Fit
             minimumPixelSize: 10

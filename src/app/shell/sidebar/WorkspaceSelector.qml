@@ -54,7 +54,7 @@ Popup {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                     color: selector.palette.windowText
                 }
@@ -65,7 +65,7 @@ Popup {
                 visible: selector.model.roleTitle.length > 0
                 text: selector.model.roleTitle
                 textFormat: Text.PlainText
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: Qt.alpha(selector.palette.windowText, 0.62)
             }
         }
@@ -117,7 +117,7 @@ Popup {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: workspaceRow.palette.windowText
                     }
                 }

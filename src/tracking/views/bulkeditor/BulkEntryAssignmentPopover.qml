@@ -47,7 +47,7 @@ Popup {
             weight: VeltoIconWeight.Regular
             size: 16
             color: AppColorScheme.secondary
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             font.weight: Font.Medium
         }
         SheetComboBox {
@@ -72,7 +72,7 @@ Popup {
         PlainText {
             text: "Client / Project / Task"
             textFormat: Text.PlainText
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.Bold
             color: AppColorScheme.primary
         }

@@ -16,7 +16,7 @@ TextField {
     required property string shownText
 
     text: shownText
-    font.pixelSize: 12
+    font.pixelSize: Theme.calloutSize
     leftPadding: 8
     rightPadding: 8
     topPadding: 4

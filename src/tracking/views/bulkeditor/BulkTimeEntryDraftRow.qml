@@ -97,7 +97,7 @@ Item {
                 rightPadding: 8
                 verticalAlignment: Text.AlignVCenter
                 text: "now"
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 font.weight: Font.DemiBold
                 color: accent.color
             }
@@ -142,7 +142,7 @@ Item {
                         Layout.fillWidth: true
                         text: row.taskTitle
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         font.weight: Font.Medium
                         color: row.hasTask ? AppColorScheme.primary : AppColorScheme.secondary
                         elide: Text.ElideRight
@@ -154,7 +154,7 @@ Item {
                         visible: row.assignmentPath.length > 0
                         text: row.assignmentPath
                         textFormat: Text.PlainText
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.footnoteSize
                         color: AppColorScheme.secondary
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -217,7 +217,7 @@ Item {
             horizontalAlignment: Text.AlignRight
             verticalAlignment: Text.AlignVCenter
             text: row.durationText
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
             color: row.isRunning ? accent.color : AppColorScheme.primary
         }

@@ -77,14 +77,14 @@ FocusScope {
                 objectName: "dayTitle"
                 text: root.editor.dayTitle
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 color: AppColorScheme.secondary
             }
             Item { Layout.fillWidth: true }
             NeutralBorderedButtonStyle {
                 objectName: "bulkTimeEntry.addRow"
                 focusPolicy: Qt.NoFocus
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 topPadding: 3
                 bottomPadding: 3
                 onClicked: root.editor.addRow()
@@ -94,7 +94,7 @@ FocusScope {
                     weight: VeltoIconWeight.Regular
                     size: 16
                     color: AppColorScheme.primary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                 }
             }
         }
@@ -158,7 +158,7 @@ FocusScope {
                             padding: 12
                             text: "No entries on this day yet. Add a row to create one."
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             color: AppColorScheme.secondary
                             elide: Text.ElideRight
                         }
@@ -197,7 +197,7 @@ FocusScope {
                 objectName: "totalText"
                 text: "Total: " + root.editor.totalText
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
                 color: AppColorScheme.primary
             }
@@ -210,7 +210,7 @@ FocusScope {
                 size: 16
                 color: "#34C759"
                 palette.windowText: "#34C759" // the icon is green too
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
             }
             PlainText {
                 objectName: "validationMessage"
@@ -219,7 +219,7 @@ FocusScope {
                 Layout.minimumWidth: 0
                 text: root.editor.validationMessage
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 color: "#FF3B30"
                 elide: Text.ElideRight
             }

@@ -60,7 +60,7 @@ Item {
                         horizontalAlignment: parent.modelData.align
                         text: parent.modelData.title
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                         color: AppColorScheme.secondary
                         elide: Text.ElideRight

@@ -104,7 +104,7 @@ Rectangle {
                     visible: false
                     width: cardClock.width
                     text: root.clockText.replace(/[0-9]/g, clockDigits.widest)
-                    font.pixelSize: 38
+                    font.pixelSize: Theme.clockSize
                     font.weight: Font.DemiBold
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 20
@@ -131,7 +131,7 @@ Rectangle {
             objectName: "cardTitle"
             text: root.taskName
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
             color: root.mainText
             elide: Text.ElideRight
@@ -145,7 +145,7 @@ Rectangle {
             objectName: "cardSubtitle"
             text: root.hasSubtitle ? root.subtitle : ""
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: root.secondLine
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -191,7 +191,7 @@ Rectangle {
                     PlainText {
                         anchors.right: parent.right
                         text: qsTr("NOW")
-                        font.pixelSize: 9
+                        font.pixelSize: Theme.miniSize
                         font.weight: Font.Medium
                         color: root.isSelected ? Qt.rgba(root.readable.r, root.readable.g, root.readable.b, 0.64)
                                                : Qt.rgba(1, 1, 1, 0.50)
@@ -200,7 +200,7 @@ Rectangle {
                         objectName: "cardStartTime"
                         anchors.right: parent.right
                         text: root.startTimeText
-                        font.pixelSize: 9
+                        font.pixelSize: Theme.miniSize
                         color: Qt.rgba(root.secondLine.r, root.secondLine.g, root.secondLine.b,
                                        root.secondLine.a * 0.85)
                     }
@@ -230,7 +230,7 @@ Rectangle {
                         objectName: "notePlaceholder"
                         visible: editor.text.length === 0 && !editor.activeFocus
                         text: qsTr("Add notes…")
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: Qt.rgba(root.secondLine.r, root.secondLine.g, root.secondLine.b,
                                        root.secondLine.a * 0.82)
                     }
@@ -242,7 +242,7 @@ Rectangle {
                         anchors.right: parent.right
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.bodySize
                         color: Qt.rgba(root.mainText.r, root.mainText.g, root.mainText.b, 0.88)
                         selectionColor: root.isSelected ? root.readable : root.taskColor
                         selectedTextColor: root.isSelected ? root.taskColor : root.readable

@@ -65,7 +65,7 @@ Rectangle {
             PlainText {
                 objectName: "cardClock"
                 text: root.clockText
-                font.pixelSize: 38
+                font.pixelSize: Theme.clockSize
                 // Steps down rather than be cut where the column is narrow or the hours many.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 20
@@ -82,7 +82,7 @@ Rectangle {
             objectName: "cardTitle"
             text: root.taskName
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
             color: root.mainText
             elide: Text.ElideRight
@@ -96,7 +96,7 @@ Rectangle {
             objectName: "cardSubtitle"
             text: root.hasSubtitle ? root.subtitle : ""
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: root.secondLine
             elide: Text.ElideRight
             maximumLineCount: 1

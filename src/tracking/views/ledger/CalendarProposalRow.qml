@@ -72,7 +72,7 @@ AbstractButton {
             PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "PROPOSED"
-                font.pixelSize: 8
+                font.pixelSize: Theme.microSize
                 font.bold: true
                 color: row.stateColor
             }
@@ -90,7 +90,7 @@ AbstractButton {
                     text: row.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                     color: AppColorScheme.primary
                 }
@@ -105,7 +105,7 @@ AbstractButton {
                         id: nowText
                         anchors.centerIn: parent
                         text: "Now"
-                        font.pixelSize: 9
+                        font.pixelSize: Theme.miniSize
                         font.bold: true
                         color: "white"
                     }
@@ -116,7 +116,7 @@ AbstractButton {
                 text: row.timeText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: AppColorScheme.secondary
             }
             PlainText {
@@ -124,7 +124,7 @@ AbstractButton {
                 text: row.matchText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: row.tinted(AppColorScheme.primary, 0.45)
             }
         }

@@ -18,7 +18,7 @@ ColumnLayout {
 
     PlainText {
         text: "Match this meeting to"
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
         color: AppColorScheme.secondary
     }
@@ -54,7 +54,7 @@ ColumnLayout {
         visible: picker.hasCorrection
         flat: true
         text: "Use automatic match"
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         ToolTip.visible: hovered
         ToolTip.text: "Forget the corrected task for meetings with this title"
         onClicked: picker.clearCorrection()

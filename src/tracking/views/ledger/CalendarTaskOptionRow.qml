@@ -45,7 +45,7 @@ AbstractButton {
                 text: row.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 color: AppColorScheme.primary
             }
             PlainText {
@@ -53,7 +53,7 @@ AbstractButton {
                 text: row.path
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: AppColorScheme.secondary
             }
         }

@@ -44,7 +44,7 @@ FocusScope {
                 Layout.fillWidth: true
                 PlainText {
                     text: sheet.model.heading
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                     color: AppColorScheme.primary
                 }
@@ -53,13 +53,13 @@ FocusScope {
                     text: sheet.model.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     font.weight: Font.DemiBold
                     color: AppColorScheme.primary
                 }
                 PlainText {
                     text: sheet.model.timeRangeText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: AppColorScheme.secondary
                 }
             }
@@ -88,7 +88,7 @@ FocusScope {
                     text: sheet.model.warningText
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: AppColorScheme.secondary
                 }
             }
@@ -129,7 +129,7 @@ FocusScope {
                             text: segment.text
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.calloutSize
                             font.weight: segment.chosen ? Font.DemiBold : Font.Normal
                             color: AppColorScheme.primary
                         }
@@ -144,7 +144,7 @@ FocusScope {
             Layout.fillWidth: true
             PlainText {
                 text: "Choose the task to track"
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
                 color: AppColorScheme.secondary
             }
@@ -179,7 +179,7 @@ FocusScope {
                 Layout.fillWidth: true
                 PlainText {
                     text: "Task name"
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold
                     color: AppColorScheme.secondary
                 }
@@ -196,7 +196,7 @@ FocusScope {
                 Layout.fillWidth: true
                 PlainText {
                     text: "Project"
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold
                     color: AppColorScheme.secondary
                 }
@@ -213,7 +213,7 @@ FocusScope {
                     text: sheet.model.matchedProjectText
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     color: AppColorScheme.secondary
                 }
             }
@@ -224,7 +224,7 @@ FocusScope {
             Layout.fillWidth: true
             PlainText {
                 text: "Timer note"
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
                 color: AppColorScheme.secondary
             }

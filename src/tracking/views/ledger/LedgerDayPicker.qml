@@ -16,7 +16,7 @@ RowLayout {
     PlainText {
         text: "Day"
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.Medium
         color: AppColorScheme.secondary
     }
@@ -37,7 +37,7 @@ RowLayout {
                 Layout.fillWidth: true
                 Accessible.name: "Day"
                 text: root.dayEditor.dayText
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 color: AppColorScheme.primary
                 leftPadding: 8
                 rightPadding: 2

@@ -21,14 +21,14 @@ RowLayout {
         PlainText {
             text: "Edit day"
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Theme.largeTitleSize
             font.weight: Font.DemiBold
             color: AppColorScheme.primary
         }
         PlainText {
             text: "Adjust entries, then save"
             textFormat: Text.PlainText
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: AppColorScheme.secondary
         }
     }

@@ -62,7 +62,7 @@ AbstractButton {
                 id: weekdayText
                 anchors.centerIn: parent
                 text: card.weekday.toUpperCase()
-                font.pixelSize: 9
+                font.pixelSize: Theme.miniSize
                 font.bold: true
                 font.letterSpacing: 0.25
                 color: card.isSelected ? card.tinted(card.readable, 0.86) : AppColorScheme.secondary
@@ -72,7 +72,7 @@ AbstractButton {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 3
             text: card.dayNumber
-            font.pixelSize: card.isSelected ? 22 : 20
+            font.pixelSize: card.isSelected ? Theme.displaySize : Theme.largeTitleSize
             font.bold: true
             color: card.isSelected ? card.readable : card.primary
         }
@@ -80,7 +80,7 @@ AbstractButton {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: -1
             text: card.month
-            font.pixelSize: 8
+            font.pixelSize: Theme.microSize
             font.weight: Font.DemiBold
             font.letterSpacing: 0.2
             color: card.isSelected ? card.tinted(card.readable, 0.7) : card.tinted(card.primary, 0.28)
@@ -89,7 +89,7 @@ AbstractButton {
         PlainText {
             Layout.alignment: Qt.AlignHCenter
             text: card.durationText
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
             font.weight: Font.DemiBold
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 7

@@ -72,7 +72,7 @@ FocusScope {
             PlainText {
                 visible: !root.ledger.dayEditor.editing
                 text: "Ledger"
-                font.pixelSize: 20
+                font.pixelSize: Theme.largeTitleSize
                 font.weight: Font.DemiBold
                 color: AppColorScheme.primary
             }
@@ -108,7 +108,7 @@ FocusScope {
                         Layout.fillWidth: true
                         text: root.ledger.deletionErrorMessage
                         wrapMode: Text.Wrap
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         color: AppColorScheme.primary
                     }
                     RoundIconButton {
@@ -247,7 +247,7 @@ FocusScope {
                         PlainText {
                             Layout.alignment: Qt.AlignHCenter
                             text: "No task runs on this day."
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.bodySize
                             font.weight: Font.Medium
                             color: AppColorScheme.secondary
                         }
@@ -300,7 +300,7 @@ FocusScope {
                     PlainText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "No time entries yet."
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.title2Size
                         font.weight: Font.Medium
                         color: AppColorScheme.secondary
                     }
@@ -309,7 +309,7 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         text: root.ledger.emptyStateHint
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
                     }
                     PlainText {
@@ -318,7 +318,7 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         text: "Use Edit day to add entries for any day."
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
                     }
                     Item { Layout.fillHeight: true }

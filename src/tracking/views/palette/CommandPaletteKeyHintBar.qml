@@ -23,13 +23,13 @@ Rectangle {
         PlainText {
             id: glyphText
             anchors.centerIn: parent
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
             font.weight: Font.DemiBold
             color: root.colors.secondary
         }
     }
     component Hint: PlainText {
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.Medium
         color: root.colors.tertiary
     }

@@ -44,7 +44,7 @@ Rectangle {
             Layout.fillWidth: true
             text: root.title
             textFormat: Text.PlainText
-            font.pixelSize: 14
+            font.pixelSize: Theme.subheadlineSize
             font.weight: Font.Medium
             color: root.colors.primary
             elide: Text.ElideRight
@@ -53,7 +53,7 @@ Rectangle {
             objectName: "goHint"
             visible: root.isDefault
             text: "↵ Go"
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             font.weight: Font.Medium
             color: root.colors.tertiary
         }

@@ -62,7 +62,7 @@ Item {
                     Layout.fillWidth: true
                     text: root.title
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.subheadlineSize
                     font.weight: Font.DemiBold
                     color: root.colors.primary
                     elide: Text.ElideRight
@@ -72,7 +72,7 @@ Item {
                     visible: root.subtitle.length > 0
                     text: root.subtitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     color: root.colors.secondary
                     elide: Text.ElideRight
                 }
@@ -81,7 +81,7 @@ Item {
                 objectName: "elapsedText"
                 Layout.leftMargin: 8
                 text: root.elapsedText
-                font.pixelSize: 17
+                font.pixelSize: Theme.title2Size
                 font.weight: Font.DemiBold
                 color: root.colors.primary
             }

@@ -52,7 +52,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: root.title
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Theme.subheadlineSize
                 font.weight: Font.Medium
                 color: root.colors.primary
                 elide: Text.ElideRight
@@ -64,7 +64,7 @@ Rectangle {
                 visible: root.subtitle.length > 0
                 text: root.subtitle
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 color: root.colors.tertiary
                 elide: Text.ElideRight
                 maximumLineCount: 1

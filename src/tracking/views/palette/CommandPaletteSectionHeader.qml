@@ -17,7 +17,7 @@ Item {
         width: root.width - 32
         text: root.title.toUpperCase()
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
         font.letterSpacing: 0.5
         color: root.colors.tertiary

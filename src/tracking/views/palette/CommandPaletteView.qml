@@ -48,7 +48,7 @@ Item {
             iconWeight: VeltoIconWeight.Duotone
             iconSize: 16
             iconColor: paletteColors.withAlpha(paletteColors.secondary, 0.58)
-            font.pixelSize: 15
+            font.pixelSize: Theme.titleSize
             placeholderText: root.model.searchPlaceholder
             clearsWithShortcut: true
             text: root.model.searchText
@@ -217,7 +217,7 @@ Item {
                 text: root.model.emptyStateMessage
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 color: paletteColors.tertiary
             }
         }

@@ -34,7 +34,7 @@ ColumnLayout {
         BusyIndicator { Layout.preferredWidth: 16; Layout.preferredHeight: 16; running: parent.visible }
         PlainText {
             text: "Checking mapped Linear and Asana projects…"
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: AppColorScheme.secondary
         }
     }
@@ -56,13 +56,13 @@ ColumnLayout {
             spacing: 1
             PlainText {
                 text: root.model.externalProviderTitle
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
                 color: AppColorScheme.secondary
             }
             PlainText {
                 text: root.model.externalSourceSubtitle
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: root.tertiary
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -101,7 +101,7 @@ ColumnLayout {
                 placeholderTextColor: AppColorScheme.secondary
                 color: AppColorScheme.primary
                 text: root.model.externalTaskSearchText
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 background: null
                 padding: 0
                 onTextEdited: root.model.externalTaskSearchText = text
@@ -118,7 +118,7 @@ ColumnLayout {
         BusyIndicator { Layout.preferredWidth: 16; Layout.preferredHeight: 16; running: parent.visible }
         PlainText {
             text: "Loading " + root.model.externalProviderTitle + " tasks…"
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             color: AppColorScheme.secondary
         }
     }
@@ -169,7 +169,7 @@ ColumnLayout {
                         PlainText {
                             Layout.fillWidth: true
                             text: issueRow.modelData.title
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.calloutSize
                             font.weight: issueRow.modelData.picked ? Font.DemiBold : Font.Normal
                             color: issueRow.modelData.picked ? root.accent : AppColorScheme.primary
                             wrapMode: Text.Wrap
@@ -184,7 +184,7 @@ ColumnLayout {
                                 PlainText {
                                     required property string modelData
                                     text: modelData
-                                    font.pixelSize: 10
+                                    font.pixelSize: Theme.footnoteSize
                                     color: AppColorScheme.secondary
                                 }
                             }
@@ -201,7 +201,7 @@ ColumnLayout {
         Layout.topMargin: 4
         Layout.bottomMargin: 4
         text: root.model.externalIssuesEmptyText
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: AppColorScheme.secondary
     }
 
@@ -219,14 +219,14 @@ ColumnLayout {
             spacing: 4
             PlainText {
                 text: "No " + root.model.externalProviderTitle + " source is mapped to this Velto project yet."
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
                 color: AppColorScheme.secondary
             }
             PlainText {
                 Layout.fillWidth: true
                 text: "Use Workspace → Integrations to map this project, or describe the task manually."
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 color: root.tertiary
                 wrapMode: Text.Wrap
             }
@@ -238,7 +238,7 @@ ColumnLayout {
         visible: root.model.externalTaskErrorMessage.length > 0
         Layout.fillWidth: true
         text: root.model.externalTaskErrorMessage
-        font.pixelSize: 11
+        font.pixelSize: Theme.captionSize
         color: "#FF3B30"
         wrapMode: Text.Wrap
     }

@@ -57,7 +57,7 @@ Rectangle {
 
         PlainText {
             text: "New Task"
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.Bold
             color: AppColorScheme.primary
         }
@@ -69,8 +69,8 @@ Rectangle {
             z: 2
             RowLayout {
                 spacing: 4
-                PlainText { text: "Client"; font.pixelSize: 11; color: AppColorScheme.secondary }
-                PlainText { text: "*"; font.pixelSize: 11; color: "#FF3B30" }
+                PlainText { text: "Client"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
+                PlainText { text: "*"; font.pixelSize: Theme.captionSize; color: "#FF3B30" }
             }
             SearchableDropdown {
                 id: clientDropdown
@@ -83,7 +83,7 @@ Rectangle {
                 objectName: "noClientsText"
                 visible: !root.model.hasClients
                 text: "No clients yet — create a client first."
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: AppColorScheme.secondary
             }
         }
@@ -93,7 +93,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 4
             z: 1
-            PlainText { text: "Project"; font.pixelSize: 11; color: AppColorScheme.secondary }
+            PlainText { text: "Project"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
             Loader {
                 id: projectDropdownLoader
                 objectName: "projectDropdownLoader"
@@ -111,7 +111,7 @@ Rectangle {
                 objectName: "noProjectsText"
                 visible: !root.model.hasProjects
                 text: root.model.projectEmptyText
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 color: AppColorScheme.secondary
             }
         }
@@ -122,8 +122,8 @@ Rectangle {
             spacing: 8
             RowLayout {
                 spacing: 4
-                PlainText { text: "Task"; font.pixelSize: 11; color: AppColorScheme.secondary }
-                PlainText { text: "*"; font.pixelSize: 11; color: "#FF3B30" }
+                PlainText { text: "Task"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
+                PlainText { text: "*"; font.pixelSize: Theme.captionSize; color: "#FF3B30" }
             }
             Row {
                 objectName: "entryModePicker"
@@ -145,7 +145,7 @@ Rectangle {
                             id: modeLabel
                             anchors.centerIn: parent
                             text: modelData.label
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.calloutSize
                             font.weight: parent.chosen ? Font.DemiBold : Font.Normal
                             color: AppColorScheme.primary
                         }
@@ -175,7 +175,7 @@ Rectangle {
                 Layout.fillWidth: true
                 placeholderText: "Task name"
                 text: root.model.taskName
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 onTextEdited: root.model.taskName = text
                 onActiveFocusChanged: if (activeFocus) root.model.focus.field = root.model.taskNameField
             }
@@ -185,7 +185,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            PlainText { text: "Description"; font.pixelSize: 11; color: AppColorScheme.secondary }
+            PlainText { text: "Description"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
             Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(64, Math.min(noteArea.contentHeight, 6 * 16) + 14)
@@ -202,7 +202,7 @@ Rectangle {
                     placeholderTextColor: AppColorScheme.secondary
                     color: AppColorScheme.primary
                     text: root.model.taskNote
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.calloutSize
                     wrapMode: TextEdit.Wrap
                     background: null
                     onTextChanged: if (text !== root.model.taskNote) root.model.taskNote = text
@@ -232,11 +232,11 @@ Rectangle {
                         weight: VeltoIconWeight.Regular
                         size: 16
                         color: AppColorScheme.secondary
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                     }
                     Item { Layout.fillWidth: true }
-                    PlainText { text: "Optional"; font.pixelSize: 10; color: root.tertiary }
+                    PlainText { text: "Optional"; font.pixelSize: Theme.footnoteSize; color: root.tertiary }
                 }
                 SheetComboBox {
                     objectName: "stagePicker"
@@ -249,7 +249,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: "Stages come from this project's estimate and power dashboard progress by phase."
                     wrapMode: Text.Wrap
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     color: AppColorScheme.secondary
                 }
             }
@@ -289,7 +289,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: root.model.syncErrorMessage
                     wrapMode: Text.Wrap
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: AppColorScheme.secondary
                 }
             }

@@ -93,7 +93,7 @@ Item {
                 Layout.fillWidth: true
                 text: root.model.triggerLabel
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: Theme.calloutSize
                 color: AppColorScheme.primary
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -157,7 +157,7 @@ Item {
                         placeholderTextColor: AppColorScheme.secondary
                         color: AppColorScheme.primary
                         text: root.model.searchText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.calloutSize
                         background: null
                         leftPadding: 0
                         onTextEdited: root.model.searchText = text
@@ -180,7 +180,7 @@ Item {
                     Layout.topMargin: 6
                     Layout.bottomMargin: 6
                     text: "No matches"
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     color: AppColorScheme.secondary
                 }
 
@@ -236,7 +236,7 @@ Item {
                                         Layout.fillWidth: true
                                         text: row.modelData.title
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 12
+                                        font.pixelSize: Theme.calloutSize
                                         color: row.modelData.selected ? root.accent : AppColorScheme.primary
                                         elide: Text.ElideRight
                                     }

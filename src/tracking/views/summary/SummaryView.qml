@@ -39,7 +39,7 @@ ColumnLayout {
         PlainText {
             objectName: "cardTitle"
             text: summaryCard.figures ? summaryCard.figures.title : ""
-            font.pixelSize: 9
+            font.pixelSize: Theme.miniSize
             font.weight: Font.DemiBold
             font.letterSpacing: 0.5
             color: AppColorScheme.secondary
@@ -49,7 +49,7 @@ ColumnLayout {
         PlainText {
             objectName: "cardTotal"
             text: summaryCard.figures ? summaryCard.figures.totalText : ""
-            font.pixelSize: 20
+            font.pixelSize: Theme.largeTitleSize
             font.weight: Font.Bold
             color: AppColorScheme.primary
             horizontalAlignment: Text.AlignHCenter
@@ -59,7 +59,7 @@ ColumnLayout {
             objectName: "cardAmount"
             visible: summaryCard.showsAmount
             text: summaryCard.figures ? summaryCard.figures.amountText : ""
-            font.pixelSize: 10
+            font.pixelSize: Theme.footnoteSize
             color: AppColorScheme.secondary
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
@@ -67,7 +67,7 @@ ColumnLayout {
         PlainText {
             objectName: "cardChange"
             text: summaryCard.figures ? summaryCard.figures.changeText : ""
-            font.pixelSize: 8
+            font.pixelSize: Theme.microSize
             font.weight: Font.Medium
             color: summaryCard.trend === "up" ? "#34C759"
                  : summaryCard.trend === "down" ? "#FF9500"
@@ -114,7 +114,7 @@ ColumnLayout {
             PlainText {
                 objectName: "pendingCountText"
                 text: root.model.pendingText
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 font.weight: Font.Medium
                 color: root.orange
             }
@@ -123,7 +123,7 @@ ColumnLayout {
                 visible: root.model.pendingError.length > 0
                 text: root.model.pendingError
                 textFormat: Text.PlainText
-                font.pixelSize: 9
+                font.pixelSize: Theme.miniSize
                 color: Qt.rgba(root.orange.r, root.orange.g, root.orange.b, 0.7)
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -137,7 +137,7 @@ ColumnLayout {
             hoverEnabled: true
             contentItem: PlainText {
                 text: qsTr("Retry")
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 font.weight: Font.DemiBold
                 color: root.orange
             }

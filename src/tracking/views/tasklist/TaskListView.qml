@@ -71,7 +71,7 @@ FocusScope {
             Layout.bottomMargin: 12
             PlainText {
                 text: qsTr("Tasks")
-                font.pixelSize: 13
+                font.pixelSize: Theme.bodySize
                 font.weight: Font.Bold
                 color: AppColorScheme.primary
             }
@@ -254,7 +254,7 @@ FocusScope {
                 PlainText {
                     objectName: "emptyText"
                     text: root.model.searching ? qsTr("No tasks match your search.") : qsTr("No active tasks yet.")
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.bodySize
                     color: AppColorScheme.secondary
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap

@@ -102,7 +102,7 @@ Rectangle {
             height: Math.ceil(implicitHeight)
             text: root.row.endTimeText
             color: root.row.running ? root.tertiary : AppColorScheme.primary
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             font.weight: Font.Medium
         }
         PlainText {
@@ -114,7 +114,7 @@ Rectangle {
             height: Math.ceil(implicitHeight)
             text: root.row.startTimeText
             color: AppColorScheme.secondary
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
         }
 
         Rectangle {
@@ -137,7 +137,7 @@ Rectangle {
             height: Math.ceil(implicitHeight)
             text: root.row.taskName
             color: AppColorScheme.primary
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -163,7 +163,7 @@ Rectangle {
             visible: text !== ""
             text: root.row.clientProjectLine
             color: root.tertiary
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             elide: Text.ElideRight
             maximumLineCount: 1
         }
@@ -178,7 +178,7 @@ Rectangle {
             visible: text !== ""
             text: root.row.note
             color: AppColorScheme.secondary
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             elide: Text.ElideRight
             maximumLineCount: 1
             textFormat: Text.PlainText
@@ -193,7 +193,7 @@ Rectangle {
             height: Math.ceil(implicitHeight)
             text: root.row.durationText
             color: root.row.running ? legible.color : AppColorScheme.primary
-            font.pixelSize: 13
+            font.pixelSize: Theme.bodySize
             font.weight: root.row.running ? Font.Bold : Font.DemiBold
             font.family: root.row.running ? "monospace" : Qt.application.font.family
         }
@@ -283,7 +283,7 @@ Rectangle {
                                 text: segment.modelData.title
                                 // A narrow ledger leaves each segment under 100 points.
                                 elide: Text.ElideRight
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.captionSize
                                 font.weight: segment.selected ? Font.DemiBold : Font.Normal
                                 color: segment.selected ? AppColorScheme.primary : AppColorScheme.secondary
                                 horizontalAlignment: Text.AlignHCenter
@@ -331,7 +331,7 @@ Rectangle {
                 PlainText {
                     text: qsTr("No app timeline captured")
                     color: AppColorScheme.secondary
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.captionSize
                     font.weight: Font.Medium
                 }
             }

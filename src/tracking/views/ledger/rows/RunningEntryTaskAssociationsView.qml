@@ -36,7 +36,7 @@ ColumnLayout {
         PlainText {
             objectName: "noticeText"
             text: notice.text
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             font.weight: Font.Medium
             color: notice.isError ? root.withAlpha(root.errorRed, 0.85) : AppColorScheme.secondary
             wrapMode: Text.Wrap
@@ -45,7 +45,7 @@ ColumnLayout {
     }
 
     component SectionTitle: PlainText {
-        font.pixelSize: 10
+        font.pixelSize: Theme.footnoteSize
         font.weight: Font.DemiBold
         color: root.tertiary
         Layout.fillWidth: true
@@ -76,14 +76,14 @@ ColumnLayout {
                     Layout.fillWidth: true
                     PlainText {
                         text: itemRow.modelData.providerName
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.footnoteSize
                         font.weight: Font.DemiBold
                         color: AppColorScheme.secondary
                     }
                     PlainText {
                         objectName: "itemTitle"
                         text: itemRow.modelData.displayTitle
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                         color: AppColorScheme.primary
                         elide: Text.ElideRight
@@ -95,7 +95,7 @@ ColumnLayout {
                 PlainText {
                     visible: text !== ""
                     text: itemRow.modelData.subtitle
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.footnoteSize
                     color: root.tertiary
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -131,7 +131,7 @@ ColumnLayout {
                 objectName: "linkedMark"
                 visible: itemRow.modelData.linked
                 text: qsTr("Linked")
-                font.pixelSize: 10
+                font.pixelSize: Theme.footnoteSize
                 font.weight: Font.DemiBold
                 color: root.linkedGreen
             }
@@ -142,7 +142,7 @@ ColumnLayout {
                 visible: !itemRow.modelData.linked
                 enabled: !(root.associations?.attaching ?? false)
                 text: qsTr("Attach")
-                font.pixelSize: 11
+                font.pixelSize: Theme.captionSize
                 topPadding: 3
                 bottomPadding: 3
                 contentItem: Item {
@@ -180,7 +180,7 @@ ColumnLayout {
         }
         PlainText {
             text: qsTr("Task Associations")
-            font.pixelSize: 12
+            font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
             color: AppColorScheme.primary
         }
@@ -196,7 +196,7 @@ ColumnLayout {
             objectName: "refreshButton"
             visible: !(root.associations?.isLoading ?? false)
             text: qsTr("Refresh")
-            font.pixelSize: 11
+            font.pixelSize: Theme.captionSize
             padding: 2
             background: Item {}
             contentItem: PlainText {
