@@ -88,16 +88,16 @@ Item {
                             Layout.fillWidth: true
                             implicitHeight: summaryColumn.implicitHeight + 24
                             radius: 10
-                            color: ReportStyle.accentAt(0.06)
+                            color: Qt.alpha(Theme.accent, 0.06)
                             border.width: 1
-                            border.color: ReportStyle.accentAt(0.12)
+                            border.color: Qt.alpha(Theme.accent, 0.12)
                             Rectangle {
                                 x: 12
                                 y: 12
                                 width: 3
                                 height: parent.height - 24
                                 radius: 1.5
-                                color: ReportStyle.accent
+                                color: Theme.accent
                             }
                             Column {
                                 id: summaryColumn
@@ -219,7 +219,7 @@ Item {
                 icon: "check-circle"
                 weight: VeltoIconWeight.Fill
                 size: 16
-                foreground: ReportStyle.green
+                foreground: Theme.greenLabel
             }
             PlainText {
                 objectName: "exportToastText"

@@ -26,7 +26,7 @@ Rectangle {
             width: badgeRow.implicitWidth + 16
             height: badgeRow.implicitHeight + 8
             radius: 4
-            color: ReportStyle.accentAt(0.10)
+            color: Qt.alpha(Theme.accent, 0.10)
             Accessible.role: Accessible.StaticText
             Accessible.name: "Report type: " + root.model.badgeText
             Row {
@@ -64,7 +64,7 @@ Rectangle {
                     weight: VeltoIconWeight.Regular
                     size: 12
                     spacing: 4
-                    color: ReportStyle.tone(modelData.tone)
+                    color: Theme.labelTint(modelData.tone)
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.captionSize
                 }
@@ -75,8 +75,8 @@ Rectangle {
             objectName: "qualityRow"
             visible: root.model.hasQuality
             spacing: 4
-            readonly property color tierColor: root.model.qualityTier === "high" ? ReportStyle.green
-                                             : (root.model.qualityTier === "medium" ? ReportStyle.orange : ReportStyle.red)
+            readonly property color tierColor: root.model.qualityTier === "high" ? Theme.greenLabel
+                                             : (root.model.qualityTier === "medium" ? Theme.orangeLabel : Theme.redLabel)
             Accessible.role: Accessible.StaticText
             Accessible.name: "Report quality: " + root.model.qualityText
             PlainText {

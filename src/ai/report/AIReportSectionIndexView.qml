@@ -12,7 +12,7 @@ Rectangle {
     required property ReportSectionIndexModel index
 
     objectName: "sectionIndex"
-    color: ReportStyle.controlBackground(0.35)
+    color: Theme.controlFill(0.35)
     Accessible.role: Accessible.Pane
     Accessible.name: "Report section index"
 
@@ -136,7 +136,7 @@ Rectangle {
                 Keys.onReturnPressed: clicked()
                 background: Rectangle {
                     radius: 6
-                    color: row.active ? ReportStyle.accentAt(0.1)
+                    color: row.active ? Qt.alpha(Theme.accent, 0.1)
                                       : (titleButton.hovered ? Qt.alpha(Theme.primary, 0.05) : "transparent")
                     FocusRing { visible: titleButton.visualFocus; controlRadius: 6 }
                 }
@@ -149,7 +149,7 @@ Rectangle {
                         width: 5
                         height: 5
                         radius: 2.5
-                        color: row.active ? ReportStyle.accent : Qt.alpha(Theme.secondary, 0.35)
+                        color: row.active ? Theme.accent : Qt.alpha(Theme.secondary, 0.35)
                     }
                     PlainText {
                         id: label

@@ -42,7 +42,7 @@ Column {
         Rectangle {
             width: 48
             height: 2
-            color: ReportStyle.accentAt(0.55)
+            color: Qt.alpha(Theme.accent, 0.55)
         }
         PlainText {
             objectName: "breakdownScopeNote"

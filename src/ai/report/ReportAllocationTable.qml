@@ -23,7 +23,7 @@ Column {
         color: "transparent"
         clip: true
         border.width: 1
-        border.color: ReportStyle.separator(0.55)
+        border.color: Theme.hairline(0.55)
 
         Column {
             id: body
@@ -32,7 +32,7 @@ Column {
             Rectangle {
                 width: parent.width
                 height: headerRow.implicitHeight + 14
-                color: ReportStyle.controlBackground(0.65)
+                color: Theme.controlFill(0.65)
                 Row {
                     id: headerRow
                     x: 10
@@ -63,7 +63,7 @@ Column {
                     objectName: group ? "allocationGroupRow" : "allocationProjectRow"
                     width: body.width
                     height: group ? 32 : 28
-                    color: group ? ReportStyle.controlBackground(0.55) : "transparent"
+                    color: group ? Theme.controlFill(0.55) : "transparent"
                     Row {
                         x: 10
                         anchors.verticalCenter: parent.verticalCenter
@@ -112,7 +112,7 @@ Column {
                 objectName: "allocationTotalRow"
                 width: body.width
                 height: 34
-                color: ReportStyle.accentAt(0.08)
+                color: Qt.alpha(Theme.accent, 0.08)
                 Row {
                     x: 10
                     anchors.verticalCenter: parent.verticalCenter

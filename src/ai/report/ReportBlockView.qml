@@ -55,7 +55,7 @@ Loader {
             objectName: "reportProjectHeading"
             implicitHeight: projectRow.implicitHeight + 20
             radius: 8
-            color: ReportStyle.controlBackground(0.45)
+            color: Theme.controlFill(0.45)
             Accessible.role: Accessible.Heading
             Accessible.name: root.block.title
             Row {
@@ -160,7 +160,7 @@ Loader {
                         width: 22
                         height: 22
                         radius: 11
-                        color: ReportStyle.accentAt(0.12)
+                        color: Qt.alpha(Theme.accent, 0.12)
                         PlainText {
                             anchors.centerIn: parent
                             text: modelData.badge
@@ -188,14 +188,14 @@ Loader {
         Rectangle {
             implicitHeight: quoteText.implicitHeight + 24
             radius: 10
-            color: ReportStyle.accentAt(0.05)
+            color: Qt.alpha(Theme.accent, 0.05)
             Rectangle {
                 x: 12
                 y: 12
                 width: 3
                 height: parent.height - 24
                 radius: 1.5
-                color: ReportStyle.accent
+                color: Theme.accent
             }
             ReportRichText {
                 id: quoteText
@@ -223,7 +223,7 @@ Loader {
         Rectangle {
             implicitHeight: Math.max(pairLabel.implicitHeight, pairValue.implicitHeight) + 16
             radius: 8
-            color: ReportStyle.controlBackground(0.35)
+            color: Theme.controlFill(0.35)
             PlainText {
                 id: pairLabel
                 x: 12

@@ -50,7 +50,7 @@ Item {
             Rectangle {
                 width: root.plotWidth
                 height: 0.5
-                color: ReportStyle.separator(0.35)
+                color: Theme.hairline(0.35)
             }
             PlainText {
                 objectName: "trendMark"
@@ -71,7 +71,7 @@ Item {
             x: (index + 0.5) * root.slotWidth
             width: 0.5
             height: root.plotHeight + 3
-            color: ReportStyle.separator(0.35)
+            color: Theme.hairline(0.35)
         }
     }
     Repeater {

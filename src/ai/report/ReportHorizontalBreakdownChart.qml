@@ -32,7 +32,7 @@ Item {
             Rectangle {
                 width: 0.5
                 height: root.height - root.markHeight
-                color: ReportStyle.separator(0.35)
+                color: Theme.hairline(0.35)
             }
             PlainText {
                 objectName: "breakdownMark"

@@ -20,7 +20,7 @@ SettingsCardModifier {
                 width: 24
                 height: 24
                 radius: 6
-                color: ReportStyle.accentAt(0.12)
+                color: Qt.alpha(Theme.accent, 0.12)
                 VeltoPhIcon {
                     anchors.centerIn: parent
                     icon: root.card.icon

@@ -14,9 +14,9 @@ Rectangle {
     objectName: "reportSectionCard"
     implicitHeight: column.implicitHeight + 32
     radius: 12
-    color: recommendations ? ReportStyle.accentAt(0.07) : ReportStyle.controlBackground(0.28)
+    color: recommendations ? Qt.alpha(Theme.accent, 0.07) : Theme.controlFill(0.28)
     border.width: recommendations ? 1.25 : 1
-    border.color: recommendations ? ReportStyle.accentAt(0.22) : ReportStyle.separator(0.45)
+    border.color: recommendations ? Qt.alpha(Theme.accent, 0.22) : Theme.hairline(0.45)
 
     Column {
         id: column
@@ -35,7 +35,7 @@ Rectangle {
                 width: badgeRow.implicitWidth + 16
                 height: badgeRow.implicitHeight + 8
                 radius: height / 2
-                color: ReportStyle.accentAt(0.12)
+                color: Qt.alpha(Theme.accent, 0.12)
                 Row {
                     id: badgeRow
                     anchors.centerIn: parent

@@ -30,7 +30,7 @@ Rectangle {
     color: "transparent"
     clip: true
     border.width: 1
-    border.color: ReportStyle.separator(0.55)
+    border.color: Theme.hairline(0.55)
 
     onWidthChanged: table.setWidth(width)
     onVisibleTopChanged: table.setVisibleRange(visibleTop, visibleBottom)
@@ -44,7 +44,7 @@ Rectangle {
         id: header
         width: parent.width
         height: root.table.headerHeight
-        color: ReportStyle.controlBackground(0.65)
+        color: Theme.controlFill(0.65)
         Row {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
@@ -86,7 +86,7 @@ Rectangle {
                 y: rowY
                 width: root.width
                 height: rowHeight
-                color: tinted ? ReportStyle.controlBackground(0.25) : "transparent"
+                color: tinted ? Theme.controlFill(0.25) : "transparent"
 
                 Row {
                     x: 12
@@ -121,7 +121,7 @@ Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width - 12
                     height: 1
-                    color: ReportStyle.separator(0.45)
+                    color: Theme.hairline(0.45)
                 }
             }
         }

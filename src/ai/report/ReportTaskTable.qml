@@ -21,7 +21,7 @@ Column {
         color: "transparent"
         clip: true
         border.width: 1
-        border.color: ReportStyle.separator(0.55)
+        border.color: Theme.hairline(0.55)
 
         Column {
             id: body
@@ -30,7 +30,7 @@ Column {
             Rectangle {
                 width: parent.width
                 height: headerRow.implicitHeight + 14
-                color: ReportStyle.controlBackground(0.65)
+                color: Theme.controlFill(0.65)
                 Row {
                     id: headerRow
                     x: 10
@@ -63,7 +63,7 @@ Column {
                     objectName: "taskTableRow"
                     width: body.width
                     height: 30
-                    color: index % 2 === 0 ? ReportStyle.controlBackground(0.35) : "transparent"
+                    color: index % 2 === 0 ? Theme.controlFill(0.35) : "transparent"
                     Row {
                         x: 10
                         anchors.verticalCenter: parent.verticalCenter
@@ -119,7 +119,7 @@ Column {
                         anchors.bottom: parent.bottom
                         width: parent.width - 10
                         height: 1
-                        color: ReportStyle.separator(0.45)
+                        color: Theme.hairline(0.45)
                     }
                 }
             }

@@ -61,7 +61,7 @@ DashboardCard {
                         height: bar.height
                         width: modelData.hasSegment ? Math.max(4, modelData.share * bar.width) : 0
                         radius: 3
-                        color: DashboardColors.named(modelData.color)
+                        color: Theme.tint(modelData.color)
                     }
                 }
             }
@@ -80,7 +80,7 @@ DashboardCard {
                 spacing: 2
                 RowLayout {
                     spacing: 5
-                    Rectangle { width: 7; height: 7; radius: 3.5; color: DashboardColors.named(modelData.color) }
+                    Rectangle { width: 7; height: 7; radius: 3.5; color: Theme.tint(modelData.color) }
                     PlainText { text: modelData.label; font.pixelSize: Theme.footnoteSize; color: Theme.secondary }
                 }
                 PlainText {

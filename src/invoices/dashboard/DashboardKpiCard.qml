@@ -36,7 +36,7 @@ DashboardCard {
         Layout.fillWidth: true
         Layout.preferredHeight: 32
         points: kpi.card.points
-        color: DashboardColors.named(kpi.card.color)
+        color: Theme.tint(kpi.card.color)
     }
     PlainText {
         objectName: "kpiCaption"

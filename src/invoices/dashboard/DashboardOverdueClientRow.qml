@@ -65,7 +65,7 @@ DashboardCardSlice {
                     id: label
                     anchors.centerIn: parent
                     spacing: 4
-                    readonly property color tint: row.canRemind ? DashboardColors.onAccent : Theme.secondary
+                    readonly property color tint: row.canRemind ? Theme.onAccent : Theme.secondary
                     Spinner { visible: row.isSending; size: 10; color: label.tint }
                     VeltoPhIcon { visible: !row.isSending; icon: "envelope"; weight: VeltoIconWeight.Fill; size: 10; foreground: label.tint }
                     PlainText { text: row.buttonTitle; font.pixelSize: Theme.captionSize; font.weight: Font.DemiBold; color: label.tint }
@@ -85,7 +85,7 @@ DashboardCardSlice {
                 Layout.leftMargin: 2
                 implicitHeight: blockColumn.implicitHeight + 16
                 radius: 8
-                color: Qt.alpha(DashboardColors.named("red"), 0.045)
+                color: Qt.alpha(Theme.tint("red"), 0.045)
                 ColumnLayout {
                     id: blockColumn
                     x: 10
@@ -96,7 +96,7 @@ DashboardCardSlice {
                         Layout.fillWidth: true
                         spacing: 8
                         PlainText { text: block.modelData.number; font.pixelSize: Theme.captionSize; font.weight: Font.DemiBold }
-                        PlainText { text: block.modelData.daysText; font.pixelSize: Theme.footnoteSize; font.weight: Font.Medium; color: DashboardColors.named("red") }
+                        PlainText { text: block.modelData.daysText; font.pixelSize: Theme.footnoteSize; font.weight: Font.Medium; color: Theme.tint("red") }
                         Item { Layout.fillWidth: true }
                         PlainText { text: block.modelData.amount; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; font.family: "monospace"; color: Theme.secondary }
                     }

@@ -11,10 +11,10 @@ DashboardCard {
 
     required property InvoiceDashboardModel model
     readonly property var stages: [
-        { name: "Unbilled", color: ChartStyle.purple, opacity: 0.75 },
-        { name: "Billed", color: ChartStyle.blue, opacity: 0.75 },
+        { name: "Unbilled", color: Theme.purple, opacity: 0.75 },
+        { name: "Billed", color: Theme.blue, opacity: 0.75 },
         { name: "Invoiced", color: Theme.accent, opacity: 0.85 },
-        { name: "Paid", color: ChartStyle.green, opacity: 0.9 }
+        { name: "Paid", color: Theme.green, opacity: 0.9 }
     ]
 
     spacing: 14

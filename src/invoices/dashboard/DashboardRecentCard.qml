@@ -26,7 +26,7 @@ DashboardCard {
             delegate: ColumnLayout {
                 id: row
                 required property var modelData
-                readonly property color badge: DashboardColors.named(modelData.statusColor)
+                readonly property color badge: Theme.tint(modelData.statusColor)
                 Layout.fillWidth: true
                 spacing: 6
                 RowLayout {
@@ -65,7 +65,7 @@ DashboardCard {
                             Layout.alignment: Qt.AlignRight
                             text: row.modelData.due
                             font.pixelSize: Theme.footnoteSize
-                            color: row.modelData.isOverdue ? DashboardColors.named("red") : Theme.secondary
+                            color: row.modelData.isOverdue ? Theme.tint("red") : Theme.secondary
                         }
                     }
                 }

@@ -17,7 +17,7 @@ ColumnLayout {
 
     RowLayout {
         spacing: 5
-        VeltoPhIcon { icon: "envelope-simple"; weight: VeltoIconWeight.Bold; size: 10; foreground: DashboardColors.named("orange") }
+        VeltoPhIcon { icon: "envelope-simple"; weight: VeltoIconWeight.Bold; size: 10; foreground: Theme.tint("orange") }
         PlainText {
             text: history.label.toUpperCase()
             font.pixelSize: Theme.footnoteSize
@@ -32,7 +32,7 @@ ColumnLayout {
             required property var modelData
             Layout.fillWidth: true
             spacing: 6
-            Rectangle { width: 4; height: 4; radius: 2; color: Qt.alpha(DashboardColors.named("orange"), 0.65) }
+            Rectangle { width: 4; height: 4; radius: 2; color: Qt.alpha(Theme.tint("orange"), 0.65) }
             PlainText { text: modelData.sent; font.pixelSize: Theme.captionSize; color: Theme.secondary }
             PlainText {
                 Layout.fillWidth: true

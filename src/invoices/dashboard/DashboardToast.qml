@@ -33,7 +33,7 @@ Rectangle {
             icon: toast.isError ? "warning" : "seal-check"
             weight: VeltoIconWeight.Fill
             size: 16
-            foreground: toast.isError ? ChartStyle.orange : ChartStyle.green
+            foreground: toast.isError ? Theme.orange : Theme.green
         }
         PlainText { objectName: "toastMessage"; text: toast.message; font.pixelSize: Theme.calloutSize; font.weight: Font.Medium }
     }

@@ -11,7 +11,7 @@ Item {
     id: chart
 
     required property BarChartModel model
-    property color barColor: ChartStyle.blue
+    property color barColor: Theme.blue
     /// A bar's share of its slot.
     property real barShare: 0.7
     property real barRadius: 2
@@ -48,8 +48,8 @@ Item {
                 width: chart.axisWidth - 5
                 horizontalAlignment: Text.AlignRight
                 text: modelData.text
-                font.pixelSize: ChartStyle.labelSize
-                color: ChartStyle.labelColor
+                font.pixelSize: Theme.miniSize
+                color: Theme.secondary
             }
         }
     }
@@ -83,8 +83,8 @@ Item {
                 x: slot.width / 2 - width / 2
                 y: chart.plotHeight + 3
                 text: slot.axisLabel
-                font.pixelSize: ChartStyle.labelSize
-                color: ChartStyle.labelColor
+                font.pixelSize: Theme.miniSize
+                color: Theme.secondary
             }
             Rectangle {
                 objectName: "chartBar"

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import Velto.Charts
 
 // One bar along a track: the track across the full width and the value bar from the leading edge
@@ -8,7 +9,7 @@ Item {
     id: bar
 
     property real fraction: 0
-    property color color: ChartStyle.blue
+    property color color: Theme.blue
     property real barHeight: 10
     property real barOpacity: 0.85
 

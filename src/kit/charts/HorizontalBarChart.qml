@@ -41,7 +41,7 @@ Item {
             }
             return widest
         }
-        font.pixelSize: ChartStyle.labelSize + 1
+        font.pixelSize: Theme.miniSize + 1
     }
 
     Repeater {
@@ -62,8 +62,8 @@ Item {
                 x: -width / 2
                 y: chart.plotHeight + 3
                 text: modelData.text
-                font.pixelSize: ChartStyle.labelSize + 1
-                color: ChartStyle.labelColor
+                font.pixelSize: Theme.miniSize + 1
+                color: Theme.secondary
             }
         }
     }
@@ -85,8 +85,8 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
                 text: row.modelData.label
-                font.pixelSize: ChartStyle.labelSize + 1
-                color: ChartStyle.labelColor
+                font.pixelSize: Theme.miniSize + 1
+                color: Theme.secondary
             }
             Rectangle {
                 id: bar

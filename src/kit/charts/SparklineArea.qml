@@ -1,14 +1,15 @@
 import QtQuick
+import Velto.Controls
 import Velto.Charts
 
 // A sparkline of a smoothed line over a gradient area, its curve computed in C++
 // (SparklineCurve: points on a unit square, y up); no points draw a flat hairline.
-//     SparklineArea { points: card.sparkline; color: ChartStyle.purple; height: 32 }
+//     SparklineArea { points: card.sparkline; color: Theme.purple; height: 32 }
 Item {
     id: spark
 
     property var points: []
-    property color color: ChartStyle.blue
+    property color color: Theme.blue
     property real lineWidth: 1.5
 
     implicitHeight: 32

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import Velto.Charts
 import QtQuick.Controls
 
@@ -10,7 +11,7 @@ Item {
     id: spark
 
     required property BarChartModel model
-    property color color: ChartStyle.blue
+    property color color: Theme.blue
     property real spacing: 2
     property real minimumBarHeight: 3
     property real barOpacity: 0.55

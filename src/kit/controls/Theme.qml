@@ -29,6 +29,58 @@ QtObject {
     readonly property color error: dark ? "#FF6B61" : "#D93025"
     readonly property real disabledOpacity: 0.45
 
+    // The system's named colours: chart series, dots, fills and icons.
+    readonly property color red: dark ? "#FF453A" : "#FF3B30"
+    readonly property color orange: dark ? "#FF9F0A" : "#FF9500"
+    readonly property color yellow: dark ? "#FFD60A" : "#FFCC00"
+    readonly property color green: dark ? "#30D158" : "#34C759"
+    readonly property color blue: dark ? "#0A84FF" : "#007AFF"
+    readonly property color purple: dark ? "#BF5AF2" : "#AF52DE"
+    readonly property color pink: dark ? "#FF375F" : "#FF2D55"
+    // The same colours for text and badges: a shade deeper on white, so they read on both.
+    readonly property color redLabel: error
+    readonly property color orangeLabel: dark ? "#FF9F0A" : "#C96A00"
+    readonly property color yellowLabel: dark ? "#FFD60A" : "#C99A00"
+    readonly property color greenLabel: dark ? "#30D158" : "#248A3D"
+    readonly property color blueLabel: dark ? "#0A84FF" : "#0066D6"
+    readonly property color purpleLabel: dark ? "#BF5AF2" : "#8E3EC4"
+    readonly property color pinkLabel: dark ? "#FF6482" : "#D12C5C"
+
+    // A colour by the name a model gives it ("green", "accent", ...); unknown names read secondary.
+    function tint(name) {
+        switch (name) {
+        case "red": return red;
+        case "orange": return orange;
+        case "yellow": return yellow;
+        case "green": return green;
+        case "blue": return blue;
+        case "purple": return purple;
+        case "pink": return pink;
+        case "accent": return accent;
+        }
+        return secondary;
+    }
+    function labelTint(name) {
+        switch (name) {
+        case "red": return redLabel;
+        case "orange": return orangeLabel;
+        case "yellow": return yellowLabel;
+        case "green": return greenLabel;
+        case "blue": return blueLabel;
+        case "purple": return purpleLabel;
+        case "pink": return pinkLabel;
+        case "accent": return accent;
+        }
+        return secondary;
+    }
+    // A hairline or a control's fill at a stated opacity; on dark the window-close fill reads lighter.
+    function hairline(opacity) {
+        return Qt.alpha(primary, (dark ? 0.34 : 0.26) * opacity);
+    }
+    function controlFill(opacity) {
+        return dark ? Qt.alpha(Qt.lighter(window, 1.9), opacity) : Qt.alpha(primary, 0.1 * opacity);
+    }
+
     readonly property string fontFamily: Qt.application.font.family
     // One type scale, smallest to largest; a text picks the role of its kind, never a number.
     readonly property int microSize: 8

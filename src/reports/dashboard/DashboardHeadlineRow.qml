@@ -12,8 +12,8 @@ ColumnLayout {
     required property var modelData
     required property int index
 
-    readonly property color toneColor: modelData.colorName === "green" ? ChartStyle.green
-                                     : modelData.colorName === "orange" ? ChartStyle.orange : Theme.secondary
+    readonly property color toneColor: modelData.colorName === "green" ? Theme.green
+                                     : modelData.colorName === "orange" ? Theme.orange : Theme.secondary
 
     objectName: "headlineRow"
     spacing: 0

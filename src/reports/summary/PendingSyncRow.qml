@@ -13,7 +13,7 @@ Rectangle {
     objectName: "pendingSyncRow"
     visible: check.pendingCount > 0
     implicitHeight: visible ? Math.max(texts.implicitHeight, retry.implicitHeight) + 16 : 0
-    color: Qt.alpha(ChartStyle.orange, 0.1)
+    color: Qt.alpha(Theme.orange, 0.1)
 
     VeltoPhIcon {
         x: 20
@@ -21,7 +21,7 @@ Rectangle {
         icon: "arrow-clockwise"
         weight: VeltoIconWeight.Regular
         size: 16
-        foreground: ChartStyle.orange
+        foreground: Theme.orange
         Accessible.ignored: true
     }
     Column {

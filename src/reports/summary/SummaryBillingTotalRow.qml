@@ -11,9 +11,9 @@ RowLayout {
     required property string colorName
     required property string valueText
 
-    readonly property color dotColor: colorName === "green" ? ChartStyle.green
-                                      : colorName === "orange" ? ChartStyle.orange
-                                      : colorName === "blue" ? ChartStyle.blue : "transparent"
+    readonly property color dotColor: colorName === "green" ? Theme.green
+                                      : colorName === "orange" ? Theme.orange
+                                      : colorName === "blue" ? Theme.blue : "transparent"
 
     objectName: "billingRow"
     spacing: 8

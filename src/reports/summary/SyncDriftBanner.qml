@@ -14,7 +14,7 @@ Rectangle {
     objectName: "syncDriftBanner"
     visible: check.showsBanner
     implicitHeight: visible ? Math.max(texts.implicitHeight, syncNow.implicitHeight) + 16 : 0
-    color: Qt.alpha(ChartStyle.orange, 0.12)
+    color: Qt.alpha(Theme.orange, 0.12)
 
     VeltoPhIcon {
         x: 20
@@ -22,7 +22,7 @@ Rectangle {
         icon: "warning"
         weight: VeltoIconWeight.Fill
         size: 16
-        foreground: ChartStyle.orange
+        foreground: Theme.orange
         Accessible.ignored: true
     }
     Column {

@@ -23,8 +23,8 @@ Rectangle {
             icon: row.modelData.statusKind === "sent" ? "check-circle" : row.modelData.statusKind === "failed" ? "warning" : "clock"
             weight: VeltoIconWeight.Fill
             size: 14
-            foreground: row.modelData.statusKind === "sent" ? TeamColors.green
-                      : row.modelData.statusKind === "failed" ? TeamColors.red : Theme.secondary
+            foreground: row.modelData.statusKind === "sent" ? Theme.greenLabel
+                      : row.modelData.statusKind === "failed" ? Theme.redLabel : Theme.secondary
         }
         ColumnLayout {
             Layout.fillWidth: true

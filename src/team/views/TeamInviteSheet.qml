@@ -26,7 +26,7 @@ SheetFrame {
         Layout.fillWidth: true
         implicitHeight: notice.implicitHeight + 20
         radius: 8
-        color: Qt.alpha(TeamColors.purple, 0.08)
+        color: Qt.alpha(Theme.purpleLabel, 0.08)
         RowLayout {
             id: notice
             anchors.fill: parent
@@ -37,7 +37,7 @@ SheetFrame {
                 icon: "lock"
                 weight: VeltoIconWeight.Fill
                 size: 14
-                foreground: TeamColors.purple
+                foreground: Theme.purpleLabel
             }
             PlainText {
                 Layout.fillWidth: true

@@ -28,11 +28,11 @@ Item {
             implicitWidth: 36
             implicitHeight: 36
             radius: 18
-            color: row.modelData.isInvite ? Qt.alpha(TeamColors.orange, 0.2) : Qt.alpha(Theme.accent, 0.15)
+            color: row.modelData.isInvite ? Qt.alpha(Theme.orangeLabel, 0.2) : Qt.alpha(Theme.accent, 0.15)
             PlainText {
                 anchors.centerIn: parent
                 text: row.modelData.initial
-                color: row.modelData.isInvite ? TeamColors.orange : Theme.primary
+                color: row.modelData.isInvite ? Theme.orangeLabel : Theme.primary
                 font.pixelSize: Theme.subheadlineSize
                 font.weight: Font.DemiBold
             }
@@ -50,7 +50,7 @@ Item {
             PlainText {
                 visible: row.modelData.isInvite
                 text: "Pending invitation"
-                color: TeamColors.orange
+                color: Theme.orangeLabel
                 font.pixelSize: Theme.captionSize
             }
         }
@@ -65,8 +65,8 @@ Item {
             onClicked: row.actionRequested(row.modelData.rowId)
         }
         Rectangle {
-            readonly property color roleColor: row.modelData.roleKind === "owner" ? TeamColors.purple
-                                             : row.modelData.roleKind === "admin" ? TeamColors.blue : Theme.secondary
+            readonly property color roleColor: row.modelData.roleKind === "owner" ? Theme.purpleLabel
+                                             : row.modelData.roleKind === "admin" ? Theme.blueLabel : Theme.secondary
             implicitWidth: roleText.implicitWidth + 16
             implicitHeight: roleText.implicitHeight + 6
             radius: 4

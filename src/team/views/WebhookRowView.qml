@@ -29,7 +29,7 @@ AbstractButton {
             icon: row.modelData.isActive ? "check-circle" : "pause-circle"
             weight: VeltoIconWeight.Fill
             size: 14
-            foreground: row.modelData.isActive ? TeamColors.green : Theme.secondary
+            foreground: row.modelData.isActive ? Theme.greenLabel : Theme.secondary
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -50,7 +50,7 @@ AbstractButton {
             }
         }
         Rectangle {
-            readonly property color tone: row.modelData.isActive ? TeamColors.green : Theme.secondary
+            readonly property color tone: row.modelData.isActive ? Theme.greenLabel : Theme.secondary
             implicitWidth: stateText.implicitWidth + 14
             implicitHeight: stateText.implicitHeight + 6
             radius: height / 2

@@ -59,7 +59,7 @@ Item {
                     objectName: "statusBadge"
                     Layout.alignment: Qt.AlignTop
                     Layout.leftMargin: 10
-                    readonly property color tone: TeamColors.named(row.modelData.statusColor)
+                    readonly property color tone: Theme.labelTint(row.modelData.statusColor)
                     implicitWidth: badgeText.implicitWidth + 16
                     implicitHeight: badgeText.implicitHeight + 8
                     radius: height / 2

@@ -86,7 +86,7 @@ ColumnLayout {
                         icon: "sparkle"
                         weight: VeltoIconWeight.Regular
                         size: 11
-                        foreground: Qt.alpha(ChartStyle.purple, 0.7)
+                        foreground: Qt.alpha(Theme.purple, 0.7)
                     }
                     PlainText {
                         text: qsTr("AI-Generated")
@@ -111,7 +111,7 @@ ColumnLayout {
                     text: qsTr("Written before this client's latest changes. Refresh for a current view.")
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.captionSize
-                    color: ChartStyle.orange
+                    color: Theme.orange
                 }
 
                 // Error: what went wrong and how to try again.
@@ -123,7 +123,7 @@ ColumnLayout {
                         icon: "warning"
                         weight: VeltoIconWeight.Regular
                         size: 12
-                        foreground: ChartStyle.orange
+                        foreground: Theme.orange
                     }
                     ColumnLayout {
                         Layout.fillWidth: true

@@ -13,7 +13,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 12
     implicitHeight: label.implicitHeight + 4
     radius: height / 2
-    color: warns ? Qt.alpha(ChartStyle.orange, 0.1) : Qt.alpha(Theme.window, 0.62)
+    color: warns ? Qt.alpha(Theme.orange, 0.1) : Qt.alpha(Theme.window, 0.62)
     border.width: warns ? 0 : 1
     border.color: ChartStyle.separator(0.12)
 
@@ -24,6 +24,6 @@ Rectangle {
         maximumLineCount: 1
         font.pixelSize: chip.fontSize
         font.weight: Font.Medium
-        color: chip.warns ? ChartStyle.orange : Theme.secondary
+        color: chip.warns ? Theme.orange : Theme.secondary
     }
 }

@@ -18,9 +18,9 @@ ColumnLayout {
     spacing: 10
 
     function toneColor(tone) {
-        return tone === "red" ? ChartStyle.red
-            : tone === "blue" ? ChartStyle.blue
-            : tone === "green" ? ChartStyle.green
+        return tone === "red" ? Theme.red
+            : tone === "blue" ? Theme.blue
+            : tone === "green" ? Theme.green
             : Theme.secondary;
     }
 
@@ -46,14 +46,14 @@ ColumnLayout {
             implicitWidth: overdueLabel.implicitWidth + 16
             implicitHeight: overdueLabel.implicitHeight + 6
             radius: height / 2
-            color: Qt.alpha(ChartStyle.red, 0.15)
+            color: Qt.alpha(Theme.red, 0.15)
             PlainText {
                 id: overdueLabel
                 anchors.centerIn: parent
                 text: qsTr("%1 overdue").arg(card.activity.overdueCount)
                 font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
-                color: ChartStyle.red
+                color: Theme.red
             }
         }
     }
@@ -65,7 +65,7 @@ ColumnLayout {
         text: card.activity.errorText
         wrapMode: Text.Wrap
         font.pixelSize: Theme.captionSize
-        color: ChartStyle.red
+        color: Theme.red
     }
 
     Rectangle {

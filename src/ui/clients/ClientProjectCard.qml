@@ -153,7 +153,7 @@ AbstractButton {
                 barHeight: 7
                 barOpacity: 0.75
                 fraction: card.budgetFraction
-                color: card.isOverBudget ? ChartStyle.red : card.projectColor
+                color: card.isOverBudget ? Theme.red : card.projectColor
             }
         }
     }

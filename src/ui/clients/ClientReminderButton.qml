@@ -60,7 +60,7 @@ Button {
     background: Rectangle {
         implicitHeight: 22
         radius: 6
-        color: button.canSend ? (button.down ? Qt.darker(ChartStyle.orange, 1.1) : ChartStyle.orange)
+        color: button.canSend ? (button.down ? Qt.darker(Theme.orange, 1.1) : Theme.orange)
                               : Qt.alpha("#8E8E93", 0.3)
         FocusRing {
             visible: button.visualFocus

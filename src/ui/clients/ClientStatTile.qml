@@ -10,10 +10,10 @@ Rectangle {
     required property var tileData
     readonly property color toneColor: {
         switch (tileData.tone) {
-        case "blue": return ChartStyle.blue;
-        case "green": return ChartStyle.green;
-        case "orange": return ChartStyle.orange;
-        case "red": return ChartStyle.red;
+        case "blue": return Theme.blue;
+        case "green": return Theme.green;
+        case "orange": return Theme.orange;
+        case "red": return Theme.red;
         default: return Theme.secondary;
         }
     }

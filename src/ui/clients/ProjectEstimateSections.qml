@@ -36,7 +36,7 @@ ColumnLayout {
                 font.pixelSize: Theme.captionSize
                 font.weight: Font.Medium
                 font.family: "monospace"
-                color: sections.estimate.over ? ChartStyle.red : Theme.secondary
+                color: sections.estimate.over ? Theme.red : Theme.secondary
             }
         }
         HorizontalBar {
@@ -46,7 +46,7 @@ ColumnLayout {
             barHeight: 8
             barOpacity: 0.7
             fraction: sections.estimate.fraction ?? 0
-            color: sections.estimate.over ? ChartStyle.red : Theme.accent
+            color: sections.estimate.over ? Theme.red : Theme.accent
         }
         RowLayout {
             visible: sections.estimate.hasEstimate === true
@@ -79,7 +79,7 @@ ColumnLayout {
             message: sections.milestone.emptyText ?? ""
         }
         Rectangle {
-            readonly property color tone: sections.milestone.over ? ChartStyle.red : ChartStyle.orange
+            readonly property color tone: sections.milestone.over ? Theme.red : Theme.orange
             visible: sections.milestone.hasMilestone === true
             Layout.fillWidth: true
             implicitHeight: milestoneColumn.implicitHeight + 18
@@ -93,7 +93,7 @@ ColumnLayout {
                 spacing: 6
                 RowLayout {
                     Layout.fillWidth: true
-                    VeltoPhIcon { icon: "flag"; weight: VeltoIconWeight.Fill; size: 12; foreground: sections.milestone.over ? ChartStyle.red : ChartStyle.orange }
+                    VeltoPhIcon { icon: "flag"; weight: VeltoIconWeight.Fill; size: 12; foreground: sections.milestone.over ? Theme.red : Theme.orange }
                     PlainText {
                         Layout.fillWidth: true
                         text: sections.milestone.title ?? ""
@@ -107,14 +107,14 @@ ColumnLayout {
                     objectName: "milestoneLogged"
                     text: sections.milestone.loggedText ?? ""
                     font.pixelSize: Theme.captionSize
-                    color: sections.milestone.over ? ChartStyle.red : Theme.secondary
+                    color: sections.milestone.over ? Theme.red : Theme.secondary
                 }
                 PlainText {
                     objectName: "milestonePace"
                     text: sections.milestone.paceText ?? ""
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.Medium
-                    color: sections.milestone.over ? ChartStyle.red : Theme.secondary
+                    color: sections.milestone.over ? Theme.red : Theme.secondary
                 }
             }
         }
@@ -134,8 +134,8 @@ ColumnLayout {
                 objectName: "unmappedBadge"
                 visible: (sections.progress.badgeText ?? "").length > 0
                 spacing: 4
-                VeltoPhIcon { icon: "warning"; weight: VeltoIconWeight.Fill; size: 10; foreground: ChartStyle.orange }
-                PlainText { text: sections.progress.badgeText ?? ""; font.pixelSize: Theme.footnoteSize; font.weight: Font.DemiBold; color: ChartStyle.orange }
+                VeltoPhIcon { icon: "warning"; weight: VeltoIconWeight.Fill; size: 10; foreground: Theme.orange }
+                PlainText { text: sections.progress.badgeText ?? ""; font.pixelSize: Theme.footnoteSize; font.weight: Font.DemiBold; color: Theme.orange }
             }
         }
         ProjectSectionEmptyText {
@@ -174,7 +174,7 @@ ColumnLayout {
                             font.pixelSize: Theme.captionSize
                             font.weight: Font.Medium
                             font.family: "monospace"
-                            color: modelData.over ? ChartStyle.red : Theme.secondary
+                            color: modelData.over ? Theme.red : Theme.secondary
                         }
                     }
                     HorizontalBar {
@@ -194,7 +194,7 @@ ColumnLayout {
             Layout.fillWidth: true
             implicitHeight: calloutColumn.implicitHeight + 18
             radius: 8
-            color: Qt.alpha(ChartStyle.orange, 0.08)
+            color: Qt.alpha(Theme.orange, 0.08)
             ColumnLayout {
                 id: calloutColumn
                 x: 9

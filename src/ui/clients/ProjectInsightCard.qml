@@ -16,9 +16,9 @@ ColumnLayout {
 
     function toneColor(tone) {
         switch (tone) {
-        case "red": return ChartStyle.red;
-        case "orange": return ChartStyle.orange;
-        case "green": return ChartStyle.green;
+        case "red": return Theme.red;
+        case "orange": return Theme.orange;
+        case "green": return Theme.green;
         }
         return Theme.secondary;
     }
@@ -83,7 +83,7 @@ ColumnLayout {
                 text: section.insight.outdatedText ?? ""
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.captionSize
-                color: ChartStyle.orange
+                color: Theme.orange
             }
             PlainText {
                 objectName: "insightSummary"
@@ -126,7 +126,7 @@ ColumnLayout {
                 text: section.insight.errorText ?? ""
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.captionSize
-                color: ChartStyle.orange
+                color: Theme.orange
             }
         }
     }

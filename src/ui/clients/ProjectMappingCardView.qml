@@ -59,7 +59,7 @@ Rectangle {
             }
             Rectangle {
                 objectName: "mappingBadge"
-                readonly property color tone: card.mapping.isMapped ? ChartStyle.green : ChartStyle.orange
+                readonly property color tone: card.mapping.isMapped ? Theme.green : Theme.orange
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: badgeText.implicitWidth + 16
                 implicitHeight: badgeText.implicitHeight + 8
@@ -136,7 +136,7 @@ Rectangle {
             text: card.mapping.errorText
             wrapMode: Text.Wrap
             font.pixelSize: Theme.captionSize
-            color: ChartStyle.red
+            color: Theme.red
         }
     }
 }

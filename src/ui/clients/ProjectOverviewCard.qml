@@ -15,9 +15,9 @@ Rectangle {
 
     function toneColor(tone) {
         switch (tone) {
-        case "red": return ChartStyle.red;
-        case "orange": return ChartStyle.orange;
-        case "green": return ChartStyle.green;
+        case "red": return Theme.red;
+        case "orange": return Theme.orange;
+        case "green": return Theme.green;
         case "secondary": return Theme.secondary;
         }
         return Theme.accent;

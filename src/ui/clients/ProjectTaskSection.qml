@@ -95,7 +95,7 @@ ColumnLayout {
                                 text: row.modelData.stageText
                                 font.pixelSize: Theme.footnoteSize
                                 font.weight: Font.Medium
-                                color: ChartStyle.orange
+                                color: Theme.orange
                             }
                         }
                     }
@@ -104,7 +104,7 @@ ColumnLayout {
                         icon: "currency-dollar"
                         weight: VeltoIconWeight.Fill
                         size: 10
-                        foreground: ChartStyle.green
+                        foreground: Theme.green
                     }
                 }
             }

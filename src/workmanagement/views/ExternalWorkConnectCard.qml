@@ -76,9 +76,8 @@ Rectangle {
             visible: card.modelData.notConfigured.length > 0
             text: card.modelData.notConfigured
             font.pixelSize: Theme.captionSize
-            color: tones.orange
+            color: Theme.orangeLabel
             wrapMode: Text.Wrap
         }
     }
-    ExternalWorkPalette { id: tones }
 }

@@ -12,8 +12,6 @@ ColumnLayout {
 
     spacing: 12
 
-    ExternalWorkPalette { id: tones }
-
     RowLayout {
         Layout.fillWidth: true
         spacing: 10
@@ -48,7 +46,7 @@ ColumnLayout {
                     objectName: "newBadge"
                     visible: card.panel.newItemCount > 0
                     text: card.panel.newItemCount + " new"
-                    tone: tones.green
+                    tone: Theme.greenLabel
                 }
             }
         }

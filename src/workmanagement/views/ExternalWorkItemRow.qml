@@ -32,8 +32,6 @@ Rectangle {
     border.width: 1
     border.color: Qt.alpha(Theme.secondary, 0.1)
 
-    ExternalWorkPalette { id: tones }
-
     RowLayout {
         id: layout
         x: 14
@@ -75,7 +73,7 @@ Rectangle {
                                 required property var modelData
                                 objectName: "badge-" + modelData.text
                                 text: modelData.text
-                                tone: tones.named(modelData.tone)
+                                tone: Theme.labelTint(modelData.tone)
                             }
                         }
                     }
@@ -149,7 +147,7 @@ Rectangle {
                     maximumLineCount: 1
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.Medium
-                    color: row.targetNeedsChoice ? tones.orange : Theme.secondary
+                    color: row.targetNeedsChoice ? Theme.orangeLabel : Theme.secondary
                 }
                 PlainText {
                     objectName: "matchCaption"

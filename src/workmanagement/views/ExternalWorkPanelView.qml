@@ -19,7 +19,6 @@ FocusScope {
         id: panelModel
         environment: root.environment
     }
-    ExternalWorkPalette { id: tones }
     Component.onCompleted: panelModel.appear()
 
     ColumnLayout {
@@ -146,7 +145,7 @@ FocusScope {
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
                     text: panelModel.message
-                    tone: tones.green
+                    tone: Theme.greenLabel
                     icon: "check-circle"
                 }
                 ExternalWorkNotice {
@@ -156,7 +155,7 @@ FocusScope {
                     Layout.leftMargin: 24
                     Layout.rightMargin: 24
                     text: panelModel.issueError
-                    tone: tones.red
+                    tone: Theme.redLabel
                     icon: "warning"
                 }
                 Rectangle {

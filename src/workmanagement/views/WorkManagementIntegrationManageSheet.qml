@@ -24,7 +24,6 @@ FocusScope {
         environment: sheet.environment
         provider: sheet.provider
     }
-    ExternalWorkPalette { id: tones }
     Component.onCompleted: manageModel.appear()
     Keys.onEscapePressed: sheet.doneRequested()
 
@@ -123,7 +122,7 @@ FocusScope {
                             objectName: "statusBadge"
                             Layout.alignment: Qt.AlignTop
                             text: manageModel.isConnected ? "Connected" : "Not connected"
-                            tone: manageModel.isConnected ? tones.green : tones.orange
+                            tone: manageModel.isConnected ? Theme.greenLabel : Theme.orangeLabel
                         }
                     }
                     Rectangle {

@@ -113,14 +113,14 @@ FocusScope {
                 icon: "warning"
                 weight: VeltoIconWeight.Fill
                 size: 16
-                foreground: SheetColors.orange
+                foreground: Theme.orangeLabel
             }
             PlainText {
                 objectName: "statusText"
                 Layout.fillWidth: true
                 text: root.model.statusText
                 wrapMode: Text.Wrap
-                color: SheetColors.orange
+                color: Theme.orangeLabel
                 font.pixelSize: Theme.captionSize
             }
         }

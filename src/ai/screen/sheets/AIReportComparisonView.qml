@@ -181,7 +181,7 @@ FocusScope {
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 report: root.model.right
-                tint: SheetColors.green
+                tint: Theme.greenLabel
                 contentName: "right-content"
                 differences: root.model.differences
                 highlight: root.model.showDiffHighlight

@@ -87,7 +87,7 @@ FocusScope {
             objectName: "syncNotice"
             visible: !root.model.canShare
             icon: "warning"
-            tint: SheetColors.yellow
+            tint: Theme.yellowLabel
             text: "This report must be synced to the cloud before it can be shared. Please wait for sync to complete."
         }
 
@@ -136,7 +136,7 @@ FocusScope {
                 }
                 Switch {
                     objectName: "summarySwitch"
-                    tint: SheetColors.green
+                    tint: Theme.greenLabel
                     checked: root.model.includeSummary
                     Accessible.name: "Include summary in shared report"
                     ToolTip.visible: hovered
@@ -151,7 +151,7 @@ FocusScope {
             objectName: "errorRow"
             visible: root.model.shareError.length > 0
             icon: "warning"
-            tint: SheetColors.orange
+            tint: Theme.orangeLabel
             text: root.model.shareError
         }
 
@@ -320,7 +320,7 @@ FocusScope {
                 icon: "check-circle"
                 weight: VeltoIconWeight.Fill
                 size: 16
-                foreground: SheetColors.green
+                foreground: Theme.greenLabel
             }
             PlainText {
                 text: "Link copied to clipboard"

@@ -72,7 +72,7 @@ ColumnLayout {
                     icon: "pulse"
                     weight: VeltoIconWeight.Regular
                     size: 9
-                    foreground: SheetColors.orange
+                    foreground: Theme.orangeLabel
                 }
             }
         }

@@ -65,7 +65,7 @@ FocusScope {
             objectName: "saveError"
             visible: root.model.errorText.length > 0
             icon: "warning"
-            tint: SheetColors.orange
+            tint: Theme.orangeLabel
             text: root.model.errorText
         }
         RowLayout {

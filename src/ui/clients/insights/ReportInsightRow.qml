@@ -12,7 +12,7 @@ RowLayout {
     required property var insight
     signal action(string action)
 
-    readonly property color severityColor: insight.severity === "atRisk" ? ChartStyle.red : ChartStyle.orange
+    readonly property color severityColor: insight.severity === "atRisk" ? Theme.red : Theme.orange
 
     objectName: "insightRow-" + insight.id
     spacing: 10

@@ -135,7 +135,7 @@ ColumnLayout {
                 icon: "warning"
                 weight: VeltoIconWeight.Regular
                 size: 12
-                foreground: ChartStyle.orange
+                foreground: Theme.orange
             }
             PlainText {
                 objectName: "aiContextErrorText"
