@@ -15,7 +15,7 @@ Rectangle {
     required property string detailText
 
     readonly property color tint: isLinked ? HexColor.fromHex(tintHex) : "orange"
-    readonly property color badgeColor: isLinked ? "#34C759" : "orange"
+    readonly property color badgeColor: isLinked ? Theme.green : Theme.orange
 
     implicitHeight: content.implicitHeight + 24
     radius: 12

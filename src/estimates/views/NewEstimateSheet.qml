@@ -12,7 +12,7 @@ FocusScope {
     required property NewEstimateSheetModel model
     signal dismissed
 
-    readonly property color builderAccent: Qt.rgba(0.82, 1.0, 0.25, 1)
+    readonly property color builderAccent: Theme.accent
 
     implicitWidth: 920
     implicitHeight: 760

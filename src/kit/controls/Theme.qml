@@ -19,6 +19,14 @@ QtObject {
     readonly property color border: Qt.alpha(primary, dark ? 0.22 : 0.18)
     readonly property color cardBackground: dark ? Qt.lighter(window, 1.35) : controlBackground
     readonly property color popupBackground: dark ? Qt.lighter(window, 1.45) : controlBackground
+    // Text on the main window's cards, a touch softer than the primary colour.
+    readonly property color primaryText: Qt.alpha(primary, dark ? 0.88 : 0.85)
+    // The main window's own surfaces; there is no window blur, so its glass is a solid colour.
+    readonly property color glass: dark ? "#1F1F22" : "#ECECEF"
+    readonly property color shellBackground: dark ? "#262628" : "#F4F4F6"
+    readonly property color shellCard: dark ? "#1C1C1C" : "#FFFFFF"
+    readonly property color shellCardBorder: Qt.alpha(primary, dark ? 0.08 : 0.05)
+    readonly property color cardShadow: Qt.rgba(0, 0, 0, dark ? 0.58 : 0.22)
     readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)
     readonly property color accent: HexColor.fromHex(accentHex)
     readonly property color onAccent: HexColor.readableTextColor(accentHex)

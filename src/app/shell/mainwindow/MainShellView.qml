@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import Velto.MainWindow
 import QtQuick.Layouts
 import Velto.Sidebar
@@ -10,7 +11,6 @@ Item {
 
     required property MainWindowModel model
     required property SidebarEnvironment sidebarEnvironment
-    property MainWindowColors colors
     // Each section's content by its raw value (see MainWindowDetailArea).
     property var sectionContents: ({})
     property Component assistantPanel: null
@@ -23,7 +23,7 @@ Item {
         objectName: "runningTimerGlow"
         anchors.fill: parent
         colorHex: root.model.runningTimerGlowColorHex
-        dark: root.colors.dark
+        dark: Theme.dark
         opacity: root.model.timerRunning && colorHex.length > 0 ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 500; easing.type: Easing.InOutQuad } }
@@ -66,7 +66,6 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             model: root.model
-            colors: root.colors
             sectionContents: root.sectionContents
             assistantAvailable: root.assistantPanel !== null
         }

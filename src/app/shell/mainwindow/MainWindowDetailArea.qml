@@ -11,7 +11,6 @@ Item {
     id: root
 
     required property MainWindowModel model
-    property MainWindowColors colors
     // Each section's content, by the section's raw value ("Tracking", "Clients", …): made anew
     // whenever the section is selected. A section without one shows that it is not available.
     property var sectionContents: ({})
@@ -28,7 +27,6 @@ Item {
         anchors.top: parent.top
         height: 28
         model: root.model
-        colors: root.colors
     }
 
     RowLayout {
@@ -52,7 +50,6 @@ Item {
                     help: modelData.help
                     iconName: modelData.icon
                     keySequence: modelData.key
-                    colors: root.colors
                     onClicked: root.navigation.runHeaderAction()
                 }
             }
@@ -76,7 +73,6 @@ Item {
                 onClicked: root.model.showAIChat = !root.model.showAIChat
                 contentItem: NeloButtonIcon {
                     isActive: root.model.showAIChat
-                    colors: root.colors
                 }
                 background: null
             }
@@ -92,7 +88,7 @@ Item {
         SoftShadow {
             anchors.fill: parent
             anchors.margins: -margin
-            color: root.colors.cardShadow
+            color: Theme.cardShadow
             cornerRadius: 16
             blur: 32
             offsetY: 16
@@ -100,9 +96,9 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 16
-            color: root.colors.card
+            color: Theme.shellCard
             border.width: 1
-            border.color: root.colors.cardBorder
+            border.color: Theme.shellCardBorder
         }
         // The card's inside clear of its rounded corners and border, as two opaque rectangles of its
         // colour: the software renderer paints nothing beneath an opaque rectangle, so a change in
@@ -113,14 +109,14 @@ Item {
             y: 16
             width: card.width - 4
             height: card.height - 32
-            color: root.colors.card
+            color: Theme.shellCard
         }
         Rectangle {
             x: 16
             y: 2
             width: card.width - 32
             height: card.height - 4
-            color: root.colors.card
+            color: Theme.shellCard
         }
         // Each section starts at its root: the slot is made anew when the selection changes, and
         // only for a section without content.
@@ -135,7 +131,6 @@ Item {
                 title: root.navigation.screenTitle
                 description: root.navigation.unavailableText
                 icon: root.navigation.sectionIcon
-                colors: root.colors
             }
         }
         Loader {

@@ -10,7 +10,6 @@ RowLayout {
     id: root
 
     required property MainWindowModel model
-    property MainWindowColors colors
     readonly property MainWindowNavigation navigation: model.navigation
     readonly property bool onWorkspace: navigation.showsWorkspacePath
 
@@ -20,12 +19,12 @@ RowLayout {
         icon: "caret-right"
         weight: VeltoIconWeight.Bold
         size: 9
-        foreground: root.colors.tertiary
+        foreground: Theme.tertiary
     }
     component TitleText: PlainText {
         font.pixelSize: Theme.titleSize
         font.weight: Font.DemiBold
-        color: root.colors.primaryText
+        color: Theme.primaryText
         textFormat: Text.PlainText
     }
     component CrumbButton: AbstractButton {
@@ -41,11 +40,10 @@ RowLayout {
 
     MainWindowSidebarToggleButton {
         model: root.model
-        colors: root.colors
     }
     ProductMark {
         Accessible.name: "Velto"
-        color: root.colors.secondary
+        color: Theme.secondary
     }
 
     // The two paths are made only while they show: hidden, their items would still be walked
@@ -61,7 +59,7 @@ RowLayout {
             TitleText {
                 objectName: "workspaceSectionTitle"
                 text: root.navigation.workspaceSectionTitle
-                color: root.colors.secondary
+                color: Theme.secondary
             }
         }
     }
@@ -86,7 +84,7 @@ RowLayout {
             TitleText {
                 objectName: "breadcrumbProject"
                 text: root.navigation.clientsBreadcrumbProject
-                color: root.colors.secondary
+                color: Theme.secondary
             }
         }
     }

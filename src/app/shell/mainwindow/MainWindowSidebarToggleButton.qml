@@ -8,7 +8,6 @@ AbstractButton {
     id: root
 
     required property MainWindowModel model
-    property MainWindowColors colors
 
     objectName: "sidebarToggleButton"
     implicitWidth: 26
@@ -24,11 +23,11 @@ AbstractButton {
         icon: "sidebar-simple"
         weight: VeltoIconWeight.Regular
         size: 22
-        foreground: root.colors.secondary
+        foreground: Theme.secondary
     }
     background: Rectangle {
         radius: 6
-        color: root.hovered ? Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.06)
+        color: root.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06)
                             : "transparent"
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import Velto.MainWindow
 import QtQuick.Controls
 import Velto.SignIn
@@ -25,15 +26,11 @@ Item {
     implicitWidth: 1000
     implicitHeight: 640
 
-    MainWindowColors {
-        id: windowColors
-        dark: root.dark
-    }
 
     Rectangle {
         objectName: "glassBackground"
         anchors.fill: parent
-        color: windowColors.glass
+        color: Theme.glass
     }
 
     AuthWindowFrameConfigurator {
@@ -120,7 +117,6 @@ Item {
             MainShellView {
                 model: root.model
                 sidebarEnvironment: root.sidebarEnvironment
-                colors: windowColors
                 sectionContents: root.sectionContents
                 assistantPanel: root.assistantPanel
             }
@@ -155,7 +151,7 @@ Item {
                     if (!wanted)
                         whatsNewLoader.source = "";
                     else if (whatsNewLoader.status === Loader.Null)
-                        whatsNewLoader.setSource("WhatsNewSheet.qml", { "model": root.model, "colors": windowColors });
+                        whatsNewLoader.setSource("WhatsNewSheet.qml", { "model": root.model });
                 }
                 onLoaded: {
                     const sheet = item;
@@ -193,7 +189,7 @@ Item {
                 if (onboarding === null)
                     onboardingLoader.source = "";
                 else
-                    onboardingLoader.setSource("OnboardingView.qml", { "model": onboarding, "colors": windowColors,
+                    onboardingLoader.setSource("OnboardingView.qml", { "model": onboarding,
                                                    "width": 600, "height": 580, "transformOrigin": Item.TopLeft });
             }
             Component.onCompleted: onboardingLoader.follow()

@@ -10,21 +10,20 @@ Item {
     id: root
 
     required property var page
-    property MainWindowColors colors
     property bool animate: false
     readonly property var gradient: page.gradient || []
     readonly property bool hasPageColor: gradient.length > 0
-    readonly property color pageColor: hasPageColor ? HexColor.fromHex(gradient[0]) : colors.accent
+    readonly property color pageColor: hasPageColor ? HexColor.fromHex(gradient[0]) : Theme.accent
     function pageColorOr(fallback) { return hasPageColor ? pageColor : fallback; }
     function faded(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
 
-    readonly property color red: "#FF3B30"
-    readonly property color orange: "#FF9500"
-    readonly property color green: "#34C759"
-    readonly property color blue: "#007AFF"
-    readonly property color purple: "#AF52DE"
-    readonly property color pink: "#FF2D55"
-    readonly property color material: colors.dark ? Qt.rgba(0.22, 0.22, 0.24, 0.85) : Qt.rgba(1, 1, 1, 0.72)
+    readonly property color red: Theme.red
+    readonly property color orange: Theme.orange
+    readonly property color green: Theme.green
+    readonly property color blue: Theme.blue
+    readonly property color purple: Theme.purple
+    readonly property color pink: Theme.pink
+    readonly property color material: Theme.dark ? Qt.rgba(0.22, 0.22, 0.24, 0.85) : Qt.rgba(1, 1, 1, 0.72)
 
     objectName: "onboardingFeaturePreview"
     implicitWidth: 360
@@ -60,9 +59,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 18
-        color: root.colors.controlBackground
+        color: Theme.controlBackground
         border.width: 1
-        border.color: root.faded(root.colors.primary, 0.08)
+        border.color: root.faded(Theme.primary, 0.08)
     }
     Rectangle {
         anchors.fill: parent
@@ -95,8 +94,8 @@ Item {
                 }
                 ColumnLayout {
                     spacing: 6
-                    Capsule { implicitWidth: 128; implicitHeight: 8; color: root.faded(root.colors.primary, 0.16) }
-                    Capsule { implicitWidth: 92; implicitHeight: 6; color: root.faded(root.colors.secondary, 0.2) }
+                    Capsule { implicitWidth: 128; implicitHeight: 8; color: root.faded(Theme.primary, 0.16) }
+                    Capsule { implicitWidth: 92; implicitHeight: 6; color: root.faded(Theme.secondary, 0.2) }
                 }
                 Item { Layout.fillWidth: true }
                 Rectangle {
@@ -115,7 +114,7 @@ Item {
                 font.pixelSize: Theme.clockSize
                 font.weight: Font.DemiBold
                 font.family: "monospace"
-                color: root.colors.primaryText
+                color: Theme.primaryText
             }
             Rectangle {
                 id: bar
@@ -143,7 +142,7 @@ Item {
                         Layout.leftMargin: modelData[2]
                         spacing: 8
                         Rectangle { implicitWidth: 10; implicitHeight: 10; radius: 5; color: modelData[0] }
-                        Capsule { implicitWidth: modelData[1]; implicitHeight: 9; color: root.faded(root.colors.primary, 0.14) }
+                        Capsule { implicitWidth: modelData[1]; implicitHeight: 9; color: root.faded(Theme.primary, 0.14) }
                     }
                 }
             }
@@ -180,7 +179,7 @@ Item {
             RowLayout {
                 spacing: 8
                 VeltoPhIcon { icon: "sparkle"; weight: VeltoIconWeight.Regular; size: 16; foreground: root.pageColorOr(root.purple) }
-                Capsule { implicitWidth: 190; implicitHeight: 9; color: root.faded(root.colors.primary, 0.16) }
+                Capsule { implicitWidth: 190; implicitHeight: 9; color: root.faded(Theme.primary, 0.16) }
             }
             Item {
                 Layout.fillWidth: true
@@ -208,7 +207,7 @@ Item {
                 id: insightLine
                 implicitWidth: 154
                 implicitHeight: 8
-                color: root.faded(root.colors.secondary, 0.18)
+                color: root.faded(Theme.secondary, 0.18)
                 Swing { target: insightLine; property: "implicitWidth"; from: 154; to: 224; duration: 1400 }
             }
         }
@@ -227,14 +226,14 @@ Item {
                     id: invoice
                     anchors.centerIn: parent
                     spacing: 12
-                    Capsule { implicitWidth: 104; implicitHeight: 10; color: root.faded(root.colors.primary, 0.18) }
+                    Capsule { implicitWidth: 104; implicitHeight: 10; color: root.faded(Theme.primary, 0.18) }
                     Repeater {
                         model: 4
                         delegate: RowLayout {
                             required property int index
                             readonly property bool last: index === 3
                             spacing: 10
-                            Capsule { implicitWidth: last ? 82 : 126; implicitHeight: 7; color: root.faded(root.colors.secondary, 0.16) }
+                            Capsule { implicitWidth: last ? 82 : 126; implicitHeight: 7; color: root.faded(Theme.secondary, 0.16) }
                             Item { Layout.fillWidth: true }
                             Capsule { implicitWidth: last ? 58 : 38; implicitHeight: 7; color: root.faded(root.pageColorOr(root.green), last ? 0.9 : 0.2) }
                         }
@@ -258,7 +257,7 @@ Item {
                     text: "$2,480"
                     font.pixelSize: Theme.displaySize
                     font.weight: Font.Bold
-                    color: root.colors.primaryText
+                    color: Theme.primaryText
                 }
             }
         }
@@ -272,13 +271,13 @@ Item {
                 property alias text: pillText.text
                 implicitHeight: 22
                 radius: 11
-                color: root.faded(root.colors.primary, 0.08)
+                color: root.faded(Theme.primary, 0.08)
                 PlainText {
                     id: pillText
                     anchors.centerIn: parent
                     font.pixelSize: Theme.calloutSize
                     font.weight: Font.DemiBold
-                    color: root.colors.primaryText
+                    color: Theme.primaryText
                 }
             }
             Rectangle {
@@ -291,12 +290,12 @@ Item {
                     anchors.leftMargin: 18
                     anchors.rightMargin: 18
                     spacing: 10
-                    Capsule { implicitWidth: 52; implicitHeight: 10; color: root.faded(root.colors.secondary, 0.22) }
+                    Capsule { implicitWidth: 52; implicitHeight: 10; color: root.faded(Theme.secondary, 0.22) }
                     Item { Layout.fillWidth: true }
                     // A panel's tray as Linux shows it: other icons, then Velto's chip, whose
                     // running time is its tooltip.
-                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: 3; color: root.faded(root.colors.secondary, 0.22) }
-                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: 3; color: root.faded(root.colors.secondary, 0.22) }
+                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: 3; color: root.faded(Theme.secondary, 0.22) }
+                    Rectangle { implicitWidth: 14; implicitHeight: 14; radius: 3; color: root.faded(Theme.secondary, 0.22) }
                     Rectangle {
                         id: trayChip
                         objectName: "onboardingTrayChip"
@@ -309,7 +308,7 @@ Item {
                             icon: "play"
                             weight: VeltoIconWeight.Fill
                             size: 11
-                            foreground: root.colors.windowBackground
+                            foreground: Theme.shellBackground
                         }
                     }
                 }
@@ -328,13 +327,13 @@ Item {
                 implicitWidth: 270
                 implicitHeight: menu.implicitHeight + 40
                 radius: 14
-                color: root.faded(root.colors.windowBackground, 0.82)
+                color: root.faded(Theme.shellBackground, 0.82)
                 ColumnLayout {
                     id: menu
                     anchors.fill: parent
                     anchors.margins: 20
                     spacing: 12
-                    Capsule { implicitWidth: 178; implicitHeight: 10; color: root.faded(root.colors.primary, 0.14) }
+                    Capsule { implicitWidth: 178; implicitHeight: 10; color: root.faded(Theme.primary, 0.14) }
                     Capsule {
                         id: menuBarLine
                         implicitWidth: 164
@@ -342,7 +341,7 @@ Item {
                         color: root.faded(root.pageColorOr(root.red), 0.82)
                         Swing { target: menuBarLine; property: "implicitWidth"; from: 164; to: 230; duration: 1500 }
                     }
-                    Capsule { implicitWidth: 136; implicitHeight: 8; color: root.faded(root.colors.secondary, 0.18) }
+                    Capsule { implicitWidth: 136; implicitHeight: 8; color: root.faded(Theme.secondary, 0.18) }
                 }
             }
         }

@@ -10,10 +10,9 @@ Rectangle {
     id: root
 
     required property OnboardingModel model
-    property MainWindowColors colors
     readonly property var page: model ? model.page : ({})
     readonly property color pageColor: page.gradient && page.gradient.length > 0
-                                       ? HexColor.fromHex(page.gradient[0]) : colors.accent
+                                       ? HexColor.fromHex(page.gradient[0]) : Theme.accent
 
     property real iconOffset: -20
     property real iconOpacity: 0
@@ -26,7 +25,7 @@ Rectangle {
     implicitWidth: 600
     implicitHeight: 580
     radius: 12
-    color: colors.windowBackground
+    color: Theme.shellBackground
 
     function animateIn() {
         entrance.stop();
@@ -78,7 +77,6 @@ Rectangle {
                     Layout.preferredWidth: 360
                     Layout.preferredHeight: 210
                     page: root.page
-                    colors: root.colors
                     transform: Translate { y: root.iconOffset }
                     opacity: root.iconOpacity
                 }
@@ -96,7 +94,7 @@ Rectangle {
                     text: root.page.title
                     font.pixelSize: Theme.heroSize
                     font.weight: Font.Bold
-                    color: root.colors.primaryText
+                    color: Theme.primaryText
                 }
                 PlainText {
                     Layout.fillWidth: true
@@ -104,7 +102,7 @@ Rectangle {
                     text: root.page.subtitle
                     wrapMode: Text.WordWrap
                     font.pixelSize: Theme.titleSize
-                    color: root.colors.secondary
+                    color: Theme.secondary
                 }
             }
 
@@ -129,7 +127,7 @@ Rectangle {
                         PlainText {
                             text: modelData
                             font.pixelSize: Theme.bodySize
-                            color: root.colors.secondary
+                            color: Theme.secondary
                         }
                     }
                 }
@@ -152,8 +150,8 @@ Rectangle {
                     width: current ? 20 : 8
                     height: 8
                     radius: 4
-                    color: current ? root.colors.accent
-                                   : Qt.rgba(root.colors.secondary.r, root.colors.secondary.g, root.colors.secondary.b, 0.3)
+                    color: current ? Theme.accent
+                                   : Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.3)
                     Behavior on width { SpringAnimation { spring: 4; damping: 0.35 } }
                     Behavior on color { ColorAnimation { duration: 200 } }
                 }
@@ -196,7 +194,7 @@ Rectangle {
                 }
                 background: Rectangle {
                     radius: 8
-                    color: prominent.down ? Qt.darker(root.colors.accent, 1.15) : root.colors.accent
+                    color: prominent.down ? Qt.darker(Theme.accent, 1.15) : Theme.accent
                 }
             }
 
@@ -204,7 +202,7 @@ Rectangle {
                 objectName: "onboardingBack"
                 visible: root.model && root.model.showsBack
                 text: qsTr("Back")
-                textColor: root.colors.secondary
+                textColor: Theme.secondary
                 onClicked: root.model.back()
             }
             Item { Layout.fillWidth: true }
@@ -212,7 +210,7 @@ Rectangle {
                 objectName: "onboardingSkip"
                 visible: root.model && !root.model.isLastPage
                 text: qsTr("Skip")
-                textColor: root.colors.tertiary
+                textColor: Theme.tertiary
                 onClicked: root.model.complete()
             }
             ProminentButton {

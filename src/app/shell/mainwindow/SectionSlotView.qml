@@ -11,7 +11,6 @@ Item {
     required property string title
     required property string description
     required property string icon
-    property MainWindowColors colors
 
     ColumnLayout {
         anchors.centerIn: parent
@@ -23,7 +22,7 @@ Item {
             icon: root.icon
             weight: VeltoIconWeight.Duotone
             size: 40
-            foreground: root.colors.tertiary
+            foreground: Theme.tertiary
         }
         PlainText {
             objectName: "slotTitle"
@@ -31,7 +30,7 @@ Item {
             text: root.title
             font.pixelSize: Theme.largeTitleSize
             font.weight: Font.DemiBold
-            color: root.colors.primaryText
+            color: Theme.primaryText
         }
         PlainText {
             objectName: "slotDescription"
@@ -41,7 +40,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             lineHeight: 1.15
             font.pixelSize: Theme.bodySize
-            color: root.colors.secondary
+            color: Theme.secondary
         }
     }
 }

@@ -8,7 +8,6 @@ RowLayout {
     id: root
 
     required property var item
-    property MainWindowColors colors
 
     spacing: 12
 
@@ -35,7 +34,7 @@ RowLayout {
             text: root.item.title
             font.pixelSize: Theme.subheadlineSize
             font.weight: Font.DemiBold
-            color: root.colors.primaryText
+            color: Theme.primaryText
         }
         PlainText {
             Layout.fillWidth: true
@@ -43,7 +42,7 @@ RowLayout {
             wrapMode: Text.WordWrap
             font.pixelSize: Theme.bodySize
             font.weight: Font.Medium
-            color: root.colors.secondary
+            color: Theme.secondary
         }
     }
 }

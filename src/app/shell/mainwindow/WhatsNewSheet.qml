@@ -10,7 +10,6 @@ Rectangle {
     id: root
 
     required property MainWindowModel model
-    property MainWindowColors colors
     readonly property var release: model.whatsNewRelease
     signal done()
 
@@ -19,7 +18,7 @@ Rectangle {
     implicitHeight: column.implicitHeight
     radius: 12
     clip: true
-    color: colors.windowBackground
+    color: Theme.shellBackground
     focus: true
     Keys.onReturnPressed: root.done()
     Keys.onEnterPressed: root.done()
@@ -50,7 +49,7 @@ Rectangle {
                 onClicked: root.done()
                 background: Rectangle {
                     radius: 14
-                    color: root.colors.dark ? Qt.rgba(0.2, 0.2, 0.22, 0.8) : Qt.rgba(1, 1, 1, 0.75)
+                    color: Theme.dark ? Qt.rgba(0.2, 0.2, 0.22, 0.8) : Qt.rgba(1, 1, 1, 0.75)
                 }
                 contentItem: Item {
                     VeltoPhIcon {
@@ -58,7 +57,7 @@ Rectangle {
                         icon: "x"
                         weight: VeltoIconWeight.Bold
                         size: 12
-                        foreground: root.colors.secondary
+                        foreground: Theme.secondary
                     }
                 }
             }
@@ -78,7 +77,7 @@ Rectangle {
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.Bold
                     font.letterSpacing: 0.9
-                    color: root.colors.secondary
+                    color: Theme.secondary
                 }
                 PlainText {
                     Layout.fillWidth: true
@@ -86,7 +85,7 @@ Rectangle {
                     wrapMode: Text.WordWrap
                     font.pixelSize: Theme.heroSize
                     font.weight: Font.Bold
-                    color: root.colors.primaryText
+                    color: Theme.primaryText
                 }
                 PlainText {
                     Layout.fillWidth: true
@@ -94,7 +93,7 @@ Rectangle {
                     wrapMode: Text.WordWrap
                     font.pixelSize: Theme.titleSize
                     font.weight: Font.Medium
-                    color: root.colors.secondary
+                    color: Theme.secondary
                 }
             }
 
@@ -107,7 +106,6 @@ Rectangle {
                         required property var modelData
                         Layout.fillWidth: true
                         item: modelData
-                        colors: root.colors
                     }
                 }
             }
@@ -119,7 +117,7 @@ Rectangle {
                     text: root.release.versionLabel
                     font.pixelSize: Theme.calloutSize
                     font.weight: Font.Medium
-                    color: root.colors.secondary
+                    color: Theme.secondary
                 }
                 Item { Layout.fillWidth: true }
                 Button {
@@ -141,7 +139,7 @@ Rectangle {
                         implicitWidth: 96
                         implicitHeight: 30
                         radius: 8
-                        color: continueButton.down ? Qt.darker(root.colors.accent, 1.15) : root.colors.accent
+                        color: continueButton.down ? Qt.darker(Theme.accent, 1.15) : Theme.accent
                     }
                 }
             }

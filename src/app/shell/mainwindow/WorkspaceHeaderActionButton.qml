@@ -14,7 +14,6 @@ AbstractButton {
     required property string help
     required property string iconName
     required property string keySequence
-    property MainWindowColors colors
 
     objectName: "headerActionButton"
     implicitWidth: row.implicitWidth + 20
@@ -47,35 +46,35 @@ AbstractButton {
                 icon: root.iconName
                 weight: VeltoIconWeight.Regular
                 size: 14
-                foreground: root.colors.secondary
+                foreground: Theme.secondary
             }
             PlainText {
                 text: root.title
                 font: root.font
-                color: root.colors.primaryText
+                color: Theme.primaryText
             }
             Rectangle {
                 implicitWidth: pillText.implicitWidth + 10
                 implicitHeight: 16
                 radius: 5
-                color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.07)
+                color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.07)
                 PlainText {
                     id: pillText
                     anchors.centerIn: parent
                     text: root.shortcut
                     font.pixelSize: Theme.footnoteSize
                     font.weight: Font.DemiBold
-                    color: root.colors.secondary
+                    color: Theme.secondary
                 }
             }
         }
     }
     background: Rectangle {
         radius: 7
-        color: root.down ? Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.1)
-                         : root.hovered ? Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.06)
-                                        : root.colors.card
+        color: root.down ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.1)
+                         : root.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06)
+                                        : Theme.shellCard
         border.width: 1
-        border.color: Qt.rgba(root.colors.primary.r, root.colors.primary.g, root.colors.primary.b, 0.12)
+        border.color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
     }
 }
