@@ -112,11 +112,11 @@ FocusScope {
                     icon: "check-circle"
                     weight: VeltoIconWeight.Fill
                     size: 16
-                    foreground: Theme.dark ? "#30D158" : "#248A3D"
+                    foreground: Theme.greenLabel
                 }
                 PlainText {
                     text: qsTr("Thanks — feedback sent")
-                    color: Theme.dark ? "#30D158" : "#248A3D"
+                    color: Theme.greenLabel
                 }
             }
             Spinner {

@@ -56,8 +56,8 @@ Item {
                         icon: calendar.accessIcon
                         weight: VeltoIconWeight.Bold
                         size: 22
-                        foreground: calendar.hasAccess ? (Theme.dark ? "#30D158" : "#248A3D")
-                                                       : (Theme.dark ? "#0A84FF" : "#007AFF")
+                        foreground: calendar.hasAccess ? Theme.greenLabel
+                                                       : Theme.blue
                     }
                 }
                 ColumnLayout {

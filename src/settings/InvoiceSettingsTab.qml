@@ -223,7 +223,7 @@ Item {
             objectName: "saveSuccessText"
             visible: invoice.saveSuccess
             text: qsTr("Settings saved")
-            color: Theme.dark ? "#30D158" : "#248A3D"
+            color: Theme.greenLabel
             font.pixelSize: Theme.calloutSize
         }
     }

@@ -30,7 +30,7 @@ RowLayout {
             icon: row.isEnabled ? "check-circle" : "circle"
             weight: row.isEnabled ? VeltoIconWeight.Fill : VeltoIconWeight.Regular
             size: 16
-            foreground: row.isEnabled ? (Theme.dark ? "#30D158" : "#28A745") : Theme.secondary
+            foreground: row.isEnabled ? Theme.greenLabel : Theme.secondary
         }
     }
     Item {

@@ -113,14 +113,14 @@ FocusScope {
                             implicitWidth: width
                             implicitHeight: height
                             radius: height / 2
-                            color: Qt.alpha(Theme.dark ? "#30D158" : "#28A745", 0.12)
+                            color: Qt.alpha(Theme.greenLabel, 0.12)
                             PlainText {
                                 id: runningText
                                 anchors.centerIn: parent
                                 text: qsTr("Currently running")
                                 font.pixelSize: Theme.footnoteSize
                                 font.weight: Font.Medium
-                                color: Theme.dark ? "#30D158" : "#1E8E3E"
+                                color: Theme.greenLabel
                             }
                         }
                     }

@@ -21,7 +21,7 @@ Item {
     signal pendingPromptTaken()
 
     readonly property ChatPanelModel model: panelModel
-    readonly property color orange: Theme.dark ? "#FF9F0A" : "#E8870A"
+    readonly property color orange: Theme.orangeLabel
 
     objectName: "chatPanel"
     implicitWidth: panelModel.panelWidth

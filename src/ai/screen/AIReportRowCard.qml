@@ -34,7 +34,7 @@ Rectangle {
 
     readonly property color typeColor: isTeam ? Theme.accent : "#8B5CF6"
     readonly property color green: Theme.dark ? "#32D74B" : "#248A3D"
-    readonly property color orange: Theme.dark ? "#FF9F0A" : "#C93400"
+    readonly property color orange: Theme.orangeLabel
 
     function openMenu() {
         menu.popup(card, 16, card.height / 2);

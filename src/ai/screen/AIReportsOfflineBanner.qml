@@ -47,6 +47,6 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: Qt.alpha("#FF9500", 0.3)
+        color: Qt.alpha(Theme.orange, 0.3)
     }
 }

@@ -12,7 +12,7 @@ Rectangle {
 
     objectName: "pendingBar"
     implicitHeight: row.implicitHeight + 12
-    color: Qt.alpha("#FF9500", 0.06)
+    color: Qt.alpha(Theme.orange, 0.06)
 
     RowLayout {
         id: row

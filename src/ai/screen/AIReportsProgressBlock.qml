@@ -49,7 +49,7 @@ Rectangle {
             objectName: "retryLine"
             visible: text.length > 0
             text: root.status.retryLine
-            color: Theme.dark ? "#FF9F0A" : "#C93400"
+            color: Theme.orangeLabel
             font.pixelSize: Theme.footnoteSize
         }
         Button {

@@ -9,11 +9,11 @@ Rectangle {
     id: root
 
     required property AIReportsStatusModel status
-    readonly property color orange: Theme.dark ? "#FF9F0A" : "#C93400"
+    readonly property color orange: Theme.orangeLabel
 
     objectName: "rateLimitBanner"
     implicitHeight: row.implicitHeight + 12
-    color: Qt.alpha("#FF9500", 0.10)
+    color: Qt.alpha(Theme.orange, 0.10)
     Accessible.role: Accessible.StaticText
     Accessible.name: "Rate limit active"
     Accessible.description: "You cannot generate a new report until the rate limit resets"

@@ -91,7 +91,7 @@ ColumnLayout {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
             text: root.model.layoutHint
-            color: "#FF9500"
+            color: Theme.orange
             font.pixelSize: Theme.captionSize
         }
     }
@@ -136,7 +136,7 @@ ColumnLayout {
                         }
                         Switch {
                             objectName: "optionSwitch-" + option.modelData.key
-                            tint: "#34C759"
+                            tint: Theme.green
                             checked: root.model[option.modelData.key]
                             onToggled: root.model[option.modelData.key] = checked
                             Accessible.name: option.modelData.title

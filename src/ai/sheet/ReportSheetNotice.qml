@@ -30,7 +30,7 @@ Rectangle {
             icon: notice.icon
             weight: notice.iconWeight
             size: 14
-            foreground: "#FF9500"
+            foreground: Theme.orange
         }
         ColumnLayout {
             Layout.fillWidth: true

@@ -135,7 +135,7 @@ Item {
                 visible: root.viewModel.configurationWarning.length > 0
                 text: root.viewModel.configurationWarning
                 textFormat: Text.PlainText
-                color: "#FF9500"
+                color: Theme.orange
                 font.pixelSize: Theme.calloutSize
                 font.weight: Font.Medium
                 wrapMode: Text.Wrap
@@ -153,7 +153,7 @@ Item {
                 visible: root.viewModel.hasErrorMessage
                 text: root.viewModel.errorMessage
                 textFormat: Text.PlainText
-                color: "#FF3B30"
+                color: Theme.red
                 font.pixelSize: Theme.calloutSize
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter

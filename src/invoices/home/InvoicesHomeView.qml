@@ -54,7 +54,7 @@ Item {
                         icon: view.model.isStripeConnected ? "seal-check" : "credit-card"
                         weight: view.model.isStripeConnected ? VeltoIconWeight.Fill : VeltoIconWeight.Regular
                         size: 16
-                        foreground: view.model.isStripeConnected ? "#34C759" : "#FF9500"
+                        foreground: view.model.isStripeConnected ? Theme.green : Theme.orange
                     }
                 }
                 ColumnLayout {

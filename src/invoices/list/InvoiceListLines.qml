@@ -67,9 +67,9 @@ ListView {
                 RowLayout {
                     readonly property var groupStyle: ({
                         "Overdue": { "icon": "warning", "color": Theme.error },
-                        "Sent": { "icon": "paper-plane-tilt", "color": Theme.dark ? "#0A84FF" : "#007AFF" },
+                        "Sent": { "icon": "paper-plane-tilt", "color": Theme.blue },
                         "Draft": { "icon": "note-pencil", "color": Theme.secondary },
-                        "Paid": { "icon": "check-circle", "color": Theme.dark ? "#30D158" : "#248A3D" }
+                        "Paid": { "icon": "check-circle", "color": Theme.greenLabel }
                     })[line.group]
                     anchors.left: parent.left
                     anchors.right: parent.right

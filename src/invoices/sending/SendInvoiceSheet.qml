@@ -34,7 +34,7 @@ SheetFrame {
 
     component Note: Rectangle {
         id: note
-        property color tint: "#007AFF"
+        property color tint: Theme.blue
         property real fillOpacity: 0.06
         property real lineOpacity: 0
         default property alias items: noteRow.data
@@ -126,7 +126,7 @@ SheetFrame {
     // Attachment
     Note {
         visible: !root.model.showSuccessMessage
-        VeltoPhIcon { Layout.alignment: Qt.AlignTop; icon: "file-text"; weight: VeltoIconWeight.Fill; size: 14; foreground: "#007AFF" }
+        VeltoPhIcon { Layout.alignment: Qt.AlignTop; icon: "file-text"; weight: VeltoIconWeight.Fill; size: 14; foreground: Theme.blue }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
@@ -170,7 +170,7 @@ SheetFrame {
     Note {
         visible: !root.model.showSuccessMessage && root.model.isAlreadySent
         lineOpacity: 0.2
-        VeltoPhIcon { icon: "info"; weight: VeltoIconWeight.Fill; size: 14; foreground: "#007AFF" }
+        VeltoPhIcon { icon: "info"; weight: VeltoIconWeight.Fill; size: 14; foreground: Theme.blue }
         PlainText {
             Layout.fillWidth: true
             text: "This invoice has already been sent. Re-sending will email it again."
@@ -187,7 +187,7 @@ SheetFrame {
         Layout.fillWidth: true
         Layout.topMargin: 24
         spacing: 16
-        VeltoPhIcon { Layout.alignment: Qt.AlignHCenter; icon: "check-circle"; weight: VeltoIconWeight.Fill; size: 48; foreground: "#34C759" }
+        VeltoPhIcon { Layout.alignment: Qt.AlignHCenter; icon: "check-circle"; weight: VeltoIconWeight.Fill; size: 48; foreground: Theme.green }
         PlainText { Layout.alignment: Qt.AlignHCenter; text: "Invoice Sent!"; font.pixelSize: Theme.largeTitleSize; font.weight: Font.DemiBold }
         PlainText {
             objectName: "successText"

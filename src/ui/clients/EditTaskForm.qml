@@ -200,7 +200,7 @@ FocusScope {
                     visible: root.model.estimatedHoursError.length > 0
                     text: root.model.estimatedHoursError
                     font.pixelSize: Theme.footnoteSize
-                    color: "#FF3B30"
+                    color: Theme.red
                 }
             }
 
@@ -228,7 +228,7 @@ FocusScope {
                         icon: "warning"
                         weight: VeltoIconWeight.Fill
                         size: 16
-                        foreground: "#FF9500"
+                        foreground: Theme.orange
                     }
                     Caption {
                         objectName: "syncErrorText"

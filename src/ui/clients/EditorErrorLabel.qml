@@ -16,7 +16,7 @@ RowLayout {
         icon: "warning"
         weight: VeltoIconWeight.Fill
         size: 16
-        foreground: "#FF9500"
+        foreground: Theme.orange
         Layout.alignment: Qt.AlignTop
     }
     PlainText {
@@ -25,7 +25,7 @@ RowLayout {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.pixelSize: Theme.footnoteSize
-        color: "#FF9500"
+        color: Theme.orange
         Layout.fillWidth: true
     }
 }

@@ -44,7 +44,7 @@ EditorLabeledField {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.pixelSize: Theme.footnoteSize
-        color: "#FF9500"
+        color: Theme.orange
         Layout.fillWidth: true
     }
 }

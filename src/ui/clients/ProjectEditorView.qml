@@ -267,7 +267,7 @@ FocusScope {
                             }
                             background: Rectangle {
                                 radius: 6
-                                color: deleteButton.down ? "#D70015" : "#FF3B30"
+                                color: deleteButton.down ? "#D70015" : Theme.red
                                 border.width: deleteButton.visualFocus ? 2 : 0
                                 border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
                                                       AppColorScheme.primary.b, 0.5)
@@ -360,7 +360,7 @@ FocusScope {
                     }
                     background: Rectangle {
                         radius: 6
-                        color: confirmButton.down ? "#D70015" : "#FF3B30"
+                        color: confirmButton.down ? "#D70015" : Theme.red
                         border.width: confirmButton.visualFocus ? 2 : 0
                         border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
                                               AppColorScheme.primary.b, 0.5)

@@ -163,7 +163,7 @@ FocusScope {
                                   : (root.syncService ? root.syncService.lastErrorMessage : "")
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.footnoteSize
-                    color: offline ? AppColorScheme.secondary : "#FF3B30"
+                    color: offline ? AppColorScheme.secondary : Theme.red
                     wrapMode: Text.WordWrap
                     elide: Text.ElideRight
                     maximumLineCount: 2

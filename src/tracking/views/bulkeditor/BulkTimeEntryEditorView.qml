@@ -208,8 +208,8 @@ FocusScope {
                 icon: "check-circle"
                 weight: VeltoIconWeight.Fill
                 size: 16
-                color: "#34C759"
-                palette.windowText: "#34C759" // the icon is green too
+                color: Theme.green
+                palette.windowText: Theme.green // the icon is green too
                 font.pixelSize: Theme.bodySize
             }
             PlainText {
@@ -220,7 +220,7 @@ FocusScope {
                 text: root.editor.validationMessage
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.bodySize
-                color: "#FF3B30"
+                color: Theme.red
                 elide: Text.ElideRight
             }
             Item { Layout.fillWidth: true; visible: !root.editor.validationMessage }

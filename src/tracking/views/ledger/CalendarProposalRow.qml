@@ -15,7 +15,7 @@ AbstractButton {
     required property bool isCurrent
     required property QtObject ledger
 
-    readonly property color stateColor: isCurrent ? "#FF9500" : "#007AFF"
+    readonly property color stateColor: isCurrent ? Theme.orange : Theme.blue
 
     function tinted(c, alpha) { return Qt.rgba(c.r, c.g, c.b, alpha) }
 
@@ -100,7 +100,7 @@ AbstractButton {
                     implicitWidth: nowText.implicitWidth + 12
                     implicitHeight: nowText.implicitHeight + 4
                     radius: height / 2
-                    color: "#FF9500"
+                    color: Theme.orange
                     PlainText {
                         id: nowText
                         anchors.centerIn: parent

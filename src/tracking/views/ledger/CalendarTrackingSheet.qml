@@ -36,7 +36,7 @@ FocusScope {
                     icon: sheet.model.headerIcon
                     weight: VeltoIconWeight.Bold
                     size: 24
-                    foreground: "#007AFF"
+                    foreground: Theme.blue
                 }
             }
             ColumnLayout {
@@ -81,7 +81,7 @@ FocusScope {
                     icon: "arrow-clockwise"
                     weight: VeltoIconWeight.Regular
                     size: 16
-                    foreground: "#FF9500"
+                    foreground: Theme.orange
                 }
                 PlainText {
                     Layout.fillWidth: true

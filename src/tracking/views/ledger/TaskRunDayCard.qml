@@ -22,7 +22,7 @@ AbstractButton {
     readonly property color accent: HexColor.fromHex(accentHex)
     readonly property color readable: HexColor.readableTextColor(accentHex)
     readonly property color primary: AppColorScheme.primary
-    readonly property color red: "#FF3B30"
+    readonly property color red: Theme.red
 
     function tinted(c, alpha) { return Qt.rgba(c.r, c.g, c.b, alpha) }
 

@@ -239,7 +239,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: root.model.externalTaskErrorMessage
         font.pixelSize: Theme.captionSize
-        color: "#FF3B30"
+        color: Theme.red
         wrapMode: Text.Wrap
     }
 }

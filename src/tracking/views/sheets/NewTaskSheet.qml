@@ -70,7 +70,7 @@ Rectangle {
             RowLayout {
                 spacing: 4
                 PlainText { text: "Client"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
-                PlainText { text: "*"; font.pixelSize: Theme.captionSize; color: "#FF3B30" }
+                PlainText { text: "*"; font.pixelSize: Theme.captionSize; color: Theme.red }
             }
             SearchableDropdown {
                 id: clientDropdown
@@ -123,7 +123,7 @@ Rectangle {
             RowLayout {
                 spacing: 4
                 PlainText { text: "Task"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
-                PlainText { text: "*"; font.pixelSize: Theme.captionSize; color: "#FF3B30" }
+                PlainText { text: "*"; font.pixelSize: Theme.captionSize; color: Theme.red }
             }
             Row {
                 objectName: "entryModePicker"
@@ -282,7 +282,7 @@ Rectangle {
                     icon: "warning"
                     weight: VeltoIconWeight.Fill
                     size: 16
-                    foreground: "#FF9500"
+                    foreground: Theme.orange
                 }
                 PlainText {
                     objectName: "syncErrorText"

@@ -12,8 +12,8 @@ ColumnLayout {
 
     required property SummaryModel model
 
-    readonly property color orange: "#FF9500"
-    readonly property color green: "#34C759"
+    readonly property color orange: Theme.orange
+    readonly property color green: Theme.green
     readonly property color divider: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
                                              AppColorScheme.primary.b, 0.1)
 
@@ -69,8 +69,8 @@ ColumnLayout {
             text: summaryCard.figures ? summaryCard.figures.changeText : ""
             font.pixelSize: Theme.microSize
             font.weight: Font.Medium
-            color: summaryCard.trend === "up" ? "#34C759"
-                 : summaryCard.trend === "down" ? "#FF9500"
+            color: summaryCard.trend === "up" ? Theme.green
+                 : summaryCard.trend === "down" ? Theme.orange
                  : AppColorScheme.secondary
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true

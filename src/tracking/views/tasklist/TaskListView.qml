@@ -205,7 +205,7 @@ FocusScope {
                     MenuItem {
                         objectName: "deleteItem"
                         text: qsTr("Delete")
-                        palette.windowText: "#FF3B30"
+                        palette.windowText: Theme.red
                         visible: rowMenu.managesTask
                         height: visible ? implicitHeight : 0
                         onTriggered: root.model.requestDeleteAt(row.index)
@@ -361,7 +361,7 @@ FocusScope {
                 id: deleteButton
                 objectName: "confirmDeleteButton"
                 text: qsTr("Delete")
-                palette.buttonText: "#FF3B30"
+                palette.buttonText: Theme.red
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 Keys.onReturnPressed: deleteDialog.accept()
                 Keys.onEnterPressed: deleteDialog.accept()

@@ -24,8 +24,8 @@ Rectangle {
     readonly property color taskColor: HexColor.fromHex(row.colorHex)
     readonly property color tertiary: withAlpha(AppColorScheme.primary, 0.3)
     readonly property color markColor: row.billingMark === "paid"
-                                       ? (AppColorScheme.dark ? "#30D158" : "#34C759")
-                                       : (AppColorScheme.dark ? "#FF9F0A" : "#FF9500")
+                                       ? Theme.green
+                                       : Theme.orange
 
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
     function menuHas(action) {
@@ -371,7 +371,7 @@ Rectangle {
                 text: qsTr("Delete…")
                 visible: root.menuHas("delete")
                 height: visible ? implicitHeight : 0
-                palette.windowText: "#FF3B30"
+                palette.windowText: Theme.red
                 onTriggered: root.row.trigger("delete")
             }
         }

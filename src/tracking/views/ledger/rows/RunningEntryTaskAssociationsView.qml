@@ -16,8 +16,8 @@ ColumnLayout {
 
     function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
     readonly property color tertiary: withAlpha(AppColorScheme.primary, 0.3)
-    readonly property color errorRed: AppColorScheme.dark ? "#FF453A" : "#FF3B30"
-    readonly property color linkedGreen: AppColorScheme.dark ? "#30D158" : "#248A3D"
+    readonly property color errorRed: Theme.red
+    readonly property color linkedGreen: Theme.greenLabel
 
     spacing: 10
 
