@@ -27,6 +27,12 @@ QtObject {
     readonly property color shellCard: dark ? "#1C1C1C" : "#FFFFFF"
     readonly property color shellCardBorder: Qt.alpha(primary, dark ? 0.08 : 0.05)
     readonly property color cardShadow: Qt.rgba(0, 0, 0, dark ? 0.58 : 0.22)
+    // Floating panels (the command palette): a mostly opaque window colour, its lighter inner
+    // "thin" layer, and the faint fills of its list and hint bar.
+    readonly property color material: dark ? Qt.rgba(0.16, 0.16, 0.18, 0.94) : Qt.rgba(0.97, 0.97, 0.98, 0.94)
+    readonly property color thinMaterial: dark ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.75)
+    readonly property color listFill: Qt.alpha(primary, dark ? 0.035 : 0.03)
+    readonly property color hintFill: Qt.alpha(primary, dark ? 0.04 : 0.035)
     readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)
     readonly property color accent: HexColor.fromHex(accentHex)
     readonly property color onAccent: HexColor.readableTextColor(accentHex)
@@ -66,7 +72,7 @@ QtObject {
         case "pink": return pink;
         case "accent": return accent;
         }
-        return secondary;
+        return String(name).startsWith("#") ? HexColor.fromHex(name) : secondary;
     }
     function labelTint(name) {
         switch (name) {

@@ -8,30 +8,29 @@ Rectangle {
 
     required property string tabActionTitle
     required property string escapeHint
-    required property CommandPaletteColors colors
 
     implicitHeight: row.implicitHeight + 16
     radius: 12
-    color: colors.hintFill
+    color: Theme.hintFill
 
     component Keycap: Rectangle {
         property alias glyph: glyphText.text
         implicitWidth: glyphText.implicitWidth + 10
         implicitHeight: glyphText.implicitHeight + 4
         radius: 5
-        color: root.colors.withAlpha(root.colors.secondary, 0.12)
+        color: Qt.alpha(Theme.secondary, 0.12)
         PlainText {
             id: glyphText
             anchors.centerIn: parent
             font.pixelSize: Theme.footnoteSize
             font.weight: Font.DemiBold
-            color: root.colors.secondary
+            color: Theme.secondary
         }
     }
     component Hint: PlainText {
         font.pixelSize: Theme.captionSize
         font.weight: Font.Medium
-        color: root.colors.tertiary
+        color: Theme.tertiary
     }
 
     RowLayout {
@@ -52,7 +51,7 @@ Rectangle {
                 icon: "caret-up-down"
                 weight: VeltoIconWeight.Regular
                 size: 11
-                foreground: root.colors.tertiary
+                foreground: Theme.tertiary
             }
             Hint { text: "Navigate" }
         }

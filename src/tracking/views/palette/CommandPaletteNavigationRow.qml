@@ -11,12 +11,11 @@ Rectangle {
     required property string icon
     required property bool isSelected
     required property bool isDefault
-    required property CommandPaletteColors colors
     signal activated()
 
     implicitHeight: row.implicitHeight + 20
     radius: 8
-    color: isSelected ? colors.withAlpha(colors.accent, 0.12) : "transparent"
+    color: isSelected ? Qt.alpha(Theme.accent, 0.12) : "transparent"
 
     TapHandler {
         onTapped: root.activated()
@@ -37,7 +36,7 @@ Rectangle {
                 icon: root.icon
                 weight: VeltoIconWeight.Duotone
                 size: 21
-                foreground: root.isSelected ? root.colors.accent : root.colors.secondary
+                foreground: root.isSelected ? Theme.accent : Theme.secondary
             }
         }
         PlainText {
@@ -46,7 +45,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: Theme.subheadlineSize
             font.weight: Font.Medium
-            color: root.colors.primary
+            color: Theme.primary
             elide: Text.ElideRight
         }
         PlainText {
@@ -55,7 +54,7 @@ Rectangle {
             text: "↵ Go"
             font.pixelSize: Theme.captionSize
             font.weight: Font.Medium
-            color: root.colors.tertiary
+            color: Theme.tertiary
         }
     }
 }

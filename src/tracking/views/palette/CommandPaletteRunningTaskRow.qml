@@ -12,10 +12,9 @@ Item {
     required property string elapsedText
     required property bool dotBright
     required property bool isSelected
-    required property CommandPaletteColors colors
     signal activated()
 
-    readonly property color taskColor: colors.tint(tint)
+    readonly property color taskColor: Theme.tint(tint)
 
     implicitHeight: card.implicitHeight
 
@@ -26,9 +25,9 @@ Item {
         anchors.rightMargin: 4
         implicitHeight: 36 + 20
         radius: 10
-        color: root.colors.withAlpha(root.taskColor, root.isSelected ? 0.20 : 0.10)
+        color: Qt.alpha(root.taskColor, root.isSelected ? 0.20 : 0.10)
         border.width: 1
-        border.color: root.colors.withAlpha(root.taskColor, root.isSelected ? 0.45 : 0.22)
+        border.color: Qt.alpha(root.taskColor, root.isSelected ? 0.45 : 0.22)
 
         TapHandler {
             onTapped: root.activated()
@@ -44,7 +43,7 @@ Item {
                 Layout.preferredWidth: 36
                 Layout.preferredHeight: 36
                 radius: 8
-                color: root.colors.withAlpha(root.taskColor, 0.22)
+                color: Qt.alpha(root.taskColor, 0.22)
                 Rectangle {
                     objectName: "runningDot"
                     anchors.centerIn: parent
@@ -64,7 +63,7 @@ Item {
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.subheadlineSize
                     font.weight: Font.DemiBold
-                    color: root.colors.primary
+                    color: Theme.primary
                     elide: Text.ElideRight
                 }
                 PlainText {
@@ -73,7 +72,7 @@ Item {
                     text: root.subtitle
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.calloutSize
-                    color: root.colors.secondary
+                    color: Theme.secondary
                     elide: Text.ElideRight
                 }
             }
@@ -83,7 +82,7 @@ Item {
                 text: root.elapsedText
                 font.pixelSize: Theme.title2Size
                 font.weight: Font.DemiBold
-                color: root.colors.primary
+                color: Theme.primary
             }
         }
     }

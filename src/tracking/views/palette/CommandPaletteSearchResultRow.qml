@@ -11,14 +11,13 @@ Rectangle {
     required property string icon
     required property string tint
     required property bool isSelected
-    required property CommandPaletteColors colors
     signal activated()
 
-    readonly property color tintColor: colors.tint(tint)
+    readonly property color tintColor: Theme.tint(tint)
 
     implicitHeight: Math.max(26, column.implicitHeight) + 20
     radius: 8
-    color: isSelected ? colors.withAlpha(colors.accent, 0.12) : "transparent"
+    color: isSelected ? Qt.alpha(Theme.accent, 0.12) : "transparent"
 
     TapHandler {
         onTapped: root.activated()
@@ -34,7 +33,7 @@ Rectangle {
             Layout.preferredWidth: 26
             Layout.preferredHeight: 26
             radius: 13
-            color: root.colors.withAlpha(root.tintColor, 0.12)
+            color: Qt.alpha(root.tintColor, 0.12)
             VeltoPhIcon {
                 anchors.centerIn: parent
                 icon: root.icon
@@ -54,7 +53,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.subheadlineSize
                 font.weight: Font.Medium
-                color: root.colors.primary
+                color: Theme.primary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -65,7 +64,7 @@ Rectangle {
                 text: root.subtitle
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.calloutSize
-                color: root.colors.tertiary
+                color: Theme.tertiary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

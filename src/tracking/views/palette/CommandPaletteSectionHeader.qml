@@ -6,7 +6,6 @@ Item {
     id: root
 
     required property string title
-    required property CommandPaletteColors colors
 
     implicitHeight: label.implicitHeight + 18
     PlainText {
@@ -20,7 +19,7 @@ Item {
         font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
         font.letterSpacing: 0.5
-        color: root.colors.tertiary
+        color: Theme.tertiary
         elide: Text.ElideRight
     }
 }

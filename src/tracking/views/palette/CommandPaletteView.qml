@@ -17,19 +17,15 @@ Item {
     implicitWidth: 520
     implicitHeight: 470
 
-    CommandPaletteColors {
-        id: paletteColors
-    }
-
     Component.onCompleted: model.appear()
     Component.onDestruction: model.disappear()
 
     Rectangle {
         anchors.fill: parent
         radius: root.roundedCorners ? 22 : 0
-        color: paletteColors.material
+        color: Theme.material
         border.width: 1
-        border.color: paletteColors.hairline
+        border.color: Theme.separator
     }
 
     ColumnLayout {
@@ -43,11 +39,11 @@ Item {
             Layout.fillWidth: true
             implicitHeight: 44
             radius: 14
-            color: paletteColors.thinMaterial
-            border.color: paletteColors.withAlpha(paletteColors.dark ? "white" : "black", paletteColors.dark ? 0.18 : 0.08)
+            color: Theme.thinMaterial
+            border.color: Qt.alpha(Theme.primary, Theme.dark ? 0.18 : 0.08)
             iconWeight: VeltoIconWeight.Duotone
             iconSize: 16
-            iconColor: paletteColors.withAlpha(paletteColors.secondary, 0.58)
+            iconColor: Qt.alpha(Theme.secondary, 0.58)
             font.pixelSize: Theme.titleSize
             placeholderText: root.model.searchPlaceholder
             clearsWithShortcut: true
@@ -99,7 +95,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: 14
-            color: paletteColors.listFill
+            color: Theme.listFill
             clip: true
 
             ListView {
@@ -137,7 +133,6 @@ Item {
                         id: sectionRow
                         CommandPaletteSectionHeader {
                             title: rowLoader.title
-                            colors: paletteColors
                         }
                     }
                     Component {
@@ -148,7 +143,6 @@ Item {
                             icon: rowLoader.icon || "circle"
                             isSelected: rowLoader.isSelected
                             isDefault: rowLoader.isDefault
-                            colors: paletteColors
                             onActivated: root.model.activateRow(rowLoader.index)
                         }
                     }
@@ -161,7 +155,6 @@ Item {
                             icon: rowLoader.icon || "circle"
                             tint: rowLoader.tint
                             isSelected: rowLoader.isSelected
-                            colors: paletteColors
                             onActivated: root.model.activateRow(rowLoader.index)
                         }
                     }
@@ -174,7 +167,6 @@ Item {
                             elapsedText: rowLoader.elapsedText
                             dotBright: rowLoader.dotBright
                             isSelected: rowLoader.isSelected
-                            colors: paletteColors
                             onActivated: root.model.activateRow(rowLoader.index)
                         }
                     }
@@ -218,7 +210,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 font.pixelSize: Theme.bodySize
-                color: paletteColors.tertiary
+                color: Theme.tertiary
             }
         }
 
@@ -226,7 +218,6 @@ Item {
             Layout.fillWidth: true
             tabActionTitle: root.model.tabActionTitle
             escapeHint: root.model.escapeHint
-            colors: paletteColors
         }
     }
 }
