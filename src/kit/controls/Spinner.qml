@@ -9,6 +9,9 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
+    // The arc is painted once; a new colour (the scheme changed) or size paints it again.
+    onColorChanged: arc.requestPaint()
+    onSizeChanged: arc.requestPaint()
 
     Canvas {
         id: arc
