@@ -56,7 +56,7 @@ QtObject {
     // The same colours for text and badges: a shade deeper on white, so they read on both.
     readonly property color redLabel: error
     readonly property color orangeLabel: dark ? "#FF9F0A" : "#C96A00"
-    readonly property color yellowLabel: dark ? "#FFD60A" : "#C99A00"
+    readonly property color yellowLabel: dark ? "#FFD60A" : "#A67C00"
     readonly property color greenLabel: dark ? "#30D158" : "#248A3D"
     readonly property color blueLabel: dark ? "#0A84FF" : "#0066D6"
     readonly property color purpleLabel: dark ? "#BF5AF2" : "#8E3EC4"

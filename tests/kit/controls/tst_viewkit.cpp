@@ -1,5 +1,6 @@
 // The shared view kit as a person meets it: button styles, accent text, the shortcut pill, the
-// search field, the scroll fade and the colour field, light and dark, with the stored accent.
+// search field, the scroll fade, the colour field, the status colours and the stock controls the kit
+// styles, light and dark, with the stored accent.
 #include "KitViewFixture.h"
 #include "kit/controls/HexColor.h"
 
@@ -310,6 +311,117 @@ private Q_SLOTS:
             QCOMPARE(last->y(), lastRow * (swatchSize + 8));
             KitViewFixture::save(
                 *view, u"kit-colorfield-%1-%2.png"_s.arg(columns).arg(dark ? u"dark"_s : u"light"_s));
+        }
+    }
+
+    // Every status colour's label shade reads as text on the card it sits on (3 : 1 at least),
+    // in both schemes; tint() finds a colour by a model's name or hex, and anything else reads
+    // secondary rather than a stray colour.
+    void statusColoursReadAndResolveByName()
+    {
+        for (const bool dark : {false, true}) {
+            KitViewFixture f;
+            f.applyScheme(dark);
+            auto view = f.show("Item {\n"
+                               "readonly property var names: [\"red\", \"orange\", \"yellow\", \"green\", "
+                               "\"blue\", \"purple\", \"pink\"]\n"
+                               "readonly property var labels: names.map(n => Theme.labelTint(n))\n"
+                               "readonly property var bright: names.map(n => Theme[n])\n"
+                               "readonly property var tints: names.map(n => Theme.tint(n))\n"
+                               "readonly property color card: Theme.cardBackground\n"
+                               "readonly property color hex: Theme.tint(\"#123456\")\n"
+                               "readonly property color unknown: Theme.tint(\"teal\")\n"
+                               "readonly property color secondary: Theme.secondary\n"
+                               "}\n",
+                QSize(40, 40));
+            QVERIFY(view);
+            QObject *root = view->rootObject();
+            const QColor card = root->property("card").value<QColor>();
+            const auto luminance = [](const QColor &c) {
+                return HexColor::relativeLuminance(c.redF(), c.greenF(), c.blueF());
+            };
+            const QVariantList names = root->property("names").toList();
+            const QVariantList labels = root->property("labels").toList();
+            const QVariantList bright = root->property("bright").toList();
+            const QVariantList tints = root->property("tints").toList();
+            QCOMPARE(labels.size(), names.size());
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                const QColor label = labels.at(i).value<QColor>();
+                const double lighter = std::max(luminance(label), luminance(card));
+                const double darker = std::min(luminance(label), luminance(card));
+                const double contrast = (lighter + 0.05) / (darker + 0.05);
+                QVERIFY2(contrast >= 3.0,
+                    qPrintable(u"%1 on %2: %3"_s.arg(names.at(i).toString(), dark ? u"dark"_s : u"light"_s)
+                                   .arg(contrast)));
+                QCOMPARE(tints.at(i).value<QColor>().rgba(), bright.at(i).value<QColor>().rgba());
+            }
+            QCOMPARE(root->property("hex").value<QColor>().rgb(), QColor(0x12, 0x34, 0x56).rgb());
+            QCOMPARE(root->property("unknown").value<QColor>().rgba(),
+                root->property("secondary").value<QColor>().rgba());
+        }
+    }
+
+    // Stock controls the screens use draw the kit's look, not Fusion's: the busy indicator is the
+    // kit's spinner, a progress bar and a chosen tab carry the stored accent, a popup is a card in
+    // the popup colour, a scroll view's bars are the kit's thin ones.
+    void stockControlsDrawTheKitsLook()
+    {
+        for (const bool dark : {false, true}) {
+            KitViewFixture f;
+            f.applyScheme(dark);
+            f.settings.setValue(u"appAccentColorHex"_s, u"#8E44AD"_s);
+            auto view
+                = f.show("Item {\n"
+                         "property color popupColour: Theme.popupBackground\n"
+                         "property var viewBar: scroll.ScrollBar.vertical\n"
+                         "property var kitBar: ScrollBar { visible: false }\n"
+                         "Column {\n"
+                         "  x: 12; y: 12; spacing: 10\n"
+                         "  BusyIndicator { objectName: \"busy\"; running: true }\n"
+                         "  ProgressBar { objectName: \"progress\"; width: 200; value: 0.4 }\n"
+                         "  TabBar { width: 200\n"
+                         "    TabButton { objectName: \"chosenTab\"; text: \"Week\" }\n"
+                         "    TabButton { text: \"Month\" } }\n"
+                         "  ToolButton { objectName: \"tool\"; text: \"Filter\" }\n"
+                         "  ScrollView { id: scroll; objectName: \"scroll\"; width: 200; height: 60\n"
+                         "    Column { Repeater { model: 12; PlainText { text: \"Row \" + index } } } }\n"
+                         "}\n"
+                         "Popup { objectName: \"popup\"; x: 230; y: 12; visible: true; PlainText { text: "
+                         "\"Popup\" } }\n"
+                         "}\n",
+                    QSize(320, 300));
+            QVERIFY(view);
+            const QColor accent(0x8E, 0x44, 0xAD);
+            QQuickItem *busy = f.item(*view, u"busy"_s);
+            auto *busyContent = busy->property("contentItem").value<QQuickItem *>();
+            QVERIFY(busyContent && !busyContent->childItems().isEmpty());
+            QVERIFY(QByteArray(busyContent->childItems().constFirst()->metaObject()->className())
+                        .startsWith("Spinner"));
+
+            auto *progressContent
+                = f.item(*view, u"progress"_s)->property("contentItem").value<QQuickItem *>();
+            QQuickItem *fill = progressContent->childItems().constFirst();
+            QCOMPARE(fill->property("color").value<QColor>().rgb(), accent.rgb());
+            QTRY_COMPARE(fill->width(), progressContent->width() * 0.4);
+
+            auto *tabText = f.item(*view, u"chosenTab"_s)->property("contentItem").value<QQuickItem *>();
+            QCOMPARE(tabText->property("color").value<QColor>().rgb(), accent.rgb());
+            QVERIFY(f.item(*view, u"tool"_s)->property("flat").toBool());
+
+            QObject *popup = view->rootObject()->findChild<QObject *>(u"popup"_s);
+            QVERIFY(popup);
+            auto *popupBackground = popup->property("background").value<QQuickItem *>();
+            QTRY_VERIFY(popupBackground && popupBackground->isVisible());
+            QCOMPARE(popupBackground->property("color").value<QColor>().rgba(),
+                view->rootObject()->property("popupColour").value<QColor>().rgba());
+
+            // The scroll view's bar is of the kit's own scroll bar type.
+            auto *kitBar = view->rootObject()->property("kitBar").value<QObject *>();
+            auto *viewBar = view->rootObject()->property("viewBar").value<QObject *>();
+            QVERIFY(kitBar && viewBar);
+            QCOMPARE(QByteArray(viewBar->metaObject()->className()),
+                QByteArray(kitBar->metaObject()->className()));
+            KitViewFixture::save(*view, u"kit-stock-controls-%1.png"_s.arg(dark ? u"dark"_s : u"light"_s));
         }
     }
 };
