@@ -11,7 +11,7 @@ ColumnLayout {
 
     required property ActivityTimelineDetailModel detail
 
-    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
+    function withAlpha(c, a) { return Qt.alpha(c, a); }
     readonly property color accent: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
 
     spacing: 10
@@ -22,7 +22,7 @@ ColumnLayout {
         icon: "plugs-connected"
         weight: VeltoIconWeight.Fill
         size: 16
-        color: AppColorScheme.secondary
+        color: Theme.secondary
         font.pixelSize: Theme.bodySize
         font.weight: Font.Medium
     }
@@ -43,14 +43,14 @@ ColumnLayout {
                 text: root.detail.dominantTitle
                 font.pixelSize: Theme.calloutSize
                 font.weight: Font.DemiBold
-                color: AppColorScheme.primary
+                color: Theme.primary
             }
         }
         PlainText {
             objectName: "topApps"
             text: root.detail.topAppsText
             font.pixelSize: Theme.calloutSize
-            color: AppColorScheme.secondary
+            color: Theme.secondary
             elide: Text.ElideRight
             maximumLineCount: 1
             Layout.fillWidth: true
@@ -76,7 +76,7 @@ ColumnLayout {
                         text: appRow.modelData.appName
                         font.pixelSize: Theme.calloutSize
                         font.weight: Font.DemiBold
-                        color: AppColorScheme.primary
+                        color: Theme.primary
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         Layout.fillWidth: true
@@ -85,14 +85,14 @@ ColumnLayout {
                         objectName: "appDuration"
                         text: appRow.modelData.durationText
                         font.pixelSize: Theme.calloutSize
-                        color: AppColorScheme.secondary
+                        color: Theme.secondary
                     }
                 }
                 PlainText {
                     visible: appRow.modelData.title !== ""
                     text: appRow.modelData.title
                     font.pixelSize: Theme.captionSize
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     Layout.fillWidth: true
@@ -106,7 +106,7 @@ ColumnLayout {
                     background: Rectangle {
                         implicitHeight: 4
                         radius: 2
-                        color: root.withAlpha(AppColorScheme.primary, 0.1)
+                        color: root.withAlpha(Theme.primary, 0.1)
                     }
                     contentItem: Item {
                         implicitHeight: 4
@@ -130,7 +130,7 @@ ColumnLayout {
             text: qsTr("Segments")
             font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
-            color: AppColorScheme.secondary
+            color: Theme.secondary
         }
         ScrollView {
             id: segmentScroll
@@ -163,14 +163,14 @@ ColumnLayout {
                             objectName: "segmentRange"
                             text: segment.modelData.timeRange
                             font.pixelSize: Theme.captionSize
-                                color: AppColorScheme.secondary
+                                color: Theme.secondary
                             Layout.preferredWidth: 74
                         }
                         PlainText {
                             text: segment.modelData.appName
                             font.pixelSize: Theme.captionSize
                             font.weight: Font.Medium
-                            color: AppColorScheme.primary
+                            color: Theme.primary
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             Layout.fillWidth: true
@@ -178,7 +178,7 @@ ColumnLayout {
                         PlainText {
                             text: segment.modelData.durationText
                             font.pixelSize: Theme.captionSize
-                                color: AppColorScheme.secondary
+                                color: Theme.secondary
                         }
                     }
                 }

@@ -11,7 +11,7 @@ ColumnLayout {
     required property SignInViewModel viewModel
     property bool dark: false
     readonly property color primary: dark ? "white" : "black"
-    readonly property color secondary: Qt.rgba(primary.r, primary.g, primary.b, dark ? 0.55 : 0.5)
+    readonly property color secondary: Qt.alpha(primary, dark ? 0.55 : 0.5)
 
     spacing: 16
 

@@ -11,8 +11,8 @@ ColumnLayout {
     required property SignInViewModel viewModel
     property bool dark: false
     readonly property color primary: dark ? "white" : "black"
-    readonly property color secondary: Qt.rgba(primary.r, primary.g, primary.b, dark ? 0.55 : 0.5)
-    readonly property color rule: Qt.rgba(primary.r, primary.g, primary.b, 0.12)
+    readonly property color secondary: Qt.alpha(primary, dark ? 0.55 : 0.5)
+    readonly property color rule: Qt.alpha(primary, 0.12)
 
     spacing: 0
 

@@ -18,11 +18,11 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
     font.pixelSize: Theme.subheadlineSize
     color: primary
-    placeholderTextColor: Qt.rgba(primary.r, primary.g, primary.b, 0.4)
+    placeholderTextColor: Qt.alpha(primary, 0.4)
     selectByMouse: true
     background: Rectangle {
         radius: 8
-        color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, 0.06)
+        color: Qt.alpha(root.primary, 0.06)
         FocusRing {
             visible: root.activeFocus
             controlRadius: 8

@@ -15,7 +15,7 @@ Item {
     property bool liveTicksEnabled: true
 
     readonly property color primary: dark ? "white" : "black"
-    readonly property color secondary: Qt.rgba(primary.r, primary.g, primary.b, dark ? 0.55 : 0.5)
+    readonly property color secondary: Qt.alpha(primary, dark ? 0.55 : 0.5)
 
     implicitWidth: card.width + 48
     implicitHeight: card.height + 48
@@ -59,7 +59,7 @@ Item {
             radius: 22
             color: "transparent"
             border.width: 1
-            border.color: Qt.rgba(root.primary.r, root.primary.g, root.primary.b, root.dark ? 0.14 : 0.08)
+            border.color: Qt.alpha(root.primary, root.dark ? 0.14 : 0.08)
         }
 
         ColumnLayout {

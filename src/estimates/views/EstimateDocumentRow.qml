@@ -14,7 +14,7 @@ Rectangle {
     required property string amountText
     required property string detailText
 
-    readonly property color tint: isLinked ? HexColor.fromHex(tintHex) : "orange"
+    readonly property color tint: isLinked ? HexColor.fromHex(tintHex) : Theme.orange
     readonly property color badgeColor: isLinked ? Theme.green : Theme.orange
 
     implicitHeight: content.implicitHeight + 24

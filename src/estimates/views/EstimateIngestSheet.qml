@@ -40,7 +40,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.margins: 20
             spacing: 12
-            VeltoPhIcon { icon: "sparkle"; weight: VeltoIconWeight.Regular; size: 28; foreground: "orange" }
+            VeltoPhIcon { icon: "sparkle"; weight: VeltoIconWeight.Regular; size: 28; foreground: Theme.orange }
             ColumnLayout {
                 spacing: 3
                 PlainText { text: qsTr("AI Estimate Import"); font.pixelSize: Theme.titleSize; font.weight: Font.DemiBold }

@@ -39,7 +39,7 @@ StackLayout {
                     anchors.fill: parent
                     anchors.margins: 12
                     spacing: 8
-                    VeltoPhIcon { icon: tile.modelData.icon; weight: VeltoIconWeight.Regular; size: 16; foreground: "orange" }
+                    VeltoPhIcon { icon: tile.modelData.icon; weight: VeltoIconWeight.Regular; size: 16; foreground: Theme.orange }
                     PlainText {
                         objectName: "tile_" + tile.modelData.title
                         text: tile.modelData.value

@@ -111,14 +111,14 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: milestone.implicitHeight + 16
         radius: 8
-        color: Qt.alpha("orange", 0.08)
+        color: Qt.alpha(Theme.orange, 0.08)
         RowLayout {
             id: milestone
             anchors.fill: parent
             anchors.leftMargin: 10
             anchors.rightMargin: 10
             spacing: 8
-            VeltoPhIcon { icon: "flag"; weight: VeltoIconWeight.Fill; size: 13; foreground: "orange" }
+            VeltoPhIcon { icon: "flag"; weight: VeltoIconWeight.Fill; size: 13; foreground: Theme.orange }
             TextField {
                 objectName: "milestoneTitle"
                 Layout.fillWidth: true

@@ -35,8 +35,8 @@ Item {
                     implicitWidth: 54
                     implicitHeight: 54
                     radius: 14
-                    color: Qt.alpha("orange", 0.14)
-                    VeltoPhIcon { anchors.centerIn: parent; icon: "calculator"; weight: VeltoIconWeight.Regular; size: 28; foreground: "orange" }
+                    color: Qt.alpha(Theme.orange, 0.14)
+                    VeltoPhIcon { anchors.centerIn: parent; icon: "calculator"; weight: VeltoIconWeight.Regular; size: 28; foreground: Theme.orange }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -71,7 +71,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 18
                     spacing: 14
-                    VeltoPhIcon { Layout.alignment: Qt.AlignTop; icon: "file-plus"; weight: VeltoIconWeight.Regular; size: 24; foreground: "orange" }
+                    VeltoPhIcon { Layout.alignment: Qt.AlignTop; icon: "file-plus"; weight: VeltoIconWeight.Regular; size: 24; foreground: Theme.orange }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 5
@@ -144,7 +144,7 @@ Item {
         padding: 0
         closePolicy: Popup.CloseOnEscape
         background: Item {}
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
+        Overlay.modal: Rectangle { color: Theme.scrim }
         onClosed: {
             const old = sheetModel;
             sheetModel = null;

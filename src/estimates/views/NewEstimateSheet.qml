@@ -42,7 +42,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.margins: 20
             spacing: 12
-            VeltoPhIcon { icon: "calculator"; weight: VeltoIconWeight.Regular; size: 28; foreground: "orange" }
+            VeltoPhIcon { icon: "calculator"; weight: VeltoIconWeight.Regular; size: 28; foreground: Theme.orange }
             ColumnLayout {
                 spacing: 3
                 PlainText {

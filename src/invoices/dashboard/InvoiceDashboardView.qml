@@ -178,7 +178,7 @@ Item {
         }
     }
 
-    ScrollFadeModifier { target: scroll; visible: scroll.visible; color: AppColorScheme.window }
+    ScrollFadeModifier { target: scroll; visible: scroll.visible; color: Theme.window }
 
     DashboardToast {
         anchors.horizontalCenter: parent.horizontalCenter

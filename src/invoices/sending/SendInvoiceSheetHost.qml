@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import QtQuick.Controls
 import Velto.Invoices
 
@@ -20,7 +21,7 @@ Item {
         visible: host.presenter.sheet !== null
         background: Item {}
         Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.28)
+            color: Theme.scrim
         }
 
         contentItem: Loader {

@@ -34,7 +34,7 @@ QtObject {
     readonly property color listFill: Qt.alpha(primary, dark ? 0.035 : 0.03)
     readonly property color hintFill: Qt.alpha(primary, dark ? 0.04 : 0.035)
     // The dimming behind a modal sheet or popup.
-    readonly property color scrim: Qt.rgba(0, 0, 0, dark ? 0.45 : 0.28)
+    readonly property color scrim: Qt.rgba(0, 0, 0, 0.28)
     readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)
     readonly property color accent: HexColor.fromHex(accentHex)
     readonly property color onAccent: HexColor.readableTextColor(accentHex)

@@ -215,7 +215,7 @@ Item {
         padding: 0
         closePolicy: Popup.NoAutoClose
         background: Item {}
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
+        Overlay.modal: Rectangle { color: Theme.scrim }
     }
     SheetPopup {
         objectName: "inviteSheetPopup"

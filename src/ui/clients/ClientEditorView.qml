@@ -48,7 +48,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: AppColorScheme.controlBackground
+        color: Theme.controlBackground
     }
 
     EditorPaletteFrame {

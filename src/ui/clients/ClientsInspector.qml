@@ -11,7 +11,7 @@ Rectangle {
     required property ClientsInspectorModel inspector
 
     objectName: "clientsInspector"
-    color: AppColorScheme.controlBackground
+    color: Theme.controlBackground
 
     Rectangle {
         anchors.top: parent.top

@@ -40,7 +40,7 @@ FocusScope {
     component Caption: PlainText {
         textFormat: Text.PlainText
         font.pixelSize: Theme.footnoteSize
-        color: AppColorScheme.secondary
+        color: Theme.secondary
     }
 
     EditorPaletteFrame {
@@ -54,7 +54,7 @@ FocusScope {
                 text: qsTr("Edit Task")
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.Bold
-                color: AppColorScheme.primary
+                color: Theme.primary
             }
 
             ColumnLayout {
@@ -131,7 +131,7 @@ FocusScope {
                 objectName: "stageBox"
                 visible: root.model.showsStageBox
                 radius: 8
-                color: Qt.rgba(accent.r, accent.g, accent.b, 0.08)
+                color: Qt.alpha(accent, 0.08)
                 implicitHeight: stageColumn.implicitHeight + 20
                 Layout.fillWidth: true
                 readonly property color accent: HexColor.fromHex(HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex))

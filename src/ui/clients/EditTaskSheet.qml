@@ -58,9 +58,9 @@ Popup {
 
     background: Rectangle {
         radius: 10
-        color: AppColorScheme.window
+        color: Theme.window
         border.width: 1
-        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
+        border.color: Qt.alpha(Theme.primary, 0.15)
     }
 
     contentItem: Loader {

@@ -5,6 +5,6 @@ import Velto.Controls
 // A hairline between the panel's header, form and footer.
 Rectangle {
     implicitHeight: 1
-    color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.12)
+    color: Qt.alpha(Theme.primary, 0.12)
     Layout.fillWidth: true
 }

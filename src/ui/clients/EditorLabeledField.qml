@@ -17,7 +17,7 @@ ColumnLayout {
         text: root.label
         textFormat: Text.PlainText
         font.pixelSize: Theme.footnoteSize
-        color: AppColorScheme.secondary
+        color: Theme.secondary
     }
     ColumnLayout {
         id: holder

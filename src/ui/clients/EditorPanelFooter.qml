@@ -12,7 +12,7 @@ Rectangle {
     required property bool saving
     signal saveClicked()
 
-    color: AppColorScheme.window
+    color: Theme.window
     implicitHeight: row.implicitHeight + 28
     Layout.fillWidth: true
 
@@ -36,7 +36,7 @@ Rectangle {
             visible: root.saving
             text: qsTr("Saving…")
             font.pixelSize: Theme.footnoteSize
-            color: AppColorScheme.secondary
+            color: Theme.secondary
         }
         Item {
             Layout.fillWidth: true

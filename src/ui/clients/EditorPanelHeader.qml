@@ -17,7 +17,7 @@ Rectangle {
 
     readonly property color tint: HexColor.fromHex(colorHex)
 
-    color: AppColorScheme.window
+    color: Theme.window
     implicitHeight: row.implicitHeight + 40
     Layout.fillWidth: true
 
@@ -32,7 +32,7 @@ Rectangle {
             implicitWidth: 40
             implicitHeight: 40
             radius: 9
-            color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.16)
+            color: Qt.alpha(root.tint, 0.16)
             VeltoPhIcon {
                 anchors.centerIn: parent
                 icon: root.icon
@@ -49,13 +49,13 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.titleSize
                 font.weight: Font.DemiBold
-                color: AppColorScheme.primary
+                color: Theme.primary
             }
             PlainText {
                 text: root.subtitle
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.footnoteSize
-                color: AppColorScheme.secondary
+                color: Theme.secondary
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
@@ -73,7 +73,7 @@ Rectangle {
                 icon: "x"
                 weight: VeltoIconWeight.Regular
                 size: 14
-                foreground: AppColorScheme.secondary
+                foreground: Theme.secondary
             }
             onClicked: root.closeClicked()
         }

@@ -28,7 +28,7 @@ ItemDelegate {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.pixelSize: Theme.bodySize
-            color: AppColorScheme.primary
+            color: Theme.primary
             Layout.fillWidth: true
         }
     }

@@ -20,7 +20,7 @@ EditorLabeledField {
         PlainText {
             objectName: "rateSymbol"
             text: root.symbol
-            color: AppColorScheme.secondary
+            color: Theme.secondary
             font.pixelSize: Theme.bodySize
         }
         TextField {
@@ -34,7 +34,7 @@ EditorLabeledField {
         PlainText {
             text: qsTr("/hr")
             font.pixelSize: Theme.footnoteSize
-            color: AppColorScheme.secondary
+            color: Theme.secondary
         }
     }
     PlainText {

@@ -19,7 +19,7 @@ Column {
         textFormat: Text.PlainText
         font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
-        color: AppColorScheme.primary
+        color: Theme.primary
     }
     PlainText {
         width: root.width
@@ -27,6 +27,6 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.pixelSize: Theme.footnoteSize
-        color: AppColorScheme.secondary
+        color: Theme.secondary
     }
 }

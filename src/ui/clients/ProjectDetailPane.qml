@@ -130,7 +130,7 @@ Rectangle {
         padding: 0
         closePolicy: Popup.CloseOnEscape
         background: Item {}
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
+        Overlay.modal: Rectangle { color: Theme.scrim }
         onAboutToShow: sheetModel = pane.screen.estimates.ingestSheet(pane.page.projectId, ingestPopup)
         onClosed: {
             sheetModel = null;

@@ -20,14 +20,14 @@ Item {
         anchors.bottom: parent.bottom
         anchors.right: parent.right
         width: root.panelWidth
-        color: AppColorScheme.controlBackground
+        color: Theme.controlBackground
 
         Rectangle {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.left: parent.left
             width: 1
-            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.12)
+            color: Qt.alpha(Theme.primary, 0.12)
         }
 
         Repeater {

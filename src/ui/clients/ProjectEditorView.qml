@@ -51,7 +51,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: AppColorScheme.controlBackground
+        color: Theme.controlBackground
     }
 
     EditorPaletteFrame {
@@ -153,7 +153,7 @@ FocusScope {
                                         text: qsTr("Use Client Default")
                                         font.pixelSize: Theme.footnoteSize
                                         font.underline: clientDefaultButton.visualFocus
-                                        color: clientDefaultButton.enabled ? palette.link : AppColorScheme.secondary
+                                        color: clientDefaultButton.enabled ? palette.link : Theme.secondary
                                     }
                                     onClicked: root.model.useClientDefaultColor()
                                 }
@@ -212,7 +212,7 @@ FocusScope {
                                 text: root.model.deliveryExplanation
                                 wrapMode: Text.WordWrap
                                 font.pixelSize: Theme.footnoteSize
-                                color: AppColorScheme.secondary
+                                color: Theme.secondary
                                 Layout.fillWidth: true
                             }
                         }
@@ -269,8 +269,7 @@ FocusScope {
                                 radius: 6
                                 color: deleteButton.down ? "#D70015" : Theme.red
                                 border.width: deleteButton.visualFocus ? 2 : 0
-                                border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                                      AppColorScheme.primary.b, 0.5)
+                                border.color: Qt.alpha(Theme.primary, 0.5)
                             }
                             onClicked: confirmation.open()
                         }
@@ -312,9 +311,9 @@ FocusScope {
 
         background: Rectangle {
             radius: 10
-            color: AppColorScheme.window
+            color: Theme.window
             border.width: 1
-            border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
+            border.color: Qt.alpha(Theme.primary, 0.15)
         }
 
         contentItem: ColumnLayout {
@@ -323,7 +322,7 @@ FocusScope {
                 text: qsTr("Delete Project?")
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.Bold
-                color: AppColorScheme.primary
+                color: Theme.primary
             }
             PlainText {
                 id: confirmationMessage
@@ -331,7 +330,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.pixelSize: Theme.calloutSize
-                color: AppColorScheme.primary
+                color: Theme.primary
                 Layout.fillWidth: true
             }
             RowLayout {
@@ -362,8 +361,7 @@ FocusScope {
                         radius: 6
                         color: confirmButton.down ? "#D70015" : Theme.red
                         border.width: confirmButton.visualFocus ? 2 : 0
-                        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                              AppColorScheme.primary.b, 0.5)
+                        border.color: Qt.alpha(Theme.primary, 0.5)
                     }
                     onClicked: {
                         confirmation.close();

@@ -234,7 +234,7 @@ FocusScope {
         closePolicy: Popup.NoAutoClose
         visible: panelModel.associationSheet !== null
         background: Item {}
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
+        Overlay.modal: Rectangle { color: Theme.scrim }
         contentItem: Loader {
             id: sheetLoader
             focus: true

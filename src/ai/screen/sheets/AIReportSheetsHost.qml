@@ -22,7 +22,7 @@ Item {
         closePolicy: Popup.NoAutoClose
         visible: popup.open
         background: Item {}
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
+        Overlay.modal: Rectangle { color: Theme.scrim }
         contentItem: Loader {
             focus: true
             sourceComponent: popup.open ? popup.sheet : null

@@ -27,7 +27,7 @@ AbstractButton {
     }
     background: Rectangle {
         radius: 6
-        color: root.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06)
+        color: root.hovered ? Qt.alpha(Theme.primary, 0.06)
                             : "transparent"
     }
 }

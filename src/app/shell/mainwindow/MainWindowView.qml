@@ -231,7 +231,7 @@ Item {
         standardButtons: Dialog.Ok
         onClosed: root.model.dismissExternalWorkImportError()
         Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.28)
+            color: Theme.scrim
         }
 
         Label {

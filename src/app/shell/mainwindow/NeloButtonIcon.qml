@@ -9,5 +9,5 @@ VeltoPhIcon {
     icon: "chat-circle-dots"
     weight: VeltoIconWeight.Duotone
     size: 22
-    foreground: isActive ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.82) : Theme.secondary
+    foreground: isActive ? Qt.alpha(Theme.primary, 0.82) : Theme.secondary
 }

@@ -15,7 +15,7 @@ Item {
     readonly property bool hasPageColor: gradient.length > 0
     readonly property color pageColor: hasPageColor ? HexColor.fromHex(gradient[0]) : Theme.accent
     function pageColorOr(fallback) { return hasPageColor ? pageColor : fallback; }
-    function faded(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
+    function faded(c, a) { return Qt.alpha(c, a); }
 
     readonly property color red: Theme.red
     readonly property color orange: Theme.orange

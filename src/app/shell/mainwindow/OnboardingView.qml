@@ -151,7 +151,7 @@ Rectangle {
                     height: 8
                     radius: 4
                     color: current ? Theme.accent
-                                   : Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.3)
+                                   : Qt.alpha(Theme.secondary, 0.3)
                     Behavior on width { SpringAnimation { spring: 4; damping: 0.35 } }
                     Behavior on color { ColorAnimation { duration: 200 } }
                 }

@@ -27,8 +27,8 @@ Item {
                 ctx.reset();
                 const gradient = ctx.createRadialGradient(0, height, 0, 0, height, 0.9 * height);
                 for (let i = 0; i < 3; ++i)
-                    gradient.addColorStop(i / 3, Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.strengths[i]));
-                gradient.addColorStop(1, Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0));
+                    gradient.addColorStop(i / 3, Qt.alpha(root.tint, root.strengths[i]));
+                gradient.addColorStop(1, Qt.alpha(root.tint, 0));
                 ctx.fillStyle = gradient;
                 ctx.fillRect(0, 0, width, height);
             }

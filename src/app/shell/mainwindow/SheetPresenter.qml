@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import Velto.MainWindow
 import QtQuick.Controls
 
@@ -25,6 +26,6 @@ Popup {
         color: "transparent"
     }
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.28)
+        color: Theme.scrim
     }
 }

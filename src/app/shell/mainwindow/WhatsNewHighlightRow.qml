@@ -16,7 +16,7 @@ RowLayout {
         implicitWidth: 36
         implicitHeight: 36
         radius: 12
-        color: Qt.rgba(root.item.tint.r, root.item.tint.g, root.item.tint.b, 0.14)
+        color: Qt.alpha(root.item.tint, 0.14)
         VeltoPhIcon {
             anchors.centerIn: parent
             icon: root.item.icon

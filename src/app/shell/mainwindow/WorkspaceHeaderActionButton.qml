@@ -57,7 +57,7 @@ AbstractButton {
                 implicitWidth: pillText.implicitWidth + 10
                 implicitHeight: 16
                 radius: 5
-                color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.07)
+                color: Qt.alpha(Theme.primary, 0.07)
                 PlainText {
                     id: pillText
                     anchors.centerIn: parent
@@ -71,10 +71,10 @@ AbstractButton {
     }
     background: Rectangle {
         radius: 7
-        color: root.down ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.1)
-                         : root.hovered ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06)
+        color: root.down ? Qt.alpha(Theme.primary, 0.1)
+                         : root.hovered ? Qt.alpha(Theme.primary, 0.06)
                                         : Theme.shellCard
         border.width: 1
-        border.color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
+        border.color: Qt.alpha(Theme.primary, 0.12)
     }
 }

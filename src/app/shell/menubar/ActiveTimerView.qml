@@ -25,7 +25,7 @@ Rectangle {
 
     implicitWidth: 320
     implicitHeight: isRunning ? running.implicitHeight : isStopped ? stopped.implicitHeight : 36 + 28
-    color: isRunning ? Qt.tint(base, Qt.rgba(taskColor.r, taskColor.g, taskColor.b, 0.12)) : base
+    color: isRunning ? Qt.tint(base, Qt.alpha(taskColor, 0.12)) : base
 
     // The editor reloads when another entry runs, and gives up the focus.
     Connections {

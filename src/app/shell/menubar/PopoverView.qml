@@ -91,9 +91,9 @@ FocusScope {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: Qt.rgba(AppColorScheme.window.r, AppColorScheme.window.g, AppColorScheme.window.b, 0.98)
+                color: Qt.alpha(Theme.window, 0.98)
             }
-            GradientStop { position: 1; color: AppColorScheme.controlBackground }
+            GradientStop { position: 1; color: Theme.controlBackground }
         }
         Keys.forwardTo: [keyHandler]
 
@@ -114,7 +114,7 @@ FocusScope {
                 Rectangle {
                     objectName: "syncIndicator"
                     visible: root.syncService !== null && root.syncService.isSyncing && root.isOpen
-                    color: AppColorScheme.window
+                    color: Theme.window
                     Layout.fillWidth: true
                     implicitHeight: syncRow.implicitHeight + 10
 
@@ -133,7 +133,7 @@ FocusScope {
                         PlainText {
                             text: qsTr("Syncing…")
                             font.pixelSize: Theme.captionSize
-                            color: AppColorScheme.secondary
+                            color: Theme.secondary
                         }
                         Item { Layout.fillWidth: true }
                     }
@@ -163,7 +163,7 @@ FocusScope {
                                   : (root.syncService ? root.syncService.lastErrorMessage : "")
                     textFormat: Text.PlainText
                     font.pixelSize: Theme.footnoteSize
-                    color: offline ? AppColorScheme.secondary : Theme.red
+                    color: offline ? Theme.secondary : Theme.red
                     wrapMode: Text.WordWrap
                     elide: Text.ElideRight
                     maximumLineCount: 2
@@ -179,7 +179,7 @@ FocusScope {
                     font.pixelSize: Theme.footnoteSize
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.8
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
@@ -215,13 +215,13 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                         text: root.popover.emptyText
                         font.pixelSize: Theme.bodySize
-                        color: AppColorScheme.secondary
+                        color: Theme.secondary
                     }
 
                     ScrollFadeModifier {
                         target: list
                         length: 24
-                        color: AppColorScheme.controlBackground
+                        color: Theme.controlBackground
                     }
                 }
 
@@ -266,7 +266,7 @@ FocusScope {
                                 icon: "app-window"
                                 weight: VeltoIconWeight.Regular
                                 size: 14
-                                foreground: AppColorScheme.secondary
+                                foreground: Theme.secondary
                             }
                         }
                         onClicked: root.openDashboard()

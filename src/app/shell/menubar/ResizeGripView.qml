@@ -20,7 +20,7 @@ Item {
         icon: "arrows-out"
         weight: VeltoIconWeight.Bold
         size: 12
-        foreground: AppColorScheme.secondary
+        foreground: Theme.secondary
     }
 
     HoverHandler { id: hover }

@@ -22,14 +22,14 @@ Rectangle {
     readonly property color contrast: HexColor.contrastingForeground(colorHex)
     readonly property bool tinted: running || selected
 
-    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
+    function withAlpha(c, a) { return Qt.alpha(c, a); }
 
     implicitWidth: 300
     implicitHeight: row.implicitHeight + (running ? 18 : 12)
     radius: running ? 0 : 8
-    color: tinted ? taskColor : withAlpha(AppColorScheme.controlBackground, 0.38)
+    color: tinted ? taskColor : withAlpha(Theme.controlBackground, 0.38)
     border.width: running ? 0 : 1
-    border.color: selected ? withAlpha(contrast, 0.22) : withAlpha(AppColorScheme.primary, 0.035)
+    border.color: selected ? withAlpha(contrast, 0.22) : withAlpha(Theme.primary, 0.035)
 
     TapHandler {
         gesturePolicy: TapHandler.ReleaseWithinBounds
@@ -102,7 +102,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.subheadlineSize
                 font.weight: root.tinted ? Font.DemiBold : Font.Normal
-                color: root.tinted ? root.contrast : AppColorScheme.primary
+                color: root.tinted ? root.contrast : Theme.primary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -117,7 +117,7 @@ Rectangle {
                 font.pixelSize: Theme.captionSize
                 color: root.running ? root.withAlpha(root.contrast, 0.72)
                      : root.selected ? root.withAlpha(root.contrast, 0.64)
-                     : root.withAlpha(AppColorScheme.secondary, 0.72 * AppColorScheme.secondary.a)
+                     : root.withAlpha(Theme.secondary, 0.72 * Theme.secondary.a)
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -141,7 +141,7 @@ Rectangle {
                 font.weight: root.tinted ? Font.DemiBold : Font.Normal
                 color: root.running ? root.contrast
                      : root.selected ? root.withAlpha(root.contrast, 0.74)
-                     : AppColorScheme.secondary
+                     : Theme.secondary
             }
         }
     }

@@ -192,7 +192,7 @@ Item {
                     Layout.topMargin: 1
                     icon: "cloud-slash"
                     size: 14
-                    foreground: AppColorScheme.secondary
+                    foreground: Theme.secondary
                 }
                 // Two lines: "Last updated today at 14:02" does not fit beside the label.
                 ColumnLayout {
@@ -210,7 +210,7 @@ Item {
                         text: offlineSlot.connection ? offlineSlot.connection.lastUpdatedText : ""
                         font.pixelSize: Theme.captionSize
                         elide: Text.ElideRight
-                        color: AppColorScheme.secondary
+                        color: Theme.secondary
                     }
                 }
             }

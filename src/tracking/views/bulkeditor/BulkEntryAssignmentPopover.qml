@@ -25,8 +25,8 @@ Popup {
 
     background: Rectangle {
         radius: 10
-        color: AppColorScheme.window
-        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
+        color: Theme.window
+        border.color: Qt.alpha(Theme.primary, 0.15)
     }
 
     component Section: ColumnLayout {
@@ -46,7 +46,7 @@ Popup {
             icon: section.icon
             weight: VeltoIconWeight.Regular
             size: 16
-            color: AppColorScheme.secondary
+            color: Theme.secondary
             font.pixelSize: Theme.calloutSize
             font.weight: Font.Medium
         }
@@ -74,7 +74,7 @@ Popup {
             textFormat: Text.PlainText
             font.pixelSize: Theme.bodySize
             font.weight: Font.Bold
-            color: AppColorScheme.primary
+            color: Theme.primary
         }
         Section {
             id: clientSection

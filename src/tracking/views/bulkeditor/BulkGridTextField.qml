@@ -21,14 +21,14 @@ TextField {
     rightPadding: 8
     topPadding: 4
     bottomPadding: 4
-    color: AppColorScheme.primary
-    placeholderTextColor: AppColorScheme.secondary
+    color: Theme.primary
+    placeholderTextColor: Theme.secondary
     selectByMouse: true
     background: Rectangle {
         radius: 5
-        color: field.activeFocus ? AppColorScheme.controlBackground : "transparent"
+        color: field.activeFocus ? Theme.controlBackground : "transparent"
         border.width: field.activeFocus ? 1 : 0
-        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.25)
+        border.color: Qt.alpha(Theme.primary, 0.25)
     }
 
     onShownTextChanged: if (!activeFocus) text = shownText

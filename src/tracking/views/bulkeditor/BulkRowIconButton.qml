@@ -9,7 +9,7 @@ AbstractButton {
 
     property string toolTipText
     property int iconSize: 16
-    property color iconColor: AppColorScheme.primary
+    property color iconColor: Theme.primary
 
     width: 36
     height: 28
@@ -23,9 +23,9 @@ AbstractButton {
 
     background: Rectangle {
         radius: 5
-        color: control.down ? Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1) : "transparent"
+        color: control.down ? Qt.alpha(Theme.primary, 0.1) : "transparent"
         border.width: control.activeFocus ? 1 : 0
-        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.25)
+        border.color: Qt.alpha(Theme.primary, 0.25)
     }
     contentItem: Item {
         VeltoPhIcon {

@@ -49,14 +49,13 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Qt.rgba(AppColorScheme.controlBackground.r, AppColorScheme.controlBackground.g,
-                       AppColorScheme.controlBackground.b, 0.38)
+        color: Qt.alpha(Theme.controlBackground, 0.38)
     }
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1)
+        color: Qt.alpha(Theme.primary, 0.1)
     }
 
     Row {
@@ -123,7 +122,7 @@ Item {
                 radius: 5
                 color: "transparent"
                 border.width: assignmentButton.activeFocus ? 1 : 0
-                border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.25)
+                border.color: Qt.alpha(Theme.primary, 0.25)
             }
             contentItem: RowLayout {
                 spacing: 8
@@ -144,7 +143,7 @@ Item {
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.calloutSize
                         font.weight: Font.Medium
-                        color: row.hasTask ? AppColorScheme.primary : AppColorScheme.secondary
+                        color: row.hasTask ? Theme.primary : Theme.secondary
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -155,7 +154,7 @@ Item {
                         text: row.assignmentPath
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.footnoteSize
-                        color: AppColorScheme.secondary
+                        color: Theme.secondary
                         elide: Text.ElideRight
                         maximumLineCount: 1
                     }
@@ -165,7 +164,7 @@ Item {
                     icon: "caret-down"
                     weight: VeltoIconWeight.Regular
                     size: 16
-                    foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
+                    foreground: Qt.alpha(Theme.primary, 0.3)
                 }
             }
 
@@ -189,7 +188,7 @@ Item {
                 width: 28
                 icon.name: "pencil-simple"
                 iconSize: 13
-                iconColor: AppColorScheme.secondary
+                iconColor: Theme.secondary
                 toolTipText: "Edit task"
                 onClicked: row.editor.editTask(row.rowId)
                 Keys.onTabPressed: row.moveFocus(editTaskButton, 1)
@@ -219,7 +218,7 @@ Item {
             text: row.durationText
             font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
-            color: row.isRunning ? accent.color : AppColorScheme.primary
+            color: row.isRunning ? accent.color : Theme.primary
         }
 
         Item {

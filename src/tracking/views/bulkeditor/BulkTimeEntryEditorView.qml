@@ -78,7 +78,7 @@ FocusScope {
                 text: root.editor.dayTitle
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.calloutSize
-                color: AppColorScheme.secondary
+                color: Theme.secondary
             }
             Item { Layout.fillWidth: true }
             NeutralBorderedButtonStyle {
@@ -93,7 +93,7 @@ FocusScope {
                     icon: "plus"
                     weight: VeltoIconWeight.Regular
                     size: 16
-                    color: AppColorScheme.primary
+                    color: Theme.primary
                     font.pixelSize: Theme.calloutSize
                 }
             }
@@ -102,7 +102,7 @@ FocusScope {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1)
+            color: Qt.alpha(Theme.primary, 0.1)
         }
 
         Item {
@@ -159,7 +159,7 @@ FocusScope {
                             text: "No entries on this day yet. Add a row to create one."
                             textFormat: Text.PlainText
                             font.pixelSize: Theme.bodySize
-                            color: AppColorScheme.secondary
+                            color: Theme.secondary
                             elide: Text.ElideRight
                         }
                     }
@@ -182,7 +182,7 @@ FocusScope {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 1
-            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1)
+            color: Qt.alpha(Theme.primary, 0.1)
         }
 
         RowLayout {
@@ -199,7 +199,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.Medium
-                color: AppColorScheme.primary
+                color: Theme.primary
             }
             VeltoLabel {
                 objectName: "savedLabel"

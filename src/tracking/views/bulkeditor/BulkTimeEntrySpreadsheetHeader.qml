@@ -34,13 +34,13 @@ Item {
         width: parent.width
         height: titles.height
         radius: 8
-        color: AppColorScheme.controlBackground
+        color: Theme.controlBackground
         clip: true
 
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.04)
+            color: Qt.alpha(Theme.primary, 0.04)
         }
 
         Row {
@@ -62,14 +62,14 @@ Item {
                         textFormat: Text.PlainText
                         font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
-                        color: AppColorScheme.secondary
+                        color: Theme.secondary
                         elide: Text.ElideRight
                     }
                     Rectangle {
                         anchors.right: parent.right
                         width: 1
                         height: parent.height
-                        color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1)
+                        color: Qt.alpha(Theme.primary, 0.1)
                     }
                 }
             }

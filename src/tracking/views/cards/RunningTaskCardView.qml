@@ -29,7 +29,7 @@ Rectangle {
     readonly property color taskColor: HexColor.fromHex(colorHex)
     readonly property color readable: HexColor.readableTextColor(colorHex)
     readonly property color mainText: isSelected ? readable : "white"
-    readonly property color secondLine: isSelected ? Qt.rgba(readable.r, readable.g, readable.b, 0.72)
+    readonly property color secondLine: isSelected ? Qt.alpha(readable, 0.72)
                                                    : Qt.rgba(1, 1, 1, 0.40)
     readonly property color base: Qt.rgba(0.14, 0.11, 0.16, 1)
 
@@ -51,9 +51,9 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: column.implicitHeight
     radius: 10
-    color: isSelected ? taskColor : Qt.tint(base, Qt.rgba(taskColor.r, taskColor.g, taskColor.b, 0.12))
+    color: isSelected ? taskColor : Qt.tint(base, Qt.alpha(taskColor, 0.12))
     border.width: 0.5
-    border.color: isSelected ? Qt.rgba(readable.r, readable.g, readable.b, 0.24) : Qt.rgba(1, 1, 1, 0.06)
+    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.rgba(1, 1, 1, 0.06)
     clip: true
 
     TapHandler {
@@ -78,7 +78,7 @@ Rectangle {
             TaskCardRoundButton {
                 objectName: "stopButton"
                 glyphName: "pause"
-                fill: root.isSelected ? Qt.rgba(root.readable.r, root.readable.g, root.readable.b, 0.20)
+                fill: root.isSelected ? Qt.alpha(root.readable, 0.20)
                                       : root.taskColor
                 glyph: root.readable
                 toolTipText: qsTr("Stop timer")
@@ -193,7 +193,7 @@ Rectangle {
                         text: qsTr("NOW")
                         font.pixelSize: Theme.miniSize
                         font.weight: Font.Medium
-                        color: root.isSelected ? Qt.rgba(root.readable.r, root.readable.g, root.readable.b, 0.64)
+                        color: root.isSelected ? Qt.alpha(root.readable, 0.64)
                                                : Qt.rgba(1, 1, 1, 0.50)
                     }
                     PlainText {
@@ -201,8 +201,7 @@ Rectangle {
                         anchors.right: parent.right
                         text: root.startTimeText
                         font.pixelSize: Theme.miniSize
-                        color: Qt.rgba(root.secondLine.r, root.secondLine.g, root.secondLine.b,
-                                       root.secondLine.a * 0.85)
+                        color: Qt.alpha(root.secondLine, root.secondLine.a * 0.85)
                     }
                 }
 
@@ -210,7 +209,7 @@ Rectangle {
                     Layout.preferredWidth: 2
                     Layout.fillHeight: true
                     radius: 1
-                    color: root.isSelected ? Qt.rgba(root.readable.r, root.readable.g, root.readable.b, 0.72)
+                    color: root.isSelected ? Qt.alpha(root.readable, 0.72)
                                            : root.taskColor
                 }
 
@@ -231,8 +230,7 @@ Rectangle {
                         visible: editor.text.length === 0 && !editor.activeFocus
                         text: qsTr("Add notes…")
                         font.pixelSize: Theme.bodySize
-                        color: Qt.rgba(root.secondLine.r, root.secondLine.g, root.secondLine.b,
-                                       root.secondLine.a * 0.82)
+                        color: Qt.alpha(root.secondLine, root.secondLine.a * 0.82)
                     }
 
                     TextEdit {
@@ -243,7 +241,7 @@ Rectangle {
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText
                         font.pixelSize: Theme.bodySize
-                        color: Qt.rgba(root.mainText.r, root.mainText.g, root.mainText.b, 0.88)
+                        color: Qt.alpha(root.mainText, 0.88)
                         selectionColor: root.isSelected ? root.readable : root.taskColor
                         selectedTextColor: root.isSelected ? root.taskColor : root.readable
                         cursorDelegate: Rectangle {

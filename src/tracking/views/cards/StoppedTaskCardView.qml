@@ -21,7 +21,7 @@ Rectangle {
     readonly property color taskColor: HexColor.fromHex(colorHex)
     readonly property color readable: HexColor.readableTextColor(colorHex)
     readonly property color mainText: isSelected ? readable : Qt.rgba(1, 1, 1, 0.78)
-    readonly property color secondLine: isSelected ? Qt.rgba(readable.r, readable.g, readable.b, 0.66)
+    readonly property color secondLine: isSelected ? Qt.alpha(readable, 0.66)
                                                    : Qt.rgba(1, 1, 1, 0.35)
 
     implicitWidth: 320
@@ -29,7 +29,7 @@ Rectangle {
     radius: 10
     color: isSelected ? taskColor : Qt.rgba(0.14, 0.11, 0.16, 1)
     border.width: 0.5
-    border.color: isSelected ? Qt.rgba(readable.r, readable.g, readable.b, 0.24) : Qt.rgba(1, 1, 1, 0.06)
+    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.rgba(1, 1, 1, 0.06)
     clip: true
 
     TapHandler {
@@ -55,7 +55,7 @@ Rectangle {
                 objectName: "resumeButton"
                 glyphName: "play"
                 glyphOffset: 1.5
-                fill: root.isSelected ? Qt.rgba(root.readable.r, root.readable.g, root.readable.b, 0.20)
+                fill: root.isSelected ? Qt.alpha(root.readable, 0.20)
                                       : root.taskColor
                 glyph: root.readable
                 toolTipText: qsTr("Resume ") + root.taskName

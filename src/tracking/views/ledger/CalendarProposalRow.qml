@@ -17,7 +17,7 @@ AbstractButton {
 
     readonly property color stateColor: isCurrent ? Theme.orange : Theme.blue
 
-    function tinted(c, alpha) { return Qt.rgba(c.r, c.g, c.b, alpha) }
+    function tinted(c, alpha) { return Qt.alpha(c, alpha) }
 
     focusPolicy: Qt.StrongFocus
     padding: 12
@@ -92,7 +92,7 @@ AbstractButton {
                     elide: Text.ElideRight
                     font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
-                    color: AppColorScheme.primary
+                    color: Theme.primary
                 }
                 Rectangle {
                     objectName: "nowBadge"
@@ -117,7 +117,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.captionSize
-                color: AppColorScheme.secondary
+                color: Theme.secondary
             }
             PlainText {
                 Layout.fillWidth: true
@@ -125,7 +125,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: Theme.footnoteSize
-                color: row.tinted(AppColorScheme.primary, 0.45)
+                color: row.tinted(Theme.primary, 0.45)
             }
         }
         Item { Layout.minimumWidth: 8; Layout.fillWidth: false }
@@ -171,8 +171,8 @@ AbstractButton {
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle {
             radius: 10
-            color: AppColorScheme.window
-            border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
+            color: Theme.window
+            border.color: Qt.alpha(Theme.primary, 0.15)
         }
         contentItem: CalendarProposalTaskPicker {
             tasks: row.ledger.pickerTasks

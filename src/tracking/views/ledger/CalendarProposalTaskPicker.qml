@@ -20,7 +20,7 @@ ColumnLayout {
         text: "Match this meeting to"
         font.pixelSize: Theme.captionSize
         font.weight: Font.DemiBold
-        color: AppColorScheme.secondary
+        color: Theme.secondary
     }
     TextField {
         id: search
@@ -48,7 +48,7 @@ ColumnLayout {
         visible: picker.hasCorrection
         Layout.fillWidth: true
         implicitHeight: 1
-        color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.12)
+        color: Qt.alpha(Theme.primary, 0.12)
     }
     Button {
         visible: picker.hasCorrection

@@ -24,7 +24,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: 8
-        color: row.isSelected ? Qt.rgba(row.accent.r, row.accent.g, row.accent.b, 0.12) : AppColorScheme.controlBackground
+        color: row.isSelected ? Qt.alpha(row.accent, 0.12) : Theme.controlBackground
         border.width: row.activeFocus ? 2 : 0
         border.color: row.accent
     }
@@ -46,7 +46,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: Theme.bodySize
-                color: AppColorScheme.primary
+                color: Theme.primary
             }
             PlainText {
                 Layout.fillWidth: true
@@ -54,7 +54,7 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: Theme.footnoteSize
-                color: AppColorScheme.secondary
+                color: Theme.secondary
             }
         }
         VeltoPhIcon {

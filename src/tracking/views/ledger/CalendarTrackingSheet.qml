@@ -46,7 +46,7 @@ FocusScope {
                     text: sheet.model.heading
                     font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
-                    color: AppColorScheme.primary
+                    color: Theme.primary
                 }
                 PlainText {
                     Layout.fillWidth: true
@@ -55,12 +55,12 @@ FocusScope {
                     elide: Text.ElideRight
                     font.pixelSize: Theme.calloutSize
                     font.weight: Font.DemiBold
-                    color: AppColorScheme.primary
+                    color: Theme.primary
                 }
                 PlainText {
                     text: sheet.model.timeRangeText
                     font.pixelSize: Theme.captionSize
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                 }
             }
         }
@@ -89,7 +89,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.captionSize
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                 }
             }
         }
@@ -100,7 +100,7 @@ FocusScope {
             Layout.fillWidth: true
             implicitHeight: 28
             radius: 7
-            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.07)
+            color: Qt.alpha(Theme.primary, 0.07)
             Accessible.name: "Tracking choice"
             RowLayout {
                 anchors.fill: parent
@@ -121,7 +121,7 @@ FocusScope {
                         Keys.onSpacePressed: clicked()
                         background: Rectangle {
                             radius: 5
-                            color: segment.chosen ? AppColorScheme.controlBackground : "transparent"
+                            color: segment.chosen ? Theme.controlBackground : "transparent"
                             border.width: segment.activeFocus ? 2 : 0
                             border.color: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
                         }
@@ -131,7 +131,7 @@ FocusScope {
                             verticalAlignment: Text.AlignVCenter
                             font.pixelSize: Theme.calloutSize
                             font.weight: segment.chosen ? Font.DemiBold : Font.Normal
-                            color: AppColorScheme.primary
+                            color: Theme.primary
                         }
                     }
                 }
@@ -146,7 +146,7 @@ FocusScope {
                 text: "Choose the task to track"
                 font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
-                color: AppColorScheme.secondary
+                color: Theme.secondary
             }
             TextField {
                 objectName: "taskSearch"
@@ -181,7 +181,7 @@ FocusScope {
                     text: "Task name"
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                 }
                 TextField {
                     objectName: "taskName"
@@ -198,7 +198,7 @@ FocusScope {
                     text: "Project"
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.DemiBold
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                 }
                 ComboBox {
                     Layout.fillWidth: true
@@ -214,7 +214,7 @@ FocusScope {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: Theme.footnoteSize
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                 }
             }
         }
@@ -226,7 +226,7 @@ FocusScope {
                 text: "Timer note"
                 font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
-                color: AppColorScheme.secondary
+                color: Theme.secondary
             }
             TextArea {
                 objectName: "note"
@@ -239,8 +239,8 @@ FocusScope {
                 onTextChanged: if (text !== sheet.model.note) sheet.model.note = text
                 background: Rectangle {
                     radius: 6
-                    color: AppColorScheme.controlBackground
-                    border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.18)
+                    color: Theme.controlBackground
+                    border.color: Qt.alpha(Theme.primary, 0.18)
                 }
             }
         }

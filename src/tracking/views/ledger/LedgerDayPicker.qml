@@ -18,15 +18,15 @@ RowLayout {
         textFormat: Text.PlainText
         font.pixelSize: Theme.captionSize
         font.weight: Font.Medium
-        color: AppColorScheme.secondary
+        color: Theme.secondary
     }
     Rectangle {
         Layout.preferredWidth: 140
         implicitHeight: 26
         radius: 6
-        color: AppColorScheme.controlBackground
+        color: Theme.controlBackground
         border.width: 1
-        border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
+        border.color: Qt.alpha(Theme.primary, 0.15)
 
         RowLayout {
             anchors.fill: parent
@@ -38,7 +38,7 @@ RowLayout {
                 Accessible.name: "Day"
                 text: root.dayEditor.dayText
                 font.pixelSize: Theme.calloutSize
-                color: AppColorScheme.primary
+                color: Theme.primary
                 leftPadding: 8
                 rightPadding: 2
                 topPadding: 4
@@ -68,7 +68,7 @@ RowLayout {
                             icon: stepButton.modelData.icon
                             weight: VeltoIconWeight.Regular
                             size: 12
-                            foreground: AppColorScheme.secondary
+                            foreground: Theme.secondary
                         }
                     }
                     background: null

@@ -22,7 +22,7 @@ RoomyNeutralButtonStyle {
         icon: "table"
         weight: VeltoIconWeight.Regular
         size: 16
-        color: AppColorScheme.primary
+        color: Theme.primary
         font: control.font
     }
 }

@@ -23,13 +23,13 @@ RowLayout {
             textFormat: Text.PlainText
             font.pixelSize: Theme.largeTitleSize
             font.weight: Font.DemiBold
-            color: AppColorScheme.primary
+            color: Theme.primary
         }
         PlainText {
             text: "Adjust entries, then save"
             textFormat: Text.PlainText
             font.pixelSize: Theme.captionSize
-            color: AppColorScheme.secondary
+            color: Theme.secondary
         }
     }
 }

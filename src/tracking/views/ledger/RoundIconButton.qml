@@ -20,7 +20,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: 12
-        color: AppColorScheme.controlBackground
+        color: Theme.controlBackground
         border.width: button.activeFocus ? 2 : 0
         border.color: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
     }
@@ -30,7 +30,7 @@ AbstractButton {
             icon: button.glyph
             weight: VeltoIconWeight.Bold
             size: 11
-            foreground: AppColorScheme.secondary
+            foreground: Theme.secondary
         }
     }
 }

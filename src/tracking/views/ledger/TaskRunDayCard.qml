@@ -21,10 +21,10 @@ AbstractButton {
 
     readonly property color accent: HexColor.fromHex(accentHex)
     readonly property color readable: HexColor.readableTextColor(accentHex)
-    readonly property color primary: AppColorScheme.primary
+    readonly property color primary: Theme.primary
     readonly property color red: Theme.red
 
-    function tinted(c, alpha) { return Qt.rgba(c.r, c.g, c.b, alpha) }
+    function tinted(c, alpha) { return Qt.alpha(c, alpha) }
 
     enabled: !isDisabled
     focusPolicy: Qt.StrongFocus
@@ -39,7 +39,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: 10
-        color: card.isSelected ? card.accent : card.tinted(AppColorScheme.controlBackground, 0.55)
+        color: card.isSelected ? card.accent : card.tinted(Theme.controlBackground, 0.55)
         border.width: card.isSelected ? 1.5 : (card.activeFocus ? 2 : 1)
         border.color: card.activeFocus ? card.accent
             : (card.isSelected ? card.tinted(card.readable, 0.24) : card.tinted(card.primary, 0.13))
@@ -65,7 +65,7 @@ AbstractButton {
                 font.pixelSize: Theme.miniSize
                 font.bold: true
                 font.letterSpacing: 0.25
-                color: card.isSelected ? card.tinted(card.readable, 0.86) : AppColorScheme.secondary
+                color: card.isSelected ? card.tinted(card.readable, 0.86) : Theme.secondary
             }
         }
         PlainText {

@@ -74,7 +74,7 @@ FocusScope {
                 text: "Ledger"
                 font.pixelSize: Theme.largeTitleSize
                 font.weight: Font.DemiBold
-                color: AppColorScheme.primary
+                color: Theme.primary
             }
             Loader {
                 active: root.ledger.dayEditor.editing
@@ -109,7 +109,7 @@ FocusScope {
                         text: root.ledger.deletionErrorMessage
                         wrapMode: Text.Wrap
                         font.pixelSize: Theme.calloutSize
-                        color: AppColorScheme.primary
+                        color: Theme.primary
                     }
                     RoundIconButton {
                         glyph: "x"
@@ -224,7 +224,7 @@ FocusScope {
                     ScrollFadeModifier {
                         target: list
                         length: 24
-                        color: AppColorScheme.window
+                        color: Theme.window
                     }
                 }
 
@@ -242,14 +242,14 @@ FocusScope {
                             icon: "calendar"
                             weight: VeltoIconWeight.Regular
                             size: 34
-                            foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
+                            foreground: Qt.alpha(Theme.primary, 0.3)
                         }
                         PlainText {
                             Layout.alignment: Qt.AlignHCenter
                             text: "No task runs on this day."
                             font.pixelSize: Theme.bodySize
                             font.weight: Font.Medium
-                            color: AppColorScheme.secondary
+                            color: Theme.secondary
                         }
                         Item { Layout.fillHeight: true }
                     }
@@ -270,11 +270,11 @@ FocusScope {
                             spacing: 10
                             Rectangle {
                                 width: 24; height: 24; radius: 12
-                                color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.08)
+                                color: Qt.alpha(Theme.primary, 0.08)
                             }
                             Rectangle {
                                 width: Math.max(0, root.width - 70); height: 24; radius: 6
-                                color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.08)
+                                color: Qt.alpha(Theme.primary, 0.08)
                             }
                         }
                     }
@@ -295,14 +295,14 @@ FocusScope {
                         icon: "clock"
                         weight: VeltoIconWeight.Regular
                         size: 40
-                        foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.3)
+                        foreground: Qt.alpha(Theme.primary, 0.3)
                     }
                     PlainText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "No time entries yet."
                         font.pixelSize: Theme.title2Size
                         font.weight: Font.Medium
-                        color: AppColorScheme.secondary
+                        color: Theme.secondary
                     }
                     PlainText {
                         Layout.fillWidth: true
@@ -310,7 +310,7 @@ FocusScope {
                         wrapMode: Text.Wrap
                         text: root.ledger.emptyStateHint
                         font.pixelSize: Theme.calloutSize
-                        color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
+                        color: Qt.alpha(Theme.primary, 0.45)
                     }
                     PlainText {
                         objectName: "emptyStateEditHint"
@@ -319,7 +319,7 @@ FocusScope {
                         wrapMode: Text.Wrap
                         text: "Use Edit day to add entries for any day."
                         font.pixelSize: Theme.calloutSize
-                        color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.45)
+                        color: Qt.alpha(Theme.primary, 0.45)
                     }
                     Item { Layout.fillHeight: true }
                 }
@@ -330,7 +330,7 @@ FocusScope {
             visible: !root.ledger.dayEditor.editing
             Layout.fillWidth: true
             implicitHeight: 1
-            color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.1)
+            color: Qt.alpha(Theme.primary, 0.1)
         }
         RowLayout {
             visible: !root.ledger.dayEditor.editing
@@ -392,8 +392,8 @@ FocusScope {
         padding: 0
         background: Rectangle {
             radius: 12
-            color: AppColorScheme.window
-            border.color: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.15)
+            color: Theme.window
+            border.color: Qt.alpha(Theme.primary, 0.15)
         }
         // Made while open, from its own file: the sheet is compiled only when a meeting is first tracked.
         contentItem: Loader {
@@ -415,7 +415,7 @@ FocusScope {
         padding: 0
         background: Item {}
         Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.28)
+            color: Theme.scrim
         }
         // Made for each sheet from its own file, so the sheet is compiled only when first opened.
         contentItem: Loader {
@@ -448,7 +448,7 @@ FocusScope {
             text: root.ledger.deletionMessage
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: AppColorScheme.primary
+            color: Theme.primary
         }
         footer: DialogButtonBox {
             Button {

@@ -11,10 +11,8 @@ ColumnLayout {
 
     required property NewTaskSheetModel model
     readonly property color accent: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
-    readonly property color separator: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                                AppColorScheme.primary.b, 0.18)
-    readonly property color tertiary: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                               AppColorScheme.primary.b, 0.4)
+    readonly property color separator: Qt.alpha(Theme.primary, 0.18)
+    readonly property color tertiary: Qt.alpha(Theme.primary, 0.4)
 
     function applyFocus() {
         if (root.model.focus.field === root.model.externalTaskSearchField)
@@ -35,7 +33,7 @@ ColumnLayout {
         PlainText {
             text: "Checking mapped Linear and Asana projects…"
             font.pixelSize: Theme.captionSize
-            color: AppColorScheme.secondary
+            color: Theme.secondary
         }
     }
 
@@ -58,7 +56,7 @@ ColumnLayout {
                 text: root.model.externalProviderTitle
                 font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
-                color: AppColorScheme.secondary
+                color: Theme.secondary
             }
             PlainText {
                 text: root.model.externalSourceSubtitle
@@ -76,7 +74,7 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: searchRow.implicitHeight + 14
         radius: 7
-        color: AppColorScheme.controlBackground
+        color: Theme.controlBackground
         border.color: root.separator
         border.width: 0.5
         RowLayout {
@@ -91,15 +89,15 @@ ColumnLayout {
                 icon: "magnifying-glass"
                 weight: VeltoIconWeight.Regular
                 size: 12
-                foreground: AppColorScheme.secondary
+                foreground: Theme.secondary
             }
             TextField {
                 id: searchField
                 objectName: "externalTaskSearchField"
                 Layout.fillWidth: true
                 placeholderText: "Search " + root.model.externalProviderTitle + " tasks…"
-                placeholderTextColor: AppColorScheme.secondary
-                color: AppColorScheme.primary
+                placeholderTextColor: Theme.secondary
+                color: Theme.primary
                 text: root.model.externalTaskSearchText
                 font.pixelSize: Theme.calloutSize
                 background: null
@@ -119,7 +117,7 @@ ColumnLayout {
         PlainText {
             text: "Loading " + root.model.externalProviderTitle + " tasks…"
             font.pixelSize: Theme.captionSize
-            color: AppColorScheme.secondary
+            color: Theme.secondary
         }
     }
 
@@ -151,11 +149,11 @@ ColumnLayout {
                     width: issueColumn.width
                     implicitHeight: issueText.implicitHeight + 14
                     radius: 7
-                    color: modelData.picked ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.1)
-                                            : AppColorScheme.controlBackground
+                    color: modelData.picked ? Qt.alpha(root.accent, 0.1)
+                                            : Theme.controlBackground
                     border.width: 0.5
-                    border.color: modelData.picked ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.35)
-                                                   : Qt.rgba(root.separator.r, root.separator.g, root.separator.b, 0.6)
+                    border.color: modelData.picked ? Qt.alpha(root.accent, 0.35)
+                                                   : Qt.alpha(root.separator, 0.6)
                     TapHandler { onTapped: root.model.selectExternalIssue(issueRow.modelData.id) }
 
                     ColumnLayout {
@@ -171,7 +169,7 @@ ColumnLayout {
                             text: issueRow.modelData.title
                             font.pixelSize: Theme.calloutSize
                             font.weight: issueRow.modelData.picked ? Font.DemiBold : Font.Normal
-                            color: issueRow.modelData.picked ? root.accent : AppColorScheme.primary
+                            color: issueRow.modelData.picked ? root.accent : Theme.primary
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
@@ -185,7 +183,7 @@ ColumnLayout {
                                     required property string modelData
                                     text: modelData
                                     font.pixelSize: Theme.footnoteSize
-                                    color: AppColorScheme.secondary
+                                    color: Theme.secondary
                                 }
                             }
                         }
@@ -202,7 +200,7 @@ ColumnLayout {
         Layout.bottomMargin: 4
         text: root.model.externalIssuesEmptyText
         font.pixelSize: Theme.captionSize
-        color: AppColorScheme.secondary
+        color: Theme.secondary
     }
 
     Rectangle {
@@ -211,7 +209,7 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: noSourceColumn.implicitHeight + 20
         radius: 8
-        color: Qt.rgba(AppColorScheme.secondary.r, AppColorScheme.secondary.g, AppColorScheme.secondary.b, 0.08)
+        color: Qt.alpha(Theme.secondary, 0.08)
         ColumnLayout {
             id: noSourceColumn
             anchors.fill: parent
@@ -221,7 +219,7 @@ ColumnLayout {
                 text: "No " + root.model.externalProviderTitle + " source is mapped to this Velto project yet."
                 font.pixelSize: Theme.captionSize
                 font.weight: Font.DemiBold
-                color: AppColorScheme.secondary
+                color: Theme.secondary
             }
             PlainText {
                 Layout.fillWidth: true

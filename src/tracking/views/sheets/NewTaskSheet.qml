@@ -12,16 +12,14 @@ Rectangle {
 
     required property NewTaskSheetModel model
     readonly property color accent: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
-    readonly property color separator: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                                AppColorScheme.primary.b, 0.18)
-    readonly property color tertiary: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                               AppColorScheme.primary.b, 0.3)
+    readonly property color separator: Qt.alpha(Theme.primary, 0.18)
+    readonly property color tertiary: Qt.alpha(Theme.primary, 0.3)
 
     objectName: "newTaskSheet"
     width: 460
     implicitWidth: 460
     implicitHeight: form.implicitHeight + 40
-    color: AppColorScheme.window
+    color: Theme.window
     radius: 12
 
     function applyFocus() {
@@ -59,7 +57,7 @@ Rectangle {
             text: "New Task"
             font.pixelSize: Theme.bodySize
             font.weight: Font.Bold
-            color: AppColorScheme.primary
+            color: Theme.primary
         }
 
         // Client
@@ -69,7 +67,7 @@ Rectangle {
             z: 2
             RowLayout {
                 spacing: 4
-                PlainText { text: "Client"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
+                PlainText { text: "Client"; font.pixelSize: Theme.captionSize; color: Theme.secondary }
                 PlainText { text: "*"; font.pixelSize: Theme.captionSize; color: Theme.red }
             }
             SearchableDropdown {
@@ -84,7 +82,7 @@ Rectangle {
                 visible: !root.model.hasClients
                 text: "No clients yet — create a client first."
                 font.pixelSize: Theme.captionSize
-                color: AppColorScheme.secondary
+                color: Theme.secondary
             }
         }
 
@@ -93,7 +91,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 4
             z: 1
-            PlainText { text: "Project"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
+            PlainText { text: "Project"; font.pixelSize: Theme.captionSize; color: Theme.secondary }
             Loader {
                 id: projectDropdownLoader
                 objectName: "projectDropdownLoader"
@@ -112,7 +110,7 @@ Rectangle {
                 visible: !root.model.hasProjects
                 text: root.model.projectEmptyText
                 font.pixelSize: Theme.captionSize
-                color: AppColorScheme.secondary
+                color: Theme.secondary
             }
         }
 
@@ -122,7 +120,7 @@ Rectangle {
             spacing: 8
             RowLayout {
                 spacing: 4
-                PlainText { text: "Task"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
+                PlainText { text: "Task"; font.pixelSize: Theme.captionSize; color: Theme.secondary }
                 PlainText { text: "*"; font.pixelSize: Theme.captionSize; color: Theme.red }
             }
             Row {
@@ -138,7 +136,7 @@ Rectangle {
                         width: modeLabel.implicitWidth + 20
                         height: 22
                         radius: 5
-                        color: chosen ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.18) : "transparent"
+                        color: chosen ? Qt.alpha(root.accent, 0.18) : "transparent"
                         border.color: root.separator
                         border.width: 0.5
                         PlainText {
@@ -147,7 +145,7 @@ Rectangle {
                             text: modelData.label
                             font.pixelSize: Theme.calloutSize
                             font.weight: parent.chosen ? Font.DemiBold : Font.Normal
-                            color: AppColorScheme.primary
+                            color: Theme.primary
                         }
                         TapHandler { onTapped: root.model.taskEntryMode = modelData.value }
                     }
@@ -159,7 +157,7 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: visible ? pickerLoader.implicitHeight + 20 : 0
                 radius: 8
-                color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.06)
+                color: Qt.alpha(root.accent, 0.06)
                 Loader {
                     id: pickerLoader
                     anchors.fill: parent
@@ -185,12 +183,12 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            PlainText { text: "Description"; font.pixelSize: Theme.captionSize; color: AppColorScheme.secondary }
+            PlainText { text: "Description"; font.pixelSize: Theme.captionSize; color: Theme.secondary }
             Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.max(64, Math.min(noteArea.contentHeight, 6 * 16) + 14)
                 radius: 6
-                color: AppColorScheme.controlBackground
+                color: Theme.controlBackground
                 border.color: root.separator
                 border.width: 0.5
                 TextArea {
@@ -199,8 +197,8 @@ Rectangle {
                     anchors.fill: parent
                     padding: 7
                     placeholderText: "Description"
-                    placeholderTextColor: AppColorScheme.secondary
-                    color: AppColorScheme.primary
+                    placeholderTextColor: Theme.secondary
+                    color: Theme.primary
                     text: root.model.taskNote
                     font.pixelSize: Theme.calloutSize
                     wrapMode: TextEdit.Wrap
@@ -218,7 +216,7 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: stageColumn.implicitHeight + 20
             radius: 8
-            color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.08)
+            color: Qt.alpha(root.accent, 0.08)
             ColumnLayout {
                 id: stageColumn
                 anchors.fill: parent
@@ -231,7 +229,7 @@ Rectangle {
                         icon: "stack"
                         weight: VeltoIconWeight.Regular
                         size: 16
-                        color: AppColorScheme.secondary
+                        color: Theme.secondary
                         font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
                     }
@@ -250,7 +248,7 @@ Rectangle {
                     text: "Stages come from this project's estimate and power dashboard progress by phase."
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.footnoteSize
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                 }
             }
         }
@@ -290,7 +288,7 @@ Rectangle {
                     text: root.model.syncErrorMessage
                     wrapMode: Text.Wrap
                     font.pixelSize: Theme.captionSize
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                 }
             }
         }

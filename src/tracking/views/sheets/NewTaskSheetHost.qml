@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import QtQuick.Controls
 import Velto.Sheets
 
@@ -23,7 +24,7 @@ Item {
         onOpened: if (loader.item) loader.item.applyFocus()
         background: Item {}
         Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.28)
+            color: Theme.scrim
         }
 
         contentItem: Loader {

@@ -14,8 +14,7 @@ Item {
     readonly property bool triggerFocused: model.focus.field === model.triggerValue
     readonly property bool searchFocused: model.focus.field === model.searchValue
     readonly property color accent: HexColor.fromHex(AppAccentSetting.appAccentColorHex)
-    readonly property color separator: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                                AppColorScheme.primary.b, 0.18)
+    readonly property color separator: Qt.alpha(Theme.primary, 0.18)
 
     implicitWidth: 240
     implicitHeight: trigger.implicitHeight
@@ -49,7 +48,7 @@ Item {
         width: parent.width
         implicitHeight: triggerRow.implicitHeight + 12
         radius: 6
-        color: AppColorScheme.controlBackground
+        color: Theme.controlBackground
         border.color: root.model.isFocused ? root.accent : root.separator
         border.width: root.model.isFocused ? 1.5 : 0.5
         onWidthChanged: root.model.triggerWidth = width
@@ -86,7 +85,7 @@ Item {
                 icon: "caret-down"
                 weight: VeltoIconWeight.Regular
                 size: 16
-                foreground: AppColorScheme.primary
+                foreground: Theme.primary
             }
             PlainText {
                 objectName: "triggerLabel"
@@ -94,7 +93,7 @@ Item {
                 text: root.model.triggerLabel
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.calloutSize
-                color: AppColorScheme.primary
+                color: Theme.primary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
@@ -102,7 +101,7 @@ Item {
                 icon: root.model.isExpanded ? "caret-up" : "caret-down"
                 weight: VeltoIconWeight.Regular
                 size: 16
-                foreground: AppColorScheme.secondary
+                foreground: Theme.secondary
             }
         }
 
@@ -119,7 +118,7 @@ Item {
 
             background: Rectangle {
                 radius: 6
-                color: AppColorScheme.controlBackground
+                color: Theme.controlBackground
                 border.color: root.separator
                 border.width: 0.5
                 Rectangle {
@@ -147,15 +146,15 @@ Item {
                         icon: "magnifying-glass"
                         weight: VeltoIconWeight.Regular
                         size: 11
-                        foreground: AppColorScheme.secondary
+                        foreground: Theme.secondary
                     }
                     TextField {
                         id: filterField
                         objectName: root.model.title.toLowerCase() + "Filter"
                         Layout.fillWidth: true
                         placeholderText: "Filter…"
-                        placeholderTextColor: AppColorScheme.secondary
-                        color: AppColorScheme.primary
+                        placeholderTextColor: Theme.secondary
+                        color: Theme.primary
                         text: root.model.searchText
                         font.pixelSize: Theme.calloutSize
                         background: null
@@ -181,7 +180,7 @@ Item {
                     Layout.bottomMargin: 6
                     text: "No matches"
                     font.pixelSize: Theme.captionSize
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                 }
 
                 Flickable {
@@ -210,8 +209,8 @@ Item {
                                 implicitHeight: rowContent.implicitHeight + 10
                                 radius: 4
                                 color: modelData.highlighted
-                                       ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12)
-                                       : modelData.selected ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.08)
+                                       ? Qt.alpha(root.accent, 0.12)
+                                       : modelData.selected ? Qt.alpha(root.accent, 0.08)
                                                             : "transparent"
 
                                 TapHandler { onTapped: root.model.selectItem(row.modelData.id) }
@@ -237,7 +236,7 @@ Item {
                                         text: row.modelData.title
                                         textFormat: Text.PlainText
                                         font.pixelSize: Theme.calloutSize
-                                        color: row.modelData.selected ? root.accent : AppColorScheme.primary
+                                        color: row.modelData.selected ? root.accent : Theme.primary
                                         elide: Text.ElideRight
                                     }
                                 }

@@ -14,8 +14,7 @@ ColumnLayout {
 
     readonly property color orange: Theme.orange
     readonly property color green: Theme.green
-    readonly property color divider: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                             AppColorScheme.primary.b, 0.1)
+    readonly property color divider: Qt.alpha(Theme.primary, 0.1)
 
     spacing: 0
 
@@ -42,7 +41,7 @@ ColumnLayout {
             font.pixelSize: Theme.miniSize
             font.weight: Font.DemiBold
             font.letterSpacing: 0.5
-            color: AppColorScheme.secondary
+            color: Theme.secondary
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
@@ -51,7 +50,7 @@ ColumnLayout {
             text: summaryCard.figures ? summaryCard.figures.totalText : ""
             font.pixelSize: Theme.largeTitleSize
             font.weight: Font.Bold
-            color: AppColorScheme.primary
+            color: Theme.primary
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
@@ -60,7 +59,7 @@ ColumnLayout {
             visible: summaryCard.showsAmount
             text: summaryCard.figures ? summaryCard.figures.amountText : ""
             font.pixelSize: Theme.footnoteSize
-            color: AppColorScheme.secondary
+            color: Theme.secondary
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
@@ -71,7 +70,7 @@ ColumnLayout {
             font.weight: Font.Medium
             color: summaryCard.trend === "up" ? Theme.green
                  : summaryCard.trend === "down" ? Theme.orange
-                 : AppColorScheme.secondary
+                 : Theme.secondary
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
@@ -107,7 +106,7 @@ ColumnLayout {
             icon: "arrow-clockwise"
             weight: VeltoIconWeight.Bold
             size: 10
-            foreground: AppColorScheme.primary
+            foreground: Theme.primary
         }
         ColumnLayout {
             spacing: 1
@@ -124,7 +123,7 @@ ColumnLayout {
                 text: root.model.pendingError
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.miniSize
-                color: Qt.rgba(root.orange.r, root.orange.g, root.orange.b, 0.7)
+                color: Qt.alpha(root.orange, 0.7)
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 Layout.maximumWidth: root.width - 110

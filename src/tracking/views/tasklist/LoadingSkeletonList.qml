@@ -14,8 +14,7 @@ Item {
     // Seconds from 2001-01-01 UTC, so every skeleton of the program pulses in step.
     readonly property real referenceEpochSeconds: 978307200
     property real pulse: 0
-    readonly property color fill: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g,
-                                          AppColorScheme.primary.b, 0.06 + 0.1 * pulse)
+    readonly property color fill: Qt.alpha(Theme.primary, 0.06 + 0.1 * pulse)
 
     function updatePulse() {
         const t = Date.now() / 1000 - referenceEpochSeconds;

@@ -73,7 +73,7 @@ FocusScope {
                 text: qsTr("Tasks")
                 font.pixelSize: Theme.bodySize
                 font.weight: Font.Bold
-                color: AppColorScheme.primary
+                color: Theme.primary
             }
             Item { Layout.fillWidth: true }
         }
@@ -216,7 +216,7 @@ FocusScope {
             ScrollFadeModifier {
                 target: list
                 length: 24
-                color: AppColorScheme.window
+                color: Theme.window
             }
         }
 
@@ -248,14 +248,14 @@ FocusScope {
                     icon: root.model.searching ? "magnifying-glass" : "clock"
                     weight: VeltoIconWeight.Regular
                     size: 32
-                    foreground: Qt.rgba(AppColorScheme.primary.r, AppColorScheme.primary.g, AppColorScheme.primary.b, 0.26)
+                    foreground: Qt.alpha(Theme.primary, 0.26)
                     Layout.alignment: Qt.AlignHCenter
                 }
                 PlainText {
                     objectName: "emptyText"
                     text: root.model.searching ? qsTr("No tasks match your search.") : qsTr("No active tasks yet.")
                     font.pixelSize: Theme.bodySize
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true
@@ -282,7 +282,7 @@ FocusScope {
         padding: 0
         closePolicy: Popup.CloseOnEscape
         background: Item {}
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
+        Overlay.modal: Rectangle { color: Theme.scrim }
         onClosed: root.showProjectManagement = false
         contentItem: Loader {
             id: projectList

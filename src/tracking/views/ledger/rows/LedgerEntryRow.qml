@@ -22,12 +22,12 @@ Rectangle {
     readonly property bool showsAssociations: taskAssociations !== null
                                               && selectedExpansionTab === "taskAssociations"
     readonly property color taskColor: HexColor.fromHex(row.colorHex)
-    readonly property color tertiary: withAlpha(AppColorScheme.primary, 0.3)
+    readonly property color tertiary: withAlpha(Theme.primary, 0.3)
     readonly property color markColor: row.billingMark === "paid"
                                        ? Theme.green
                                        : Theme.orange
 
-    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
+    function withAlpha(c, a) { return Qt.alpha(c, a); }
     function menuHas(action) {
         return row.menuItems.some(item => item.action === action);
     }
@@ -44,9 +44,9 @@ Rectangle {
     implicitWidth: 520
     implicitHeight: header.implicitHeight + (expandedPaneSlot.visible ? 10 + expandedPaneSlot.implicitHeight : 0) + 18
     radius: 8
-    color: row.running ? withAlpha(taskColor, 0.1) : withAlpha(AppColorScheme.controlBackground, 0.46)
+    color: row.running ? withAlpha(taskColor, 0.1) : withAlpha(Theme.controlBackground, 0.46)
     border.width: 1
-    border.color: withAlpha(AppColorScheme.primary, row.expanded ? 0.1 : 0.04)
+    border.color: withAlpha(Theme.primary, row.expanded ? 0.1 : 0.04)
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: row.taskName
@@ -101,7 +101,7 @@ Rectangle {
             width: Math.min(Math.ceil(implicitWidth), 42)
             height: Math.ceil(implicitHeight)
             text: root.row.endTimeText
-            color: root.row.running ? root.tertiary : AppColorScheme.primary
+            color: root.row.running ? root.tertiary : Theme.primary
             font.pixelSize: Theme.captionSize
             font.weight: Font.Medium
         }
@@ -113,7 +113,7 @@ Rectangle {
             width: Math.min(Math.ceil(implicitWidth), 42)
             height: Math.ceil(implicitHeight)
             text: root.row.startTimeText
-            color: AppColorScheme.secondary
+            color: Theme.secondary
             font.pixelSize: Theme.captionSize
         }
 
@@ -136,7 +136,7 @@ Rectangle {
             width: Math.max(0, Math.min(Math.ceil(implicitWidth), header.middleWidth - (billingMark.visible ? 23 : 6)))
             height: Math.ceil(implicitHeight)
             text: root.row.taskName
-            color: AppColorScheme.primary
+            color: Theme.primary
             font.pixelSize: Theme.bodySize
             font.weight: Font.DemiBold
             elide: Text.ElideRight
@@ -177,7 +177,7 @@ Rectangle {
             height: Math.ceil(implicitHeight)
             visible: text !== ""
             text: root.row.note
-            color: AppColorScheme.secondary
+            color: Theme.secondary
             font.pixelSize: Theme.captionSize
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -192,7 +192,7 @@ Rectangle {
             width: Math.ceil(implicitWidth)
             height: Math.ceil(implicitHeight)
             text: root.row.durationText
-            color: root.row.running ? legible.color : AppColorScheme.primary
+            color: root.row.running ? legible.color : Theme.primary
             font.pixelSize: Theme.bodySize
             font.weight: root.row.running ? Font.Bold : Font.DemiBold
             font.family: root.row.running ? "monospace" : Qt.application.font.family
@@ -231,7 +231,7 @@ Rectangle {
             NumberAnimation on opacity { from: 0; to: 1; duration: 160 }
 
             Rectangle {
-                color: root.withAlpha(AppColorScheme.primary, 0.1)
+                color: root.withAlpha(Theme.primary, 0.1)
                 Layout.fillWidth: true
                 Layout.preferredHeight: 1
                 Layout.leftMargin: 55
@@ -242,9 +242,9 @@ Rectangle {
                 objectName: "expansionPicker"
                 visible: root.taskAssociations !== null
                 radius: 6
-                color: root.withAlpha(AppColorScheme.primary, 0.06)
+                color: root.withAlpha(Theme.primary, 0.06)
                 border.width: 1
-                border.color: root.withAlpha(AppColorScheme.primary, 0.1)
+                border.color: root.withAlpha(Theme.primary, 0.1)
                 implicitHeight: 24
                 Accessible.role: Accessible.PageTabList
                 Accessible.name: qsTr("Ledger detail")
@@ -273,9 +273,9 @@ Rectangle {
                             Accessible.name: modelData.title
                             background: Rectangle {
                                 radius: 4
-                                color: segment.selected ? AppColorScheme.controlBackground : "transparent"
+                                color: segment.selected ? Theme.controlBackground : "transparent"
                                 border.width: segment.selected ? 1 : 0
-                                border.color: root.withAlpha(AppColorScheme.primary, 0.08)
+                                border.color: root.withAlpha(Theme.primary, 0.08)
                             }
                             leftPadding: 4
                             rightPadding: 4
@@ -285,7 +285,7 @@ Rectangle {
                                 elide: Text.ElideRight
                                 font.pixelSize: Theme.captionSize
                                 font.weight: segment.selected ? Font.DemiBold : Font.Normal
-                                color: segment.selected ? AppColorScheme.primary : AppColorScheme.secondary
+                                color: segment.selected ? Theme.primary : Theme.secondary
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
                             }
@@ -330,7 +330,7 @@ Rectangle {
                 }
                 PlainText {
                     text: qsTr("No app timeline captured")
-                    color: AppColorScheme.secondary
+                    color: Theme.secondary
                     font.pixelSize: Theme.captionSize
                     font.weight: Font.Medium
                 }

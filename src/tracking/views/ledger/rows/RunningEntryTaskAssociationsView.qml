@@ -14,8 +14,8 @@ ColumnLayout {
     // Gone while the pane fades out after its entry stopped or left the day.
     required property RunningEntryTaskAssociationsModel associations
 
-    function withAlpha(c, a) { return Qt.rgba(c.r, c.g, c.b, a); }
-    readonly property color tertiary: withAlpha(AppColorScheme.primary, 0.3)
+    function withAlpha(c, a) { return Qt.alpha(c, a); }
+    readonly property color tertiary: withAlpha(Theme.primary, 0.3)
     readonly property color errorRed: Theme.red
     readonly property color linkedGreen: Theme.greenLabel
 
@@ -38,7 +38,7 @@ ColumnLayout {
             text: notice.text
             font.pixelSize: Theme.captionSize
             font.weight: Font.Medium
-            color: notice.isError ? root.withAlpha(root.errorRed, 0.85) : AppColorScheme.secondary
+            color: notice.isError ? root.withAlpha(root.errorRed, 0.85) : Theme.secondary
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
@@ -55,7 +55,7 @@ ColumnLayout {
         id: itemRow
         required property var modelData
         radius: 7
-        color: root.withAlpha(AppColorScheme.controlBackground, 0.55)
+        color: root.withAlpha(Theme.controlBackground, 0.55)
         implicitHeight: itemLayout.implicitHeight + 12
         Layout.fillWidth: true
 
@@ -78,14 +78,14 @@ ColumnLayout {
                         text: itemRow.modelData.providerName
                         font.pixelSize: Theme.footnoteSize
                         font.weight: Font.DemiBold
-                        color: AppColorScheme.secondary
+                        color: Theme.secondary
                     }
                     PlainText {
                         objectName: "itemTitle"
                         text: itemRow.modelData.displayTitle
                         font.pixelSize: Theme.captionSize
                         font.weight: Font.DemiBold
-                        color: AppColorScheme.primary
+                        color: Theme.primary
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         textFormat: Text.PlainText
@@ -121,7 +121,7 @@ ColumnLayout {
                         icon: "arrow-square-out"
                         weight: VeltoIconWeight.Regular
                         size: 14
-                        foreground: AppColorScheme.primary
+                        foreground: Theme.primary
                     }
                 }
                 onClicked: root.associations?.open(itemRow.modelData.suggestionId)
@@ -154,7 +154,7 @@ ColumnLayout {
                         visible: !itemRow.modelData.attaching
                         text: attachButton.text
                         font: attachButton.font
-                        color: AppColorScheme.primary
+                        color: Theme.primary
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -182,7 +182,7 @@ ColumnLayout {
             text: qsTr("Task Associations")
             font.pixelSize: Theme.calloutSize
             font.weight: Font.DemiBold
-            color: AppColorScheme.primary
+            color: Theme.primary
         }
         Item { Layout.fillWidth: true }
         BusyIndicator {
