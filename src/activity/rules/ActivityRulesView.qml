@@ -13,7 +13,7 @@ FocusScope {
     required property ActivityRulesModel model
     property bool showNewRuleSheet: false
     /// What the section is drawn on (the main window's detail card): the columns fade into it.
-    property color surfaceColor: Theme.dark ? Qt.rgba(0.11, 0.11, 0.11, 1) : "#FFFFFF"
+    property color surfaceColor: Theme.shellCard
 
     Component.onCompleted: {
         view.model.installImageProviders(view);
@@ -242,7 +242,7 @@ FocusScope {
             }
             Rectangle {
                 anchors.fill: parent
-                color: Qt.alpha("black", Theme.dark ? 0.45 : 0.25)
+                color: Qt.alpha(Theme.shadow, Theme.dark ? 0.45 : 0.25)
                 radius: 12
             }
             NewActivityRuleSheet {

@@ -41,7 +41,7 @@ Item {
     SoftShadow {
         anchors.fill: parent
         anchors.margins: -margin
-        color: Qt.rgba(0, 0, 0, Theme.dark ? 0.5 : 0.18)
+        color: Qt.alpha(Theme.shadow, Theme.dark ? 0.5 : 0.18)
         cornerRadius: 16
         blur: 24
         offsetY: 10

@@ -16,7 +16,7 @@ Item {
         width: face.width
         height: face.height
         radius: face.radius
-        color: Qt.rgba(0, 0, 0, 0.1)
+        color: Qt.alpha(Theme.shadow, 0.1)
     }
     Rectangle {
         id: face
@@ -40,7 +40,7 @@ Item {
                 width: face.width * 0.14
                 height: face.height * 0.24
                 radius: width / 2
-                color: "white"
+                color: Theme.onColour
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
@@ -58,7 +58,7 @@ Item {
             width: face.width * 0.2
             height: face.height * 0.07
             radius: height / 2
-            color: Qt.rgba(1, 1, 1, 0.85)
+            color: Qt.alpha(Theme.onColour, 0.85)
         }
     }
     VeltoPhIcon {

@@ -24,7 +24,7 @@ Rectangle {
         height: 6
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.08) }
+            GradientStop { position: 1; color: Qt.alpha(Theme.shadow, 0.08) }
         }
     }
 

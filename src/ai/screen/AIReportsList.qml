@@ -37,6 +37,6 @@ ListView {
 
     ScrollFadeModifier {
         target: list
-        color: Theme.dark ? Qt.rgba(0.12, 0.12, 0.12, 1) : "white"
+        color: Theme.shellCard
     }
 }

@@ -18,7 +18,7 @@ Rectangle {
     property bool sheetOpen: false
 
     objectName: "aiReportsView"
-    color: Theme.dark ? Qt.rgba(0.12, 0.12, 0.12, 1) : "white"
+    color: Theme.shellCard
 
     Component.onCompleted: root.model.appear()
     Component.onDestruction: if (root.model) root.model.disappear()

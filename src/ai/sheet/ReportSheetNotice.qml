@@ -17,7 +17,7 @@ Rectangle {
     Layout.fillWidth: true
     implicitHeight: row.implicitHeight + 24
     radius: 8
-    color: Qt.rgba(1, 0.584, 0, 0.08)
+    color: Qt.alpha(Theme.orange, 0.08)
 
     RowLayout {
         id: row

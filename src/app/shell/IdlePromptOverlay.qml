@@ -42,7 +42,7 @@ FocusScope {
         height: cardColumn.implicitHeight + 32
         radius: 10
         color: palette.window
-        border.color: Qt.rgba(0, 0, 0, 0.15)
+        border.color: Qt.alpha(Theme.shadow, 0.15)
         // Shown from the first moment of a question, so a click during the fade-in is the card's.
         visible: overlay.pending || opacity > 0
         opacity: overlay.pending ? 1 : 0

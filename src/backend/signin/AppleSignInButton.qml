@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import Velto.SignIn
 
 // The Apple entry. Without an Apple ID credential on this platform it starts the web
@@ -6,7 +7,7 @@ import Velto.SignIn
 OAuthButton {
     iconSource: Qt.resolvedUrl("images/AppleLogo.svg")
     label: "Sign in with Apple"
-    textColor: "white"
+    textColor: Theme.onColour
     backgroundColor: "black"
     borderColor: "transparent"
     isSystemImage: true

@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import Velto.SignIn
 import QtQuick.Controls
 
@@ -8,7 +9,7 @@ Item {
     id: root
 
     property bool showsSpinner: true
-    property bool dark: palette.window.hslLightness < 0.5
+    property bool dark: Theme.dark
     property bool liveTicksEnabled: true
 
     LoginBeamsBackground {
@@ -26,7 +27,7 @@ Item {
         SoftShadow {
             anchors.fill: parent
             anchors.margins: -margin
-            color: Qt.rgba(0, 0, 0, 0.2)
+            color: Qt.alpha(Theme.shadow, 0.2)
             cornerRadius: 17
             blur: 12
             offsetY: 5

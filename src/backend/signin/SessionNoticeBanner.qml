@@ -18,7 +18,7 @@ Rectangle {
     anchors.margins: 12
     height: noticeText.implicitHeight + 20
     radius: 8
-    color: Qt.rgba(1, 0.584, 0, dark ? 0.28 : 0.16)
+    color: Qt.alpha(Theme.orange, dark ? 0.28 : 0.16)
 
     PlainText {
         id: noticeText
@@ -30,7 +30,7 @@ Rectangle {
         text: root.viewModel.sessionNotice
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        color: root.dark ? "white" : "black"
+        color: Theme.primary
         font.pixelSize: Theme.calloutSize
     }
     SignInTextButton {
@@ -40,7 +40,7 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: qsTr("OK")
-        textColor: root.dark ? "white" : "black"
+        textColor: Theme.primary
         onClicked: root.viewModel.dismissSessionNotice()
     }
 }

@@ -10,7 +10,7 @@ ColumnLayout {
 
     required property SignInViewModel viewModel
     property bool dark: false
-    readonly property color primary: dark ? "white" : "black"
+    readonly property color primary: Theme.primary
     readonly property color secondary: Qt.alpha(primary, dark ? 0.55 : 0.5)
 
     spacing: 16

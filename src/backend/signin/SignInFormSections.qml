@@ -10,7 +10,7 @@ ColumnLayout {
 
     required property SignInViewModel viewModel
     property bool dark: false
-    readonly property color primary: dark ? "white" : "black"
+    readonly property color primary: Theme.primary
     readonly property color secondary: Qt.alpha(primary, dark ? 0.55 : 0.5)
     readonly property color rule: Qt.alpha(primary, 0.12)
 
@@ -37,8 +37,8 @@ ColumnLayout {
             objectName: "signIn.githubButton"
             iconSource: Qt.resolvedUrl("images/GitHubLogo.svg")
             label: "Continue with GitHub"
-            textColor: "white"
-            backgroundColor: HexColor.fromHex("#24292E")
+            textColor: Theme.onColour
+            backgroundColor: Theme.githubBrand
             borderColor: "transparent"
             isSystemImage: false
             onClicked: root.viewModel.startGitHubSignIn()

@@ -8,7 +8,7 @@ TextField {
     id: root
 
     property bool dark: false
-    property color primary: dark ? "white" : "black"
+    property color primary: Theme.primary
 
     implicitHeight: 42
     leftPadding: 14

@@ -11,10 +11,10 @@ Item {
     id: root
 
     required property SignInViewModel viewModel
-    property bool dark: palette.window.hslLightness < 0.5
+    property bool dark: Theme.dark
     property bool liveTicksEnabled: true
 
-    readonly property color primary: dark ? "white" : "black"
+    readonly property color primary: Theme.primary
     readonly property color secondary: Qt.alpha(primary, dark ? 0.55 : 0.5)
 
     implicitWidth: card.width + 48
@@ -29,7 +29,7 @@ Item {
     SoftShadow {
         anchors.fill: card
         anchors.margins: -margin
-        color: Qt.rgba(0, 0, 0, root.dark ? 0.5 : 0.22)
+        color: Qt.alpha(Theme.shadow, root.dark ? 0.5 : 0.22)
         cornerRadius: 22
         blur: 30
         offsetY: 14
@@ -79,7 +79,7 @@ Item {
                 SoftShadow {
                     anchors.fill: parent
                     anchors.margins: -margin
-                    color: Qt.rgba(0, 0, 0, 0.18)
+                    color: Qt.alpha(Theme.shadow, 0.18)
                     cornerRadius: 15
                     blur: 10
                     offsetY: 4
@@ -145,7 +145,7 @@ Item {
                 Layout.topMargin: 14
                 background: Rectangle {
                     radius: 8
-                    color: Qt.rgba(1, 0.584, 0, 0.12)
+                    color: Qt.alpha(Theme.orange, 0.12)
                 }
             }
             PlainText {
@@ -167,7 +167,7 @@ Item {
             anchors.fill: parent
             visible: root.viewModel.isLoading
             radius: 22
-            color: Qt.rgba(0, 0, 0, 0.25)
+            color: Qt.alpha(Theme.shadow, 0.25)
             // Covers the card so nothing under it takes a click; it disables nothing.
             MouseArea {
                 anchors.fill: parent
@@ -188,7 +188,7 @@ Item {
                 anchors.topMargin: 16
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: qsTr("Cancel")
-                textColor: "white"
+                textColor: Theme.onColour
                 fontSize: 13
                 onClicked: root.viewModel.cancelBrowserSignIn()
             }

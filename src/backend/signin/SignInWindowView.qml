@@ -1,4 +1,5 @@
 import QtQuick
+import Velto.Controls
 import Velto.SignIn
 
 // A window's content around the sign-in: the splash until the first authentication state is
@@ -12,7 +13,7 @@ Item {
     required property QtObject auth
     property bool initialAuthResolved: true
     property Component signedInContent: null
-    property bool dark: palette.window.hslLightness < 0.5
+    property bool dark: Theme.dark
 
     readonly property bool signedIn: auth.isSignedIn
 

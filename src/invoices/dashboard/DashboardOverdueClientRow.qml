@@ -56,7 +56,7 @@ DashboardCardSlice {
                 Keys.onSpacePressed: clicked()
                 background: Rectangle {
                     radius: 6
-                    color: row.canRemind ? Theme.accent : Qt.alpha("#8E8E93", 0.3)
+                    color: row.canRemind ? Theme.accent : Qt.alpha(Theme.secondary, 0.3)
                     border.width: remind.activeFocus ? 2 : 0
                     border.color: Theme.focusRing
                 }

@@ -103,7 +103,7 @@ Item {
         closePolicy: Popup.NoAutoClose
         visible: host.model.paymentSheet !== null
         background: Item {}
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.dark ? 0.4 : 0.2) }
+        Overlay.modal: Rectangle { color: Qt.alpha(Theme.shadow, Theme.dark ? 0.4 : 0.2) }
         contentItem: Loader {
             focus: true
             active: host.model.paymentSheet !== null

@@ -33,6 +33,18 @@ QtObject {
     readonly property color thinMaterial: dark ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.75)
     readonly property color listFill: Qt.alpha(primary, dark ? 0.035 : 0.03)
     readonly property color hintFill: Qt.alpha(primary, dark ? 0.04 : 0.035)
+    // Text and icons on a saturated fill (a destructive button, a task's colour, the running card).
+    readonly property color onColour: "white"
+    // Drop shadows and the shade under a floating card.
+    readonly property color shadow: "black"
+    // The running timer's card: a deep plum in either scheme, the task's colour when selected.
+    readonly property color timerCard: Qt.rgba(0.14, 0.11, 0.16, 1)
+    // Makers' marks where a provider is named (its logo tile).
+    readonly property color asanaBrand: "#F06A6A"
+    readonly property color linearBrand: "#5E6AD2"
+    readonly property color stripeBrand: "#635BFF"
+    readonly property color zapierBrand: "#FF4F00"
+    readonly property color githubBrand: "#24292E"
     // The dimming behind a modal sheet or popup.
     readonly property color scrim: Qt.rgba(0, 0, 0, 0.28)
     readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)

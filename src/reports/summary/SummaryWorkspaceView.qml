@@ -11,7 +11,7 @@ FocusScope {
 
     required property SummaryEnvironment environment
     readonly property SummaryWorkspaceModel screen: environment.makeScreen(root)
-    readonly property color windowColor: Theme.dark ? "#1F1F1F" : "#FFFFFF"
+    readonly property color windowColor: Theme.shellCard
 
     objectName: "summaryWorkspaceView"
 

@@ -10,10 +10,10 @@ Item {
     required property string kind
 
     readonly property var marks: ({
-        "stripe": { letter: "S", color: "#635BFF" },
-        "linear": { letter: "L", color: "#5E6AD2" },
-        "asana": { letter: "A", color: "#F06A6A" },
-        "zapier": { letter: "Z", color: "#FF4F00" }
+        "stripe": { letter: "S", color: Theme.stripeBrand },
+        "linear": { letter: "L", color: Theme.linearBrand },
+        "asana": { letter: "A", color: Theme.asanaBrand },
+        "zapier": { letter: "Z", color: Theme.zapierBrand }
     })
     readonly property var mark: marks[kind]
 
@@ -28,7 +28,7 @@ Item {
         PlainText {
             anchors.centerIn: parent
             text: logo.mark !== undefined ? logo.mark.letter : ""
-            color: "white"
+            color: Theme.onColour
             font.pixelSize: Theme.titleSize
             font.weight: Font.Bold
         }

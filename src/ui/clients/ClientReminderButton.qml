@@ -31,7 +31,7 @@ Button {
     ToolTip.text: rowData.buttonToolTip
 
     contentItem: Row {
-        readonly property color foreground: button.canSend ? "white" : Theme.secondary
+        readonly property color foreground: button.canSend ? Theme.onColour : Theme.secondary
         spacing: 4
         Spinner {
             objectName: "reminderSpinner"
@@ -61,7 +61,7 @@ Button {
         implicitHeight: 22
         radius: 6
         color: button.canSend ? (button.down ? Qt.darker(Theme.orange, 1.1) : Theme.orange)
-                              : Qt.alpha("#8E8E93", 0.3)
+                              : Qt.alpha(Theme.secondary, 0.3)
         FocusRing {
             visible: button.visualFocus
             controlRadius: 6

@@ -216,7 +216,7 @@ FocusScope {
                 objectName: "syncErrorBox"
                 visible: root.model.syncErrorMessage.length > 0
                 radius: 8
-                color: Qt.rgba(1, 0.584, 0, 0.08)
+                color: Qt.alpha(Theme.orange, 0.08)
                 implicitHeight: errorRow.implicitHeight + 20
                 Layout.fillWidth: true
                 RowLayout {

@@ -24,7 +24,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.25)
+        color: Qt.alpha(Theme.shadow, 0.25)
     }
 
     onTaskIdChanged: {

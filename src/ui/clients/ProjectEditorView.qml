@@ -262,12 +262,12 @@ FocusScope {
                                 icon: "trash"
                                 weight: VeltoIconWeight.Regular
                                 size: 16
-                                color: "white"
+                                color: Theme.onColour
                                 font.pixelSize: Theme.bodySize
                             }
                             background: Rectangle {
                                 radius: 6
-                                color: deleteButton.down ? "#D70015" : Theme.red
+                                color: deleteButton.down ? Qt.darker(Theme.red, 1.2) : Theme.red
                                 border.width: deleteButton.visualFocus ? 2 : 0
                                 border.color: Qt.alpha(Theme.primary, 0.5)
                             }
@@ -306,7 +306,7 @@ FocusScope {
         onAboutToShow: confirmationMessage.text = root.model.deleteConfirmationMessage()
 
         Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.25)
+            color: Qt.alpha(Theme.shadow, 0.25)
         }
 
         background: Rectangle {
@@ -354,12 +354,12 @@ FocusScope {
                     contentItem: PlainText {
                         text: confirmButton.text
                         font.pixelSize: Theme.bodySize
-                        color: "white"
+                        color: Theme.onColour
                         horizontalAlignment: Text.AlignHCenter
                     }
                     background: Rectangle {
                         radius: 6
-                        color: confirmButton.down ? "#D70015" : Theme.red
+                        color: confirmButton.down ? Qt.darker(Theme.red, 1.2) : Theme.red
                         border.width: confirmButton.visualFocus ? 2 : 0
                         border.color: Qt.alpha(Theme.primary, 0.5)
                     }

@@ -34,7 +34,7 @@ Rectangle {
                 implicitWidth: 40
                 implicitHeight: 40
                 radius: 10
-                color: Qt.rgba(1, 1, 1, 0.9)
+                color: Qt.alpha(Theme.onColour, 0.9)
                 border.width: 1
                 border.color: ChartStyle.separator(0.4)
                 PlainText {
@@ -42,7 +42,7 @@ Rectangle {
                     text: card.mapping.logoLetter
                     font.pixelSize: Theme.title1Size
                     font.bold: true
-                    color: card.mapping.providerName === "Asana" ? "#E8384F" : "#5E6AD2"
+                    color: card.mapping.providerName === "Asana" ? Theme.asanaBrand : Theme.linearBrand
                 }
             }
             ColumnLayout {

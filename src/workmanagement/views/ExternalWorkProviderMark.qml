@@ -12,15 +12,15 @@ Rectangle {
     implicitWidth: markSize + 2 * padding
     implicitHeight: markSize + 2 * padding
     radius: 10
-    color: Qt.rgba(1, 1, 1, 0.92)
+    color: Qt.alpha(Theme.onColour, 0.92)
     border.width: 1
-    border.color: Qt.rgba(0, 0, 0, 0.08)
+    border.color: Qt.alpha(Theme.shadow, 0.08)
 
     PlainText {
         anchors.centerIn: parent
         text: mark.linear ? "L" : "A"
         font.pixelSize: Math.round(mark.markSize * 0.77)
         font.bold: true
-        color: mark.linear ? "#5E6AD2" : "#E8384F"
+        color: mark.linear ? Theme.linearBrand : Theme.asanaBrand
     }
 }

@@ -15,7 +15,7 @@ Item {
     required property SidebarEnvironment sidebarEnvironment
     // Each section's content by its raw value (see MainWindowDetailArea).
     property var sectionContents: ({})
-    property bool dark: palette.window.hslLightness < 0.5
+    property bool dark: Theme.dark
     readonly property int content: model.rootState.rootContent
     // The palette's view, given by the application (it lives in a module above this one).
     property Component commandPalette: null

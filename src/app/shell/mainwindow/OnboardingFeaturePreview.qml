@@ -23,7 +23,7 @@ Item {
     readonly property color blue: Theme.blue
     readonly property color purple: Theme.purple
     readonly property color pink: Theme.pink
-    readonly property color material: Theme.dark ? Qt.rgba(0.22, 0.22, 0.24, 0.85) : Qt.rgba(1, 1, 1, 0.72)
+    readonly property color material: Theme.dark ? Qt.rgba(0.22, 0.22, 0.24, 0.85) : Qt.alpha(Theme.onColour, 0.72)
 
     objectName: "onboardingFeaturePreview"
     implicitWidth: 360
@@ -51,7 +51,7 @@ Item {
     SoftShadow {
         anchors.fill: parent
         anchors.margins: -margin
-        color: Qt.rgba(0, 0, 0, 0.08)
+        color: Qt.alpha(Theme.shadow, 0.08)
         cornerRadius: 18
         blur: 16
         offsetY: 8

@@ -186,7 +186,7 @@ Rectangle {
                 contentItem: PlainText {
                     id: label
                     text: prominent.text
-                    color: "white"
+                    color: Theme.onColour
                     font.pixelSize: Theme.subheadlineSize
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignHCenter

@@ -49,7 +49,7 @@ Rectangle {
                 onClicked: root.done()
                 background: Rectangle {
                     radius: 14
-                    color: Theme.dark ? Qt.rgba(0.2, 0.2, 0.22, 0.8) : Qt.rgba(1, 1, 1, 0.75)
+                    color: Theme.dark ? Qt.rgba(0.2, 0.2, 0.22, 0.8) : Qt.alpha(Theme.onColour, 0.75)
                 }
                 contentItem: Item {
                     VeltoPhIcon {
@@ -129,7 +129,7 @@ Rectangle {
                     onClicked: root.done()
                     contentItem: PlainText {
                         text: continueButton.text
-                        color: "white"
+                        color: Theme.onColour
                         font.pixelSize: Theme.bodySize
                         font.weight: Font.DemiBold
                         horizontalAlignment: Text.AlignHCenter

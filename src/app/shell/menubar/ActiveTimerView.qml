@@ -14,14 +14,14 @@ Rectangle {
     // The ActiveTimerModel.
     required property ActiveTimerModel model
 
-    readonly property color base: Qt.rgba(0.14, 0.11, 0.16, 1)
+    readonly property color base: Theme.timerCard
     readonly property color taskColor: HexColor.fromHex(model.colorHex)
     readonly property color readable: HexColor.readableTextColor(model.colorHex)
     readonly property bool isRunning: model.face === ActiveTimerModel.Running
     readonly property bool isStopped: model.face === ActiveTimerModel.Stopped
     readonly property alias noteFocused: editor.activeFocus
 
-    function white(a) { return Qt.rgba(1, 1, 1, a); }
+    function white(a) { return Qt.alpha(Theme.onColour, a); }
 
     implicitWidth: 320
     implicitHeight: isRunning ? running.implicitHeight : isStopped ? stopped.implicitHeight : 36 + 28
@@ -73,7 +73,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 font.weight: Font.DemiBold
-                color: "white"
+                color: Theme.onColour
             }
             Item { Layout.fillWidth: true }
         }
@@ -83,7 +83,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: Theme.titleSize
             font.weight: Font.DemiBold
-            color: "white"
+            color: Theme.onColour
             elide: Text.ElideRight
             maximumLineCount: 1
             Layout.fillWidth: true
@@ -221,7 +221,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 font.weight: Font.DemiBold
-                color: "white"
+                color: Theme.onColour
             }
             Item { Layout.fillWidth: true }
         }
@@ -267,7 +267,7 @@ Rectangle {
             width: 36
             height: 36
             radius: 18
-            color: Qt.rgba(1, 1, 1, 0.55 * 0.25)
+            color: Qt.alpha(Theme.onColour, 0.55 * 0.25)
             VeltoPhIcon {
                 anchors.centerIn: parent
                 icon: "timer"

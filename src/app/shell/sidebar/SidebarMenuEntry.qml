@@ -12,7 +12,7 @@ AbstractButton {
     property bool destructive: false
     property bool busy: false
 
-    readonly property color titleColor: destructive ? "#D93025" : palette.windowText
+    readonly property color titleColor: destructive ? Theme.destructive : palette.windowText
 
     leftPadding: 8
     rightPadding: 8

@@ -90,7 +90,7 @@ AbstractButton {
                 implicitWidth: badgeText.implicitWidth + 12
                 implicitHeight: badgeText.implicitHeight + 6
                 radius: height / 2
-                color: row.selected ? Qt.rgba(1, 1, 1, 0.18) : Qt.alpha(row.palette.windowText, 0.06)
+                color: row.selected ? Qt.alpha(Theme.onColour, 0.18) : Qt.alpha(row.palette.windowText, 0.06)
 
                 Behavior on opacity { NumberAnimation { duration: 120 } }
                 Behavior on scale { NumberAnimation { duration: 120 } }

@@ -303,7 +303,7 @@ Item {
             Button {
                 objectName: "confirmDeleteAccountButton"
                 text: "Delete Account"
-                palette.buttonText: "#D93025"
+                palette.buttonText: Theme.destructive
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: account.confirmAccountDeletion()
             }

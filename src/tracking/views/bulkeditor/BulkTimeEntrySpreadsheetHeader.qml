@@ -26,7 +26,7 @@ Item {
         height: titles.height
         y: 2
         radius: 8
-        color: Qt.rgba(0, 0, 0, 0.06)
+        color: Qt.alpha(Theme.shadow, 0.06)
     }
 
     Rectangle {

@@ -30,8 +30,8 @@ Rectangle {
     readonly property color readable: HexColor.readableTextColor(colorHex)
     readonly property color mainText: isSelected ? readable : "white"
     readonly property color secondLine: isSelected ? Qt.alpha(readable, 0.72)
-                                                   : Qt.rgba(1, 1, 1, 0.40)
-    readonly property color base: Qt.rgba(0.14, 0.11, 0.16, 1)
+                                                   : Qt.alpha(Theme.onColour, 0.40)
+    readonly property color base: Theme.timerCard
 
     property bool loadingNote: false
 
@@ -53,7 +53,7 @@ Rectangle {
     radius: 10
     color: isSelected ? taskColor : Qt.tint(base, Qt.alpha(taskColor, 0.12))
     border.width: 0.5
-    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.rgba(1, 1, 1, 0.06)
+    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.onColour, 0.06)
     clip: true
 
     TapHandler {
@@ -194,7 +194,7 @@ Rectangle {
                         font.pixelSize: Theme.miniSize
                         font.weight: Font.Medium
                         color: root.isSelected ? Qt.alpha(root.readable, 0.64)
-                                               : Qt.rgba(1, 1, 1, 0.50)
+                                               : Qt.alpha(Theme.onColour, 0.50)
                     }
                     PlainText {
                         objectName: "cardStartTime"

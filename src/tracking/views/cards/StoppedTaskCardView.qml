@@ -20,16 +20,16 @@ Rectangle {
 
     readonly property color taskColor: HexColor.fromHex(colorHex)
     readonly property color readable: HexColor.readableTextColor(colorHex)
-    readonly property color mainText: isSelected ? readable : Qt.rgba(1, 1, 1, 0.78)
+    readonly property color mainText: isSelected ? readable : Qt.alpha(Theme.onColour, 0.78)
     readonly property color secondLine: isSelected ? Qt.alpha(readable, 0.66)
-                                                   : Qt.rgba(1, 1, 1, 0.35)
+                                                   : Qt.alpha(Theme.onColour, 0.35)
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight
     radius: 10
-    color: isSelected ? taskColor : Qt.rgba(0.14, 0.11, 0.16, 1)
+    color: isSelected ? taskColor : Theme.timerCard
     border.width: 0.5
-    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.rgba(1, 1, 1, 0.06)
+    border.color: isSelected ? Qt.alpha(readable, 0.24) : Qt.alpha(Theme.onColour, 0.06)
     clip: true
 
     TapHandler {

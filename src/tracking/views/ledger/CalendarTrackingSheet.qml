@@ -30,7 +30,7 @@ FocusScope {
                 implicitWidth: 34
                 implicitHeight: 34
                 radius: 10
-                color: Qt.rgba(0, 0.478, 1, 0.1)
+                color: Qt.alpha(Theme.blue, 0.1)
                 VeltoPhIcon {
                     anchors.centerIn: parent
                     icon: sheet.model.headerIcon
@@ -71,7 +71,7 @@ FocusScope {
             Layout.fillWidth: true
             implicitHeight: warningRow.implicitHeight + 16
             radius: 10
-            color: Qt.rgba(1, 0.584, 0, 0.1)
+            color: Qt.alpha(Theme.orange, 0.1)
             RowLayout {
                 id: warningRow
                 anchors.fill: parent

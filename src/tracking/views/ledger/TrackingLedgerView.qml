@@ -99,7 +99,7 @@ FocusScope {
                 objectName: "deletionError"
                 implicitHeight: errorRow.implicitHeight + 16
                 radius: 8
-                color: Qt.rgba(1, 0.231, 0.188, 0.12)
+                color: Qt.alpha(Theme.red, 0.12)
                 RowLayout {
                     id: errorRow
                     anchors.fill: parent

@@ -270,7 +270,7 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: errorRow.implicitHeight + 20
             radius: 8
-            color: Qt.rgba(1, 0.584, 0, 0.08)
+            color: Qt.alpha(Theme.orange, 0.08)
             RowLayout {
                 id: errorRow
                 anchors.fill: parent

@@ -127,7 +127,7 @@ Item {
                     anchors.topMargin: 2
                     anchors.bottomMargin: -2
                     radius: 6
-                    color: Qt.rgba(0, 0, 0, 0.15)
+                    color: Qt.alpha(Theme.shadow, 0.15)
                 }
             }
 
