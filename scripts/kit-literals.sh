@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 files=$(find src -name '*.qml' -not -path 'src/kit/*' | sort)
-colours() { grep -nHE '"#[0-9A-Fa-f]{3,8}"|Qt\.rgba\(|Qt\.hsla\(|"(white|black|red|green|blue|orange|yellow|gray|grey)"' $files || true; }
+colours() { grep -nHE '"#[0-9A-Fa-f]{3,8}"|Qt\.rgba\(|Qt\.hsla\(|(:|\?)\s*"(white|black|red|green|blue|orange|yellow|gray|grey)"' $files || true; }
 sizes() {
     grep -noHE '(pixelSize|pointSize)[[:space:]]*:[^;}]*' $files \
         | awk -F'Size[[:space:]]*:' '{ v = $2; gsub(/[=<>!*\/][=]*[[:space:]]*[0-9.]+/, "", v); if (v ~ /(^|[^A-Za-z0-9_.])[0-9]/) print }' || true

@@ -32,8 +32,8 @@ Rectangle {
     required property string accessibleName
     property bool hasKeyboardFocus: false
 
-    readonly property color typeColor: isTeam ? Theme.accent : "#8B5CF6"
-    readonly property color green: Theme.dark ? "#32D74B" : "#248A3D"
+    readonly property color typeColor: isTeam ? Theme.accent : Theme.purple
+    readonly property color green: Theme.greenLabel
     readonly property color orange: Theme.orangeLabel
 
     function openMenu() {
@@ -215,7 +215,7 @@ Rectangle {
                     icon: "arrow-clockwise"
                     weight: VeltoIconWeight.Bold
                     size: 10
-                    foreground: Theme.dark ? "#409CFF" : "#0A64D6"
+                    foreground: Theme.blueLabel
                     Accessible.name: "Cached report"
                     ToolTip.visible: cacheHover.hovered
                     ToolTip.text: "This report is available from cache (VAL-OPT-001)"

@@ -8,7 +8,7 @@ OAuthButton {
     iconSource: Qt.resolvedUrl("images/AppleLogo.svg")
     label: "Sign in with Apple"
     textColor: Theme.onColour
-    backgroundColor: "black"
+    backgroundColor: Theme.appleBrand
     borderColor: "transparent"
     isSystemImage: true
 }

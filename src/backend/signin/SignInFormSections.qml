@@ -28,7 +28,7 @@ ColumnLayout {
             iconSource: Qt.resolvedUrl("images/GoogleLogo.svg")
             label: "Continue with Google"
             textColor: root.primary
-            backgroundColor: root.dark ? "#1E1E1E" : "#FFFFFF"
+            backgroundColor: Theme.controlBackground
             borderColor: root.rule
             isSystemImage: false
             onClicked: root.viewModel.startGoogleSignIn()

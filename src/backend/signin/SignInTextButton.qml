@@ -7,7 +7,7 @@ import Velto.Controls
 AbstractButton {
     id: root
 
-    property color textColor: "black"
+    property color textColor: Theme.primary
     property real fontSize: 12
 
     implicitWidth: label.implicitWidth

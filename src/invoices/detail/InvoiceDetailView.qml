@@ -169,9 +169,9 @@ Item {
                     Layout.fillWidth: true
                     implicitHeight: bannerRow.implicitHeight + 24
                     radius: 8
-                    color: Qt.alpha("#EAB308", 0.08)
+                    color: Qt.alpha(Theme.yellow, 0.08)
                     border.width: 1
-                    border.color: Qt.alpha("#EAB308", 0.3)
+                    border.color: Qt.alpha(Theme.yellow, 0.3)
                     RowLayout {
                         id: bannerRow
                         anchors.fill: parent
@@ -181,7 +181,7 @@ Item {
                             icon: "warning"
                             weight: VeltoIconWeight.Fill
                             size: 14
-                            foreground: "#EAB308"
+                            foreground: Theme.yellowLabel
                         }
                         PlainText {
                             Layout.fillWidth: true

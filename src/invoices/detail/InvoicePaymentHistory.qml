@@ -9,7 +9,7 @@ SettingsCardModifier {
 
     required property InvoiceDetailModel model
 
-    readonly property color settledColor: Theme.dark ? "#4ED47A" : "#1E8E3E"
+    readonly property color settledColor: Theme.greenLabel
 
     objectName: "paymentHistoryCard"
     visible: card.model.payments.length > 0

@@ -26,7 +26,7 @@ ColumnLayout {
             icon: "envelope-simple"
             weight: VeltoIconWeight.Bold
             size: 10
-            foreground: "#F59E0B"
+            foreground: Theme.orange
         }
         PlainText {
             text: view.label.toUpperCase()
@@ -43,7 +43,7 @@ ColumnLayout {
             objectName: "reminderRow"
             Layout.fillWidth: true
             spacing: 6
-            Rectangle { width: 4; height: 4; radius: 2; color: Qt.alpha("#F59E0B", 0.65) }
+            Rectangle { width: 4; height: 4; radius: 2; color: Qt.alpha(Theme.orange, 0.65) }
             PlainText { text: modelData.sentText; color: Theme.secondary; font.pixelSize: Theme.captionSize }
             PlainText {
                 Layout.fillWidth: true

@@ -11,8 +11,8 @@ Rectangle {
     required property string tone
 
     readonly property color toneColor: tone === "overdue" ? Theme.error
-        : tone === "sent" ? (Theme.dark ? "#4DA3FF" : "#0A66D8")
-        : tone === "paid" ? (Theme.dark ? "#4ED47A" : "#1E8E3E")
+        : tone === "sent" ? Theme.blueLabel
+        : tone === "paid" ? (Theme.greenLabel)
         : Theme.secondary
 
     implicitWidth: text.implicitWidth + 16

@@ -10,8 +10,8 @@ SettingsCardModifier {
 
     required property InvoiceDetailModel model
 
-    readonly property color settledColor: Theme.dark ? "#4ED47A" : "#1E8E3E"
-    readonly property color owedColor: Theme.dark ? "#FFA94D" : "#D9730D"
+    readonly property color settledColor: Theme.greenLabel
+    readonly property color owedColor: Theme.orangeLabel
 
     objectName: "totalsCard"
 

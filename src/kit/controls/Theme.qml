@@ -45,6 +45,7 @@ QtObject {
     readonly property color stripeBrand: "#635BFF"
     readonly property color zapierBrand: "#FF4F00"
     readonly property color githubBrand: "#24292E"
+    readonly property color appleBrand: "black"
     // The dimming behind a modal sheet or popup.
     readonly property color scrim: Qt.rgba(0, 0, 0, 0.28)
     readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)
@@ -65,6 +66,7 @@ QtObject {
     readonly property color blue: dark ? "#0A84FF" : "#007AFF"
     readonly property color purple: dark ? "#BF5AF2" : "#AF52DE"
     readonly property color pink: dark ? "#FF375F" : "#FF2D55"
+    readonly property color cyan: dark ? "#64D2FF" : "#32ADE6"
     // The same colours for text and badges: a shade deeper on white, so they read on both.
     readonly property color redLabel: error
     readonly property color orangeLabel: dark ? "#FF9F0A" : "#C96A00"

@@ -1,11 +1,12 @@
 import QtQuick
+import Velto.Controls
 import Velto.MainWindow
 
 // The product mark drawn as a template in one colour: the stopwatch of the logo.
 Item {
     id: root
 
-    property color color: "black"
+    property color color: Theme.primary
 
     implicitWidth: 18
     implicitHeight: 18

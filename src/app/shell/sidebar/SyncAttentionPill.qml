@@ -12,7 +12,7 @@ AbstractButton {
     required property SyncAttentionModel model
     /// Set while the backend cannot be reached: the pill says so after its count.
     property bool offline: false
-    readonly property color amber: Qt.rgba(0.95, 0.74, 0.05, 1)
+    readonly property color amber: Theme.yellow
 
     objectName: "syncAttentionPill"
     padding: 8

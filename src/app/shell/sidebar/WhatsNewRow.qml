@@ -44,9 +44,9 @@ AbstractButton {
                 radius: height / 2
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: Qt.rgba(0.69, 0.32, 0.87, 0.95) }
-                    GradientStop { position: 0.5; color: Qt.rgba(0.0, 0.48, 1.0, 0.9) }
-                    GradientStop { position: 1.0; color: Qt.rgba(0.2, 0.78, 0.9, 0.86) }
+                    GradientStop { position: 0.0; color: Qt.alpha(Theme.purple, 0.95) }
+                    GradientStop { position: 0.5; color: Qt.alpha(Theme.blue, 0.9) }
+                    GradientStop { position: 1.0; color: Qt.alpha(Theme.cyan, 0.86) }
                 }
             }
 

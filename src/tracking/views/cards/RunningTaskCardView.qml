@@ -28,7 +28,7 @@ Rectangle {
 
     readonly property color taskColor: HexColor.fromHex(colorHex)
     readonly property color readable: HexColor.readableTextColor(colorHex)
-    readonly property color mainText: isSelected ? readable : "white"
+    readonly property color mainText: isSelected ? readable : Theme.onColour
     readonly property color secondLine: isSelected ? Qt.alpha(readable, 0.72)
                                                    : Qt.alpha(Theme.onColour, 0.40)
     readonly property color base: Theme.timerCard
