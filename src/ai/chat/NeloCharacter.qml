@@ -48,7 +48,7 @@ Item {
                     width: parent.width * 0.6
                     height: width
                     radius: width / 2
-                    color: "#1B1F2A"
+                    color: Theme.characterInk
                 }
             }
         }

@@ -51,7 +51,7 @@ Item {
         Rectangle {
             anchors.fill: parent
             radius: 22
-            color: root.dark ? Qt.rgba(0.16, 0.17, 0.15, 0.82) : Qt.rgba(0.98, 0.99, 0.97, 0.80)
+            color: Theme.material
         }
         Rectangle {
             objectName: "cardBorder"

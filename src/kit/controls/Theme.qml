@@ -46,6 +46,9 @@ QtObject {
     readonly property color zapierBrand: "#FF4F00"
     readonly property color githubBrand: "#24292E"
     readonly property color appleBrand: "black"
+    // The assistant's character: the pupils in its white eyes; the product mark's own ink.
+    readonly property color characterInk: "#1B1F2A"
+    readonly property color markInk: "#2B2B2B"
     // The dimming behind a modal sheet or popup.
     readonly property color scrim: Qt.rgba(0, 0, 0, 0.28)
     readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)

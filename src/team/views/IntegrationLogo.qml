@@ -36,6 +36,6 @@ Item {
     ProductMark {
         visible: logo.mark === undefined
         anchors.fill: parent
-        color: "#2B2B2B"
+        color: Theme.markInk
     }
 }

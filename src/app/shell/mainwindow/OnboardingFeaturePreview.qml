@@ -23,7 +23,7 @@ Item {
     readonly property color blue: Theme.blue
     readonly property color purple: Theme.purple
     readonly property color pink: Theme.pink
-    readonly property color material: Theme.dark ? Qt.rgba(0.22, 0.22, 0.24, 0.85) : Qt.alpha(Theme.onColour, 0.72)
+    readonly property color material: Theme.thinMaterial
 
     objectName: "onboardingFeaturePreview"
     implicitWidth: 360

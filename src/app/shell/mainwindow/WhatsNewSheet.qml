@@ -49,7 +49,7 @@ Rectangle {
                 onClicked: root.done()
                 background: Rectangle {
                     radius: 14
-                    color: Theme.dark ? Qt.rgba(0.2, 0.2, 0.22, 0.8) : Qt.alpha(Theme.onColour, 0.75)
+                    color: Theme.thinMaterial
                 }
                 contentItem: Item {
                     VeltoPhIcon {
