@@ -13,8 +13,8 @@ AbstractButton {
     required property string mode
     required property string selectedMode
     readonly property bool selected: selectedMode === mode
-    readonly property color barColor: mode === "light" ? "#D8D8D8"
-                                      : mode === "dark" ? "#3A3A3C" : Qt.alpha(Theme.separator, 0.6)
+    readonly property color barColor: mode === "light" ? Theme.lightPreview.bar
+                                      : mode === "dark" ? Theme.darkPreview.bar : Qt.alpha(Theme.separator, 0.6)
 
     objectName: "appearance_" + mode
     implicitWidth: 78
@@ -45,20 +45,20 @@ AbstractButton {
                 height: 52
                 radius: 7
                 clip: true
-                color: thumbnail.mode === "light" ? "#FFFFFF"
-                       : thumbnail.mode === "dark" ? "#1C1C1E" : Theme.controlBackground
+                color: thumbnail.mode === "light" ? Theme.lightPreview.window
+                       : thumbnail.mode === "dark" ? Theme.darkPreview.window : Theme.controlBackground
 
                 Rectangle {
                     width: parent.width
                     height: 16
-                    color: thumbnail.mode === "light" ? "#E2E2E2"
-                           : thumbnail.mode === "dark" ? "#2D2D2D" : Theme.window
+                    color: thumbnail.mode === "light" ? Theme.lightPreview.titleBar
+                           : thumbnail.mode === "dark" ? Theme.darkPreview.titleBar : Theme.window
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
                         x: 6
                         spacing: 3
                         Repeater {
-                            model: ["#FF5F57", "#FFBD2E", "#28C840"]
+                            model: Theme.windowButtonColours
                             delegate: Rectangle {
                                 required property string modelData
                                 width: 5

@@ -49,6 +49,10 @@ QtObject {
     // The assistant's character: the pupils in its white eyes; the product mark's own ink.
     readonly property color characterInk: "#1B1F2A"
     readonly property color markInk: "#2B2B2B"
+    // The appearance picker's pictures of a light and a dark window, whatever the scheme shows.
+    readonly property var lightPreview: ({ "window": "#FFFFFF", "titleBar": "#E2E2E2", "bar": "#D8D8D8" })
+    readonly property var darkPreview: ({ "window": "#1C1C1E", "titleBar": "#2D2D2D", "bar": "#3A3A3C" })
+    readonly property var windowButtonColours: ["#FF5F57", "#FFBD2E", "#28C840"]
     // The dimming behind a modal sheet or popup.
     readonly property color scrim: Qt.rgba(0, 0, 0, 0.28)
     readonly property string accentHex: HexColor.normalizedAccentHex(AppAccentSetting.appAccentColorHex)
